@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "basekit/BaseKitExport.h"
+#include "basekit/FrameBuffer.h"
+#include "basekit/HeaderFieldInfo.h"
+
+// One node of a decode tree: name, abbreviation, field type, the bytes it covers
+// (offset and length within the frame), an id (a protocol or subtree id, -1 for
+// plain fields) and a value text. The caller of a decode creates the root and
+// deletes it; every descendant comes from the root's node pool and is freed with
+// the root (or by DeleteChildren). Not thread-safe: one tree, one thread.
+class BASEKIT_API ProtocolTree {
+public:
+    struct Pool;
+
+    // A root with its own node pool.
+    ProtocolTree();
+    ~ProtocolTree();
+    ProtocolTree(const ProtocolTree&) = delete;
+    ProtocolTree& operator=(const ProtocolTree&) = delete;
+
+    // Frees every descendant; the node itself stays.
+    void DeleteChildren();
+
+    ProtocolTree* GetFirstChild() const { return m_firstChild; }
+    // The next sibling of this node; null at the end.
+    ProtocolTree* GetNextChild() const { return m_nextSibling; }
+    ProtocolTree* GetParent() const { return m_parent; }
+    unsigned GetChildCount() const;
+
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetAbbrev() const { return m_abbrev; }
+    int GetType() const { return m_type; }
+    const std::string& GetValue() const { return m_value; }
+
+    // A child with everything given; value may be null (empty).
+    ProtocolTree* AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset, uint32_t length,
+                             int id, const char* value);
+    // A child for a header field, its value rendered from the frame's bytes at
+    // offset (RenderField). Reads through the frame's checked accessors: throws
+    // like them when the field is not in the captured bytes.
+    ProtocolTree* AddSubNode(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
+                             uint32_t length);
+    // A child for a header field with a printf-formatted value.
+    ProtocolTree* AddSubNode(const HeaderFieldInfo* field, uint32_t offset, uint32_t length, const char* format,
+                             ...) __attribute__((format(printf, 5, 6)));
+    // A child with name, abbreviation and a printf-formatted value; type FT_NONE,
+    // offset and length 0 (set them on the returned node when they matter).
+    ProtocolTree* AddSubNode(const char* name, const char* abbrev, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+
+    // length 0 = the whole NUL-terminated text.
+    void SetValue(const char* text, size_t length = 0);
+    void SetValue(const std::string& text) { m_value = text; }
+    void SetValueV(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void AppendValue(const char* text, size_t length = 0);
+    void AppendValueV(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // The table's text for value, or fallback when the table has no such row.
+    static const char* ValueToString(const ValueString* table, uint32_t value, const char* fallback);
+    // A header field's value text, read from the frame at offset:
+    //   integers by display code, with the table text first when the field has
+    //   one ("IP (0x0800)"); masked fields and flags as the bit picture, " = ",
+    //   then the value or flag text (".1.. .... = Set"); MAC and IPv4 as address
+    //   texts; strings as their bytes up to the first NUL; bytes as a byte count.
+    static std::string RenderField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
+                                   uint32_t length);
+
+    int id = -1;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+
+private:
+    friend struct Pool;
+    explicit ProtocolTree(Pool* pool, ProtocolTree* parent);
+    ProtocolTree* NewChild();
+
+    Pool* m_pool;                       // the root's pool; shared by all descendants
+    std::unique_ptr<Pool> m_ownedPool;  // set on a root only
+    ProtocolTree* m_parent = nullptr;
+    ProtocolTree* m_firstChild = nullptr;
+    ProtocolTree* m_lastChild = nullptr;
+    ProtocolTree* m_nextSibling = nullptr;
+    std::string m_name;
+    std::string m_abbrev;
+    int m_type = FT_NONE;
+    std::string m_value;
+};

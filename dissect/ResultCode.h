@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// Result of every trace-file and dissection call.
+using ResultCode = uint32_t;
+
+constexpr ResultCode RESULT_OK = 1;
+constexpr ResultCode RESULT_FILE_NOT_FOUND = 0x80010001;  // the path does not exist
+constexpr ResultCode RESULT_FILE_CORRUPT = 0x80010002;    // short read, bad header, inconsistent record
+constexpr ResultCode RESULT_UNKNOWN_FORMAT = 0x80010003;  // no reader recognises the file
+constexpr ResultCode RESULT_FAILED = 0x80010064;          // open, seek, allocation, index out of range
+constexpr ResultCode RESULT_INVALID_PARAMETER = 0x80630001;

@@ -1,0 +1,3 @@
+#include "gui/shell/TarvineApp.h"
+
+wxIMPLEMENT_APP(TarvineApp);
