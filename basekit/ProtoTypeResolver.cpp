@@ -1,0 +1,253 @@
+#include "basekit/ProtoTypeResolver.h"
+
+#include <iterator>
+
+namespace {
+
+// EtherType names; the first row of a value wins.
+constexpr ValueString kEthTypeNames[] = {
+    {0x0800, "IP"},
+    {0x86DD, "IPv6"},
+    {0x872D, "Cisco Wireless Lan Context Control Protocol"},
+    {0x2452, "IEEE 802.11 (Centrino promiscuous)"},
+    {0x0600, "XNS Internet Datagram Protocol"},
+    {0x0805, "X.25 Layer 3"},
+    {0x0806, "ARP"},
+    {0x3E3F, "EPL_V1"},
+    {0x8035, "RARP"},
+    {0x8038, "DEC LanBridge"},
+    {0x809B, "Appletalk"},
+    {0x80D5, "SNA-over-Ethernet"},
+    {0x80F3, "AARP"},
+    {0x8137, "Netware IPX/SPX"},
+    {0x0BAD, "Vines IP"},
+    {0x0BAF, "Vines Echo"},
+    {0x1984, "Netmon Train"},
+    {0x9000, "Loopback"},
+    {0x885A, "Foundry proprietary"},
+    {0x80FF, "Wellfleet Compression Protocol"},
+    {0x8181, "Spanning Tree Protocol"},
+    {0x81FD, "Cabletron Interswitch Message Protocol"},
+    {0x81FF, "Cabletron SFVLAN 1.8 Tag-Based Flood"},
+    {0x8863, "PPPoE Discovery"},
+    {0x8864, "PPPoE Session"},
+    {0x886D, "Intel ANS probe"},
+    {0x886F, "MS NLB heartbeat"},
+    {0x887B, "Homeplug"},
+    {0x8100, "802.1Q Virtual LAN"},
+    {0x888E, "802.1X Authentication"},
+    {0x88C7, "802.11i Pre-Authentication"},
+    {0x8847, "MPLS label switched packet"},
+    {0x8848, "MPLS multicast label switched packet"},
+    {0x3C07, "3Com NBP Datagram"},
+    {0x6000, "DEC proto"},
+    {0x6001, "DEC DNA Dump/Load"},
+    {0x6002, "DEC DNA Remote Console"},
+    {0x6003, "DEC DNA Routing"},
+    {0x6004, "DEC LAT"},
+    {0x6005, "DEC Diagnostics"},
+    {0x6006, "DEC Customer use"},
+    {0x6007, "DEC LAVC/SCA"},
+    {0x8041, "DEC LAST"},
+    {0x6558, "Transparent Ethernet bridging"},
+    {0x2001, "Cisco GMP"},
+    {0x2000, "Cisco CDP"},
+    {0x8808, "MAC Control"},
+    {0x8809, "Slow Protocols"},
+    {0x9021, "Real-Time Media Access Control"},
+    {0x9022, "Real-Time Configuration Protocol"},
+    {0x8881, "CDMA2000 A10 Unstructured byte stream"},
+    {0x8892, "PROFINET"},
+    {0x88A2, "ATA over Ethernet"},
+    {0x88A1, "Telkonet powerline"},
+    {0x88AB, "ETHERNET Powerlink v2"},
+    {0x889B, "CSM_ENCAPS Protocol"},
+    {0x88B7, "IEEE 802a OUI Extended Ethertype"},
+    {0x88B8, "IEC 61850/GOOSE"},
+    {0x88B9, "IEC 61850/GSE management services"},
+    {0x88BA, "IEC 61850/SV (Sampled Value Transmission"},
+    {0x88CA, "Transparent Inter Process Communication"},
+    {0x88CC, "802.1 Link Layer Discovery Protocol (LLDP)"},
+    {0x88D2, "CDMA2000 A10 3GPP2 Packet"},
+    {0x88D9, "Link Layer Topology Discovery (LLTD)"},
+    {0x8819, "Cirrus Cobranet Packet"},
+    {0x8133, "Juniper Netscreen Redundant Protocol"},
+    {0, nullptr},
+};
+// IP protocol names; 33 has two rows and lookups give the first.
+constexpr ValueString kIpProtoNames[] = {
+    {0, "IPv6 hop-by-hop option"},
+    {1, "ICMP"},
+    {2, "IGMP"},
+    {3, "GGP"},
+    {4, "IPIP"},
+    {5, "Stream"},
+    {6, "TCP"},
+    {7, "CBT"},
+    {8, "EGP"},
+    {9, "IGRP"},
+    {10, "BBN RCC"},
+    {11, "Network Voice"},
+    {12, "PUP"},
+    {13, "ARGUS"},
+    {14, "EMCON"},
+    {15, "XNET"},
+    {16, "CHAOS"},
+    {17, "UDP"},
+    {18, "Multiplex"},
+    {19, "DCN Measurement"},
+    {20, "Host Monitoring"},
+    {21, "Packet radio"},
+    {22, "IDP"},
+    {23, "Trunk-1"},
+    {24, "Trunk-2"},
+    {25, "Leaf-1"},
+    {26, "Leaf-2"},
+    {27, "Reliable Data"},
+    {28, "IRT"},
+    {29, "ISO TP4"},
+    {30, "Bulk Data"},
+    {31, "MFE NSP"},
+    {32, "Merit Internodal"},
+    {33, "Sequential Exchange"},
+    {33, "Datagram Congestion Control Protocol"},
+    {34, "3rd Party Connect"},
+    {35, "Interdomain routing"},
+    {36, "XTP"},
+    {37, "Datagram delivery"},
+    {38, "Control Message"},
+    {39, "TP++"},
+    {40, "IL"},
+    {41, "IPv6"},
+    {42, "Source demand routing"},
+    {43, "IPv6 routing"},
+    {44, "IPv6 fragment"},
+    {45, "IDRP"},
+    {46, "RSVP"},
+    {47, "GRE"},
+    {48, "MHRP"},
+    {49, "BNA"},
+    {50, "ESP"},
+    {51, "AH"},
+    {52, "INSLP"},
+    {53, "SWIPE"},
+    {54, "NARP"},
+    {56, "TLSP Kryptonet"},
+    {57, "SKIP"},
+    {58, "ICMPv6"},
+    {59, "IPv6 no next header"},
+    {60, "IPv6 destination option"},
+    {61, "SHIM6 header"},
+    {62, "Mobile IPv6 (old)"},
+    {64, "SATNET EXPAK"},
+    {65, "Kryptolan"},
+    {66, "Remote Virtual Disk"},
+    {67, "IPPC"},
+    {69, "SATNET Monitoring"},
+    {70, "VISA"},
+    {71, "IPCV"},
+    {72, "CPNX"},
+    {73, "CPHB"},
+    {74, "Wang Span"},
+    {75, "Packet Video"},
+    {76, "Backroom SATNET Mon"},
+    {77, "Sun ND Protocol"},
+    {78, "Wideband Mon"},
+    {79, "Wideband Expak"},
+    {80, "EON"},
+    {81, "VMTP"},
+    {82, "Secure VMTP"},
+    {83, "VINES"},
+    {84, "TTP"},
+    {85, "NSFNET IGP"},
+    {86, "Dissimilar Gateway"},
+    {87, "TCF"},
+    {88, "EIGRP"},
+    {89, "OSPF IGP"},
+    {90, "Sprite RPC"},
+    {91, "Locus ARP"},
+    {92, "Multicast Transport"},
+    {93, "AX.25 Frames"},
+    {94, "IP in IP"},
+    {95, "MICP"},
+    {96, "Semaphore"},
+    {97, "Ether in IP"},
+    {98, "ENCAP"},
+    {100, "GMTP"},
+    {101, "Ipsilon Flow"},
+    {102, "PNNI over IP"},
+    {103, "PIM"},
+    {104, "ARIS"},
+    {105, "SCPS"},
+    {106, "QNX"},
+    {107, "Active Networks"},
+    {108, "IPComp"},
+    {109, "Sitara Networks"},
+    {110, "Compaq Peer"},
+    {111, "IPX IN IP"},
+    {112, "VRRP"},
+    {113, "PGM"},
+    {115, "Layer 2 Tunneling"},
+    {116, "DDX"},
+    {117, "IATP"},
+    {118, "STP"},
+    {119, "SpectraLink"},
+    {120, "UTI"},
+    {121, "SMP"},
+    {122, "SM"},
+    {123, "PTP"},
+    {124, "ISIS over IP"},
+    {125, "FIRE"},
+    {126, "CRTP"},
+    {127, "CRUDP"},
+    {128, "SSCOPMCE"},
+    {129, "IPLT"},
+    {130, "Secure Packet"},
+    {131, "PIPE"},
+    {132, "SCTP"},
+    {133, "Fibre Channel"},
+    {134, "RSVP E2EI"},
+    {135, "Mobile IPv6"},
+    {136, "UDPlite"},
+    {137, "MPLS in IP"},
+    {173, "AX/4000 Testframe"},
+    {224, "Novell NCS Heartbeat"},
+    {0, nullptr},
+};
+
+}  // namespace
+
+ProtoTypeResolver& ProtoTypeResolver::Instance() {
+    static ProtoTypeResolver resolver;
+    return resolver;
+}
+
+ProtoTypeResolver::ProtoTypeResolver() : m_ipNames{}, m_ethIndex{} {
+    // Filled from the last row up, so the first row of a repeated value wins.
+    for (size_t i = std::size(kIpProtoNames) - 1; i-- > 0;) {
+        if (kIpProtoNames[i].value < std::size(m_ipNames)) {
+            m_ipNames[kIpProtoNames[i].value] = kIpProtoNames[i].text;
+        }
+    }
+    static_assert(std::size(kEthTypeNames) < 256, "row numbers must fit m_ethIndex");
+    for (size_t i = std::size(kEthTypeNames) - 1; i-- > 0;) {
+        m_ethIndex[kEthTypeNames[i].value] = static_cast<uint8_t>(i + 1);
+    }
+}
+
+const char* ProtoTypeResolver::GetEthTypeName(uint16_t type) const {
+    uint8_t row = m_ethIndex[type];
+    return row == 0 ? nullptr : kEthTypeNames[row - 1].text;
+}
+
+const char* ProtoTypeResolver::GetIpProtoName(uint16_t protocol) const {
+    return protocol < std::size(m_ipNames) ? m_ipNames[protocol] : nullptr;
+}
+
+const ValueString* ProtoTypeResolver::EthTypeNames() {
+    return kEthTypeNames;
+}
+
+const ValueString* ProtoTypeResolver::IpProtoNames() {
+    return kIpProtoNames;
+}

@@ -1,0 +1,382 @@
+#include "basekit/VaeUtil.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// Code page 037 for each byte read as Latin-1.
+constexpr uint8_t kAsciiToEbcdic[256] = {
+    0x00, 0x01, 0x02, 0x03, 0x37, 0x2D, 0x2E, 0x2F, 0x16, 0x05, 0x25, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
+    0x10, 0x11, 0x12, 0x13, 0x3C, 0x3D, 0x32, 0x26, 0x18, 0x19, 0x3F, 0x27, 0x1C, 0x1D, 0x1E, 0x1F,
+    0x40, 0x5A, 0x7F, 0x7B, 0x5B, 0x6C, 0x50, 0x7D, 0x4D, 0x5D, 0x5C, 0x4E, 0x6B, 0x60, 0x4B, 0x61,
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0x7A, 0x5E, 0x4C, 0x7E, 0x6E, 0x6F,
+    0x7C, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6,
+    0xD7, 0xD8, 0xD9, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xBA, 0xE0, 0xBB, 0xB0, 0x6D,
+    0x79, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96,
+    0x97, 0x98, 0x99, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xC0, 0x4F, 0xD0, 0xA1, 0x07,
+    0x20, 0x21, 0x22, 0x23, 0x24, 0x15, 0x06, 0x17, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x09, 0x0A, 0x1B,
+    0x30, 0x31, 0x1A, 0x33, 0x34, 0x35, 0x36, 0x08, 0x38, 0x39, 0x3A, 0x3B, 0x04, 0x14, 0x3E, 0xFF,
+    0x41, 0xAA, 0x4A, 0xB1, 0x9F, 0xB2, 0x6A, 0xB5, 0xBD, 0xB4, 0x9A, 0x8A, 0x5F, 0xCA, 0xAF, 0xBC,
+    0x90, 0x8F, 0xEA, 0xFA, 0xBE, 0xA0, 0xB6, 0xB3, 0x9D, 0xDA, 0x9B, 0x8B, 0xB7, 0xB8, 0xB9, 0xAB,
+    0x64, 0x65, 0x62, 0x66, 0x63, 0x67, 0x9E, 0x68, 0x74, 0x71, 0x72, 0x73, 0x78, 0x75, 0x76, 0x77,
+    0xAC, 0x69, 0xED, 0xEE, 0xEB, 0xEF, 0xEC, 0xBF, 0x80, 0xFD, 0xFE, 0xFB, 0xFC, 0xAD, 0xAE, 0x59,
+    0x44, 0x45, 0x42, 0x46, 0x43, 0x47, 0x9C, 0x48, 0x54, 0x51, 0x52, 0x53, 0x58, 0x55, 0x56, 0x57,
+    0x8C, 0x49, 0xCD, 0xCE, 0xCB, 0xCF, 0xCC, 0xE1, 0x70, 0xDD, 0xDE, 0xDB, 0xDC, 0x8D, 0x8E, 0xDF,
+};
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr uint64_t kNsPerSecond = 1000000000ULL;
+constexpr uint64_t kSecondsPerDay = 86400;
+
+// A DNS name: at most 255 bytes on the wire, so at most 127 labels; more
+// pointers than that can only be a loop.
+constexpr uint32_t kMaxDnsName = 255;
+constexpr int kMaxDnsHops = 127;
+
+// Fraction digits per TimeResolution; anything unknown reads as seconds.
+int FractionDigits(uint32_t resolution) {
+    switch (resolution) {
+        case TIME_RES_MILLISECOND:
+            return 3;
+        case TIME_RES_MICROSECOND:
+            return 6;
+        case TIME_RES_NANOSECOND:
+            return 9;
+        default:
+            return 0;
+    }
+}
+
+// ".123" for 123456789 ns at millisecond resolution (truncated, never rounded up
+// into the next second); empty at second resolution.
+std::string Fraction(uint64_t ns, uint32_t resolution) {
+    int digits = FractionDigits(resolution);
+    if (digits == 0) {
+        return std::string();
+    }
+    uint64_t value = ns % kNsPerSecond;
+    for (int i = digits; i < 9; ++i) {
+        value /= 10;
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), ".%0*" PRIu64, digits, value);
+    return text;
+}
+
+// One's-complement sum of big-endian 16-bit words, not yet folded.
+uint64_t SumWords(const uint8_t* bytes, uint32_t length) {
+    uint64_t sum = 0;
+    uint32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        sum += (static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1]) +
+               (static_cast<uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3]);
+    }
+    for (; i + 2 <= length; i += 2) {
+        sum += static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1];
+    }
+    return sum;
+}
+
+uint16_t Fold(uint64_t sum) {
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<uint16_t>(sum);
+}
+
+// One item of a port list: "80" or "109-110", blanks around it allowed.
+bool ParsePortItem(const std::string& text, size_t begin, size_t end, PortRange& range) {
+    while (begin < end && text[begin] == ' ') {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == ' ') {
+        --end;
+    }
+    uint32_t values[2] = {0, 0};
+    int count = 0;
+    size_t pos = begin;
+    while (count < 2) {
+        size_t start = pos;
+        uint32_t value = 0;
+        while (pos < end && text[pos] >= '0' && text[pos] <= '9') {
+            value = value * 10 + static_cast<uint32_t>(text[pos] - '0');
+            if (value > 0xFFFF) {
+                return false;
+            }
+            ++pos;
+        }
+        if (pos == start) {
+            return false;
+        }
+        values[count++] = value;
+        if (pos == end) {
+            break;
+        }
+        if (text[pos] != '-' || count == 2) {
+            return false;
+        }
+        ++pos;
+    }
+    if (count == 1) {
+        values[1] = values[0];
+    }
+    if (values[0] > values[1]) {
+        return false;
+    }
+    range = {static_cast<uint16_t>(values[0]), static_cast<uint16_t>(values[1])};
+    return true;
+}
+
+// Calls add(range) for each item of a comma-separated port list; false at the
+// first item that does not parse.
+template <typename Add>
+bool ForEachPortItem(const std::string& text, Add add) {
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        return true;
+    }
+    size_t begin = 0;
+    while (true) {
+        size_t comma = text.find(',', begin);
+        size_t end = comma == std::string::npos ? text.size() : comma;
+        PortRange range;
+        if (!ParsePortItem(text, begin, end, range)) {
+            return false;
+        }
+        add(range);
+        if (comma == std::string::npos) {
+            return true;
+        }
+        begin = comma + 1;
+    }
+}
+
+}  // namespace
+
+std::string VaeUtil::ToMacAddress(const uint8_t* bytes) {
+    char text[18];
+    std::snprintf(text, sizeof(text), "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3],
+                  bytes[4], bytes[5]);
+    return text;
+}
+
+std::string VaeUtil::ToIPv4Address(const uint8_t* bytes) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text;
+}
+
+std::string VaeUtil::ToAbsTimeString(uint64_t ns, uint32_t resolution) {
+    time_t secs = static_cast<time_t>(ns / kNsPerSecond);
+    std::tm local{};
+    char text[48];
+    if (localtime_r(&secs, &local) == nullptr ||
+        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local) == 0) {
+        std::snprintf(text, sizeof(text), "%" PRIu64, ns / kNsPerSecond);
+    }
+    return text + Fraction(ns, resolution);
+}
+
+std::string VaeUtil::ToDelSecond(uint64_t from, uint64_t to, uint32_t resolution) {
+    bool negative = to < from;
+    uint64_t diff = negative ? from - to : to - from;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%s%" PRIu64, negative ? "-" : "", diff / kNsPerSecond);
+    return text + Fraction(diff, resolution);
+}
+
+std::string VaeUtil::ToDelTimeString(uint64_t from, uint64_t to, uint32_t resolution) {
+    uint64_t diff = to > from ? to - from : 0;
+    uint64_t secs = diff / kNsPerSecond;
+    uint64_t days = secs / kSecondsPerDay;
+    secs %= kSecondsPerDay;
+    char text[48];
+    int n = 0;
+    if (days > 0) {
+        n = std::snprintf(text, sizeof(text), "%" PRIu64 "d ", days);
+    }
+    std::snprintf(text + n, sizeof(text) - n, "%02u:%02u:%02u", static_cast<unsigned>(secs / 3600),
+                  static_cast<unsigned>(secs / 60 % 60), static_cast<unsigned>(secs % 60));
+    return text + Fraction(diff, resolution);
+}
+
+uint16_t VaeUtil::CalcCheckSum(const uint8_t* bytes, uint32_t length) {
+    if (bytes == nullptr) {
+        length = 0;
+    }
+    uint64_t sum = SumWords(bytes, length);
+    if (length % 2 != 0) {
+        sum += static_cast<uint32_t>(bytes[length - 1]) << 8;
+    }
+    return static_cast<uint16_t>(~Fold(sum));
+}
+
+uint16_t VaeUtil::CalcCheckSum(const vec_t* pieces, int count) {
+    uint64_t sum = 0;
+    bool pendingLow = false;  // the previous piece ended inside a word
+    for (int i = 0; pieces != nullptr && i < count; ++i) {
+        const uint8_t* bytes = pieces[i].ptr;
+        uint32_t length = bytes != nullptr ? pieces[i].len : 0;
+        if (length == 0) {
+            continue;
+        }
+        if (pendingLow) {
+            sum += bytes[0];
+            ++bytes;
+            --length;
+            pendingLow = false;
+        }
+        sum += SumWords(bytes, length);
+        if (length % 2 != 0) {
+            sum += static_cast<uint32_t>(bytes[length - 1]) << 8;
+            pendingLow = true;
+        }
+    }
+    return static_cast<uint16_t>(~Fold(sum));
+}
+
+uint16_t VaeUtil::CheckSumShouldBe(uint16_t stored, uint16_t computed) {
+    if (computed == 0) {
+        return stored;
+    }
+    // computed = ~(rest + stored), so the right field is ~rest = ~(~computed - stored).
+    uint32_t rest = static_cast<uint16_t>(~computed) + static_cast<uint32_t>(static_cast<uint16_t>(~stored));
+    return static_cast<uint16_t>(~Fold(rest));
+}
+
+int VaeUtil::GetLine(const char* text, uint32_t length, uint32_t& position) {
+    if (text == nullptr || position >= length) {
+        return -1;
+    }
+    const void* found = std::memchr(text + position, '\n', length - position);
+    uint32_t end = found != nullptr ? static_cast<uint32_t>(static_cast<const char*>(found) - text) : length;
+    uint32_t lineLength = end - position;
+    if (found != nullptr && lineLength > 0 && text[end - 1] == '\r') {
+        --lineLength;
+    }
+    position = found != nullptr ? end + 1 : length;
+    return lineLength > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(lineLength);
+}
+
+int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t offset, std::string& out) {
+    if (message == nullptr) {
+        return -1;
+    }
+    std::string name;
+    uint32_t pos = offset;
+    uint32_t wireLength = 1;  // the root label
+    int occupied = -1;
+    int hops = 0;
+    while (true) {
+        if (pos >= length) {
+            return -1;
+        }
+        uint8_t label = message[pos];
+        if ((label & 0xC0) == 0xC0) {
+            if (length - pos < 2) {
+                return -1;
+            }
+            uint32_t target = static_cast<uint32_t>(label & 0x3F) << 8 | message[pos + 1];
+            if (occupied < 0) {
+                occupied = static_cast<int>(pos + 2 - offset);
+            }
+            // Any pointer beyond the hop limit means a loop, as no name has that many labels.
+            if (++hops > kMaxDnsHops || target >= length) {
+                return -1;
+            }
+            pos = target;
+            continue;
+        }
+        if ((label & 0xC0) != 0) {
+            return -1;  // 0x40 and 0x80 label types are reserved
+        }
+        if (label == 0) {
+            if (occupied < 0) {
+                occupied = static_cast<int>(pos + 1 - offset);
+            }
+            break;
+        }
+        wireLength += 1u + label;
+        if (wireLength > kMaxDnsName || length - pos - 1 < label) {
+            return -1;
+        }
+        if (!name.empty()) {
+            name += '.';
+        }
+        name.append(reinterpret_cast<const char*>(message + pos + 1), label);
+        pos += 1u + label;
+    }
+    out += name;
+    return occupied;
+}
+
+bool VaeUtil::ExtractPorts(const std::string& text, std::vector<uint16_t>& ports) {
+    return ForEachPortItem(text, [&ports](const PortRange& range) {
+        for (uint32_t port = range.first; port <= range.second; ++port) {
+            ports.push_back(static_cast<uint16_t>(port));
+        }
+    });
+}
+
+bool VaeUtil::ExtractPorts(const std::string& text, std::vector<PortRange>& ranges) {
+    ranges.clear();
+    return ForEachPortItem(text, [&ranges](const PortRange& range) { ranges.push_back(range); });
+}
+
+std::string VaeUtil::B64Encode(const uint8_t* bytes, uint32_t length) {
+    std::string text;
+    if (bytes == nullptr) {
+        return text;
+    }
+    text.reserve((static_cast<size_t>(length) + 2) / 3 * 4);
+    uint32_t i = 0;
+    for (; i + 3 <= length; i += 3) {
+        uint32_t triple =
+            static_cast<uint32_t>(bytes[i]) << 16 | static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
+        text += kBase64[triple >> 18 & 0x3F];
+        text += kBase64[triple >> 12 & 0x3F];
+        text += kBase64[triple >> 6 & 0x3F];
+        text += kBase64[triple & 0x3F];
+    }
+    uint32_t rest = length - i;
+    if (rest > 0) {
+        uint32_t triple = static_cast<uint32_t>(bytes[i]) << 16 |
+                          (rest == 2 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0);
+        text += kBase64[triple >> 18 & 0x3F];
+        text += kBase64[triple >> 12 & 0x3F];
+        text += rest == 2 ? kBase64[triple >> 6 & 0x3F] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+std::string VaeUtil::BinaryToString(uint32_t value, uint32_t mask, int width) {
+    std::string text;
+    if (width <= 0) {
+        return text;
+    }
+    if (width > 32) {
+        width = 32;
+    }
+    for (int bit = width - 1; bit >= 0; --bit) {
+        uint32_t flag = 1u << bit;
+        text += (mask & flag) == 0 ? '.' : ((value & flag) != 0 ? '1' : '0');
+        int done = width - bit;
+        if (bit > 0 && done % 4 == 0) {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
+int VaeUtil::ZeroBitsOnRight(uint32_t value) {
+    return value == 0 ? 32 : __builtin_ctz(value);
+}
+
+uint8_t VaeUtil::Ascii2Ebcdic(char c) {
+    return kAsciiToEbcdic[static_cast<uint8_t>(c)];
+}

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "basekit/VaeUtil.h"
+
+namespace {
+
+// RFC 1071 section 3 worked example: the eight bytes sum to 0xddf2.
+const std::vector<uint8_t> kRfcBytes = {0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7};
+
+// An IPv4 header whose checksum field holds its right value 0xb861.
+const std::vector<uint8_t> kIpHeader = {0x45, 0x00, 0x00, 0x73, 0x00, 0x00, 0x40, 0x00, 0x40, 0x11,
+                                        0xb8, 0x61, 0xc0, 0xa8, 0x00, 0x01, 0xc0, 0xa8, 0x00, 0xc7};
+
+TEST(VaeUtilCheckSum, RfcExamples) {
+    EXPECT_EQ(VaeUtil::CalcCheckSum(kRfcBytes.data(), 8), 0x220d);
+    std::vector<uint8_t> withSum = kRfcBytes;
+    withSum.insert(withSum.end(), {0x22, 0x0d});
+    EXPECT_EQ(VaeUtil::CalcCheckSum(withSum.data(), 10), 0);
+    EXPECT_EQ(VaeUtil::CalcCheckSum(kIpHeader.data(), 20), 0);
+    // An odd last byte counts as the high half of a word padded with zero.
+    const uint8_t odd[] = {0x12, 0x34, 0x56};
+    EXPECT_EQ(VaeUtil::CalcCheckSum(odd, 3), static_cast<uint16_t>(~(0x1234 + 0x5600)));
+    EXPECT_EQ(VaeUtil::CalcCheckSum(nullptr, 0), 0xffff);
+}
+
+TEST(VaeUtilCheckSum, EverySplitIntoThreePiecesMatchesContiguous) {
+    std::vector<uint8_t> bytes(21);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(0xf1 - i * 37);
+    }
+    const uint32_t n = static_cast<uint32_t>(bytes.size());
+    const uint16_t whole = VaeUtil::CalcCheckSum(bytes.data(), n);
+    for (uint32_t a = 0; a <= n; ++a) {
+        for (uint32_t b = a; b <= n; ++b) {
+            const vec_t pieces[] = {{bytes.data(), a}, {bytes.data() + a, b - a}, {bytes.data() + b, n - b}};
+            EXPECT_EQ(VaeUtil::CalcCheckSum(pieces, 3), whole) << "split at " << a << " and " << b;
+        }
+    }
+    // Empty and null pieces change nothing.
+    const vec_t withEmpty[] = {
+        {bytes.data(), 5}, {nullptr, 0}, {bytes.data() + 5, 0}, {bytes.data() + 5, n - 5}};
+    EXPECT_EQ(VaeUtil::CalcCheckSum(withEmpty, 4), whole);
+    EXPECT_EQ(VaeUtil::CalcCheckSum(static_cast<const vec_t*>(nullptr), 3), 0xffff);
+}
+
+TEST(VaeUtilCheckSum, ShouldBeGivesTheRightFieldForAnyStoredValue) {
+    for (uint16_t stored : {0x0000, 0x0001, 0x1234, 0xb860, 0xb861, 0xb862, 0xfffe, 0xffff}) {
+        std::vector<uint8_t> header = kIpHeader;
+        header[10] = static_cast<uint8_t>(stored >> 8);
+        header[11] = static_cast<uint8_t>(stored);
+        const uint16_t computed = VaeUtil::CalcCheckSum(header.data(), 20);
+        EXPECT_EQ(VaeUtil::CheckSumShouldBe(stored, computed), 0xb861) << "stored " << stored;
+    }
+}
+
+struct LineCase {
+    std::string text;
+    std::vector<int> lengths;  // successive results, ending with -1
+};
+
+TEST(VaeUtilGetLine, SuccessiveLinesAlwaysProgress) {
+    const LineCase cases[] = {
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\nbody", {14, 7, 0, 4, -1}},
+        {"a\nb", {1, 1, -1}},
+        {"unterminated", {12, -1}},
+        {"", {-1}},
+        {"\r\n", {0, -1}},
+        {"\n\n", {0, 0, -1}},
+        {"x\r\r\n", {2, -1}},
+    };
+    for (const LineCase& c : cases) {
+        const auto length = static_cast<uint32_t>(c.text.size());
+        uint32_t position = 0;
+        std::vector<int> got;
+        for (int guard = 0; guard < 20; ++guard) {
+            const uint32_t before = position;
+            const int n = VaeUtil::GetLine(c.text.data(), length, position);
+            got.push_back(n);
+            if (n < 0) {
+                EXPECT_EQ(position, before) << c.text;
+                break;
+            }
+            EXPECT_GT(position, before) << c.text;
+            EXPECT_LE(position, length) << c.text;
+        }
+        EXPECT_EQ(got, c.lengths) << "text: " << c.text;
+    }
+    uint32_t past = 100;
+    EXPECT_EQ(VaeUtil::GetLine("abc", 3, past), -1);
+    EXPECT_EQ(past, 100u);
+}
+
+// A DNS message: 12 header bytes, then names laid out for the cases below.
+std::vector<uint8_t> DnsMessage(const std::string& body) {
+    std::vector<uint8_t> message(12, 0);
+    message.insert(message.end(), body.begin(), body.end());
+    return message;
+}
+
+struct NameCase {
+    const char* what;
+    std::string body;  // after the 12-byte header
+    uint32_t offset;
+    int occupied;  // -1: failure
+    std::string name;
+};
+
+TEST(VaeUtilGetDomainName, Table) {
+    const std::string www = std::string("\x03www\x04shop\x04test\x00", 15);  // at 12; "shop" at 16
+    const std::string label63(63, 'a');
+    const std::string label61(61, 'b');
+    const std::string max255 =
+        "\x3f" + label63 + "\x3f" + label63 + "\x3f" + label63 + "\x3d" + label61 + std::string(1, '\0');
+    const std::string over255 = "\x3f" + label63 + "\x3f" + label63 + "\x3f" + label63 + "\x3e" + label61 +
+                                "b" + std::string(1, '\0');
+    const NameCase cases[] = {
+        {"plain", www, 12, 15, "www.shop.test"},
+        {"root", std::string(1, '\0'), 12, 1, ""},
+        {"pointer only", www + "\xc0\x0c", 27, 2, "www.shop.test"},
+        {"label then pointer",
+         www + "\x03"
+               "cdn\xc0\x10",
+         27, 6, "cdn.shop.test"},
+        {"chain of pointers", www + "\xc0\x0c\xc0\x1b", 29, 2, "www.shop.test"},
+        {"255 bytes on the wire", max255, 12, 255,
+         max255.substr(1, 63) + "." + label63 + "." + label63 + "." + label61},
+        {"256 bytes on the wire", over255, 12, -1, ""},
+        {"pointer to itself", "\xc0\x0c", 12, -1, ""},
+        {"two pointers in a loop", "\xc0\x0e\xc0\x0c", 12, -1, ""},
+        {"label looping back",
+         "\x01"
+         "a\xc0\x0c",
+         12, -1, ""},
+        {"pointer past the end",
+         "\x01"
+         "a\xc0\xff",
+         12, -1, ""},
+        {"pointer cut short",
+         "\x01"
+         "a\xc0",
+         12, -1, ""},
+        {"label past the end",
+         "\x05"
+         "ab",
+         12, -1, ""},
+        {"no terminator",
+         "\x01"
+         "a",
+         12, -1, ""},
+        {"reserved 0x40 label",
+         "\x41"
+         "a",
+         12, -1, ""},
+        {"reserved 0x80 label",
+         "\x81"
+         "a",
+         12, -1, ""},
+        {"offset past the end", www, 200, -1, ""},
+    };
+    for (const NameCase& c : cases) {
+        const std::vector<uint8_t> message = DnsMessage(c.body);
+        std::string out = "kept:";
+        const int occupied =
+            VaeUtil::GetDomainName(message.data(), static_cast<uint32_t>(message.size()), c.offset, out);
+        EXPECT_EQ(occupied, c.occupied) << c.what;
+        EXPECT_EQ(out, "kept:" + c.name) << c.what;
+    }
+}
+
+TEST(VaeUtilGetDomainName, NeverReadsPastTheGivenLength) {
+    // The same name cut at every length: each is refused and nothing beyond the cut is read
+    // (the sanitizer sees the exact-size copies).
+    const std::vector<uint8_t> full = DnsMessage(std::string("\x03www\x04shop\x04test\x00\xc0\x0c", 17));
+    for (size_t cut = 12; cut < full.size(); ++cut) {
+        if (cut == 27) {
+            continue;  // the first name is complete here
+        }
+        const std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<long>(cut));
+        std::string out;
+        EXPECT_EQ(VaeUtil::GetDomainName(part.data(), static_cast<uint32_t>(cut), cut < 27 ? 12 : 27, out),
+                  -1)
+            << cut;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+struct PortCase {
+    const char* text;
+    bool ok;
+    std::vector<uint16_t> ports;
+};
+
+TEST(VaeUtilExtractPorts, PortsTable) {
+    const PortCase cases[] = {
+        {"80", true, {80}},
+        {"80,8080", true, {80, 8080}},
+        {"109-110,80", true, {109, 110, 80}},
+        {" 25 , 110 ", true, {25, 110}},
+        {"0", true, {0}},
+        {"65534-65535", true, {65534, 65535}},
+        {"", true, {}},
+        {"80-", false, {}},
+        {"70000", false, {}},
+        {"65536", false, {}},
+        {"a", false, {}},
+        {"80,,81", false, {80}},
+        {"80,", false, {80}},
+        {"80,a,81", false, {80}},
+        {"110-109", false, {}},
+        {"1-2-3", false, {}},
+        {"-5", false, {}},
+        {"80x", false, {}},
+        {"99999999999999999999", false, {}},
+    };
+    for (const PortCase& c : cases) {
+        std::vector<uint16_t> ports = {7};  // appended to, never cleared
+        EXPECT_EQ(VaeUtil::ExtractPorts(c.text, ports), c.ok) << '"' << c.text << '"';
+        std::vector<uint16_t> expected = {7};
+        expected.insert(expected.end(), c.ports.begin(), c.ports.end());
+        EXPECT_EQ(ports, expected) << '"' << c.text << '"';
+    }
+    std::vector<uint16_t> all;
+    EXPECT_TRUE(VaeUtil::ExtractPorts("0-65535", all));
+    ASSERT_EQ(all.size(), 65536u);
+    EXPECT_EQ(all.back(), 65535);
+}
+
+TEST(VaeUtilExtractPorts, RangesAreReplacedNotAppended) {
+    std::vector<PortRange> ranges = {{1, 1}};
+    EXPECT_TRUE(VaeUtil::ExtractPorts("109-110,80", ranges));
+    EXPECT_EQ(ranges, (std::vector<PortRange>{{109, 110}, {80, 80}}));
+    EXPECT_FALSE(VaeUtil::ExtractPorts("25,80-", ranges));
+    EXPECT_EQ(ranges, (std::vector<PortRange>{{25, 25}}));
+}
+
+TEST(VaeUtilText, AddressesBase64AndBits) {
+    const uint8_t mac[] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e};
+    EXPECT_EQ(VaeUtil::ToMacAddress(mac), "00:1a:2b:3c:4d:5e");
+    const uint8_t ip[] = {192, 168, 0, 1};
+    EXPECT_EQ(VaeUtil::ToIPv4Address(ip), "192.168.0.1");
+    const uint8_t broadcast[] = {255, 255, 255, 255};
+    EXPECT_EQ(VaeUtil::ToIPv4Address(broadcast), "255.255.255.255");
+
+    // RFC 4648 test vectors.
+    const std::pair<std::string, std::string> b64[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff", "+/8="},
+    };
+    for (const auto& [in, out] : b64) {
+        EXPECT_EQ(
+            VaeUtil::B64Encode(reinterpret_cast<const uint8_t*>(in.data()), static_cast<uint32_t>(in.size())),
+            out);
+    }
+
+    EXPECT_EQ(VaeUtil::BinaryToString(0x40, 0x40, 8), ".1.. ....");
+    EXPECT_EQ(VaeUtil::BinaryToString(0x45, 0xF0, 8), "0100 ....");
+    EXPECT_EQ(VaeUtil::BinaryToString(0x8180, 0x7800, 16), ".000 0... .... ....");
+    EXPECT_EQ(VaeUtil::BinaryToString(0x40, 0xE0, 3), "...");
+    EXPECT_EQ(VaeUtil::BinaryToString(0x5, 0x7, 3), "101");
+    EXPECT_EQ(VaeUtil::BinaryToString(0x5, 0x7, 0), "");
+
+    EXPECT_EQ(VaeUtil::ZeroBitsOnRight(0), 32);
+    EXPECT_EQ(VaeUtil::ZeroBitsOnRight(1), 0);
+    EXPECT_EQ(VaeUtil::ZeroBitsOnRight(0xFC), 2);
+    EXPECT_EQ(VaeUtil::ZeroBitsOnRight(0x80000000), 31);
+
+    EXPECT_EQ(VaeUtil::Ascii2Ebcdic('A'), 0xC1);
+    EXPECT_EQ(VaeUtil::Ascii2Ebcdic('a'), 0x81);
+    EXPECT_EQ(VaeUtil::Ascii2Ebcdic('0'), 0xF0);
+    EXPECT_EQ(VaeUtil::Ascii2Ebcdic(' '), 0x40);
+    EXPECT_EQ(VaeUtil::Ascii2Ebcdic('|'), 0x4F);
+}
+
+class VaeUtilTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        m_hadTz = tz != nullptr;
+        m_oldTz = tz != nullptr ? tz : "";
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (m_hadTz) {
+            setenv("TZ", m_oldTz.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+TEST_F(VaeUtilTime, TextsForEveryResolution) {
+    const uint64_t ns = 1797070278696616123ULL;
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, TIME_RES_SECOND), "2026-12-12 10:11:18");
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, TIME_RES_MILLISECOND), "2026-12-12 10:11:18.696");
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, TIME_RES_MICROSECOND), "2026-12-12 10:11:18.696616");
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, TIME_RES_NANOSECOND), "2026-12-12 10:11:18.696616123");
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(0, TIME_RES_MILLISECOND), "1970-01-01 00:00:00.000");
+    EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, 0), "2026-12-12 10:11:18");
+
+    EXPECT_EQ(VaeUtil::ToDelSecond(0, 1250000000, TIME_RES_MICROSECOND), "1.250000");
+    EXPECT_EQ(VaeUtil::ToDelSecond(1000000000, 500000000, TIME_RES_MICROSECOND), "-0.500000");
+    EXPECT_EQ(VaeUtil::ToDelSecond(0, 1999999999, TIME_RES_MILLISECOND), "1.999");  // truncated, not rounded
+    EXPECT_EQ(VaeUtil::ToDelSecond(0, 1999999999, TIME_RES_NANOSECOND), "1.999999999");
+    EXPECT_EQ(VaeUtil::ToDelSecond(5, 5, TIME_RES_SECOND), "0");
+    EXPECT_EQ(VaeUtil::ToDelSecond(UINT64_MAX, 0, TIME_RES_SECOND), "-18446744073");
+
+    const uint64_t day = 86400ULL * 1000000000ULL;
+    EXPECT_EQ(VaeUtil::ToDelTimeString(0, 3599000000000ULL, TIME_RES_SECOND), "00:59:59");
+    EXPECT_EQ(VaeUtil::ToDelTimeString(0, day + 3661500000000ULL, TIME_RES_MILLISECOND), "1d 01:01:01.500");
+    EXPECT_EQ(VaeUtil::ToDelTimeString(10, 20, TIME_RES_NANOSECOND), "00:00:00.000000010");
+    EXPECT_EQ(VaeUtil::ToDelTimeString(20, 10, TIME_RES_MICROSECOND), "00:00:00.000000");  // never negative
+    EXPECT_EQ(VaeUtil::ToDelTimeString(0, UINT64_MAX, TIME_RES_SECOND), "213503d 23:34:33");
+}
+
+}  // namespace
