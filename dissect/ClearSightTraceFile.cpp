@@ -1,0 +1,266 @@
+#include "dissect/ClearSightTraceFile.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstring>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/TraceFileBytes.h"
+#include "dissect/TraceFileWriter.h"
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {'C', 'o', 'd', 'a', 'i', 0, 0, 0};
+constexpr size_t kPreambleSize = 12;  // magic and version word
+constexpr size_t kMaxBlockSize = 732;
+constexpr uint32_t kMaxAreaStart = 10240;
+// Link speeds from 1 Gbit/s (in 100 bit/s) on carry nanosecond timestamps.
+constexpr uint32_t kNanosecondLinkSpeed = 10000000;
+
+// Header block layouts: versions 5-7, version 4, versions 1-3.
+enum Layout { kLayout5, kLayout4, kLayout1 };
+
+struct VersionRow {
+    Layout layout;
+    uint32_t blockSize;
+    uint32_t recordHeaderSize;
+    uint32_t wireLengthOffset;
+};
+// Indexed by version - 1.
+constexpr VersionRow kVersions[] = {
+    {kLayout1, 96, 32, 0x14},  {kLayout1, 96, 32, 0x14},  {kLayout1, 96, 32, 0x14},
+    {kLayout4, 724, 32, 0x14}, {kLayout5, 732, 32, 0x14}, {kLayout5, 732, 35, 0x14},
+    {kLayout5, 732, 40, 0x18},
+};
+constexpr uint32_t kWriteVersion = 6;
+
+// Block offset of each field by layout; -1 = absent (read as 0).
+struct FieldRow {
+    uint32_t ClearSightHeader::*field;
+    int offset[3];
+};
+constexpr FieldRow kFields[] = {
+    {&ClearSightHeader::recordAreaEnd, {0x00, 0x00, 0x2C}},
+    {&ClearSightHeader::recordAreaStart, {0x04, -1, -1}},
+    {&ClearSightHeader::recordCount, {0x0C, 0x0C, 0x04}},
+    {&ClearSightHeader::crcLength, {0x24, 0x24, 0x24}},
+    {&ClearSightHeader::firstRecord, {0x28, 0x28, 0x28}},
+    {&ClearSightHeader::wrapEnd, {0x2C, 0x2C, 0x30}},
+    {&ClearSightHeader::areaLast, {0x40, -1, -1}},
+    {&ClearSightHeader::medium, {0x58, 0x50, 0x1C}},
+    {&ClearSightHeader::linkSpeed, {0x5C, 0x54, 0x20}},
+};
+struct WideFieldRow {
+    uint64_t ClearSightHeader::*field;
+    int offset[3];
+};
+constexpr WideFieldRow kWideFields[] = {
+    {&ClearSightHeader::baseSeconds, {0x14, 0x14, 0x0C}},
+    {&ClearSightHeader::baseNanoseconds, {0x50, -1, -1}},
+};
+// Written as recordAreaEnd too (version 5-7 layout).
+constexpr size_t kWriteAreaEndCopy = 0x08;
+
+// Record header fields.
+constexpr size_t kRecTimeOffset = 0x00;
+constexpr size_t kRecPhyErrors = 0x08;
+constexpr size_t kRecAutoNeg = 0x0C;
+constexpr size_t kRecCaptured = 0x10;
+constexpr size_t kMaxRecordHeader = 40;
+
+const VersionRow* FindVersion(uint32_t version) {
+    return version >= 1 && version <= std::size(kVersions) ? &kVersions[version - 1] : nullptr;
+}
+
+}  // namespace
+
+bool ProbeClearSight(FILE* file) {
+    uint8_t preamble[kPreambleSize];
+    return fseeko(file, 0, SEEK_SET) == 0 && fread(preamble, 1, sizeof(preamble), file) == sizeof(preamble) &&
+           memcmp(preamble, kMagic, sizeof(kMagic)) == 0 && FindVersion(GetLE32(preamble + 8)) != nullptr;
+}
+
+bool ClearSightTraceFile::ReadHeader(uint32_t version) {
+    const VersionRow* row = FindVersion(version);
+    if (row == nullptr) {
+        return false;
+    }
+    uint8_t block[kMaxBlockSize];
+    if (!ReadAt(kPreambleSize, block, row->blockSize)) {
+        return false;
+    }
+    m_header = ClearSightHeader();
+    for (const FieldRow& field : kFields) {
+        const int offset = field.offset[row->layout];
+        m_header.*field.field = offset >= 0 ? GetLE32(block + offset) : 0;
+    }
+    for (const WideFieldRow& field : kWideFields) {
+        const int offset = field.offset[row->layout];
+        m_header.*field.field = offset >= 0 ? GetLE64(block + offset) : 0;
+    }
+    const uint32_t headerEnd = kPreambleSize + row->blockSize;
+    if (row->layout == kLayout5) {
+        // A record area starting inside the header would read the header as records.
+        if (m_header.recordAreaStart < headerEnd || m_header.recordAreaStart > kMaxAreaStart) {
+            return false;
+        }
+    } else {
+        // Older versions do not say where the area starts: it follows the header.
+        m_header.recordAreaStart = headerEnd;
+    }
+    m_baseTime = m_header.baseSeconds * 1000000000 + m_header.baseNanoseconds;
+    m_timeResolution = m_header.linkSpeed < kNanosecondLinkSpeed ? TIME_RES_MICROSECOND : TIME_RES_NANOSECOND;
+    return true;
+}
+
+ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    uint64_t fileSize = 0;
+    uint8_t preamble[kPreambleSize];
+    if (!StartIndex(fileSize) || !ReadAt(0, preamble, sizeof(preamble))) {
+        return RESULT_FAILED;
+    }
+    m_version = GetLE32(preamble + 8);
+    if (!ReadHeader(m_version)) {
+        VaeLogger::AddLineV("%s: version %u header block short or its record area start out of range",
+                            m_path.c_str(), m_version);
+        return RESULT_FAILED;
+    }
+    const ClearSightHeader& h = m_header;
+    if (h.firstRecord < h.recordAreaStart) {
+        VaeLogger::AddLineV("%s: oldest record at %u lies before the record area at %u", m_path.c_str(),
+                            h.firstRecord, h.recordAreaStart);
+        return RESULT_FILE_CORRUPT;
+    }
+    const uint32_t headerSize = FindVersion(m_version)->recordHeaderSize;
+    const bool wrapped = h.wrapEnd != 0 && h.firstRecord >= h.wrapEnd;
+    // Versions 1-4 do not record the end of a wrapped area: it runs to the end of the file.
+    const uint64_t wrapLimit = m_version >= 5 ? uint64_t(h.areaLast) + 1 : fileSize;
+    const uint64_t firstLimit = std::min<uint64_t>(wrapped ? wrapLimit : h.recordAreaEnd, fileSize);
+
+    // The header's count bounds the reservation only as far as the file could hold it.
+    m_index.reserve(std::min<uint64_t>(h.recordCount, fileSize / headerSize));
+    IndexProgress progress(callback, context);
+    const uint64_t total = (firstLimit > h.firstRecord ? firstLimit - h.firstRecord : 0) +
+                           (wrapped && h.wrapEnd > h.recordAreaStart ? h.wrapEnd - h.recordAreaStart : 0);
+    uint64_t walkedBytes = 0;
+    uint32_t walked = 0;
+    // One pass over [position, limit); false when the walk must end.
+    auto pass = [&](uint64_t position, uint64_t limit) {
+        Reader walk = WalkReader(position);
+        uint8_t record[kMaxRecordHeader];
+        while (position < limit && walked < h.recordCount) {
+            if (!walk.Read(record, headerSize)) {
+                return false;
+            }
+            const uint32_t captured = GetLE32(record + kRecCaptured);
+            if (captured > MAX_FRAME_BYTES) {
+                VaeLogger::AddLineV("%s: record %u at offset %" PRIu64
+                                    ": captured length %u > %u; index ends there",
+                                    m_path.c_str(), walked + 1, position, captured, MAX_FRAME_BYTES);
+                return false;
+            }
+            const uint64_t next = position + headerSize + captured;
+            if (next > fileSize) {
+                VaeLogger::AddLineV("%s: record %u at offset %" PRIu64 ": cut short by the end of the file",
+                                    m_path.c_str(), walked + 1, position);
+                return false;
+            }
+            walk.Skip(captured);
+            // Records without bytes are walked but are no packets.
+            if (captured != 0) {
+                m_index.push_back(position);
+            }
+            walkedBytes += next - position;
+            position = next;
+            ++walked;
+            if (!progress.Step(walkedBytes, total)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (pass(h.firstRecord, firstLimit) && wrapped) {
+        pass(h.recordAreaStart, h.wrapEnd);
+    }
+    return RESULT_OK;
+}
+
+ResultCode ClearSightTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
+    const VersionRow* row = FindVersion(m_version);
+    uint8_t record[kMaxRecordHeader];
+    if (row == nullptr || !ReadNext(record, row->recordHeaderSize)) {
+        return RESULT_FAILED;
+    }
+    const uint32_t captured = GetLE32(record + kRecCaptured);
+    if (captured > MAX_FRAME_BYTES) {
+        return RESULT_FILE_CORRUPT;
+    }
+    if (buffer != nullptr) {
+        const ResultCode result = ReadFrameBytes(buffer, captured, out);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    out.timestamp = m_baseTime + GetLE64(record + kRecTimeOffset);
+    out.phyErrors = GetLE32(record + kRecPhyErrors);
+    out.status = GetLE32(record + kRecAutoNeg);
+    out.capturedLength = captured;
+    out.wireLength = GetLE32(record + row->wireLengthOffset);
+    return RESULT_OK;
+}
+
+bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
+    TraceFileWriter writer("ClearSightTraceFile::SaveAs");
+    if (!writer.Open(path, source)) {
+        return false;
+    }
+    const VersionRow& row = kVersions[kWriteVersion - 1];
+    const uint32_t areaStart = kPreambleSize + row.blockSize;
+    uint8_t head[kPreambleSize + kMaxBlockSize] = {};
+    memcpy(head, kMagic, sizeof(kMagic));
+    PutLE32(head + 8, kWriteVersion);
+    writer.Write(head, areaStart);
+
+    // Offsets count from the earliest packet, so none is negative.
+    uint64_t first = 0;
+    TraceFileWriter::EarliestTimestamp(source, indices, first);
+    uint32_t records = 0;
+    const bool written = writer.WritePackets(source, indices, [&](const FrameData& frame) {
+        if (frame.capturedLength > MAX_FRAME_BYTES) {
+            return TraceFileWriter::Record::LeftOut;
+        }
+        uint8_t record[kMaxRecordHeader] = {};
+        PutLE64(record + kRecTimeOffset, frame.timestamp - first);
+        PutLE32(record + kRecPhyErrors, frame.phyErrors);
+        PutLE32(record + kRecCaptured, frame.capturedLength);
+        PutLE32(record + row.wireLengthOffset, frame.wireLength);
+        ++records;
+        return writer.Write(record, row.recordHeaderSize) && writer.Write(frame.data, frame.capturedLength)
+                   ? TraceFileWriter::Record::Written
+                   : TraceFileWriter::Record::Stop;
+    });
+    // Record offsets are 32-bit fields.
+    if (written && writer.GetWritten() > UINT32_MAX) {
+        writer.Log("the packets need more than 4 GiB, beyond the format's 32-bit offsets");
+        return false;
+    }
+    ClearSightHeader header;
+    header.recordAreaEnd = static_cast<uint32_t>(writer.GetWritten());
+    header.recordAreaStart = areaStart;
+    header.recordCount = records;
+    header.baseSeconds = first / 1000000000;
+    header.crcLength = source->GetCrcLength();
+    header.firstRecord = areaStart;
+    header.baseNanoseconds = first % 1000000000;
+    header.medium = source->GetMediumType();
+    header.linkSpeed = source->GetLinkSpeed();
+    uint8_t* block = head + kPreambleSize;
+    for (const FieldRow& field : kFields) {
+        PutLE32(block + field.offset[row.layout], header.*field.field);
+    }
+    for (const WideFieldRow& field : kWideFields) {
+        PutLE64(block + field.offset[row.layout], header.*field.field);
+    }
+    PutLE32(block + kWriteAreaEndCopy, header.recordAreaEnd);
+    return written && writer.WriteAt(kPreambleSize, block, row.blockSize) && writer.Commit();
+}

@@ -1,0 +1,125 @@
+#include "dissect/DiskTraceFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+// Progress is reported once per this many records.
+constexpr uint32_t kProgressEvery = 5000;
+// Packet reads: big enough that reading in order rarely calls the system, small
+// enough that a random read stays cheap.
+constexpr size_t kPacketWindow = 64 * 1024;
+// Index walks read the whole file in order; a window that stays in the cache
+// beats a larger one.
+constexpr size_t kWalkWindow = 128 * 1024;
+
+}  // namespace
+
+bool DiskTraceFile::Reader::Read(void* bytes, size_t size) {
+    auto* out = static_cast<uint8_t*>(bytes);
+    while (size > 0) {
+        if (m_cursor >= m_start && m_cursor - m_start < m_length) {
+            const size_t offset = static_cast<size_t>(m_cursor - m_start);
+            const size_t count = std::min(size, m_length - offset);
+            memcpy(out, m_window.data() + offset, count);
+            out += count;
+            size -= count;
+            m_cursor += count;
+            continue;
+        }
+        // A block larger than the window goes straight to the caller.
+        const bool direct = size >= m_window.size();
+        const ssize_t got = pread(m_fd, direct ? out : m_window.data(), direct ? size : m_window.size(),
+                                  static_cast<off_t>(m_cursor));
+        if (got <= 0) {
+            return false;
+        }
+        if (direct) {
+            out += got;
+            size -= static_cast<size_t>(got);
+            m_cursor += static_cast<uint64_t>(got);
+        } else {
+            m_start = m_cursor;
+            m_length = static_cast<size_t>(got);
+        }
+    }
+    return true;
+}
+
+DiskTraceFile::DiskTraceFile(FILE* file, const char* path)
+    : m_file(file), m_path(path ? path : ""), m_packetReader(fileno(file), kPacketWindow) {
+    assert(file != nullptr);
+}
+
+DiskTraceFile::~DiskTraceFile() {
+    fclose(m_file);
+}
+
+ResultCode DiskTraceFile::GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) {
+    wxCriticalSectionLocker locker(m_lock);
+    if (out == nullptr || index >= m_index.size()) {
+        return RESULT_FAILED;
+    }
+    m_packetReader.Seek(m_index[index]);
+    return ReadPacket(buffer, *out);
+}
+
+bool DiskTraceFile::IsSameFile(const char* path) const {
+    struct stat target {};
+    struct stat own {};
+    return path != nullptr && stat(path, &target) == 0 && fstat(fileno(m_file), &own) == 0 &&
+           target.st_dev == own.st_dev && target.st_ino == own.st_ino;
+}
+
+ResultCode DiskTraceFile::ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
+    uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
+    if (bytes == nullptr) {
+        return RESULT_FAILED;
+    }
+    if (!ReadNext(bytes, length)) {
+        return RESULT_FILE_CORRUPT;
+    }
+    out.data = bytes;
+    return RESULT_OK;
+}
+
+bool DiskTraceFile::StartIndex(uint64_t& fileSize) {
+    m_index.clear();
+    {
+        wxCriticalSectionLocker locker(m_lock);
+        m_packetReader.Drop();
+    }
+    struct stat info {};
+    if (fstat(fileno(m_file), &info) != 0) {
+        return false;
+    }
+    fileSize = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+DiskTraceFile::Reader DiskTraceFile::WalkReader(uint64_t offset) const {
+    Reader reader(fileno(m_file), kWalkWindow);
+    reader.Seek(offset);
+    return reader;
+}
+
+bool DiskTraceFile::ReadAt(uint64_t offset, void* bytes, size_t size) const {
+    Reader reader(fileno(m_file), 0);
+    reader.Seek(offset);
+    return reader.Read(bytes, size);
+}
+
+bool DiskTraceFile::IndexProgress::Step(uint64_t done, uint64_t total) {
+    if (m_callback == nullptr || ++m_counter <= kProgressEvery) {
+        return true;
+    }
+    m_counter = 0;
+    // Multiplied before dividing: a file under 100 bytes must not divide by zero.
+    const uint64_t percent = total == 0 ? 100 : std::min<uint64_t>(100, done * 100 / total);
+    return m_callback(m_context, static_cast<unsigned>(percent));
+}

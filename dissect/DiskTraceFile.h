@@ -1,0 +1,90 @@
+#pragma once
+
+#include <wx/thread.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dissect/TraceFile.h"
+
+// A trace file read from disk. Owns the open file (closed by the destructor).
+// BuildIndex runs before the object is shared; GetPacket may then be called from
+// any thread (one lock per file around each read).
+class DISSECT_API DiskTraceFile : public TraceFile {
+public:
+    // Takes ownership of file; path is kept for log lines only.
+    DiskTraceFile(FILE* file, const char* path);
+    ~DiskTraceFile() override;
+    DiskTraceFile(const DiskTraceFile&) = delete;
+    DiskTraceFile& operator=(const DiskTraceFile&) = delete;
+
+    // Reads the file header and indexes every packet record. A record that runs
+    // past the end of the file or is damaged ends the walk (damage is logged);
+    // what was indexed before it stays. The callback (may be null) gets the
+    // percentage every few thousand records; false stops the walk, still RESULT_OK.
+    virtual ResultCode BuildIndex(ProgressCallback callback, void* context) = 0;
+
+    ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) final;
+
+    // True when path names the file this object reads (same device and inode).
+    bool IsSameFile(const char* path) const;
+
+protected:
+    // Reads the file through a window filled with pread: a run of small reads and
+    // skips costs one system call per window, and nothing is sought.
+    class Reader {
+    public:
+        Reader(int fd, size_t windowSize) : m_fd(fd), m_window(windowSize) {}
+        void Seek(uint64_t offset) { m_cursor = offset; }
+        uint64_t Tell() const { return m_cursor; }
+        void Skip(uint64_t count) { m_cursor += count; }
+        // The next size bytes; false when the file ends first.
+        bool Read(void* bytes, size_t size);
+        // Forgets the window (the file may have changed).
+        void Drop() { m_length = 0; }
+
+    private:
+        int m_fd;
+        std::vector<uint8_t> m_window;
+        uint64_t m_start = 0;
+        size_t m_length = 0;
+        uint64_t m_cursor = 0;
+    };
+
+    // Reads the packet record at the packet reader's position (GetPacket has set it
+    // to the record and holds the lock).
+    virtual ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) = 0;
+    bool ReadNext(void* bytes, size_t size) { return m_packetReader.Read(bytes, size); }
+    void SkipNext(uint64_t count) { m_packetReader.Skip(count); }
+    // Reads length frame bytes into buffer and points out.data at them.
+    ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out);
+
+    // Begins an index walk: empties the index, drops cached packet bytes (the
+    // file is read anew) and gives the file's size; false when it cannot be found.
+    bool StartIndex(uint64_t& fileSize);
+    // A reader for the walk, positioned at offset.
+    Reader WalkReader(uint64_t offset) const;
+    bool ReadAt(uint64_t offset, void* bytes, size_t size) const;
+
+    // Counts indexed records and reports progress every 5000 of them.
+    class IndexProgress {
+    public:
+        IndexProgress(ProgressCallback callback, void* context) : m_callback(callback), m_context(context) {}
+        // done of total units walked; false when the callback asks to stop.
+        bool Step(uint64_t done, uint64_t total);
+
+    private:
+        ProgressCallback m_callback;
+        void* m_context;
+        uint32_t m_counter = 0;
+    };
+
+    FILE* m_file;
+    std::string m_path;
+
+private:
+    wxCriticalSection m_lock;
+    Reader m_packetReader;  // guarded by m_lock
+};

@@ -1,0 +1,252 @@
+#include "dissect/DissectEngine.h"
+
+#include <chrono>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/DissectFrame.h"
+#include "dissect/Dissector.h"
+#include "dissect/DissectorRegistry.h"
+#include "dissect/TraceFile.h"
+
+namespace {
+
+// Letters of the physical error flags, in the order the column lists them
+// (code violation before symbol error).
+constexpr struct {
+    uint32_t flag;
+    const char* letter;
+} kErrorLetters[] = {
+    {PHY_ERR_CRC, "C"},      {PHY_ERR_ALIGNMENT, "A"}, {PHY_ERR_RUNT, "R"},           {PHY_ERR_FRAGMENT, "F"},
+    {PHY_ERR_OVERSIZE, "O"}, {PHY_ERR_JABBER, "J"},    {PHY_ERR_CODE_VIOLATION, "V"}, {PHY_ERR_SYMBOL, "S"},
+};
+
+constexpr unsigned kMalformedLinesPerWindow = 20;
+constexpr std::chrono::seconds kMalformedWindow{60};
+
+std::string Number(uint32_t value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+DissectEngine::DissectEngine(TraceFile* traceFile)
+    : m_traceFile(traceFile),
+      m_root(DissectorRegistry::Instance().FindByName("Frame")),
+      m_mediumType(traceFile->GetMediumType()) {
+    const TimeResolution resolution = traceFile->GetTimeResolution();
+    m_listContext.timeResolution = resolution;
+    m_filteredContext.timeResolution = resolution;
+    ReadTimestamp(0, m_listContext.markedTimestamp);
+}
+
+DissectEngine::~DissectEngine() = default;
+
+uint32_t DissectEngine::GetNumberOfSubTree() {
+    return DissectorRegistry::Instance().GetFieldIdCount();
+}
+
+void DissectEngine::GetSupportedProtocols(std::vector<std::string>& out) {
+    DissectorRegistry::Instance().GetSupportedProtocols(out);
+}
+
+std::string DissectEngine::GetErrorStatus(uint32_t phyErrors) {
+    std::string text;
+    for (const auto& e : kErrorLetters) {
+        if (phyErrors & e.flag) {
+            text += text.empty() ? "" : ",";
+            text += e.letter;
+        }
+    }
+    return text;
+}
+
+ResultCode DissectEngine::GetPacketInfo(uint32_t index, DataBuffer* buffer, PacketInfo* info) {
+    if (buffer == nullptr || info == nullptr) {
+        return RESULT_INVALID_PARAMETER;
+    }
+    return DissectPacket(index, buffer, info, nullptr);
+}
+
+ResultCode DissectEngine::GetDetail(uint32_t index, ProtocolTree* root) {
+    return DissectPacket(index, &m_buffer, &m_listContext.packetInfo, root);
+}
+
+ResultCode DissectEngine::GetDetail(uint32_t index, DataBuffer* buffer, ProtocolTree* root) {
+    if (buffer == nullptr) {
+        return RESULT_INVALID_PARAMETER;
+    }
+    PacketInfo info;
+    return DissectPacket(index, buffer, &info, root);
+}
+
+ResultCode DissectEngine::GetSummary(uint32_t index, const std::vector<int>& columns,
+                                     std::vector<std::string>& out) {
+    // The first packet's predecessor is itself: its delta is 0.
+    m_listContext.previousIndex = index == 0 ? 0 : index - 1;
+    return DoGetSummary(index, columns, out, m_listContext);
+}
+
+ResultCode DissectEngine::GetSummary(uint32_t position, const std::vector<unsigned>& list,
+                                     const std::vector<int>& columns, std::vector<std::string>& out) {
+    if (position >= list.size()) {
+        VaeLogger::AddLine("Invalid parameters in DissectEngine::GetSummary().");
+        return RESULT_INVALID_PARAMETER;
+    }
+    // The list's reference packet is its first entry.
+    if (m_filteredContext.markedIndex != list[0]) {
+        m_filteredContext.markedIndex = list[0];
+        UpdateMarkedPktTimestamp(m_filteredContext);
+    }
+    m_filteredContext.previousIndex = list[position == 0 ? 0 : position - 1];
+    return DoGetSummary(list[position], columns, out, m_filteredContext);
+}
+
+void DissectEngine::SetMarked(uint32_t index) {
+    m_listContext.markedIndex = index;
+    UpdateMarkedPktTimestamp(m_listContext);
+}
+
+bool DissectEngine::ReadTimestamp(uint32_t index, uint64_t& timestamp) {
+    FrameData frame;
+    if (m_traceFile->GetPacket(index, nullptr, &frame) != RESULT_OK) {
+        return false;
+    }
+    timestamp = frame.timestamp;
+    return true;
+}
+
+ResultCode DissectEngine::DissectPacket(uint32_t index, DataBuffer* buffer, PacketInfo* info,
+                                        ProtocolTree* tree) {
+    FrameData data;
+    const ResultCode result = m_traceFile->GetPacket(index, buffer, &data);
+    if (result != RESULT_OK) {
+        VaeLogger::AddLine("DissectEngine::DissectPacket get packet failed.");
+        return result;
+    }
+    InitializePktInfo(index, data, *info);
+    DissectFrame frame(data.data, data.status, data.capturedLength, data.wireLength);
+    m_root->Dissect(frame, *info, tree);
+    if (!frame.malformed.empty()) {
+        LogMalformed(index, frame.malformed);
+    }
+    return RESULT_OK;
+}
+
+void DissectEngine::InitializePktInfo(uint32_t index, const FrameData& frame, PacketInfo& info) const {
+    // A full reset: no column may show a field the previous packet left behind.
+    info.Reset();
+    info.index = index;
+    info.timestamp = frame.timestamp;
+    info.capturedLength = frame.capturedLength;
+    info.wireLength = frame.wireLength;
+    info.phyErrors = frame.phyErrors;
+    info.mediumType = m_mediumType;
+    info.timeResolution = m_listContext.timeResolution;
+}
+
+void DissectEngine::LogMalformed(uint32_t index, const std::string& reason) {
+    if (index >= m_malformedLogged.size()) {
+        m_malformedLogged.resize(static_cast<size_t>(index) + 1);
+    }
+    if (m_malformedLogged[index]) {
+        return;
+    }
+    m_malformedLogged[index] = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_malformedLines == 0 || now - m_malformedWindowStart >= kMalformedWindow) {
+        m_malformedWindowStart = now;
+        m_malformedLines = 0;
+    }
+    if (m_malformedLines >= kMalformedLinesPerWindow) {
+        ++m_malformedDropped;
+        return;
+    }
+    ++m_malformedLines;
+    if (m_malformedDropped > 0) {
+        VaeLogger::AddLineV("%u malformed-packet lines were not logged.", m_malformedDropped);
+        m_malformedDropped = 0;
+    }
+    VaeLogger::AddLineV("DissectorFrame::Dissect dissect failed(%s).", reason.c_str());
+}
+
+void DissectEngine::UpdatePrePktTimestamp(DissectContext& context) {
+    if (context.previousIndex == context.packetInfo.index) {
+        context.previousTimestamp = context.packetInfo.timestamp;
+    } else if (!ReadTimestamp(context.previousIndex, context.previousTimestamp)) {
+        VaeLogger::AddLine("DissectEngine::UpdatePrePktTimestamp failed.");
+    }
+}
+
+void DissectEngine::UpdateMarkedPktTimestamp(DissectContext& context) {
+    ReadTimestamp(context.markedIndex, context.markedTimestamp);
+}
+
+ResultCode DissectEngine::UpdatePreCurPktInfo(uint32_t index, DissectContext& context) {
+    UpdatePrePktTimestamp(context);
+    // The row cache: many columns of one row decode the packet once.
+    if (context.packetInfo.index == index) {
+        return RESULT_OK;
+    }
+    return DissectPacket(index, &m_buffer, &context.packetInfo, nullptr);
+}
+
+ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& columns,
+                                       std::vector<std::string>& out, DissectContext& context) {
+    const ResultCode result = UpdatePreCurPktInfo(index, context);
+    if (result != RESULT_OK) {
+        return result;
+    }
+    for (const int column : columns) {
+        out.push_back(GetColSummary(column, context));
+    }
+    return RESULT_OK;
+}
+
+std::string DissectEngine::GetColSummary(int column, DissectContext& context) {
+    const PacketInfo& p = context.packetInfo;
+    switch (column) {
+        case COLUMN_NUMBER:
+            return Number(p.index + 1);
+        case COLUMN_MARK_ERRORS: {
+            std::string text = p.index == context.markedIndex ? "M" : "";
+            const std::string errors = GetErrorStatus(p.phyErrors);
+            if (!text.empty() && !errors.empty()) {
+                text += ",";
+            }
+            return text + errors;
+        }
+        case COLUMN_SOURCE:
+            return p.source.ToString();
+        case COLUMN_DESTINATION:
+            return p.destination.ToString();
+        case COLUMN_SRC_MAC:
+            return p.srcMac.ToString();
+        case COLUMN_DST_MAC:
+            return p.dstMac.ToString();
+        case COLUMN_SRC_IP:
+            return p.IsIp() ? p.srcIp.ToString() : std::string();
+        case COLUMN_DST_IP:
+            return p.IsIp() ? p.dstIp.ToString() : std::string();
+        case COLUMN_SRC_PORT:
+            return p.HasPorts() ? Number(p.srcPort) : std::string();
+        case COLUMN_DST_PORT:
+            return p.HasPorts() ? Number(p.dstPort) : std::string();
+        case COLUMN_PROTOCOL:
+            return p.protocol;
+        case COLUMN_LENGTH:
+            return Number(p.wireLength);
+        case COLUMN_INFO:
+            return p.info;
+        case COLUMN_RELATIVE_TIME:
+            if (context.markedTimestamp == 0) {
+                UpdateMarkedPktTimestamp(context);
+            }
+            return VaeUtil::ToDelSecond(context.markedTimestamp, p.timestamp, context.timeResolution);
+        case COLUMN_DELTA_TIME:
+            return VaeUtil::ToDelSecond(context.previousTimestamp, p.timestamp, context.timeResolution);
+        case COLUMN_ABSOLUTE_TIME:
+            return VaeUtil::ToAbsTimeString(p.timestamp, context.timeResolution);
+        default:
+            return "Unknown col";
+    }
+}

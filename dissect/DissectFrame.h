@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "basekit/FrameBuffer.h"
+#include "dissect/DissectExport.h"
+
+// The frame a dissector reads: the checked byte view plus the position of the
+// next unread byte. Lives on the stack of one decode; the bytes belong to the
+// caller's buffer.
+class DISSECT_API DissectFrame : public FrameBuffer {
+public:
+    using FrameBuffer::FrameBuffer;
+
+    // Captured bytes from offset to the end; 0 when offset is at or past it.
+    uint32_t Remaining() const { return offset < capturedLength ? capturedLength - offset : 0; }
+
+    uint32_t offset = 0;
+    // Set by the frame root when a read ran past bytes that were never there
+    // (not a capture cut): the reason, for the engine to log under its own limit.
+    std::string malformed;
+};

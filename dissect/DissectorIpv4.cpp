@@ -1,0 +1,197 @@
+#include "dissect/DissectorIpv4.h"
+
+#include <algorithm>
+
+#include "basekit/ProtoTypeResolver.h"
+#include "basekit/VaeUtil.h"
+#include "dissect/DissectorRegistry.h"
+
+namespace {
+
+constexpr ValueString kDscpNames[] = {
+    {0, "Default"},
+    {8, "Class Selector 1"},
+    {16, "Class Selector 2"},
+    {24, "Class Selector 3"},
+    {32, "Class Selector 4"},
+    {40, "Class Selector 5"},
+    {48, "Class Selector 6"},
+    {56, "Class Selector 7"},
+    {10, "Assured Forwarding 11"},
+    {12, "Assured Forwarding 12"},
+    {14, "Assured Forwarding 13"},
+    {18, "Assured Forwarding 21"},
+    {20, "Assured Forwarding 22"},
+    {22, "Assured Forwarding 23"},
+    {26, "Assured Forwarding 31"},
+    {28, "Assured Forwarding 32"},
+    {30, "Assured Forwarding 33"},
+    {34, "Assured Forwarding 41"},
+    {36, "Assured Forwarding 42"},
+    {38, "Assured Forwarding 43"},
+    {46, "Expedited Forwarding"},
+    {0, nullptr},
+};
+
+constexpr TrueFalseString kSetNotSet = {"Set", "Not Set"};
+
+enum {
+    IP_VERSION,
+    IP_HDR_LEN,
+    IP_DSFIELD,
+    IP_DSCP,
+    IP_ECT,
+    IP_CE,
+    IP_LEN,
+    IP_ID,
+    IP_FLAGS,
+    IP_FLAG_RB,
+    IP_FLAG_DF,
+    IP_FLAG_MF,
+    IP_FRAG_OFFSET,
+    IP_TTL,
+    IP_PROTO,
+    IP_CHECKSUM,
+    IP_SRC,
+    IP_DST,
+    IP_OPTIONS
+};
+const HeaderFieldInfo kFields[] = {
+    {"Version", "ip.version", FT_UINT8, BASE_DEC, nullptr, 0xF0},
+    {"Header Length", "ip.hdr_len", FT_UINT8, BASE_DEC, nullptr, 0},
+    {"Differentiated Services", "ip.dsfield", FT_UINT8, BASE_DEC_HEX_BYTE, nullptr, 0},
+    {"DSCP", "ip.dsfield.dscp", FT_UINT8, BASE_DEC_HEX_BYTE, kDscpNames, 0xFC},
+    {"ECN-CT", "ip.dsfield.ect", FT_BOOLEAN, 8, &kSetNotSet, 0x2},
+    {"ECN-CE", "ip.dsfield.ce", FT_BOOLEAN, 8, &kSetNotSet, 0x1},
+    {"Total Length", "ip.len", FT_UINT16, BASE_DEC, nullptr, 0},
+    {"Identification", "ip.id", FT_UINT16, BASE_HEX_DEC, nullptr, 0},
+    {"Fragmentation Flags", "ip.flags", FT_UINT8, BASE_NONE, nullptr, 0xE0},
+    {"Reserved Bit", "ip.flags.rb", FT_BOOLEAN, 3, &kSetNotSet, 0x80},
+    {"Don't Fragment", "ip.flags.df", FT_BOOLEAN, 3, &kSetNotSet, 0x40},
+    {"More Fragments", "ip.flags.mf", FT_BOOLEAN, 3, &kSetNotSet, 0x20},
+    {"Fragment Offset", "ip.frag_offset", FT_UINT16, BASE_DEC, nullptr, 0},
+    {"Time To Live", "ip.ttl", FT_UINT8, BASE_DEC, nullptr, 0},
+    {"Protocol", "ip.proto", FT_UINT8, BASE_HEX, ProtoTypeResolver::IpProtoNames(), 0},
+    {"Header Checksum", "ip.checksum", FT_UINT16, BASE_HEX, nullptr, 0},
+    {"Source IP Address", "ip.src", FT_IPv4, BASE_NONE, nullptr, 0},
+    {"Dest. IP Address", "ip.dst", FT_IPv4, BASE_NONE, nullptr, 0},
+    {"IP Options", "ip.options", FT_NONE, BASE_NONE, nullptr, 0},
+};
+
+constexpr Dissector::TableEntry kRegistrations[] = {
+    {"eth.proto", 0x0800, "IP"},
+};
+
+constexpr uint32_t kMinHeader = 20;
+
+}  // namespace
+
+DissectorIpv4::DissectorIpv4(DissectorRegistry& registry) : Dissector(registry, "Internet Protocol", "IP") {
+    int* subtrees[] = {&m_dsfieldTreeId, &m_flagsTreeId};
+    registry.AssignFieldIds(subtrees, 2);
+    RegisterIn(kRegistrations);
+}
+
+void DissectorIpv4::Link() {
+    m_next = m_registry->GetTable("ip.proto");
+}
+
+void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
+    const uint32_t o = frame.offset;
+    info.protocol = "IP";
+    const uint8_t first = frame.GetUint8(o);
+    const uint32_t version = first >> 4;
+
+    ProtocolTree* node = nullptr;
+    ProtocolTree* versionNode = nullptr;
+    if (tree) {
+        node = AddProtocolNode(tree, o, 1, nullptr);
+        versionNode = node->AddSubNode(&kFields[IP_VERSION], o, 1, "%u", version);
+    }
+    if (version != 4) {
+        info.SetInfo("Unsupported IP version (%u)", version);
+        if (node) {
+            node->SetValue(info.info);
+            versionNode->AppendValue(" (Unsupported)");
+        }
+        return;
+    }
+
+    const uint32_t hl = (first & 0x0F) * 4u;
+    frame.offset = o + hl;
+    if (node) {
+        node->length = hl;
+    }
+    if (hl < kMinHeader) {
+        info.SetInfo("Bogus IP header length %u < %u", hl, kMinHeader);
+        if (node) {
+            node->AddSubNode(&kFields[IP_HDR_LEN], o, 1, "%u (Bogus, must be >= %u)", hl, kMinHeader);
+        }
+        return;
+    }
+    // The whole header, options included, in both paths: the summary fails where the tree does.
+    frame.GetPointer(o, hl);
+
+    const uint32_t f = frame.GetUint16(o + 6) & 0x1FFF;
+    info.isFragment = f != 0 || (frame.GetUint8(o + 6) & 0x20) != 0;
+    ProtocolTree* totalNode = node ? AddHeaderFields(node, frame, o, hl, f) : nullptr;
+
+    info.ipProtocol = frame.GetUint8(o + 9);
+    info.srcIp.SetValue(Address::IPV4, frame.GetPointer(o + 12, 4));
+    info.source = info.srcIp;
+    info.dstIp.SetValue(Address::IPV4, frame.GetPointer(o + 16, 4));
+    info.destination = info.dstIp;
+    if (node) {
+        node->SetValueV("Source=%s, Destination=%s", info.srcIp.ToString().c_str(),
+                        info.dstIp.ToString().c_str());
+    }
+
+    const uint32_t total = frame.GetUint16(o + 2);
+    // Compared as unsigned: a total below the header length leaves the captured rest.
+    info.payloadLength = std::min(frame.Remaining(), total - hl);
+
+    const char* protocolName = ProtoTypeResolver::Instance().GetIpProtoName(info.ipProtocol);
+    protocolName = protocolName ? protocolName : "Unknown";
+    if (total < hl) {
+        info.SetInfo("Bogus IP length %u < header length %u", total, hl);
+        if (totalNode) {
+            totalNode->AppendValueV(" (Bogus, %u < header length %u)", total, hl);
+        }
+    } else if (info.isFragment) {
+        // No reassembly: even the first fragment is not handed on.
+        info.SetInfo("Fragmented IP Packet (proto=%s, offset=%u)", protocolName, f * 8);
+    } else if (!HandOff(m_next, info.ipProtocol, frame, info, tree)) {
+        info.SetInfo("IP protocol=%s", protocolName);
+    }
+}
+
+ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFrame& frame, uint32_t o,
+                                             uint32_t hl, uint32_t f) const {
+    node->AddSubNode(&kFields[IP_HDR_LEN], o, 1, "%u (%u bytes)", hl / 4, hl);
+    ProtocolTree* ds = node->AddSubNode(&kFields[IP_DSFIELD], frame, o + 1, 1);
+    ds->id = m_dsfieldTreeId;
+    for (const int field : {IP_DSCP, IP_ECT, IP_CE}) {
+        ds->AddSubNode(&kFields[field], frame, o + 1, 1);
+    }
+    ProtocolTree* total = node->AddSubNode(&kFields[IP_LEN], frame, o + 2, 2);
+    node->AddSubNode(&kFields[IP_ID], frame, o + 4, 2);
+    // The three flag bits as a binary number: "%010" for Don't Fragment.
+    const std::string bits = VaeUtil::BinaryToString(frame.GetUint8(o + 6) >> 5, 0x7, 3);
+    ProtocolTree* flags = node->AddSubNode(&kFields[IP_FLAGS], o + 6, 1, "%%%s", bits.c_str());
+    flags->id = m_flagsTreeId;
+    for (const int field : {IP_FLAG_RB, IP_FLAG_DF, IP_FLAG_MF}) {
+        flags->AddSubNode(&kFields[field], frame, o + 6, 1);
+    }
+    node->AddSubNode(&kFields[IP_FRAG_OFFSET], o + 6, 2, "%u (%u bytes)", f, f * 8);
+    node->AddSubNode(&kFields[IP_TTL], frame, o + 8, 1);
+    node->AddSubNode(&kFields[IP_PROTO], frame, o + 9, 1);
+    ProtocolTree* checksum = node->AddSubNode(&kFields[IP_CHECKSUM], frame, o + 10, 2);
+    AppendChecksumVerdict(checksum, frame.GetUint16(o + 10),
+                          VaeUtil::CalcCheckSum(frame.GetPointer(o, hl), hl));
+    node->AddSubNode(&kFields[IP_SRC], frame, o + 12, 4);
+    node->AddSubNode(&kFields[IP_DST], frame, o + 16, 4);
+    if (hl > kMinHeader) {
+        node->AddSubNode(&kFields[IP_OPTIONS], o + 20, hl - kMinHeader, "(%u bytes)", hl - kMinHeader);
+    }
+    return total;
+}

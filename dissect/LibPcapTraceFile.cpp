@@ -1,0 +1,245 @@
+#include "dissect/LibPcapTraceFile.h"
+
+#include <cinttypes>
+#include <utility>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/TraceFileBytes.h"
+#include "dissect/TraceFileWriter.h"
+
+namespace {
+
+constexpr size_t kFileHeaderSize = 24;
+constexpr size_t kRecordHeaderSize = 16;
+constexpr uint32_t kMagicMicro = 0xA1B2C3D4;
+
+struct MagicRow {
+    uint32_t magic;  // as read little-endian
+    TimeResolution resolution;
+    bool byteSwapped;
+};
+constexpr MagicRow kMagics[] = {
+    {0xA1B2C3D4, TIME_RES_MICROSECOND, false},
+    {0xA1B23C4D, TIME_RES_NANOSECOND, false},
+    {0xD4C3B2A1, TIME_RES_MICROSECOND, true},
+    {0x4D3CB2A1, TIME_RES_NANOSECOND, true},
+};
+
+struct LinkTypeRow {
+    uint32_t linkType;
+    MediumType medium;
+};
+// The writer walks it backwards: medium -> link type (Ethernet when not found).
+constexpr LinkTypeRow kLinkTypes[] = {
+    {1, MEDIUM_ETHERNET}, {6, MEDIUM_TOKEN_RING},   {9, MEDIUM_PPP},
+    {10, MEDIUM_FDDI},    {104, MEDIUM_CISCO_HDLC},
+};
+
+uint16_t Swap16(uint16_t v) {
+    return __builtin_bswap16(v);
+}
+uint32_t Swap32(uint32_t v) {
+    return __builtin_bswap32(v);
+}
+
+// Decodes the 24 header bytes; false when the magic is unknown.
+bool DecodeFileHeader(const uint8_t* raw, LibPcapFileHeader& header, bool& byteSwapped,
+                      TimeResolution& resolution) {
+    header.magic = GetLE32(raw);
+    const MagicRow* row = nullptr;
+    for (const MagicRow& candidate : kMagics) {
+        if (candidate.magic == header.magic) {
+            row = &candidate;
+            break;
+        }
+    }
+    if (row == nullptr) {
+        return false;
+    }
+    byteSwapped = row->byteSwapped;
+    resolution = row->resolution;
+    header.versionMajor = GetLE16(raw + 4);
+    header.versionMinor = GetLE16(raw + 6);
+    header.thisZone = static_cast<int32_t>(GetLE32(raw + 8));
+    header.sigFigs = GetLE32(raw + 12);
+    header.snapLength = GetLE32(raw + 16);
+    header.linkType = GetLE32(raw + 20);
+    if (byteSwapped) {
+        header.versionMajor = Swap16(header.versionMajor);
+        header.versionMinor = Swap16(header.versionMinor);
+        header.thisZone = static_cast<int32_t>(Swap32(static_cast<uint32_t>(header.thisZone)));
+        header.sigFigs = Swap32(header.sigFigs);
+        header.snapLength = Swap32(header.snapLength);
+        header.linkType = Swap32(header.linkType);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ProbeLibPcap(FILE* file) {
+    uint8_t raw[kFileHeaderSize];
+    LibPcapFileHeader header;
+    bool byteSwapped = false;
+    TimeResolution resolution = TIME_RES_MICROSECOND;
+    if (fseeko(file, 0, SEEK_SET) != 0 || fread(raw, 1, sizeof(raw), file) != sizeof(raw) ||
+        !DecodeFileHeader(raw, header, byteSwapped, resolution)) {
+        return false;
+    }
+    // Versions before 2.3 are not read; 2.3, 2.4 and the 543 of an old writer are.
+    return header.versionMajor > 2 || (header.versionMajor == 2 && header.versionMinor >= 3);
+}
+
+void LibPcapTraceFile::ApplyHeader(const LibPcapFileHeader& header, bool byteSwapped,
+                                   TimeResolution resolution) {
+    m_header = header;
+    // Old writers stored the two lengths the other way round.
+    if (header.versionMajor == 2) {
+        m_lengthSwapMode = header.versionMinor <= 2 ? 1 : header.versionMinor == 3 ? 2 : 0;
+    } else {
+        m_lengthSwapMode = header.versionMajor == 543 ? 1 : 0;
+    }
+    m_byteSwapped = byteSwapped;
+    m_timeResolution = resolution;
+    m_mediumType = MEDIUM_UNKNOWN;
+    for (const LinkTypeRow& row : kLinkTypes) {
+        if (row.linkType == header.linkType) {
+            m_mediumType = row.medium;
+            break;
+        }
+    }
+}
+
+LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const uint8_t* raw,
+                                                                LibPcapRecordHeader& record) const {
+    record.seconds = GetLE32(raw);
+    record.fraction = GetLE32(raw + 4);
+    record.capturedLength = GetLE32(raw + 8);
+    record.wireLength = GetLE32(raw + 12);
+    if (m_byteSwapped) {
+        record.seconds = Swap32(record.seconds);
+        record.fraction = Swap32(record.fraction);
+        record.capturedLength = Swap32(record.capturedLength);
+        record.wireLength = Swap32(record.wireLength);
+    }
+    if (m_lengthSwapMode == 1 || (m_lengthSwapMode == 2 && record.wireLength < record.capturedLength)) {
+        std::swap(record.capturedLength, record.wireLength);
+    }
+    // Tested after the exchange: the captured length is the number of bytes that follow.
+    return record.capturedLength > MAX_FRAME_BYTES ? RecordRead::TooLong : RecordRead::Ok;
+}
+
+ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    uint64_t fileSize = 0;
+    if (!StartIndex(fileSize)) {
+        return RESULT_FAILED;
+    }
+    uint8_t rawHeader[kFileHeaderSize];
+    LibPcapFileHeader header;
+    bool byteSwapped = false;
+    TimeResolution resolution = TIME_RES_MICROSECOND;
+    if (!ReadAt(0, rawHeader, sizeof(rawHeader)) ||
+        !DecodeFileHeader(rawHeader, header, byteSwapped, resolution)) {
+        return RESULT_FAILED;
+    }
+    ApplyHeader(header, byteSwapped, resolution);
+
+    m_index.reserve(512);
+    IndexProgress progress(callback, context);
+    uint64_t offset = kFileHeaderSize;
+    Reader walk = WalkReader(offset);
+    for (;;) {
+        uint8_t raw[kRecordHeaderSize];
+        LibPcapRecordHeader record;
+        const RecordRead read =
+            walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(raw, record) : RecordRead::Short;
+        if (read == RecordRead::TooLong) {
+            VaeLogger::AddLineV(
+                "%s: record %zu at offset %" PRIu64 ": captured length %u > %u; index ends there",
+                m_path.c_str(), m_index.size() + 1, offset, record.capturedLength, MAX_FRAME_BYTES);
+            break;
+        }
+        if (read == RecordRead::Short) {
+            if (offset < fileSize) {
+                VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
+                                    ": header cut short by the end of the file",
+                                    m_path.c_str(), m_index.size() + 1, offset);
+            }
+            break;
+        }
+        const uint64_t next = offset + kRecordHeaderSize + record.capturedLength;
+        if (next > fileSize) {
+            VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
+                                ": %u bytes cut short by the end of the file",
+                                m_path.c_str(), m_index.size() + 1, offset, record.capturedLength);
+            break;
+        }
+        walk.Skip(record.capturedLength);
+        m_index.push_back(offset);
+        offset = next;
+        if (!progress.Step(next, fileSize)) {
+            break;
+        }
+    }
+    return RESULT_OK;
+}
+
+ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
+    uint8_t raw[kRecordHeaderSize];
+    LibPcapRecordHeader record;
+    if (!ReadNext(raw, sizeof(raw)) || ReadRecordHeader(raw, record) != RecordRead::Ok) {
+        return RESULT_FILE_CORRUPT;
+    }
+    if (buffer != nullptr) {
+        const ResultCode result = ReadFrameBytes(buffer, record.capturedLength, out);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    const uint64_t fractionNs =
+        m_timeResolution == TIME_RES_NANOSECOND ? record.fraction : record.fraction * 1000ull;
+    out.timestamp = record.seconds * 1000000000ull + fractionNs;
+    out.capturedLength = record.capturedLength;
+    out.wireLength = record.wireLength != 0 ? record.wireLength : record.capturedLength;
+    out.phyErrors = 0;
+    out.status = 0;
+    return RESULT_OK;
+}
+
+bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
+    TraceFileWriter writer("LibPcapTraceFile::SaveAs");
+    if (!writer.Open(path, source)) {
+        return false;
+    }
+    uint32_t linkType = 1;
+    const MediumType medium = source->GetMediumType();
+    for (const LinkTypeRow& row : kLinkTypes) {
+        if (row.medium == medium) {
+            linkType = row.linkType;
+            break;
+        }
+    }
+    uint8_t header[kFileHeaderSize] = {};
+    PutLE32(header, kMagicMicro);
+    PutLE16(header + 4, 2);
+    PutLE16(header + 6, 4);
+    // Snapshot length: the largest record written, so readers keep whole frames.
+    PutLE32(header + 16, MAX_FRAME_BYTES);
+    PutLE32(header + 20, linkType);
+    writer.Write(header, sizeof(header));
+
+    const bool written = writer.WritePackets(source, indices, [&writer](const FrameData& frame) {
+        if (frame.capturedLength > MAX_FRAME_BYTES) {
+            return TraceFileWriter::Record::LeftOut;
+        }
+        uint8_t record[kRecordHeaderSize];
+        PutLE32(record, static_cast<uint32_t>(frame.timestamp / 1000000000));
+        PutLE32(record + 4, static_cast<uint32_t>(frame.timestamp % 1000000000 / 1000));
+        PutLE32(record + 8, frame.capturedLength);
+        PutLE32(record + 12, frame.wireLength);
+        return writer.Write(record, sizeof(record)) && writer.Write(frame.data, frame.capturedLength)
+                   ? TraceFileWriter::Record::Written
+                   : TraceFileWriter::Record::Stop;
+    });
+    return written && writer.Commit();
+}

@@ -1,0 +1,297 @@
+#include "dissect/SnifferTraceFile.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <ctime>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/TraceFileBytes.h"
+#include "dissect/TraceFileWriter.h"
+
+namespace {
+
+constexpr char kSignature[] = "TRSNIFF data    \x1a";
+constexpr size_t kSignatureSize = sizeof(kSignature) - 1;
+constexpr size_t kRecordHeaderSize = 6;
+constexpr size_t kVersionRecordSize = 18;
+constexpr uint64_t kFirstRecord = kSignatureSize + kRecordHeaderSize + kVersionRecordSize;
+
+// Record types.
+constexpr uint16_t kTypeVersion = 1;
+constexpr uint16_t kTypeEnd = 3;
+constexpr uint16_t kTypeFrame2 = 4;
+
+// Frame records and the size of their frame header; the first 12 header bytes
+// are laid out alike in all three.
+struct FrameRecordRow {
+    uint16_t type;
+    uint32_t headerSize;
+};
+constexpr FrameRecordRow kFrameRecords[] = {{4, 14}, {8, 48}, {12, 34}};
+constexpr size_t kCommonFrameHeader = 12;
+
+// Tick length by the version record's time unit, in picoseconds (15, 0.838096,
+// 15, 0.5, 2, 1 and 0.1 us): integers, so times convert exactly both ways.
+constexpr uint64_t kPsPerTick[] = {15000000, 838096, 15000000, 500000, 2000000, 1000000, 100000};
+constexpr uint8_t kWriteTimeUnit = 1;
+constexpr uint64_t kTickLimit = uint64_t(1) << 40;  // time low, middle and high byte
+
+// Network number -> medium; the writer takes the first network of the source's medium.
+constexpr MediumType kNoDissector = static_cast<MediumType>(0xFFFFFFFF);
+constexpr MediumType kNetworks[] = {
+    MEDIUM_TOKEN_RING, MEDIUM_ETHERNET, kNoDissector, kNoDissector, kNoDissector, kNoDissector,
+    kNoDissector,      MEDIUM_PPP,      kNoDissector, MEDIUM_FDDI,  kNoDissector,
+};
+constexpr uint8_t kDefaultNetwork = 1;
+
+// Frame status bits <-> PhysicalErrorFlags, one rule a row, the first that applies
+// wins both ways: reading, the first row whose bits are all set; writing, the
+// first row whose flag is present (symbol errors are not written).
+struct StatusRow {
+    uint8_t bits;
+    uint32_t flag;
+};
+constexpr StatusRow kStatusRows[] = {
+    {0x02, PHY_ERR_CODE_VIOLATION}, {0x90, PHY_ERR_JABBER}, {0x10, PHY_ERR_OVERSIZE},
+    {0x88, PHY_ERR_FRAGMENT},       {0x08, PHY_ERR_RUNT},   {0x80, PHY_ERR_CRC},
+    {0x40, PHY_ERR_ALIGNMENT},
+};
+
+const FrameRecordRow* FindFrameRecord(uint16_t type) {
+    for (const FrameRecordRow& row : kFrameRecords) {
+        if (row.type == type) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Local midnight of a DOS date (bits 9-15 years since 1980, 5-8 month, 0-4 day),
+// in seconds since 1970.
+time_t LocalMidnight(int year, int month, int day) {
+    std::tm midnight{};
+    midnight.tm_year = year - 1900;
+    midnight.tm_mon = month - 1;
+    midnight.tm_mday = day;
+    midnight.tm_isdst = -1;
+    return mktime(&midnight);
+}
+
+}  // namespace
+
+bool ProbeSniffer(FILE* file) {
+    char signature[kSignatureSize];
+    return fseeko(file, 0, SEEK_SET) == 0 &&
+           fread(signature, 1, sizeof(signature), file) == sizeof(signature) &&
+           memcmp(signature, kSignature, sizeof(signature)) == 0;
+}
+
+uint32_t SnifferFlagsToStatus(uint8_t frameStatus) {
+    for (const StatusRow& row : kStatusRows) {
+        if ((frameStatus & row.bits) == row.bits) {
+            return row.flag;
+        }
+    }
+    return 0;
+}
+
+uint8_t StatusToSnifferFlags(uint32_t phyErrors) {
+    for (const StatusRow& row : kStatusRows) {
+        if ((phyErrors & row.flag) != 0) {
+            return row.bits;
+        }
+    }
+    return 0;
+}
+
+ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    uint64_t fileSize = 0;
+    if (!StartIndex(fileSize)) {
+        return RESULT_FAILED;
+    }
+    Reader walk = WalkReader(kSignatureSize);
+    uint8_t record[kRecordHeaderSize];
+    if (!walk.Read(record, sizeof(record)) || GetLE16(record) != kTypeVersion) {
+        return RESULT_FILE_CORRUPT;
+    }
+    uint8_t version[kVersionRecordSize];
+    if (!walk.Read(version, sizeof(version))) {
+        return RESULT_FILE_CORRUPT;
+    }
+    const uint16_t date = GetLE16(version + 6);
+    const uint8_t network = version[9];
+    const uint8_t format = version[10];
+    const uint8_t timeUnit = version[11];
+    if (format == 2) {
+        VaeLogger::AddLineV("%s: compressed Sniffer files are not read", m_path.c_str());
+        return RESULT_UNKNOWN_FORMAT;
+    }
+    if (network >= std::size(kNetworks) || timeUnit >= std::size(kPsPerTick)) {
+        VaeLogger::AddLineV("%s: version record: network %u, time unit %u out of range", m_path.c_str(),
+                            network, timeUnit);
+        return RESULT_FILE_CORRUPT;
+    }
+    const time_t midnight = LocalMidnight(1980 + (date >> 9), (date >> 5) & 0xF, date & 0x1F);
+    m_baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
+    m_psPerTick = kPsPerTick[timeUnit];
+    m_mediumType = kNetworks[network];
+
+    m_index.reserve(512);
+    IndexProgress progress(callback, context);
+    uint64_t offset = kFirstRecord;
+    while (walk.Read(record, sizeof(record))) {
+        const uint16_t type = GetLE16(record);
+        const uint16_t length = GetLE16(record + 2);
+        if (type == kTypeEnd) {
+            break;
+        }
+        const bool frame = FindFrameRecord(type) != nullptr;
+        // Other records are passed over before the first frame; after it they end the walk.
+        if (!frame && !m_index.empty()) {
+            break;
+        }
+        const uint64_t next = offset + kRecordHeaderSize + length;
+        if (next > fileSize) {
+            VaeLogger::AddLineV("%s: record at offset %" PRIu64 ": %u bytes cut short by the end of the file",
+                                m_path.c_str(), offset, length);
+            break;
+        }
+        walk.Skip(length);
+        if (frame) {
+            m_index.push_back(offset);
+        }
+        offset = next;
+        if (!progress.Step(next, fileSize)) {
+            break;
+        }
+    }
+    return RESULT_OK;
+}
+
+ResultCode SnifferTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
+    uint8_t record[kRecordHeaderSize];
+    if (!ReadNext(record, sizeof(record))) {
+        return RESULT_FILE_CORRUPT;
+    }
+    const FrameRecordRow* row = FindFrameRecord(GetLE16(record));
+    if (row == nullptr) {
+        return RESULT_UNKNOWN_FORMAT;
+    }
+    const uint16_t length = GetLE16(record + 2);
+    uint8_t header[kCommonFrameHeader];
+    // The rest of a longer frame header is not used; it is skipped below.
+    if (!ReadNext(header, sizeof(header))) {
+        return RESULT_FILE_CORRUPT;
+    }
+    // A record too short for its own frame header would make the data length wrap.
+    if (length < row->headerSize) {
+        return RESULT_FILE_CORRUPT;
+    }
+    const uint32_t dataLength = length - row->headerSize;
+    const uint16_t storedSize = GetLE16(header + 6);
+    if (storedSize > dataLength) {
+        return RESULT_FILE_CORRUPT;
+    }
+    if (buffer != nullptr) {
+        SkipNext(row->headerSize - kCommonFrameHeader);
+        const ResultCode result = ReadFrameBytes(buffer, dataLength, out);
+        if (result != RESULT_OK) {
+            return result;
+        }
+    }
+    // Time high is one unsigned byte in every record type: a signed read would
+    // move frames after about 2.7 days by 2^40 ticks.
+    const uint64_t ticks = uint64_t(header[4]) << 32 | uint64_t(GetLE16(header + 2)) << 16 | GetLE16(header);
+    // Rounded up to the next ns: the writer rounds down, so a file saved again keeps its ticks.
+    out.timestamp = m_baseTime + (ticks * m_psPerTick + 999) / 1000;
+    out.capturedLength = storedSize;
+    const uint16_t trueSize = GetLE16(header + 10);
+    out.wireLength = trueSize != 0 ? trueSize : storedSize;
+    out.phyErrors = SnifferFlagsToStatus(header[8]);
+    out.status = 0;
+    return RESULT_OK;
+}
+
+bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
+    TraceFileWriter writer("SnifferTraceFile::SaveAs");
+    if (!writer.Open(path, source)) {
+        return false;
+    }
+    // Ticks count from the earliest packet's local midnight, so no packet lies before it.
+    uint64_t earliest = 0;
+    if (!TraceFileWriter::EarliestTimestamp(source, indices, earliest)) {
+        VaeLogger::AddLine("Get the first packet timestamp failed during SnifferTraceFile::SaveAs().");
+        return false;
+    }
+    const time_t seconds = static_cast<time_t>(earliest / 1000000000);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr || local.tm_year < 80 || local.tm_year > 80 + 127) {
+        writer.Log("the first packet's date cannot be written (1980 to 2107)");
+        return false;
+    }
+    const time_t midnight = LocalMidnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    if (midnight < 0 || static_cast<uint64_t>(midnight) * 1000000000 > earliest) {
+        writer.Log("no local midnight before the first packet");
+        return false;
+    }
+    const uint64_t base = static_cast<uint64_t>(midnight) * 1000000000;
+
+    uint8_t network = kDefaultNetwork;
+    for (uint8_t i = 0; i < std::size(kNetworks); ++i) {
+        if (kNetworks[i] == source->GetMediumType()) {
+            network = i;
+            break;
+        }
+    }
+    uint8_t head[kSignatureSize + kRecordHeaderSize + kVersionRecordSize] = {};
+    memcpy(head, kSignature, kSignatureSize);
+    uint8_t* record = head + kSignatureSize;
+    PutLE16(record, kTypeVersion);
+    PutLE16(record + 2, kVersionRecordSize);
+    uint8_t* version = record + kRecordHeaderSize;
+    PutLE16(version, 4);
+    PutLE16(version + 6,
+            static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
+    version[8] = kTypeFrame2;
+    version[9] = network;
+    version[10] = 1;
+    version[11] = kWriteTimeUnit;
+    writer.Write(head, sizeof(head));
+
+    constexpr uint32_t kFrameHeader = 14;
+    constexpr uint32_t kMaxCaptured = UINT16_MAX - kFrameHeader;
+    bool spanTooLong = false;
+    const bool written = writer.WritePackets(source, indices, [&](const FrameData& frame) {
+        // Record length and true size are 16-bit fields.
+        if (frame.capturedLength > kMaxCaptured || frame.wireLength > UINT16_MAX) {
+            return TraceFileWriter::Record::LeftOut;
+        }
+        const unsigned __int128 ticks =
+            static_cast<unsigned __int128>(frame.timestamp - base) * 1000 / kPsPerTick[kWriteTimeUnit];
+        if (frame.timestamp < base || ticks >= kTickLimit) {
+            spanTooLong = true;
+            return TraceFileWriter::Record::Stop;
+        }
+        uint8_t out[kRecordHeaderSize + kFrameHeader] = {};
+        PutLE16(out, kTypeFrame2);
+        PutLE16(out + 2, static_cast<uint16_t>(frame.capturedLength + kFrameHeader));
+        uint8_t* header = out + kRecordHeaderSize;
+        PutLE16(header, static_cast<uint16_t>(ticks));
+        PutLE16(header + 2, static_cast<uint16_t>(ticks >> 16));
+        header[4] = static_cast<uint8_t>(ticks >> 32);
+        PutLE16(header + 6, static_cast<uint16_t>(frame.capturedLength));
+        header[8] = StatusToSnifferFlags(frame.phyErrors);
+        PutLE16(header + 10, static_cast<uint16_t>(frame.wireLength));
+        return writer.Write(out, sizeof(out)) && writer.Write(frame.data, frame.capturedLength)
+                   ? TraceFileWriter::Record::Written
+                   : TraceFileWriter::Record::Stop;
+    });
+    if (spanTooLong) {
+        writer.Log(
+            "the packets span more time than Sniffer ticks can count from the first packet's midnight");
+        return false;
+    }
+    uint8_t end[kRecordHeaderSize] = {};
+    PutLE16(end, kTypeEnd);
+    return written && writer.Write(end, sizeof(end)) && writer.Commit();
+}

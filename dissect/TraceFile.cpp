@@ -1,0 +1,3 @@
+#include "dissect/TraceFile.h"
+
+TraceFile::~TraceFile() = default;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "dissect/DiskTraceFile.h"
+
+// Writes source (every packet, or those of indices in their order) to path;
+// false when nothing was saved (the log says why).
+using SaveAsHandle = bool (*)(const char* path, TraceFile* source, const std::vector<unsigned>* indices);
+
+// Opens trace files by their content, never by their name, and hands out the
+// writer of each format. Stateless.
+class DISSECT_API TraceFileFactory {
+public:
+    TraceFileFactory& operator=(const TraceFileFactory&) { return *this; }
+
+    // On RESULT_OK out is a new file object owned by the caller, to be indexed
+    // with BuildIndex before any read; on any other result out is null.
+    static ResultCode CreateTraceFile(const char* path, DiskTraceFile*& out);
+    // Null for a type that cannot be written.
+    static SaveAsHandle GetSaveAsHandle(TraceFileType type);
+};

@@ -1,0 +1,153 @@
+#include "dissect/TraceFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/DiskTraceFile.h"
+
+namespace {
+
+std::atomic<unsigned> g_tempSerial{0};
+
+// A new file beside path, created exclusively with the mode a plain fopen would
+// give (0666 less the umask), so the renamed result looks like any other save.
+int CreateTemp(const std::string& path, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(g_tempSerial++);
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TraceFileWriter::~TraceFileWriter() {
+    Discard();
+}
+
+void TraceFileWriter::Discard() {
+    if (m_file != nullptr) {
+        fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+void TraceFileWriter::Log(const char* text) const {
+    VaeLogger::AddLineV("%s: %s (%s)", m_who.c_str(), text, m_target.c_str());
+}
+
+bool TraceFileWriter::Open(const char* path, TraceFile* source) {
+    m_target = path != nullptr ? path : "";
+    const auto* disk = dynamic_cast<const DiskTraceFile*>(source);
+    if (disk != nullptr && disk->IsSameFile(path)) {
+        // Truncating the file being read would destroy the very packets to save.
+        Log("refused to save onto the file being read");
+        return false;
+    }
+    const int fd = path != nullptr && source != nullptr ? CreateTemp(m_target, m_temp) : -1;
+    m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (m_file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        VaeLogger::AddLineV("Open file failed in %s().", m_who.c_str());
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool TraceFileWriter::Write(const void* bytes, size_t size) {
+    if (m_failed || fwrite(bytes, 1, size, m_file) != size) {
+        m_failed = true;
+        return false;
+    }
+    m_written += size;
+    return true;
+}
+
+bool TraceFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+    if (m_failed || offset > m_written || size > m_written - offset ||
+        fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0 || fwrite(bytes, 1, size, m_file) != size ||
+        fseeko(m_file, 0, SEEK_END) != 0) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool TraceFileWriter::Commit() {
+    if (m_unreadable > 0) {
+        VaeLogger::AddLineV("%s: %u packets could not be read and were left out (%s)", m_who.c_str(),
+                            m_unreadable, m_target.c_str());
+    }
+    if (m_leftOut > 0) {
+        VaeLogger::AddLineV("%s: %u frames too long for the format were left out (%s)", m_who.c_str(),
+                            m_leftOut, m_target.c_str());
+    }
+    struct stat written {};
+    bool ok = !m_failed && fflush(m_file) == 0 && fsync(fileno(m_file)) == 0 &&
+              fstat(fileno(m_file), &written) == 0 && static_cast<uint64_t>(written.st_size) == m_written;
+    ok = fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    if (!ok) {
+        VaeLogger::AddLineV("%s: writing failed (%s): %s", m_who.c_str(), m_target.c_str(), strerror(errno));
+        Discard();
+        return false;
+    }
+    if (rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        VaeLogger::AddLineV("%s: cannot replace %s: %s", m_who.c_str(), m_target.c_str(), strerror(errno));
+        Discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+bool TraceFileWriter::WritePackets(TraceFile* source, const std::vector<unsigned>* indices,
+                                   const RecordWriter& record) {
+    const size_t count = indices != nullptr ? indices->size() : source->GetPacketCount();
+    for (size_t i = 0; i < count; ++i) {
+        FrameData frame;
+        const uint32_t index = indices != nullptr ? (*indices)[i] : static_cast<uint32_t>(i);
+        if (source->GetPacket(index, &m_buffer, &frame) != RESULT_OK) {
+            ++m_unreadable;
+            continue;
+        }
+        const Record result = record(frame);
+        if (result == Record::Stop) {
+            return false;
+        }
+        m_leftOut += result == Record::LeftOut ? 1 : 0;
+    }
+    return !m_failed;
+}
+
+bool TraceFileWriter::EarliestTimestamp(TraceFile* source, const std::vector<unsigned>* indices,
+                                        uint64_t& earliest) {
+    bool found = false;
+    const size_t count = indices != nullptr ? indices->size() : source->GetPacketCount();
+    for (size_t i = 0; i < count; ++i) {
+        FrameData frame;
+        const uint32_t index = indices != nullptr ? (*indices)[i] : static_cast<uint32_t>(i);
+        if (source->GetPacket(index, nullptr, &frame) == RESULT_OK &&
+            (!found || frame.timestamp < earliest)) {
+            earliest = frame.timestamp;
+            found = true;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "TraceFileTestSupport.h"
+#include "dissect/ClearSightTraceFile.h"
+#include "dissect/LibPcapTraceFile.h"
+#include "dissect/SnifferTraceFile.h"
+#include "dissect/TraceFileFactory.h"
+
+using namespace tracetest;
+
+namespace {
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// One damaged or unusual file: what opening and indexing it gives.
+struct FileCase {
+    const char* file;
+    ResultCode open;    // CreateTraceFile
+    ResultCode index;   // BuildIndex, when opened
+    int packets;        // indexed packets, when indexed
+    int corruptPacket;  // GetPacket of this one gives RESULT_FILE_CORRUPT (-1: all read)
+    const char* log;    // part of the line logged, "" for none
+};
+
+constexpr ResultCode OK = RESULT_OK;
+constexpr ResultCode UNKNOWN = RESULT_UNKNOWN_FORMAT;
+constexpr ResultCode CORRUPT = RESULT_FILE_CORRUPT;
+constexpr ResultCode FAILED = RESULT_FAILED;
+
+const FileCase kFileCases[] = {
+    {"empty-file.bin", UNKNOWN, 0, 0, -1, ""},
+    // libpcap
+    {"pcap-header-23-bytes.pcap", UNKNOWN, 0, 0, -1, ""},
+    {"pcap-version-2.2.pcap", UNKNOWN, 0, 0, -1, ""},
+    {"pcapng-file.pcapng", UNKNOWN, 0, 0, -1, ""},
+    {"pcap-modified-magic.pcap", UNKNOWN, 0, 0, -1, ""},
+    {"pcap-modified-magic-swapped.pcap", UNKNOWN, 0, 0, -1, ""},
+    {"pcap-last-record-truncated.pcap", OK, OK, 2, -1,
+     "record 3 at offset 140: 96 bytes cut short by the end"},
+    {"pcap-record-header-truncated.pcap", OK, OK, 2, -1,
+     "record 3 at offset 140: header cut short by the end"},
+    // The old 65535 limit would have been silent; 262145 is over libpcap's own.
+    {"pcap-caplen-huge.pcap", OK, OK, 2, -1, "record 3 at offset 140: captured length 262145 > 262144"},
+    // Sniffer DOS
+    {"sniffer-signature-only.enc", OK, CORRUPT, 0, -1, ""},
+    {"sniffer-version-record-short.enc", OK, CORRUPT, 0, -1, ""},
+    {"sniffer-first-record-not-version.enc", OK, CORRUPT, 0, -1, ""},
+    {"sniffer-compressed.enc", OK, UNKNOWN, 0, -1, "compressed Sniffer files are not read"},
+    {"sniffer-time-unit-7.enc", OK, CORRUPT, 0, -1, "network 1, time unit 7 out of range"},
+    {"sniffer-network-11.enc", OK, CORRUPT, 0, -1, "network 11, time unit 1 out of range"},
+    // A length below the frame header used to wrap into a 64 KiB read.
+    {"sniffer-record-shorter-than-frame-header.enc", OK, OK, 3, 1, ""},
+    {"sniffer-stored-size-over-data.enc", OK, OK, 2, 1, ""},
+    {"sniffer-last-record-truncated.enc", OK, OK, 1, -1,
+     "record at offset 103: 56 bytes cut short by the end"},
+    // ClearSight
+    {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, ""},
+    {"clearsight-v6-header-short.trc", OK, FAILED, 0, -1, "version 6 header block short"},
+    {"clearsight-v6-area-start-0.trc", OK, FAILED, 0, -1, "record area start out of range"},
+    {"clearsight-v6-area-start-10241.trc", OK, FAILED, 0, -1, "record area start out of range"},
+    // Reading the magic as a record would make up packets.
+    {"clearsight-v6-first-record-in-header.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before"},
+    {"clearsight-v3-wrapped-first-record-0.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before"},
+    {"clearsight-v6-record-count-ffffffff.trc", OK, OK, 5, -1, ""},
+    {"clearsight-v6-record-count-3-of-5.trc", OK, OK, 3, -1, ""},
+    {"clearsight-v6-caplen-huge.trc", OK, OK, 1, -1,
+     "record 2 at offset 821: captured length 4294967280 > 262144"},
+};
+
+TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
+    for (const FileCase& c : kFileCases) {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        const size_t descriptors = OpenDescriptors();
+        DiskTraceFile* raw = nullptr;
+        ASSERT_EQ(TraceFileFactory::CreateTraceFile(Fixture(c.file).c_str(), raw), c.open);
+        std::unique_ptr<DiskTraceFile> file(raw);
+        if (c.open != RESULT_OK) {
+            EXPECT_EQ(file, nullptr);
+        } else {
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(file->BuildIndex(nullptr, nullptr), c.index);
+            EXPECT_EQ(file->GetPacketCount(), static_cast<uint32_t>(c.packets));
+            DataBuffer buffer;
+            for (int i = 0; i < c.packets; ++i) {
+                FrameData frame;
+                EXPECT_EQ(file->GetPacket(i, &buffer, &frame), i == c.corruptPacket ? CORRUPT : OK) << i;
+            }
+        }
+        file.reset();
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was not closed";
+        if (*c.log != '\0') {
+            EXPECT_NE(log.Text().find(c.log), std::string::npos) << log.Text();
+        }
+    }
+}
+
+TEST(TraceFileFactoryTest, MissingFileDirectoryAndUnreadablePath) {
+    DiskTraceFile* out = reinterpret_cast<DiskTraceFile*>(1);
+    EXPECT_EQ(TraceFileFactory::CreateTraceFile(Fixture("no-such-file.pcap").c_str(), out),
+              RESULT_FILE_NOT_FOUND);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(TraceFileFactory::CreateTraceFile(nullptr, out), RESULT_FAILED);
+    // A directory opens for reading on Linux but is no file to index.
+    const size_t descriptors = OpenDescriptors();
+    EXPECT_EQ(TraceFileFactory::CreateTraceFile(Fixture("").c_str(), out), RESULT_FAILED);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    if (geteuid() != 0) {
+        ScratchDir dir;
+        std::filesystem::copy_file(Capture("dns.pcap"), dir / "locked.pcap");
+        chmod((dir / "locked.pcap").c_str(), 0);
+        EXPECT_EQ(TraceFileFactory::CreateTraceFile((dir / "locked.pcap").c_str(), out), RESULT_FAILED);
+    }
+}
+
+TEST(TraceFileFactoryTest, ProbeOrderPicksEachFormat) {
+    const std::pair<const char*, const std::type_info*> files[] = {
+        {"dns.pcap", &typeid(LibPcapTraceFile)},
+        {"dns.enc", &typeid(SnifferTraceFile)},
+    };
+    for (const auto& [name, type] : files) {
+        auto file = OpenIndexed(Capture(name));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(typeid(*file), *type) << name;
+    }
+    auto clearSight = OpenIndexed(Fixture("clearsight-v2.trc"));
+    ASSERT_NE(clearSight, nullptr);
+    EXPECT_EQ(typeid(*clearSight), typeid(ClearSightTraceFile));
+}
+
+TEST(TraceFileFactoryTest, SaveAsHandleByType) {
+    EXPECT_EQ(TraceFileFactory::GetSaveAsHandle(TRACE_FILE_LIBPCAP), &LibPcapTraceFile::SaveAs);
+    EXPECT_EQ(TraceFileFactory::GetSaveAsHandle(TRACE_FILE_SNIFFER), &SnifferTraceFile::SaveAs);
+    EXPECT_EQ(TraceFileFactory::GetSaveAsHandle(TRACE_FILE_CLEARSIGHT), &ClearSightTraceFile::SaveAs);
+    EXPECT_EQ(TraceFileFactory::GetSaveAsHandle(static_cast<TraceFileType>(3)), nullptr);
+}
+
+TEST(TraceFileFactoryTest, GetPacketBoundsAndHeaderOnlyReads) {
+    auto file = OpenIndexed(Capture("dns.pcap"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetPacketCount(), 32u);
+    DataBuffer buffer;
+    FrameData frame;
+    EXPECT_EQ(file->GetPacket(32, &buffer, &frame), RESULT_FAILED);
+    EXPECT_EQ(file->GetPacket(UINT32_MAX, nullptr, &frame), RESULT_FAILED);
+    EXPECT_EQ(file->GetPacket(0, nullptr, nullptr), RESULT_FAILED);
+
+    // Without a buffer the data pointer is left alone; the rest is filled.
+    const uint8_t marker = 0;
+    FrameData header;
+    header.data = &marker;
+    ASSERT_EQ(file->GetPacket(31, nullptr, &header), RESULT_OK);
+    EXPECT_EQ(header.data, &marker);
+    ASSERT_EQ(file->GetPacket(31, &buffer, &frame), RESULT_OK);
+    EXPECT_EQ(header.timestamp, frame.timestamp);
+    EXPECT_EQ(header.capturedLength, frame.capturedLength);
+    EXPECT_EQ(header.wireLength, frame.wireLength);
+
+    // A second BuildIndex starts from scratch.
+    ASSERT_EQ(file->BuildIndex(nullptr, nullptr), RESULT_OK);
+    EXPECT_EQ(file->GetPacketCount(), 32u);
+}
+
+TEST(TraceFileFactoryTest, FileRemovedOrCutAfterIndexing) {
+    ScratchDir dir;
+    const std::string path = dir / "mixed.pcap";
+    std::filesystem::copy_file(Capture("mixed.pcap"), path);
+    const std::vector<Packet> expected = ReadAll(Capture("mixed.pcap"));
+
+    // The open file outlives its name.
+    auto removed = OpenIndexed(path);
+    ASSERT_NE(removed, nullptr);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ExpectSamePackets(expected, ReadAll(*removed));
+
+    // A file cut short after indexing: the lost packets are corrupt, the rest read.
+    std::filesystem::copy_file(Capture("mixed.pcap"), path);
+    auto cut = OpenIndexed(path);
+    ASSERT_NE(cut, nullptr);
+    const uint32_t count = cut->GetPacketCount();
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut->m_index[count - 1] + 20)), 0);
+    DataBuffer buffer;
+    FrameData frame;
+    EXPECT_EQ(cut->GetPacket(count - 1, &buffer, &frame), RESULT_FILE_CORRUPT);
+    EXPECT_EQ(cut->GetPacket(count - 2, &buffer, &frame), RESULT_OK);
+}
+
+// Several threads read one file at once: each read is one seek plus reads under
+// the file's lock, so every thread sees every packet whole.
+TEST(TraceFileFactoryTest, ConcurrentReadersSeeWholePackets) {
+    auto file = OpenIndexed(Capture("mixed.pcap"));
+    ASSERT_NE(file, nullptr);
+    const std::vector<Packet> expected = ReadAll(*file);
+    std::vector<std::vector<Packet>> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            DataBuffer buffer;
+            for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
+                // Each thread walks from a different end so the seeks interleave.
+                const uint32_t index = t % 2 == 0 ? i : file->GetPacketCount() - 1 - i;
+                FrameData frame;
+                if (file->GetPacket(index, &buffer, &frame) == RESULT_OK) {
+                    seen[t].push_back({frame.timestamp, frame.capturedLength, frame.wireLength, 0, 0,
+                                       std::vector<uint8_t>(frame.data, frame.data + frame.capturedLength)});
+                }
+            }
+            if (t % 2 == 1) {
+                std::reverse(seen[t].begin(), seen[t].end());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const auto& packets : seen) {
+        ExpectSamePackets(expected, packets);
+    }
+}
+
+// A progress callback that says stop leaves a partial index and RESULT_OK, in
+// every format; one that goes on sees rising percentages up to at most 100.
+TEST(TraceFileFactoryTest, ProgressAndCancellation) {
+    ScratchDir dir;
+    std::vector<Packet> packets;
+    for (uint32_t i = 0; i < 12000; ++i) {
+        packets.push_back(MakePacket(1797070275000000000ull + i * 1000000ull, 60, static_cast<uint8_t>(i)));
+    }
+    MemoryTraceFile source(packets);
+    const std::pair<const char*, SaveAsHandle> formats[] = {
+        {"many.pcap", LibPcapTraceFile::SaveAs},
+        {"many.enc", SnifferTraceFile::SaveAs},
+        {"many.trc", ClearSightTraceFile::SaveAs},
+    };
+    for (const auto& [name, writer] : formats) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writer((dir / name).c_str(), &source, nullptr));
+        DiskTraceFile* raw = nullptr;
+        ASSERT_EQ(TraceFileFactory::CreateTraceFile((dir / name).c_str(), raw), RESULT_OK);
+        std::unique_ptr<DiskTraceFile> file(raw);
+
+        std::vector<unsigned> percents;
+        auto record = [](void* context, unsigned percent) {
+            static_cast<std::vector<unsigned>*>(context)->push_back(percent);
+            return true;
+        };
+        ASSERT_EQ(file->BuildIndex(record, &percents), RESULT_OK);
+        EXPECT_EQ(file->GetPacketCount(), 12000u);
+        ASSERT_EQ(percents.size(), 2u);
+        EXPECT_LT(percents[0], percents[1]);
+        EXPECT_LE(percents[1], 100u);
+
+        auto stop = [](void*, unsigned) { return false; };
+        ASSERT_EQ(file->BuildIndex(stop, nullptr), RESULT_OK);
+        EXPECT_EQ(file->GetPacketCount(), 5001u);
+    }
+}
+
+// Every prefix of a file opens to a result code, never a crash, and indexes
+// exactly the records that lie wholly inside it.
+struct CutCase {
+    const char* path;
+    uint64_t probeBytes;   // shorter: no reader recognises it
+    uint64_t headerBytes;  // shorter: BuildIndex fails with shortResult
+    ResultCode shortResult;
+    uint64_t recordOverhead;  // record bytes besides the frame's
+};
+
+TEST(TraceFileFactoryTest, FilesCutAtEveryOffsetOfTheFirstRecords) {
+    const CutCase cases[] = {
+        {TARVINE_CAPTURES "/dns.pcap", 24, 24, 0, 16},
+        {TARVINE_CAPTURES "/dns.enc", 17, 41, RESULT_FILE_CORRUPT, 6 + 14},
+        {TARVINE_TEST_DIR "/dissect/files/clearsight-v6-zero-length-records.trc", 12, 744, RESULT_FAILED, 35},
+        {TARVINE_TEST_DIR "/dissect/files/clearsight-v2.trc", 12, 108, RESULT_FAILED, 32},
+    };
+    ScratchDir dir;
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<uint8_t> whole = ReadBytes(c.path);
+        auto full = OpenIndexed(c.path);
+        ASSERT_NE(full, nullptr);
+        std::vector<uint64_t> ends;
+        for (const Packet& p : ReadAll(*full)) {
+            ends.push_back(full->m_index[ends.size()] + c.recordOverhead + p.capturedLength);
+        }
+        ASSERT_GE(ends.size(), 3u);
+        for (uint64_t size = 0; size <= std::min<uint64_t>(ends[2] + 1, whole.size()); ++size) {
+            SCOPED_TRACE("cut at " + std::to_string(size));
+            const std::string path = dir / "cut";
+            WriteBytes(path, whole.data(), size);
+            DiskTraceFile* raw = nullptr;
+            const ResultCode opened = TraceFileFactory::CreateTraceFile(path.c_str(), raw);
+            std::unique_ptr<DiskTraceFile> file(raw);
+            if (size < c.probeBytes) {
+                EXPECT_EQ(opened, RESULT_UNKNOWN_FORMAT);
+                continue;
+            }
+            ASSERT_EQ(opened, RESULT_OK);
+            const ResultCode indexed = file->BuildIndex(nullptr, nullptr);
+            if (size < c.headerBytes) {
+                EXPECT_EQ(indexed, c.shortResult);
+                continue;
+            }
+            ASSERT_EQ(indexed, RESULT_OK);
+            const auto whole_records =
+                std::count_if(ends.begin(), ends.end(), [&](uint64_t e) { return e <= size; });
+            EXPECT_EQ(file->GetPacketCount(), static_cast<uint32_t>(whole_records));
+            EXPECT_EQ(ReadAll(*file).size(), file->GetPacketCount());
+        }
+    }
+}
+
+// Saving onto the file being read would truncate it before its packets are
+// read: refused, also through another name of the same file.
+TEST(TraceFileFactoryTest, SavingOntoTheSourceIsRefused) {
+    ScratchDir dir;
+    const std::string path = dir / "dns.pcap";
+    std::filesystem::copy_file(Capture("dns.pcap"), path);
+    ASSERT_EQ(link(path.c_str(), (dir / "other-name.pcap").c_str()), 0);
+    const std::vector<uint8_t> before = ReadBytes(path);
+    auto file = OpenIndexed(path);
+    ASSERT_NE(file, nullptr);
+    for (TraceFileType type : {TRACE_FILE_LIBPCAP, TRACE_FILE_SNIFFER, TRACE_FILE_CLEARSIGHT}) {
+        for (const std::string& target : {path, dir / "other-name.pcap"}) {
+            LogCapture log;
+            EXPECT_FALSE(TraceFileFactory::GetSaveAsHandle(type)(target.c_str(), file.get(), nullptr));
+            EXPECT_NE(log.Text().find("refused to save onto the file being read"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(file->GetPacketCount(), 32u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+// A failed save leaves the old target as it was and no temporary file behind.
+TEST(TraceFileFactoryTest, FailedSavesKeepTheOldTarget) {
+    ScratchDir dir;
+    const std::string target = dir / "keep.pcap";
+    WriteBytes(target, "old", 3);
+    // Sniffer ticks cannot span eleven days.
+    MemoryTraceFile tooLong({MakePacket(1797070275000000000ull, 60),
+                             MakePacket(1797070275000000000ull + 11ull * 86400 * 1000000000, 60)});
+    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &tooLong, nullptr));
+    MemoryTraceFile empty({});
+    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &empty, nullptr));
+    EXPECT_EQ(ReadText(target), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    LogCapture log;
+    const std::string missing = dir / "no-folder/x.pcap";
+    EXPECT_FALSE(LibPcapTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
+    EXPECT_FALSE(SnifferTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
+    EXPECT_FALSE(ClearSightTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
+    for (const char* line : {"Open file failed in LibPcapTraceFile::SaveAs().",
+                             "Open file failed in SnifferTraceFile::SaveAs().",
+                             "Open file failed in ClearSightTraceFile::SaveAs()."}) {
+        EXPECT_NE(log.Text().find(line), std::string::npos) << line;
+    }
+    // A directory in the way of the rename.
+    std::filesystem::create_directory(dir / "folder.pcap");
+    EXPECT_FALSE(LibPcapTraceFile::SaveAs((dir / "folder.pcap").c_str(), &tooLong, nullptr));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.pcap"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+// A packet the source cannot read is left out, logged, and the rest is saved,
+// in the index list's order.
+TEST(TraceFileFactoryTest, WritersFollowTheIndexListAndSkipUnreadablePackets) {
+    std::vector<Packet> packets;
+    for (uint32_t i = 0; i < 4; ++i) {
+        packets.push_back(MakePacket(1797070275000000000ull + i * 1000, 60 + i, static_cast<uint8_t>(i)));
+    }
+    MemoryTraceFile source(packets);
+    source.m_unreadable = 1;
+    const std::vector<unsigned> list = {3, 1, 0, 0, 7};
+    const std::vector<Packet> expected = {packets[3], packets[0], packets[0]};
+    ScratchDir dir;
+    for (TraceFileType type : {TRACE_FILE_LIBPCAP, TRACE_FILE_SNIFFER, TRACE_FILE_CLEARSIGHT}) {
+        SCOPED_TRACE(type);
+        LogCapture log;
+        const std::string path = dir / ("list" + std::to_string(type));
+        ExpectSamePackets(expected, SaveAndRead(TraceFileFactory::GetSaveAsHandle(type), source, path, &list),
+                          839);
+        EXPECT_NE(log.Text().find("2 packets could not be read and were left out"), std::string::npos)
+            << log.Text();
+    }
+}
+
+}  // namespace

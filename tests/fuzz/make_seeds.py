@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Builds the fuzz seed corpora from the reference captures and the test fixtures.
+
+usage: make_seeds.py <captures dir> <tests dir> <output dir>
+Writes <output>/tracefile (whole files), <output>/dissect (each frame of the
+libpcap captures behind the two-byte prefix DissectTarget reads) and
+<output>/textparser (UDP and TCP payloads).
+"""
+import os
+import shutil
+import struct
+import sys
+
+captures, tests, out = sys.argv[1:4]
+for sub in ("tracefile", "dissect", "textparser"):
+    os.makedirs(os.path.join(out, sub), exist_ok=True)
+
+
+def frames(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic = data[:4]
+    if magic in (b"\xd4\xc3\xb2\xa1", b"\x4d\x3c\xb2\xa1"):
+        endian = "<"
+    elif magic in (b"\xa1\xb2\xc3\xd4", b"\xa1\xb2\x3c\x4d"):
+        endian = ">"
+    else:
+        return
+    pos = 24
+    while pos + 16 <= len(data):
+        _, _, incl, _ = struct.unpack(endian + "IIII", data[pos:pos + 16])
+        pos += 16
+        if pos + incl > len(data):
+            return
+        yield data[pos:pos + incl]
+        pos += incl
+
+
+def payload(frame):
+    """The UDP or TCP payload of an untagged or tagged IPv4 frame, or None."""
+    off = 12
+    etype = struct.unpack(">H", frame[off:off + 2])[0] if len(frame) >= 14 else 0
+    while etype == 0x8100 and len(frame) >= off + 6:
+        off += 4
+        etype = struct.unpack(">H", frame[off:off + 2])[0]
+    off += 2
+    if etype != 0x0800 or len(frame) < off + 20:
+        return None
+    ihl = (frame[off] & 0x0F) * 4
+    proto = frame[off + 9]
+    off += ihl
+    if proto == 17:
+        return frame[off + 8:]
+    if proto == 6 and len(frame) >= off + 13:
+        return frame[off + (frame[off + 12] >> 4) * 4:]
+    return None
+
+
+count = 0
+for name in sorted(os.listdir(captures)):
+    path = os.path.join(captures, name)
+    if not (name.endswith(".pcap") or name.endswith(".enc")):
+        continue
+    shutil.copy(path, os.path.join(out, "tracefile", name))
+    for i, frame in enumerate(frames(path)):
+        with open(os.path.join(out, "dissect", f"{name}-{i}"), "wb") as f:
+            f.write(b"\x00\x00" + frame)
+        body = payload(frame)
+        if body:
+            with open(os.path.join(out, "textparser", f"{name}-{i}"), "wb") as f:
+                f.write(body)
+        count += 1
+
+fixtures = os.path.join(tests, "dissect", "files")
+if os.path.isdir(fixtures):
+    for name in sorted(os.listdir(fixtures)):
+        path = os.path.join(fixtures, name)
+        if os.path.isfile(path) and os.path.getsize(path) < 1 << 20:
+            shutil.copy(path, os.path.join(out, "tracefile", name))
+print(f"seeds: {count} frames")
