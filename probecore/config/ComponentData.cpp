@@ -1,0 +1,19 @@
+#include "probecore/include/ComponentData.h"
+
+#include "probecore/config/ConfigArchive.h"
+
+ComponentData::~ComponentData() = default;
+
+ComponentData* ComponentData::Clone() const {
+    return new ComponentData(*this);
+}
+
+template <class Archive>
+void ComponentData::serialize(Archive& archive, unsigned /*version*/) {
+    archive& BOOST_SERIALIZATION_NVP(m_type);
+    archive& BOOST_SERIALIZATION_NVP(m_shown);
+}
+
+// The subclasses and the component configuration serialize the base through these.
+template void ComponentData::serialize(boost::archive::xml_woarchive&, unsigned);
+template void ComponentData::serialize(boost::archive::xml_wiarchive&, unsigned);

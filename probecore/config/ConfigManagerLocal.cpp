@@ -1,0 +1,116 @@
+#include "probecore/config/ConfigManagerLocal.h"
+
+#include <unistd.h>
+#include <wx/log.h>
+
+#include "probecore/config/AdvEventConfigLocal.h"
+#include "probecore/config/AppFolders.h"
+#include "probecore/config/ComponentConfigLocal.h"
+#include "probecore/config/DissectConfigLocal.h"
+#include "probecore/config/EventSettingLocal.h"
+#include "probecore/config/FilterConfigLocal.h"
+#include "probecore/config/GeneralConfigLocal.h"
+#include "probecore/config/GraphConfigLocal.h"
+#include "probecore/config/NameTableLocal.h"
+#include "probecore/config/PktEventConfigLocal.h"
+#include "probecore/config/ProtoConfigLocal.h"
+#include "probecore/config/StatEventConfigLocal.h"
+
+namespace {
+
+struct SlotFiles {
+    const char* file;
+    const char* defaultFile;  // null: none ships
+};
+
+// In slot order.
+constexpr SlotFiles kSlotFiles[IConfigManager::SLOT_COUNT] = {
+    {"general.xml", nullptr},
+    {"dissect.xml", nullptr},
+    {"protocol.xml", "protocol.dft"},
+    {"graph.xml", "graph.dft"},
+    {"filter.xml", "filter.dft"},
+    {"nametable.xml", nullptr},
+    {"eventsetting.xml", nullptr},
+    {"advancedevent.xml", nullptr},
+    {"statisticevent.xml", "statisticevent.dft"},
+    {"packetevent.xml", "packetevent.dft"},
+    {"component.xml", nullptr},
+};
+
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+ConfigManagerLocal::ConfigManagerLocal() {
+    // One line per built component, in slot order.
+    Adopt(SLOT_GENERAL, m_generalConfig = new GeneralConfigLocal);
+    Adopt(SLOT_DISSECT, m_dissectConfig = new DissectConfigLocal);
+    Adopt(SLOT_PROTO, m_protoConfig = new ProtoConfigLocal);
+    Adopt(SLOT_GRAPH, m_graphConfig = new GraphConfigLocal);
+    Adopt(SLOT_FILTER, m_filterConfig = new FilterConfigLocal);
+    Adopt(SLOT_NAME_TABLE, m_nameTable = new NameTableLocal);
+    Adopt(SLOT_EVENT_SETTING, m_eventSetting = new EventSettingLocal);
+    Adopt(SLOT_ADV_EVENT, m_advEventConfig = new AdvEventConfigLocal);
+    Adopt(SLOT_STAT_EVENT, m_statEventConfig = new StatEventConfigLocal);
+    Adopt(SLOT_PKT_EVENT, m_pktEventConfig = new PktEventConfigLocal);
+    Adopt(SLOT_COMPONENT, m_componentConfig = new ComponentConfigLocal);
+}
+
+ConfigManagerLocal::~ConfigManagerLocal() {
+    SaveAll();
+}
+
+void ConfigManagerLocal::SetBaseDir(const std::string& dir) {
+    // A folder without its trailing separator would put "config" beside it.
+    m_baseDir = AppFolders::WithSeparator(dir);
+    m_configRoot = AppFolders::GetConfigRoot(m_baseDir);
+    m_stateRoot = AppFolders::GetStateRoot(m_baseDir);
+    MakeSureDirExists(GetConfigDir());
+    MakeSureDirExists(GetLogDir());
+    MakeSureDirExists(GetTempDir());
+}
+
+std::string ConfigManagerLocal::FindDataFile(const std::string& name) {
+    const std::string own = GetConfigDir() + name;
+    if (FileExists(own)) {
+        return own;
+    }
+    for (const std::string& dir : AppFolders::GetDataDirs(m_baseDir)) {
+        if (FileExists(dir + name)) {
+            return dir + name;
+        }
+    }
+    return std::string();
+}
+
+std::string ConfigManagerLocal::GetLoadPath(Slot slot) {
+    const std::string path = GetConfigDir() + kSlotFiles[slot].file;
+    // Only a missing file falls back; a damaged one is the user's and is reported.
+    if (kSlotFiles[slot].defaultFile == nullptr || FileExists(path)) {
+        return path;
+    }
+    const std::string fallback = FindDataFile(kSlotFiles[slot].defaultFile);
+    return fallback.empty() ? path : fallback;
+}
+
+void ConfigManagerLocal::LoadAll() {
+    const bool logging = wxLog::EnableLogging(false);
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        if (ConfigBase* component = GetComponent(Slot(slot))) {
+            component->Load(GetLoadPath(Slot(slot)));
+        }
+    }
+    wxLog::EnableLogging(logging);
+}
+
+void ConfigManagerLocal::SaveAll() {
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        ConfigBase* component = GetComponent(Slot(slot));
+        if (component != nullptr && component->IsNeedSave()) {
+            component->Save(GetConfigDir() + kSlotFiles[slot].file);
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+// The configuration store of the program (see IConfigManager). The slot table in
+// the .cpp gives each component's file and default file; the constructor adopts one
+// component per built slot.
+class PROBECORE_API ConfigManagerLocal : public IConfigManager {
+public:
+    ConfigManagerLocal();
+    // Saves every changed component before the components are deleted.
+    ~ConfigManagerLocal() override;
+
+    void LoadAll() override;
+    void SaveAll() override;
+    void SetBaseDir(const std::string& dir) override;
+    std::string GetBaseDir() override { return m_baseDir; }
+    std::string GetConfigDir() override { return m_configRoot + "config/"; }
+    std::string GetLogDir() override { return m_stateRoot + "log/"; }
+    std::string GetTempDir() override { return m_stateRoot + "temp/"; }
+    std::string FindDataFile(const std::string& name) override;
+
+    // The file a slot is read from: its own file in the configuration folder, or,
+    // while that does not exist, its shipped default file when it has one.
+    std::string GetLoadPath(Slot slot);
+
+private:
+    std::string m_baseDir;
+    std::string m_configRoot;  // holds "config/"
+    std::string m_stateRoot;   // holds "log/" and "temp/"
+};

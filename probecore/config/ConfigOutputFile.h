@@ -1,0 +1,35 @@
+#pragma once
+
+#include <ext/stdio_filebuf.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+// A configuration file being written. The text goes to a new temporary file beside
+// the target (mode 0600, as the files may hold a password); Commit checks every
+// write, syncs and renames it over the target. Without a successful Commit the
+// temporary file is removed and the target stays as it was.
+class ConfigOutputFile {
+public:
+    explicit ConfigOutputFile(const std::string& path);
+    ~ConfigOutputFile();
+    ConfigOutputFile(const ConfigOutputFile&) = delete;
+    ConfigOutputFile& operator=(const ConfigOutputFile&) = delete;
+
+    // False when the temporary file could not be created (GetError says why).
+    bool IsOpen() const { return m_stream != nullptr; }
+    // Wide text, written as UTF-8. Only while IsOpen().
+    std::wostream& GetStream() { return *m_stream; }
+    bool Commit();
+    // The system's reason for the last failure.
+    const std::string& GetError() const { return m_error; }
+
+private:
+    void Discard();
+
+    std::string m_target;
+    std::string m_temp;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<wchar_t>> m_buffer;
+    std::unique_ptr<std::wostream> m_stream;
+    std::string m_error;
+};

@@ -1,0 +1,156 @@
+#include "probecore/config/FilterConfigLocal.h"
+
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include <algorithm>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigArchive.h"
+#include "probecore/config/OwnedPointerArchive.h"
+
+FilterConfigLocal::~FilterConfigLocal() {
+    for (FilterData* filter : m_filters) {
+        delete filter;
+    }
+    BeginRemoval();
+}
+
+template <class Archive>
+void FilterConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
+    archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
+}
+
+int FilterConfigLocal::Find(const std::wstring& name) const {
+    for (size_t i = 0; i < m_filters.size(); ++i) {
+        if (m_filters[i]->GetName() == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void FilterConfigLocal::BeginRemoval() {
+    for (FilterData* filter : m_retired) {
+        delete filter;
+    }
+    m_retired.clear();
+}
+
+FilterData* FilterConfigLocal::GetFilter(const std::wstring& name) {
+    const int found = Find(name);
+    return found < 0 ? nullptr : m_filters[found];
+}
+
+bool FilterConfigLocal::AddFilter(FilterData* filter) {
+    if (filter == nullptr) {
+        return false;
+    }
+    // The limit is tested before the name.
+    if (m_filters.size() >= kMaxFilters) {
+        return Refuse(wxString::Format(_("Too many filters (should not more than %d)!"), int(kMaxFilters)));
+    }
+    if (Find(filter->GetName()) >= 0) {
+        return Refuse(_("The filter with the same name already exists!"));
+    }
+    m_filters.push_back(filter);
+    SetNeedSave(true);
+    return true;
+}
+
+bool FilterConfigLocal::ModifyFilter(const std::wstring& oldName, FilterData* filter) {
+    if (filter == nullptr) {
+        return false;
+    }
+    if (filter->GetName() != oldName && Find(filter->GetName()) >= 0) {
+        return Refuse(_("The filter with the same name already exists!"));
+    }
+    const int found = Find(oldName);
+    if (found < 0) {
+        return Refuse(_("The filter doesn't exist!"));
+    }
+    // A caller that edited the listed object itself has nothing to replace.
+    if (m_filters[found] != filter) {
+        BeginRemoval();
+        Retire(m_filters[found]);
+        m_filters[found] = filter;
+    }
+    SetNeedSave(true);
+    return true;
+}
+
+bool FilterConfigLocal::DeleteFilter(const std::wstring& name) {
+    const int found = Find(name);
+    if (found < 0) {
+        return Refuse(_("The filter doesn't exist!"));
+    }
+    BeginRemoval();
+    Retire(m_filters[found]);
+    m_filters.erase(m_filters.begin() + found);
+    SetNeedSave(true);
+    return true;
+}
+
+bool FilterConfigLocal::Load(const std::string& path) {
+    FilterConfigLocal loaded;
+    if (!ConfigArchive::Read(path, loaded)) {
+        return false;
+    }
+    BeginRemoval();
+    for (FilterData* filter : m_filters) {
+        Retire(filter);
+    }
+    m_filters.swap(loaded.m_filters);
+    return true;
+}
+
+bool FilterConfigLocal::Save(const std::string& path) {
+    return ConfigArchive::Write(path, "filter_config", *this);
+}
+
+bool FilterConfigLocal::Export(const std::string& path, const std::vector<std::wstring>& names) {
+    if (names.empty()) {
+        return false;
+    }
+    // The file is written from a component that borrows the chosen filters.
+    FilterConfigLocal out;
+    for (const std::wstring& name : names) {
+        FilterData* filter = GetFilter(name);
+        if (filter != nullptr &&
+            std::find(out.m_filters.begin(), out.m_filters.end(), filter) == out.m_filters.end()) {
+            out.m_filters.push_back(filter);
+        }
+    }
+    const bool written = out.Save(path);
+    out.m_filters.clear();
+    return written;
+}
+
+bool FilterConfigLocal::Import(const std::string& path) {
+    FilterConfigLocal imported;
+    if (!ConfigArchive::Read(path, imported)) {
+        return false;
+    }
+    bool removing = false;
+    for (FilterData*& filter : imported.m_filters) {
+        const int found = Find(filter->GetName());
+        if (found >= 0) {
+            // Replaced filters stay readable until the next removal, as with ModifyFilter.
+            if (!removing) {
+                BeginRemoval();
+                removing = true;
+            }
+            Retire(m_filters[found]);
+            m_filters[found] = filter;
+        } else if (m_filters.size() >= kMaxFilters) {
+            // This filter and the rest are freed with `imported`.
+            VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters));
+            break;
+        } else {
+            m_filters.push_back(filter);
+        }
+        filter = nullptr;
+    }
+    SetNeedSave(true);
+    return true;
+}

@@ -1,0 +1,149 @@
+#include "probecore/config/GraphConfigLocal.h"
+
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include <limits>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigArchive.h"
+#include "probecore/config/EventArchive.h"  // PersistentID
+
+// Written by a free function, so each field's element is "graph.<field>".
+template <class Archive>
+void serialize(Archive& archive, GraphSetting& graph, unsigned /*version*/) {
+    using boost::serialization::make_nvp;
+    archive& BOOST_SERIALIZATION_NVP(graph.graphName);
+    archive& make_nvp("graph.statistics", AsList(graph.statistics));
+    archive& BOOST_SERIALIZATION_NVP(graph.interval);
+    archive& BOOST_SERIALIZATION_NVP(graph.durationValue);
+    archive& BOOST_SERIALIZATION_NVP(graph.durationUnit);
+    archive& BOOST_SERIALIZATION_NVP(graph.enable);
+}
+
+template <class Archive>
+void GraphConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
+    archive& boost::serialization::make_nvp("m_graphs", AsList(m_graphs));
+}
+
+int GraphConfigLocal::Find(const std::wstring& name) const {
+    for (size_t i = 0; i < m_graphs.size(); ++i) {
+        if (m_graphs[i].graphName == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool GraphConfigLocal::GetGraph(const std::wstring& name, GraphSetting& out) {
+    const int found = Find(name);
+    if (found < 0) {
+        return false;
+    }
+    out = m_graphs[found];
+    return true;
+}
+
+bool GraphConfigLocal::AddGraph(const GraphSetting& graph) {
+    // The limit is tested before the name.
+    if (m_graphs.size() >= kMaxGraphs) {
+        return Refuse(wxString::Format(_("Too many graphs (should not more than %d)!"), int(kMaxGraphs)));
+    }
+    if (Find(graph.graphName) >= 0) {
+        return Refuse(_("The graph with the same name already exists!"));
+    }
+    m_graphs.push_back(graph);
+    SetNeedSave(true);
+    return true;
+}
+
+bool GraphConfigLocal::ModifyGraph(const std::wstring& oldName, const GraphSetting& graph) {
+    if (graph.graphName != oldName && Find(graph.graphName) >= 0) {
+        return Refuse(_("The graph with the same name already exists!"));
+    }
+    const int found = Find(oldName);
+    if (found < 0) {
+        return Refuse(_("The graph doesn't exist!"));
+    }
+    m_graphs[found] = graph;
+    SetNeedSave(true);
+    return true;
+}
+
+bool GraphConfigLocal::DeleteGraph(const std::wstring& name) {
+    const int found = Find(name);
+    if (found < 0) {
+        return Refuse(_("The graph doesn't exist!"));
+    }
+    m_graphs.erase(m_graphs.begin() + found);
+    SetNeedSave(true);
+    return true;
+}
+
+bool GraphConfigLocal::EnableAllGraphs(bool enable) {
+    for (GraphSetting& graph : m_graphs) {
+        graph.enable = enable;
+    }
+    SetNeedSave(true);
+    return true;
+}
+
+bool GraphConfigLocal::ReadGraphs(const std::string& path, std::vector<GraphSetting>& graphs) {
+    GraphConfigLocal read;
+    if (!ConfigArchive::Read(path, read)) {
+        return false;
+    }
+    // Engines divide by the interval and size their series by the duration.
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (GraphSetting& graph : read.m_graphs) {
+        ConfigArchive::Clamp(path, "graph.interval", graph.interval, 1, kMax);
+        ConfigArchive::Clamp(path, "graph.durationValue", graph.durationValue, 1, kMax);
+        ConfigArchive::Clamp(path, "graph.durationUnit", graph.durationUnit, DURATION_MINUTES, DURATION_DAYS);
+    }
+    graphs.swap(read.m_graphs);
+    return true;
+}
+
+bool GraphConfigLocal::Load(const std::string& path) {
+    return ReadGraphs(path, m_graphs);
+}
+
+bool GraphConfigLocal::Save(const std::string& path) {
+    return ConfigArchive::Write(path, "graph_config", *this);
+}
+
+bool GraphConfigLocal::Export(const std::string& path, const std::vector<std::wstring>& names) {
+    if (names.empty()) {
+        return false;
+    }
+    GraphConfigLocal out;
+    std::vector<bool> taken(m_graphs.size());
+    for (const std::wstring& name : names) {
+        const int found = Find(name);
+        if (found >= 0 && !taken[found]) {
+            taken[found] = true;
+            out.m_graphs.push_back(m_graphs[found]);
+        }
+    }
+    return out.Save(path);
+}
+
+bool GraphConfigLocal::Import(const std::string& path) {
+    std::vector<GraphSetting> imported;
+    if (!ReadGraphs(path, imported)) {
+        return false;
+    }
+    for (GraphSetting& graph : imported) {
+        const int found = Find(graph.graphName);
+        if (found >= 0) {
+            m_graphs[found] = std::move(graph);
+        } else if (m_graphs.size() >= kMaxGraphs) {
+            VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs));
+            break;
+        } else {
+            m_graphs.push_back(std::move(graph));
+        }
+    }
+    SetNeedSave(true);
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "probecore/include/IConfigManager.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+
+#include <cassert>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/config/AppFolders.h"
+#include "probecore/config/ConfigOutputFile.h"
+#include "probecore/include/ConfigBase.h"
+
+namespace {
+
+constexpr const char kLanguageFile[] = "tarvine.ini";
+constexpr const char kLanguageKey[] = "Language";
+constexpr int kUnknownLanguage = 1;
+
+std::string LanguagePath(const wxString& folder) {
+    return AppFolders::GetConfigRoot(folder.utf8_string()) + kLanguageFile;
+}
+
+}  // namespace
+
+IConfigManager::~IConfigManager() {
+    for (ConfigBase*& component : m_components) {
+        delete component;
+        component = nullptr;
+    }
+}
+
+void IConfigManager::Adopt(Slot slot, ConfigBase* component) {
+    assert(slot >= 0 && slot < SLOT_COUNT && m_components[slot] == nullptr);
+    m_components[slot] = component;
+}
+
+void IConfigManager::MakeSureDirExists(const std::string& dir) {
+    const wxString name = wxString::FromUTF8(dir);
+    if (!wxFileName::DirExists(name)) {
+        wxFileName::Mkdir(name, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+}
+
+int IConfigManager::GetLanguage(const wxString& folder) const {
+    wxLogNull quiet;
+    const std::string path = LanguagePath(folder);
+    wxFileInputStream stream(wxString::FromUTF8(path));
+    if (!stream.IsOk()) {
+        return kUnknownLanguage;
+    }
+    wxFileConfig config(stream, wxConvAuto());
+    long language = config.Read(kLanguageKey, static_cast<long>(kUnknownLanguage));
+    // A number the toolkit has no language for would be handed to the locale as is.
+    if (language < wxLANGUAGE_DEFAULT || language > wxLANGUAGE_USER_DEFINED) {
+        VaeLogger::AddLineV("%s: Language = %ld is no language, %d used", path.c_str(), language,
+                            kUnknownLanguage);
+        language = kUnknownLanguage;
+    }
+    return static_cast<int>(language);
+}
+
+void IConfigManager::SetLanguage(const wxString& folder, int language) {
+    wxLogNull quiet;
+    wxStringInputStream empty(wxEmptyString);
+    wxFileConfig config(empty, wxConvAuto());
+    config.Write(kLanguageKey, static_cast<long>(language));
+    wxStringOutputStream text;
+    config.Save(text, wxConvUTF8);
+
+    const std::string path = LanguagePath(folder);
+    MakeSureDirExists(AppFolders::GetConfigRoot(folder.utf8_string()));
+    ConfigOutputFile file(path);
+    if (file.IsOpen()) {
+        file.GetStream() << text.GetString().ToStdWstring();
+    }
+    if (!file.IsOpen() || !file.Commit()) {
+        VaeLogger::AddLineV("Failed to write %s: %s", path.c_str(), file.GetError().c_str());
+    }
+}

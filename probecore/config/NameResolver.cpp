@@ -1,0 +1,160 @@
+#include "probecore/config/NameResolver.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include <sparsehash/dense_hash_map>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+
+namespace {
+
+using NameMap = google::dense_hash_map<std::wstring, std::wstring>;
+
+// A MAC text: six two-digit octets with a separator between each pair.
+constexpr size_t kMacTextLength = 17;
+// The vendor key: the first three octets with their two separators.
+constexpr size_t kVendorKeyLength = 8;
+
+const wxString kEntryAttribute = "entry";
+const wxString kNameAttribute = "name";
+
+// Shared by every resolver of the process; set up by the first one built.
+struct Statics {
+    Statics() {
+        // The maps reserve "E" and "D" (sparsehash needs two keys no entry can have).
+        for (NameMap* map : {&m_wellKnowIpMap, &m_vendorCodeMap}) {
+            map->set_empty_key(L"E");
+            map->set_deleted_key(L"D");
+        }
+    }
+
+    IConfigManager* m_configManager = nullptr;
+    INameTable* m_nameTable = nullptr;
+    NameMap m_wellKnowIpMap;  // IPv4 address text -> name
+    NameMap m_vendorCodeMap;  // lower-case "00:1a:2b" -> vendor
+    bool m_initialized = false;
+};
+
+Statics& GetStatics() {
+    static Statics statics;
+    return statics;
+}
+
+// 8-bit texts are UTF-8 here (the local code page of the libraries).
+std::wstring Widen(const std::string& text) {
+    return wxString::FromUTF8(text.data(), text.size()).ToStdWstring();
+}
+
+std::wstring Lookup(const NameMap& map, const std::wstring& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? std::wstring() : found->second;
+}
+
+// Fills `map` from the children of the root of an XML file, each an "entry" and a "name"
+// attribute. A missing or malformed file adds nothing; a child without either attribute ends
+// the reading, keeping what came before.
+void LoadWellKnown(const std::string& file, NameMap& map) {
+    const wxString path = wxString::FromUTF8(file);
+    if (file.empty() || !wxFileName::FileExists(path)) {
+        return;
+    }
+    wxLogNull quiet;  // a parse error leaves the table empty; the views go on without it
+    wxXmlDocument document;
+    if (!document.Load(path, "UTF-8") || document.GetRoot() == nullptr) {
+        return;
+    }
+    for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE) {
+            continue;  // comments and text between the entries
+        }
+        wxString entry, name;
+        if (!child->GetAttribute(kEntryAttribute, &entry) || !child->GetAttribute(kNameAttribute, &name)) {
+            return;
+        }
+        if (entry == "E" || entry == "D") {
+            VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry.utf8_str().data(),
+                                path.utf8_str().data());
+            continue;
+        }
+        map[entry.ToStdWstring()] = name.ToStdWstring();
+    }
+}
+
+// Read at every call, so switching the option acts at once.
+bool ResolutionOn(const Statics& statics) {
+    const IGeneralConfig* general =
+        statics.m_configManager != nullptr ? statics.m_configManager->GetGeneralConfig() : nullptr;
+    return general == nullptr || general->GetResolution();
+}
+
+}  // namespace
+
+void NameResolver::SetConfigManager(IConfigManager* manager) {
+    GetStatics().m_configManager = manager;
+}
+
+NameResolver::NameResolver(IDnsNameSource* dns) : m_dns(dns) {
+    StaticInitialize();
+}
+
+void NameResolver::StaticInitialize() {
+    Statics& statics = GetStatics();
+    if (statics.m_initialized) {
+        return;
+    }
+    statics.m_initialized = true;
+    if (statics.m_configManager == nullptr) {
+        return;
+    }
+    statics.m_nameTable = statics.m_configManager->GetNameTable();
+    LoadWellKnown(statics.m_configManager->FindDataFile("wellknownip.xml"), statics.m_wellKnowIpMap);
+    LoadWellKnown(statics.m_configManager->FindDataFile("vendorcode.xml"), statics.m_vendorCodeMap);
+}
+
+wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {
+    const Statics& statics = GetStatics();
+    const std::wstring text = Widen(address);
+    if (!ResolutionOn(statics)) {
+        return text;
+    }
+    std::wstring name;
+    if (statics.m_nameTable != nullptr) {
+        name = statics.m_nameTable->GetName(kind, text);
+    }
+    if (name.empty() && kind == ENTRY_NAME_IP) {
+        name = Lookup(statics.m_wellKnowIpMap, text);
+    }
+    // Only a whole MAC text has a vendor prefix and a rest to append.
+    if (name.empty() && kind == ENTRY_NAME_PHYSICAL && text.size() == kMacTextLength) {
+        std::wstring key = text.substr(0, kVendorKeyLength);
+        for (wchar_t& c : key) {
+            if (c >= L'A' && c <= L'Z') {
+                c = c - L'A' + L'a';
+            }
+        }
+        const std::wstring vendor = Lookup(statics.m_vendorCodeMap, key);
+        if (!vendor.empty()) {
+            name = vendor + text.substr(kVendorKeyLength);
+        }
+    }
+    if (name.empty() && kind == ENTRY_NAME_IP && m_dns != nullptr) {
+        name = Widen(m_dns->GetName(address));
+    }
+    return name.empty() ? text : name;
+}
+
+wxString NameResolver::GetName(const Address& address) const {
+    if (address.kind == Address::MAC && address.Size() == 6) {
+        return GetName(ENTRY_NAME_PHYSICAL, address.ToString());
+    }
+    if (address.kind == Address::IPV4 && address.Size() == 4) {
+        return GetName(ENTRY_NAME_IP, address.ToString());
+    }
+    return _("N/A");
+}

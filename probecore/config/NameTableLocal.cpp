@@ -1,0 +1,252 @@
+#include "probecore/config/NameTableLocal.h"
+
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include <unordered_map>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigArchive.h"
+
+// The hash index reserves these two texts; neither can be an address of the table.
+static const std::wstring kEmptyKey = L"E";
+static const std::wstring kDeletedKey = L"D";
+
+// Storing a reserved key would corrupt the index, so such an entry is dropped.
+static bool IsStorable(const std::wstring& address) {
+    if (address != kEmptyKey && address != kDeletedKey) {
+        return true;
+    }
+    VaeLogger::AddLineV("Name table: the reserved address \"%ls\" is not stored", address.c_str());
+    return false;
+}
+
+// Written by a free function, so each field's element is "item.<field>".
+template <class Archive>
+void serialize(Archive& archive, EntryName& item, unsigned /*version*/) {
+    archive& BOOST_SERIALIZATION_NVP(item.entry);
+    archive& BOOST_SERIALIZATION_NVP(item.name);
+    archive& BOOST_SERIALIZATION_NVP(item.color);
+}
+
+template <class Archive>
+void NameTableLocal::serialize(Archive& archive, unsigned /*version*/) {
+    using boost::serialization::make_nvp;
+    archive& make_nvp("m_phyEntryTable", AsList(m_phyEntryTable));
+    archive& make_nvp("m_ipEntryTable", AsList(m_ipEntryTable));
+}
+
+NameTableLocal::NameTableLocal() {
+    for (NameIndex* index : {&m_phyIndex, &m_ipIndex}) {
+        index->set_empty_key(kEmptyKey);
+        index->set_deleted_key(kDeletedKey);
+    }
+}
+
+bool NameTableLocal::Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
+                          NameIndex*& index) {
+    if (storing != nullptr && !IsStorable(*storing)) {
+        return false;
+    }
+    if (kind == ENTRY_NAME_PHYSICAL) {
+        table = &m_phyEntryTable;
+        index = &m_phyIndex;
+        return true;
+    }
+    if (kind == ENTRY_NAME_IP) {
+        table = &m_ipEntryTable;
+        index = &m_ipIndex;
+        return true;
+    }
+    return false;
+}
+
+static EntryName* FindEntry(std::vector<EntryName>& table, const std::wstring& address) {
+    for (EntryName& item : table) {
+        if (item.entry == address) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<EntryName>& NameTableLocal::GetEntries(EntryNameType kind) const {
+    return kind == ENTRY_NAME_PHYSICAL ? m_phyEntryTable : m_ipEntryTable;
+}
+
+ResultCode NameTableLocal::AddEntry(EntryNameType kind, const EntryName& item, bool replace) {
+    std::vector<EntryName>* table;
+    NameIndex* index;
+    if (!Pick(kind, &item.entry, table, index)) {
+        return RESULT_NAME_FAILED;
+    }
+    // A full table refuses even an entry that would only replace.
+    if (table->size() >= kMaxNameEntries) {
+        Refuse(wxString::Format(_("Too many items (should not more than %d)!"), kMaxNameEntries));
+        return RESULT_TOO_MANY_ITEMS;
+    }
+    if (index->find(item.entry) == index->end()) {
+        table->push_back(item);
+    } else if (replace) {
+        *FindEntry(*table, item.entry) = item;
+    } else {
+        Refuse(_("The item with the same address already exists!"));
+        return RESULT_ITEM_EXISTS;
+    }
+    (*index)[item.entry] = item.name;
+    SetNeedSave(true);
+    return RESULT_OK;
+}
+
+ResultCode NameTableLocal::ModifyEntry(EntryNameType kind, const std::wstring& oldAddress,
+                                       const EntryName& item) {
+    std::vector<EntryName>* table;
+    NameIndex* index;
+    if (!Pick(kind, &item.entry, table, index)) {
+        return RESULT_NAME_FAILED;
+    }
+    if (item.entry != oldAddress && index->find(item.entry) != index->end()) {
+        Refuse(_("The item with the same address already exists!"));
+        return RESULT_ITEM_EXISTS;
+    }
+    // Callers pass an address taken from the table; one that is gone is refused, so the index
+    // never gains a name that no entry carries.
+    EntryName* stored = FindEntry(*table, oldAddress);
+    if (stored == nullptr) {
+        Refuse(_("The item doesn't exist!"));
+        return RESULT_ITEM_NOT_FOUND;
+    }
+    *stored = item;
+    index->erase(oldAddress);
+    (*index)[item.entry] = item.name;
+    SetNeedSave(true);
+    return RESULT_OK;
+}
+
+ResultCode NameTableLocal::DeleteEntry(EntryNameType kind, const std::wstring& address) {
+    std::vector<EntryName>* table;
+    NameIndex* index;
+    if (!Pick(kind, nullptr, table, index)) {
+        return RESULT_NAME_FAILED;
+    }
+    EntryName* stored = FindEntry(*table, address);
+    if (stored == nullptr) {
+        Refuse(_("The item doesn't exist!"));
+        return RESULT_ITEM_NOT_FOUND;
+    }
+    table->erase(table->begin() + (stored - table->data()));
+    index->erase(address);
+    SetNeedSave(true);
+    return RESULT_OK;
+}
+
+std::wstring NameTableLocal::GetName(EntryNameType kind, const std::wstring& address) const {
+    const NameIndex* index = kind == ENTRY_NAME_PHYSICAL ? &m_phyIndex
+                             : kind == ENTRY_NAME_IP     ? &m_ipIndex
+                                                         : nullptr;
+    if (index == nullptr) {
+        return std::wstring();
+    }
+    const auto found = index->find(address);
+    return found == index->end() ? std::wstring() : found->second;
+}
+
+// Position of each address in a table, for the passes that would otherwise search it per entry.
+static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<EntryName>& table) {
+    std::unordered_map<std::wstring, size_t> positions;
+    positions.reserve(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        positions.emplace(table[i].entry, i);
+    }
+    return positions;
+}
+
+void NameTableLocal::Merge(const std::vector<EntryName>& from, std::vector<EntryName>& table,
+                           NameIndex& index, const char* tableName) {
+    auto positions = PositionsOf(table);
+    for (const EntryName& item : from) {
+        if (!IsStorable(item.entry)) {
+            continue;
+        }
+        const auto stored = positions.find(item.entry);
+        if (stored != positions.end()) {
+            table[stored->second] = item;
+        } else if (table.size() >= kMaxNameEntries) {
+            // The rest of this table is dropped, also entries that would only overwrite.
+            VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName,
+                                kMaxNameEntries);
+            return;
+        } else {
+            positions.emplace(item.entry, table.size());
+            table.push_back(item);
+        }
+        index[item.entry] = item.name;
+    }
+}
+
+bool NameTableLocal::Load(const std::string& path) {
+    NameTableLocal read;
+    if (!ConfigArchive::Read(path, read)) {
+        return false;
+    }
+    // Fold the file through Merge so the indexes mirror the vectors whatever the file holds.
+    NameTableLocal loaded;
+    Merge(read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical");
+    Merge(read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP");
+    m_phyEntryTable.swap(loaded.m_phyEntryTable);
+    m_ipEntryTable.swap(loaded.m_ipEntryTable);
+    m_phyIndex.swap(loaded.m_phyIndex);
+    m_ipIndex.swap(loaded.m_ipIndex);
+    return true;
+}
+
+bool NameTableLocal::Save(const std::string& path) {
+    return ConfigArchive::Write(path, "name_table", *this);
+}
+
+bool NameTableLocal::WriteTables(const std::string& path, std::vector<EntryName> phy,
+                                 std::vector<EntryName> ip) {
+    NameTableLocal out;
+    out.m_phyEntryTable = std::move(phy);
+    out.m_ipEntryTable = std::move(ip);
+    return out.Save(path);
+}
+
+bool NameTableLocal::ExportAll(const std::string& path, EntryNameType kind) {
+    if (kind == ENTRY_NAME_PHYSICAL) {
+        return WriteTables(path, m_phyEntryTable, {});
+    }
+    return WriteTables(path, {}, m_ipEntryTable);
+}
+
+bool NameTableLocal::Export(const std::string& path, EntryNameType kind,
+                            const std::vector<std::wstring>& addresses) {
+    if (addresses.empty()) {
+        return false;
+    }
+    const std::vector<EntryName>& table = GetEntries(kind);
+    auto positions = PositionsOf(table);
+    std::vector<EntryName> chosen;
+    for (const std::wstring& address : addresses) {
+        const auto found = positions.find(address);
+        if (found != positions.end()) {
+            chosen.push_back(table[found->second]);
+            positions.erase(found);  // an address listed twice is written once
+        }
+    }
+    if (kind == ENTRY_NAME_PHYSICAL) {
+        return WriteTables(path, std::move(chosen), {});
+    }
+    return WriteTables(path, {}, std::move(chosen));
+}
+
+bool NameTableLocal::Import(const std::string& path) {
+    NameTableLocal imported;
+    if (!imported.Load(path)) {
+        return false;
+    }
+    Merge(imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical");
+    Merge(imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP");
+    SetNeedSave(true);
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sparsehash/dense_hash_map>
+
+#include "probecore/include/INameTable.h"
+
+namespace boost::serialization {
+class access;
+}
+
+// The name table component: two vectors in the user's order, each mirrored by a hash index
+// from address to name. Every operation keeps each index equal to its vector: the same
+// addresses, each once, with the same names. Stored in "nametable.xml" and "*.ntab" files.
+class PROBECORE_API NameTableLocal : public INameTable {
+public:
+    NameTableLocal();
+
+    // Reads the file into a copy first: a file that cannot be read leaves the table as it was.
+    // Entries repeating an address are folded into the first (later name and colour win), entries
+    // past the limit and the reserved addresses "E" and "D" are dropped, each with a log line.
+    bool Load(const std::string& path) override;
+    // Leaves the changed flag set: once edited, the table is written at every save-all.
+    bool Save(const std::string& path) override;
+
+    bool ExportAll(const std::string& path, EntryNameType kind) override;
+    bool Export(const std::string& path, EntryNameType kind,
+                const std::vector<std::wstring>& addresses) override;
+    bool Import(const std::string& path) override;
+
+    const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
+    ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;
+    ResultCode ModifyEntry(EntryNameType kind, const std::wstring& oldAddress,
+                           const EntryName& item) override;
+    ResultCode DeleteEntry(EntryNameType kind, const std::wstring& address) override;
+    std::wstring GetName(EntryNameType kind, const std::wstring& address) const override;
+
+private:
+    using NameIndex = google::dense_hash_map<std::wstring, std::wstring>;
+
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned version);
+
+    // The vector and index of a kind. False for a kind that is neither table, or when `storing`
+    // (the address an edit would store; null for none) is a key the index reserves.
+    bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
+              NameIndex*& index);
+    // Appends or overwrites in place each entry of `from`, in order, until the table is full.
+    static void Merge(const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
+                      const char* tableName);
+    // Writes a table holding only `phy` and `ip` as Save does.
+    static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);
+
+    std::vector<EntryName> m_phyEntryTable;
+    std::vector<EntryName> m_ipEntryTable;
+    NameIndex m_phyIndex;
+    NameIndex m_ipIndex;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "probecore/include/ActionBase.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+// Starts a program; its argument is a template filled from the event record.
+class PROBECORE_API ActionExecute : public ActionBase {
+public:
+    ActionExecute() = default;
+    // As SetParameters.
+    ActionExecute(const wchar_t* command, const wchar_t* argument);
+    ActionExecute(const ActionExecute&) = default;
+
+    ActionType GetType() const override { return ACTION_EXECUTE; }
+    wxString GetDescription() const override;
+    ActionBase* Clone() const override;
+    bool NeedEventLog() const override { return true; }
+
+    // Each field is set only when its pointer is not null.
+    void SetParameters(const wchar_t* command, const wchar_t* argument);
+    const std::wstring& GetCommand() const { return m_command; }
+    const std::wstring& GetArgument() const { return m_argument; }
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned version);
+
+    std::wstring m_command;
+    std::wstring m_argument;
+};

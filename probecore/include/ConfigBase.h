@@ -1,0 +1,56 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+#include "probecore/include/ProbeCoreExport.h"
+
+// The base of every configuration component: the component reads itself from one
+// XML file (Load) and writes itself back (Save); the changed flag says that the file
+// is out of date; refused edits leave their reason as the last error.
+// Components are used on the GUI thread only and lock nothing.
+class PROBECORE_API ConfigBase {
+public:
+    ConfigBase() = default;
+    ConfigBase(const ConfigBase&) = default;
+    ConfigBase& operator=(const ConfigBase&) = default;
+    virtual ~ConfigBase();
+
+    // Reads the component from the file at path (8-bit, UTF-8). False when the file
+    // cannot be opened (not logged) or read (logged); the component is then exactly
+    // as it was before the call.
+    virtual bool Load(const std::string& path) = 0;
+    // Writes the component to path: a temporary file beside it (mode 0600) is
+    // checked and then renamed over it. False, logged, when that fails: the old file
+    // is untouched and the changed flag stays set.
+    virtual bool Save(const std::string& path) = 0;
+
+    // The translated text of the last refused edit; empty until an edit is refused.
+    // Valid until the next refusal.
+    virtual const wchar_t* GetLastError() const;
+
+    void SetNeedSave(bool needSave) { m_needSave = needSave; }
+    bool IsNeedSave() const { return m_needSave; }
+
+protected:
+    // Keeps text (already translated and formatted) as the last error; returns false
+    // so that a refusal reads `return Refuse(_("..."));`.
+    bool Refuse(const wxString& text);
+
+    // Stores value and marks the component changed when it differs from member;
+    // true exactly then.
+    template <class T>
+    bool Update(T& member, const T& value) {
+        if (member == value) {
+            return false;
+        }
+        member = value;
+        m_needSave = true;
+        return true;
+    }
+
+private:
+    bool m_needSave = false;
+    std::wstring m_lastError;
+};

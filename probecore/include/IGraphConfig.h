@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "probecore/include/ConfigBase.h"
+#include "probecore/include/PersistentID.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+// Unit of GraphSetting::durationValue.
+enum DurationUnit : int32_t {
+    DURATION_MINUTES = 0,
+    DURATION_HOURS = 1,
+    DURATION_DAYS = 2,
+};
+
+// One graph: statistics sampled every `interval` seconds and kept for the duration.
+class GraphSetting {
+public:
+    std::wstring graphName;                // unique, compared exactly
+    std::vector<PersistentID> statistics;  // drawn in this order
+    int32_t interval = 1;                  // seconds between samples, at least 1
+    int32_t durationValue = 8;             // in durationUnit, at least 1
+    DurationUnit durationUnit = DURATION_HOURS;
+    bool enable = true;  // sampled by engines built from now on
+
+    // How long samples are kept.
+    int64_t GetDurationMinutes() const {
+        const int64_t unit = durationUnit == DURATION_DAYS ? 1440 : durationUnit == DURATION_HOURS ? 60 : 1;
+        return unit * durationValue;
+    }
+
+    bool operator==(const GraphSetting&) const = default;
+};
+
+// The user's graphs ("graph.xml", exchange files "*.gph"), in the order they were
+// added. Names are unique and compared exactly. Engines read the list when they are
+// built, so an edit shows in the next engine. GUI thread only. A once-changed list
+// stays marked, so it is written at every save-all.
+class PROBECORE_API IGraphConfig : public ConfigBase {
+public:
+    static constexpr size_t kMaxGraphs = 500;
+
+    // Writes the listed graphs of the given names, each once, in the given order;
+    // names not listed are skipped. False for no names (no file is written) or a
+    // failed write (logged). The list and the changed flag are not touched.
+    virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
+    // Merges an exchange file: a graph with a listed name overwrites that graph in
+    // place, others are appended while the list has room (the rest is dropped with one
+    // log line). False when the file cannot be read; the list is then unchanged.
+    virtual bool Import(const std::string& path) = 0;
+
+    // The list itself; change it only through this component.
+    virtual std::vector<GraphSetting>& GetGraphs() = 0;
+    // A copy of the listed graph of that name in out; false (out untouched) when none.
+    virtual bool GetGraph(const std::wstring& name, GraphSetting& out) = 0;
+    // Appends a copy; false when the list is full or the name is taken.
+    virtual bool AddGraph(const GraphSetting& graph) = 0;
+    // Overwrites the graph named oldName in place; false when the new name is another
+    // listed graph's or no graph is named oldName.
+    virtual bool ModifyGraph(const std::wstring& oldName, const GraphSetting& graph) = 0;
+    virtual bool DeleteGraph(const std::wstring& name) = 0;
+    // Sets `enable` of every graph; always true.
+    virtual bool EnableAllGraphs(bool enable) = 0;
+};

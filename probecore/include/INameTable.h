@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dissect/ResultCode.h"
+#include "probecore/include/ConfigBase.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+// Which of the two tables an operation works on.
+enum EntryNameType {
+    ENTRY_NAME_PHYSICAL = 0,  // MAC address texts
+    ENTRY_NAME_IP = 1,        // IPv4 address texts
+};
+
+// One user-given name for an address.
+struct EntryName {
+    std::wstring entry;  // the address text, exactly as shown and typed: the key
+    std::wstring name;
+    uint32_t color = 0;  // text colour of the entry's rows, 0x00RRGGBB
+};
+
+// Results of the editing operations (besides RESULT_OK).
+constexpr ResultCode RESULT_TOO_MANY_ITEMS = 0x80020001;  // the table holds kMaxNameEntries
+constexpr ResultCode RESULT_ITEM_EXISTS = 0x80020002;     // another entry has that address
+constexpr ResultCode RESULT_ITEM_NOT_FOUND = 0x80020003;  // no entry has that address
+constexpr ResultCode RESULT_NAME_FAILED = 0x80020064;     // no such table, or an address it cannot key
+
+// Entries in each table (not in both together).
+constexpr unsigned kMaxNameEntries = 20000;
+
+// The user's names for MAC and IP addresses, one of the configuration components.
+// GUI thread only: the name-table window edits it and NameResolver reads it.
+// Addresses are compared as whole texts, case and separators included.
+class PROBECORE_API INameTable : public ConfigBase {
+public:
+    // Write the chosen table (kind 0 physical, any other the IP table) with an empty other table.
+    virtual bool ExportAll(const std::string& path, EntryNameType kind) = 0;
+    // Write the entries of the chosen table that the listed addresses name, in list order.
+    // An empty list writes nothing and gives false.
+    virtual bool Export(const std::string& path, EntryNameType kind,
+                        const std::vector<std::wstring>& addresses) = 0;
+    // Merge a file of the same form: stored addresses are replaced in place, new ones appended up
+    // to the limit, the rest dropped with a log line. A file that cannot be read changes nothing.
+    virtual bool Import(const std::string& path) = 0;
+
+    // Kind 0 the physical table, any other the IP table, in the order entries were added.
+    virtual const std::vector<EntryName>& GetEntries(EntryNameType kind) const = 0;
+    // Adds the entry, or with `replace` overwrites the one with its address in place.
+    virtual ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) = 0;
+    // Replaces the entry with address `oldAddress` by `item`, keeping its place.
+    virtual ResultCode ModifyEntry(EntryNameType kind, const std::wstring& oldAddress,
+                                   const EntryName& item) = 0;
+    virtual ResultCode DeleteEntry(EntryNameType kind, const std::wstring& address) = 0;
+    // The name given to the address; empty when there is none or the kind is neither table.
+    // One hash lookup: views call it for every address they show.
+    virtual std::wstring GetName(EntryNameType kind, const std::wstring& address) const = 0;
+};

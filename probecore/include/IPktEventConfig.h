@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "probecore/include/ConfigBase.h"
+#include "probecore/include/PacketEvent.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+// The user's packet events ("packetevent.xml", default "packetevent.dft", exchange
+// files "*.pevt"): at most 500, with unique names compared exactly. The operations
+// work as those of IStatEventConfig.
+class PROBECORE_API IPktEventConfig : public ConfigBase {
+public:
+    virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
+    virtual bool Import(const std::string& path) = 0;
+    virtual const std::vector<PacketEvent*>& GetEvents() const = 0;
+    virtual bool AddEvent(const PacketEvent& event) = 0;
+    virtual bool ModifyEvent(const std::wstring& oldName, const PacketEvent& event) = 0;
+    virtual bool DeleteEvent(const std::wstring& name) = 0;
+    virtual bool EnableEvent(const std::wstring& name, bool enable) = 0;
+    virtual void EnableAllEvents(bool enable) = 0;
+};

@@ -1,0 +1,120 @@
+// Writing configuration files: every save goes through a temporary file, so a
+// failure at any point leaves the user's file and the changed flag as they were.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "ConfigTestSupport.h"
+#include "probecore/config/ConfigArchive.h"
+#include "probecore/config/GeneralConfigLocal.h"
+
+using namespace configtest;
+
+namespace {
+
+const char kOldText[] = "the user's old file\n";
+
+// A changed general configuration, larger than a few kilobytes when written.
+void Change(GeneralConfigLocal& config) {
+    config.SetAdapterName("eth1");
+    for (int i = 0; i < 9; ++i) {
+        config.AddRecentFile(L"/captures/a-rather-long-folder-name/and-a-long-file-name-" +
+                             std::to_wstring(i));
+    }
+}
+
+size_t FilesIn(const std::string& dir) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(ConfigArchiveTest, SaveReplacesTheFileWithMode0600) {
+    TempDir dir;
+    const std::string path = dir.Path() + "general.xml";
+    WriteFile(path, kOldText);
+    chmod(path.c_str(), 0644);
+    GeneralConfigLocal config;
+    Change(config);
+    ASSERT_TRUE(config.Save(path));
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_NE(ReadFile(path).find("<m_adapterName>eth1</m_adapterName>"), std::string::npos);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);  // no temporary file left
+}
+
+TEST(ConfigArchiveTest, MissingFolderFailsToOpen) {
+    TempDir dir;
+    const std::string path = dir.Path() + "no-such-folder/general.xml";
+    GeneralConfigLocal config;
+    Change(config);
+    LogCapture log;
+    EXPECT_FALSE(config.Save(path));
+    EXPECT_TRUE(config.IsNeedSave());
+    EXPECT_NE(log.Text().find("Failed to open config file: " + path), std::string::npos) << log.Text();
+}
+
+TEST(ConfigArchiveTest, ReadOnlyFolderKeepsTheOldFile) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0555);
+    const std::string path = dir.Path() + "general.xml";
+    WriteFile(path, kOldText);
+    LogCapture log;
+    const int result = RunInChild([&] {
+        if (!BecomeNobody()) {
+            return kNoUser;
+        }
+        GeneralConfigLocal config;
+        Change(config);
+        return !config.Save(path) && config.IsNeedSave() ? 0 : 1;
+    });
+    chmod(dir.Path().c_str(), 0700);
+    if (result == kNoUser) {
+        GTEST_SKIP() << "cannot switch to an unprivileged user";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), kOldText);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+    EXPECT_NE(log.Text().find("Failed to open config file: " + path), std::string::npos) << log.Text();
+}
+
+TEST(ConfigArchiveTest, FullDiskKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.Path() + "general.xml";
+    WriteFile(path, kOldText);
+    const std::string logDir = dir.Path() + "log/";
+    const int result = RunInChild([&] {
+        // A log of its own, so the limit below leaves room for its lines.
+        VaeLogger::Init(logDir, 1024, 2, "child");
+        GeneralConfigLocal config;
+        Change(config);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2048, 2048};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return !config.Save(path) && config.IsNeedSave() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), kOldText);
+    EXPECT_EQ(FilesIn(dir.Path()), 2u);  // the file and the log folder
+    const std::string log = ReadFile(logDir + "child.log");
+    EXPECT_NE(log.find("Failed to write config file:"), std::string::npos) << log;
+    EXPECT_NE(log.find("file=" + path + ", err="), std::string::npos) << log;
+}
+
+TEST(ConfigArchiveTest, ClampLogsOnlyChanges) {
+    LogCapture log;
+    int value = 5;
+    ConfigArchive::Clamp("x.xml", "m_value", value, 1, 10);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(log.Text(), "");
+    ConfigArchive::Clamp("x.xml", "m_value", value, 7, 10);
+    EXPECT_EQ(value, 7);
+    EXPECT_NE(log.Text().find("Config file x.xml: m_value = 5 is out of range, 7 used"), std::string::npos);
+}

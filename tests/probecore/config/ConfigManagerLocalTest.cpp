@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConfigTestSupport.h"
+#include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/include/IComponentConfig.h"
+#include "probecore/include/IDissectConfig.h"
+#include "probecore/include/IGeneralConfig.h"
+
+using namespace configtest;
+
+namespace {
+
+const char* const kDefaultFiles[] = {"protocol.dft", "graph.dft", "filter.dft", "statisticevent.dft",
+                                     "packetevent.dft"};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A program folder whose "config" holds just the shipped default files.
+void ShipDefaults(const std::string& base) {
+    for (const char* name : kDefaultFiles) {
+        WriteFile(base + "config/" + name, std::string("shipped ") + name);
+    }
+}
+
+// Records what the manager asks of a component.
+class RecordingConfig : public ConfigBase {
+public:
+    bool Load(const std::string& path) override {
+        m_loadedFrom = path;
+        return true;
+    }
+    bool Save(const std::string& path) override {
+        m_savedTo = path;
+        return true;
+    }
+    std::string m_loadedFrom;
+    std::string m_savedTo;
+};
+
+// A manager with a recording component in the first free slot that has a default
+// file; the slot stays null once every component is built.
+class ManagerWithRecorder : public ConfigManagerLocal {
+public:
+    ManagerWithRecorder() {
+        for (Slot slot : {SLOT_PROTO, SLOT_GRAPH, SLOT_FILTER, SLOT_STAT_EVENT, SLOT_PKT_EVENT}) {
+            if (GetComponent(slot) == nullptr) {
+                m_recorder = new RecordingConfig;
+                m_slot = slot;
+                Adopt(slot, m_recorder);
+                return;
+            }
+        }
+    }
+    RecordingConfig* m_recorder = nullptr;  // owned by the manager
+    Slot m_slot = SLOT_COUNT;
+};
+
+}  // namespace
+
+TEST(ConfigManagerLocalTest, SetBaseDirCreatesTheFolders) {
+    TempDir dir;
+    const std::string base = dir.Path() + "missing/parent";  // no trailing separator
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(base);
+    EXPECT_EQ(manager.GetBaseDir(), base + "/");
+    EXPECT_EQ(manager.GetConfigDir(), base + "/config/");
+    EXPECT_EQ(manager.GetLogDir(), base + "/log/");
+    EXPECT_EQ(manager.GetTempDir(), base + "/temp/");
+    for (const std::string& folder : {manager.GetConfigDir(), manager.GetLogDir(), manager.GetTempDir()}) {
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    }
+    EXPECT_NE(manager.GetGeneralConfig(), nullptr);
+    EXPECT_NE(manager.GetDissectConfig(), nullptr);
+    EXPECT_NE(manager.GetComponentConfig(), nullptr);
+}
+
+TEST(ConfigManagerLocalTest, FirstStartWithOnlyDefaultFiles) {
+    TempDir dir;
+    ShipDefaults(dir.Path());
+    {
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        EXPECT_EQ(manager.GetGeneralConfig()->GetUpdateInterval(), 1);
+        EXPECT_EQ(manager.GetComponentConfig()->GetComponents(1).size(), 3u);
+        manager.SaveAll();
+        // Nothing changed, so nothing is written, now or at exit.
+    }
+    for (const char* name : {"general.xml", "dissect.xml", "component.xml"}) {
+        EXPECT_FALSE(Exists(dir.Path() + "config/" + name)) << name;
+    }
+    for (const char* name : kDefaultFiles) {
+        EXPECT_EQ(ReadFile(dir.Path() + "config/" + name), std::string("shipped ") + name);
+    }
+}
+
+TEST(ConfigManagerLocalTest, DefaultFileStandsInOnlyForAMissingFile) {
+    TempDir dir;
+    ShipDefaults(dir.Path());
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(dir.Path());
+    const std::string config = manager.GetConfigDir();
+    EXPECT_EQ(manager.GetLoadPath(IConfigManager::SLOT_FILTER), config + "filter.dft");
+    EXPECT_EQ(manager.GetLoadPath(IConfigManager::SLOT_GENERAL), config + "general.xml");
+    // The user's own file wins even when it is damaged: it is theirs, and reported.
+    WriteFile(config + "filter.xml", "damaged");
+    EXPECT_EQ(manager.GetLoadPath(IConfigManager::SLOT_FILTER), config + "filter.xml");
+    // Without a shipped default the user's path stands (and fails to open, silently).
+    std::filesystem::remove(config + "graph.dft");
+    EXPECT_EQ(manager.GetLoadPath(IConfigManager::SLOT_GRAPH), config + "graph.xml");
+}
+
+TEST(ConfigManagerLocalTest, ShippedDataIsFoundBesideTheProgramOrInShare) {
+    TempDir dir;
+    const std::string program = dir.Path() + "bin/";
+    WriteFile(dir.Path() + "share/tarvine/vendorcode.xml", "installed");
+    WriteFile(program + "config/wellknownip.xml", "beside");
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(program);
+    EXPECT_EQ(manager.FindDataFile("wellknownip.xml"), program + "config/wellknownip.xml");
+    EXPECT_EQ(ReadFile(manager.FindDataFile("vendorcode.xml")), "installed");
+    EXPECT_EQ(manager.FindDataFile("nothing.dft"), "");
+}
+
+TEST(ConfigManagerLocalTest, LoadAllReadsDefaultsSaveAllWritesTheUserFile) {
+    TempDir dir;
+    ShipDefaults(dir.Path());
+    ManagerWithRecorder manager;
+    if (manager.m_recorder == nullptr) {
+        GTEST_SKIP() << "every component with a default file is built; their own tests cover it";
+    }
+    manager.SetBaseDir(dir.Path());
+    manager.LoadAll();
+    EXPECT_EQ(manager.m_recorder->m_loadedFrom, manager.GetLoadPath(manager.m_slot));
+    EXPECT_NE(manager.m_recorder->m_loadedFrom.find(".dft"), std::string::npos);
+    manager.SaveAll();
+    EXPECT_EQ(manager.m_recorder->m_savedTo, "");
+    manager.m_recorder->SetNeedSave(true);
+    manager.SaveAll();
+    EXPECT_EQ(manager.m_recorder->m_savedTo.substr(manager.m_recorder->m_savedTo.size() - 4), ".xml");
+}
+
+TEST(ConfigManagerLocalTest, OnlyChangedComponentsAreWritten) {
+    TempDir dir;
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(dir.Path());
+    manager.LoadAll();
+    manager.GetDissectConfig()->SetColorize(false);
+    manager.SaveAll();
+    const std::string config = manager.GetConfigDir();
+    EXPECT_TRUE(Exists(config + "dissect.xml"));
+    EXPECT_FALSE(Exists(config + "general.xml"));
+    EXPECT_FALSE(Exists(config + "component.xml"));
+    EXPECT_FALSE(manager.GetDissectConfig()->IsNeedSave());
+    // Written once; the next save-all does not write it again.
+    std::filesystem::remove(config + "dissect.xml");
+    manager.SaveAll();
+    EXPECT_FALSE(Exists(config + "dissect.xml"));
+}
+
+TEST(ConfigManagerLocalTest, DeletingTheManagerSavesWhatChanged) {
+    TempDir dir;
+    {
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        manager.GetGeneralConfig()->SetMaxTraceFiles(8);
+        manager.GetComponentConfig()->SetComponents(4, {});
+    }
+    EXPECT_TRUE(Exists(dir.Path() + "config/general.xml"));
+    EXPECT_TRUE(Exists(dir.Path() + "config/component.xml"));
+    EXPECT_FALSE(Exists(dir.Path() + "config/dissect.xml"));
+    ConfigManagerLocal next;
+    next.SetBaseDir(dir.Path());
+    next.LoadAll();
+    EXPECT_EQ(next.GetGeneralConfig()->GetMaxTraceFiles(), 8);
+    EXPECT_TRUE(next.GetComponentConfig()->GetComponents(4).empty());
+    EXPECT_EQ(next.GetComponentConfig()->GetComponents(1).size(), 3u);
+    EXPECT_FALSE(next.GetGeneralConfig()->IsNeedSave());
+}
+
+TEST(ConfigManagerLocalTest, DamagedFileIsLoggedAndKeptUntilAnEdit) {
+    TempDir dir;
+    WriteFile(dir.Path() + "config/general.xml", "<?xml damaged");
+    LogCapture log;
+    {
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        EXPECT_EQ(manager.GetGeneralConfig()->GetMaxTraceFiles(), 5);
+    }
+    EXPECT_EQ(ReadFile(dir.Path() + "config/general.xml"), "<?xml damaged");
+    EXPECT_NE(log.Text().find("file=" + dir.Path() + "config/general.xml, err:"), std::string::npos);
+}
+
+TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
+    TempDir dir;
+    ConfigManagerLocal manager;
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+    manager.SetLanguage(dir.Path(), 7);
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 7);
+    EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini"), "Language=7\n");
+    EXPECT_EQ(Mode(dir.Path() + "tarvine.ini"), 0600u);
+    // The file holds just the language; anything else is replaced.
+    WriteFile(dir.Path() + "tarvine.ini", "[Other]\nKey=1\nLanguage=3\n");
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+    manager.SetLanguage(dir.Path(), 9);
+    EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini"), "Language=9\n");
+}
+
+TEST(ConfigManagerLocalTest, LanguageOutOfRangeReadsAsUnknown) {
+    TempDir dir;
+    WriteFile(dir.Path() + "tarvine.ini", "Language=-5\n");
+    ConfigManagerLocal manager;
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+    WriteFile(dir.Path() + "tarvine.ini", "\xEF\xBB\xBFLanguage=42\n");
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 42);
+}
+
+// An installed program cannot write beside itself: its files go to the user's
+// XDG folders instead.
+TEST(ConfigManagerLocalTest, ReadOnlyProgramFolderUsesXdgFolders) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string program = dir.Path() + "program/";
+    const std::string xdg = dir.Path() + "xdg/";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(xdg);
+    chmod(xdg.c_str(), 0777);
+    const int result = RunInChild([&] {
+        if (!BecomeNobody()) {
+            return kNoUser;
+        }
+        setenv("XDG_CONFIG_HOME", (xdg + "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (xdg + "state").c_str(), 1);
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(program);
+        if (manager.GetConfigDir() != xdg + "config/tarvine/config/" ||
+            manager.GetLogDir() != xdg + "state/tarvine/log/" ||
+            manager.GetTempDir() != xdg + "state/tarvine/temp/") {
+            return 1;
+        }
+        manager.GetGeneralConfig()->SetMaximized(true);
+        manager.SaveAll();
+        manager.SetLanguage(program, 12);
+        return Exists(xdg + "config/tarvine/config/general.xml") && Exists(xdg + "state/tarvine/temp") &&
+                       Exists(xdg + "config/tarvine/tarvine.ini") && manager.GetLanguage(program) == 12
+                   ? 0
+                   : 2;
+    });
+    if (result == kNoUser) {
+        GTEST_SKIP() << "cannot switch to an unprivileged user";
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(FilesIn(program).empty());
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// Shared helpers of the configuration tests: temporary folders, file access, the
+// log, and running a piece of a test in a child process (another user, a file-size
+// limit) so the test process itself keeps its rights and limits.
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "basekit/VaeLogger.h"
+
+namespace configtest {
+
+inline std::string FixturePath(const std::string& name) {
+    return std::string(TARVINE_TEST_DIR) + "/probecore/config/files/" + name;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+inline unsigned Mode(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// A fresh folder, removed with everything in it. Path() ends with "/".
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/tarvine-config-XXXXXX";
+        m_path = std::string(mkdtemp(name)) + "/";
+    }
+    ~TempDir() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The lines logged since construction. The logger writes to a folder of its own
+// for the whole test program.
+class LogCapture {
+public:
+    LogCapture() : m_start(ReadFile(LogFile()).size()) {}
+    std::string Text() const { return ReadFile(LogFile()).substr(m_start); }
+
+    static const std::string& LogFile() {
+        static const std::string file = [] {
+            static TempDir folder;
+            VaeLogger::Init(folder.Path(), 1024, 2, "test");
+            return VaeLogger::GetCurrentFile();
+        }();
+        return file;
+    }
+
+private:
+    size_t m_start;
+};
+
+// Runs body in a child process and returns its exit code (-1 when it died). body
+// returns 0 for success; the child never returns into the test framework.
+inline int RunInChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 3;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Exit code of a child that could not drop its rights: the test is skipped.
+constexpr int kNoUser = 77;
+
+// Inside a child: become "nobody" when running as root, as permission bits bind
+// only ordinary users. False when that fails.
+inline bool BecomeNobody() {
+    if (geteuid() != 0) {
+        return true;
+    }
+    constexpr uid_t kNobody = 65534;
+    return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+           setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+}  // namespace configtest

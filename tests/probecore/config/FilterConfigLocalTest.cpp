@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "probecore/config/FilterConfigLocal.h"
+#include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/include/RuleData.h"
+#include "tests/probecore/config/ConfigTestSupport.h"
+
+using namespace configtest;
+
+namespace {
+
+class FilterConfigTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return m_dir.Path() + name; }
+    std::string Log() const { return m_log.Text(); }
+
+    TempDir m_dir;
+    LogCapture m_log;
+};
+
+FilterData* MakeFilter(const std::wstring& name) {
+    auto* filter = new FilterData;
+    filter->SetName(name.c_str());
+    return filter;
+}
+
+void Fill(FilterConfigLocal& config, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        ASSERT_TRUE(config.AddFilter(MakeFilter(L"filter " + std::to_wstring(i))));
+    }
+}
+
+std::vector<std::wstring> Names(FilterConfigLocal& config) {
+    std::vector<std::wstring> names;
+    for (const FilterData* filter : config.GetFilters()) {
+        names.push_back(filter->GetName());
+    }
+    return names;
+}
+
+// A readable picture of a rule tree: kind, not-flag, summary, then the children.
+std::wstring Shape(const std::vector<RuleData*>& rules) {
+    std::wstring text;
+    for (const RuleData* rule : rules) {
+        text += std::wstring(L"[") + rule->GetName() + (rule->IsNot() ? L" not " : L" ") + rule->GetSummary();
+        text += Shape(rule->GetChildRules()) + L"]";
+    }
+    return text;
+}
+
+// Every kind with every field away from its default, nested three deep.
+FilterData* MakeEveryKind() {
+    auto* filter = MakeFilter(L"Gr\u00fc\u00dfe \u65e5\u672c <&>");
+    filter->SetComment(L"Kommentar \u00e9\u00e8 \"quoted\"");
+    filter->SetColour(0x00C08040);
+
+    auto* address = new RuleDataAddress;
+    address->SetAddress1(ADDRESS_MAC, "00:11:22:33:44:55");
+    address->SetAddress2(ADDRESS_MAC, "66-77-88-99-aa-bb");
+    address->SetDirection(PAIR_SECOND_TO_FIRST);
+    address->SetNot(true);
+
+    auto* port = new RuleDataPort;
+    port->SetPorts1(PORT_RANGE, "1024-80");
+    port->SetPorts2(PORT_LIST, "53,67-68");
+    port->SetDirection(PAIR_FIRST_TO_SECOND);
+
+    auto* proto = new RuleDataProto;
+    proto->SetProtoType(PROTOCOL_IPV4);
+    proto->SetProtoValue(17);
+
+    auto* length = new RuleDataLength;
+    length->SetMinLength(64);
+    length->SetMaxLength(1518);
+
+    auto* pattern = new RuleDataPattern;
+    pattern->SetPattern(PATTERN_HEX, L"0d 0a", ENCODE_EBCDIC, true);
+    pattern->SetOffset(FROM_APPLICATION, 4, 100);
+
+    auto* value = new RuleDataValue;
+    value->SetFormat(8, ~0ull, true, false);
+    value->SetOffset(FROM_NETWORK, -2);
+    value->SetOptorValue(OP_LESS_EQUAL, uint64_t(-1), false);
+
+    auto* error = new RuleDataError;
+    error->SetErrors(0x41);
+
+    // address( port( proto( length ), pattern ), value ), error
+    proto->AddChildRule(length);
+    port->AddChildRule(proto);
+    port->AddChildRule(pattern);
+    address->AddChildRule(port);
+    address->AddChildRule(value);
+    filter->AddRuleData(address);
+    filter->AddRuleData(error);
+    return filter;
+}
+
+}  // namespace
+
+TEST_F(FilterConfigTest, LimitIsTestedBeforeTheName) {
+    FilterConfigLocal config;
+    Fill(config, 499);
+    ASSERT_TRUE(config.AddFilter(MakeFilter(L"last")));
+    EXPECT_EQ(config.GetFilters().size(), 500u);
+
+    std::unique_ptr<FilterData> refused(MakeFilter(L"last"));
+    EXPECT_FALSE(config.AddFilter(refused.get()));
+    EXPECT_STREQ(config.GetLastError(), L"Too many filters (should not more than 500)!");
+    EXPECT_EQ(config.GetFilters().size(), 500u);
+
+    ASSERT_TRUE(config.DeleteFilter(L"filter 0"));
+    EXPECT_FALSE(config.AddFilter(refused.get()));
+    EXPECT_STREQ(config.GetLastError(), L"The filter with the same name already exists!");
+    EXPECT_EQ(config.GetFilters().size(), 499u);
+}
+
+TEST_F(FilterConfigTest, EditsRefuseWithoutChanging) {
+    FilterConfigLocal config;
+    EXPECT_FALSE(config.IsNeedSave());
+    EXPECT_STREQ(config.GetLastError(), L"");
+    Fill(config, 3);
+    EXPECT_TRUE(config.IsNeedSave());
+
+    // Keeping the name replaces the filter at its place.
+    FilterData* kept = MakeFilter(L"filter 1");
+    kept->SetComment(L"new");
+    ASSERT_TRUE(config.ModifyFilter(L"filter 1", kept));
+    EXPECT_EQ(config.GetFilters()[1], kept);
+
+    // Renaming onto another filter's name leaves both as they were.
+    std::unique_ptr<FilterData> clash(MakeFilter(L"filter 2"));
+    EXPECT_FALSE(config.ModifyFilter(L"filter 1", clash.get()));
+    EXPECT_STREQ(config.GetLastError(), L"The filter with the same name already exists!");
+    EXPECT_EQ(config.GetFilter(L"filter 1"), kept);
+    EXPECT_EQ(config.GetFilter(L"filter 1")->GetComment(), L"new");
+
+    // An old name that is not listed is refused and the caller keeps the object.
+    std::unique_ptr<FilterData> stray(MakeFilter(L"stray"));
+    EXPECT_FALSE(config.ModifyFilter(L"gone", stray.get()));
+    EXPECT_STREQ(config.GetLastError(), L"The filter doesn't exist!");
+    EXPECT_FALSE(config.DeleteFilter(L"FILTER 0"));  // names compare exactly
+    EXPECT_STREQ(config.GetLastError(), L"The filter doesn't exist!");
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1", L"filter 2"}));
+
+    // Handing back the listed object itself keeps it listed once.
+    ASSERT_TRUE(config.ModifyFilter(L"filter 1", kept));
+    ASSERT_TRUE(config.DeleteFilter(L"filter 0"));
+    EXPECT_EQ(config.GetFilter(L"filter 1"), kept);
+    EXPECT_EQ(config.GetFilter(L"stray"), nullptr);
+}
+
+TEST_F(FilterConfigTest, LentFiltersOutliveTheirRemovalUntilTheNext) {
+    FilterConfigLocal config;
+    Fill(config, 4);
+    FilterData* deleted = config.GetFilter(L"filter 0");
+    FilterData* replaced = config.GetFilter(L"filter 1");
+    ASSERT_TRUE(config.DeleteFilter(L"filter 0"));
+    EXPECT_EQ(deleted->GetName(), L"filter 0");  // the sanitizer would see a freed object
+
+    ASSERT_TRUE(config.ModifyFilter(L"filter 1", MakeFilter(L"filter 1")));
+    EXPECT_EQ(replaced->GetName(), L"filter 1");
+
+    // Every filter an import replaces stays readable until the next removal.
+    FilterConfigLocal other;
+    Fill(other, 4);
+    ASSERT_TRUE(other.Export(Path("all.flt"), {L"filter 1", L"filter 2", L"filter 3"}));
+    FilterData* second = config.GetFilter(L"filter 2");
+    FilterData* third = config.GetFilter(L"filter 3");
+    replaced = config.GetFilter(L"filter 1");
+    ASSERT_TRUE(config.Import(Path("all.flt")));
+    EXPECT_NE(config.GetFilter(L"filter 2"), second);
+    EXPECT_EQ(replaced->GetName() + second->GetName() + third->GetName(), L"filter 1filter 2filter 3");
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 1", L"filter 2", L"filter 3"}));
+}
+
+TEST_F(FilterConfigTest, EveryKindRoundTripsWithItsShape) {
+    FilterConfigLocal config;
+    ASSERT_TRUE(config.AddFilter(MakeEveryKind()));
+    ASSERT_TRUE(config.AddFilter(MakeFilter(L"")));
+    ASSERT_TRUE(config.Save(Path("filter.xml")));
+    EXPECT_TRUE(config.IsNeedSave());  // once changed, written at every save-all
+
+    // The stored form is fixed: element names, order, class names, -1 as its 64 bits.
+    EXPECT_EQ(ReadFile(Path("filter.xml")), ReadFile(FixturePath("filter-golden.xml")));
+
+    FilterConfigLocal loaded;
+    ASSERT_TRUE(loaded.Load(FixturePath("filter-golden.xml")));
+    EXPECT_FALSE(loaded.IsNeedSave());
+    ASSERT_EQ(loaded.GetFilters().size(), 2u);
+    const FilterData* original = config.GetFilters()[0];
+    const FilterData* read = loaded.GetFilters()[0];
+    EXPECT_EQ(read->GetName(), original->GetName());
+    EXPECT_EQ(read->GetComment(), original->GetComment());
+    EXPECT_EQ(read->GetColour(), 0x00C08040u);
+    EXPECT_EQ(Shape(read->GetRuleDatas()), Shape(original->GetRuleDatas()));
+    EXPECT_EQ(Shape(read->GetRuleDatas()),
+              L"[Address not 00:11:22:33:44:55 <- 66:77:88:99:aa:bb"
+              L"[Port 1024-80 -> 53,67-68[Protocol IPv4 - UDP[Length >=64 & <=1518]][Pattern 0d 0a]]"
+              L"[Value (FI-2)&0xFFFFFFFFFFFFFFFF <= -1]][Error C,S]");
+
+    const auto* address = static_cast<const RuleDataAddress*>(read->GetRuleDatas()[0]);
+    const auto* port = static_cast<const RuleDataPort*>(address->GetChildRules()[0]);
+    EXPECT_EQ(port->GetPortType1(), PORT_RANGE);
+    EXPECT_EQ(port->GetPortType2(), PORT_LIST);
+    const auto* pattern = static_cast<const RuleDataPattern*>(port->GetChildRules()[1]);
+    EXPECT_EQ(pattern->GetPatternType(), PATTERN_HEX);
+    EXPECT_EQ(pattern->GetTextEncode(), ENCODE_EBCDIC);
+    EXPECT_FALSE(pattern->IsCaseSensitive());
+    EXPECT_EQ(pattern->GetOffsetFrom(), FROM_APPLICATION);
+    EXPECT_EQ(pattern->GetStartOffset(), 4u);
+    EXPECT_EQ(pattern->GetEndOffset(), 100u);
+    const auto* value = static_cast<const RuleDataValue*>(address->GetChildRules()[1]);
+    EXPECT_EQ(value->GetLength(), 8);
+    EXPECT_TRUE(value->IsSigned());
+    EXPECT_FALSE(value->IsBigEndian());
+    EXPECT_EQ(value->GetValue(), uint64_t(-1));
+    EXPECT_EQ(value->GetOffset(), -2);
+    EXPECT_EQ(read->GetRuleDatas()[1]->GetType(), RULE_ERROR);
+    EXPECT_EQ(loaded.GetFilters()[1]->GetName(), L"");
+
+    // A copy of a filter is independent of it.
+    std::unique_ptr<FilterData> copy(read->Clone());
+    loaded.GetFilters()[0]->DeleteRuleDatas();
+    EXPECT_EQ(Shape(copy->GetRuleDatas()), Shape(original->GetRuleDatas()));
+}
+
+TEST_F(FilterConfigTest, SetRulesMayBeGivenTheFiltersOwnRules) {
+    std::unique_ptr<FilterData> filter(MakeEveryKind());
+    const std::wstring shape = Shape(filter->GetRuleDatas());
+    filter->SetRules(filter->GetRuleDatas());
+    EXPECT_EQ(Shape(filter->GetRuleDatas()), shape);
+
+    std::vector<RuleData*> rules = filter->GetRuleDatas();
+    rules.push_back(rules[0]);  // named twice, taken once
+    rules.erase(rules.begin() + 1);
+    rules.push_back(new RuleDataLength);
+    filter->SetRules(rules);  // the error rule is deleted, the others kept
+    ASSERT_EQ(filter->GetRuleDatas().size(), 2u);
+    EXPECT_EQ(filter->GetRuleDatas()[1]->GetType(), RULE_LENGTH);
+
+    std::unique_ptr<FilterData> fresh(new FilterData);
+    EXPECT_EQ(fresh->GetName(), L"Untitled");
+    EXPECT_EQ(fresh->GetColour(), 0u);
+}
+
+TEST_F(FilterConfigTest, DamagedFilesAreRefusedWhole) {
+    // Each would own one object twice, recurse for ever, or hold a null rule.
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"filter-shared-rule.xml", "an object is named twice or inside itself"},
+        {"filter-shared-filter.xml", "an object is named twice or inside itself"},
+        {"filter-cycle.xml", "an object is named twice or inside itself"},
+        {"filter-null-item.xml", "a list holds a null item"},
+    };
+    for (const Case& c : cases) {
+        FilterConfigLocal config;
+        Fill(config, 2);
+        const std::vector<FilterData*> before = config.GetFilters();
+        LogCapture log;
+        EXPECT_FALSE(config.Load(FixturePath(c.file))) << c.file;
+        EXPECT_FALSE(config.Import(FixturePath(c.file))) << c.file;
+        EXPECT_EQ(config.GetFilters(), before) << c.file;
+        EXPECT_NE(log.Text().find("Failed to read config file:"), std::string::npos) << c.file;
+        EXPECT_NE(log.Text().find("file=" + FixturePath(c.file) + ", err:" + c.reason), std::string::npos)
+            << c.file;
+    }
+}
+
+TEST_F(FilterConfigTest, RuleTreesNestOnlySoDeep) {
+    auto nested = [](int depth) {
+        auto* filter = MakeFilter(L"deep");
+        RuleData* parent = new RuleDataLength;
+        filter->AddRuleData(parent);
+        for (int i = 1; i < depth; ++i) {
+            RuleData* child = new RuleDataLength;
+            parent->AddChildRule(child);
+            parent = child;
+        }
+        return filter;
+    };
+    // The filter list and the filter's own list count as two levels.
+    for (int depth : {OwnedPointers::kMaxNesting - 2, OwnedPointers::kMaxNesting - 1}) {
+        FilterConfigLocal config;
+        config.AddFilter(nested(depth));
+        ASSERT_TRUE(config.Save(Path("deep.xml")));
+        FilterConfigLocal loaded;
+        LogCapture log;
+        const bool refused = depth == OwnedPointers::kMaxNesting - 1;
+        EXPECT_EQ(loaded.Load(Path("deep.xml")), !refused) << depth;
+        EXPECT_EQ(log.Text().find("lists nested too deep") != std::string::npos, refused) << depth;
+    }
+}
+
+TEST_F(FilterConfigTest, ExportWritesEachChosenFilterOnce) {
+    FilterConfigLocal config;
+    Fill(config, 3);
+    config.SetNeedSave(false);
+
+    EXPECT_FALSE(config.Export(Path("none.flt"), {}));
+    EXPECT_FALSE(Exists(Path("none.flt")));
+
+    ASSERT_TRUE(config.Export(Path("unknown.flt"), {L"nobody"}));
+    EXPECT_NE(ReadFile(Path("unknown.flt")).find("<count>0</count>"), std::string::npos);
+
+    ASSERT_TRUE(config.Export(Path("two.flt"), {L"filter 2", L"nobody", L"filter 0", L"filter 2"}));
+    FilterConfigLocal imported;
+    ASSERT_TRUE(imported.Import(Path("two.flt")));
+    EXPECT_EQ(Names(imported), (std::vector<std::wstring>{L"filter 2", L"filter 0"}));
+
+    ASSERT_TRUE(config.Export(Path("missing/dir/x.flt"), {L"filter 1"}) == false);
+    EXPECT_NE(Log().find("Failed to open config file: " + Path("missing/dir/x.flt")), std::string::npos);
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1", L"filter 2"}));
+    EXPECT_FALSE(config.IsNeedSave());
+}
+
+TEST_F(FilterConfigTest, ImportMergesUpToTheLimit) {
+    FilterConfigLocal source;
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"filter 3")));
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"new 1")));
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"new 2")));
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"new 3")));
+    source.GetFilter(L"filter 3")->SetComment(L"imported");
+    ASSERT_TRUE(source.Save(Path("in.flt")));
+
+    FilterConfigLocal config;
+    Fill(config, 499);
+    config.SetNeedSave(false);
+    ASSERT_TRUE(config.Import(Path("in.flt")));
+    EXPECT_TRUE(config.IsNeedSave());
+    ASSERT_EQ(config.GetFilters().size(), 500u);
+    EXPECT_EQ(config.GetFilters()[3]->GetComment(), L"imported");  // replaced in place
+    EXPECT_EQ(config.GetFilters()[499]->GetName(), L"new 1");
+    const std::string log = Log();
+    const std::string line = "The number of filter exceeds the limit (500)";
+    ASSERT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);  // once
+
+    // A full list still takes replacements.
+    source.GetFilter(L"filter 3")->SetComment(L"again");
+    ASSERT_TRUE(source.Save(Path("in.flt")));
+    ASSERT_TRUE(config.Import(Path("in.flt")));
+    EXPECT_EQ(config.GetFilters()[3]->GetComment(), L"again");
+    EXPECT_EQ(config.GetFilters().size(), 500u);
+
+    EXPECT_FALSE(config.Import(Path("absent.flt")));
+}
+
+TEST_F(FilterConfigTest, AnyRootNameLoadsAndTheDefaultFileReads) {
+    std::string text = ReadFile(FixturePath("filter-golden.xml"));
+    // Files of archive library version 5 read as well.
+    const std::string version = "version=\"18\"";
+    text.replace(text.find(version), version.size(), "version=\"5\"");
+    for (const char* root : {"filter_config", "filterConfig"}) {
+        const std::string name = std::string(root) + ".xml";
+        std::string renamed = text;
+        for (size_t at = 0; (at = renamed.find("filter_config", at)) != std::string::npos; at += 1) {
+            renamed.replace(at, 13, root);
+        }
+        WriteFile(Path(name), renamed);
+        FilterConfigLocal config;
+        EXPECT_TRUE(config.Load(Path(name))) << root;
+        EXPECT_EQ(config.GetFilters().size(), 2u) << root;
+    }
+
+    FilterConfigLocal shipped;
+    ASSERT_TRUE(shipped.Load(std::string(TARVINE_TEST_DIR) + "/../probecore/config/data/filter.dft"));
+    EXPECT_FALSE(shipped.GetFilters().empty());
+    for (const FilterData* filter : shipped.GetFilters()) {
+        EXPECT_FALSE(filter->GetRuleDatas().empty()) << filter->GetName();
+    }
+}

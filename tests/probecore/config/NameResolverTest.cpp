@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <wx/xml/xml.h>
+
+#include <map>
+
+#include "ConfigTestSupport.h"
+#include "basekit/VaeUtil.h"
+#include "probecore/config/GeneralConfigLocal.h"
+#include "probecore/config/NameResolver.h"
+#include "probecore/config/NameTableLocal.h"
+#include "probecore/include/IConfigManager.h"
+
+using namespace configtest;
+
+namespace {
+
+// A configuration manager with just the two components the resolver reads, whose data
+// files come from one folder.
+class StandInManager : public IConfigManager {
+public:
+    explicit StandInManager(std::string dataDir) : m_dataDir(std::move(dataDir)) {
+        Adopt(SLOT_GENERAL, m_generalConfig = new GeneralConfigLocal);
+        Adopt(SLOT_NAME_TABLE, m_nameTable = new NameTableLocal);
+    }
+    void LoadAll() override {}
+    void SaveAll() override {}
+    void SetBaseDir(const std::string&) override {}
+    std::string GetBaseDir() override { return m_dataDir; }
+    std::string GetConfigDir() override { return m_dataDir; }
+    std::string GetLogDir() override { return m_dataDir; }
+    std::string GetTempDir() override { return m_dataDir; }
+    std::string FindDataFile(const std::string& name) override {
+        return Exists(m_dataDir + name) ? m_dataDir + name : std::string();
+    }
+
+private:
+    std::string m_dataDir;
+};
+
+class StandInDns : public IDnsNameSource {
+public:
+    std::string GetName(const std::string& address) override {
+        const auto found = m_names.find(address);
+        return found == m_names.end() ? std::string() : found->second;
+    }
+    std::map<std::string, std::string> m_names;
+};
+
+// The resolver's tables are loaded once per process, by the first resolver built. Every test
+// shares this set-up; the data files are removed right after that first load, so any later
+// reading of them would show as missing names.
+IConfigManager& Manager() {
+    static IConfigManager* manager = [] {
+        static TempDir folder;
+        WriteFile(folder.Path() + "wellknownip.xml", ReadFile(FixturePath("nametable-wellknownip.xml")));
+        WriteFile(folder.Path() + "vendorcode.xml", ReadFile(FixturePath("nametable-vendorcode.xml")));
+        auto* built = new StandInManager(folder.Path());
+        NameResolver::SetConfigManager(built);
+        NameResolver first;
+        std::filesystem::remove(folder.Path() + "wellknownip.xml");
+        std::filesystem::remove(folder.Path() + "vendorcode.xml");
+        return built;
+    }();
+    return *manager;
+}
+
+class NameResolverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        INameTable& table = *Manager().GetNameTable();
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"224.0.0.1", L"Mine", 0}, true), RESULT_OK);
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"0a:0b:0c:00:00:01", L"Box", 0}, true), RESULT_OK);
+        m_dns.m_names = {
+            {"10.1.1.1", "host.example"}, {"224.0.0.251", "dns-name"}, {"12:34:56:78:9a:bc", "x"}};
+    }
+    void TearDown() override {
+        INameTable& table = *Manager().GetNameTable();
+        table.DeleteEntry(ENTRY_NAME_IP, L"224.0.0.1");
+        table.DeleteEntry(ENTRY_NAME_PHYSICAL, L"0a:0b:0c:00:00:01");
+        Manager().GetGeneralConfig()->SetResolution(true);
+    }
+
+    StandInDns m_dns;
+};
+
+struct Case {
+    int kind;
+    const char* address;
+    const wchar_t* shown;
+};
+
+// Name table, then well-known IP or vendor, then DNS for IP, else the text itself.
+constexpr Case kCases[] = {
+    {ENTRY_NAME_IP, "224.0.0.1", L"Mine"},         // the name table wins over a well-known name
+    {ENTRY_NAME_IP, "224.0.0.251", L"mDNS"},       // well-known wins over DNS
+    {ENTRY_NAME_IP, "224.0.0.2", L"All Routers"},  // after the reserved entries of the file
+    {ENTRY_NAME_IP, "10.9.9.9", L"later"},         // a later entry of the file replaces
+    {ENTRY_NAME_IP, "10.1.1.1", L"host.example"},  // DNS
+    {ENTRY_NAME_IP, "10.2.2.2", L"10.2.2.2"},      // no source knows it
+    {ENTRY_NAME_IP, "E", L"E"},
+    {ENTRY_NAME_PHYSICAL, "0a:0b:0c:00:00:01", L"Box"},  // the name table wins over the vendor
+    {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12:34:56", L"Vendor:12:34:56"},
+    {ENTRY_NAME_PHYSICAL, "0A:0B:0C:12:34:56", L"Vendor:12:34:56"},    // the address side is lower-cased
+    {ENTRY_NAME_PHYSICAL, "aa:bb:cc:12:34:56", L"aa:bb:cc:12:34:56"},  // the file side is not
+    {ENTRY_NAME_PHYSICAL, "11:22:33:44:55:66", L"11:22:33:44:55:66"},  // read no further than "0d:0e:0f"
+    {ENTRY_NAME_PHYSICAL, "12:34:56:78:9a:bc", L"12:34:56:78:9a:bc"},  // DNS only names IP addresses
+    {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12", L"0a:0b:0c:12"},              // short texts have no vendor
+    {ENTRY_NAME_PHYSICAL, "0a:0b:0c", L"0a:0b:0c"},
+    {ENTRY_NAME_PHYSICAL, "", L""},
+    {ENTRY_NAME_PHYSICAL, "224.0.0.251", L"224.0.0.251"},  // well-known names only IP texts
+    {2, "224.0.0.251", L"224.0.0.251"},                    // neither kind: the text
+    {2, "10.1.1.1", L"10.1.1.1"},
+};
+
+// "00:1a:2b": three octets as the MAC text writes them.
+bool IsVendorKey(const std::string& key) {
+    const uint8_t mac[6] = {0, 0, 0, 0, 0, 0};
+    const std::string form = VaeUtil::ToMacAddress(mac).substr(0, 8);
+    if (key.size() != form.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < key.size(); ++i) {
+        const bool hex = (key[i] >= '0' && key[i] <= '9') || (key[i] >= 'a' && key[i] <= 'f');
+        if (form[i] == '0' ? !hex : key[i] != form[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A dotted IPv4 text exactly as the IPv4 text writes it.
+bool IsIpText(const std::string& text) {
+    unsigned a, b, c, d;
+    char rest;
+    if (sscanf(text.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4 || a > 255 || b > 255 || c > 255 ||
+        d > 255) {
+        return false;
+    }
+    const uint8_t bytes[4] = {uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)};
+    return VaeUtil::ToIPv4Address(bytes) == text;
+}
+
+}  // namespace
+
+TEST_F(NameResolverTest, SourcesAreAskedInOrder) {
+    const NameResolver resolver(&m_dns);
+    for (const Case& c : kCases) {
+        EXPECT_EQ(resolver.GetName(static_cast<EntryNameType>(c.kind), c.address), wxString(c.shown))
+            << "kind " << c.kind << ", " << c.address;
+    }
+}
+
+TEST_F(NameResolverTest, AddressValuesResolveByKind) {
+    const NameResolver resolver(&m_dns);
+    const uint8_t mac[6] = {0x0a, 0x0b, 0x0c, 0x12, 0x34, 0x56};
+    const uint8_t ip[4] = {10, 1, 1, 1};
+    const uint8_t ipv6[16] = {0xfe, 0x80};
+    EXPECT_EQ(resolver.GetName(Address(Address::MAC, mac)), "Vendor:12:34:56");
+    EXPECT_EQ(resolver.GetName(Address(Address::IPV4, ip)), "host.example");
+    EXPECT_EQ(resolver.GetName(Address(Address::IPV6, ipv6)), "N/A");
+    EXPECT_EQ(resolver.GetName(Address(Address::NONE, "E")), "N/A");
+    EXPECT_EQ(resolver.GetName(Address()), "N/A");
+}
+
+TEST_F(NameResolverTest, SwitchesAndEditsActAtOnce) {
+    NameResolver resolver(&m_dns);
+    Manager().GetGeneralConfig()->SetResolution(false);
+    EXPECT_EQ(resolver.GetName(ENTRY_NAME_IP, "224.0.0.1"), "224.0.0.1");
+    EXPECT_EQ(resolver.GetName(ENTRY_NAME_PHYSICAL, "0a:0b:0c:12:34:56"), "0a:0b:0c:12:34:56");
+    Manager().GetGeneralConfig()->SetResolution(true);
+    EXPECT_EQ(resolver.GetName(ENTRY_NAME_IP, "224.0.0.1"), "Mine");
+
+    ASSERT_EQ(Manager().GetNameTable()->DeleteEntry(ENTRY_NAME_IP, L"224.0.0.1"), RESULT_OK);
+    EXPECT_EQ(resolver.GetName(ENTRY_NAME_IP, "224.0.0.1"), "All Systems");
+
+    resolver.SetDnsObj(nullptr);
+    EXPECT_EQ(resolver.GetName(ENTRY_NAME_IP, "10.1.1.1"), "10.1.1.1");
+}
+
+// The data files are gone since the first resolver was built: a later one shares its tables.
+TEST_F(NameResolverTest, TablesAreLoadedOncePerProcess) {
+    ASSERT_FALSE(Exists(Manager().GetConfigDir() + "vendorcode.xml"));
+    const NameResolver second;
+    EXPECT_EQ(second.GetName(ENTRY_NAME_PHYSICAL, "0a:0b:0c:00:00:02"), "Vendor:00:00:02");
+    EXPECT_EQ(second.GetName(ENTRY_NAME_IP, "224.0.0.251"), "mDNS");
+}
+
+// The shipped files are in the form the resolver reads: keys as the MAC and IPv4 texts are
+// written, no key twice, none of the keys the hash maps reserve.
+TEST(NameResolverData, ShippedFilesHaveTheResolverForm) {
+    struct File {
+        const char* name;
+        bool (*isKey)(const std::string&);
+        size_t atLeast;
+        std::map<std::wstring, std::wstring> samples;
+    };
+    const File files[] = {
+        {"vendorcode.xml",
+         IsVendorKey,
+         30000,
+         {{L"00:00:0c", L"Cisco Systems, Inc"}, {L"00:50:56", L"VMware, Inc."}}},
+        {"wellknownip.xml",
+         IsIpText,
+         20,
+         {{L"224.0.0.251", L"mDNS"}, {L"255.255.255.255", L"Limited Broadcast"}}},
+    };
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        wxXmlDocument document;
+        ASSERT_TRUE(document.Load(std::string(TARVINE_TEST_DIR) + "/../probecore/config/data/" + file.name));
+        std::map<std::wstring, std::wstring> names;
+        for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() != wxXML_ELEMENT_NODE) {
+                continue;
+            }
+            wxString entry, name;
+            ASSERT_TRUE(child->GetAttribute("entry", &entry));
+            ASSERT_TRUE(child->GetAttribute("name", &name)) << entry;
+            EXPECT_TRUE(file.isKey(entry.ToStdString())) << entry;
+            EXPECT_FALSE(name.empty()) << entry;
+            EXPECT_TRUE(names.emplace(entry.ToStdWstring(), name.ToStdWstring()).second) << entry;
+        }
+        EXPECT_GE(names.size(), file.atLeast);
+        for (const auto& [entry, name] : file.samples) {
+            EXPECT_EQ(names[entry], name);
+        }
+    }
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ConfigTestSupport.h"
+#include "probecore/config/NameTableLocal.h"
+
+using namespace configtest;
+
+namespace {
+
+// A fresh folder per test, and the log lines written meanwhile.
+class NameTableTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return m_dir.Path() + name; }
+    std::string Log() const { return m_log.Text(); }
+
+    TempDir m_dir;
+    LogCapture m_log;
+};
+
+std::wstring Mac(unsigned i) {
+    wchar_t text[18];
+    swprintf(text, 18, L"02:00:00:%02x:%02x:%02x", (i >> 16) & 0xff, (i >> 8) & 0xff, i & 0xff);
+    return text;
+}
+
+void Fill(NameTableLocal& table, EntryNameType kind, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        ASSERT_EQ(table.AddEntry(kind, {Mac(i), L"host" + std::to_wstring(i), i}, false), RESULT_OK);
+    }
+}
+
+// Every entry is named by the index, and each address appears once.
+void ExpectIndexMirrorsTable(const NameTableLocal& table) {
+    for (EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
+        std::set<std::wstring> seen;
+        for (const EntryName& item : table.GetEntries(kind)) {
+            EXPECT_TRUE(seen.insert(item.entry).second) << "twice in the vector";
+            EXPECT_EQ(table.GetName(kind, item.entry), item.name);
+        }
+    }
+}
+
+std::vector<std::wstring> Addresses(const std::vector<EntryName>& entries) {
+    std::vector<std::wstring> addresses;
+    for (const EntryName& item : entries) {
+        addresses.push_back(item.entry);
+    }
+    return addresses;
+}
+
+}  // namespace
+
+TEST_F(NameTableTest, EditingOperationsGiveTheirCodesAndTexts) {
+    NameTableLocal table;
+    EXPECT_STREQ(table.GetLastError(), L"");
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0x112233}, false), RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"server", 0}, false), RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.3", L"printer", 0}, false), RESULT_OK);
+    EXPECT_TRUE(table.IsNeedSave());
+
+    // A present address without replace is refused and changes nothing.
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"other", 1}, false), RESULT_ITEM_EXISTS);
+    EXPECT_STREQ(table.GetLastError(), L"The item with the same address already exists!");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+
+    // With replace it is overwritten in place.
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"router", 0x445566}, true), RESULT_OK);
+    const auto& ip = table.GetEntries(ENTRY_NAME_IP);
+    ASSERT_EQ(ip.size(), 3u);
+    EXPECT_EQ(ip[0].name, L"router");
+    EXPECT_EQ(ip[0].color, 0x445566u);
+
+    // Keeping the address and changing the name shows at once.
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.2", {L"10.0.0.2", L"web", 7}), RESULT_OK);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.2"), L"web");
+    // Moving onto another entry's address is refused.
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.2", {L"10.0.0.3", L"web", 7}), RESULT_ITEM_EXISTS);
+    // Moving to a new address keeps the place and forgets the old address.
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.2", {L"10.0.0.9", L"web", 7}), RESULT_OK);
+    EXPECT_EQ(ip[1].entry, L"10.0.0.9");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.2"), L"");
+    // An old address the table does not hold is refused, so the index gains nothing.
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.77", {L"10.0.0.78", L"x", 0}), RESULT_ITEM_NOT_FOUND);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.78"), L"");
+
+    EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_IP, L"10.0.0.77"), RESULT_ITEM_NOT_FOUND);
+    EXPECT_STREQ(table.GetLastError(), L"The item doesn't exist!");
+    EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_IP, L"10.0.0.1"), RESULT_OK);
+    EXPECT_EQ(Addresses(ip), (std::vector<std::wstring>{L"10.0.0.9", L"10.0.0.3"}));
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
+
+    // Addresses are whole texts: case counts, and the two tables are apart.
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"10.0.0.3"), L"");
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"nic", 0}, false), RESULT_OK);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"00:1A:2B:3C:4D:5E"), L"");
+    ExpectIndexMirrorsTable(table);
+}
+
+TEST_F(NameTableTest, AnotherKindIsRefusedWithoutTouchingTheLastError) {
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    ASSERT_EQ(table.DeleteEntry(ENTRY_NAME_IP, L"10.0.0.5"), RESULT_ITEM_NOT_FOUND);
+    table.SetNeedSave(false);
+    const auto other = static_cast<EntryNameType>(2);
+    EXPECT_EQ(table.AddEntry(other, {L"10.0.0.2", L"x", 0}, false), RESULT_NAME_FAILED);
+    EXPECT_EQ(table.ModifyEntry(other, L"10.0.0.1", {L"10.0.0.2", L"x", 0}), RESULT_NAME_FAILED);
+    EXPECT_EQ(table.DeleteEntry(other, L"10.0.0.1"), RESULT_NAME_FAILED);
+    EXPECT_STREQ(table.GetLastError(), L"The item doesn't exist!");
+    EXPECT_EQ(table.GetName(other, L"10.0.0.1"), L"");
+    // Reading and exporting take any other kind as the IP table.
+    EXPECT_EQ(&table.GetEntries(other), &table.GetEntries(ENTRY_NAME_IP));
+    ASSERT_TRUE(table.ExportAll(Path("ip.ntab"), other));
+    NameTableLocal read;
+    ASSERT_TRUE(read.Load(Path("ip.ntab")));
+    EXPECT_EQ(read.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    EXPECT_FALSE(table.IsNeedSave());
+}
+
+TEST_F(NameTableTest, ReservedIndexKeysAreNeverStored) {
+    NameTableLocal table;
+    for (const wchar_t* reserved : {L"E", L"D"}) {
+        EXPECT_EQ(table.AddEntry(ENTRY_NAME_IP, {reserved, L"x", 0}, false), RESULT_NAME_FAILED);
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, reserved), L"");
+    }
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.1", {L"D", L"x", 0}), RESULT_NAME_FAILED);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP).size(), 1u);
+}
+
+TEST_F(NameTableTest, EachTableHoldsTwentyThousandEntries) {
+    NameTableLocal table;
+    Fill(table, ENTRY_NAME_PHYSICAL, kMaxNameEntries);
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(kMaxNameEntries), L"one more", 0}, false),
+              RESULT_TOO_MANY_ITEMS);
+    EXPECT_STREQ(table.GetLastError(), L"Too many items (should not more than 20000)!");
+    // Full comes first: even a replacement is refused.
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(5), L"renamed", 0}, true), RESULT_TOO_MANY_ITEMS);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(5)), L"host5");
+    // The limit is per table.
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    // Edits other than adding still work on a full table.
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_PHYSICAL, Mac(5), {Mac(5), L"renamed", 0}), RESULT_OK);
+    EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_PHYSICAL, Mac(6)), RESULT_OK);
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(kMaxNameEntries), L"one more", 0}, false), RESULT_OK);
+}
+
+TEST_F(NameTableTest, SaveWritesTheGoldenFormAndKeepsTheChangedFlag) {
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"Router \u00fc", 0xff0000}, false),
+              RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gw <&>", 0x00ff00}, false), RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"", 0}, false), RESULT_OK);
+    ASSERT_TRUE(table.Save(Path("nametable.xml")));
+    EXPECT_TRUE(table.IsNeedSave());
+    EXPECT_EQ(ReadFile(Path("nametable.xml")), ReadFile(FixturePath("nametable-golden.xml")));
+
+    NameTableLocal read;
+    ASSERT_TRUE(read.Load(Path("nametable.xml")));
+    EXPECT_FALSE(read.IsNeedSave());
+    for (EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
+        const auto& a = table.GetEntries(kind);
+        const auto& b = read.GetEntries(kind);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].entry, b[i].entry);
+            EXPECT_EQ(a[i].name, b[i].name);
+            EXPECT_EQ(a[i].color, b[i].color);
+        }
+    }
+    ExpectIndexMirrorsTable(read);
+}
+
+// Older archives (library version 5) under another root name still load.
+TEST_F(NameTableTest, LoadsAnOlderArchiveUnderAnotherRoot) {
+    NameTableLocal table;
+    ASSERT_TRUE(table.Load(FixturePath("nametable-version5.xml")));
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"00:1a:2b:3c:4d:5e"), L"Router");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"192.168.1.1"), L"Home gateway");
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP).at(0).color, 255u);
+}
+
+// A file naming an address twice would leave an entry the index cannot reach (and delete
+// could never remove); "E" and "D" would corrupt the index.
+TEST_F(NameTableTest, LoadFoldsRepeatsAndSkipsReservedAddresses) {
+    NameTableLocal table;
+    ASSERT_TRUE(table.Load(FixturePath("nametable-repeats.xml")));
+    const auto& ip = table.GetEntries(ENTRY_NAME_IP);
+    EXPECT_EQ(Addresses(ip), (std::vector<std::wstring>{L"10.0.0.1", L"10.0.0.2"}));
+    EXPECT_EQ(ip[0].name, L"later");
+    EXPECT_EQ(ip[0].color, 2u);
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_PHYSICAL).size(), 1u);
+    ExpectIndexMirrorsTable(table);
+    EXPECT_NE(Log().find("reserved address"), std::string::npos);
+    EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_IP, L"10.0.0.1"), RESULT_OK);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
+}
+
+TEST_F(NameTableTest, AFailedLoadOrImportLeavesTheTableAsItWas) {
+    for (const char* file : {"nametable-damaged.xml", "nametable-wrong-element.xml"}) {
+        SCOPED_TRACE(file);
+        NameTableLocal table;
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+        table.SetNeedSave(false);
+        EXPECT_FALSE(table.Load(FixturePath(file)));
+        EXPECT_FALSE(table.Import(FixturePath(file)));
+        EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)), std::vector<std::wstring>{L"10.0.0.1"});
+        EXPECT_TRUE(table.GetEntries(ENTRY_NAME_PHYSICAL).empty());
+        EXPECT_FALSE(table.IsNeedSave());
+        ExpectIndexMirrorsTable(table);
+        const std::string log = Log();
+        EXPECT_NE(log.find("Failed to read config file:"), std::string::npos);
+        EXPECT_NE(log.find("file=" + FixturePath(file) + ", err:"), std::string::npos);
+    }
+    NameTableLocal table;
+    EXPECT_FALSE(table.Load(Path("missing.xml")));
+    EXPECT_FALSE(table.Import(Path("missing.xml")));
+}
+
+TEST_F(NameTableTest, ImportMergesInPlaceAndStopsAtTheLimit) {
+    NameTableLocal source;
+    // Two overwrites, then five new addresses, then one more overwrite past the cut-off.
+    ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(0), L"renamed 0", 9}, false), RESULT_OK);
+    for (unsigned i = 0; i < 5; ++i) {
+        ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(100000 + i), L"new", 0}, false), RESULT_OK);
+    }
+    ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(1), L"renamed 1", 0}, false), RESULT_OK);
+    ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    ASSERT_TRUE(source.Save(Path("import.ntab")));
+
+    NameTableLocal table;
+    Fill(table, ENTRY_NAME_PHYSICAL, kMaxNameEntries - 2);
+    table.SetNeedSave(false);
+    ASSERT_TRUE(table.Import(Path("import.ntab")));
+    EXPECT_TRUE(table.IsNeedSave());
+    const auto& phy = table.GetEntries(ENTRY_NAME_PHYSICAL);
+    ASSERT_EQ(phy.size(), kMaxNameEntries);
+    EXPECT_EQ(phy[0].name, L"renamed 0");
+    EXPECT_EQ(phy[0].color, 9u);
+    EXPECT_EQ(phy[kMaxNameEntries - 2].entry, Mac(100000));
+    EXPECT_EQ(phy[kMaxNameEntries - 1].entry, Mac(100001));
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(100002)), L"");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(1)), L"host1");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    EXPECT_NE(Log().find("The number of physical name table exceeds the limit (20000)"), std::string::npos);
+    ExpectIndexMirrorsTable(table);
+}
+
+TEST_F(NameTableTest, ExportsWriteOnlyTheChosenEntries) {
+    NameTableLocal table;
+    Fill(table, ENTRY_NAME_PHYSICAL, 3);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"server", 0}, false), RESULT_OK);
+
+    // An IP export imported elsewhere leaves that physical table alone.
+    ASSERT_TRUE(table.ExportAll(Path("ip.ntab"), ENTRY_NAME_IP));
+    NameTableLocal other;
+    ASSERT_EQ(other.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(0), L"mine", 0}, false), RESULT_OK);
+    ASSERT_TRUE(other.Import(Path("ip.ntab")));
+    EXPECT_EQ(other.GetName(ENTRY_NAME_PHYSICAL, Mac(0)), L"mine");
+    EXPECT_EQ(other.GetEntries(ENTRY_NAME_PHYSICAL).size(), 1u);
+    EXPECT_EQ(other.GetEntries(ENTRY_NAME_IP).size(), 2u);
+
+    // Export keeps the list's order, skips unknown addresses and writes a repeated one once.
+    ASSERT_TRUE(table.Export(Path("some.ntab"), ENTRY_NAME_PHYSICAL, {Mac(2), L"nope", Mac(0), Mac(2)}));
+    NameTableLocal some;
+    ASSERT_TRUE(some.Load(Path("some.ntab")));
+    EXPECT_EQ(Addresses(some.GetEntries(ENTRY_NAME_PHYSICAL)), (std::vector<std::wstring>{Mac(2), Mac(0)}));
+    EXPECT_TRUE(some.GetEntries(ENTRY_NAME_IP).empty());
+
+    EXPECT_FALSE(table.Export(Path("none.ntab"), ENTRY_NAME_PHYSICAL, {}));
+    EXPECT_FALSE(Exists(Path("none.ntab")));
+}
+
+TEST_F(NameTableTest, SavingWhereNoFileCanBeWrittenFailsAndLogs) {
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    const std::string path = Path("no-such-folder/nametable.xml");
+    EXPECT_FALSE(table.Save(path));
+    EXPECT_FALSE(table.ExportAll(path, ENTRY_NAME_IP));
+    EXPECT_TRUE(table.IsNeedSave());
+    EXPECT_NE(Log().find("Failed to open config file: " + path), std::string::npos);
+}
