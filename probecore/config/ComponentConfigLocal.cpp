@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/OwnedPointerArchive.h"
 #include "probecore/include/ComponentDataGraph.h"
 #include "probecore/include/ComponentDataTopHost.h"
 
@@ -80,12 +81,13 @@ template <class Archive>
 void ComponentConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
     using boost::serialization::make_nvp;
     constexpr bool saving = Archive::is_saving::value;
-    archive& make_nvp("m_monComponents", AsList(saving ? GetWritten(kMonitorPage) : m_monComponents));
-    archive& make_nvp("m_traCmoponents", AsList(saving ? GetWritten(kTracePage) : m_traComponents));
+    archive& make_nvp("m_monComponents", AsOwnedRows(saving ? GetWritten(kMonitorPage) : m_monComponents));
+    archive& make_nvp("m_traCmoponents", AsOwnedRows(saving ? GetWritten(kTracePage) : m_traComponents));
 }
 
 bool ComponentConfigLocal::Load(const std::string& path) {
-    // What a failed read leaves in `loaded` is freed with it.
+    // What a failed read leaves in `loaded` is freed with it; each object there has
+    // one owner, as a file naming an object twice is refused.
     ComponentConfigLocal loaded;
     if (!ConfigArchive::Read(path, loaded)) {
         return false;
@@ -106,15 +108,9 @@ bool ComponentConfigLocal::Save(const std::string& path) {
 }
 
 void ComponentConfigLocal::CheckRead(const std::string& path) {
-    std::unordered_set<const ComponentData*> seen;
     for (ComponentMatrix* matrix : {&m_monComponents, &m_traComponents}) {
         for (auto& row : *matrix) {
-            for (ComponentData*& component : row) {
-                // A file may name one object twice; each place gets its own.
-                if (component != nullptr && !seen.insert(component).second) {
-                    component = component->Clone();
-                    seen.insert(component);
-                }
+            for (ComponentData* component : row) {
                 if (auto* graph = dynamic_cast<ComponentDataGraph*>(component)) {
                     ConfigArchive::Clamp(path, "m_showType", graph->m_showType, 0, kMaxShowType);
                 }

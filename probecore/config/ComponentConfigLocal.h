@@ -38,8 +38,7 @@ private:
     ComponentMatrix& GetWritten(int kind);
     // Whether component is one of the objects of this component's six matrices.
     bool Owns(const ComponentData* component) const;
-    // After a read: an object the file names twice is copied, so each place owns
-    // its own; chart styles are brought into the range the graph component draws.
+    // After a read: chart styles are brought into the range the graph component draws.
     void CheckRead(const std::string& path);
 
     ComponentMatrix m_monDefault;

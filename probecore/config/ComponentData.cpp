@@ -1,6 +1,7 @@
 #include "probecore/include/ComponentData.h"
 
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/OwnedPointerArchive.h"
 
 ComponentData::~ComponentData() = default;
 
@@ -10,6 +11,10 @@ ComponentData* ComponentData::Clone() const {
 
 template <class Archive>
 void ComponentData::serialize(Archive& archive, unsigned /*version*/) {
+    // Components are owned through pointers; this tells a new one from a reference.
+    if constexpr (Archive::is_loading::value) {
+        OwnedPointers::Loading();
+    }
     archive& BOOST_SERIALIZATION_NVP(m_type);
     archive& BOOST_SERIALIZATION_NVP(m_shown);
 }

@@ -1,6 +1,36 @@
 #include "probecore/config/ConfigArchive.h"
 
+#include <stdexcept>
+
 #include "basekit/VaeLogger.h"
+
+ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
+    : boost::archive::xml_wiarchive(stream), m_stream(stream) {}
+
+ConfigInputArchive::~ConfigInputArchive() = default;
+
+void ConfigInputArchive::ReadEnd() {
+    // To the end of the file: at its end the library's destructor reads nothing more.
+    std::wstring rest;
+    for (wchar_t c; m_stream.get(c);) {
+        rest += c;
+    }
+    static const std::wstring kEnd = L"</boost_serialization";
+    const size_t start = rest.find_first_not_of(L" \t\r\n");
+    if (start == std::wstring::npos || rest.compare(start, kEnd.size(), kEnd) != 0) {
+        throw std::runtime_error("the file ends before the archive is closed");
+    }
+}
+
+const boost::archive::detail::basic_pointer_iserializer* ConfigInputArchive::FindClass(int number) const {
+    const auto found = m_classes.find(number);
+    return found == m_classes.end() ? nullptr : found->second;
+}
+
+void ConfigInputArchive::AddClass(int number,
+                                  const boost::archive::detail::basic_pointer_iserializer* serializer) {
+    m_classes[number] = serializer;
+}
 
 void ConfigArchive::LogReadFailure(const std::string& path, const char* what) {
     VaeLogger::AddLine("Failed to read config file:");

@@ -3,6 +3,7 @@
 // How configuration components read and write their files: one Boost wide-character
 // XML archive per file. Included only by the components' .cpp files.
 
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
@@ -13,18 +14,24 @@
 #include <boost/serialization/wrapper.hpp>
 #include <fstream>
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "probecore/config/ConfigOutputFile.h"
 #include "probecore/include/ProbeCoreExport.h"
 
+struct ListItems;
+
 // A std::vector or std::list member as the library writes one: "count",
-// "item_version", then one "item" each; a vector of vectors nests the same way.
+// "item_version", then one "item" each; Items::Wrap gives what each item is read and
+// written as (ListItems: the item itself, a nested vector as a list of its own).
 // Reading appends item by item, so a damaged count cannot make it allocate more than
 // the file holds. The container is emptied first: it must not own objects then.
-template <class Container>
-class ArchiveList : public boost::serialization::wrapper_traits<const ArchiveList<Container>> {
+// The library's own list writes class attributes on the list's element, which
+// nothing here reads, so files of either form load.
+template <class Container, class Items = ListItems>
+class ArchiveList : public boost::serialization::wrapper_traits<const ArchiveList<Container, Items>> {
 public:
     explicit ArchiveList(Container& items) : m_items(items) {}
 
@@ -35,7 +42,7 @@ public:
         const boost::serialization::item_version_type item_version(0);
         archive << BOOST_SERIALIZATION_NVP(item_version);
         for (auto& item : m_items) {
-            archive << boost::serialization::make_nvp("item", Item(item));
+            archive << boost::serialization::make_nvp("item", Items::Wrap(item));
         }
     }
 
@@ -52,23 +59,25 @@ public:
         for (size_t i = 0; i < count; ++i) {
             // Read in place, so an object read through a pointer is owned at once.
             m_items.emplace_back();
-            archive >> boost::serialization::make_nvp("item", Item(m_items.back()));
+            archive >> boost::serialization::make_nvp("item", Items::Wrap(m_items.back()));
         }
     }
 
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 
 private:
+    Container& m_items;
+};
+
+struct ListItems {
     template <class T>
-    static T& Item(T& item) {
+    static T& Wrap(T& item) {
         return item;
     }
     template <class T>
-    static const ArchiveList<std::vector<T>> Item(std::vector<T>& items) {
+    static const ArchiveList<std::vector<T>> Wrap(std::vector<T>& items) {
         return ArchiveList<std::vector<T>>(items);
     }
-
-    Container& m_items;
 };
 
 // Wraps a list member for make_nvp: archive & make_nvp("m_columns", AsList(m_columns)).
@@ -76,6 +85,32 @@ template <class Container>
 const ArchiveList<Container> AsList(Container& items) {
     return ArchiveList<Container>(items);
 }
+
+// The input archive of one ConfigArchive::Read. Besides the library's archive it keeps
+// what the pointer elements of this file named as classes (OwnedPointers reads
+// pointers with it: the library's own pointer reading trusts the file's class numbers
+// as indexes into its class table, and a file whose numbers do not match what this
+// program registers made it read and write past that table).
+class PROBECORE_API ConfigInputArchive : public boost::archive::xml_wiarchive {
+public:
+    // Reads the archive's header; throws as the library's archive does.
+    explicit ConfigInputArchive(std::wistream& stream);
+    ~ConfigInputArchive() override;
+
+    // Reads the rest of the file, which must close the archive; throws when it does
+    // not. Called after the object is read: the library's archive reads the closing
+    // tag in its destructor otherwise, and a file cut short there makes it throw from
+    // the destructor, which ends the program.
+    void ReadEnd();
+
+    // The class that number stands for in this file; null while the file has not named it.
+    const boost::archive::detail::basic_pointer_iserializer* FindClass(int number) const;
+    void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
+
+private:
+    std::wistream& m_stream;
+    std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
+};
 
 class PROBECORE_API ConfigArchive {
 public:
@@ -90,8 +125,9 @@ public:
             return false;
         }
         try {
-            boost::archive::xml_wiarchive archive(stream);
+            ConfigInputArchive archive(stream);
             archive >> boost::serialization::make_nvp("*this", object);
+            archive.ReadEnd();
         } catch (const std::exception& e) {
             LogReadFailure(path, e.what());
             return false;

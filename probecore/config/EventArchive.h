@@ -1,7 +1,7 @@
 #pragma once
 
 // How the event records are stored: free serialization functions, so that each
-// record's fields are written as "<parameter>.<field>" ("event.name", "pid.mod"),
+// record's fields are written as "<parameter>.<field>" ("event.name", "pref.value"),
 // and the range checks for numbers read from a file. Included only by the event
 // components' .cpp files, after ConfigArchive.h.
 
@@ -11,18 +11,12 @@
 
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/config/PersistentIDArchive.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/AdvEventSetting.h"
 #include "probecore/include/PacketEvent.h"
-#include "probecore/include/PersistentID.h"
 #include "probecore/include/RuleData.h"
 #include "probecore/include/StatisticEvent.h"
-
-template <class Archive>
-void serialize(Archive& archive, PersistentID& pid, unsigned /*version*/) {
-    archive& BOOST_SERIALIZATION_NVP(pid.mod);
-    archive& BOOST_SERIALIZATION_NVP(pid.id);
-}
 
 template <class Archive>
 void serialize(Archive& archive, PreferencePair& pref, unsigned /*version*/) {

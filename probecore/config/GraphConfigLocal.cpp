@@ -7,7 +7,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
-#include "probecore/config/EventArchive.h"  // PersistentID
+#include "probecore/config/PersistentIDArchive.h"
 
 // Written by a free function, so each field's element is "graph.<field>".
 template <class Archive>

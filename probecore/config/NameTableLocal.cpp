@@ -17,7 +17,8 @@ static bool IsStorable(const std::wstring& address) {
     if (address != kEmptyKey && address != kDeletedKey) {
         return true;
     }
-    VaeLogger::AddLineV("Name table: the reserved address \"%ls\" is not stored", address.c_str());
+    VaeLogger::AddLineV("Name table: the reserved address \"%s\" is not stored",
+                        wxString(address).utf8_str().data());
     return false;
 }
 

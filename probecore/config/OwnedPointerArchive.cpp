@@ -1,12 +1,45 @@
 #include "probecore/config/OwnedPointerArchive.h"
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/serialization/void_cast.hpp>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 namespace {
+
+using boost::archive::detail::basic_pointer_iserializer;
 
 // Reads are synchronous, so the counters of one thread belong to the read running on it.
 thread_local uint64_t t_loaded = 0;
 thread_local int t_nesting = 0;
+
+// The class a pointer element names by its class name attribute; without one, the
+// pointer's own kind. number: the element's class number, for the message.
+const basic_pointer_iserializer* NamedClass(boost::archive::xml_wiarchive& archive, int number,
+                                            const basic_pointer_iserializer* own) {
+    char key[BOOST_SERIALIZATION_MAX_KEY_SIZE] = {};
+    boost::archive::class_name_type name(key);
+    archive >> name;
+    if (key[0] == '\0') {
+        if (own == nullptr) {
+            throw std::runtime_error("class " + std::to_string(number) + " is not defined");
+        }
+        return own;
+    }
+    const boost::serialization::extended_type_info* type =
+        boost::serialization::extended_type_info::find(key);
+    const auto* serializer =
+        type == nullptr
+            ? nullptr
+            : static_cast<const basic_pointer_iserializer*>(
+                  boost::archive::detail::archive_serializer_map<boost::archive::xml_wiarchive>::find(*type));
+    if (serializer == nullptr) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class, key);
+    }
+    return serializer;
+}
 
 }  // namespace
 
@@ -14,8 +47,48 @@ void OwnedPointers::Loading() {
     ++t_loaded;
 }
 
-uint64_t OwnedPointers::LoadedCount() {
-    return t_loaded;
+void* OwnedPointers::ReadObject(boost::archive::xml_wiarchive& archive,
+                                const boost::serialization::extended_type_info& kind,
+                                const basic_pointer_iserializer* own) {
+    auto* input = dynamic_cast<ConfigInputArchive*>(&archive);
+    if (input == nullptr) {
+        throw std::logic_error("owned pointers are read through ConfigArchive::Read");
+    }
+    // The element's class_id or class_id_reference: a name for a class within this file.
+    boost::archive::class_id_type number;
+    archive >> number;
+    if (number == boost::archive::class_id_type(BOOST_SERIALIZATION_NULL_POINTER_TAG)) {
+        return nullptr;
+    }
+    const basic_pointer_iserializer* serializer = input->FindClass(number);
+    if (serializer == nullptr) {
+        serializer = NamedClass(archive, number, own);
+        input->AddClass(number, serializer);
+    }
+    // Raw memory for the object; its `kind` part lies inside it, so the cast is checked
+    // before anything is built there.
+    void* memory = serializer->heap_allocation();
+    void* object = boost::serialization::void_upcast(serializer->get_eti(), kind, memory);
+    if (object == nullptr) {
+        ::operator delete(memory);  // heap_allocation takes it from the global operator new
+        const char* name = serializer->get_eti().get_key();
+        throw std::runtime_error(std::string("class \"") + (name != nullptr ? name : "?") +
+                                 "\" does not belong here");
+    }
+    const uint64_t before = t_loaded;
+    try {
+        // Builds the object in memory, then reads it: class preamble, object number, fields.
+        serializer->load_object_ptr(archive, memory, 0);
+    } catch (...) {
+        serializer->get_basic_serializer().destroy(memory);
+        throw;
+    }
+    // An element that names an object read before leaves the new one unread.
+    if (t_loaded == before) {
+        serializer->get_basic_serializer().destroy(memory);
+        ThrowShared();
+    }
+    return object;
 }
 
 void OwnedPointers::ThrowShared() {

@@ -1,15 +1,22 @@
 #pragma once
 
-// Objects owned through pointers (rule trees, filters, actions) in a configuration
-// archive. The library's object tracking lets a file name one object twice, or name
-// an object inside itself; an owner would then delete it twice or recurse without
-// end. Reading therefore keeps only objects that the read itself creates: a pointer
-// to an object read before makes the file damaged. To tell a new object from such a
+// Objects owned through pointers (rule trees, filters, actions, dashboard components)
+// in a configuration archive. Reading never goes through the library's own pointer
+// reading, which trusts the file: it takes the file's class numbers as indexes into
+// its class table (a foreign or hand-edited file made it read and write past the
+// table), keeps a pointer whose class is not of the pointer's kind, and lets a file
+// name one object twice or inside itself (an owner would then delete it twice or
+// recurse without end). Here the class numbers of a file are only names within that
+// file (ConfigInputArchive), a named class must be of the pointer's kind, and only
+// objects that the read itself creates are kept. To tell a new object from a
 // reference, the serialize of every class read through these wrappers calls
 // OwnedPointers::Loading() first when it loads.
 //
 // Included only by .cpp files, after ConfigArchive.h's archives.
 
+#include <boost/archive/detail/iserializer.hpp>
+#include <boost/serialization/extended_type_info.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
 #include <cstdint>
 #include <vector>
 
@@ -21,18 +28,17 @@ public:
     static void Loading();
 
     // Reads the pointer written at the current element into slot (deleting what slot
-    // held). Throws when the file names an object read before; slot is then null. When
-    // reading fails inside the new object, slot holds it, half read, for its owner to free.
+    // held). Throws, with slot null, when the file names an object read before, a class
+    // it cannot make or one that is not a T, or when reading the object fails (the
+    // half-read object is freed).
     template <class Archive, class T>
     static void Read(Archive& archive, T*& slot) {
         delete slot;
         slot = nullptr;
-        const uint64_t before = LoadedCount();
-        archive >> boost::serialization::make_nvp(nullptr, slot);
-        if (slot != nullptr && LoadedCount() == before) {
-            slot = nullptr;
-            ThrowShared();
-        }
+        using TypeInfo = typename boost::serialization::type_info_implementation<T>::type;
+        const boost::serialization::extended_type_info& kind =
+            boost::serialization::singleton<TypeInfo>::get_const_instance();
+        slot = static_cast<T*>(ReadObject(archive, kind, OwnSerializer<T>()));
     }
 
     // Lists nest one level per rule; a deeper file is refused before the stack runs out.
@@ -51,7 +57,22 @@ public:
     [[noreturn]] static void ThrowNullItem();
 
 private:
-    static uint64_t LoadedCount();
+    // The object at the current pointer element as the address of its `kind` part;
+    // null for the null-pointer marker. own: how to make a `kind` object itself, null
+    // when it is abstract.
+    static void* ReadObject(boost::archive::xml_wiarchive& archive,
+                            const boost::serialization::extended_type_info& kind,
+                            const boost::archive::detail::basic_pointer_iserializer* own);
+
+    template <class T>
+    static const boost::archive::detail::basic_pointer_iserializer* OwnSerializer() {
+        if constexpr (boost::serialization::is_abstract<T>::value) {
+            return nullptr;
+        } else {
+            return &boost::serialization::singleton<boost::archive::detail::pointer_iserializer<
+                boost::archive::xml_wiarchive, T>>::get_const_instance();
+        }
+    }
 };
 
 // One owned object or null, written as the library writes a pointer (the null-pointer
@@ -130,4 +151,24 @@ const OwnedPointer<T> AsOwned(T*& pointer) {
 template <class T>
 const OwnedList<T> AsOwnedList(std::vector<T*>& items) {
     return OwnedList<T>(items);
+}
+
+// Items of owned objects for ArchiveList: a pointer is read as AsOwned reads one (null
+// allowed), a nested vector as a list of such items.
+struct OwnedItems {
+    template <class T>
+    static const OwnedPointer<T> Wrap(T*& item) {
+        return OwnedPointer<T>(item);
+    }
+    template <class T>
+    static const ArchiveList<std::vector<T>, OwnedItems> Wrap(std::vector<T>& items) {
+        return ArchiveList<std::vector<T>, OwnedItems>(items);
+    }
+};
+
+// Rows of owned objects (the dashboard matrices), written as a list of lists. Read
+// only into empty rows: like AsList, reading empties the container first.
+template <class T>
+const ArchiveList<std::vector<std::vector<T*>>, OwnedItems> AsOwnedRows(std::vector<std::vector<T*>>& rows) {
+    return ArchiveList<std::vector<std::vector<T*>>, OwnedItems>(rows);
 }

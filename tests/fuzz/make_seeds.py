@@ -4,7 +4,8 @@
 usage: make_seeds.py <captures dir> <tests dir> <output dir>
 Writes <output>/tracefile (whole files), <output>/dissect (each frame of the
 libpcap captures behind the two-byte prefix DissectTarget reads) and
-<output>/textparser (UDP and TCP payloads).
+<output>/textparser (UDP and TCP payloads) and <output>/config (the configuration
+fixtures and the shipped default files).
 """
 import os
 import shutil
@@ -12,7 +13,7 @@ import struct
 import sys
 
 captures, tests, out = sys.argv[1:4]
-for sub in ("tracefile", "dissect", "textparser"):
+for sub in ("tracefile", "dissect", "textparser", "config"):
     os.makedirs(os.path.join(out, sub), exist_ok=True)
 
 
@@ -77,4 +78,11 @@ if os.path.isdir(fixtures):
         path = os.path.join(fixtures, name)
         if os.path.isfile(path) and os.path.getsize(path) < 1 << 20:
             shutil.copy(path, os.path.join(out, "tracefile", name))
+repo = os.path.dirname(os.path.abspath(tests))
+for folder in (os.path.join(tests, "probecore", "config", "files"), os.path.join(repo, "probecore", "config", "data")):
+    if os.path.isdir(folder):
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if (name.endswith(".xml") or name.endswith(".dft")) and os.path.getsize(path) < 1 << 16:
+                shutil.copy(path, os.path.join(out, "config", name))
 print(f"seeds: {count} frames")

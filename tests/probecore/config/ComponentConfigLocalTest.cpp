@@ -177,9 +177,10 @@ TEST(ComponentConfigLocalTest, BadFilesFailAndKeepTheArrangement) {
     }
 }
 
-// The archive lets a file name one object in two places; freeing both used to
-// free it twice.
-TEST(ComponentConfigLocalTest, ObjectNamedTwiceGetsTwoOwners) {
+// The archive lets a file name one object in two places; freeing both used to free
+// it twice, and when the read failed further on the discarded copy did so at once.
+// Such a file is damaged, as for every other object owned through a pointer.
+TEST(ComponentConfigLocalTest, ObjectNamedTwiceIsRefused) {
     TempDir dir;
     std::string text = ReadFile(FixturePath("component-golden.xml"));
     // The trace page's layered summary becomes a reference to the monitor's dashboard.
@@ -191,11 +192,17 @@ TEST(ComponentConfigLocalTest, ObjectNamedTwiceGetsTwoOwners) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, from.size(), "<item class_id_reference=\"1\" object_id_reference=\"_1\"></item>");
     WriteFile(dir.Path() + "component.xml", text);
-    ComponentConfigLocal config;
-    ASSERT_TRUE(config.Load(dir.Path() + "component.xml"));
-    EXPECT_EQ(Describe(config.GetComponents(4)),
-              "0 | 6 5 | 9:Current Utilization:0 9:Packet Size Distribution:2");
-    EXPECT_NE(config.GetComponents(4)[0][0], config.GetComponents(1)[0][0]);
+    for (const std::string& path :
+         {dir.Path() + "component.xml", FixturePath("component-shared-damaged.xml")}) {
+        SCOPED_TRACE(path);
+        ComponentConfigLocal config;
+        config.SetComponents(1, {{new ComponentData(COMPONENT_EVENT_TREND)}});
+        LogCapture log;
+        EXPECT_FALSE(config.Load(path));
+        EXPECT_EQ(Describe(config.GetComponents(1)), "3");
+        EXPECT_EQ(Describe(config.GetComponents(4)), kTraceDefault);
+        EXPECT_NE(log.Text().find("an object is named twice"), std::string::npos) << log.Text();
+    }
 }
 
 TEST(ComponentConfigLocalTest, ChartStyleOutOfRangeIsClamped) {

@@ -118,3 +118,35 @@ TEST(ConfigArchiveTest, ClampLogsOnlyChanges) {
     EXPECT_EQ(value, 7);
     EXPECT_NE(log.Text().find("Config file x.xml: m_value = 5 is out of range, 7 used"), std::string::npos);
 }
+
+// The library's archive reads the closing tag in its destructor; a file cut short
+// there made it throw from the destructor, which ended the program.
+TEST(ConfigArchiveTest, FileEndsAreCheckedWithoutEndingTheProgram) {
+    const std::string golden = ReadFile(FixturePath("general-golden.xml"));
+    const std::string end = "</boost_serialization>\n";
+    ASSERT_EQ(golden.substr(golden.size() - end.size()), end);
+    const std::string body = golden.substr(0, golden.size() - end.size());
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+    } kCases[] = {
+        {"no closing tag", body, false},
+        {"closing tag cut short", body + "</boost_ser", false},
+        {"something else", body + "<boost_serialization>\n", false},
+        {"closing tag without a line end", body + "</boost_serialization>", true},
+        // As the library: what follows the closing tag is not read.
+        {"text after the closing tag", golden + "trailing text\n", true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.Path() + "general.xml", c.text);
+        GeneralConfigLocal config;
+        LogCapture log;
+        EXPECT_EQ(config.Load(dir.Path() + "general.xml"), c.loads);
+        EXPECT_EQ(log.Text().find("err:the file ends before the archive is closed") != std::string::npos,
+                  !c.loads)
+            << log.Text();
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,11 @@
 
 #include "ConfigTestSupport.h"
 #include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/config/FilterConfigLocal.h"
+#include "probecore/config/GraphConfigLocal.h"
+#include "probecore/config/PktEventConfigLocal.h"
+#include "probecore/config/ProtoConfigLocal.h"
+#include "probecore/config/StatEventConfigLocal.h"
 #include "probecore/include/IComponentConfig.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -35,37 +41,36 @@ void ShipDefaults(const std::string& base) {
     }
 }
 
-// Records what the manager asks of a component.
-class RecordingConfig : public ConfigBase {
-public:
-    bool Load(const std::string& path) override {
-        m_loadedFrom = path;
-        return true;
-    }
-    bool Save(const std::string& path) override {
-        m_savedTo = path;
-        return true;
-    }
-    std::string m_loadedFrom;
-    std::string m_savedTo;
+// The shipped default files and the component each belongs to.
+struct ShippedDefault {
+    IConfigManager::Slot slot;
+    const char* file;      // the user's file
+    const char* defaults;  // the shipped one
+    std::unique_ptr<ConfigBase> (*make)();
 };
 
-// A manager with a recording component in the first free slot that has a default
-// file; the slot stays null once every component is built.
-class ManagerWithRecorder : public ConfigManagerLocal {
+template <class Component>
+std::unique_ptr<ConfigBase> Make() {
+    return std::make_unique<Component>();
+}
+
+const ShippedDefault kShipped[] = {
+    {IConfigManager::SLOT_PROTO, "protocol.xml", "protocol.dft", Make<ProtoConfigLocal>},
+    {IConfigManager::SLOT_GRAPH, "graph.xml", "graph.dft", Make<GraphConfigLocal>},
+    {IConfigManager::SLOT_FILTER, "filter.xml", "filter.dft", Make<FilterConfigLocal>},
+    {IConfigManager::SLOT_STAT_EVENT, "statisticevent.xml", "statisticevent.dft", Make<StatEventConfigLocal>},
+    {IConfigManager::SLOT_PKT_EVENT, "packetevent.xml", "packetevent.dft", Make<PktEventConfigLocal>},
+};
+
+// The default files the program ships, in the source tree.
+std::string ShippedFile(const char* name) {
+    return std::string(TARVINE_TEST_DIR) + "/../probecore/config/data/" + name;
+}
+
+// A manager whose components a test can reach by slot.
+class SlotManager : public ConfigManagerLocal {
 public:
-    ManagerWithRecorder() {
-        for (Slot slot : {SLOT_PROTO, SLOT_GRAPH, SLOT_FILTER, SLOT_STAT_EVENT, SLOT_PKT_EVENT}) {
-            if (GetComponent(slot) == nullptr) {
-                m_recorder = new RecordingConfig;
-                m_slot = slot;
-                Adopt(slot, m_recorder);
-                return;
-            }
-        }
-    }
-    RecordingConfig* m_recorder = nullptr;  // owned by the manager
-    Slot m_slot = SLOT_COUNT;
+    using IConfigManager::GetComponent;
 };
 
 }  // namespace
@@ -137,20 +142,54 @@ TEST(ConfigManagerLocalTest, ShippedDataIsFoundBesideTheProgramOrInShare) {
 
 TEST(ConfigManagerLocalTest, LoadAllReadsDefaultsSaveAllWritesTheUserFile) {
     TempDir dir;
-    ShipDefaults(dir.Path());
-    ManagerWithRecorder manager;
-    if (manager.m_recorder == nullptr) {
-        GTEST_SKIP() << "every component with a default file is built; their own tests cover it";
+    for (const ShippedDefault& shipped : kShipped) {
+        WriteFile(dir.Path() + "config/" + shipped.defaults, ReadFile(ShippedFile(shipped.defaults)));
     }
-    manager.SetBaseDir(dir.Path());
-    manager.LoadAll();
-    EXPECT_EQ(manager.m_recorder->m_loadedFrom, manager.GetLoadPath(manager.m_slot));
-    EXPECT_NE(manager.m_recorder->m_loadedFrom.find(".dft"), std::string::npos);
-    manager.SaveAll();
-    EXPECT_EQ(manager.m_recorder->m_savedTo, "");
-    manager.m_recorder->SetNeedSave(true);
-    manager.SaveAll();
-    EXPECT_EQ(manager.m_recorder->m_savedTo.substr(manager.m_recorder->m_savedTo.size() - 4), ".xml");
+    std::vector<std::string> written;
+    {
+        SlotManager manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        for (const ShippedDefault& shipped : kShipped) {
+            SCOPED_TRACE(shipped.defaults);
+            ConfigBase* component = manager.GetComponent(shipped.slot);
+            const std::unique_ptr<ConfigBase> direct = shipped.make();
+            const std::unique_ptr<ConfigBase> builtIn = shipped.make();
+            ASSERT_TRUE(direct->Load(ShippedFile(shipped.defaults)));
+            const std::string shippedText = Saved(*direct);
+            ASSERT_FALSE(shippedText.empty());
+            EXPECT_EQ(Saved(*component), shippedText);
+            EXPECT_NE(Saved(*component), Saved(*builtIn));
+            // A load marks a component changed only where it adds to the file (the
+            // protocols merge the built-in applications); only those are written.
+            EXPECT_EQ(component->IsNeedSave(), direct->IsNeedSave());
+            if (component->IsNeedSave()) {
+                written.push_back(shipped.file);
+            }
+        }
+        manager.SaveAll();
+        for (const ShippedDefault& shipped : kShipped) {
+            EXPECT_EQ(Exists(manager.GetConfigDir() + shipped.file),
+                      std::find(written.begin(), written.end(), shipped.file) != written.end())
+                << shipped.file;
+        }
+        // An edit is written to the user's file at the next save-all.
+        manager.GetGraphConfig()->EnableAllGraphs(false);
+        manager.SaveAll();
+    }
+    EXPECT_TRUE(Exists(dir.Path() + "config/graph.xml"));
+    for (const ShippedDefault& shipped : kShipped) {
+        EXPECT_EQ(ReadFile(dir.Path() + "config/" + shipped.defaults),
+                  ReadFile(ShippedFile(shipped.defaults)));
+    }
+    // The next start reads the user's file, not the shipped one.
+    ConfigManagerLocal next;
+    next.SetBaseDir(dir.Path());
+    next.LoadAll();
+    ASSERT_FALSE(next.GetGraphConfig()->GetGraphs().empty());
+    for (const GraphSetting& graph : next.GetGraphConfig()->GetGraphs()) {
+        EXPECT_FALSE(graph.enable);
+    }
 }
 
 TEST(ConfigManagerLocalTest, OnlyChangedComponentsAreWritten) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/include/ConfigBase.h"
 
 namespace configtest {
 
@@ -64,6 +65,13 @@ public:
 private:
     std::string m_path;
 };
+
+// What a component holds, as the file it saves; "" when it cannot save.
+inline std::string Saved(ConfigBase& component) {
+    TempDir dir;
+    const std::string path = dir.Path() + "saved.xml";
+    return component.Save(path) ? ReadFile(path) : std::string();
+}
 
 // The lines logged since construction. The logger writes to a folder of its own
 // for the whole test program.

@@ -1,0 +1,115 @@
+#include "tests/fuzz/ConfigFuzzTargets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "probecore/config/AdvEventConfigLocal.h"
+#include "probecore/config/ComponentConfigLocal.h"
+#include "probecore/config/DissectConfigLocal.h"
+#include "probecore/config/EventSettingLocal.h"
+#include "probecore/config/FilterConfigLocal.h"
+#include "probecore/config/GeneralConfigLocal.h"
+#include "probecore/config/GraphConfigLocal.h"
+#include "probecore/config/NameTableLocal.h"
+#include "probecore/config/PktEventConfigLocal.h"
+#include "probecore/config/ProtoConfigLocal.h"
+#include "probecore/config/StatEventConfigLocal.h"
+
+namespace fuzz {
+namespace {
+
+// The files of one process, in a folder of its own under TMPDIR, removed at exit.
+class WorkDir {
+public:
+    WorkDir() {
+        const char* tmp = std::getenv("TMPDIR");
+        m_path = std::string(tmp != nullptr ? tmp : "/tmp") + "/tarvine-config-fuzz-XXXXXX";
+        if (mkdtemp(m_path.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path += "/";
+    }
+    ~WorkDir() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string PathOf(const char* name) {
+    static const WorkDir dir;
+    return dir.Path() + name;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file this program wrote must load back and save the same again: otherwise every
+// save loses or changes some of the user's settings.
+template <class Component>
+void CheckReadsBack(Component& component) {
+    const std::string saved = PathOf("saved.xml");
+    const std::string again = PathOf("again.xml");
+    Component reread;
+    if (!component.Save(saved) || !reread.Load(saved) || !reread.Save(again) ||
+        ReadAll(saved) != ReadAll(again)) {
+        std::fprintf(stderr, "a loaded configuration did not save and load back the same\n");
+        std::abort();
+    }
+    std::remove(saved.c_str());
+    std::remove(again.c_str());
+}
+
+template <class Component>
+void Load(const std::string& input) {
+    Component component;
+    if (component.Load(input)) {
+        CheckReadsBack(component);
+    }
+}
+
+// Twice, so the second import replaces what the first one added.
+template <class Component>
+void Import(const std::string& input) {
+    Component component;
+    if (component.Import(input) && component.Import(input)) {
+        CheckReadsBack(component);
+    }
+}
+
+}  // namespace
+
+void ConfigTarget(const uint8_t* data, size_t size) {
+    const std::string input = PathOf("input.xml");
+    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    Load<GeneralConfigLocal>(input);
+    Load<DissectConfigLocal>(input);
+    Load<ProtoConfigLocal>(input);
+    Load<GraphConfigLocal>(input);
+    Load<FilterConfigLocal>(input);
+    Load<NameTableLocal>(input);
+    Load<EventSettingLocal>(input);
+    Load<AdvEventConfigLocal>(input);
+    Load<StatEventConfigLocal>(input);
+    Load<PktEventConfigLocal>(input);
+    Load<ComponentConfigLocal>(input);
+    Import<GraphConfigLocal>(input);
+    Import<FilterConfigLocal>(input);
+    Import<NameTableLocal>(input);
+    Import<StatEventConfigLocal>(input);
+    Import<PktEventConfigLocal>(input);
+    std::remove(input.c_str());
+}
+
+}  // namespace fuzz
