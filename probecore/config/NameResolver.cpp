@@ -10,6 +10,7 @@
 #include "basekit/VaeLogger.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/config/Utf8Text.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ struct Statics {
 Statics& GetStatics() {
     static Statics statics;
     return statics;
-}
-
-// 8-bit texts are UTF-8 here (the local code page of the libraries).
-std::wstring Widen(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size()).ToStdWstring();
 }
 
 std::wstring Lookup(const NameMap& map, const std::wstring& key) {
@@ -119,7 +115,7 @@ void NameResolver::StaticInitialize() {
 
 wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {
     const Statics& statics = GetStatics();
-    const std::wstring text = Widen(address);
+    const std::wstring text = Utf8ToWide(address);
     if (!ResolutionOn(statics)) {
         return text;
     }
@@ -144,7 +140,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
         }
     }
     if (name.empty() && kind == ENTRY_NAME_IP && m_dns != nullptr) {
-        name = Widen(m_dns->GetName(address));
+        name = Utf8ToWide(m_dns->GetName(address));
     }
     return name.empty() ? text : name;
 }

@@ -12,6 +12,7 @@
 #include "basekit/VaeUtil.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/config/Utf8Text.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ constexpr AddressForm kAddressForms[] = {
     {ADDRESS_MAC, '-', 16, 6, Address::MAC},
     {ADDRESS_IPV4, '.', 10, 4, Address::IPV4},
 };
-
-std::wstring Widen(const std::string& text) {
-    return wxString::FromUTF8(text).ToStdWstring();
-}
 
 int DigitValue(char c, int base) {
     if (c >= '0' && c <= '9') {
@@ -185,8 +182,8 @@ Address RuleDataAddress::ParseAddress(AddressType type, const std::string& text)
 
 std::wstring RuleDataAddress::GetSummary() const {
     const Address second = ParseAddress(m_addrType2, m_address2);
-    return PairSummary(m_direction, Widen(ParseAddress(m_addrType1, m_address1).ToString()),
-                       Widen(second.ToString()), second.kind == Address::NONE);
+    return PairSummary(m_direction, Utf8ToWide(ParseAddress(m_addrType1, m_address1).ToString()),
+                       Utf8ToWide(second.ToString()), second.kind == Address::NONE);
 }
 
 template <class Archive>
@@ -220,7 +217,7 @@ void RuleDataPort::SetPorts2(PortType type, const std::string& ports) {
 }
 
 std::wstring RuleDataPort::GetSummary() const {
-    return PairSummary(m_direction, Widen(m_ports1), Widen(m_ports2), m_portType2 == PORT_ANY);
+    return PairSummary(m_direction, Utf8ToWide(m_ports1), Utf8ToWide(m_ports2), m_portType2 == PORT_ANY);
 }
 
 template <class Archive>
@@ -244,11 +241,11 @@ std::wstring RuleDataProto::GetSummary() const {
     if (m_type == PROTOCOL_ETHERNET) {
         const char* name = names.GetEthTypeName(value);
         return L"EthII - " +
-               (name != nullptr ? Widen(name) : wxString::Format("0x%04X", value).ToStdWstring());
+               (name != nullptr ? Utf8ToWide(name) : wxString::Format("0x%04X", value).ToStdWstring());
     }
     if (m_type == PROTOCOL_IPV4) {
         const char* name = names.GetIpProtoName(value);
-        return L"IPv4 - " + (name != nullptr ? Widen(name) : std::to_wstring(value));
+        return L"IPv4 - " + (name != nullptr ? Utf8ToWide(name) : std::to_wstring(value));
     }
     return std::wstring();
 }

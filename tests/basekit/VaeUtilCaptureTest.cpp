@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basekit/VaeUtil.h"
+#include "tests/CaptureReference.h"
 
 namespace {
 
@@ -36,40 +37,7 @@ std::vector<Bytes> ReadFrames(const std::string& path) {
     return frames;
 }
 
-// Rows of a ".fields.tsv" file by column name, header line dropped.
-struct Fields {
-    std::vector<std::string> names;
-    std::vector<std::vector<std::string>> rows;
-    const std::string& Get(size_t row, const std::string& name) const {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == name) {
-                return rows[row][i];
-            }
-        }
-        static const std::string none;
-        ADD_FAILURE() << "no column " << name;
-        return none;
-    }
-};
-
-Fields ReadFields(const std::string& path) {
-    std::ifstream in(path);
-    Fields fields;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> cells;
-        std::stringstream cellStream(line);
-        for (std::string cell; std::getline(cellStream, cell, '\t');) {
-            cells.push_back(cell);
-        }
-        cells.resize(fields.names.empty() ? cells.size() : fields.names.size());
-        if (fields.names.empty()) {
-            fields.names = cells;
-        } else {
-            fields.rows.push_back(cells);
-        }
-    }
-    return fields;
-}
+using capturetest::ReferenceTable;
 
 uint16_t U16(const Bytes& b, size_t at) {
     return static_cast<uint16_t>(b[at] << 8 | b[at + 1]);
@@ -88,11 +56,11 @@ size_t IpOffset(const Bytes& frame) {
 // the way tshark reports them; the segment goes in as pieces cut at odd places. Returns the
 // number of TCP and UDP checksums compared.
 unsigned CheckChecksums(const std::string& capture) {
-    const std::string base = std::string(TARVINE_CAPTURES) + "/" + capture;
+    const std::string base = capturetest::CapturePath(capture);
     const std::vector<Bytes> frames = ReadFrames(base);
-    const Fields fields = ReadFields(base + ".fields.tsv");
-    EXPECT_EQ(frames.size(), fields.rows.size()) << capture;
-    if (frames.size() != fields.rows.size()) {
+    const ReferenceTable fields(base + ".fields.tsv");
+    EXPECT_EQ(frames.size(), fields.Rows()) << capture;
+    if (frames.size() != fields.Rows()) {
         return 0;
     }
     unsigned checkedTransport = 0;
@@ -139,10 +107,10 @@ TEST(VaeUtilCapture, ChecksumsMatchTshark) {
 // Every question name as tshark reads it; every answer that starts with a pointer occupies 2 bytes
 // and names the question again.
 TEST(VaeUtilCapture, DnsNames) {
-    const std::string base = std::string(TARVINE_CAPTURES) + "/dns.pcap";
+    const std::string base = capturetest::CapturePath("dns.pcap");
     const std::vector<Bytes> frames = ReadFrames(base);
-    const Fields fields = ReadFields(base + ".fields.tsv");
-    ASSERT_EQ(frames.size(), fields.rows.size());
+    const ReferenceTable fields(base + ".fields.tsv");
+    ASSERT_EQ(frames.size(), fields.Rows());
     unsigned names = 0, pointers = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         const std::string& expected = fields.Get(i, "dns.qry.name");

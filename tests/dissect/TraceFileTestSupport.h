@@ -20,6 +20,7 @@
 #include "basekit/VaeLogger.h"
 #include "dissect/DiskTraceFile.h"
 #include "dissect/TraceFileFactory.h"
+#include "tests/CaptureReference.h"
 
 namespace tracetest {
 
@@ -27,7 +28,7 @@ inline std::string Fixture(const std::string& name) {
     return std::string(TARVINE_TEST_DIR) + "/dissect/files/" + name;
 }
 inline std::string Capture(const std::string& name) {
-    return std::string(TARVINE_CAPTURES) + "/" + name;
+    return capturetest::CapturePath(name);
 }
 
 inline std::string ReadText(const std::string& path) {
@@ -145,17 +146,6 @@ inline std::string MacText(const uint8_t* bytes) {
     return text;
 }
 
-inline uint64_t EpochToNs(const std::string& text) {
-    const size_t dot = text.find('.');
-    uint64_t ns = std::stoull(text.substr(0, dot)) * 1000000000;
-    if (dot != std::string::npos) {
-        std::string fraction = text.substr(dot + 1);
-        fraction.resize(9, '0');
-        ns += std::stoull(fraction);
-    }
-    return ns;
-}
-
 inline Reference LoadReference(const std::string& capture) {
     Reference ref;
     std::istringstream info(ReadText(Capture(capture + ".capinfos.txt")));
@@ -164,23 +154,13 @@ inline Reference LoadReference(const std::string& capture) {
             ref.count = std::stoul(line.substr(line.find(':') + 1));
         }
     }
-    std::istringstream fields(ReadText(Capture(capture + ".fields.tsv")));
-    std::string line;
-    std::getline(fields, line);  // header
-    while (std::getline(fields, line)) {
-        std::istringstream columns(line);
-        std::string number, epoch, len, capLen, src, dst;
-        std::getline(columns, number, '\t');
-        std::getline(columns, epoch, '\t');
-        std::getline(columns, len, '\t');
-        std::getline(columns, capLen, '\t');
-        std::getline(columns, src, '\t');
-        std::getline(columns, dst, '\t');
-        ref.ethSrc.push_back(src);
-        ref.ethDst.push_back(dst);
-        ref.times.push_back(EpochToNs(epoch));
-        ref.wireLengths.push_back(static_cast<uint32_t>(std::stoul(len)));
-        ref.capturedLengths.push_back(static_cast<uint32_t>(std::stoul(capLen)));
+    const capturetest::ReferenceTable fields(Capture(capture + ".fields.tsv"));
+    for (size_t row = 0; row < fields.Rows(); ++row) {
+        ref.ethSrc.push_back(fields.Get(row, "eth.src"));
+        ref.ethDst.push_back(fields.Get(row, "eth.dst"));
+        ref.times.push_back(capturetest::EpochNs(fields.Get(row, "frame.time_epoch")));
+        ref.wireLengths.push_back(static_cast<uint32_t>(std::stoul(fields.Get(row, "frame.len"))));
+        ref.capturedLengths.push_back(static_cast<uint32_t>(std::stoul(fields.Get(row, "frame.cap_len"))));
     }
     return ref;
 }

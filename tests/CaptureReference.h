@@ -1,0 +1,83 @@
+#pragma once
+
+// The tshark reference answers that lie beside the shared captures: every test
+// program that compares with them reads them through this one table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace capturetest {
+
+// Path of a file in the shared captures folder.
+inline std::string CapturePath(const std::string& name) {
+    return std::string(TARVINE_CAPTURES) + "/" + name;
+}
+
+// A tab-separated tshark reference file: a header line, then one row per frame.
+class ReferenceTable {
+public:
+    explicit ReferenceTable(const std::string& path) {
+        std::ifstream in(path);
+        if (!in) {
+            ADD_FAILURE() << "cannot read " << path;
+        }
+        std::string line;
+        bool header = true;
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::stringstream stream(line);
+            std::string cell;
+            while (std::getline(stream, cell, '\t')) {
+                cells.push_back(cell);
+            }
+            // A line ending in a tab has one more (empty) cell than getline yields.
+            if (!line.empty() && line.back() == '\t') {
+                cells.emplace_back();
+            }
+            if (header) {
+                m_columns = cells;
+                header = false;
+            } else {
+                cells.resize(m_columns.size());
+                m_rows.push_back(cells);
+            }
+        }
+    }
+
+    size_t Rows() const { return m_rows.size(); }
+    const std::string& Get(size_t row, const std::string& column) const {
+        const auto it = std::find(m_columns.begin(), m_columns.end(), column);
+        static const std::string kMissing = "<no column>";
+        if (it == m_columns.end()) {
+            ADD_FAILURE() << "no column " << column;
+            return kMissing;
+        }
+        return m_rows[row][static_cast<size_t>(it - m_columns.begin())];
+    }
+    // The first of a comma-separated list of occurrences.
+    std::string First(size_t row, const std::string& column) const {
+        const std::string& all = Get(row, column);
+        return all.substr(0, all.find(','));
+    }
+
+private:
+    std::vector<std::string> m_columns;
+    std::vector<std::vector<std::string>> m_rows;
+};
+
+// ns since 1970 of tshark's "1797070294.010393000".
+inline uint64_t EpochNs(const std::string& text) {
+    const size_t dot = text.find('.');
+    const uint64_t seconds = std::stoull(text.substr(0, dot));
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    fraction.resize(9, '0');
+    return seconds * 1000000000ULL + std::stoull(fraction);
+}
+
+}  // namespace capturetest
