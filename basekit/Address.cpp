@@ -19,7 +19,7 @@ void Address::SetValue(int k, const void* data) {
         bytes.clear();
         return;
     }
-    bytes.assign(static_cast<const char*>(data), n);
+    bytes.assign(data, n);
 }
 
 std::string Address::ToString() const {
@@ -30,4 +30,24 @@ std::string Address::ToString() const {
         return VaeUtil::ToIPv4Address(Data());
     }
     return std::string();
+}
+
+bool Address::IsBroadcast() const {
+    if (kind == MAC && bytes.size() == 6) {
+        return bytes == std::string_view("\xff\xff\xff\xff\xff\xff", 6);
+    }
+    if (kind == IPV4 && bytes.size() == 4) {
+        return bytes == std::string_view("\xff\xff\xff\xff", 4);
+    }
+    return false;
+}
+
+bool Address::IsMulticast() const {
+    if (kind == MAC && bytes.size() == 6) {
+        return bytes[0] == 0x01 && bytes[1] == 0x00 && bytes[2] == 0x5e;
+    }
+    if (kind == IPV4 && bytes.size() == 4) {
+        return (bytes[0] & 0xf0) == 0xe0;
+    }
+    return false;
 }

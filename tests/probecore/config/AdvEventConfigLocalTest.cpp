@@ -2,31 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "ConfigTestSupport.h"
 #include "EventTestSupport.h"
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/engine/RegisterMgrLocal.h"
 
 using namespace configtest;
 using namespace eventtest;
 
 namespace {
 
-// A registry that knows a few modules by id.
-class TestRegistry : public IRegisterMgr {
+// A real registry that knows a few modules by id.
+class TestRegistry : public RegisterMgrLocal {
 public:
-    bool ConvertToPersistentID(uint32_t id, PersistentID& out) override {
-        const auto it = m_modules.find(id >> 16);
-        if (it == m_modules.end()) {
-            return false;
-        }
-        out = {it->second, id & 0xFFFF};
-        return true;
+    TestRegistry() : RegisterMgrLocal(&m_modules) {
+        m_modules.RegisterModule(503, L"net.advanced", L"Advanced");
+        m_modules.RegisterModule(1004, L"app.DNS", L"DNS");
     }
 
 private:
-    std::map<uint32_t, std::wstring> m_modules = {{503, L"net.advanced"}, {1004, L"app.DNS"}};
+    EngineRegistry m_modules;
 };
 
 EventInfo Event(uint32_t module, uint32_t number, uint32_t severity = 2, bool enabled = true) {

@@ -10,6 +10,8 @@
 #include "EventTestSupport.h"
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/engine/RegisterMgrLocal.h"
 #include "probecore/include/IAdvEventConfig.h"
 #include "probecore/include/IEventSetting.h"
 #include "probecore/include/IPktEventConfig.h"
@@ -20,15 +22,12 @@ using namespace eventtest;
 
 namespace {
 
-class OneModuleRegistry : public IRegisterMgr {
+class OneModuleRegistry : public RegisterMgrLocal {
 public:
-    bool ConvertToPersistentID(uint32_t id, PersistentID& out) override {
-        if (id >> 16 != 503) {
-            return false;
-        }
-        out = {L"net.advanced", id & 0xFFFF};
-        return true;
-    }
+    OneModuleRegistry() : RegisterMgrLocal(&m_modules) { m_modules.RegisterModule(503, L"net.advanced", L"Advanced"); }
+
+private:
+    EngineRegistry m_modules;
 };
 
 // A program folder whose "config" holds the shipped default files.

@@ -1,0 +1,197 @@
+#include "probecore/engine/ConstructFrame.h"
+
+#include <atomic>
+#include <exception>
+
+#include "basekit/VaeLogger.h"
+
+namespace {
+
+constexpr uint32_t kEthernetHeader = 14;
+constexpr uint16_t kTypeVlan = 0x8100;
+constexpr uint16_t kTypeIpv4 = 0x0800;
+constexpr uint16_t kMaxLengthField = 1500;  // 802.3: a length, not a type
+constexpr uint32_t kLlcSnap = 8;            // 3-byte LLC, 3-byte OUI, 2-byte type
+constexpr uint32_t kVlanTag = 4;
+constexpr uint32_t kIpMinHeader = 20;
+constexpr uint32_t kUdpHeader = 8;
+constexpr uint32_t kTcpMinHeader = 20;
+
+uint16_t Big16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+// Bytes captured from offset on; 0 when the offset lies past them.
+uint32_t CapturedFrom(const ConstructFrame& frame, uint32_t offset) {
+    return offset < frame.capturedLength ? frame.capturedLength - offset : 0;
+}
+
+std::atomic<uint32_t> g_constructFailures{0};
+
+}  // namespace
+
+ConstructFrame::~ConstructFrame() = default;
+
+void ConstructFrame::ResetParsed() {
+    frameLength = 0;
+    dstMac.Clear();
+    srcMac.Clear();
+    vlanId = kNoVlan;
+    etherType = 0;
+    l3Offset = 0;
+    dstIp.Clear();
+    srcIp.Clear();
+    fragmentWord = 0;
+    ipProtocol = 0;
+    ipPayloadLength = 0;
+    reassemblyState = REASM_NONE;
+    ipHeaderBad = false;
+    l4Offset = 0;
+    srcPort = 0;
+    dstPort = 0;
+    tcpFlags = 0;
+    l4PayloadLength = 0;
+    l4HeaderBad = false;
+    payloadOffset = 0;
+    direction = 0;
+}
+
+bool ConstructFrame::Construct(uint32_t crcLength) {
+    ResetParsed();
+    if (!ParseEthernetHeader(*this, crcLength)) {
+        return false;
+    }
+    if (ParseIpHeader(*this)) {
+        ParseTransportHeader(*this);
+    }
+    return true;
+}
+
+bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
+    try {
+        return Construct(crcLength);
+    } catch (const std::exception& e) {
+        // The link step threw before it wrote anything: the fields stay reset.
+        etherType = 0;
+        const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
+        if ((count & (count - 1)) == 0) {
+            VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
+                                packetIndex, e.what(), count);
+        }
+        return false;
+    }
+}
+
+bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
+    const uint32_t length = frame.wireLength != 0 ? frame.wireLength : frame.capturedLength;
+    frame.frameLength = length + crcLength;
+    if (frame.status != 0) {
+        return false;
+    }
+    if (length < kEthernetHeader) {
+        frame.status = ConstructFrame::kStatusTooShort;
+        return false;
+    }
+    // Throws when a longer frame was captured with fewer than 14 bytes.
+    const uint8_t* header = frame.GetPointer(0, kEthernetHeader);
+    frame.dstMac.SetValue(Address::MAC, header);
+    frame.srcMac.SetValue(Address::MAC, header + 6);
+    uint16_t type = Big16(header + 12);
+    uint32_t headerLength = kEthernetHeader;
+
+    if (type <= kMaxLengthField) {
+        // 802.3 length field: the type is the SNAP header's (the LLC bytes are not examined).
+        if (CapturedFrom(frame, kEthernetHeader) >= kLlcSnap) {
+            type = Big16(frame.data + 20);
+            headerLength = kEthernetHeader + kLlcSnap;
+        } else {
+            type = 0;
+        }
+    }
+    frame.vlanId = ConstructFrame::kNoVlan;
+    if (type == kTypeVlan) {
+        // One tag only: a second one stays the ether type (not IPv4 to us).
+        if (CapturedFrom(frame, headerLength) < kVlanTag) {
+            frame.etherType = 0;
+            return false;
+        }
+        const uint8_t* tag = frame.data + headerLength;
+        frame.vlanId = Big16(tag) & 0x0FFF;
+        type = Big16(tag + 2);
+        headerLength += kVlanTag;
+    }
+    frame.l3Offset = headerLength;
+    frame.etherType = type;
+    return true;
+}
+
+bool ParseIpHeader(ConstructFrame& frame) {
+    if (frame.etherType != kTypeIpv4) {
+        return false;
+    }
+    const uint32_t captured = CapturedFrom(frame, frame.l3Offset);
+    const uint8_t* ip = frame.data + frame.l3Offset;
+    const uint32_t headerLength = captured >= kIpMinHeader ? (ip[0] & 0x0F) * 4u : 0;
+    // Under 20 bytes captured, an IHL under 5, or a header reaching past the
+    // capture: nothing computed from it.
+    if (captured < kIpMinHeader || headerLength < kIpMinHeader || headerLength > captured) {
+        frame.ipPayloadLength = 0;
+        frame.ipHeaderBad = true;
+        return false;
+    }
+    frame.fragmentWord = Big16(ip + 6);
+    frame.l4Offset = frame.l3Offset + headerLength;
+    int32_t payload = int32_t(Big16(ip + 2)) - int32_t(headerLength);
+    const int32_t available = int32_t(captured - headerLength);
+    if (payload > available) {
+        payload = available;
+    }
+    frame.ipPayloadLength = payload < 0 ? 0 : payload;
+    frame.ipProtocol = ip[9];
+    frame.srcIp.SetValue(Address::IPV4, ip + 12);
+    frame.dstIp.SetValue(Address::IPV4, ip + 16);
+    frame.ipHeaderBad = false;
+    return true;
+}
+
+bool ParseTransportHeader(ConstructFrame& frame) {
+    if (frame.FragmentOffset() != 0) {
+        return false;
+    }
+    const uint32_t captured = CapturedFrom(frame, frame.l4Offset);
+    const uint8_t* l4 = frame.data + frame.l4Offset;
+    uint32_t headerLength = 0;
+    switch (frame.ipProtocol) {
+        case 17:
+            if (captured < kUdpHeader) {
+                frame.l4HeaderBad = true;
+                return false;
+            }
+            headerLength = kUdpHeader;
+            break;
+        case 6:
+            if (captured < kTcpMinHeader) {
+                frame.l4HeaderBad = true;
+                return false;
+            }
+            frame.tcpFlags = l4[13];
+            headerLength = (l4[12] >> 4) * 4u;
+            break;
+        default:
+            return false;
+    }
+    frame.srcPort = Big16(l4);
+    frame.dstPort = Big16(l4 + 2);
+    // A TCP data offset under 20, or options reaching past the capture.
+    if (frame.ipProtocol == 6 && (headerLength < kTcpMinHeader || headerLength > captured)) {
+        frame.l4HeaderBad = true;
+        return false;
+    }
+    frame.payloadOffset = int32_t(frame.l4Offset + headerLength);
+    frame.l4PayloadLength = frame.ipPayloadLength - int32_t(headerLength);
+    if (frame.l4PayloadLength > int32_t(CapturedFrom(frame, frame.l4Offset + headerLength))) {
+        frame.l4PayloadLength = 0;
+    }
+    frame.l4HeaderBad = false;
+    return true;
+}

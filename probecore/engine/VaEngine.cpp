@@ -1,0 +1,103 @@
+#include "probecore/engine/VaEngine.h"
+
+#include "basekit/VaeLogger.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/stats/AppManager.h"
+#include "probecore/stats/NetProcessor.h"
+#include "probecore/stats/PacketProcessor.h"
+#include "probecore/stats/PhysicalProcessor.h"
+#include "probecore/stats/Utilization.h"
+
+VaEngine::VaEngine(uint32_t medium, uint32_t linkSpeed, uint32_t flags, uint32_t crcLength)
+    : m_medium(medium),
+      m_linkSpeed(linkSpeed == 0 ? kDefaultLinkSpeed : linkSpeed),
+      m_crcLength(crcLength),
+      m_flags(flags) {
+    if (medium != 0) {
+        VaeLogger::AddLine("Only Ethernet medium type is supported!!");
+    }
+    m_registry = std::make_unique<EngineRegistry>();
+    m_physical = std::make_unique<PhysicalProcessor>(*this, m_medium, m_linkSpeed, m_crcLength);
+    m_net = std::make_unique<NetProcessor>(*this);
+    m_app = std::make_unique<AppManager>(*this);
+}
+
+VaEngine::~VaEngine() {
+    // The layers first: their processors may still read the registry while they go.
+    m_physical.reset();
+    m_net.reset();
+    m_app.reset();
+    m_registry.reset();
+}
+
+void VaEngine::Initialize() {
+    m_physical->Initialize();
+    m_net->Initialize();
+    m_app->Initialize();
+}
+
+void VaEngine::Process(ConstructFrame& frame) {
+    frame.flowSerial = ConstructFrame::kNoFlow;
+    frame.appId = ConstructFrame::kNoApp;
+    if (m_physical->Process(frame)) {
+        m_net->Process(frame);
+    }
+}
+
+void VaEngine::OnTimer(uint64_t now, uint64_t elapsed) {
+    for (PacketProcessor* processor : m_timers) {
+        processor->OnTimer(now, elapsed);
+    }
+}
+
+void VaEngine::Finish() {
+    for (PacketProcessor* processor : m_timers) {
+        processor->Finish();
+    }
+}
+
+void VaEngine::Clear() {
+    m_physical->Clear();
+    m_net->Clear();
+    m_app->Clear();
+}
+
+double VaEngine::GetStatistic(StatisticId id) const {
+    switch (LayerOfModule(ModuleOf(id))) {
+        case Layer::Application: return m_app->GetStatistic(id);
+        case Layer::NetTransport: return m_net->GetStatistic(id);
+        case Layer::Physical: break;
+    }
+    return m_physical->GetStatistic(id);
+}
+
+uint32_t VaEngine::SetLinkSpeed(uint32_t linkSpeed) {
+    m_linkSpeed = m_physical->SetLinkSpeed(linkSpeed);
+    return m_linkSpeed;
+}
+
+uint32_t VaEngine::CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed) const {
+    return ::CalcUtilization(packets, bytes, elapsed, m_linkSpeed, m_crcLength);
+}
+
+void VaEngine::SetEventHook(EventHook hook, void* context) {
+    m_hook = hook;
+    m_hookContext = context;
+}
+
+void VaEngine::RaiseEvent(EventInfo* event, const ConstructFrame* frame) {
+    if (m_hook != nullptr && event != nullptr && event->enabled) {
+        m_hook(m_hookContext, event, frame);
+    }
+}
+
+void VaEngine::RaiseEventOverThreshold(EventInfo* event, const ConstructFrame* frame, uint32_t value) {
+    if (event != nullptr && value >= event->threshold) {
+        RaiseEvent(event, frame);
+    }
+}
+
+void VaEngine::AddTimer(PacketProcessor* processor) {
+    m_timers.push_back(processor);
+}

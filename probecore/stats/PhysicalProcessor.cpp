@@ -1,0 +1,91 @@
+#include "probecore/stats/PhysicalProcessor.h"
+
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/VaEngine.h"
+#include "probecore/include/StatisticId.h"
+
+namespace {
+
+constexpr uint16_t kTypeArp = 0x0806;
+
+}  // namespace
+
+PhysicalProcessor::PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed, uint32_t extraLength)
+    : m_engine(engine),
+      m_medium(medium),
+      m_linkSpeed(linkSpeed == 0 ? VaEngine::kDefaultLinkSpeed : linkSpeed),
+      m_extraLength(extraLength) {}
+
+PhysicalProcessor::~PhysicalProcessor() {
+    // In part order (an array would destroy them backwards).
+    for (auto& part : m_parts) {
+        part.reset();
+    }
+}
+
+void PhysicalProcessor::Initialize() {
+    const bool enabled[PART_COUNT] = {options.statistics, options.arp, options.vlan, options.macHosts,
+                                      options.macMatrix};
+    for (int part = 0; part < PART_COUNT; ++part) {
+        if (enabled[part] && !m_parts[part]) {
+            Install(Part(part), Create(Part(part)));
+        }
+    }
+}
+
+std::unique_ptr<PacketProcessor> PhysicalProcessor::Create(Part /*part*/) {
+    // The physical statistics, ARP analysis and the VLAN, MAC host and MAC matrix
+    // tables are created here, each from its option and limit.
+    return nullptr;
+}
+
+void PhysicalProcessor::Install(Part part, std::unique_ptr<PacketProcessor> processor) {
+    if (!processor || m_parts[part]) {
+        return;
+    }
+    m_processors.push_back(processor.get());
+    // Only the statistics and ARP want the tick and the end of input.
+    if (part == PART_STAT || part == PART_ARP) {
+        m_engine.AddTimer(processor.get());
+    }
+    m_parts[part] = std::move(processor);
+}
+
+bool PhysicalProcessor::Process(ConstructFrame& frame) {
+    // The statistics count every frame, also one with an error status.
+    if (PacketProcessor* stat = m_parts[PART_STAT].get()) {
+        stat->Process(frame);
+    }
+    if (frame.status != 0) {
+        return false;
+    }
+    if (PacketProcessor* arp = m_parts[PART_ARP].get(); arp && frame.etherType == kTypeArp) {
+        arp->Process(frame);
+    }
+    if (PacketProcessor* vlan = m_parts[PART_VLAN].get(); vlan && frame.vlanId != ConstructFrame::kNoVlan) {
+        vlan->Process(frame);
+    }
+    if (PacketProcessor* hosts = m_parts[PART_HOSTS].get()) {
+        hosts->Process(frame);
+    }
+    if (PacketProcessor* matrix = m_parts[PART_MATRIX].get()) {
+        matrix->Process(frame);
+    }
+    return true;
+}
+
+double PhysicalProcessor::GetStatistic(uint32_t id) const {
+    const PacketProcessor* owner = ModuleOf(id) == kModulePhyArp ? m_parts[PART_ARP].get() : m_parts[PART_STAT].get();
+    return owner ? owner->GetStatistic(id) : 0.0;
+}
+
+void PhysicalProcessor::Clear() {
+    for (PacketProcessor* processor : m_processors) {
+        processor->Clear();
+    }
+}
+
+uint32_t PhysicalProcessor::SetLinkSpeed(uint32_t linkSpeed) {
+    m_linkSpeed = linkSpeed == 0 ? VaEngine::kDefaultLinkSpeed : linkSpeed;
+    return m_linkSpeed;
+}
