@@ -1,0 +1,91 @@
+#include "probecore/stats/PacketProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../config/ConfigTestSupport.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/stats/Utilization.h"
+
+namespace {
+
+// Two processor classes, each with its own flag, answering counter 0 only.
+template <int N>
+class CountingClass : public PacketProcessor {
+public:
+    double GetStatistic(uint32_t id) const override {
+        static std::atomic_flag logged;
+        return (id & 0xFFFF) == 0 ? 42.0 : UnsupportedCounter(N == 1 ? "FirstClass" : "SecondClass", id, logged);
+    }
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(PacketProcessorTest, AnUnsupportedCounterLogsOncePerClass) {
+    configtest::LogCapture log;
+    const CountingClass<1> first;
+    const CountingClass<1> sameClass;
+    const CountingClass<2> second;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (uint32_t counter = 1; counter < 50; ++counter) {
+                EXPECT_EQ(first.GetStatistic(counter), 0.0);
+                EXPECT_EQ(sameClass.GetStatistic(counter), 0.0);
+            }
+        });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(second.GetStatistic(1 << 16 | 25), 0.0);
+    EXPECT_EQ(second.GetStatistic(26), 0.0);
+    EXPECT_EQ(first.GetStatistic(0), 42.0);
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "Unsupported counter ID in FirstClass::GetStatistic (id = "), 1u) << text;
+    EXPECT_EQ(Count(text, "Unsupported counter ID in SecondClass::GetStatistic (id = 65561)"), 1u) << text;
+    EXPECT_EQ(Count(text, "Unsupported counter ID"), 2u) << text;
+}
+
+TEST(PacketProcessorTest, TheBaseDoesNothing) {
+    PacketProcessor base;
+    ConstructFrame frame;
+    EXPECT_FALSE(base.Process(frame));
+    base.OnTimer(1, 2);
+    base.Finish();
+    base.Clear();
+    EXPECT_EQ(base.GetStatistic(0), 0.0);
+}
+
+TEST(UtilizationTest, HundredthsOfAPercentOfTheLink) {
+    constexpr uint64_t kSecond = 1000000000;
+    struct Case {
+        uint64_t packets, bytes, elapsed;
+        uint32_t speed, extra;
+        uint32_t expected;
+    } cases[] = {
+        {0, 12500000, kSecond, 1000000, 4, 9999},  // 100 Mbit/s for one second, nearly full
+        {0, 1250000, kSecond, 1000000, 4, 999},
+        {10000, 1000000, kSecond, 1000000, 4, 991},  // 24 bytes of overhead per frame
+        {0, 25000000, kSecond, 1000000, 4, 10000},   // capped
+        {0, 0, kSecond, 1000000, 4, 0},
+        {1, 0, 0, 1000000, 4, 10000},  // no time: the divisor is 1
+        // A day on a 10 Gbit/s link: speed x elapsed overflows 64 bits.
+        {0, 108000000000000ull / 10, 86400 * kSecond, 100000000, 4, 999},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalcUtilization(c.packets, c.bytes, c.elapsed, c.speed, c.extra), c.expected)
+            << c.packets << " " << c.bytes << " " << c.elapsed;
+    }
+}
