@@ -4,6 +4,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/FrameBuffer.h"
+#include "basekit/FrameData.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The record that carries one packet through the analysis engine. A packet source
@@ -38,6 +39,18 @@ public:
 
     ConstructFrame() = default;
     ~ConstructFrame() override;
+
+    // Fields 1-7 from a stored packet: its bytes, status, lengths, time and error
+    // bits, with its index in the source.
+    void SetPacket(const FrameData& record, uint32_t index) {
+        data = record.data;
+        status = record.status;
+        capturedLength = record.capturedLength;
+        wireLength = record.wireLength;
+        timestamp = record.timestamp;
+        phyErrors = record.phyErrors;
+        packetIndex = index;
+    }
 
     // Parses the frame: ParseEthernetHeader, then ParseIpHeader when that succeeds,
     // then ParseTransportHeader when that succeeds. Every parsed field (frameLength

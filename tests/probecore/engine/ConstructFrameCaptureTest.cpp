@@ -39,12 +39,7 @@ void CompareWithReference(const std::string& name) {
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         FrameData record;
         ASSERT_EQ(file->GetPacket(i, &buffer, &record), RESULT_OK);
-        frame.data = record.data;
-        frame.status = record.status;
-        frame.capturedLength = record.capturedLength;
-        frame.wireLength = record.wireLength;
-        frame.timestamp = record.timestamp;
-        frame.packetIndex = i;
+        frame.SetPacket(record, i);
         const std::string where = name + " frame " + std::to_string(i + 1);
         ASSERT_TRUE(frame.ConstructLogged(4)) << where;
 
