@@ -69,7 +69,8 @@ bool ConstructFrame::Construct(uint32_t crcLength) {
 
 bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
     try {
-        return Construct(crcLength);
+        Construct(crcLength);
+        return true;
     } catch (const std::exception& e) {
         // The link step threw before it wrote anything: the fields stay reset.
         etherType = 0;

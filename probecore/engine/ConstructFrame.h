@@ -61,9 +61,11 @@ public:
     // std::exception (ConstructLogged does).
     bool Construct(uint32_t crcLength);
 
-    // Construct, with the frame exceptions caught and logged (the first and then
-    // every power-of-two occurrence in the process, with the count); a frame that
-    // threw parses as nothing (etherType 0) and gives false.
+    // Construct for a packet source: the frame exceptions are caught and logged
+    // (the first and then every power-of-two occurrence in the process, with the
+    // count). True when the frame goes on to the engine, whatever Construct
+    // returned (a short or errored frame is still counted); false when it threw,
+    // and the record then holds no parsed field (etherType 0).
     bool ConstructLogged(uint32_t crcLength);
 
     // Back to the parsed fields' reset values: addresses empty, vlanId untagged,

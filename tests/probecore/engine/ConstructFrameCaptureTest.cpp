@@ -41,7 +41,7 @@ void CompareWithReference(const std::string& name) {
         ASSERT_EQ(file->GetPacket(i, &buffer, &record), RESULT_OK);
         frame.SetPacket(record, i);
         const std::string where = name + " frame " + std::to_string(i + 1);
-        ASSERT_TRUE(frame.ConstructLogged(4)) << where;
+        ASSERT_TRUE(frame.Construct(4)) << where;
 
         EXPECT_EQ(frame.frameLength, std::stoul(ref.Get(i, "frame.len")) + 4) << where;
         EXPECT_EQ(frame.srcMac.ToString(), ref.Get(i, "eth.src")) << where;

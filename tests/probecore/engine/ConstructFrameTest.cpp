@@ -163,6 +163,9 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     Fill(frame, cut, 0);  // 10 bytes, nothing missing: merely too short
     EXPECT_FALSE(frame.Construct(4));
     EXPECT_EQ(frame.status, ConstructFrame::kStatusTooShort);
+    // Still a frame for the engine (the physical statistics count it).
+    Fill(frame, cut, 0);
+    EXPECT_TRUE(frame.ConstructLogged(4));
 
     configtest::LogCapture log;
     Fill(frame, dirty, 0);
