@@ -61,12 +61,17 @@ AdvEventSetting* AdvEventConfigLocal::GetEventSettingEx(const EventInfo& event) 
     PersistentID pid;
     if (registerMgr == nullptr || !registerMgr->ConvertToPersistentID(event.id, pid)) {
         // A setting under an empty module text would be stored for good and match
-        // any other event whose conversion fails.
+        // any other event whose conversion fails; callers count on a setting, so they
+        // get a disabled one of their own that is never stored.
         VaeLogger::AddLineV(
             "Convert true ID to persistent ID failed in AdvEventConfigLocal::GetEventSettingEx "
             "(id=%u%s)",
             event.id, registerMgr == nullptr ? ", no engine" : "");
-        return nullptr;
+        m_unconverted = AdvEventSetting();
+        m_unconverted.eventPid.id = event.id & 0xFFFF;
+        m_unconverted.severity = event.severity;
+        m_unconverted.enable = false;
+        return &m_unconverted;
     }
     if (AdvEventSetting* stored = Find(pid)) {
         return stored;
@@ -93,7 +98,7 @@ void AdvEventConfigLocal::SetEventSetting(const AdvEventSetting& setting) {
 
 bool AdvEventConfigLocal::EnableEvent(const EventInfo& event, bool enable) {
     AdvEventSetting* setting = GetEventSettingEx(event);
-    if (setting == nullptr) {
+    if (setting == &m_unconverted) {
         return false;
     }
     setting->enable = enable;

@@ -47,4 +47,6 @@ private:
     std::deque<AdvEventSetting> m_events;
     std::map<PersistentID, size_t> m_index;  // position in m_events; not stored
     RegisterMgrSource m_registerMgrSource;
+    // Handed out, reset each time, for an event whose id cannot be converted.
+    AdvEventSetting m_unconverted;
 };

@@ -1,5 +1,7 @@
 #include "probecore/config/ConfigArchive.h"
 
+#include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <limits>
 #include <stdexcept>
 
 #include "basekit/VaeLogger.h"
@@ -20,6 +22,30 @@ void ConfigInputArchive::ReadEnd() {
     if (start == std::wstring::npos || rest.compare(start, kEnd.size(), kEnd) != 0) {
         throw std::runtime_error("the file ends before the archive is closed");
     }
+}
+
+namespace {
+
+// No file names a class by it: real numbers are 0 and up, the null pointer is -1.
+constexpr int_least16_t kNoClassId = std::numeric_limits<int_least16_t>::min();
+
+}  // namespace
+
+void ConfigInputArchive::StartPointerElement(const char* name) {
+    gimpl->rv.class_id = kNoClassId;
+    load_start(name);
+}
+
+void ConfigInputArchive::EndPointerElement(const char* name) {
+    load_end(name);
+}
+
+int ConfigInputArchive::GetPointerClassId() {
+    const int number = gimpl->rv.class_id;
+    if (number == kNoClassId) {
+        throw std::runtime_error("a pointer element carries no class_id");
+    }
+    return number;
 }
 
 const boost::archive::detail::basic_pointer_iserializer* ConfigInputArchive::FindClass(int number) const {

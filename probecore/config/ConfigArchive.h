@@ -24,8 +24,8 @@
 struct ListItems;
 
 // A std::vector or std::list member as the library writes one: "count",
-// "item_version", then one "item" each; Items::Wrap gives what each item is read and
-// written as (ListItems: the item itself, a nested vector as a list of its own).
+// "item_version", then one "item" each; Items::Item reads or writes each item's element
+// (ListItems: the item itself, a nested vector as a list of its own).
 // Reading appends item by item, so a damaged count cannot make it allocate more than
 // the file holds. The container is emptied first: it must not own objects then.
 // The library's own list writes class attributes on the list's element, which
@@ -42,7 +42,7 @@ public:
         const boost::serialization::item_version_type item_version(0);
         archive << BOOST_SERIALIZATION_NVP(item_version);
         for (auto& item : m_items) {
-            archive << boost::serialization::make_nvp("item", Items::Wrap(item));
+            Items::Item(archive, item);
         }
     }
 
@@ -59,7 +59,7 @@ public:
         for (size_t i = 0; i < count; ++i) {
             // Read in place, so an object read through a pointer is owned at once.
             m_items.emplace_back();
-            archive >> boost::serialization::make_nvp("item", Items::Wrap(m_items.back()));
+            Items::Item(archive, m_items.back());
         }
     }
 
@@ -70,13 +70,14 @@ private:
 };
 
 struct ListItems {
-    template <class T>
-    static T& Wrap(T& item) {
-        return item;
+    template <class Archive, class T>
+    static void Item(Archive& archive, T& item) {
+        archive& boost::serialization::make_nvp("item", item);
     }
-    template <class T>
-    static const ArchiveList<std::vector<T>> Wrap(std::vector<T>& items) {
-        return ArchiveList<std::vector<T>>(items);
+    template <class Archive, class T>
+    static void Item(Archive& archive, std::vector<T>& items) {
+        const ArchiveList<std::vector<T>> list(items);
+        archive& boost::serialization::make_nvp("item", list);
     }
 };
 
@@ -102,6 +103,17 @@ public:
     // tag in its destructor otherwise, and a file cut short there makes it throw from
     // the destructor, which ends the program.
     void ReadEnd();
+
+    // Opens and closes the element of a pointer (OwnedPointers reads what is between).
+    // The library's grammar keeps the class number of the last element that carried
+    // one, and before the first such element it holds whatever its memory held; a
+    // pointer element without the attribute would take that number. So the number is
+    // set to kNoClassId before the element's tag is read.
+    void StartPointerElement(const char* name);
+    void EndPointerElement(const char* name);
+    // The class number of the pointer element just opened (its class_id or
+    // class_id_reference attribute); throws when it carries neither.
+    int GetPointerClassId();
 
     // The class that number stands for in this file; null while the file has not named it.
     const boost::archive::detail::basic_pointer_iserializer* FindClass(int number) const;

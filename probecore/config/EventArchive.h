@@ -33,7 +33,7 @@ void serialize(Archive& archive, StatisticEvent& event, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(event.name);
     archive& BOOST_SERIALIZATION_NVP(event.severity);
     archive& BOOST_SERIALIZATION_NVP(event.actionKind);
-    archive& boost::serialization::make_nvp("event.action", AsOwned(event.action));
+    archive& AsOwned("event.action", event.action);
     archive& BOOST_SERIALIZATION_NVP(event.statPid);
     archive& BOOST_SERIALIZATION_NVP(event.sampleType);
     archive& BOOST_SERIALIZATION_NVP(event.relation);
@@ -52,7 +52,7 @@ void serialize(Archive& archive, PacketEvent& event, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(event.severity);
     archive& BOOST_SERIALIZATION_NVP(event.belongsTo);
     archive& BOOST_SERIALIZATION_NVP(event.actionKind);
-    archive& boost::serialization::make_nvp("event.action", AsOwned(event.action));
+    archive& AsOwned("event.action", event.action);
     archive& boost::serialization::make_nvp("event.rules", AsOwnedList(event.rules));
     archive& BOOST_SERIALIZATION_NVP(event.enable);
 }
@@ -63,7 +63,7 @@ void serialize(Archive& archive, AdvEventSetting& setting, unsigned /*version*/)
     archive& BOOST_SERIALIZATION_NVP(setting.severity);
     archive& BOOST_SERIALIZATION_NVP(setting.enable);
     archive& BOOST_SERIALIZATION_NVP(setting.actionKind);
-    archive& boost::serialization::make_nvp("setting.action", AsOwned(setting.action));
+    archive& AsOwned("setting.action", setting.action);
     archive& boost::serialization::make_nvp("setting.preferences", AsList(setting.preferences));
 }
 

@@ -7,10 +7,10 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
-#include "probecore/config/Utf8Text.h"
 
 namespace {
 

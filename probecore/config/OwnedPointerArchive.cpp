@@ -47,23 +47,31 @@ void OwnedPointers::Loading() {
     ++t_loaded;
 }
 
-void* OwnedPointers::ReadObject(boost::archive::xml_wiarchive& archive,
+void* OwnedPointers::ReadObject(boost::archive::xml_wiarchive& archive, const char* name,
                                 const boost::serialization::extended_type_info& kind,
                                 const basic_pointer_iserializer* own) {
     auto* input = dynamic_cast<ConfigInputArchive*>(&archive);
     if (input == nullptr) {
         throw std::logic_error("owned pointers are read through ConfigArchive::Read");
     }
+    input->StartPointerElement(name);
+    void* object = ReadElement(*input, kind, own);
+    input->EndPointerElement(name);
+    return object;
+}
+
+void* OwnedPointers::ReadElement(ConfigInputArchive& archive,
+                                 const boost::serialization::extended_type_info& kind,
+                                 const basic_pointer_iserializer* own) {
     // The element's class_id or class_id_reference: a name for a class within this file.
-    boost::archive::class_id_type number;
-    archive >> number;
-    if (number == boost::archive::class_id_type(BOOST_SERIALIZATION_NULL_POINTER_TAG)) {
+    const int number = archive.GetPointerClassId();
+    if (number == BOOST_SERIALIZATION_NULL_POINTER_TAG) {
         return nullptr;
     }
-    const basic_pointer_iserializer* serializer = input->FindClass(number);
+    const basic_pointer_iserializer* serializer = archive.FindClass(number);
     if (serializer == nullptr) {
         serializer = NamedClass(archive, number, own);
-        input->AddClass(number, serializer);
+        archive.AddClass(number, serializer);
     }
     // Raw memory for the object; its `kind` part lies inside it, so the cast is checked
     // before anything is built there.

@@ -27,18 +27,18 @@ public:
     // Called by the serialize of each class kept through these wrappers when it loads.
     static void Loading();
 
-    // Reads the pointer written at the current element into slot (deleting what slot
-    // held). Throws, with slot null, when the file names an object read before, a class
-    // it cannot make or one that is not a T, or when reading the object fails (the
-    // half-read object is freed).
+    // Reads the pointer written as the element name into slot (deleting what slot
+    // held). Throws, with slot null, when the element carries no class number, names
+    // an object read before, a class the file cannot make or one that is not a T, or
+    // when reading the object fails (the half-read object is freed).
     template <class Archive, class T>
-    static void Read(Archive& archive, T*& slot) {
+    static void Read(Archive& archive, const char* name, T*& slot) {
         delete slot;
         slot = nullptr;
         using TypeInfo = typename boost::serialization::type_info_implementation<T>::type;
         const boost::serialization::extended_type_info& kind =
             boost::serialization::singleton<TypeInfo>::get_const_instance();
-        slot = static_cast<T*>(ReadObject(archive, kind, OwnSerializer<T>()));
+        slot = static_cast<T*>(ReadObject(archive, name, kind, OwnSerializer<T>()));
     }
 
     // Lists nest one level per rule; a deeper file is refused before the stack runs out.
@@ -57,12 +57,15 @@ public:
     [[noreturn]] static void ThrowNullItem();
 
 private:
-    // The object at the current pointer element as the address of its `kind` part;
-    // null for the null-pointer marker. own: how to make a `kind` object itself, null
-    // when it is abstract.
-    static void* ReadObject(boost::archive::xml_wiarchive& archive,
+    // The object of the pointer element name as the address of its `kind` part; null
+    // for the null-pointer marker. own: how to make a `kind` object itself, null when
+    // it is abstract.
+    static void* ReadObject(boost::archive::xml_wiarchive& archive, const char* name,
                             const boost::serialization::extended_type_info& kind,
                             const boost::archive::detail::basic_pointer_iserializer* own);
+    // What ReadObject reads inside the element.
+    static void* ReadElement(ConfigInputArchive& archive, const boost::serialization::extended_type_info& kind,
+                             const boost::archive::detail::basic_pointer_iserializer* own);
 
     template <class T>
     static const boost::archive::detail::basic_pointer_iserializer* OwnSerializer() {
@@ -75,27 +78,30 @@ private:
     }
 };
 
-// One owned object or null, written as the library writes a pointer (the null-pointer
-// marker for null): archive & make_nvp("config.smellFilter", AsOwned(m_smellFilter)).
+// One owned object or null as the element name, written as the library writes a
+// pointer (the null-pointer marker for null): archive& AsOwned("config.smellFilter",
+// m_smellFilter). It is its own element, not wrapped in make_nvp: reading it must
+// come before the element's tag is read (ConfigInputArchive::StartPointerElement).
 template <class T>
 class OwnedPointer : public boost::serialization::wrapper_traits<const OwnedPointer<T>> {
 public:
-    explicit OwnedPointer(T*& pointer) : m_pointer(pointer) {}
+    OwnedPointer(const char* name, T*& pointer) : m_name(name), m_pointer(pointer) {}
 
     template <class Archive>
     void save(Archive& archive, unsigned /*version*/) const {
         const T* pointer = m_pointer;
-        archive << boost::serialization::make_nvp(nullptr, pointer);
+        archive << boost::serialization::make_nvp(m_name, pointer);
     }
 
     template <class Archive>
     void load(Archive& archive, unsigned /*version*/) {
-        OwnedPointers::Read(archive, m_pointer);
+        OwnedPointers::Read(archive, m_name, m_pointer);
     }
 
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 
 private:
+    const char* m_name;
     T*& m_pointer;
 };
 
@@ -128,8 +134,8 @@ public:
         // Item by item, so a damaged count cannot make it allocate more than the file holds.
         for (size_t i = 0; i < count; ++i) {
             m_items.push_back(nullptr);
-            const OwnedPointer<T> item(m_items.back());
-            archive >> boost::serialization::make_nvp("item", item);
+            const OwnedPointer<T> item("item", m_items.back());
+            archive >> item;
             if (m_items.back() == nullptr) {
                 m_items.pop_back();
                 OwnedPointers::ThrowNullItem();
@@ -144,8 +150,8 @@ private:
 };
 
 template <class T>
-const OwnedPointer<T> AsOwned(T*& pointer) {
-    return OwnedPointer<T>(pointer);
+const OwnedPointer<T> AsOwned(const char* name, T*& pointer) {
+    return OwnedPointer<T>(name, pointer);
 }
 
 template <class T>
@@ -156,13 +162,14 @@ const OwnedList<T> AsOwnedList(std::vector<T*>& items) {
 // Items of owned objects for ArchiveList: a pointer is read as AsOwned reads one (null
 // allowed), a nested vector as a list of such items.
 struct OwnedItems {
-    template <class T>
-    static const OwnedPointer<T> Wrap(T*& item) {
-        return OwnedPointer<T>(item);
+    template <class Archive, class T>
+    static void Item(Archive& archive, T*& item) {
+        archive& AsOwned("item", item);
     }
-    template <class T>
-    static const ArchiveList<std::vector<T>, OwnedItems> Wrap(std::vector<T>& items) {
-        return ArchiveList<std::vector<T>, OwnedItems>(items);
+    template <class Archive, class T>
+    static void Item(Archive& archive, std::vector<T>& items) {
+        const ArchiveList<std::vector<T>, OwnedItems> list(items);
+        archive& boost::serialization::make_nvp("item", list);
     }
 };
 

@@ -77,7 +77,7 @@ void serialize(Archive& archive, ApplicationConfig& config, unsigned /*version*/
     archive& BOOST_SERIALIZATION_NVP(config.baseOnPort);
     archive& BOOST_SERIALIZATION_NVP(config.transType);
     archive& BOOST_SERIALIZATION_NVP(config.ports);
-    archive& boost::serialization::make_nvp("config.smellFilter", AsOwned(config.smellFilter));
+    archive& AsOwned("config.smellFilter", config.smellFilter);
     archive& BOOST_SERIALIZATION_NVP(config.smellCount);
     archive& BOOST_SERIALIZATION_NVP(config.enable);
 }

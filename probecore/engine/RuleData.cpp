@@ -9,10 +9,10 @@
 #include <cctype>
 
 #include "basekit/ProtoTypeResolver.h"
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeUtil.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
-#include "probecore/config/Utf8Text.h"
 
 namespace {
 
@@ -316,7 +316,11 @@ std::string RuleDataPattern::ParsePattern(const std::string& text, TextEncode en
     bool group = false;
     unsigned digits = 0;  // hex digits of the open group
     int high = 0;         // first digit of a pair
-    for (const char c : text) {
+    for (size_t at = 0; at < text.size();) {
+        // The text is UTF-8; the characters with a meaning here are all ASCII.
+        const size_t start = at;
+        const char32_t code = NextUtf8(text, at);
+        const char c = code < 0x80 ? static_cast<char>(code) : '\0';
         if (c == '\\') {
             if (group) {
                 return std::string();
@@ -338,8 +342,15 @@ std::string RuleDataPattern::ParsePattern(const std::string& text, TextEncode en
             }
         } else if (escape) {
             return std::string();
+        } else if (!group && encode == ENCODE_EBCDIC) {
+            // The code page maps the code points up to U+00FF, not the bytes of their
+            // UTF-8 form: "caf\u00E9" is 83 81 86 51. Anything else has no EBCDIC byte.
+            if (code > 0xFF) {
+                return std::string();
+            }
+            bytes += TextConvert(static_cast<char>(code), encode);
         } else if (!group) {
-            bytes += TextConvert(c, encode);
+            bytes.append(text, start, at - start);
         } else if (IsBlank(c)) {
             continue;
         } else {

@@ -10,11 +10,13 @@
 // event's persistent id. Converting an event's id needs the live monitor's engine.
 class PROBECORE_API IAdvEventConfig : public ConfigBase {
 public:
-    // The setting of event; created from the event's defaults on first request
-    // without marking the component changed (it is written with a later change).
-    // Null, logged, when the event's id cannot be converted (no live engine, or its
-    // module is not registered); nothing is stored then. The pointer stays valid
-    // until the next Load; callers that keep a setting take a copy.
+    // The setting of event, never null; created from the event's defaults on first
+    // request without marking the component changed (it is written with a later
+    // change). When the event's id cannot be converted (no live engine, or its module
+    // is not registered) it is logged and the answer is a disabled setting with the
+    // event's severity and no module text, which is not stored and is reset by the
+    // next such call. The pointer stays valid until the next Load; callers that keep
+    // a setting take a copy.
     virtual AdvEventSetting* GetEventSettingEx(const EventInfo& event) = 0;
     // Stores a copy of setting under its eventPid, replacing a stored one in place
     // but keeping its enable (on/off changes only through EnableEvent). Marks the

@@ -278,11 +278,13 @@ public:
     // empty when the text does not parse. Used when the runtime rule is made.
     std::string PreparePattern() const;
 
-    // The bytes of a pattern text: characters as they are (through the EBCDIC table
-    // for ENCODE_EBCDIC), "|..|" groups of hex pairs (blanks skipped) as bytes,
-    // "\\" and "\|" as the ASCII bytes 0x5C and 0x7C. Empty for a syntax error.
+    // The bytes of a UTF-8 pattern text: characters as their UTF-8 bytes, or for
+    // ENCODE_EBCDIC each code point up to U+00FF through the EBCDIC table (a text
+    // with any other character gives empty); "|..|" groups of hex pairs (blanks
+    // skipped) as bytes, "\\" and "\|" as the ASCII bytes 0x5C and 0x7C. Empty for a
+    // syntax error.
     static std::string ParsePattern(const std::string& text, TextEncode encode);
-    // c converted to EBCDIC for ENCODE_EBCDIC, else unchanged.
+    // c (a Latin-1 character) converted to EBCDIC for ENCODE_EBCDIC, else unchanged.
     static char TextConvert(char c, TextEncode encode);
 
 private:

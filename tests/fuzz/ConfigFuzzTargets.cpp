@@ -71,45 +71,49 @@ void CheckReadsBack(Component& component) {
     std::remove(again.c_str());
 }
 
+// The outcome of one read: "-" refused, else the size of what it saves.
 template <class Component>
-void Load(const std::string& input) {
-    Component component;
-    if (component.Load(input)) {
-        CheckReadsBack(component);
+std::string Outcome(bool read, Component& component) {
+    if (!read) {
+        return "- ";
     }
+    CheckReadsBack(component);
+    const std::string saved = PathOf("outcome.xml");
+    const size_t size = component.Save(saved) ? ReadAll(saved).size() : 0;
+    std::remove(saved.c_str());
+    return std::to_string(size) + " ";
+}
+
+template <class Component>
+std::string Load(const std::string& input) {
+    Component component;
+    const bool read = component.Load(input);
+    return Outcome(read, component);
 }
 
 // Twice, so the second import replaces what the first one added.
 template <class Component>
-void Import(const std::string& input) {
+std::string Import(const std::string& input) {
     Component component;
-    if (component.Import(input) && component.Import(input)) {
-        CheckReadsBack(component);
-    }
+    const bool read = component.Import(input) && component.Import(input);
+    return Outcome(read, component);
 }
 
 }  // namespace
 
-void ConfigTarget(const uint8_t* data, size_t size) {
+std::string ConfigTarget(const uint8_t* data, size_t size) {
     const std::string input = PathOf("input.xml");
     std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-    Load<GeneralConfigLocal>(input);
-    Load<DissectConfigLocal>(input);
-    Load<ProtoConfigLocal>(input);
-    Load<GraphConfigLocal>(input);
-    Load<FilterConfigLocal>(input);
-    Load<NameTableLocal>(input);
-    Load<EventSettingLocal>(input);
-    Load<AdvEventConfigLocal>(input);
-    Load<StatEventConfigLocal>(input);
-    Load<PktEventConfigLocal>(input);
-    Load<ComponentConfigLocal>(input);
-    Import<GraphConfigLocal>(input);
-    Import<FilterConfigLocal>(input);
-    Import<NameTableLocal>(input);
-    Import<StatEventConfigLocal>(input);
-    Import<PktEventConfigLocal>(input);
+    const std::string outcomes = Load<GeneralConfigLocal>(input) + Load<DissectConfigLocal>(input) +
+                                 Load<ProtoConfigLocal>(input) + Load<GraphConfigLocal>(input) +
+                                 Load<FilterConfigLocal>(input) + Load<NameTableLocal>(input) +
+                                 Load<EventSettingLocal>(input) + Load<AdvEventConfigLocal>(input) +
+                                 Load<StatEventConfigLocal>(input) + Load<PktEventConfigLocal>(input) +
+                                 Load<ComponentConfigLocal>(input) + Import<GraphConfigLocal>(input) +
+                                 Import<FilterConfigLocal>(input) + Import<NameTableLocal>(input) +
+                                 Import<StatEventConfigLocal>(input) + Import<PktEventConfigLocal>(input);
     std::remove(input.c_str());
+    return outcomes;
 }
 
 }  // namespace fuzz

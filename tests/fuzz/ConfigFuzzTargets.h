@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace fuzz {
 
 // The bytes as a configuration file: loaded into each of the eleven components and
 // imported twice by each component that imports. Whatever loads must save, load back
 // and save the same file again (else each save would lose or change settings).
-void ConfigTarget(const uint8_t* data, size_t size);
+// Returns the outcome of each read ("-" refused, else the size it saves), which must
+// not depend on what fresh memory holds.
+std::string ConfigTarget(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

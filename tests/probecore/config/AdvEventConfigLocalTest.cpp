@@ -67,15 +67,22 @@ TEST_F(AdvEventConfigLocalTest, SettingsHandedOutStayValidWhileTheListGrows) {
     EXPECT_EQ(m_config.GetEventSettingEx(Event(503, 0)), first);
 }
 
-TEST_F(AdvEventConfigLocalTest, AnIdThatCannotBeConvertedStoresNothing) {
+// Callers use the answer without a check: it used to be null here.
+TEST_F(AdvEventConfigLocalTest, AnIdThatCannotBeConvertedGivesADisabledSettingAndStoresNothing) {
     LogCapture log;
-    // A module the engine does not know, then no engine at all.
-    EXPECT_EQ(m_config.GetEventSettingEx(Event(77, 1)), nullptr);
+    // A module the engine does not know, then no engine at all, then no source.
+    AdvEventSetting* unknown = m_config.GetEventSettingEx(Event(77, 1, 4, true));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(Describe(*unknown), "/1|4|0|0||null");
+    unknown->enable = true;  // a caller's edit of it reaches nothing
     m_config.SetRegisterMgrSource([] { return nullptr; });
-    EXPECT_EQ(m_config.GetEventSettingEx(Event(1004, 3)), nullptr);
-    EXPECT_FALSE(m_config.EnableEvent(Event(1004, 3), false));
+    AdvEventSetting* noEngine = m_config.GetEventSettingEx(Event(1004, 3, 8, true));
+    ASSERT_NE(noEngine, nullptr);
+    EXPECT_EQ(Describe(*noEngine), "/3|8|0|0||null");
+    EXPECT_FALSE(m_config.EnableEvent(Event(1004, 3), true));
+    EXPECT_FALSE(m_config.GetEventSettingEx(Event(1004, 3))->enable);
     m_config.SetRegisterMgrSource(nullptr);
-    EXPECT_EQ(m_config.GetEventSettingEx(Event(1004, 3)), nullptr);
+    ASSERT_NE(m_config.GetEventSettingEx(Event(1004, 3)), nullptr);
     EXPECT_FALSE(m_config.IsNeedSave());
     EXPECT_NE(
         log.Text().find("Convert true ID to persistent ID failed in AdvEventConfigLocal::GetEventSettingEx"),

@@ -71,7 +71,8 @@ protected:
         ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"224.0.0.1", L"Mine", 0}, true), RESULT_OK);
         ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"0a:0b:0c:00:00:01", L"Box", 0}, true), RESULT_OK);
         m_dns.m_names = {
-            {"10.1.1.1", "host.example"}, {"224.0.0.251", "dns-name"}, {"12:34:56:78:9a:bc", "x"}};
+            {"10.1.1.1", "host.example"}, {"224.0.0.251", "dns-name"}, {"12:34:56:78:9a:bc", "x"},
+            {"10.3.3.3", "b\xC3\xBCro.test"}, {"10.4.4.4", "caf\xE9.test"}};
     }
     void TearDown() override {
         INameTable& table = *Manager().GetNameTable();
@@ -97,6 +98,8 @@ constexpr Case kCases[] = {
     {ENTRY_NAME_IP, "10.9.9.9", L"later"},         // a later entry of the file replaces
     {ENTRY_NAME_IP, "10.1.1.1", L"host.example"},  // DNS
     {ENTRY_NAME_IP, "10.2.2.2", L"10.2.2.2"},      // no source knows it
+    {ENTRY_NAME_IP, "10.3.3.3", L"b\u00FCro.test"},  // names from packets are UTF-8
+    {ENTRY_NAME_IP, "10.4.4.4", L"caf\uFFFD.test"},  // a Latin-1 byte shows in place; the name was once lost
     {ENTRY_NAME_IP, "E", L"E"},
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:00:00:01", L"Box"},  // the name table wins over the vendor
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12:34:56", L"Vendor:12:34:56"},

@@ -58,6 +58,10 @@ TEST(OwnedPointerArchiveTest, PointersNamingTheWrongThingsAreDamaged) {
         {"event-class-undefined.xml", "class 6 is not defined"},
         // The rule used to be kept and deleted as an action.
         {"event-action-of-another-kind.xml", "class \"RuleDataLength\" does not belong here"},
+        // Read the class number of an earlier element, or before any the grammar's
+        // uninitialised one, so it loaded or not by what memory held (kept as a
+        // configuration fuzz regression too).
+        {"event-class-id-missing.xml", "a pointer element carries no class_id"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.fixture);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "basekit/VaeUtil.h"
 #include "probecore/include/RuleData.h"
 
 namespace {
@@ -239,7 +238,6 @@ TEST(RuleDataTest, ValueTexts) {
 }
 
 TEST(RuleDataTest, PatternTexts) {
-    const std::string ebcdicA(1, static_cast<char>(VaeUtil::Ascii2Ebcdic('A')));
     struct Case {
         const char* text;
         TextEncode encode;
@@ -261,14 +259,23 @@ TEST(RuleDataTest, PatternTexts) {
         {"|0d", ENCODE_ASCII, ""},     // never closed
         {"a\\b", ENCODE_ASCII, ""},    // escapes only \ and |
         {"|0\\d|", ENCODE_ASCII, ""},  // no escape in a group
-        {"A", ENCODE_EBCDIC, ebcdicA},
-        {"A|41|\\|\\\\", ENCODE_EBCDIC, ebcdicA + "A|\\"},  // pairs and escapes stay ASCII
+        {"A", ENCODE_EBCDIC, Bytes({0xC1})},
+        {"A|41|\\|\\\\", ENCODE_EBCDIC, Bytes({0xC1, 0x41, 0x7C, 0x5C})},  // pairs and escapes stay ASCII
+        // Code page 037 of the code points, not of their UTF-8 bytes.
+        {"Hello, World!", ENCODE_EBCDIC,
+         Bytes({0xC8, 0x85, 0x93, 0x93, 0x96, 0x6B, 0x40, 0xE6, 0x96, 0x99, 0x93, 0x84, 0x5A})},
+        {"caf\xC3\xA9", ENCODE_EBCDIC, Bytes({0x83, 0x81, 0x86, 0x51})},
+        {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", ENCODE_EBCDIC, Bytes({0x63, 0xEC, 0xFC, 0x59})},
+        {"caf\xC3\xA9", ENCODE_ASCII, Bytes({0x63, 0x61, 0x66, 0xC3, 0xA9})},
+        {"5 \xE2\x82\xAC", ENCODE_EBCDIC, ""},  // past U+00FF: no EBCDIC byte
+        {"caf\xE9", ENCODE_EBCDIC, ""},           // not UTF-8
+        {"|c3 a9|", ENCODE_EBCDIC, Bytes({0xC3, 0xA9})},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(RuleDataPattern::ParsePattern(c.text, c.encode)), Hex(c.bytes)) << c.text;
     }
     EXPECT_EQ(RuleDataPattern::TextConvert('A', ENCODE_ASCII), 'A');
-    EXPECT_EQ(RuleDataPattern::TextConvert('A', ENCODE_EBCDIC), ebcdicA[0]);
+    EXPECT_EQ(RuleDataPattern::TextConvert('A', ENCODE_EBCDIC), '\xC1');
 }
 
 TEST(RuleDataTest, PreparePatternFollowsTheType) {
@@ -279,6 +286,8 @@ TEST(RuleDataTest, PreparePatternFollowsTheType) {
     rule.SetPattern(PATTERN_TEXT, L"Gr\u00fc\u00df", ENCODE_ASCII, false);
     EXPECT_EQ(rule.PreparePattern(), "Gr\xc3\xbc\xc3\x9f");  // typed text goes out as UTF-8
     EXPECT_EQ(rule.GetSummary(), L"Gr\u00fc\u00df");
+    rule.SetPattern(PATTERN_TEXT, L"caf\u00e9", ENCODE_EBCDIC, false);
+    EXPECT_EQ(Hex(rule.PreparePattern()), "83 81 86 51 ");
     rule.SetPattern(PatternType(2), L"abc", ENCODE_ASCII, false);
     EXPECT_EQ(rule.PreparePattern(), "");
 }
