@@ -5,9 +5,9 @@ static_assert(sizeof(wchar_t) == 4, "wide texts hold one code point per wchar_t"
 namespace {
 
 struct LeadByte {
-    unsigned char low;   // range of the lead byte
+    unsigned char low;  // range of the lead byte
     unsigned char high;
-    int trailing;        // continuation bytes that follow
+    int trailing;              // continuation bytes that follow
     unsigned char secondLow;   // range of the first continuation byte: it rules out
     unsigned char secondHigh;  // overlong forms, surrogates and values past U+10FFFF
 };

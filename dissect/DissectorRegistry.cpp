@@ -1,5 +1,6 @@
 #include "dissect/DissectorRegistry.h"
 
+#include "basekit/VaeLogger.h"
 #include "dissect/Dissector.h"
 #include "dissect/DissectorApp.h"
 #include "dissect/DissectorArp.h"
@@ -54,14 +55,37 @@ constexpr Factory kCreationOrder[] = {
 
 }  // namespace
 
-DissectorRegistry& DissectorRegistry::Instance() {
-    static DissectorRegistry instance;
-    return instance;
+Dissector* HandOffTable::Set(uint32_t key, Dissector* dissector) {
+    Dissector* previous = nullptr;
+    if (key <= kMaxFlatKey) {
+        if (key >= m_flat.size()) {
+            m_flat.resize(key + 1, nullptr);
+        }
+        previous = m_flat[key];
+        m_flat[key] = dissector;
+    } else {
+        Dissector*& slot = m_large[key];
+        previous = slot;
+        slot = dissector;
+    }
+    if (previous == nullptr) {
+        ++m_count;
+    }
+    return previous;
 }
 
-DissectorRegistry::DissectorRegistry() {
-    CreateAll();
-    LinkAll();
+DissectorRegistry& DissectorRegistry::Instance() {
+    static const std::unique_ptr<DissectorRegistry> instance = [] {
+        std::unique_ptr<DissectorRegistry> made(new DissectorRegistry());
+        made->CreateAll();
+        made->LinkAll();
+        return made;
+    }();
+    return *instance;
+}
+
+std::unique_ptr<DissectorRegistry> DissectorRegistry::CreateEmpty() {
+    return std::unique_ptr<DissectorRegistry>(new DissectorRegistry());
 }
 
 DissectorRegistry::~DissectorRegistry() {
@@ -81,7 +105,10 @@ void DissectorRegistry::Register(std::unique_ptr<Dissector>&& dissector) {
 
 void DissectorRegistry::RegisterInTable(const std::string& table, uint32_t key, Dissector* dissector,
                                         const char* protocolName) {
-    TableFor(table).Set(key, dissector);
+    if (const Dissector* previous = TableFor(table).Set(key, dissector)) {
+        VaeLogger::AddLineV("Dissector registry: key %u of table \"%s\" held by %s is taken by %s", key,
+                            table.c_str(), previous->GetAbbrev().c_str(), dissector->GetAbbrev().c_str());
+    }
     m_protocolNames.insert(protocolName ? std::string(protocolName) : dissector->GetAbbrev());
 }
 
@@ -96,6 +123,9 @@ Dissector* DissectorRegistry::FindInTable(const std::string& table, uint32_t key
 }
 
 const HandOffTable* DissectorRegistry::GetTable(const std::string& table) {
+    if (m_linking != nullptr) {
+        m_parented.insert(table);
+    }
     return &TableFor(table);
 }
 
@@ -125,13 +155,30 @@ void DissectorRegistry::GetSupportedProtocols(std::vector<std::string>& out) con
 
 void DissectorRegistry::LinkAll() {
     for (const auto& [name, dissector] : m_byName) {
+        m_linking = dissector;
         dissector->Link();
     }
+    m_linking = nullptr;
+    for (const std::string& table : GetTablesWithoutParent()) {
+        VaeLogger::AddLineV("Dissector registry: no dissector hands off through table \"%s\" (%zu keys)",
+                            table.c_str(), m_tables.at(table)->Size());
+    }
+}
+
+std::vector<std::string> DissectorRegistry::GetTablesWithoutParent() const {
+    std::vector<std::string> orphans;
+    for (const auto& [name, table] : m_tables) {
+        if (m_parented.count(name) == 0) {
+            orphans.push_back(name);
+        }
+    }
+    return orphans;
 }
 
 void DissectorRegistry::DeleteAll() {
     m_byName.clear();
     m_tables.clear();
+    m_parented.clear();
     m_protocolNames.clear();
     m_owned.clear();
 }

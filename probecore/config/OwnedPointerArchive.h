@@ -64,7 +64,8 @@ private:
                             const boost::serialization::extended_type_info& kind,
                             const boost::archive::detail::basic_pointer_iserializer* own);
     // What ReadObject reads inside the element.
-    static void* ReadElement(ConfigInputArchive& archive, const boost::serialization::extended_type_info& kind,
+    static void* ReadElement(ConfigInputArchive& archive,
+                             const boost::serialization::extended_type_info& kind,
                              const boost::archive::detail::basic_pointer_iserializer* own);
 
     template <class T>

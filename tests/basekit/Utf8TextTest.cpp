@@ -27,7 +27,8 @@ TEST(Utf8TextTest, IllFormedPiecesBecomeOneReplacementEach) {
         {"empty", "", L""},
         {"ASCII", "GET / HTTP/1.1", L"GET / HTTP/1.1"},
         {"two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", L"caf\u00E9 \u20AC \U0001F600"},
-        {"edges of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+        {"edges of each length",
+         "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
          L"\u007F\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF"},
         // The request line that used to become an empty cell.
         {"a Latin-1 byte", "GET /caf\xE9.html HTTP/1.1", L"GET /caf\uFFFD.html HTTP/1.1"},

@@ -3,6 +3,7 @@
 #include "dissect/DissectEngine.h"
 #include "dissect/Dissector.h"
 #include "dissect/DissectorRegistry.h"
+#include "tests/dissect/TraceFileTestSupport.h"
 
 namespace {
 
@@ -68,6 +69,84 @@ TEST(DissectorRegistryTest, SupportedProtocolsAreSortedAndAppended) {
     const std::vector<std::string> all = {"kept", "ARP",  "DNS",  "Ethernet", "HTTP", "ICMP", "IP",  "POP3",
                                           "QQ",   "RARP", "SMTP", "SSDP",     "TCP",  "UDP",  "VLAN"};
     EXPECT_EQ(names, all);
+}
+
+// Every table the dissectors register in is taken by a parent, and no two claim a key.
+TEST(DissectorRegistryTest, EveryTableHasAParent) {
+    EXPECT_EQ(DissectorRegistry::Instance().GetTablesWithoutParent(), std::vector<std::string>());
+}
+
+// A parent that hands off through "test.next", and children that register in tables.
+class TestDissector : public Dissector {
+public:
+    TestDissector(DissectorRegistry& registry, const char* abbreviation, const char* takes)
+        : Dissector(registry, abbreviation, abbreviation), m_takes(takes) {}
+    void Dissect(DissectFrame&, PacketInfo&, ProtocolTree*) override {}
+    void Link() override {
+        if (m_takes != nullptr) {
+            m_table = m_registry->GetTable(m_takes);
+        }
+    }
+    void Claim(const char* table, uint32_t key) {
+        const TableEntry entries[] = {{table, key, nullptr}};
+        RegisterIn(entries);
+    }
+
+    const char* m_takes;
+    const HandOffTable* m_table = nullptr;
+};
+
+// A table nobody takes (a parent reading a misspelt name) and two dissectors on one
+// key used to go unnoticed: the keys were silently unreachable or overwritten.
+TEST(DissectorRegistryTest, OrphanTablesAndDuplicateKeysAreLogged) {
+    const std::unique_ptr<DissectorRegistry> registry = DissectorRegistry::CreateEmpty();
+    auto parent = std::make_unique<TestDissector>(*registry, "Parent", "test.next");
+    auto first = std::make_unique<TestDissector>(*registry, "First", nullptr);
+    auto second = std::make_unique<TestDissector>(*registry, "Second", nullptr);
+    const TestDissector* parentSeen = parent.get();
+    const Dissector* secondSeen = second.get();
+    first->Claim("test.next", 7);
+    first->Claim("test.nxet", 8);
+    tracetest::LogCapture log;
+    second->Claim("test.next", 7);
+    registry->Register(std::move(parent));
+    registry->Register(std::move(first));
+    registry->Register(std::move(second));
+    registry->LinkAll();
+
+    EXPECT_EQ(registry->GetTablesWithoutParent(), std::vector<std::string>{"test.nxet"});
+    EXPECT_EQ(parentSeen->m_table->Find(7), secondSeen);  // the later one holds the key
+    EXPECT_NE(
+        log.Text().find("Dissector registry: key 7 of table \"test.next\" held by First is taken by Second"),
+        std::string::npos)
+        << log.Text();
+    EXPECT_NE(
+        log.Text().find("Dissector registry: no dissector hands off through table \"test.nxet\" (1 keys)"),
+        std::string::npos)
+        << log.Text();
+}
+
+TEST(DissectorRegistryTest, KeysAcrossTheFlatRange) {
+    const std::unique_ptr<DissectorRegistry> registry = DissectorRegistry::CreateEmpty();
+    auto owned = std::make_unique<TestDissector>(*registry, "Child", nullptr);
+    TestDissector* child = owned.get();
+    registry->Register(std::move(owned));
+    for (const uint32_t key : {0u, 1900u, 0xFFFFu, 0x10000u, 0xFFFFFFFFu}) {
+        child->Claim("test.port", key);
+    }
+    struct Row {
+        uint32_t key;
+        bool found;
+    };
+    constexpr Row kRows[] = {
+        {0, true},        {1, false},          {1899, false},      {1900, true},
+        {1901, false},    {0xFFFE, false},     {0xFFFF, true},     {0x10000, true},
+        {0x10001, false}, {0xFFFFFFFE, false}, {0xFFFFFFFF, true},
+    };
+    for (const Row& row : kRows) {
+        EXPECT_EQ(registry->FindInTable("test.port", row.key), row.found ? child : nullptr) << row.key;
+    }
+    EXPECT_EQ(registry->FindInTable("test.none", 0), nullptr);
 }
 
 }  // namespace
