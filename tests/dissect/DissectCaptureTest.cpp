@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "dissect/DissectEngine.h"
+#include "tests/TimeZoneSupport.h"
 #include "tests/dissect/DissectTestSupport.h"
 
 using namespace dissecttest;
@@ -46,6 +48,17 @@ std::string Seconds(int64_t ns, int digits) {
     fraction.insert(0, 9 - fraction.size(), '0');
     return (negative ? "-" : "") + std::to_string(magnitude / 1000000000ULL) + "." +
            fraction.substr(0, digits);
+}
+
+// "2026-12-12 10:11:15.841064": the reference's time as the absolute-time column shows
+// it with the zone pinned to UTC, made here from the table's seconds.
+std::string UtcText(uint64_t ns, int digits) {
+    const time_t seconds = static_cast<time_t>(ns / 1000000000ULL);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &utc);
+    return text + Seconds(int64_t(ns % 1000000000ULL), digits).substr(1);
 }
 
 std::string CollapseBlanks(std::string text) {
@@ -186,6 +199,7 @@ class DissectCaptureTest : public ::testing::TestWithParam<Capture> {};
 
 TEST_P(DissectCaptureTest, FieldsEqualTheReference) {
     const Capture& capture = GetParam();
+    const timezonetest::PinnedTimeZone zone(timezonetest::kUtc);
     const std::unique_ptr<DiskTraceFile> trace = OpenCapture(capture.file);
     ASSERT_NE(trace, nullptr);
     const ReferenceTable reference(ReferenceFor(capture.file));
@@ -234,7 +248,7 @@ TEST_P(DissectCaptureTest, FieldsEqualTheReference) {
             const uint64_t now = EpochNs(reference.Get(i, "frame.time_epoch"));
             EXPECT_EQ(row[COLUMN_RELATIVE_TIME], Seconds(int64_t(now - first), digits));
             EXPECT_EQ(row[COLUMN_DELTA_TIME], Seconds(int64_t(now - previous), digits));
-            EXPECT_EQ(row[COLUMN_ABSOLUTE_TIME], VaeUtil::ToAbsTimeString(now, trace->GetTimeResolution()));
+            EXPECT_EQ(row[COLUMN_ABSOLUTE_TIME], UtcText(now, digits));
             previous = now;
         }
     }

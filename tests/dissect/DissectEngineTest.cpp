@@ -5,6 +5,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "dissect/DissectEngine.h"
+#include "tests/TimeZoneSupport.h"
 #include "tests/dissect/DissectTestSupport.h"
 
 using namespace dissecttest;
@@ -51,6 +52,7 @@ protected:
 };
 
 TEST_F(DissectEngineTest, ColumnsOfRows) {
+    const timezonetest::PinnedTimeZone zone(timezonetest::kCentralEurope);
     DissectEngine engine(&m_trace);
     struct Case {
         uint32_t index;
@@ -86,7 +88,7 @@ TEST_F(DissectEngineTest, ColumnsOfRows) {
         {2, COLUMN_INFO, "10.0.0.1 is at 00:0c:29:00:00:01"},
         {2, COLUMN_RELATIVE_TIME, "1.500000"},
         {2, COLUMN_DELTA_TIME, "1.250000"},
-        {2, COLUMN_ABSOLUTE_TIME, VaeUtil::ToAbsTimeString(kBase + 3 * kSecond / 2, TIME_RES_MICROSECOND)},
+        {2, COLUMN_ABSOLUTE_TIME, "2026-12-12 11:11:35.500000"},  // local time: CET, UTC+1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cell(engine, c.index, c.column), c.text) << "packet " << c.index << " column " << c.column;

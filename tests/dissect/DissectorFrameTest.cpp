@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dissect/DissectorFrame.h"
+#include "tests/TimeZoneSupport.h"
 #include "tests/dissect/DissectTestSupport.h"
 
 using namespace dissecttest;
@@ -14,6 +15,7 @@ Bytes ArpRequest() {
 }
 
 TEST(DissectorFrameTest, FrameNodeDescribesThePacket) {
+    const timezonetest::PinnedTimeZone zone(timezonetest::kSydney);
     MemoryTraceFile trace;
     trace.Add(
         TestFrame{Concat({ArpRequest(), Bytes(18, 0)}), 1797070294ULL * 1000000000ULL, 64, PHY_ERR_CRC});
@@ -29,8 +31,7 @@ TEST(DissectorFrameTest, FrameNodeDescribesThePacket) {
     EXPECT_EQ(NodeValue(*frame, "frame.status"), "0x00000001");
     EXPECT_EQ(NodeValue(*frame, "frame.pkt_len"), "64");
     EXPECT_EQ(NodeValue(*frame, "frame.cap_len"), "60");
-    EXPECT_EQ(NodeValue(*frame, "frame.time"),
-              VaeUtil::ToAbsTimeString(1797070294ULL * 1000000000ULL, TIME_RES_MICROSECOND));
+    EXPECT_EQ(NodeValue(*frame, "frame.time"), "2026-12-12 21:11:34.000000");  // local: Sydney, UTC+11
     // The Ethernet fill behind the ARP packet is no layer's: Extra shows it.
     EXPECT_EQ(Layers(*d.tree), (std::vector<std::string>{"Frame", "Ethernet", "ARP/RARP", "Extra"}));
     const ProtocolTree* extra = FindNode(d.tree.get(), "Extra");
