@@ -1,5 +1,6 @@
 // Every packet of every reference capture, decoded and compared field by field
-// with tshark's answers beside the capture (an independent decoder).
+// with tshark's answers beside the capture (an independent decoder). The Info
+// column is compared in InfoColumnTest.
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,6 @@ std::string UtcText(uint64_t ns, int digits) {
     char text[32];
     strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &utc);
     return text + Seconds(int64_t(ns % 1000000000ULL), digits).substr(1);
-}
-
-std::string CollapseBlanks(std::string text) {
-    for (size_t at = text.find("  "); at != std::string::npos; at = text.find("  ", at)) {
-        text.erase(at, 1);
-    }
-    return text;
 }
 
 // The digits a node's value starts with ("185 (1480 bytes)" gives 185).
@@ -220,9 +214,6 @@ TEST_P(DissectCaptureTest, FieldsEqualTheReference) {
                 theirs.clear();
             }
             EXPECT_EQ(check.ours(d), check.theirs(theirs)) << "column " << check.column;
-        }
-        if (reference.Get(i, "_ws.col.Protocol") == "ARP") {
-            EXPECT_EQ(CollapseBlanks(d.info.info), reference.Get(i, "_ws.col.Info"));
         }
 
         // The packet-list row, column by column.
