@@ -47,22 +47,17 @@ void OwnedPointers::Loading() {
     ++t_loaded;
 }
 
-void* OwnedPointers::ReadObject(boost::archive::xml_wiarchive& archive, const char* name,
-                                const boost::serialization::extended_type_info& kind,
-                                const basic_pointer_iserializer* own) {
+ConfigInputArchive& OwnedPointers::InputOf(boost::archive::xml_wiarchive& archive) {
     auto* input = dynamic_cast<ConfigInputArchive*>(&archive);
     if (input == nullptr) {
         throw std::logic_error("owned pointers are read through ConfigArchive::Read");
     }
-    input->StartPointerElement(name);
-    void* object = ReadElement(*input, kind, own);
-    input->EndPointerElement(name);
-    return object;
+    return *input;
 }
 
-void* OwnedPointers::ReadElement(ConfigInputArchive& archive,
-                                 const boost::serialization::extended_type_info& kind,
-                                 const basic_pointer_iserializer* own) {
+void* OwnedPointers::ReadObject(ConfigInputArchive& archive,
+                                const boost::serialization::extended_type_info& kind,
+                                const basic_pointer_iserializer* own) {
     // The element's class_id or class_id_reference: a name for a class within this file.
     const int number = archive.GetPointerClassId();
     if (number == BOOST_SERIALIZATION_NULL_POINTER_TAG) {

@@ -30,7 +30,8 @@ public:
     // Reads the pointer written as the element name into slot (deleting what slot
     // held). Throws, with slot null, when the element carries no class number, names
     // an object read before, a class the file cannot make or one that is not a T, or
-    // when reading the object fails (the half-read object is freed).
+    // when reading the object fails (the half-read object is freed); when the element
+    // fails to close, the object is in slot already.
     template <class Archive, class T>
     static void Read(Archive& archive, const char* name, T*& slot) {
         delete slot;
@@ -38,7 +39,11 @@ public:
         using TypeInfo = typename boost::serialization::type_info_implementation<T>::type;
         const boost::serialization::extended_type_info& kind =
             boost::serialization::singleton<TypeInfo>::get_const_instance();
-        slot = static_cast<T*>(ReadObject(archive, name, kind, OwnSerializer<T>()));
+        ConfigInputArchive& input = InputOf(archive);
+        input.StartPointerElement(name);
+        // Owned by slot before the element's end is read: a damaged end must not leak it.
+        slot = static_cast<T*>(ReadObject(input, kind, OwnSerializer<T>()));
+        input.EndPointerElement(name);
     }
 
     // Lists nest one level per rule; a deeper file is refused before the stack runs out.
@@ -57,16 +62,13 @@ public:
     [[noreturn]] static void ThrowNullItem();
 
 private:
-    // The object of the pointer element name as the address of its `kind` part; null
-    // for the null-pointer marker. own: how to make a `kind` object itself, null when
-    // it is abstract.
-    static void* ReadObject(boost::archive::xml_wiarchive& archive, const char* name,
-                            const boost::serialization::extended_type_info& kind,
+    // The archive of a ConfigArchive::Read; throws for any other.
+    static ConfigInputArchive& InputOf(boost::archive::xml_wiarchive& archive);
+    // The object of the pointer element just opened, as the address of its `kind`
+    // part; null for the null-pointer marker. own: how to make a `kind` object itself,
+    // null when it is abstract.
+    static void* ReadObject(ConfigInputArchive& archive, const boost::serialization::extended_type_info& kind,
                             const boost::archive::detail::basic_pointer_iserializer* own);
-    // What ReadObject reads inside the element.
-    static void* ReadElement(ConfigInputArchive& archive,
-                             const boost::serialization::extended_type_info& kind,
-                             const boost::archive::detail::basic_pointer_iserializer* own);
 
     template <class T>
     static const boost::archive::detail::basic_pointer_iserializer* OwnSerializer() {

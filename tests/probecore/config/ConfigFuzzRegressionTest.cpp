@@ -1,6 +1,7 @@
 // Replays every input the configuration fuzzer has found a fault with
 // (tests/fuzz/regressions/config/) through the same target function; under the
 // sanitizers a regression shows as a crash or a report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,10 +44,23 @@ std::string ReplayAll() {
     return outcomes;
 }
 
-// This test program run again with the replay filter and env added to its environment;
-// its exit status.
-int RunChild(const std::string& filter, const std::vector<std::string>& env) {
-    std::vector<std::string> texts = env;
+// This test program run again with only the test filter, its environment changed by
+// env (whole "NAME=value" entries; an entry "ASAN_OPTIONS=..." is appended to the
+// current options), its output into log; its exit status, -1 when it did not exit.
+int RunChild(const std::string& filter, const std::vector<std::string>& env, const std::string& log) {
+    std::vector<std::string> texts;
+    std::string asan = "ASAN_OPTIONS=";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) {
+        asan += std::string(options) + ":";
+    }
+    for (const std::string& text : env) {
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+            asan += text.substr(13);
+        } else {
+            texts.push_back(text);
+        }
+    }
+    texts.push_back(asan);
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string text = *variable;
         if (text.rfind("ASAN_OPTIONS=", 0) != 0 && text.rfind("GTEST_", 0) != 0) {
@@ -61,8 +75,14 @@ int RunChild(const std::string& filter, const std::vector<std::string>& env) {
     std::string program = "/proc/self/exe";
     std::string filterArgument = "--gtest_filter=" + filter;
     char* argv[] = {program.data(), filterArgument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return -1;
     }
     int status = 0;
@@ -91,9 +111,11 @@ TEST(ConfigFuzzRegression, OutcomesDoNotDependOnFreshMemory) {
     const std::string outcomes = ReplayAll();
     configtest::TempDir dir;
     const std::string path = dir.Path() + "outcomes.txt";
+    const std::string log = dir.Path() + "child.log";
     const int status = RunChild("ConfigFuzzRegression.OutcomesDoNotDependOnFreshMemory",
                                 {"ASAN_OPTIONS=malloc_fill_byte=255:max_malloc_fill_size=1048576",
-                                 std::string(kOutcomesVariable) + "=" + path});
-    ASSERT_EQ(status, 0);
+                                 std::string(kOutcomesVariable) + "=" + path},
+                                log);
+    ASSERT_EQ(status, 0) << configtest::ReadFile(log);
     EXPECT_EQ(configtest::ReadFile(path), outcomes);
 }
