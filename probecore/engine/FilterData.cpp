@@ -6,6 +6,7 @@
 
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/engine/Filter.h"
 #include "probecore/include/RuleData.h"
 
 FilterData::FilterData() : m_name(_("Untitled").ToStdWstring()) {}
@@ -51,6 +52,20 @@ void FilterData::SetRules(const std::vector<RuleData*>& rules) {
         }
     }
     m_rules = std::move(taken);
+}
+
+std::unique_ptr<Filter> FilterData::CreateFilter() const {
+    return CreateFilter(m_rules);
+}
+
+std::unique_ptr<Filter> FilterData::CreateFilter(const std::vector<RuleData*>& rules) {
+    auto filter = std::make_unique<Filter>();
+    for (const RuleData* rule : rules) {
+        if (rule != nullptr) {
+            filter->AddRule(rule->CreateRule());
+        }
+    }
+    return filter;
 }
 
 template <class Archive>

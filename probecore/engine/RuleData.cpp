@@ -13,6 +13,13 @@
 #include "basekit/VaeUtil.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/engine/RuleAddress.h"
+#include "probecore/engine/RuleError.h"
+#include "probecore/engine/RuleLength.h"
+#include "probecore/engine/RulePattern.h"
+#include "probecore/engine/RulePort.h"
+#include "probecore/engine/RuleProtocol.h"
+#include "probecore/engine/RuleValue.h"
 
 namespace {
 
@@ -490,6 +497,47 @@ template <class Archive>
 void RuleDataError::serialize(Archive& archive, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_BASE_OBJECT_NVP(RuleData);
     archive& BOOST_SERIALIZATION_NVP(m_errors);
+}
+
+// ---- Runtime rules
+
+std::unique_ptr<Rule> RuleData::CreateRule() const {
+    std::unique_ptr<Rule> rule = CreateSelfRule();
+    for (const RuleData* child : m_rules) {
+        rule->AddChild(child->CreateRule());
+    }
+    return rule;
+}
+
+std::unique_ptr<Rule> RuleDataAddress::CreateSelfRule() const {
+    return std::make_unique<RuleAddress>(IsNot(), m_direction, ParseAddress(m_addrType1, m_address1),
+                                         ParseAddress(m_addrType2, m_address2));
+}
+
+std::unique_ptr<Rule> RuleDataPort::CreateSelfRule() const {
+    return std::make_unique<RulePort>(IsNot(), m_direction, RulePort::Operand::Parse(m_portType1, m_ports1),
+                                      RulePort::Operand::Parse(m_portType2, m_ports2));
+}
+
+std::unique_ptr<Rule> RuleDataProto::CreateSelfRule() const {
+    return std::make_unique<RuleProtocol>(IsNot(), m_type, m_value);
+}
+
+std::unique_ptr<Rule> RuleDataLength::CreateSelfRule() const {
+    return std::make_unique<RuleLength>(IsNot(), m_minLength, m_maxLength);
+}
+
+std::unique_ptr<Rule> RuleDataPattern::CreateSelfRule() const {
+    return std::make_unique<RulePattern>(IsNot(), m_from, m_start, m_end, PreparePattern(), m_nocase);
+}
+
+std::unique_ptr<Rule> RuleDataValue::CreateSelfRule() const {
+    const RuleValue::Format format{m_length, m_signed, m_bigEndian, m_mask};
+    return std::make_unique<RuleValue>(IsNot(), format, m_from, m_offset, m_operator, m_value);
+}
+
+std::unique_ptr<Rule> RuleDataError::CreateSelfRule() const {
+    return std::make_unique<RuleError>(IsNot(), m_errors);
 }
 
 // The class names written on the first object of each kind in a file.

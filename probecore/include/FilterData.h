@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ProbeCoreExport.h"
 
+class Filter;
 class RuleData;
 
 namespace boost::serialization {
@@ -47,6 +49,13 @@ public:
     // Takes the given rules over in place of the present ones, which are deleted
     // unless they are among the given ones (so the filter's own list may be passed).
     void SetRules(const std::vector<RuleData*>& rules);
+
+    // The runtime filter of the rules as they stand now; later edits do not reach it.
+    // The caller owns it.
+    std::unique_ptr<Filter> CreateFilter() const;
+    // A runtime filter holding the runtime rule of each description, in order; an
+    // empty list gives a filter that matches no frame.
+    static std::unique_ptr<Filter> CreateFilter(const std::vector<RuleData*>& rules);
 
 private:
     friend class boost::serialization::access;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "basekit/Address.h"
 #include "probecore/include/ProbeCoreExport.h"
+
+class Rule;
 
 namespace boost::serialization {
 class access;
@@ -107,6 +110,10 @@ public:
     // Empties the list without deleting: the caller has taken the children over.
     void ClearChildRules() { m_rules.clear(); }
 
+    // The runtime rule of this description with the runtime rules of its children, in
+    // order. Independent of the description afterwards; the caller owns it.
+    std::unique_ptr<Rule> CreateRule() const;
+
 protected:
     // first, " <-> ", " -> " or " <- ", then second, or "Any" for anySecond; empty
     // for a direction out of range.
@@ -114,6 +121,9 @@ protected:
                                     const std::wstring& second, bool anySecond);
 
 private:
+    // The runtime rule of this description alone: its not-flag, no children.
+    virtual std::unique_ptr<Rule> CreateSelfRule() const = 0;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -150,6 +160,8 @@ public:
     static Address ParseAddress(AddressType type, const std::string& text);
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -184,6 +196,8 @@ public:
     PairDirection GetDirection() const { return m_direction; }
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -214,6 +228,8 @@ public:
     uint32_t GetProtoValue() const { return m_value; }
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -241,6 +257,8 @@ public:
     uint32_t GetMaxLength() const { return m_maxLength; }
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -288,6 +306,8 @@ public:
     static char TextConvert(char c, TextEncode encode);
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -334,6 +354,8 @@ public:
     static const wchar_t* const OPERATORS[6];
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
@@ -367,6 +389,8 @@ public:
     uint32_t GetErrors() const { return m_errors; }
 
 private:
+    std::unique_ptr<Rule> CreateSelfRule() const override;
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& archive, unsigned version);

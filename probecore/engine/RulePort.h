@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "probecore/engine/Rule.h"
+#include "probecore/include/RuleData.h"
+
+// Source and destination ports of TCP and UDP frames, each tested by one operand.
+// Only first fragments carry ports.
+class PROBECORE_API RulePort : public Rule {
+public:
+    // One side: any port, a port list, or an inclusive range.
+    struct Operand {
+        // PORT_LIST: the ports of the list text, sorted ("80,109-110"; a text that does
+        // not parse keeps the ports read before the fault). PORT_RANGE: "low-high" in
+        // either order, decimal, each side's low 16 bits kept; a text without a minus
+        // sign is that one port; a side without digits makes an operand that passes
+        // no port. Any other type passes no port.
+        static Operand Parse(PortType type, const std::string& text);
+        bool Passes(uint16_t port) const;
+
+        PortType type = PORT_ANY;
+        std::vector<uint16_t> ports;  // sorted, PORT_LIST only
+        uint16_t low = 1;             // PORT_RANGE only; low > high passes nothing
+        uint16_t high = 0;
+    };
+
+    RulePort(bool isNot, PairDirection direction, Operand first, Operand second)
+        : Rule(isNot), m_direction(direction), m_first(std::move(first)), m_second(std::move(second)) {}
+
+private:
+    bool DoMatch(const ConstructFrame& frame) const override;
+
+    PairDirection m_direction;
+    Operand m_first;
+    Operand m_second;
+};
