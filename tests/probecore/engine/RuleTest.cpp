@@ -183,7 +183,7 @@ TEST(RuleTest, ValuesAtOffsetsAndWidths) {
     const uint32_t last = http.frame.capturedLength - 1;
     const int32_t end = static_cast<int32_t>(http.frame.capturedLength);
     ASSERT_EQ(http.bytes[last], 0x0A);
-    const Parsed vlan(Ethernet(kMacB, kMacA, 0x0800, Ipv4(kIpA, kIpB, 6, Tcp(1, 2, 0x12)), 5));
+    const Parsed vlan(Ethernet(kMacB, kMacA, 0x0800, Ipv4(kIpA, kIpB, 6, frametest::Tcp(1, 2, 5, 0x12)), 5));
     const Parsed icmp(Ethernet(kMacB, kMacA, 0x0800, Ipv4(kIpA, kIpB, 1, IcmpEcho())));
     const Parsed laterFragment(UdpFrame(kMacA, kMacB, kIpA, kIpB, 53, 53, Text("GET "), 185));
     const Parsed arp(ArpFrame(kMacA));

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/include/RuleData.h"
+#include "tests/probecore/engine/FrameBytes.h"
 
 namespace ruletest {
 
@@ -101,9 +103,10 @@ inline std::string Describe(const RuleData& rule) {
            (rule.IsNot() ? " (not)" : "");
 }
 
-// ---- Frames
+// ---- Frames, built on the frame tests' byte builders with addresses of our own
 
-using Bytes = std::vector<uint8_t>;
+using frametest::Bytes;
+using frametest::operator+;
 
 struct Mac {
     uint8_t b[6];
@@ -120,91 +123,47 @@ constexpr Ip kIpA{{10, 99, 1, 10}};
 constexpr Ip kIpB{{10, 99, 1, 20}};
 constexpr Ip kIpC{{10, 99, 1, 30}};
 
-inline void Put16(Bytes& bytes, uint16_t value) {
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-    bytes.push_back(static_cast<uint8_t>(value));
-}
-
 inline Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// Ethernet II, with one 802.1Q tag when vlan >= 0.
+// Ethernet II from src to dst, with one 802.1Q tag when vlan >= 0.
 inline Bytes Ethernet(const Mac& dst, const Mac& src, uint16_t type, const Bytes& payload, int vlan = -1) {
-    Bytes bytes(dst.b, dst.b + 6);
-    bytes.insert(bytes.end(), src.b, src.b + 6);
-    if (vlan >= 0) {
-        Put16(bytes, 0x8100);
-        Put16(bytes, static_cast<uint16_t>(vlan));
-    }
-    Put16(bytes, type);
-    return Cat({bytes, payload});
+    Bytes bytes = vlan >= 0 ? frametest::Eth(0x8100) + frametest::Vlan(static_cast<uint16_t>(vlan), type)
+                            : frametest::Eth(type);
+    std::copy(dst.b, dst.b + 6, bytes.begin());
+    std::copy(src.b, src.b + 6, bytes.begin() + 6);
+    return bytes + payload;
 }
 
-// A 20-byte IPv4 header (TTL 64, identification 0x1234) and its payload; the total
-// length counts the payload given.
+// A 20-byte IPv4 header from src to dst (TTL 64, identification 0x1234) and its payload.
 inline Bytes Ipv4(const Ip& src, const Ip& dst, uint8_t protocol, const Bytes& payload, uint16_t fragmentWord = 0) {
-    Bytes bytes{0x45, 0x00};
-    Put16(bytes, static_cast<uint16_t>(20 + payload.size()));
-    Put16(bytes, 0x1234);
-    Put16(bytes, fragmentWord);
-    bytes.push_back(64);
-    bytes.push_back(protocol);
-    Put16(bytes, 0);  // checksum: not examined by the rules
-    bytes.insert(bytes.end(), src.b, src.b + 4);
-    bytes.insert(bytes.end(), dst.b, dst.b + 4);
-    return Cat({bytes, payload});
-}
-
-inline Bytes Tcp(uint16_t srcPort, uint16_t dstPort, uint8_t flags, const Bytes& payload = {}) {
-    Bytes bytes;
-    Put16(bytes, srcPort);
-    Put16(bytes, dstPort);
-    bytes.insert(bytes.end(), {0, 0, 0, 1, 0, 0, 0, 0, 0x50, flags, 0xff, 0xff, 0, 0, 0, 0});
-    return Cat({bytes, payload});
-}
-
-inline Bytes Udp(uint16_t srcPort, uint16_t dstPort, const Bytes& payload = {}) {
-    Bytes bytes;
-    Put16(bytes, srcPort);
-    Put16(bytes, dstPort);
-    Put16(bytes, static_cast<uint16_t>(8 + payload.size()));
-    Put16(bytes, 0);
-    return Cat({bytes, payload});
+    Bytes bytes = frametest::Ipv4(5, static_cast<uint16_t>(20 + payload.size()), fragmentWord, protocol);
+    std::copy(src.b, src.b + 4, bytes.begin() + 12);
+    std::copy(dst.b, dst.b + 4, bytes.begin() + 16);
+    return bytes + payload;
 }
 
 inline Bytes IcmpEcho() {
     return Bytes{8, 0, 0xf7, 0xff, 0, 1, 0, 0};
 }
 
-inline Bytes ArpRequest(const Mac& sender) {
-    Bytes bytes{0, 1, 8, 0, 6, 4, 0, 1};
-    bytes.insert(bytes.end(), sender.b, sender.b + 6);
-    bytes.insert(bytes.end(), kIpA.b, kIpA.b + 4);
-    bytes.insert(bytes.end(), 6, 0);
-    bytes.insert(bytes.end(), kIpB.b, kIpB.b + 4);
-    return bytes;
+inline Bytes ArpFrame(const Mac& sender) {
+    const Bytes request = Bytes{0, 1, 8, 0, 6, 4, 0, 1} + Bytes(sender.b, sender.b + 6) + Bytes(kIpA.b, kIpA.b + 4) +
+                          frametest::Pad(6) + Bytes(kIpB.b, kIpB.b + 4);
+    return Ethernet(kBroadcast, sender, 0x0806, request);
 }
 
-// Common frames.
+// TCP (PSH ACK) and UDP frames with their payloads.
 inline Bytes TcpFrame(const Mac& srcMac, const Mac& dstMac, const Ip& src, const Ip& dst, uint16_t srcPort,
                       uint16_t dstPort, const Bytes& payload = {}, uint16_t fragmentWord = 0) {
-    return Ethernet(dstMac, srcMac, 0x0800, Ipv4(src, dst, 6, Tcp(srcPort, dstPort, 0x18, payload), fragmentWord));
+    const Bytes tcp = frametest::Tcp(srcPort, dstPort, 5, 0x18) + payload;
+    return Ethernet(dstMac, srcMac, 0x0800, Ipv4(src, dst, 6, tcp, fragmentWord));
 }
 inline Bytes UdpFrame(const Mac& srcMac, const Mac& dstMac, const Ip& src, const Ip& dst, uint16_t srcPort,
                       uint16_t dstPort, const Bytes& payload = {}, uint16_t fragmentWord = 0) {
-    return Ethernet(dstMac, srcMac, 0x0800, Ipv4(src, dst, 17, Udp(srcPort, dstPort, payload), fragmentWord));
-}
-inline Bytes ArpFrame(const Mac& sender) {
-    return Ethernet(kBroadcast, sender, 0x0806, ArpRequest(sender));
+    const Bytes udp = frametest::Udp(srcPort, dstPort, static_cast<uint16_t>(8 + payload.size())) + payload;
+    return Ethernet(dstMac, srcMac, 0x0800, Ipv4(src, dst, 17, udp, fragmentWord));
 }
 
 // A frame's bytes and its parsed record (CRC length 4, as the engine parses).
