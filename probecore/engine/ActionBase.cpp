@@ -4,12 +4,79 @@
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include "basekit/Utf8Text.h"
+#include "basekit/VaeUtil.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/include/EventLog.h"
+
+namespace {
+
+const wchar_t kNone[] = L"N/A";
+
+std::wstring AddressText(const Address& address) {
+    return address.kind == Address::NONE ? kNone : Utf8ToWide(address.ToString());
+}
+
+std::wstring PortText(uint16_t port) {
+    return port == 0 ? kNone : std::to_wstring(port);
+}
+
+}  // namespace
 
 ActionBase::~ActionBase() = default;
 
 bool ActionBase::NeedEventLog() const {
     return true;
+}
+
+std::wstring ActionBase::FormatEventLog(const EventLog* record, const std::wstring& pattern) {
+    if (record == nullptr) {
+        return pattern;
+    }
+    std::wstring text;
+    text.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != L'%' || i + 1 == pattern.size()) {
+            text += pattern[i];
+            continue;
+        }
+        // A pair is consumed whole, so "%%d" is "%%" then "d".
+        const wchar_t letter = pattern[++i];
+        switch (letter) {
+            case L'd':
+                text += record->description;
+                break;
+            case L't':
+                text += Utf8ToWide(VaeUtil::ToAbsTimeString(record->timestamp, TIME_RES_SECOND));
+                break;
+            case L's':
+                text += record->GetSeverityName().ToStdWstring();
+                break;
+            case L'H':
+                text += AddressText(record->dstAddress);
+                break;
+            case L'P':
+                text += PortText(record->dstPort);
+                break;
+            case L'h':
+                text += AddressText(record->srcAddress);
+                break;
+            case L'p':
+                text += PortText(record->srcPort);
+                break;
+            case L'T':
+                text += record->GetTypeName().ToStdWstring();
+                break;
+            case L'l':
+                text += record->GetLayerName().ToStdWstring();
+                break;
+            default:
+                text += L'%';
+                text += letter;
+                break;
+        }
+    }
+    return text;
 }
 
 template <class Archive>

@@ -2,7 +2,10 @@
 
 #include <wx/intl.h>
 
+#include "basekit/VaeLogger.h"
 #include "probecore/engine/ActionArchive.h"
+#include "probecore/engine/MailMessage.h"
+#include "probecore/engine/SmtpSession.h"
 
 BOOST_CLASS_EXPORT_KEY2(ActionEmail, "ActionEmail")
 BOOST_CLASS_EXPORT_IMPLEMENT(ActionEmail)
@@ -13,6 +16,37 @@ wxString ActionEmail::GetDescription() const {
 
 ActionBase* ActionEmail::Clone() const {
     return new ActionEmail(*this);
+}
+
+namespace {
+
+constexpr uint16_t kSmtpPort = 25;
+
+const std::wstring& DefaultBody() {
+    static const std::wstring kBody =
+        L"Description: %d\r\nTime: %t\r\nSeverity: %s\r\nDestination host: %H\r\nDestination port: %P\r\n"
+        L"Source host: %h\r\nSource port: %p\r\nType: %T\r\nLayer: %l\r\n";
+    return kBody;
+}
+
+std::string Narrow(const std::wstring& text) {
+    return wxString(text).utf8_string();
+}
+
+}  // namespace
+
+bool ActionEmail::DoAction(const EventLog* record) const {
+    SmtpSession session;
+    session.SetServer(Narrow(m_server), kSmtpPort);
+    session.SetLogin(Narrow(m_account), Narrow(m_passward));
+    MailMessage message(FormatEventLog(record, m_subject), FormatEventLog(record, DefaultBody()), Narrow(m_sender));
+    message.AddRecipient(Narrow(m_receiver));
+    if (!session.Send(&message)) {
+        VaeLogger::AddLineV("Mail to %s through %s failed: %s", Narrow(m_receiver).c_str(), Narrow(m_server).c_str(),
+                            session.GetLastError().c_str());
+        return false;
+    }
+    return true;
 }
 
 void ActionEmail::SetParameters(const wchar_t* server, const wchar_t* account, const wchar_t* password,

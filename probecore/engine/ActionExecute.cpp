@@ -2,7 +2,9 @@
 
 #include <wx/intl.h>
 
+#include "basekit/VaeLogger.h"
 #include "probecore/engine/ActionArchive.h"
+#include "probecore/engine/ChildProcess.h"
 
 BOOST_CLASS_EXPORT_KEY2(ActionExecute, "ActionExecute")
 BOOST_CLASS_EXPORT_IMPLEMENT(ActionExecute)
@@ -17,6 +19,25 @@ wxString ActionExecute::GetDescription() const {
 
 ActionBase* ActionExecute::Clone() const {
     return new ActionExecute(*this);
+}
+
+bool ActionExecute::DoAction(const EventLog* record) const {
+    std::vector<std::string> arguments;
+    for (const std::wstring& word : ChildProcess::SplitWords(m_command)) {
+        arguments.push_back(wxString(word).utf8_string());
+    }
+    // The program comes from the command alone, never from a filled template.
+    const bool noProgram = arguments.empty();
+    for (const std::wstring& word : ChildProcess::SplitWords(m_argument)) {
+        arguments.push_back(wxString(FormatEventLog(record, word)).utf8_string());
+    }
+    std::string error = "no program given";
+    if (noProgram || ChildProcess::Spawn(arguments, error) < 0) {
+        VaeLogger::AddLineV("Can't execute \"%s\": %s", wxString(m_command).utf8_string().c_str(),
+                            error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void ActionExecute::SetParameters(const wchar_t* command, const wchar_t* argument) {

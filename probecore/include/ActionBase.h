@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
 #include "probecore/include/ProbeCoreExport.h"
+
+struct EventLog;
 
 namespace boost::serialization {
 class access;
@@ -46,6 +49,10 @@ public:
     virtual ActionBase* Clone() const = 0;
     // Whether running the action reads the event record.
     virtual bool NeedEventLog() const;
+    // Runs the action for record (null when NeedEventLog is false); true on success.
+    // Action thread only; may block it, but every wait is bounded and gives up once
+    // the action thread is asked to stop. Failures are logged.
+    virtual bool DoAction(const EventLog* record) const = 0;
 
     // The severity flags for which a global action runs; 0 on construction and not
     // consulted for an event's own action.
@@ -54,6 +61,12 @@ public:
 
 protected:
     ActionBase& operator=(const ActionBase&) = default;
+
+    // The template with "%d" description, "%t" time, "%s" severity, "%H"/"%P" destination
+    // address/port, "%h"/"%p" source address/port ("N/A" when none), "%T" type and "%l"
+    // layer replaced from record; any other "%" pair stays as it is. A null record
+    // leaves the template unchanged.
+    static std::wstring FormatEventLog(const EventLog* record, const std::wstring& pattern);
 
 private:
     friend class boost::serialization::access;

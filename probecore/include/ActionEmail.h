@@ -5,8 +5,9 @@
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/ProbeCoreExport.h"
 
-// Mails the event to one receiver through an SMTP server. The password is kept and
-// stored as the user typed it (the configuration files are written mode 0600).
+// Mails the event to one receiver through an SMTP server on port 25 (plain SMTP,
+// optional AUTH LOGIN). The password is kept and stored as the user typed it (the
+// configuration files are written mode 0600).
 class PROBECORE_API ActionEmail : public ActionBase {
 public:
     ActionEmail() = default;
@@ -16,6 +17,7 @@ public:
     wxString GetDescription() const override;
     ActionBase* Clone() const override;
     bool NeedEventLog() const override { return true; }
+    bool DoAction(const EventLog* record) const override;
 
     // Each field is set only when its pointer is not null. An empty account or
     // password means no login.

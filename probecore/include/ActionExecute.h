@@ -5,7 +5,10 @@
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/ProbeCoreExport.h"
 
-// Starts a program; its argument is a template filled from the event record.
+// Starts a program; its argument is a template filled from the event record. The
+// command and the template are split into words without a shell, then each word of
+// the template is filled, so event texts never add or join arguments. The program is
+// not waited for; it is reaped once it has ended.
 class PROBECORE_API ActionExecute : public ActionBase {
 public:
     ActionExecute() = default;
@@ -17,6 +20,7 @@ public:
     wxString GetDescription() const override;
     ActionBase* Clone() const override;
     bool NeedEventLog() const override { return true; }
+    bool DoAction(const EventLog* record) const override;
 
     // Each field is set only when its pointer is not null.
     void SetParameters(const wchar_t* command, const wchar_t* argument);

@@ -5,7 +5,7 @@
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/ProbeCoreExport.h"
 
-// Plays a sound file.
+// Plays a sound file, asynchronously; fails (and logs) where no sound device exists.
 class PROBECORE_API ActionSound : public ActionBase {
 public:
     ActionSound() = default;
@@ -17,6 +17,7 @@ public:
     wxString GetDescription() const override;
     ActionBase* Clone() const override;
     bool NeedEventLog() const override { return false; }
+    bool DoAction(const EventLog* record) const override;
 
     // Null changes nothing.
     void SetSoundFile(const wchar_t* file);

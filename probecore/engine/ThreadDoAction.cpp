@@ -1,0 +1,104 @@
+#include "probecore/engine/ThreadDoAction.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/engine/ChildProcess.h"
+
+namespace {
+
+// The running flag of the action thread that runs the calling code.
+thread_local const std::atomic<bool>* t_running = nullptr;
+
+// How often an idle action thread reaps the finished programs of execute actions.
+constexpr std::chrono::seconds kReapPeriod{1};
+
+}  // namespace
+
+ThreadDoAction::ThreadDoAction(int capacity) : m_ring(capacity < 1 ? 1 : capacity) {}
+
+ThreadDoAction::~ThreadDoAction() {
+    Stop();
+}
+
+bool ThreadDoAction::Start() {
+    try {
+        m_thread = std::thread(&ThreadDoAction::Entry, this);
+    } catch (const std::system_error& error) {
+        VaeLogger::AddLineV("Action thread: %s", error.what());
+        return false;
+    }
+    return true;
+}
+
+bool ThreadDoAction::Enqueue(const std::shared_ptr<const ActionBase>& action, const EventLog* record) {
+    if (action == nullptr || !m_running.load()) {
+        return false;
+    }
+    {
+        // The consumer frees a slot only after its action has finished, so a free
+        // count means the slot at the write position is not in use.
+        std::lock_guard<std::mutex> lock(m_countLock);
+        if (m_pending >= GetCapacity()) {
+            return false;
+        }
+    }
+    ActionRequest& slot = m_ring[m_write];
+    slot.action = action;
+    slot.hasRecord = action->NeedEventLog() && record != nullptr;
+    if (slot.hasRecord) {
+        slot.record = *record;
+    }
+    m_write = (m_write + 1) % GetCapacity();
+    {
+        std::lock_guard<std::mutex> lock(m_countLock);
+        ++m_pending;
+    }
+    m_wakeUp.release();
+    return true;
+}
+
+void ThreadDoAction::Stop() {
+    m_running.store(false);
+    m_wakeUp.release();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    for (ActionRequest& slot : m_ring) {
+        slot.action.reset();
+    }
+}
+
+bool ThreadDoAction::StopRequested() {
+    return t_running != nullptr && !t_running->load();
+}
+
+void ThreadDoAction::Entry() {
+    t_running = &m_running;
+    while (m_running.load()) {
+        if (!m_wakeUp.try_acquire_for(kReapPeriod)) {
+            ChildProcess::ReapFinished();
+            continue;
+        }
+        int pending = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_countLock);
+            pending = m_pending;
+        }
+        if (pending == 0 || !m_running.load()) {
+            continue;
+        }
+        ActionRequest& slot = m_ring[m_read];
+        slot.action->DoAction(slot.hasRecord ? &slot.record : nullptr);
+        // Drop the action now: its owner may have let it go while it ran.
+        slot.action.reset();
+        m_read = (m_read + 1) % GetCapacity();
+        {
+            std::lock_guard<std::mutex> lock(m_countLock);
+            --m_pending;
+        }
+        ChildProcess::ReapFinished();
+    }
+    t_running = nullptr;
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "ActionTestSupport.h"
+#include "probecore/engine/ChildProcess.h"
+#include "probecore/engine/ThreadDoAction.h"
+#include "probecore/include/ActionExecute.h"
+#include "probecore/include/EventLog.h"
+
+using namespace actiontest;
+
+namespace {
+
+EventLog SampleRecord() {
+    EventLog record;
+    record.severity = 8;
+    record.type = EVENT_PACKET;
+    record.layer = LAYER_APPLICATION;
+    const uint8_t source[] = {192, 168, 1, 20};
+    record.srcAddress = Address(Address::IPV4, source);
+    record.srcPort = 49152;
+    record.description = L"He said \"hi\"; rm -rf / & $(reboot)";
+    return record;
+}
+
+// The arguments the helper script received, one a line; "" until it has run.
+std::string RunScript(const std::wstring& argumentTemplate, const EventLog* record, const TempDir& dir) {
+    const std::string out = dir.Path() + "args.txt";
+    const std::wstring command = wxString::FromUTF8(HelperPath("record_args.sh") + " " + out).ToStdWstring();
+    ActionExecute action(command.c_str(), argumentTemplate.c_str());
+    EXPECT_TRUE(action.DoAction(record));
+    return WaitUntil([&] { return Exists(out); }) ? ReadFile(out) : std::string();
+}
+
+TEST(ActionExecuteTest, EachTemplateWordIsFilledIntoOneArgument) {
+    const EventLog record = SampleRecord();
+    const EventLog empty;
+    const struct {
+        const wchar_t* pattern;
+        const EventLog* record;
+        const char* arguments;
+    } kCases[] = {
+        {L"", &record, ""},
+        {L"%h %p", &record, "192.168.1.20\n49152\n"},
+        {L"%h %p", &empty, "N/A\nN/A\n"},
+        {L"  %H\t%P  ", &record, "N/A\nN/A\n"},
+        // Event texts never split, join or escape arguments: no shell sees them.
+        {L"-t tarvine %d", &record, "-t\ntarvine\nHe said \"hi\"; rm -rf / & $(reboot)\n"},
+        {L"\"%T event\" %l %s", &record, "Packet event\nApplication Layer\nSevere\n"},
+        {L"\"\" \\\"quoted\\\"", &record, "\n\"quoted\"\n"},
+        {L"%d", nullptr, "%d\n"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(wxString(row.pattern).utf8_string());
+        TempDir dir;
+        EXPECT_EQ(RunScript(row.pattern, row.record, dir), row.arguments);
+    }
+}
+
+TEST(ActionExecuteTest, AProgramThatCannotStartFailsWithALogLine) {
+    const struct {
+        const wchar_t* command;
+        const char* logged;
+    } kCases[] = {
+        {L"/nonexistent/tarvine-program", "Can't execute \"/nonexistent/tarvine-program\": No such file or directory"},
+        {L"tarvine-no-such-program-on-path", "No such file or directory"},
+        {L"", "Can't execute \"\": no program given"},
+        {L"  ", "no program given"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(wxString(row.command).utf8_string());
+        LogCapture log;
+        ActionExecute action(row.command, L"%d");
+        EXPECT_FALSE(action.DoAction(nullptr));
+        EXPECT_NE(log.Text().find(row.logged), std::string::npos) << log.Text();
+    }
+}
+
+// A long-running program neither holds up the queue nor stays a zombie once it ends.
+TEST(ActionExecuteTest, ProgramsAreNotWaitedForAndAreReaped) {
+    TempDir dir;
+    const std::string pidFile = dir.Path() + "pid";
+    const std::string out = dir.Path() + "args.txt";
+    const std::wstring sleeper =
+        wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + "; exec sleep 60\"").ToStdWstring();
+    const std::wstring recorder = wxString::FromUTF8(HelperPath("record_args.sh") + " " + out).ToStdWstring();
+    ThreadDoAction thread(4);
+    ASSERT_TRUE(thread.Start());
+    const EventLog record = SampleRecord();
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(sleeper.c_str(), L""), &record));
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(recorder.c_str(), L"%p"), &record));
+    // The second program runs while the first still sleeps.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(out) && Exists(pidFile) && !ReadFile(pidFile).empty(); }));
+    EXPECT_EQ(ReadFile(out), "49152\n");
+    const pid_t sleeping = std::stoi(ReadFile(pidFile));
+    EXPECT_EQ(kill(sleeping, 0), 0);
+    kill(sleeping, SIGKILL);
+    // The idle action thread reaps it; nothing else waits for it.
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    EXPECT_NE(kill(sleeping, 0), 0);  // gone, not a zombie
+}
+
+TEST(ChildProcessTest, SplitWords) {
+    const struct {
+        const wchar_t* text;
+        std::vector<std::wstring> words;
+    } kCases[] = {
+        {L"", {}},
+        {L"   ", {}},
+        {L"/usr/bin/logger -t x", {L"/usr/bin/logger", L"-t", L"x"}},
+        {L"\"/opt/My App/run\" a\tb", {L"/opt/My App/run", L"a", L"b"}},
+        {L"a\"b c\"d", {L"ab cd"}},
+        {L"\"\"", {L""}},
+        {L"say \\\"hi\\\"", {L"say", L"\"hi\""}},
+        {L"back\\slash", {L"back\\slash"}},
+        {L"\"unclosed quote", {L"unclosed quote"}},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(wxString(row.text).utf8_string());
+        EXPECT_EQ(ChildProcess::SplitWords(row.text), row.words);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#pragma once
+
+// Helpers of the action tests: a private network for the test process (so a mail
+// server can listen on port 25 of its own loopback), the helper servers and scripts
+// under files/, and bounded waits.
+
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../config/ConfigTestSupport.h"
+
+extern char** environ;
+
+namespace actiontest {
+
+using configtest::Exists;
+using configtest::LogCapture;
+using configtest::ReadFile;
+using configtest::TempDir;
+
+inline std::string HelperPath(const std::string& name) {
+    return std::string(TARVINE_TEST_DIR) + "/probecore/engine/files/" + name;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Polls condition until it holds or the limit passes; whether it held.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Moves the test process into a network namespace of its own with only its
+// loopback up, once: port 25 is then free for a test server and no traffic leaves.
+// Threads started afterwards (the action thread, helper servers) share it.
+inline bool EnterPrivateNetwork() {
+    static const bool entered = [] {
+        if (unshare(CLONE_NEWNET) != 0) {
+            ADD_FAILURE() << "unshare(CLONE_NEWNET): " << std::strerror(errno) << " (the tests run as root)";
+            return false;
+        }
+        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq request{};
+        std::strcpy(request.ifr_name, "lo");
+        const bool up = ioctl(probe, SIOCGIFFLAGS, &request) == 0 &&
+                        (request.ifr_flags |= IFF_UP, ioctl(probe, SIOCSIFFLAGS, &request) == 0);
+        close(probe);
+        EXPECT_TRUE(up) << "bringing lo up: " << std::strerror(errno);
+        return up;
+    }();
+    return entered;
+}
+
+// A helper server started with Debian's python (not whichever python is first on
+// PATH), stopped and reaped by the destructor. Ready once it has written
+// <folder>/ready, which holds its port.
+class HelperServer {
+public:
+    HelperServer(const std::string& script, const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {"/usr/bin/python3", HelperPath(script)};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+    }
+    ~HelperServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    HelperServer(const HelperServer&) = delete;
+    HelperServer& operator=(const HelperServer&) = delete;
+
+    // Waits (bounded) for the ready file in folder; the port, 0 when it never came.
+    int WaitReady(const std::string& folder) const {
+        const std::string ready = folder + "ready";
+        if (m_pid <= 0 || !WaitUntil([&] { return Exists(ready); })) {
+            ADD_FAILURE() << "helper server did not start";
+            return 0;
+        }
+        return std::stoi(ReadFile(ready));
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// aiosmtpd on port 25 of the private network, keeping each mail under folder.
+class MailServer {
+public:
+    explicit MailServer(const std::string& account = "", const std::string& password = "")
+        : m_server("smtp_server.py", Arguments(m_folder.Path(), account, password)) {
+        m_server.WaitReady(m_folder.Path());
+    }
+    // The n-th mail received (from 1), waited for; "" when it does not come.
+    std::string Mail(int n) const {
+        const std::string path = m_folder.Path() + "mail-" + std::to_string(n) + ".txt";
+        return WaitUntil([&] { return Exists(path); }) ? ReadFile(path) : std::string();
+    }
+    bool HasMail(int n) const { return Exists(m_folder.Path() + "mail-" + std::to_string(n) + ".txt"); }
+
+private:
+    static std::vector<std::string> Arguments(const std::string& folder, const std::string& account,
+                                              const std::string& password) {
+        EnterPrivateNetwork();
+        std::vector<std::string> arguments = {"25", folder};
+        if (!account.empty()) {
+            arguments.push_back(account);
+            arguments.push_back(password);
+        }
+        return arguments;
+    }
+
+    TempDir m_folder;
+    HelperServer m_server;
+};
+
+// The misbehaving server in one mode, on a free port of 127.0.0.1 or on the given
+// port and loopback address.
+class FaultServer {
+public:
+    explicit FaultServer(const std::string& mode, int port = 0, const std::string& address = "127.0.0.1")
+        : m_server("smtp_fault_server.py", {mode, m_folder.Path(), std::to_string(port), address}),
+          m_port(m_server.WaitReady(m_folder.Path())) {}
+    int Port() const { return m_port; }
+    // What the client sent, one line each, "---" after each connection.
+    std::string Transcript() const { return ReadFile(m_folder.Path() + "transcript.txt"); }
+
+private:
+    TempDir m_folder;
+    HelperServer m_server;
+    int m_port;
+};
+
+}  // namespace actiontest
