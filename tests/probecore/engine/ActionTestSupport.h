@@ -14,14 +14,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <wx/string.h>
+
 #include "../config/ConfigTestSupport.h"
+#include "probecore/engine/ThreadDoAction.h"
+#include "probecore/include/ActionBase.h"
+#include "probecore/include/EventLog.h"
 
 extern char** environ;
 
@@ -142,6 +150,51 @@ private:
 
     TempDir m_folder;
     HelperServer m_server;
+};
+
+// What the probe actions saw, shared with the test.
+struct Seen {
+    std::mutex lock;
+    std::vector<std::string> runs;  // description of each record, "null" without one
+    std::atomic<bool> gateOpen{true};
+    std::atomic<int> running{0};
+
+    size_t Count() {
+        std::lock_guard<std::mutex> guard(lock);
+        return runs.size();
+    }
+    std::vector<std::string> Runs() {
+        std::lock_guard<std::mutex> guard(lock);
+        return runs;
+    }
+};
+
+// Records each run and waits at the gate, giving up when its thread is stopped.
+// Clones share what they saw.
+class ProbeAction : public ActionBase {
+public:
+    ProbeAction(std::shared_ptr<Seen> seen, bool needRecord) : m_seen(std::move(seen)), m_needRecord(needRecord) {}
+
+    ActionType GetType() const override { return ACTION_EXECUTE; }
+    wxString GetDescription() const override { return L"probe"; }
+    ActionBase* Clone() const override { return new ProbeAction(*this); }
+    bool NeedEventLog() const override { return m_needRecord; }
+    bool DoAction(const EventLog* record) const override {
+        ++m_seen->running;
+        {
+            std::lock_guard<std::mutex> guard(m_seen->lock);
+            m_seen->runs.push_back(record ? wxString(record->description).utf8_string() : "null");
+        }
+        while (!m_seen->gateOpen.load() && !ThreadDoAction::StopRequested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        --m_seen->running;
+        return true;
+    }
+
+private:
+    std::shared_ptr<Seen> m_seen;
+    bool m_needRecord;
 };
 
 // The misbehaving server in one mode, on a free port of 127.0.0.1 or on the given

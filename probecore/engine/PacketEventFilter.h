@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "probecore/include/ProbeCoreExport.h"
+
+class ConstructFrame;
+class RuleData;
+
+// The compiled rules of one packet event, as the event manager matches them: the
+// one call it needs of a compiled filter (Filter::Match), kept behind this seam so
+// the event manager does not depend on how filters are built.
+class PROBECORE_API PacketEventFilter {
+public:
+    virtual ~PacketEventFilter();
+    // Packet thread; allocates nothing.
+    virtual bool Match(const ConstructFrame& frame) const = 0;
+};
+
+// Compiles a packet event's rules (borrowed; they outlive the filter). Null when
+// they cannot be compiled: the event then never matches.
+using PacketEventFilterFactory = std::function<std::unique_ptr<PacketEventFilter>(const std::vector<RuleData*>&)>;
+
+// The engine's own compilation of rule descriptions.
+PROBECORE_API std::unique_ptr<PacketEventFilter> CompilePacketEventFilter(const std::vector<RuleData*>& rules);
