@@ -171,13 +171,13 @@ void EventManagerLocal::ResetEvents() {
 
 void EventManagerLocal::AddPacketEvent(const PacketEvent& event) {
     PacketEventRecord record;
-    record.event = event;
+    record.event = std::make_unique<PacketEvent>(event);
     // The own action is shared with the action requests instead of owned by the copy.
-    record.action.reset(record.event.action);
-    record.event.action = nullptr;
+    record.action.reset(record.event->action);
+    record.event->action = nullptr;
     record.layer = event.belongsTo >= 0 && event.belongsTo <= 2 ? static_cast<uint32_t>(event.belongsTo)
                                                                  : LAYER_APPLICATION;
-    record.filter = m_compile ? m_compile(record.event.rules) : nullptr;
+    record.filter = m_compile ? m_compile(record.event->rules) : nullptr;
     m_packetEvents.push_back(std::move(record));
 }
 
@@ -235,13 +235,13 @@ void EventManagerLocal::CheckPacketEvents(const ConstructFrame& frame) {
         record.raised = true;
         record.lastRaised = frame.timestamp;
         m_scratch.type = EVENT_PACKET;
-        m_scratch.severity = record.event.severity;
-        m_scratch.description = record.event.name;
+        m_scratch.severity = record.event->severity;
+        m_scratch.description = record.event->name;
         m_scratch.layer = record.layer;
         m_scratch.timestamp = frame.timestamp;
         m_scratch.packetIndex = frame.packetIndex;
         FillAddresses(m_scratch, &frame);
-        Record(record.event.actionKind, record.action);
+        Record(record.event->actionKind, record.action);
     }
 }
 

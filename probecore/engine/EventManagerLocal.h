@@ -78,7 +78,7 @@ private:
     using SharedAction = std::shared_ptr<const ActionBase>;
 
     struct PacketEventRecord {
-        PacketEvent event;  // a copy; its rules stay alive for the filter
+        std::unique_ptr<PacketEvent> event;  // a copy; its rules stay in place for the filter
         uint32_t layer = 0;
         std::unique_ptr<PacketEventFilter> filter;  // null: matches nothing
         SharedAction action;                        // the own action

@@ -18,6 +18,7 @@
 #include "probecore/engine/VaEngine.h"
 #include "probecore/include/ActionEmail.h"
 #include "probecore/include/ActionExecute.h"
+#include "probecore/include/RuleData.h"
 #include "probecore/include/StatisticEvent.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/PhysicalProcessor.h"
@@ -483,6 +484,30 @@ TEST(EventManagerLocalTest, ActionThreadUnlessATraceFileDisablesIt) {
         EventManagerLocal events(engine, *settings);
         EXPECT_EQ(events.HasActionThread(), row.thread);
     }
+}
+
+// A compiled filter may keep the rules it was made from: they stay where they were
+// however many events follow.
+TEST(EventManagerLocalTest, FiltersMayKeepTheirRules) {
+    class RuleReader : public PacketEventFilter {
+    public:
+        explicit RuleReader(const std::vector<RuleData*>& rules) : m_rules(rules) {}
+        bool Match(const ConstructFrame&) const override { return m_rules.at(0)->GetType() == RULE_PORT; }
+
+    private:
+        std::vector<RuleData*> m_rules;  // borrowed
+    };
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    EventManagerLocal events(engine, *Settings(1000), [](const std::vector<RuleData*>& rules) {
+        return std::make_unique<RuleReader>(rules);
+    });
+    for (int i = 0; i < 50; ++i) {
+        PacketEvent event = Event(L"e");
+        event.rules.push_back(new RuleDataPort());
+        events.AddPacketEvent(event);
+    }
+    events.CheckPacketEvents(Frame(kSecond));
+    EXPECT_EQ(events.GetTotalEventCount(), 50u);
 }
 
 // Settings beyond their range: a log and a queue of at least one.
