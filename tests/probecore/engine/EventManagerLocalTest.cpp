@@ -104,16 +104,11 @@ void FeedCapture(const std::string& name, VaEngine& engine, EventManagerLocal& e
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         FrameData data;
         ASSERT_EQ(file->GetPacket(i, &buffer, &data), RESULT_OK);
-        frame.data = data.data;
-        frame.status = data.status;
-        frame.capturedLength = data.capturedLength;
-        frame.wireLength = data.wireLength;
-        frame.packetIndex = i;
-        frame.timestamp = data.timestamp;
-        frame.phyErrors = data.phyErrors;
-        frame.ConstructLogged(VaEngine::kCrcLength);
-        engine.Process(frame);
-        events.CheckPacketEvents(frame);
+        frame.SetPacket(data, i);
+        if (frame.ConstructLogged(VaEngine::kCrcLength)) {
+            engine.Process(frame);
+            events.CheckPacketEvents(frame);
+        }
     }
 }
 
