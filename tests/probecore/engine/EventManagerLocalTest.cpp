@@ -138,9 +138,12 @@ std::string PortText(const std::string& tcp, const std::string& udp) {
     return tcp.empty() ? udp : tcp;
 }
 
-// The packet events of real captures raise on exactly the frames the reference
-// answers say match, with their packet numbers, addresses and ports.
-TEST(EventManagerLocalTest, PacketEventsOverCaptures) {
+// An event manager of engine with event, whose filter matches the port.
+using EventsOnPort = std::function<std::unique_ptr<EventManagerLocal>(VaEngine&, const PacketEvent&, uint16_t)>;
+
+// A packet event on a port over real captures raises on exactly the frames the
+// reference answers say match, with their packet numbers, addresses and ports.
+void CheckPortEventsOverCaptures(const EventsOnPort& make) {
     const struct {
         const char* capture;
         uint16_t port;
@@ -150,10 +153,8 @@ TEST(EventManagerLocalTest, PacketEventsOverCaptures) {
         SCOPED_TRACE(row.capture);
         VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
         engine.Initialize();
-        StandInFilters filters;
-        filters.Add(OnPort(row.port));
-        EventManagerLocal events(engine, *Settings(100000), filters.Factory());
-        events.AddPacketEvent(Event(L"Watched port", 2, row.layer));
+        const std::unique_ptr<EventManagerLocal> made = make(engine, Event(L"Watched port", 2, row.layer), row.port);
+        EventManagerLocal& events = *made;
         FeedCapture(row.capture, engine, events);
 
         const ReferenceTable reference(CapturePath(row.capture) + ".fields.tsv");
@@ -193,6 +194,16 @@ TEST(EventManagerLocalTest, PacketEventsOverCaptures) {
         }
         EXPECT_EQ(events.GetLastEventTime(), log.back().timestamp);
     }
+}
+
+TEST(EventManagerLocalTest, PacketEventsOverCaptures) {
+    StandInFilters filters;
+    CheckPortEventsOverCaptures([&](VaEngine& engine, const PacketEvent& event, uint16_t port) {
+        filters.Add(OnPort(port));
+        auto events = std::make_unique<EventManagerLocal>(engine, *Settings(100000), filters.Factory());
+        events->AddPacketEvent(event);
+        return events;
+    });
 }
 
 // A frame that is not IPv4 is reported by its MAC addresses, without ports.
