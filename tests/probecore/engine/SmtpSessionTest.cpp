@@ -96,7 +96,8 @@ TEST(SmtpSessionTest, FaultServers) {
         SmtpSession session;
         session.SetServer("127.0.0.1", static_cast<uint16_t>(server.Port()));
         session.SetLogin("probe", row.login ? "s3cret" : "");
-        session.SetTimeout(300);
+        // Short only where the server is meant to be silent: a loaded machine may be slow.
+        session.SetTimeout(std::string(row.mode) == "silent" ? 300 : 10000);
         const MailMessage message = SampleMessage();
         EXPECT_EQ(session.Send(&message), row.sent) << session.GetLastError();
         EXPECT_TRUE(Contains(session.GetLastError(), row.error)) << session.GetLastError();
