@@ -23,5 +23,5 @@ public:
 // they cannot be compiled: the event then never matches.
 using PacketEventFilterFactory = std::function<std::unique_ptr<PacketEventFilter>(const std::vector<RuleData*>&)>;
 
-// The engine's own compilation of rule descriptions.
+// The rules compiled as any filter's (FilterData::CreateFilter).
 PROBECORE_API std::unique_ptr<PacketEventFilter> CompilePacketEventFilter(const std::vector<RuleData*>& rules);

@@ -206,6 +206,19 @@ TEST(EventManagerLocalTest, PacketEventsOverCaptures) {
     });
 }
 
+// The same with the engine's own compiled filters: one port rule per event.
+TEST(EventManagerLocalTest, CompiledPacketEventsOverCaptures) {
+    CheckPortEventsOverCaptures([](VaEngine& engine, const PacketEvent& event, uint16_t port) {
+        auto events = std::make_unique<EventManagerLocal>(engine, *Settings(100000));
+        PacketEvent onPort = event;
+        auto* rule = new RuleDataPort();
+        rule->SetPorts1(PORT_LIST, std::to_string(port));
+        onPort.rules.push_back(rule);
+        events->AddPacketEvent(onPort);
+        return events;
+    });
+}
+
 // A frame that is not IPv4 is reported by its MAC addresses, without ports.
 TEST(EventManagerLocalTest, NonIpFramesGiveMacAddresses) {
     VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
