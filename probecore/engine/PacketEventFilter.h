@@ -10,8 +10,8 @@ class ConstructFrame;
 class RuleData;
 
 // The compiled rules of one packet event, as the event manager matches them: the
-// one call it needs of a compiled filter (Filter::Match), kept behind this seam so
-// the event manager does not depend on how filters are built.
+// one call it needs of a compiled filter (Filter::Match), behind this seam so tests
+// may give events filters of their own.
 class PROBECORE_API PacketEventFilter {
 public:
     virtual ~PacketEventFilter();

@@ -35,8 +35,8 @@ constexpr uint64_t kSecond = 1000000000ull;
 
 using FramePredicate = std::function<bool(const ConstructFrame&)>;
 
-// Stands in for compiled filters: the n-th packet event added gets the n-th
-// predicate, whatever its rules say.
+// Stands in for compiled filters where a test makes its own frames: the n-th packet
+// event added gets the n-th predicate, whatever its rules say.
 class StandInFilters {
 public:
     void Add(FramePredicate predicate) { m_next.push_back(std::move(predicate)); }
@@ -622,21 +622,26 @@ TEST(EventManagerLocalTest, APacketEventMailsAndRunsItsActions) {
 
     VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
     engine.Initialize();
-    StandInFilters filters;
-    filters.Add(OnPort(53));
-    filters.Add(OnPort(53));
     auto settings = Settings(1000, 1, 60);
     auto* run = new ActionExecute(recorder.c_str(), L"%h %p %H %P \"%T event\" %s");
     run->SetSeverity(2);
     settings->AddAction(run);
-    EventManagerLocal events(engine, *settings, filters.Factory());
+    EventManagerLocal events(engine, *settings);
 
+    const auto onDns = [] {
+        auto* rule = new RuleDataPort();
+        rule->SetPorts1(PORT_LIST, "53");
+        return rule;
+    };
     PacketEvent mailed = Event(L"DNS query", 4, 0, ACTION_KIND_OWN);
+    mailed.rules.push_back(onDns());
     auto* mail = new ActionEmail();
     mail->SetParameters(L"127.0.0.1", L"", L"", L"noc@example.org", L"probe@example.org", L"Tarvine: %T event %d");
     mailed.SetAction(mail);
     events.AddPacketEvent(mailed);
-    events.AddPacketEvent(Event(L"DNS again", 2, 0, ACTION_KIND_GLOBAL));
+    PacketEvent global = Event(L"DNS again", 2, 0, ACTION_KIND_GLOBAL);
+    global.rules.push_back(onDns());
+    events.AddPacketEvent(global);
     FeedCapture("mixed.pcap", engine, events);
 
     // Raised once each (the capture is shorter than the minimum interval), on the
