@@ -6,21 +6,23 @@
 
 #include "basekit/BaseKitExport.h"
 
-// Thrown when a read falls outside the captured bytes of a frame.
+// Thrown when a read falls outside the captured bytes of a frame. Carries a
+// static text, not a copy: cut frames throw often and must not allocate for it.
 class BASEKIT_API VaeException : public std::exception {
 public:
-    explicit VaeException(const char* message) : m_message(message) {}
+    // message must outlive the exception (a literal).
+    explicit VaeException(const char* message) noexcept : m_message(message) {}
     ~VaeException() override;
-    const char* what() const noexcept override { return m_message.c_str(); }
+    const char* what() const noexcept override { return m_message; }
 
 private:
-    std::string m_message;
+    const char* m_message;
 };
 
 // The bytes were there on the wire but cut off at capture (snap length).
 class BASEKIT_API SlicedException : public VaeException {
 public:
-    explicit SlicedException(const char* message) : VaeException(message) {}
+    explicit SlicedException(const char* message) noexcept : VaeException(message) {}
     ~SlicedException() override;
 };
 

@@ -13,6 +13,22 @@ endfunction()
 tarvine_wx_target(wx_base base xml)
 tarvine_wx_target(wx_gui aui html adv core xml base)
 
+# tarvine_include_root(<target> <folder>): <folder>'s headers, and only those,
+# become includable as "<folder>/X.h" by the target and everything linking it.
+# The include root is a build-tree folder holding one link to the source folder.
+function(tarvine_include_root target folder)
+    set(root ${CMAKE_BINARY_DIR}/include/${folder})
+    get_filename_component(leaf ${folder} NAME)
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${leaf} SYMBOLIC)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
+endfunction()
+
 # tarvine_sources(<var> <dir>...): every .cpp directly in the given folders.
 # New files are picked up at the next build without editing a CMakeLists.
 function(tarvine_sources var)

@@ -74,13 +74,27 @@ const VersionRow* FindVersion(uint32_t version) {
 
 }  // namespace
 
-bool ProbeClearSight(FILE* file) {
+bool ProbeClearSight(FILE* file, const char* path) {
     uint8_t preamble[kPreambleSize];
-    return fseeko(file, 0, SEEK_SET) == 0 && fread(preamble, 1, sizeof(preamble), file) == sizeof(preamble) &&
-           memcmp(preamble, kMagic, sizeof(kMagic)) == 0 && FindVersion(GetLE32(preamble + 8)) != nullptr;
+    if (fseeko(file, 0, SEEK_SET) != 0 || fread(preamble, 1, sizeof(preamble), file) != sizeof(preamble) ||
+        memcmp(preamble, kMagic, sizeof(kMagic)) != 0) {
+        return false;
+    }
+    const uint32_t version = GetLE32(preamble + 8);
+    if (FindVersion(version) == nullptr) {
+        VaeLogger::AddLineV("%s: ClearSight version %u files are not read (1 to 7 are)", path, version);
+        return false;
+    }
+    return true;
 }
 
-bool ClearSightTraceFile::ReadHeader(uint32_t version) {
+ClearSightTraceFile::ClearSightTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {
+    m_format.medium = MEDIUM_ETHERNET;
+    m_format.linkSpeed = 0;
+    m_format.crcLength = 0;
+}
+
+bool ClearSightTraceFile::ReadHeader(uint32_t version, ClearSightHeader& header) const {
     const VersionRow* row = FindVersion(version);
     if (row == nullptr) {
         return false;
@@ -89,56 +103,56 @@ bool ClearSightTraceFile::ReadHeader(uint32_t version) {
     if (!ReadAt(kPreambleSize, block, row->blockSize)) {
         return false;
     }
-    m_header = ClearSightHeader();
+    header = ClearSightHeader();
     for (const FieldRow& field : kFields) {
         const int offset = field.offset[row->layout];
-        m_header.*field.field = offset >= 0 ? GetLE32(block + offset) : 0;
+        header.*field.field = offset >= 0 ? GetLE32(block + offset) : 0;
     }
     for (const WideFieldRow& field : kWideFields) {
         const int offset = field.offset[row->layout];
-        m_header.*field.field = offset >= 0 ? GetLE64(block + offset) : 0;
+        header.*field.field = offset >= 0 ? GetLE64(block + offset) : 0;
     }
     const uint32_t headerEnd = kPreambleSize + row->blockSize;
     if (row->layout == kLayout5) {
         // A record area starting inside the header would read the header as records.
-        if (m_header.recordAreaStart < headerEnd || m_header.recordAreaStart > kMaxAreaStart) {
+        if (header.recordAreaStart < headerEnd || header.recordAreaStart > kMaxAreaStart) {
             return false;
         }
     } else {
         // Older versions do not say where the area starts: it follows the header.
-        m_header.recordAreaStart = headerEnd;
+        header.recordAreaStart = headerEnd;
     }
-    m_baseTime = m_header.baseSeconds * 1000000000 + m_header.baseNanoseconds;
-    m_timeResolution = m_header.linkSpeed < kNanosecondLinkSpeed ? TIME_RES_MICROSECOND : TIME_RES_NANOSECOND;
     return true;
 }
 
 ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     uint8_t preamble[kPreambleSize];
     if (!StartIndex(fileSize) || !ReadAt(0, preamble, sizeof(preamble))) {
         return RESULT_FAILED;
     }
-    m_version = GetLE32(preamble + 8);
-    if (!ReadHeader(m_version)) {
+    const uint32_t version = GetLE32(preamble + 8);
+    ClearSightHeader h;
+    if (!ReadHeader(version, h)) {
         VaeLogger::AddLineV("%s: version %u header block short or its record area start out of range",
-                            m_path.c_str(), m_version);
+                            m_path.c_str(), version);
         return RESULT_FAILED;
     }
-    const ClearSightHeader& h = m_header;
     if (h.firstRecord < h.recordAreaStart) {
         VaeLogger::AddLineV("%s: oldest record at %u lies before the record area at %u", m_path.c_str(),
                             h.firstRecord, h.recordAreaStart);
         return RESULT_FILE_CORRUPT;
     }
-    const uint32_t headerSize = FindVersion(m_version)->recordHeaderSize;
+    const uint32_t headerSize = FindVersion(version)->recordHeaderSize;
     const bool wrapped = h.wrapEnd != 0 && h.firstRecord >= h.wrapEnd;
     // Versions 1-4 do not record the end of a wrapped area: it runs to the end of the file.
-    const uint64_t wrapLimit = m_version >= 5 ? uint64_t(h.areaLast) + 1 : fileSize;
+    const uint64_t wrapLimit = version >= 5 ? uint64_t(h.areaLast) + 1 : fileSize;
     const uint64_t firstLimit = std::min<uint64_t>(wrapped ? wrapLimit : h.recordAreaEnd, fileSize);
 
     // The header's count bounds the reservation only as far as the file could hold it.
-    m_index.reserve(std::min<uint64_t>(h.recordCount, fileSize / headerSize));
+    std::vector<uint64_t> index;
+    index.reserve(std::min<uint64_t>(h.recordCount, fileSize / headerSize));
     IndexProgress progress(callback, context);
     const uint64_t total = (firstLimit > h.firstRecord ? firstLimit - h.firstRecord : 0) +
                            (wrapped && h.wrapEnd > h.recordAreaStart ? h.wrapEnd - h.recordAreaStart : 0);
@@ -168,7 +182,7 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
             walk.Skip(captured);
             // Records without bytes are walked but are no packets.
             if (captured != 0) {
-                m_index.push_back(position);
+                index.push_back(position);
             }
             walkedBytes += next - position;
             position = next;
@@ -182,6 +196,14 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
     if (pass(h.firstRecord, firstLimit) && wrapped) {
         pass(h.recordAreaStart, h.wrapEnd);
     }
+    CommitIndex(index, [&] {
+        m_version = version;
+        m_baseTime = h.baseSeconds * 1000000000 + h.baseNanoseconds;
+        m_format.medium = static_cast<MediumType>(h.medium);
+        m_format.linkSpeed = h.linkSpeed;
+        m_format.crcLength = h.crcLength;
+        m_format.resolution = h.linkSpeed < kNanosecondLinkSpeed ? TIME_RES_MICROSECOND : TIME_RES_NANOSECOND;
+    });
     return RESULT_OK;
 }
 

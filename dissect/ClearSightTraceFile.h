@@ -21,20 +21,17 @@ struct ClearSightHeader {
     uint32_t linkSpeed = 0;
 };
 
-// Whether file is a ClearSight file of a version this reader knows (1 to 7).
-DISSECT_API bool ProbeClearSight(FILE* file);
+// Whether file is a ClearSight file of a version this reader knows (1 to 7); a
+// file with the magic and another version is refused with a log line naming path.
+DISSECT_API bool ProbeClearSight(FILE* file, const char* path);
 
 // A ClearSight file, versions 1 to 7. A circular capture is read oldest first:
 // from the oldest record to the end of the record area, then from its start to
 // the newest record.
 class DISSECT_API ClearSightTraceFile : public DiskTraceFile {
 public:
-    ClearSightTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {}
+    ClearSightTraceFile(FILE* file, const char* path);
 
-    MediumType GetMediumType() override { return static_cast<MediumType>(m_header.medium); }
-    uint32_t GetLinkSpeed() override { return m_header.linkSpeed; }
-    uint32_t GetCrcLength() override { return m_header.crcLength; }
-    TimeResolution GetTimeResolution() override { return m_timeResolution; }
     ResultCode BuildIndex(ProgressCallback callback, void* context) override;
 
     // Writes version 6, unwrapped.
@@ -44,12 +41,11 @@ protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:
-    // Reads the version's header block (after the version word); false when it is
-    // short or inconsistent.
-    bool ReadHeader(uint32_t version);
+    // Reads the version's header block (after the version word) into header; false
+    // when it is short or inconsistent.
+    bool ReadHeader(uint32_t version, ClearSightHeader& header) const;
 
-    ClearSightHeader m_header;
+    // Both guarded by m_lock.
     uint32_t m_version = 0;
-    TimeResolution m_timeResolution = TIME_RES_MICROSECOND;
     uint64_t m_baseTime = 0;
 };

@@ -60,12 +60,33 @@ DiskTraceFile::~DiskTraceFile() {
     fclose(m_file);
 }
 
+MediumType DiskTraceFile::GetMediumType() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_format.medium;
+}
+
+uint32_t DiskTraceFile::GetLinkSpeed() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_format.linkSpeed;
+}
+
+uint32_t DiskTraceFile::GetCrcLength() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_format.crcLength;
+}
+
+TimeResolution DiskTraceFile::GetTimeResolution() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_format.resolution;
+}
+
 ResultCode DiskTraceFile::GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) {
-    wxCriticalSectionLocker locker(m_lock);
-    if (out == nullptr || index >= m_index.size()) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint64_t offset = 0;
+    if (out == nullptr || !FindRecordLocked(index, offset)) {
         return RESULT_FAILED;
     }
-    m_packetReader.Seek(m_index[index]);
+    m_packetReader.Seek(offset);
     return ReadPacket(buffer, *out);
 }
 
@@ -89,11 +110,6 @@ ResultCode DiskTraceFile::ReadFrameBytes(DataBuffer* buffer, uint32_t length, Fr
 }
 
 bool DiskTraceFile::StartIndex(uint64_t& fileSize) {
-    m_index.clear();
-    {
-        wxCriticalSectionLocker locker(m_lock);
-        m_packetReader.Drop();
-    }
     struct stat info {};
     if (fstat(fileno(m_file), &info) != 0) {
         return false;

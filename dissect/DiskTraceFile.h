@@ -1,7 +1,5 @@
 #pragma once
 
-#include <wx/thread.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,8 +8,9 @@
 #include "dissect/TraceFile.h"
 
 // A trace file read from disk. Owns the open file (closed by the destructor).
-// BuildIndex runs before the object is shared; GetPacket may then be called from
-// any thread (one lock per file around each read).
+// Every call may come from any thread: GetPacket and the format getters take the
+// file's lock; BuildIndex walks the file without it (one walk at a time) and
+// takes it only to put the new index and format in place.
 class DISSECT_API DiskTraceFile : public TraceFile {
 public:
     // Takes ownership of file; path is kept for log lines only.
@@ -19,6 +18,12 @@ public:
     ~DiskTraceFile() override;
     DiskTraceFile(const DiskTraceFile&) = delete;
     DiskTraceFile& operator=(const DiskTraceFile&) = delete;
+
+    MediumType GetMediumType() final;
+    uint32_t GetLinkSpeed() final;
+    uint32_t GetCrcLength() final;
+    TimeResolution GetTimeResolution() final;
+    const char* GetLogName() const override { return m_path.c_str(); }
 
     // Reads the file header and indexes every packet record. A record that runs
     // past the end of the file or is damaged ends the walk (damage is logged);
@@ -61,9 +66,28 @@ protected:
     // Reads length frame bytes into buffer and points out.data at them.
     ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out);
 
-    // Begins an index walk: empties the index, drops cached packet bytes (the
-    // file is read anew) and gives the file's size; false when it cannot be found.
+    // What the getters report, as the last index walk read it from the file's header.
+    struct FileFormat {
+        MediumType medium = MEDIUM_UNKNOWN;
+        uint32_t linkSpeed = 1000000;
+        uint32_t crcLength = 4;
+        TimeResolution resolution = TIME_RES_MICROSECOND;
+    };
+
+    // Begins an index walk: gives the file's size; false when it cannot be found.
+    // The index in use stays until CommitIndex.
     bool StartIndex(uint64_t& fileSize);
+    // Ends an index walk: under the lock, apply() stores what the walk read of the
+    // header (into m_format and the subclass's own reading state), the index built
+    // aside replaces the old one, cached packet bytes are dropped and the
+    // generation moves on. index is left holding the old entries.
+    template <typename Apply>
+    void CommitIndex(std::vector<uint64_t>& index, Apply apply) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        apply();
+        m_packetReader.Drop();
+        ReplaceIndexLocked(index);
+    }
     // A reader for the walk, positioned at offset.
     Reader WalkReader(uint64_t offset) const;
     bool ReadAt(uint64_t offset, void* bytes, size_t size) const;
@@ -83,8 +107,11 @@ protected:
 
     FILE* m_file;
     std::string m_path;
+    FileFormat m_format;  // guarded by m_lock
+    // Held for a whole index walk: two walks at once would interleave their logs
+    // and race to commit.
+    std::mutex m_walkLock;
 
 private:
-    wxCriticalSection m_lock;
     Reader m_packetReader;  // guarded by m_lock
 };

@@ -20,8 +20,8 @@ constexpr struct {
     {PHY_ERR_OVERSIZE, "O"}, {PHY_ERR_JABBER, "J"},    {PHY_ERR_CODE_VIOLATION, "V"}, {PHY_ERR_SYMBOL, "S"},
 };
 
-constexpr unsigned kMalformedLinesPerWindow = 20;
-constexpr std::chrono::seconds kMalformedWindow{60};
+constexpr unsigned kPacketLinesPerWindow = 20;
+constexpr std::chrono::seconds kPacketLineWindow{60};
 
 std::string Number(uint32_t value) {
     return std::to_string(value);
@@ -36,7 +36,7 @@ DissectEngine::DissectEngine(TraceFile* traceFile)
     const TimeResolution resolution = traceFile->GetTimeResolution();
     m_listContext.timeResolution = resolution;
     m_filteredContext.timeResolution = resolution;
-    ReadTimestamp(0, m_listContext.markedTimestamp);
+    UpdateMarkedPktTimestamp(m_listContext);
 }
 
 DissectEngine::~DissectEngine() = default;
@@ -68,7 +68,7 @@ ResultCode DissectEngine::GetPacketInfo(uint32_t index, DataBuffer* buffer, Pack
 }
 
 ResultCode DissectEngine::GetDetail(uint32_t index, ProtocolTree* root) {
-    return DissectPacket(index, &m_buffer, &m_listContext.packetInfo, root);
+    return DecodeIntoCache(index, m_listContext, root);
 }
 
 ResultCode DissectEngine::GetDetail(uint32_t index, DataBuffer* buffer, ProtocolTree* root) {
@@ -120,14 +120,17 @@ ResultCode DissectEngine::DissectPacket(uint32_t index, DataBuffer* buffer, Pack
     FrameData data;
     const ResultCode result = m_traceFile->GetPacket(index, buffer, &data);
     if (result != RESULT_OK) {
-        VaeLogger::AddLine("DissectEngine::DissectPacket get packet failed.");
+        if (AdmitPacketLine(index)) {
+            VaeLogger::AddLineV("DissectEngine::DissectPacket: %s: packet %u cannot be read (result 0x%08X).",
+                                m_traceFile->GetLogName(), index + 1, result);
+        }
         return result;
     }
     InitializePktInfo(index, data, *info);
     DissectFrame frame(data.data, data.status, data.capturedLength, data.wireLength);
     m_root->Dissect(frame, *info, tree);
-    if (!frame.malformed.empty()) {
-        LogMalformed(index, frame.malformed);
+    if (frame.malformed != nullptr && AdmitPacketLine(index)) {
+        VaeLogger::AddLineV("DissectorFrame::Dissect dissect failed(%s).", frame.malformed);
     }
     return RESULT_OK;
 }
@@ -144,33 +147,42 @@ void DissectEngine::InitializePktInfo(uint32_t index, const FrameData& frame, Pa
     info.timeResolution = m_listContext.timeResolution;
 }
 
-void DissectEngine::LogMalformed(uint32_t index, const std::string& reason) {
-    if (index >= m_malformedLogged.size()) {
-        m_malformedLogged.resize(static_cast<size_t>(index) + 1);
+bool DissectEngine::AdmitPacketLine(uint32_t index) {
+    const uint64_t generation = m_traceFile->GetGeneration();
+    if (generation != m_packetLoggedGeneration) {
+        m_packetLogged.clear();
+        m_packetLoggedGeneration = generation;
     }
-    if (m_malformedLogged[index]) {
-        return;
+    if (index >= m_packetLogged.size()) {
+        m_packetLogged.resize(static_cast<size_t>(index) + 1);
     }
-    m_malformedLogged[index] = true;
+    if (m_packetLogged[index]) {
+        return false;
+    }
+    m_packetLogged[index] = true;
     const auto now = std::chrono::steady_clock::now();
-    if (m_malformedLines == 0 || now - m_malformedWindowStart >= kMalformedWindow) {
-        m_malformedWindowStart = now;
-        m_malformedLines = 0;
+    if (m_packetLines == 0 || now - m_packetLineWindowStart >= kPacketLineWindow) {
+        m_packetLineWindowStart = now;
+        m_packetLines = 0;
     }
-    if (m_malformedLines >= kMalformedLinesPerWindow) {
-        ++m_malformedDropped;
-        return;
+    if (m_packetLines >= kPacketLinesPerWindow) {
+        ++m_packetLinesDropped;
+        return false;
     }
-    ++m_malformedLines;
-    if (m_malformedDropped > 0) {
-        VaeLogger::AddLineV("%u malformed-packet lines were not logged.", m_malformedDropped);
-        m_malformedDropped = 0;
+    ++m_packetLines;
+    if (m_packetLinesDropped > 0) {
+        VaeLogger::AddLineV("%u malformed-packet lines were not logged.", m_packetLinesDropped);
+        m_packetLinesDropped = 0;
     }
-    VaeLogger::AddLineV("DissectorFrame::Dissect dissect failed(%s).", reason.c_str());
+    return true;
+}
+
+bool DissectEngine::IsCached(uint32_t index, const DissectContext& context) const {
+    return context.packetInfo.index == index && context.packetGeneration == m_traceFile->GetGeneration();
 }
 
 void DissectEngine::UpdatePrePktTimestamp(DissectContext& context) {
-    if (context.previousIndex == context.packetInfo.index) {
+    if (IsCached(context.previousIndex, context)) {
         context.previousTimestamp = context.packetInfo.timestamp;
     } else if (!ReadTimestamp(context.previousIndex, context.previousTimestamp)) {
         VaeLogger::AddLine("DissectEngine::UpdatePrePktTimestamp failed.");
@@ -178,16 +190,34 @@ void DissectEngine::UpdatePrePktTimestamp(DissectContext& context) {
 }
 
 void DissectEngine::UpdateMarkedPktTimestamp(DissectContext& context) {
+    // Read before the timestamp: an index swapped in meanwhile reads again next
+    // time. A mark the file does not hold keeps the reference time it had.
+    context.markedGeneration = m_traceFile->GetGeneration();
     ReadTimestamp(context.markedIndex, context.markedTimestamp);
 }
 
 ResultCode DissectEngine::UpdatePreCurPktInfo(uint32_t index, DissectContext& context) {
+    if (context.markedGeneration != m_traceFile->GetGeneration()) {
+        UpdateMarkedPktTimestamp(context);
+    }
     UpdatePrePktTimestamp(context);
     // The row cache: many columns of one row decode the packet once.
-    if (context.packetInfo.index == index) {
+    if (IsCached(index, context)) {
         return RESULT_OK;
     }
-    return DissectPacket(index, &m_buffer, &context.packetInfo, nullptr);
+    return DecodeIntoCache(index, context, nullptr);
+}
+
+ResultCode DissectEngine::DecodeIntoCache(uint32_t index, DissectContext& context, ProtocolTree* tree) {
+    // Read before the packet: an index swapped in meanwhile decodes again next time.
+    const uint64_t generation = m_traceFile->GetGeneration();
+    const ResultCode result = DissectPacket(index, &m_buffer, &context.packetInfo, tree);
+    context.packetGeneration = generation;
+    if (result != RESULT_OK) {
+        // The record still holds an earlier packet; it must not pass for this generation's.
+        context.packetInfo.index = INVALID_INDEX;
+    }
+    return result;
 }
 
 ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& columns,

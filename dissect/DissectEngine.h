@@ -36,14 +36,17 @@ enum SummaryColumn : int {
 };
 
 // One view's state: its reference (marked) packet, the packet before the row
-// asked for, and the last packet decoded (the row cache).
+// asked for, and the last packet decoded (the row cache). The cached packet and
+// the marked timestamp hold for the trace file's generation they were read in.
 struct DissectContext {
     TimeResolution timeResolution = TIME_RES_NANOSECOND;
     uint32_t markedIndex = 0;
     uint64_t markedTimestamp = 0;
+    uint64_t markedGeneration = 0;
     uint32_t previousIndex = 0xFFFFFFFF;
     uint64_t previousTimestamp = 0;
     PacketInfo packetInfo;  // index 0xFFFFFFFF: nothing decoded
+    uint64_t packetGeneration = 0;
 };
 
 // Decodes packet i of one trace file on demand: into a PacketInfo, into the
@@ -93,8 +96,13 @@ private:
     void UpdatePrePktTimestamp(DissectContext& context);
     void UpdateMarkedPktTimestamp(DissectContext& context);
     ResultCode UpdatePreCurPktInfo(uint32_t index, DissectContext& context);
+    // True when context's row cache holds packet index of the file's current index.
+    bool IsCached(uint32_t index, const DissectContext& context) const;
+    // Decodes packet index into context's row cache (and tree, when not null).
+    ResultCode DecodeIntoCache(uint32_t index, DissectContext& context, ProtocolTree* tree);
     bool ReadTimestamp(uint32_t index, uint64_t& timestamp);
-    void LogMalformed(uint32_t index, const std::string& reason);
+    // Whether a line about packet index may be logged now (see m_packetLogged).
+    bool AdmitPacketLine(uint32_t index);
 
     TraceFile* m_traceFile;
     Dissector* m_root;
@@ -102,11 +110,13 @@ private:
     DissectContext m_listContext;
     DissectContext m_filteredContext;
     DataBuffer m_buffer;
-    // Malformed-packet log lines: one per packet, however often its row is
-    // decoded again while scrolling, and at most a few a minute, so a file full
-    // of damaged frames cannot flood the log.
-    std::vector<bool> m_malformedLogged;
-    std::chrono::steady_clock::time_point m_malformedWindowStart;
-    unsigned m_malformedLines = 0;
-    unsigned m_malformedDropped = 0;
+    // Lines about malformed or unreadable packets: one per packet, however often
+    // its row is decoded again while scrolling, and at most a few a minute, so a
+    // file full of damaged frames cannot flood the log. Forgotten when the trace
+    // file's index is replaced (its packets are others).
+    std::vector<bool> m_packetLogged;
+    uint64_t m_packetLoggedGeneration = 0;
+    std::chrono::steady_clock::time_point m_packetLineWindowStart;
+    unsigned m_packetLines = 0;
+    unsigned m_packetLinesDropped = 0;
 };

@@ -18,6 +18,7 @@ public:
 
     uint32_t offset = 0;
     // Set by the frame root when a read ran past bytes that were never there
-    // (not a capture cut): the reason, for the engine to log under its own limit.
-    std::string malformed;
+    // (not a capture cut): the reason, a static text, for the engine to log under
+    // its own limit. Null when nothing ran past.
+    const char* malformed = nullptr;
 };

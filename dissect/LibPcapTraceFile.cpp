@@ -1,5 +1,6 @@
 #include "dissect/LibPcapTraceFile.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <utility>
 
@@ -12,6 +13,17 @@ namespace {
 constexpr size_t kFileHeaderSize = 24;
 constexpr size_t kRecordHeaderSize = 16;
 constexpr uint32_t kMagicMicro = 0xA1B2C3D4;
+
+// Magics of files that look like ours but are not read, as read little-endian.
+struct RefusedMagic {
+    uint32_t magic;
+    const char* reason;
+};
+constexpr RefusedMagic kRefusedMagics[] = {
+    {0x0A0D0D0A, "pcapng files are not read"},
+    {0xA1B2CD34, "modified libpcap files are not read"},
+    {0x34CDB2A1, "modified libpcap files are not read"},
+};
 
 struct MagicRow {
     uint32_t magic;  // as read little-endian
@@ -77,52 +89,59 @@ bool DecodeFileHeader(const uint8_t* raw, LibPcapFileHeader& header, bool& byteS
 
 }  // namespace
 
-bool ProbeLibPcap(FILE* file) {
+bool ProbeLibPcap(FILE* file, const char* path) {
     uint8_t raw[kFileHeaderSize];
     LibPcapFileHeader header;
     bool byteSwapped = false;
     TimeResolution resolution = TIME_RES_MICROSECOND;
-    if (fseeko(file, 0, SEEK_SET) != 0 || fread(raw, 1, sizeof(raw), file) != sizeof(raw) ||
-        !DecodeFileHeader(raw, header, byteSwapped, resolution)) {
+    const size_t got = fseeko(file, 0, SEEK_SET) == 0 ? fread(raw, 1, sizeof(raw), file) : 0;
+    if (got >= 4) {
+        for (const RefusedMagic& refused : kRefusedMagics) {
+            if (GetLE32(raw) == refused.magic) {
+                VaeLogger::AddLineV("%s: %s", path, refused.reason);
+                return false;
+            }
+        }
+    }
+    if (got != sizeof(raw) || !DecodeFileHeader(raw, header, byteSwapped, resolution)) {
         return false;
     }
     // Versions before 2.3 are not read; 2.3, 2.4 and the 543 of an old writer are.
-    return header.versionMajor > 2 || (header.versionMajor == 2 && header.versionMinor >= 3);
+    if (header.versionMajor > 2 || (header.versionMajor == 2 && header.versionMinor >= 3)) {
+        return true;
+    }
+    VaeLogger::AddLineV("%s: libpcap version %u.%u files are not read", path, header.versionMajor,
+                        header.versionMinor);
+    return false;
 }
 
-void LibPcapTraceFile::ApplyHeader(const LibPcapFileHeader& header, bool byteSwapped,
-                                   TimeResolution resolution) {
-    m_header = header;
+LibPcapTraceFile::RecordLayout LibPcapTraceFile::LayoutOf(const LibPcapFileHeader& header, bool byteSwapped,
+                                                           TimeResolution resolution) {
+    RecordLayout layout;
     // Old writers stored the two lengths the other way round.
     if (header.versionMajor == 2) {
-        m_lengthSwapMode = header.versionMinor <= 2 ? 1 : header.versionMinor == 3 ? 2 : 0;
+        layout.lengthSwapMode = header.versionMinor <= 2 ? 1 : header.versionMinor == 3 ? 2 : 0;
     } else {
-        m_lengthSwapMode = header.versionMajor == 543 ? 1 : 0;
+        layout.lengthSwapMode = header.versionMajor == 543 ? 1 : 0;
     }
-    m_byteSwapped = byteSwapped;
-    m_timeResolution = resolution;
-    m_mediumType = MEDIUM_UNKNOWN;
-    for (const LinkTypeRow& row : kLinkTypes) {
-        if (row.linkType == header.linkType) {
-            m_mediumType = row.medium;
-            break;
-        }
-    }
+    layout.byteSwapped = byteSwapped;
+    layout.nanoseconds = resolution == TIME_RES_NANOSECOND;
+    return layout;
 }
 
-LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const uint8_t* raw,
-                                                                LibPcapRecordHeader& record) const {
+LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
+                                                                LibPcapRecordHeader& record) {
     record.seconds = GetLE32(raw);
     record.fraction = GetLE32(raw + 4);
     record.capturedLength = GetLE32(raw + 8);
     record.wireLength = GetLE32(raw + 12);
-    if (m_byteSwapped) {
+    if (layout.byteSwapped) {
         record.seconds = Swap32(record.seconds);
         record.fraction = Swap32(record.fraction);
         record.capturedLength = Swap32(record.capturedLength);
         record.wireLength = Swap32(record.wireLength);
     }
-    if (m_lengthSwapMode == 1 || (m_lengthSwapMode == 2 && record.wireLength < record.capturedLength)) {
+    if (layout.lengthSwapMode == 1 || (layout.lengthSwapMode == 2 && record.wireLength < record.capturedLength)) {
         std::swap(record.capturedLength, record.wireLength);
     }
     // Tested after the exchange: the captured length is the number of bytes that follow.
@@ -130,6 +149,7 @@ LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const uint8_t* r
 }
 
 ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
         return RESULT_FAILED;
@@ -142,9 +162,11 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
         !DecodeFileHeader(rawHeader, header, byteSwapped, resolution)) {
         return RESULT_FAILED;
     }
-    ApplyHeader(header, byteSwapped, resolution);
-
-    m_index.reserve(512);
+    const RecordLayout layout = LayoutOf(header, byteSwapped, resolution);
+    std::vector<uint64_t> index;
+    // Records are at least 16 bytes: reserving for the file's size bounded by that
+    // spares the regrowth copies of a large index.
+    index.reserve(static_cast<size_t>(std::min<uint64_t>(fileSize / kRecordHeaderSize, 1u << 20)));
     IndexProgress progress(callback, context);
     uint64_t offset = kFileHeaderSize;
     Reader walk = WalkReader(offset);
@@ -152,18 +174,18 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
         uint8_t raw[kRecordHeaderSize];
         LibPcapRecordHeader record;
         const RecordRead read =
-            walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(raw, record) : RecordRead::Short;
+            walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
         if (read == RecordRead::TooLong) {
             VaeLogger::AddLineV(
                 "%s: record %zu at offset %" PRIu64 ": captured length %u > %u; index ends there",
-                m_path.c_str(), m_index.size() + 1, offset, record.capturedLength, MAX_FRAME_BYTES);
+                m_path.c_str(), index.size() + 1, offset, record.capturedLength, MAX_FRAME_BYTES);
             break;
         }
         if (read == RecordRead::Short) {
             if (offset < fileSize) {
                 VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
                                     ": header cut short by the end of the file",
-                                    m_path.c_str(), m_index.size() + 1, offset);
+                                    m_path.c_str(), index.size() + 1, offset);
             }
             break;
         }
@@ -171,23 +193,34 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
         if (next > fileSize) {
             VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
                                 ": %u bytes cut short by the end of the file",
-                                m_path.c_str(), m_index.size() + 1, offset, record.capturedLength);
+                                m_path.c_str(), index.size() + 1, offset, record.capturedLength);
             break;
         }
         walk.Skip(record.capturedLength);
-        m_index.push_back(offset);
+        index.push_back(offset);
         offset = next;
         if (!progress.Step(next, fileSize)) {
             break;
         }
     }
+    CommitIndex(index, [&] {
+        m_layout = layout;
+        m_format.resolution = resolution;
+        m_format.medium = MEDIUM_UNKNOWN;
+        for (const LinkTypeRow& row : kLinkTypes) {
+            if (row.linkType == header.linkType) {
+                m_format.medium = row.medium;
+                break;
+            }
+        }
+    });
     return RESULT_OK;
 }
 
 ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
     uint8_t raw[kRecordHeaderSize];
     LibPcapRecordHeader record;
-    if (!ReadNext(raw, sizeof(raw)) || ReadRecordHeader(raw, record) != RecordRead::Ok) {
+    if (!ReadNext(raw, sizeof(raw)) || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
         return RESULT_FILE_CORRUPT;
     }
     if (buffer != nullptr) {
@@ -197,7 +230,7 @@ ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
         }
     }
     const uint64_t fractionNs =
-        m_timeResolution == TIME_RES_NANOSECOND ? record.fraction : record.fraction * 1000ull;
+        m_layout.nanoseconds ? record.fraction : record.fraction * 1000ull;
     out.timestamp = record.seconds * 1000000000ull + fractionNs;
     out.capturedLength = record.capturedLength;
     out.wireLength = record.wireLength != 0 ? record.wireLength : record.capturedLength;

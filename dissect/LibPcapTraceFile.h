@@ -25,8 +25,10 @@ struct LibPcapRecordHeader {
     uint32_t wireLength = 0;
 };
 
-// Whether file is a libpcap file this reader accepts (version 2.3 and later).
-DISSECT_API bool ProbeLibPcap(FILE* file);
+// Whether file is a libpcap file this reader accepts (version 2.3 and later). A
+// file it recognises but does not read (pcapng, the modified-libpcap magics, an
+// older version) is refused with a log line naming path and the reason.
+DISSECT_API bool ProbeLibPcap(FILE* file, const char* path);
 
 // A libpcap file: both byte orders, micro- and nanosecond timestamps, the length
 // order of old writers repaired.
@@ -34,8 +36,6 @@ class DISSECT_API LibPcapTraceFile : public DiskTraceFile {
 public:
     LibPcapTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {}
 
-    MediumType GetMediumType() override { return m_mediumType; }
-    TimeResolution GetTimeResolution() override { return m_timeResolution; }
     ResultCode BuildIndex(ProgressCallback callback, void* context) override;
 
     // Writes microsecond libpcap 2.4, little-endian, whatever the source.
@@ -47,13 +47,17 @@ protected:
 private:
     enum class RecordRead { Ok, Short, TooLong };
 
-    void ApplyHeader(const LibPcapFileHeader& header, bool byteSwapped, TimeResolution resolution);
-    // Decodes the 16 bytes of a record header: byte order, length order, limit.
-    RecordRead ReadRecordHeader(const uint8_t* raw, LibPcapRecordHeader& record) const;
+    // How the records of one file are read, from its header.
+    struct RecordLayout {
+        uint32_t lengthSwapMode = 0;  // 0 as stored, 1 always exchanged, 2 exchanged when wire < captured
+        bool byteSwapped = false;
+        bool nanoseconds = false;
+    };
 
-    LibPcapFileHeader m_header;
-    uint32_t m_lengthSwapMode = 0;  // 0 as stored, 1 always exchanged, 2 exchanged when wire < captured
-    bool m_byteSwapped = false;
-    TimeResolution m_timeResolution = TIME_RES_MICROSECOND;
-    MediumType m_mediumType = MEDIUM_UNKNOWN;
+    static RecordLayout LayoutOf(const LibPcapFileHeader& header, bool byteSwapped, TimeResolution resolution);
+    // Decodes the 16 bytes of a record header: byte order, length order, limit.
+    static RecordRead ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
+                                       LibPcapRecordHeader& record);
+
+    RecordLayout m_layout;  // guarded by m_lock
 };

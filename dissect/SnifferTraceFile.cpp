@@ -79,7 +79,7 @@ time_t LocalMidnight(int year, int month, int day) {
 
 }  // namespace
 
-bool ProbeSniffer(FILE* file) {
+bool ProbeSniffer(FILE* file, const char* /*path*/) {
     char signature[kSignatureSize];
     return fseeko(file, 0, SEEK_SET) == 0 &&
            fread(signature, 1, sizeof(signature), file) == sizeof(signature) &&
@@ -104,7 +104,13 @@ uint8_t StatusToSnifferFlags(uint32_t phyErrors) {
     return 0;
 }
 
+SnifferTraceFile::SnifferTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {
+    m_format.medium = MEDIUM_ETHERNET;
+    m_format.resolution = TIME_RES_NANOSECOND;
+}
+
 ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
         return RESULT_FAILED;
@@ -132,11 +138,10 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         return RESULT_FILE_CORRUPT;
     }
     const time_t midnight = LocalMidnight(1980 + (date >> 9), (date >> 5) & 0xF, date & 0x1F);
-    m_baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
-    m_psPerTick = kPsPerTick[timeUnit];
-    m_mediumType = kNetworks[network];
+    const uint64_t baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
 
-    m_index.reserve(512);
+    std::vector<uint64_t> index;
+    index.reserve(512);
     IndexProgress progress(callback, context);
     uint64_t offset = kFirstRecord;
     while (walk.Read(record, sizeof(record))) {
@@ -147,7 +152,7 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         }
         const bool frame = FindFrameRecord(type) != nullptr;
         // Other records are passed over before the first frame; after it they end the walk.
-        if (!frame && !m_index.empty()) {
+        if (!frame && !index.empty()) {
             break;
         }
         const uint64_t next = offset + kRecordHeaderSize + length;
@@ -158,13 +163,18 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         }
         walk.Skip(length);
         if (frame) {
-            m_index.push_back(offset);
+            index.push_back(offset);
         }
         offset = next;
         if (!progress.Step(next, fileSize)) {
             break;
         }
     }
+    CommitIndex(index, [&] {
+        m_baseTime = baseTime;
+        m_psPerTick = kPsPerTick[timeUnit];
+        m_format.medium = kNetworks[network];
+    });
     return RESULT_OK;
 }
 

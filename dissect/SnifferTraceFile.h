@@ -7,7 +7,8 @@
 #include "dissect/DiskTraceFile.h"
 
 // Whether file starts with the Sniffer DOS signature.
-DISSECT_API bool ProbeSniffer(FILE* file);
+// (path is not used: a file that starts with the signature is always taken.)
+DISSECT_API bool ProbeSniffer(FILE* file, const char* path);
 // Frame status byte of a Sniffer record -> PhysicalErrorFlags, and back.
 DISSECT_API uint32_t SnifferFlagsToStatus(uint8_t frameStatus);
 DISSECT_API uint8_t StatusToSnifferFlags(uint32_t phyErrors);
@@ -16,9 +17,8 @@ DISSECT_API uint8_t StatusToSnifferFlags(uint32_t phyErrors);
 // local midnight of the version record's date.
 class DISSECT_API SnifferTraceFile : public DiskTraceFile {
 public:
-    SnifferTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {}
+    SnifferTraceFile(FILE* file, const char* path);
 
-    MediumType GetMediumType() override { return m_mediumType; }
     ResultCode BuildIndex(ProgressCallback callback, void* context) override;
 
     // Writes version 4.0 with 0.838096 us ticks from local midnight of the earliest
@@ -30,7 +30,7 @@ protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:
+    // Both guarded by m_lock.
     uint64_t m_baseTime = 0;   // ns: local midnight of the version record's date
     uint64_t m_psPerTick = 0;  // tick length in picoseconds
-    MediumType m_mediumType = MEDIUM_ETHERNET;
 };

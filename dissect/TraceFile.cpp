@@ -1,3 +1,21 @@
 #include "dissect/TraceFile.h"
 
 TraceFile::~TraceFile() = default;
+
+bool TraceFile::GetRecordOffset(uint32_t index, uint64_t& offset) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return FindRecordLocked(index, offset);
+}
+
+void TraceFile::ReplaceIndexLocked(std::vector<uint64_t>& index) {
+    m_index.swap(index);
+    // The generation moves first: a reader that sees the new count also sees a
+    // generation that no longer matches rows cached from the old index.
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    m_count.store(static_cast<uint32_t>(m_index.size()), std::memory_order_release);
+}
+
+void TraceFile::AppendIndexLocked(uint64_t offset) {
+    m_index.push_back(offset);
+    m_count.store(static_cast<uint32_t>(m_index.size()), std::memory_order_release);
+}

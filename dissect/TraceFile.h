@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "basekit/DataBuffer.h"
@@ -21,6 +23,10 @@ using ProgressCallback = bool (*)(void* context, unsigned percent);
 
 // An indexed, random-access store of captured frames: a disk trace file or the
 // live capture buffer. Packet i is entry i of the index.
+//
+// Threads: the count and the generation may be read from any thread at any time.
+// The index is guarded by m_lock; a new index is built aside and swapped in under
+// it, so a reader sees the old index or the new one, never a half-built one.
 class DISSECT_API TraceFile {
 public:
     virtual ~TraceFile();
@@ -36,10 +42,35 @@ public:
     // bytes are read into it and out->data points at them until the next read
     // into the same buffer.
     virtual ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) = 0;
+    // What log lines call this store (a disk file: its path).
+    virtual const char* GetLogName() const { return "trace"; }
 
-    uint32_t GetPacketCount() const { return static_cast<uint32_t>(m_index.size()); }
+    uint32_t GetPacketCount() const { return m_count.load(std::memory_order_acquire); }
+    // Moves on each time the index is replaced or emptied: packet i of one
+    // generation need not be packet i of the next. Appending keeps it.
+    uint64_t GetGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    // Where packet index's record starts (a file offset for disk files, 64-bit so
+    // files of 4 GiB and more index correctly); false beyond the count.
+    bool GetRecordOffset(uint32_t index, uint64_t& offset) const;
 
-    // Record offsets, one per packet (file offsets for disk files: 64-bit so files
-    // of 4 GiB and more index correctly).
-    std::vector<uint64_t> m_index;
+protected:
+    // The caller holds m_lock for all three.
+    // Swaps index in (the old entries are left in it) and moves the generation on.
+    void ReplaceIndexLocked(std::vector<uint64_t>& index);
+    void AppendIndexLocked(uint64_t offset);
+    bool FindRecordLocked(uint32_t index, uint64_t& offset) const {
+        if (index >= m_index.size()) {
+            return false;
+        }
+        offset = m_index[index];
+        return true;
+    }
+
+    // Guards the index and whatever a subclass reads packets with.
+    mutable std::mutex m_lock;
+
+private:
+    std::vector<uint64_t> m_index;  // guarded by m_lock
+    std::atomic<uint32_t> m_count{0};
+    std::atomic<uint64_t> m_generation{0};
 };

@@ -13,7 +13,7 @@
 namespace {
 
 struct TraceFormat {
-    bool (*probe)(FILE* file);
+    bool (*probe)(FILE* file, const char* path);
     DiskTraceFile* (*create)(FILE* file, const char* path);
 };
 
@@ -55,7 +55,7 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
         return RESULT_FAILED;
     }
     for (const TraceFormat& format : kFormats) {
-        if (format.probe(file)) {
+        if (format.probe(file, path)) {
             out = format.create(file, path);
             return RESULT_OK;
         }

@@ -161,7 +161,8 @@ public:
             frame.wireLength = static_cast<uint32_t>(frame.bytes.size());
         }
         m_frames.push_back(std::move(frame));
-        m_index.push_back(m_frames.size() - 1);
+        std::lock_guard<std::mutex> lock(m_lock);
+        AppendIndexLocked(m_frames.size() - 1);
     }
     void Add(const Bytes& bytes, uint64_t timestamp = 0) { Add(TestFrame{bytes, timestamp}); }
 

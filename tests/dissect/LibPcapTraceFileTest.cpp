@@ -176,7 +176,9 @@ TEST(LibPcapTraceFileTest, FilesOfMoreThanFourGibibytes) {
     auto file = OpenIndexed(path);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->GetPacketCount(), records);
-    EXPECT_GT(file->m_index.back(), uint64_t(1) << 32);
+    uint64_t last = 0;
+    ASSERT_TRUE(file->GetRecordOffset(records - 1, last));
+    EXPECT_GT(last, uint64_t(1) << 32);
     DataBuffer buffer;
     FrameData frame;
     ASSERT_EQ(file->GetPacket(records - 1, &buffer, &frame), RESULT_OK);

@@ -42,10 +42,11 @@ const FileCase kFileCases[] = {
     {"empty-file.bin", UNKNOWN, 0, 0, -1, ""},
     // libpcap
     {"pcap-header-23-bytes.pcap", UNKNOWN, 0, 0, -1, ""},
-    {"pcap-version-2.2.pcap", UNKNOWN, 0, 0, -1, ""},
-    {"pcapng-file.pcapng", UNKNOWN, 0, 0, -1, ""},
-    {"pcap-modified-magic.pcap", UNKNOWN, 0, 0, -1, ""},
-    {"pcap-modified-magic-swapped.pcap", UNKNOWN, 0, 0, -1, ""},
+    {"pcap-version-2.2.pcap", UNKNOWN, 0, 0, -1, "pcap-version-2.2.pcap: libpcap version 2.2 files are not read"},
+    {"pcapng-file.pcapng", UNKNOWN, 0, 0, -1, "pcapng-file.pcapng: pcapng files are not read"},
+    {"pcap-modified-magic.pcap", UNKNOWN, 0, 0, -1, "pcap-modified-magic.pcap: modified libpcap files are not read"},
+    {"pcap-modified-magic-swapped.pcap", UNKNOWN, 0, 0, -1,
+     "pcap-modified-magic-swapped.pcap: modified libpcap files are not read"},
     {"pcap-last-record-truncated.pcap", OK, OK, 2, -1,
      "record 3 at offset 140: 96 bytes cut short by the end"},
     {"pcap-record-header-truncated.pcap", OK, OK, 2, -1,
@@ -65,7 +66,7 @@ const FileCase kFileCases[] = {
     {"sniffer-last-record-truncated.enc", OK, OK, 1, -1,
      "record at offset 103: 56 bytes cut short by the end"},
     // ClearSight
-    {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, ""},
+    {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, "clearsight-v8.trc: ClearSight version 8 files are not read"},
     {"clearsight-v6-header-short.trc", OK, FAILED, 0, -1, "version 6 header block short"},
     {"clearsight-v6-area-start-0.trc", OK, FAILED, 0, -1, "record area start out of range"},
     {"clearsight-v6-area-start-10241.trc", OK, FAILED, 0, -1, "record area start out of range"},
@@ -190,7 +191,9 @@ TEST(TraceFileFactoryTest, FileRemovedOrCutAfterIndexing) {
     auto cut = OpenIndexed(path);
     ASSERT_NE(cut, nullptr);
     const uint32_t count = cut->GetPacketCount();
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cut->m_index[count - 1] + 20)), 0);
+    uint64_t last = 0;
+    ASSERT_TRUE(cut->GetRecordOffset(count - 1, last));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(last + 20)), 0);
     DataBuffer buffer;
     FrameData frame;
     EXPECT_EQ(cut->GetPacket(count - 1, &buffer, &frame), RESULT_FILE_CORRUPT);
@@ -293,7 +296,9 @@ TEST(TraceFileFactoryTest, FilesCutAtEveryOffsetOfTheFirstRecords) {
         ASSERT_NE(full, nullptr);
         std::vector<uint64_t> ends;
         for (const Packet& p : ReadAll(*full)) {
-            ends.push_back(full->m_index[ends.size()] + c.recordOverhead + p.capturedLength);
+            uint64_t offset = 0;
+            ASSERT_TRUE(full->GetRecordOffset(static_cast<uint32_t>(ends.size()), offset));
+            ends.push_back(offset + c.recordOverhead + p.capturedLength);
         }
         ASSERT_GE(ends.size(), 3u);
         for (uint64_t size = 0; size <= std::min<uint64_t>(ends[2] + 1, whole.size()); ++size) {

@@ -244,7 +244,9 @@ class MemoryTraceFile : public TraceFile {
 public:
     explicit MemoryTraceFile(std::vector<Packet> packets, MediumType medium = MEDIUM_ETHERNET)
         : m_packets(std::move(packets)), m_medium(medium) {
-        m_index.resize(m_packets.size());
+        std::vector<uint64_t> index(m_packets.size());
+        std::lock_guard<std::mutex> lock(m_lock);
+        ReplaceIndexLocked(index);
     }
     MediumType GetMediumType() override { return m_medium; }
     uint32_t GetLinkSpeed() override { return m_linkSpeed; }

@@ -75,11 +75,12 @@ class OneFrameTraceFile : public TraceFile {
 public:
     OneFrameTraceFile(const uint8_t* data, uint32_t size, uint32_t wire, uint32_t status)
         : m_bytes(data, data + size), m_wire(wire), m_status(status) {
-        m_index.push_back(0);
+        std::lock_guard<std::mutex> lock(m_lock);
+        AppendIndexLocked(0);
     }
     MediumType GetMediumType() override { return MEDIUM_ETHERNET; }
     ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) override {
-        if (index >= m_index.size()) {
+        if (index >= GetPacketCount()) {
             return RESULT_FAILED;
         }
         out->timestamp = 1700000000ull * 1000000000ull;
