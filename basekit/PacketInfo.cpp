@@ -9,13 +9,16 @@ namespace {
 // The record's texts are capped like the 1024-byte buffer they were printed into.
 constexpr size_t kInfoBuffer = 1024;
 
-std::string Format(const char* format, va_list args) {
+// Formats onto the end of text, in place: the record keeps its capacity from
+// packet to packet, so a decode allocates nothing once it has grown.
+void AppendFormatted(std::string& text, const char* format, va_list args) {
     char buffer[kInfoBuffer];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n < 0) {
-        return std::string();
+    if (n > 0) {
+        // The appended text never lets the line grow past the cap either.
+        const size_t room = text.size() < kInfoBuffer - 1 ? kInfoBuffer - 1 - text.size() : 0;
+        text.append(buffer, std::min({static_cast<size_t>(n), kInfoBuffer - 1, room}));
     }
-    return std::string(buffer, std::min<size_t>(n, kInfoBuffer - 1));
 }
 
 }  // namespace
@@ -46,17 +49,14 @@ void PacketInfo::Reset() {
 void PacketInfo::SetInfo(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    info = Format(format, args);
+    info.clear();
+    AppendFormatted(info, format, args);
     va_end(args);
 }
 
 void PacketInfo::AppendInfo(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    info += Format(format, args);
+    AppendFormatted(info, format, args);
     va_end(args);
-    // The appended text never lets the line grow past the cap either.
-    if (info.size() > kInfoBuffer - 1) {
-        info.resize(kInfoBuffer - 1);
-    }
 }

@@ -52,20 +52,76 @@ int FractionDigits(uint32_t resolution) {
     }
 }
 
-// ".123" for 123456789 ns at millisecond resolution (truncated, never rounded up
-// into the next second); empty at second resolution.
-std::string Fraction(uint64_t ns, uint32_t resolution) {
-    int digits = FractionDigits(resolution);
-    if (digits == 0) {
-        return std::string();
-    }
-    uint64_t value = ns % kNsPerSecond;
-    for (int i = digits; i < 9; ++i) {
+// Writes value's decimal digits at out; returns how many.
+size_t PutDecimal(uint64_t value, char* out) {
+    char digits[20];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
         value /= 10;
+    } while (value != 0);
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = digits[n - 1 - i];
     }
-    char text[16];
-    std::snprintf(text, sizeof(text), ".%0*" PRIu64, digits, value);
-    return text;
+    return n;
+}
+
+// Writes ".123" for 123456789 ns at millisecond resolution (truncated, never
+// rounded up into the next second) at out, nothing at second resolution, and a
+// NUL after it; returns the length.
+size_t PutFraction(uint64_t ns, uint32_t resolution, char* out) {
+    const int digits = FractionDigits(resolution);
+    size_t n = 0;
+    if (digits > 0) {
+        uint64_t value = ns % kNsPerSecond;
+        for (int i = digits; i < 9; ++i) {
+            value /= 10;
+        }
+        out[n++] = '.';
+        for (int i = digits - 1; i >= 0; --i) {
+            out[n + i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        n += digits;
+    }
+    out[n] = '\0';
+    return n;
+}
+
+// Local date and time of one second since 1970, "2026-12-12 10:22:46" (or the
+// plain count when it has no local date), into out; returns the length. The last
+// second converted is kept per thread: a packet list asks for the same second
+// many times over. The zone's names and offset are part of the key, so a zone
+// set anew with tzset is honoured.
+size_t PutLocalSecond(time_t secs, char* out) {
+    struct Cached {
+        time_t secs = -1;
+        const char* zoneNames[2] = {nullptr, nullptr};
+        long zoneOffset = 0;
+        char text[32] = {};
+        size_t length = 0;
+    };
+    thread_local Cached cached;
+    if (cached.secs != secs || cached.zoneNames[0] != tzname[0] || cached.zoneNames[1] != tzname[1] ||
+        cached.zoneOffset != timezone) {
+        std::tm local{};
+        size_t n = 0;
+        if (localtime_r(&secs, &local) != nullptr) {
+            n = std::strftime(cached.text, sizeof(cached.text), "%Y-%m-%d %H:%M:%S", &local);
+        }
+        if (n == 0) {
+            n = static_cast<size_t>(std::snprintf(cached.text, sizeof(cached.text), "%" PRIu64,
+                                                  static_cast<uint64_t>(secs)));
+        }
+        // localtime_r may have read the zone for the first time: key on what it read.
+        cached.zoneNames[0] = tzname[0];
+        cached.zoneNames[1] = tzname[1];
+        cached.zoneOffset = timezone;
+        cached.secs = secs;
+        cached.length = n;
+    }
+    memcpy(out, cached.text, cached.length);
+    return cached.length;
 }
 
 // One's-complement sum of big-endian 16-bit words, not yet folded.
@@ -157,36 +213,59 @@ bool ForEachPortItem(const std::string& text, Add add) {
 
 }  // namespace
 
+size_t VaeUtil::FormatMacAddress(const uint8_t* bytes, char* out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 6; ++i) {
+        out[i * 3] = kHex[bytes[i] >> 4];
+        out[i * 3 + 1] = kHex[bytes[i] & 0xF];
+        out[i * 3 + 2] = i < 5 ? ':' : '\0';
+    }
+    return 17;
+}
+
+size_t VaeUtil::FormatIPv4Address(const uint8_t* bytes, char* out) {
+    size_t n = 0;
+    for (int i = 0; i < 4; ++i) {
+        n += PutDecimal(bytes[i], out + n);
+        out[n++] = i < 3 ? '.' : '\0';
+    }
+    return n - 1;
+}
+
+size_t VaeUtil::FormatAbsTime(uint64_t ns, uint32_t resolution, char* out) {
+    const size_t n = PutLocalSecond(static_cast<time_t>(ns / kNsPerSecond), out);
+    return n + PutFraction(ns, resolution, out + n);
+}
+
+size_t VaeUtil::FormatDelSecond(uint64_t from, uint64_t to, uint32_t resolution, char* out) {
+    const bool negative = to < from;
+    const uint64_t diff = negative ? from - to : to - from;
+    size_t n = 0;
+    if (negative) {
+        out[n++] = '-';
+    }
+    n += PutDecimal(diff / kNsPerSecond, out + n);
+    return n + PutFraction(diff, resolution, out + n);
+}
+
 std::string VaeUtil::ToMacAddress(const uint8_t* bytes) {
-    char text[18];
-    std::snprintf(text, sizeof(text), "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3],
-                  bytes[4], bytes[5]);
-    return text;
+    char text[TEXT_BUFFER];
+    return std::string(text, FormatMacAddress(bytes, text));
 }
 
 std::string VaeUtil::ToIPv4Address(const uint8_t* bytes) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
-    return text;
+    char text[TEXT_BUFFER];
+    return std::string(text, FormatIPv4Address(bytes, text));
 }
 
 std::string VaeUtil::ToAbsTimeString(uint64_t ns, uint32_t resolution) {
-    time_t secs = static_cast<time_t>(ns / kNsPerSecond);
-    std::tm local{};
-    char text[48];
-    if (localtime_r(&secs, &local) == nullptr ||
-        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local) == 0) {
-        std::snprintf(text, sizeof(text), "%" PRIu64, ns / kNsPerSecond);
-    }
-    return text + Fraction(ns, resolution);
+    char text[TEXT_BUFFER];
+    return std::string(text, FormatAbsTime(ns, resolution, text));
 }
 
 std::string VaeUtil::ToDelSecond(uint64_t from, uint64_t to, uint32_t resolution) {
-    bool negative = to < from;
-    uint64_t diff = negative ? from - to : to - from;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%s%" PRIu64, negative ? "-" : "", diff / kNsPerSecond);
-    return text + Fraction(diff, resolution);
+    char text[TEXT_BUFFER];
+    return std::string(text, FormatDelSecond(from, to, resolution, text));
 }
 
 std::string VaeUtil::ToDelTimeString(uint64_t from, uint64_t to, uint32_t resolution) {
@@ -199,9 +278,10 @@ std::string VaeUtil::ToDelTimeString(uint64_t from, uint64_t to, uint32_t resolu
     if (days > 0) {
         n = std::snprintf(text, sizeof(text), "%" PRIu64 "d ", days);
     }
-    std::snprintf(text + n, sizeof(text) - n, "%02u:%02u:%02u", static_cast<unsigned>(secs / 3600),
-                  static_cast<unsigned>(secs / 60 % 60), static_cast<unsigned>(secs % 60));
-    return text + Fraction(diff, resolution);
+    n += std::snprintf(text + n, sizeof(text) - n, "%02u:%02u:%02u", static_cast<unsigned>(secs / 3600),
+                       static_cast<unsigned>(secs / 60 % 60), static_cast<unsigned>(secs % 60));
+    PutFraction(diff, resolution, text + n);
+    return text;
 }
 
 uint16_t VaeUtil::CalcCheckSum(const uint8_t* bytes, uint32_t length) {
@@ -266,7 +346,10 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
     if (message == nullptr) {
         return -1;
     }
-    std::string name;
+    // Gathered aside so that out is left as it was on failure; a name of at most
+    // 255 wire bytes has at most 254 text bytes.
+    char name[kMaxDnsName];
+    size_t used = 0;
     uint32_t pos = offset;
     uint32_t wireLength = 1;  // the root label
     int occupied = -1;
@@ -304,13 +387,14 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (wireLength > kMaxDnsName || length - pos - 1 < label) {
             return -1;
         }
-        if (!name.empty()) {
-            name += '.';
+        if (used != 0) {
+            name[used++] = '.';
         }
-        name.append(reinterpret_cast<const char*>(message + pos + 1), label);
+        memcpy(name + used, message + pos + 1, label);
+        used += label;
         pos += 1u + label;
     }
-    out += name;
+    out.append(name, used);
     return occupied;
 }
 

@@ -28,6 +28,15 @@ public:
     // "192.168.0.1".
     static std::string ToIPv4Address(const uint8_t* bytes);
 
+    // The same texts and those of ToAbsTimeString and ToDelSecond, written into
+    // out (NUL-terminated, at least TEXT_BUFFER bytes); each returns the length.
+    // For per-packet paths: no allocation, no printf.
+    static constexpr size_t TEXT_BUFFER = 48;
+    static size_t FormatMacAddress(const uint8_t* bytes, char* out);
+    static size_t FormatIPv4Address(const uint8_t* bytes, char* out);
+    static size_t FormatAbsTime(uint64_t ns, uint32_t resolution, char* out);
+    static size_t FormatDelSecond(uint64_t from, uint64_t to, uint32_t resolution, char* out);
+
     // Local date and time of ns since 1970, with as many fraction digits as the
     // resolution asks: "2026-12-12 10:22:46" (seconds), ".123" (ms), ".123456" (us),
     // ".123456789" (ns).

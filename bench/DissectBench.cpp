@@ -1,29 +1,67 @@
 // Decoding rates of the packet list and the decode view over real captures:
 // summary columns (no tree) and the full tree, beside the trace-file read rate
-// of the same file, all in packets per second.
+// of the same file, all in packets per second. Each capture also runs cut to a
+// 96-byte snap length (most frames then end inside a header or payload), and
+// every case reports the heap allocations it made per packet.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "LargeCapture.h"
 #include "basekit/ProtocolTree.h"
 #include "dissect/DissectEngine.h"
 #include "dissect/TraceFileFactory.h"
 
 namespace {
 
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+// Every operator new of the program counts, the libraries' too (hence exported):
+// the decode's own and its strings'.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+__attribute__((visibility("default"))) void* operator new(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+__attribute__((visibility("default"))) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((visibility("default"))) void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct BenchCapture {
+    const char* name;
+    uint32_t snapLength;  // 0: whole frames
+};
 // mixed.pcap: the largest capture, every protocol; http.pcap: TCP-heavy.
-const char* const kCaptures[] = {"mixed.pcap", "http.pcap"};
+const BenchCapture kCaptures[] = {
+    {"mixed.pcap", 0},
+    {"http.pcap", 0},
+    {"mixed.pcap", 96},
+    {"http.pcap", 96},
+};
 
 const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 std::unique_ptr<DiskTraceFile> Open(benchmark::State& state) {
-    const char* name = kCaptures[state.range(0)];
-    state.SetLabel(name);
+    const BenchCapture& capture = kCaptures[state.range(0)];
+    const std::string path = benchcapture::MakePcap(capture.name, 0, capture.snapLength);
+    state.SetLabel(std::string(capture.name) + (capture.snapLength != 0 ? " snap 96" : " whole"));
     DiskTraceFile* file = nullptr;
-    const std::string path = std::string(TARVINE_CAPTURES) + "/" + name;
-    if (TraceFileFactory::CreateTraceFile(path.c_str(), file) != RESULT_OK ||
+    if (path.empty() || TraceFileFactory::CreateTraceFile(path.c_str(), file) != RESULT_OK ||
         file->BuildIndex(nullptr, nullptr) != RESULT_OK) {
         delete file;
         state.SkipWithError(("cannot open " + path).c_str());
@@ -32,9 +70,21 @@ std::unique_ptr<DiskTraceFile> Open(benchmark::State& state) {
     return std::unique_ptr<DiskTraceFile>(file);
 }
 
-void Finish(benchmark::State& state, uint32_t packets) {
-    state.SetItemsProcessed(int64_t(state.iterations()) * packets);
-}
+// Rates per packet; allocations per packet over the timed loop (the first pass
+// included, so a cache that fills once shows as a fraction).
+class Counting {
+public:
+    explicit Counting(benchmark::State& state) : m_state(state), m_start(g_allocations.load()) {}
+    void Finish(uint32_t packets) {
+        const double total = double(m_state.iterations()) * packets;
+        m_state.SetItemsProcessed(int64_t(total));
+        m_state.counters["allocs/packet"] = double(g_allocations.load() - m_start) / total;
+    }
+
+private:
+    benchmark::State& m_state;
+    uint64_t m_start;
+};
 
 // The floor under both decode rates: reading each packet's bytes.
 void BM_ReadPackets(benchmark::State& state) {
@@ -44,14 +94,15 @@ void BM_ReadPackets(benchmark::State& state) {
     }
     DataBuffer buffer;
     FrameData frame;
+    Counting counting(state);
     for (auto _ : state) {
         for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
             benchmark::DoNotOptimize(trace->GetPacket(i, &buffer, &frame));
         }
     }
-    Finish(state, trace->GetPacketCount());
+    counting.Finish(trace->GetPacketCount());
 }
-BENCHMARK(BM_ReadPackets)->DenseRange(0, 1);
+BENCHMARK(BM_ReadPackets)->DenseRange(0, 3);
 
 // A packet-list row per packet: all sixteen columns, no tree.
 void BM_SummaryColumns(benchmark::State& state) {
@@ -61,15 +112,36 @@ void BM_SummaryColumns(benchmark::State& state) {
     }
     DissectEngine engine(trace.get());
     std::vector<std::string> row;
+    Counting counting(state);
     for (auto _ : state) {
         for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
             row.clear();
             benchmark::DoNotOptimize(engine.GetSummary(i, kAllColumns, row));
         }
     }
-    Finish(state, trace->GetPacketCount());
+    counting.Finish(trace->GetPacketCount());
 }
-BENCHMARK(BM_SummaryColumns)->DenseRange(0, 1);
+BENCHMARK(BM_SummaryColumns)->DenseRange(0, 3);
+
+// The decode alone, into the caller's record: what filters and statistics pay
+// per packet.
+void BM_PacketInfo(benchmark::State& state) {
+    const std::unique_ptr<DiskTraceFile> trace = Open(state);
+    if (!trace) {
+        return;
+    }
+    DissectEngine engine(trace.get());
+    DataBuffer buffer;
+    PacketInfo info;
+    Counting counting(state);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
+            benchmark::DoNotOptimize(engine.GetPacketInfo(i, &buffer, &info));
+        }
+    }
+    counting.Finish(trace->GetPacketCount());
+}
+BENCHMARK(BM_PacketInfo)->DenseRange(0, 3);
 
 // The decode view: the whole tree of each packet, checksums included.
 void BM_DetailTree(benchmark::State& state) {
@@ -79,14 +151,15 @@ void BM_DetailTree(benchmark::State& state) {
     }
     DissectEngine engine(trace.get());
     ProtocolTree root;
+    Counting counting(state);
     for (auto _ : state) {
         for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
             root.DeleteChildren();
             benchmark::DoNotOptimize(engine.GetDetail(i, &root));
         }
     }
-    Finish(state, trace->GetPacketCount());
+    counting.Finish(trace->GetPacketCount());
 }
-BENCHMARK(BM_DetailTree)->DenseRange(0, 1);
+BENCHMARK(BM_DetailTree)->DenseRange(0, 3);
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 // The large capture the per-packet benchmarks read: made on first use from
 // mixed.pcap, its records repeated with shifted times until TARVINE_BENCH_PACKETS
-// packets (default 3000000, about 1.4 GB) are written to TARVINE_BENCH_DIR
-// (default /tmp). The Sniffer and ClearSight copies are written from it by our own
-// writers.
+// packets (default 3000000, about 1.4 GB; 0.3 GB cut to 96 bytes) are written to
+// TARVINE_BENCH_DIR (default /tmp). The Sniffer and ClearSight copies are written
+// from it by our own writers. Any shared capture can be cut the same way, as a
+// capture with a small snap length stores it (captured length cut, wire length
+// kept): nothing large is committed.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,29 +47,42 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
     return bytes;
 }
 
-// mixed.pcap's records again and again, each round 1 s later than the one
-// before, so times keep rising (and fit the Sniffer tick count).
-inline std::string MakeLargePcap(uint64_t packets) {
-    const std::string path = BenchDir() + "/tarvine-bench-" + std::to_string(packets) + ".pcap";
+// capture's records (a shared little-endian microsecond libpcap file) again and
+// again, each round 1 s later than the one before, so times keep rising (and fit
+// the Sniffer tick count), until packets records are written (0: one round);
+// each cut to snapLength bytes when snapLength is not 0.
+inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32_t snapLength) {
+    const std::string path = BenchDir() + "/tarvine-bench-" + capture + "-" + std::to_string(packets) +
+                             (snapLength != 0 ? "-snap" + std::to_string(snapLength) : "") + ".pcap";
     if (std::filesystem::exists(path)) {
         return path;
     }
-    const std::vector<uint8_t> source = ReadFile(std::string(TARVINE_CAPTURES) + "/mixed.pcap");
+    const std::vector<uint8_t> source = ReadFile(std::string(TARVINE_CAPTURES) + "/" + capture);
     const std::string temp = path + ".part";
     FILE* out = fopen(temp.c_str(), "wb");
     if (source.size() < 24 || out == nullptr) {
+        if (out != nullptr) {
+            fclose(out);
+        }
         return {};
     }
-    fwrite(source.data(), 1, 24, out);
+    uint8_t fileHeader[24];
+    std::copy(source.begin(), source.begin() + 24, fileHeader);
+    if (snapLength != 0) {
+        PutLE32(fileHeader + 16, snapLength);
+    }
+    fwrite(fileHeader, 1, 24, out);
     uint64_t written = 0;
-    for (uint32_t round = 0; written < packets; ++round) {
-        for (size_t pos = 24; pos + 16 <= source.size() && written < packets; ++written) {
+    for (uint32_t round = 0; round == 0 || written < packets; ++round) {
+        for (size_t pos = 24; pos + 16 <= source.size() && (packets == 0 || written < packets); ++written) {
             uint8_t header[16];
             std::copy(source.begin() + pos, source.begin() + pos + 16, header);
             const uint32_t captured = GetLE32(header + 8);
+            const uint32_t kept = snapLength != 0 ? std::min(captured, snapLength) : captured;
             PutLE32(header, GetLE32(header) + round);
+            PutLE32(header + 8, kept);
             fwrite(header, 1, 16, out);
-            fwrite(source.data() + pos + 16, 1, captured, out);
+            fwrite(source.data() + pos + 16, 1, kept, out);
             pos += 16 + captured;
         }
     }
@@ -83,9 +99,10 @@ inline std::unique_ptr<DiskTraceFile> Open(const std::string& path) {
     return std::unique_ptr<DiskTraceFile>(raw);
 }
 
-// The large capture in the given format, written by our writer from the pcap.
-inline std::string LargeFile(TraceFileType type) {
-    static const std::string pcap = MakeLargePcap(BenchPackets());
+// The large capture in the given format, written by our writer from the pcap;
+// with a snap length, cut to it.
+inline std::string LargeFile(TraceFileType type, uint32_t snapLength = 0) {
+    const std::string pcap = MakePcap("mixed.pcap", BenchPackets(), snapLength);
     if (type == TRACE_FILE_LIBPCAP || pcap.empty()) {
         return pcap;
     }

@@ -36,8 +36,8 @@ void BM_BuildIndex(benchmark::State& state, TraceFileType type) {
 
 // Index, then every packet with its bytes: what loading a file and one pass of
 // post analysis cost.
-void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type) {
-    const std::string path = LargeFile(type);
+void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type, uint32_t snapLength) {
+    const std::string path = LargeFile(type, snapLength);
     if (path.empty()) {
         state.SkipWithError("no capture");
         return;
@@ -78,9 +78,9 @@ struct Libpcap {
     }
 };
 
-void BM_LibpcapNextEx(benchmark::State& state) {
+void BM_LibpcapNextEx(benchmark::State& state, uint32_t snapLength) {
     static const Libpcap libpcap;
-    const std::string path = LargeFile(TRACE_FILE_LIBPCAP);
+    const std::string path = LargeFile(TRACE_FILE_LIBPCAP, snapLength);
     if (libpcap.open == nullptr || libpcap.next == nullptr || path.empty()) {
         state.SkipWithError("no libpcap or no capture");
         return;
@@ -102,10 +102,17 @@ void BM_LibpcapNextEx(benchmark::State& state) {
     SetPacketRate(state, packets);
 }
 
-BENCHMARK(BM_LibpcapNextEx)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap, TRACE_FILE_LIBPCAP)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IndexAndReadAll, sniffer, TRACE_FILE_SNIFFER)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IndexAndReadAll, clearsight, TRACE_FILE_CLEARSIGHT)->Unit(benchmark::kMillisecond);
+// Whole frames, and frames cut to 96 bytes as a capture with that snap length
+// stores them (mostly headers: many more records per byte).
+constexpr uint32_t kWhole = 0;
+constexpr uint32_t kSnap96 = 96;
+
+BENCHMARK_CAPTURE(BM_LibpcapNextEx, whole, kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap, TRACE_FILE_LIBPCAP, kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LibpcapNextEx, snap96, kSnap96)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap_snap96, TRACE_FILE_LIBPCAP, kSnap96)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, sniffer, TRACE_FILE_SNIFFER, kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, clearsight, TRACE_FILE_CLEARSIGHT, kWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, libpcap, TRACE_FILE_LIBPCAP)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, sniffer, TRACE_FILE_SNIFFER)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, clearsight, TRACE_FILE_CLEARSIGHT)->Unit(benchmark::kMillisecond);

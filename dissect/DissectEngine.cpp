@@ -234,16 +234,20 @@ ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& c
 
 std::string DissectEngine::GetColSummary(int column, DissectContext& context) {
     const PacketInfo& p = context.packetInfo;
+    char text[VaeUtil::TEXT_BUFFER];
     switch (column) {
         case COLUMN_NUMBER:
             return Number(p.index + 1);
         case COLUMN_MARK_ERRORS: {
-            std::string text = p.index == context.markedIndex ? "M" : "";
-            const std::string errors = GetErrorStatus(p.phyErrors);
-            if (!text.empty() && !errors.empty()) {
-                text += ",";
+            std::string cell = p.index == context.markedIndex ? "M" : "";
+            if (p.phyErrors != 0) {
+                const std::string errors = GetErrorStatus(p.phyErrors);
+                if (!cell.empty() && !errors.empty()) {
+                    cell += ",";
+                }
+                cell += errors;
             }
-            return text + errors;
+            return cell;
         }
         case COLUMN_SOURCE:
             return p.source.ToString();
@@ -271,11 +275,13 @@ std::string DissectEngine::GetColSummary(int column, DissectContext& context) {
             if (context.markedTimestamp == 0) {
                 UpdateMarkedPktTimestamp(context);
             }
-            return VaeUtil::ToDelSecond(context.markedTimestamp, p.timestamp, context.timeResolution);
+            return std::string(text, VaeUtil::FormatDelSecond(context.markedTimestamp, p.timestamp,
+                                                              context.timeResolution, text));
         case COLUMN_DELTA_TIME:
-            return VaeUtil::ToDelSecond(context.previousTimestamp, p.timestamp, context.timeResolution);
+            return std::string(text, VaeUtil::FormatDelSecond(context.previousTimestamp, p.timestamp,
+                                                              context.timeResolution, text));
         case COLUMN_ABSOLUTE_TIME:
-            return VaeUtil::ToAbsTimeString(p.timestamp, context.timeResolution);
+            return std::string(text, VaeUtil::FormatAbsTime(p.timestamp, context.timeResolution, text));
         default:
             return "Unknown col";
     }

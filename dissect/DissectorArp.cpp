@@ -1,5 +1,7 @@
 #include "dissect/DissectorArp.h"
 
+#include <cstring>
+
 #include "basekit/ProtoTypeResolver.h"
 #include "basekit/VaeUtil.h"
 
@@ -112,36 +114,40 @@ void DissectorArp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     }
 
     const uint16_t opcode = frame.GetUint16(o + 6);
-    const std::string senderMac = VaeUtil::ToMacAddress(frame.GetPointer(o + 8, 6));
-    const std::string senderIp = VaeUtil::ToIPv4Address(frame.GetPointer(o + 14, 4));
-    const std::string targetMac = VaeUtil::ToMacAddress(frame.GetPointer(o + 18, 6));
-    const std::string targetIp = VaeUtil::ToIPv4Address(frame.GetPointer(o + 24, 4));
-    const bool gratuitous = (opcode == 1 || opcode == 2) && senderIp == targetIp;
+    char senderMac[VaeUtil::TEXT_BUFFER];
+    char senderIp[VaeUtil::TEXT_BUFFER];
+    char targetMac[VaeUtil::TEXT_BUFFER];
+    char targetIp[VaeUtil::TEXT_BUFFER];
+    VaeUtil::FormatMacAddress(frame.GetPointer(o + 8, 6), senderMac);
+    VaeUtil::FormatIPv4Address(frame.GetPointer(o + 14, 4), senderIp);
+    VaeUtil::FormatMacAddress(frame.GetPointer(o + 18, 6), targetMac);
+    VaeUtil::FormatIPv4Address(frame.GetPointer(o + 24, 4), targetIp);
+    const bool gratuitous = (opcode == 1 || opcode == 2) && strcmp(senderIp, targetIp) == 0;
 
     switch (opcode) {
         case 1:
             if (gratuitous) {
-                info.SetInfo("Gratuitous ARP for %s (Request)", senderIp.c_str());
+                info.SetInfo("Gratuitous ARP for %s (Request)", senderIp);
             } else {
-                info.SetInfo("Who has %s?  Tell %s", targetIp.c_str(), senderIp.c_str());
+                info.SetInfo("Who has %s?  Tell %s", targetIp, senderIp);
             }
             break;
         case 2:
             if (gratuitous) {
-                info.SetInfo("Gratuitous ARP for %s (Reply)", senderIp.c_str());
+                info.SetInfo("Gratuitous ARP for %s (Reply)", senderIp);
             } else {
-                info.SetInfo("%s is at %s", senderIp.c_str(), senderMac.c_str());
+                info.SetInfo("%s is at %s", senderIp, senderMac);
             }
             break;
         case 3:
         case 8:
-            info.SetInfo("Who is %s?  Tell %s", targetMac.c_str(), senderMac.c_str());
+            info.SetInfo("Who is %s?  Tell %s", targetMac, senderMac);
             break;
         case 4:
-            info.SetInfo("%s is at %s", targetMac.c_str(), targetIp.c_str());
+            info.SetInfo("%s is at %s", targetMac, targetIp);
             break;
         case 9:
-            info.SetInfo("%s is at %s", senderMac.c_str(), senderIp.c_str());
+            info.SetInfo("%s is at %s", senderMac, senderIp);
             break;
         default:
             info.SetInfo("Unknown ARP opcode 0x%04X", opcode);

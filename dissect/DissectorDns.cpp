@@ -188,6 +188,55 @@ uint32_t ReadName(const DissectFrame& frame, uint32_t m, uint32_t at, std::strin
     return static_cast<uint32_t>(n);
 }
 
+// Whether the data of a record of this type, as DecodeRecordData reads it, lies
+// within the captured bytes.
+bool RecordDataCaptured(const DissectFrame& frame, uint32_t m, uint16_t type, uint32_t a, std::string& name) {
+    const uint32_t size = frame.capturedLength - m;
+    const uint8_t* message = frame.data + m;
+    switch (type) {
+        case 1:
+            return frame.IsCaptured(a, 4);
+        case 2:
+        case 5:
+            name.clear();
+            return VaeUtil::GetDomainName(message, size, a - m, name) >= 0;
+        case 6: {
+            name.clear();
+            const int k1 = VaeUtil::GetDomainName(message, size, a - m, name);
+            const int k2 = k1 < 0 ? -1 : VaeUtil::GetDomainName(message, size, a + k1 - m, name);
+            return k2 >= 0 && frame.IsCaptured(a + k1 + k2, 4 * std::size(kSoaNumbers));
+        }
+        default:
+            return true;
+    }
+}
+
+// Whether count records from frame.offset lie within the captured bytes, read
+// as DecodeRecord reads them. For the list of a frame cut at capture: it needs to
+// know only whether the tree's walk runs into the cut, and must not pay a throw
+// to find out.
+bool RecordsCaptured(const DissectFrame& frame, uint32_t m, uint32_t count, std::string& name) {
+    const uint32_t size = frame.capturedLength - m;
+    const uint8_t* message = frame.data + m;
+    uint32_t a = frame.offset;
+    for (uint32_t r = 0; r < count; ++r) {
+        name.clear();
+        const int n = VaeUtil::GetDomainName(message, size, a - m, name);
+        if (n < 0 || !frame.IsCaptured(a + n, 10)) {
+            return false;
+        }
+        a += static_cast<uint32_t>(n);
+        const uint16_t type = frame.GetUint16(a);
+        const uint32_t d = frame.GetUint16(a + 8);
+        a += 10;
+        if (!frame.IsCaptured(a, d) || (d != 0 && !RecordDataCaptured(frame, m, type, a, name))) {
+            return false;
+        }
+        a += d;
+    }
+    return true;
+}
+
 }  // namespace
 
 DissectorDns::DissectorDns(DissectorRegistry& registry)
@@ -220,15 +269,24 @@ void DissectorDns::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     // Every question and record takes at least five bytes and a read past the
     // captured bytes throws, so no count can make these loops outrun the message.
-    std::string name;
+    // Kept per thread: once grown, decoding names allocates nothing.
+    thread_local std::string name;
     for (uint32_t q = 0; q < counts[0]; ++q) {
         DecodeQuestion(frame, info, node, m, name);
     }
-    // Records are walked on the summary path too: a damaged record marks the packet alike in both.
-    for (int section = 0; section < 3; ++section) {
-        for (uint32_t r = 0; r < counts[section + 1]; ++r) {
-            DecodeRecord(frame, node, m, kSections[section], name);
+    // The list shows nothing of the records, so without a tree they are walked only
+    // in a frame cut at capture: there a record may run into the cut, and the list
+    // must carry the same cut mark as the tree. In a whole frame a damaged record
+    // changes no column.
+    if (node) {
+        for (int section = 0; section < 3; ++section) {
+            for (uint32_t r = 0; r < counts[section + 1]; ++r) {
+                DecodeRecord(frame, node, m, kSections[section], name);
+            }
         }
+    } else if (frame.IsSliced() && !RecordsCaptured(frame, m, uint32_t(counts[1]) + counts[2] + counts[3], name)) {
+        frame.cutAtCapture = true;
+        return;
     }
     if (node) {
         node->length = frame.offset - m;

@@ -44,20 +44,11 @@ void DissectorFrame::DissectMedium(DissectFrame& frame, PacketInfo& info, Protoc
         if (!HandOff(m_media, info.mediumType, frame, info, tree)) {
             info.info = "[Unsupported network medium type]";
         }
+        if (frame.cutAtCapture) {
+            MarkCutAtCapture(info, tree);
+        }
     } catch (const SlicedException&) {
-        // Cut at capture: not the packet's fault, so it is marked but not logged.
-        static const char kMark[] = "[Packet size limited during capture]";
-        if (info.info.empty()) {
-            info.info = kMark;
-        } else {
-            info.AppendInfo(" %s", kMark);
-        }
-        if (tree) {
-            char text[256];
-            std::snprintf(text, sizeof text, "[Packet size limited during capture: %s truncated]",
-                          info.protocol.c_str());
-            tree->AddSubNode("Malformed", "Malformed", FT_TEXT, 0, 0, -1, text);
-        }
+        MarkCutAtCapture(info, tree);
     } catch (const VaeException& e) {
         // protocol names the innermost layer that started: the one that ran out of bytes.
         if (tree) {
@@ -66,5 +57,21 @@ void DissectorFrame::DissectMedium(DissectFrame& frame, PacketInfo& info, Protoc
             tree->AddSubNode("Malformed", "Malformed", FT_TEXT, 0, 0, -1, text);
         }
         frame.malformed = e.what();
+    }
+}
+
+void DissectorFrame::MarkCutAtCapture(PacketInfo& info, ProtocolTree* tree) {
+    // Cut at capture: not the packet's fault, so it is marked but not logged.
+    static const char kMark[] = "[Packet size limited during capture]";
+    if (info.info.empty()) {
+        info.info = kMark;
+    } else {
+        info.AppendInfo(" %s", kMark);
+    }
+    if (tree) {
+        char text[256];
+        std::snprintf(text, sizeof text, "[Packet size limited during capture: %s truncated]",
+                      info.protocol.c_str());
+        tree->AddSubNode("Malformed", "Malformed", FT_TEXT, 0, 0, -1, text);
     }
 }

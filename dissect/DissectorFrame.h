@@ -15,6 +15,8 @@ public:
 
 private:
     void DissectMedium(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree);
+    // The mark of a frame whose decode ran into the capture cut.
+    static void MarkCutAtCapture(PacketInfo& info, ProtocolTree* tree);
 
     Dissector* m_extra = nullptr;
     Dissector* m_autoNeg = nullptr;

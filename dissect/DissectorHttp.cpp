@@ -71,9 +71,9 @@ bool EndsHeaderName(char c) {
     return byte < 0x20 || byte >= 0x7F || kSeparators.find(c) != std::string_view::npos;
 }
 
-// The bytes up to the first zero byte: what a text column can show.
-std::string TextOf(const char* text, uint32_t length) {
-    return std::string(text, strnlen(text, length));
+// How many bytes up to the first zero byte: what a text column can show.
+int TextLength(const char* text, uint32_t length) {
+    return static_cast<int>(strnlen(text, length));
 }
 
 }  // namespace
@@ -129,9 +129,10 @@ void DissectorHttp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
         uint32_t next = 0;
         const int length = VaeUtil::GetLine(text, size, next);
         // An empty first line: the payload up to its first zero byte stands for it.
-        const std::string firstLine = length < 1 ? TextOf(text, size) : TextOf(text, length);
-        info.SetInfo("%s", firstLine.c_str());
+        const int shown = TextLength(text, length < 1 ? size : static_cast<uint32_t>(length));
+        info.SetInfo("%.*s", shown, text);
         if (node) {
+            const std::string firstLine(text, static_cast<size_t>(shown));
             node->SetValue(std::string(kKindWords[kind]) + ": " + firstLine);
             node->AddSubNode(kKindWords[kind], "type", FT_STRING, o, next, -1, firstLine.c_str());
             AddHeaderLines(node, text, o, size, next);

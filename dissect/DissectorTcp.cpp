@@ -1,5 +1,7 @@
 #include "dissect/DissectorTcp.h"
 
+#include <cstring>
+
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -113,20 +115,24 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     const uint8_t flags = frame.GetUint8(o + 13);
     const uint32_t sequence = frame.GetUint32(o + 4);
-    info.SetInfo("%u>%u", info.srcPort, info.dstPort);
+    // ", [SYN, ACK]": the set flags, lowest bit first; nothing when none is set.
+    char flagText[64] = "";
+    char* end = flagText;
     for (int bit = 0; bit < 8; ++bit) {
         if (flags & (1u << bit)) {
             const bool first = (flags & ((1u << bit) - 1)) == 0;
-            info.AppendInfo(first ? ", [%s" : ", %s", kFlagNames[bit]);
+            end = stpcpy(end, first ? ", [" : ", ");
+            end = stpcpy(end, kFlagNames[bit]);
         }
     }
     if (flags != 0) {
-        info.AppendInfo("]");
+        stpcpy(end, "]");
     }
     if (flags & kAck) {
-        info.AppendInfo(" Seq=%u Ack=%u Win=%u", sequence, frame.GetUint32(o + 8), frame.GetUint16(o + 14));
+        info.SetInfo("%u>%u%s Seq=%u Ack=%u Win=%u", info.srcPort, info.dstPort, flagText, sequence,
+                     frame.GetUint32(o + 8), frame.GetUint16(o + 14));
     } else {
-        info.AppendInfo(" Seq=%u", sequence);
+        info.SetInfo("%u>%u%s Seq=%u", info.srcPort, info.dstPort, flagText, sequence);
     }
 
     if (node) {
