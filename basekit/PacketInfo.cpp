@@ -1,8 +1,8 @@
 #include "basekit/PacketInfo.h"
 
-#include <algorithm>
 #include <cstdarg>
-#include <cstdio>
+
+#include "basekit/TextFormat.h"
 
 namespace {
 
@@ -10,14 +10,12 @@ namespace {
 constexpr size_t kInfoBuffer = 1024;
 
 // Formats onto the end of text, in place: the record keeps its capacity from
-// packet to packet, so a decode allocates nothing once it has grown.
+// packet to packet, so a decode allocates nothing once it has grown. The line
+// never grows past the cap.
 void AppendFormatted(std::string& text, const char* format, va_list args) {
-    char buffer[kInfoBuffer];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    if (n > 0) {
-        // The appended text never lets the line grow past the cap either.
-        const size_t room = text.size() < kInfoBuffer - 1 ? kInfoBuffer - 1 - text.size() : 0;
-        text.append(buffer, std::min({static_cast<size_t>(n), kInfoBuffer - 1, room}));
+    AppendFormatV(text, format, args);
+    if (text.size() > kInfoBuffer - 1) {
+        text.resize(kInfoBuffer - 1);
     }
 }
 

@@ -2,33 +2,42 @@
 
 #include <arpa/inet.h>
 
-#include <boost/pool/object_pool.hpp>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "basekit/TextFormat.h"
 #include "basekit/VaeUtil.h"
 
-// Every descendant of one root lives here. The pool's own destructor runs the
-// destructor of every node still in it, so a whole tree goes at once.
+// Every descendant of one root lives here. Nodes are made once and then taken
+// back and handed out again: a decode view that decodes packet after packet into
+// one root allocates nothing once its largest tree has been built.
 struct ProtocolTree::Pool {
     ProtocolTree* Create(ProtocolTree* parent) {
-        void* memory = nodes.malloc();
-        if (memory == nullptr) {
-            throw std::bad_alloc();
+        if (!spare.empty()) {
+            ProtocolTree* node = spare.back();
+            spare.pop_back();
+            node->Reuse(parent);
+            return node;
         }
-        return new (memory) ProtocolTree(this, parent);
+        all.push_back(std::unique_ptr<ProtocolTree>(new ProtocolTree(this, parent)));
+        return all.back().get();
     }
-    // One node; its children must be gone already.
-    void Destroy(ProtocolTree* node) {
-        node->~ProtocolTree();
-        nodes.free(node);
+    // One node; its children are back already.
+    void Destroy(ProtocolTree* node) { spare.push_back(node); }
+    // Every node; handed out again in the order they were made.
+    void DestroyAll() {
+        spare.clear();
+        for (auto node = all.rbegin(); node != all.rend(); ++node) {
+            spare.push_back(node->get());
+        }
     }
 
-    boost::object_pool<ProtocolTree> nodes;
+    std::vector<std::unique_ptr<ProtocolTree>> all;
+    std::vector<ProtocolTree*> spare;
 };
 
 namespace {
@@ -71,39 +80,55 @@ uint64_t ReadBigEndian(const FrameBuffer& frame, uint32_t offset, uint32_t size)
     return value;
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
+void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = FormatTextV(format, args);
+    AppendFormatV(out, format, args);
     va_end(args);
-    return text;
+}
+
+// The bit picture of the masked bits ".1.. .... = ".
+void AppendBits(std::string& out, uint32_t value, uint32_t mask, int width) {
+    char bits[VaeUtil::TEXT_BUFFER];
+    out.append(bits, VaeUtil::FormatBinary(value, mask, width, bits));
+    out.append(" = ");
 }
 
 // The number as its display code asks; hexDigits pads the hexadecimal forms that
 // show the field's width.
-std::string NumberText(uint64_t value, bool isSigned, int display, int hexDigits) {
+void AppendNumber(std::string& out, uint64_t value, bool isSigned, int display, int hexDigits) {
     if (isSigned && (display == BASE_NONE || display == BASE_DEC || display == BASE_MASKED)) {
-        return Format("%" PRId64, static_cast<int64_t>(value));
+        Append(out, "%" PRId64, static_cast<int64_t>(value));
+        return;
     }
     switch (display) {
         case BASE_DEC_HEX_BYTE:
-            return Format("%" PRIu64 " (0x%02" PRIx64 ")", value, value);
+            Append(out, "%" PRIu64 " (0x%02" PRIx64 ")", value, value);
+            return;
         case BASE_HEX:
-            return Format("0x%0*" PRIx64, hexDigits, value);
+            Append(out, "0x%0*" PRIx64, hexDigits, value);
+            return;
         case BASE_OCT:
-            return Format("%#" PRIo64, value);
+            Append(out, "%#" PRIo64, value);
+            return;
         case BASE_DEC_HEX:
-            return Format("%" PRIu64 " (0x%" PRIx64 ")", value, value);
+            Append(out, "%" PRIu64 " (0x%" PRIx64 ")", value, value);
+            return;
         case BASE_HEX_DEC:
-            return Format("0x%" PRIx64 " (%" PRIu64 ")", value, value);
-        default:
-            return Format("%" PRIu64, value);
+            Append(out, "0x%" PRIx64 " (%" PRIu64 ")", value, value);
+            return;
+        default: {
+            char digits[24];
+            out.append(digits, static_cast<size_t>(std::snprintf(digits, sizeof digits, "%" PRIu64, value)));
+            return;
+        }
     }
 }
 
 // A table's text with the number in the display's leading form: "IP (0x0800)".
-std::string TableText(const ValueString* table, uint64_t value, bool isSigned, int display, int hexDigits) {
+void AppendTableText(std::string& out, const ValueString* table, uint64_t value, bool isSigned, int display,
+                     int hexDigits) {
     const char* text = value > UINT32_MAX
                            ? "Unknown"
                            : ProtocolTree::ValueToString(table, static_cast<uint32_t>(value), "Unknown");
@@ -113,10 +138,13 @@ std::string TableText(const ValueString* table, uint64_t value, bool isSigned, i
     } else if (display == BASE_HEX_DEC) {
         leading = BASE_HEX;
     }
-    return std::string(text) + " (" + NumberText(value, isSigned, leading, hexDigits) + ")";
+    out.append(text);
+    out.append(" (");
+    AppendNumber(out, value, isSigned, leading, hexDigits);
+    out.append(")");
 }
 
-std::string RenderInteger(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
+void AppendInteger(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
     const uint32_t size = IntegerSize(field->type);
     uint64_t value = ReadBigEndian(frame, offset, size);
     const auto* table = static_cast<const ValueString*>(field->strings);
@@ -127,22 +155,28 @@ std::string RenderInteger(const HeaderFieldInfo* field, const FrameBuffer& frame
         const uint32_t shifted = static_cast<uint32_t>((value & field->bitmask) >> shift);
         const int bits = 32 - __builtin_clz(field->bitmask >> shift);
         const int digits = (bits + 3) / 4;
-        std::string text =
-            VaeUtil::BinaryToString(static_cast<uint32_t>(value), field->bitmask, width) + " = ";
-        return text + (table != nullptr ? TableText(table, shifted, false, field->display, digits)
-                                        : NumberText(shifted, false, field->display, digits));
+        AppendBits(out, static_cast<uint32_t>(value), field->bitmask, width);
+        if (table != nullptr) {
+            AppendTableText(out, table, shifted, false, field->display, digits);
+        } else {
+            AppendNumber(out, shifted, false, field->display, digits);
+        }
+        return;
     }
     const bool isSigned = IsSigned(field->type);
     if (isSigned && size < 8 && (value >> (width - 1)) != 0) {
         value |= ~uint64_t(0) << width;  // sign extension
     }
     const int digits = static_cast<int>(size * 2);
-    return table != nullptr ? TableText(table, value, isSigned, field->display, digits)
-                            : NumberText(value, isSigned, field->display, digits);
+    if (table != nullptr) {
+        AppendTableText(out, table, value, isSigned, field->display, digits);
+    } else {
+        AppendNumber(out, value, isSigned, field->display, digits);
+    }
 }
 
 // A flag: its display is the bit width of the word it sits in, read whole.
-std::string RenderBoolean(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
+void AppendBoolean(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
     uint32_t size = (static_cast<uint32_t>(field->display) + 7) / 8;
     if (field->display <= 0 || size > 4) {
         size = 1;
@@ -151,10 +185,11 @@ std::string RenderBoolean(const HeaderFieldInfo* field, const FrameBuffer& frame
     const auto* texts =
         field->strings != nullptr ? static_cast<const TrueFalseString*>(field->strings) : &kSetNotSet;
     if (field->bitmask == 0) {
-        return value != 0 ? texts->trueText : texts->falseText;
+        out.append(value != 0 ? texts->trueText : texts->falseText);
+        return;
     }
-    return VaeUtil::BinaryToString(value, field->bitmask, static_cast<int>(size * 8)) + " = " +
-           ((value & field->bitmask) != 0 ? texts->trueText : texts->falseText);
+    AppendBits(out, value, field->bitmask, static_cast<int>(size * 8));
+    out.append((value & field->bitmask) != 0 ? texts->trueText : texts->falseText);
 }
 
 }  // namespace
@@ -167,17 +202,30 @@ ProtocolTree::ProtocolTree(Pool* pool, ProtocolTree* parent) : m_pool(pool), m_p
 
 ProtocolTree::~ProtocolTree() {
     // A root takes its pool and every descendant with it. Other nodes are only
-    // destroyed by DeleteChildren (children first) or by their root's pool.
+    // destroyed by their root's pool.
     m_ownedPool.reset();
+}
+
+void ProtocolTree::Reuse(ProtocolTree* parent) {
+    m_parent = parent;
+    m_firstChild = nullptr;
+    m_lastChild = nullptr;
+    m_nextSibling = nullptr;
+    m_name = "";
+    m_abbrev = "";
+    m_type = FT_NONE;
+    m_value.clear();
+    id = -1;
+    offset = 0;
+    length = 0;
 }
 
 void ProtocolTree::DeleteChildren() {
     if (m_ownedPool) {
-        // A root drops its whole pool at once instead of freeing node by node.
+        // A root takes back its whole pool at once instead of node by node.
         m_firstChild = nullptr;
         m_lastChild = nullptr;
-        m_ownedPool = std::make_unique<Pool>();
-        m_pool = m_ownedPool.get();
+        m_pool->DestroyAll();
         return;
     }
     ProtocolTree* child = m_firstChild;
@@ -197,6 +245,11 @@ unsigned ProtocolTree::GetChildCount() const {
         ++count;
     }
     return count;
+}
+
+void ProtocolTree::SetName(std::string_view name) {
+    m_ownedName.assign(name);
+    m_name = m_ownedName.c_str();
 }
 
 ProtocolTree* ProtocolTree::NewChild() {
@@ -220,42 +273,43 @@ ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int
     child->length = length;
     child->id = id;
     if (value != nullptr) {
-        child->m_value = value;
+        child->m_value.assign(value);
     }
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, const FrameBuffer& frame,
                                        uint32_t offset, uint32_t length) {
-    // Rendered first: a field outside the captured bytes throws before any node is added.
-    std::string value = RenderField(field, frame, offset, length);
+    // Rendered first, aside: a field outside the captured bytes throws before any
+    // node is added. The scratch text keeps its capacity from call to call.
+    thread_local std::string value;
+    value.clear();
+    AppendField(field, frame, offset, length, value);
     ProtocolTree* child =
         AddSubNode(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
                    field != nullptr ? field->type : FT_NONE, offset, length, -1, nullptr);
-    child->m_value = std::move(value);
+    child->m_value.assign(value);
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, uint32_t offset, uint32_t length,
                                        const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string value = FormatTextV(format, args);
-    va_end(args);
     ProtocolTree* child =
         AddSubNode(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
                    field != nullptr ? field->type : FT_NONE, offset, length, -1, nullptr);
-    child->m_value = std::move(value);
+    va_list args;
+    va_start(args, format);
+    AppendFormatV(child->m_value, format, args);
+    va_end(args);
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, const char* format, ...) {
+    ProtocolTree* child = AddSubNode(name, abbrev, FT_NONE, 0, 0, -1, nullptr);
     va_list args;
     va_start(args, format);
-    std::string value = FormatTextV(format, args);
+    AppendFormatV(child->m_value, format, args);
     va_end(args);
-    ProtocolTree* child = AddSubNode(name, abbrev, FT_NONE, 0, 0, -1, nullptr);
-    child->m_value = std::move(value);
     return child;
 }
 
@@ -265,9 +319,10 @@ void ProtocolTree::SetValue(const char* text, size_t length) {
 }
 
 void ProtocolTree::SetValueV(const char* format, ...) {
+    m_value.clear();
     va_list args;
     va_start(args, format);
-    m_value = FormatTextV(format, args);
+    AppendFormatV(m_value, format, args);
     va_end(args);
 }
 
@@ -282,7 +337,7 @@ void ProtocolTree::AppendValue(const char* text, size_t length) {
 void ProtocolTree::AppendValueV(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    m_value += FormatTextV(format, args);
+    AppendFormatV(m_value, format, args);
     va_end(args);
 }
 
@@ -297,53 +352,72 @@ const char* ProtocolTree::ValueToString(const ValueString* table, uint32_t value
 
 std::string ProtocolTree::RenderField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
                                       uint32_t length) {
+    std::string text;
+    AppendField(field, frame, offset, length, text);
+    return text;
+}
+
+void ProtocolTree::AppendField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
+                               uint32_t length, std::string& out) {
     if (field == nullptr) {
-        return std::string();
+        return;
     }
     // The node's whole range must be there, whatever part of it the type reads.
     const uint8_t* bytes = frame.GetPointer(offset, length);
+    char text[VaeUtil::TEXT_BUFFER > INET6_ADDRSTRLEN ? VaeUtil::TEXT_BUFFER : INET6_ADDRSTRLEN] = {};
     switch (field->type) {
         case FT_BOOLEAN:
-            return RenderBoolean(field, frame, offset);
+            AppendBoolean(out, field, frame, offset);
+            return;
         case FT_ETHER:
-            return VaeUtil::ToMacAddress(frame.GetPointer(offset, 6));
+            out.append(text, VaeUtil::FormatMacAddress(frame.GetPointer(offset, 6), text));
+            return;
         case FT_IPv4:
-            return VaeUtil::ToIPv4Address(frame.GetPointer(offset, 4));
-        case FT_IPv6: {
-            char text[INET6_ADDRSTRLEN] = {};
+            out.append(text, VaeUtil::FormatIPv4Address(frame.GetPointer(offset, 4), text));
+            return;
+        case FT_IPv6:
             inet_ntop(AF_INET6, frame.GetPointer(offset, 16), text, sizeof(text));
-            return text;
-        }
+            out.append(text);
+            return;
         case FT_STRING: {
-            const auto* text = reinterpret_cast<const char*>(bytes);
-            return length == 0 ? std::string() : std::string(text, strnlen(text, length));
+            const auto* chars = reinterpret_cast<const char*>(bytes);
+            if (length != 0) {
+                out.append(chars, strnlen(chars, length));
+            }
+            return;
         }
         case FT_BYTES:
         case FT_UINT_BYTES:
-            return Format("(%u bytes)", length);
+            Append(out, "(%u bytes)", length);
+            return;
         case FT_FLOAT: {
             const auto raw = static_cast<uint32_t>(ReadBigEndian(frame, offset, 4));
             float value;
             std::memcpy(&value, &raw, sizeof(value));
-            return Format("%g", static_cast<double>(value));
+            Append(out, "%g", static_cast<double>(value));
+            return;
         }
         case FT_DOUBLE: {
             const uint64_t raw = ReadBigEndian(frame, offset, 8);
             double value;
             std::memcpy(&value, &raw, sizeof(value));
-            return Format("%g", value);
+            Append(out, "%g", value);
+            return;
         }
         case FT_ABSOLUTE_TIME:
             // Seconds since 1970, as the protocols that carry one send it.
-            return VaeUtil::ToAbsTimeString(ReadBigEndian(frame, offset, 4) * 1000000000ULL, TIME_RES_SECOND);
+            out.append(text, VaeUtil::FormatAbsTime(ReadBigEndian(frame, offset, 4) * 1000000000ULL,
+                                                    TIME_RES_SECOND, text));
+            return;
         case FT_RELATIVE_TIME:
-            return VaeUtil::ToDelTimeString(0, ReadBigEndian(frame, offset, 4) * 1000000000ULL,
-                                            TIME_RES_SECOND);
+            out.append(VaeUtil::ToDelTimeString(0, ReadBigEndian(frame, offset, 4) * 1000000000ULL,
+                                                TIME_RES_SECOND));
+            return;
         default:
             break;
     }
     if (IntegerSize(field->type) != 0) {
-        return RenderInteger(field, frame, offset);
+        AppendInteger(out, field, frame, offset);
     }
-    return std::string();  // FT_NONE, FT_TEXT, FT_PROTOCOL: the caller sets the text
+    // FT_NONE, FT_TEXT, FT_PROTOCOL: the caller sets the text
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "basekit/BaseKitExport.h"
 #include "basekit/FrameBuffer.h"
@@ -11,8 +12,12 @@
 // One node of a decode tree: name, abbreviation, field type, the bytes it covers
 // (offset and length within the frame), an id (a protocol or subtree id, -1 for
 // plain fields) and a value text. The caller of a decode creates the root and
-// deletes it; every descendant comes from the root's node pool and is freed with
-// the root (or by DeleteChildren). Not thread-safe: one tree, one thread.
+// deletes it; every descendant comes from the root's node pool and goes with the
+// root (or with DeleteChildren, which keeps the nodes for the next decode: a root
+// decoded into again and again allocates nothing once it has grown). Names and
+// abbreviations are kept as pointers: they must outlive the tree (literals and
+// field tables), except a name given to SetName. Not thread-safe: one tree, one
+// thread.
 class BASEKIT_API ProtocolTree {
 public:
     struct Pool;
@@ -32,12 +37,15 @@ public:
     ProtocolTree* GetParent() const { return m_parent; }
     unsigned GetChildCount() const;
 
-    const std::string& GetName() const { return m_name; }
-    const std::string& GetAbbrev() const { return m_abbrev; }
+    std::string_view GetName() const { return m_name; }
+    std::string_view GetAbbrev() const { return m_abbrev; }
     int GetType() const { return m_type; }
     const std::string& GetValue() const { return m_value; }
+    // A name made at decode time (from the packet's bytes): copied into the node.
+    void SetName(std::string_view name);
 
-    // A child with everything given; value may be null (empty).
+    // A child with everything given; name and abbrev must outlive the tree (null:
+    // empty); value may be null (empty).
     ProtocolTree* AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset, uint32_t length,
                              int id, const char* value);
     // A child for a header field, its value rendered from the frame's bytes at
@@ -78,6 +86,12 @@ private:
     friend struct Pool;
     explicit ProtocolTree(Pool* pool, ProtocolTree* parent);
     ProtocolTree* NewChild();
+    // Makes a node taken back by the pool new again under parent; its value keeps
+    // its capacity.
+    void Reuse(ProtocolTree* parent);
+    // The value of a header field, appended to out (RenderField's text).
+    static void AppendField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
+                            uint32_t length, std::string& out);
 
     Pool* m_pool;                       // the root's pool; shared by all descendants
     std::unique_ptr<Pool> m_ownedPool;  // set on a root only
@@ -85,8 +99,9 @@ private:
     ProtocolTree* m_firstChild = nullptr;
     ProtocolTree* m_lastChild = nullptr;
     ProtocolTree* m_nextSibling = nullptr;
-    std::string m_name;
-    std::string m_abbrev;
+    const char* m_name = "";    // static, or m_ownedName's text
+    const char* m_abbrev = "";  // static
     int m_type = FT_NONE;
     std::string m_value;
+    std::string m_ownedName;
 };

@@ -439,22 +439,26 @@ std::string VaeUtil::B64Encode(const uint8_t* bytes, uint32_t length) {
 }
 
 std::string VaeUtil::BinaryToString(uint32_t value, uint32_t mask, int width) {
-    std::string text;
-    if (width <= 0) {
-        return text;
-    }
+    char text[TEXT_BUFFER];
+    return std::string(text, FormatBinary(value, mask, width, text));
+}
+
+size_t VaeUtil::FormatBinary(uint32_t value, uint32_t mask, int width, char* out) {
+    size_t n = 0;
     if (width > 32) {
         width = 32;
     }
+    // At most 32 digits and 7 blanks.
     for (int bit = width - 1; bit >= 0; --bit) {
         uint32_t flag = 1u << bit;
-        text += (mask & flag) == 0 ? '.' : ((value & flag) != 0 ? '1' : '0');
+        out[n++] = (mask & flag) == 0 ? '.' : ((value & flag) != 0 ? '1' : '0');
         int done = width - bit;
         if (bit > 0 && done % 4 == 0) {
-            text += ' ';
+            out[n++] = ' ';
         }
     }
-    return text;
+    out[n] = '\0';
+    return n;
 }
 
 int VaeUtil::ZeroBitsOnRight(uint32_t value) {

@@ -83,6 +83,8 @@ public:
     // Bit picture of the masked bits of a width-bit field, MSB first, in groups
     // of four: BinaryToString(0x40, 0x40, 8) == ".1.. ....".
     static std::string BinaryToString(uint32_t value, uint32_t mask, int width);
+    // The same into out (at least TEXT_BUFFER bytes, NUL-terminated); returns the length.
+    static size_t FormatBinary(uint32_t value, uint32_t mask, int width, char* out);
     // Number of zero bits below the lowest set bit; 32 for 0.
     static int ZeroBitsOnRight(uint32_t value);
     static uint8_t Ascii2Ebcdic(char c);

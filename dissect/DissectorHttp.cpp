@@ -156,8 +156,8 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
             ++k;
         }
         if (k < f && line[k] == ':') {
-            ProtocolTree* header = node->AddSubNode(std::string(line, k).c_str(), "header", FT_STRING, o + e,
-                                                    next - e, -1, nullptr);
+            ProtocolTree* header = node->AddSubNode(nullptr, "header", FT_STRING, o + e, next - e, -1, nullptr);
+            header->SetName(std::string_view(line, k));
             // The value follows the colon and the blanks after it, if any ("Host:x" is valued x);
             // a colon at the line's end leaves it empty.
             uint32_t value = k + 1;

@@ -37,9 +37,8 @@ struct MailSegment {
             // f < size: the line exists and next moves past f.
             const auto d = static_cast<uint32_t>(VaeUtil::GetLine(text, size, next));
             uint32_t valueAt = 0;
-            const std::string name = nameOf(text + f, d, n, valueAt);
-            ProtocolTree* line =
-                node->AddSubNode(name.c_str(), "smtp.line", FT_STRING, offset + f, next - f, -1, nullptr);
+            ProtocolTree* line = node->AddSubNode(nullptr, "smtp.line", FT_STRING, offset + f, next - f, -1, nullptr);
+            line->SetName(nameOf(text + f, d, n, valueAt));
             if (d > valueAt) {
                 line->SetValue(text + f + valueAt, d - valueAt);
             }

@@ -2,9 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
+
+// The per-packet texts are formatted without printf where the format allows:
+// each form gives printf's own text, and what that path does not write still
+// comes out whole.
+TEST(PacketInfo, InfoFormsGivePrintfsText) {
+    PacketInfo info;
+    const char bytes[] = {'G', 'E', 'T', ' ', '/', 0, 'x'};
+    info.SetInfo("%u>%u%s Seq=%u Ack=%u Win=%u", 80u, 4242u, ", [SYN, ACK]", 0u, 4294967295u, 65535u);
+    EXPECT_EQ(info.info, "80>4242, [SYN, ACK] Seq=0 Ack=4294967295 Win=65535");
+    info.SetInfo("%d|%d|%d|%c|100%%", -1, INT_MIN, 0, 'Z');
+    EXPECT_EQ(info.info, "-1|-2147483648|0|Z|100%");
+    info.SetInfo("%s%.*s|%.*s|%.*s", "C: ", 3, bytes, -1, bytes, 40, bytes);
+    EXPECT_EQ(info.info, "C: GET|GET /|GET /");
+    info.SetInfo("Type=%u %s, code=%u", 3u, "Destination unreachable", 1u);
+    EXPECT_EQ(info.info, "Type=3 Destination unreachable, code=1");
+    // Flags, widths and other conversions go through printf.
+    info.SetInfo("0x%04X %5u|%-3s|%x", 0xb861u, 42u, "a", 255u);
+    EXPECT_EQ(info.info, "0xB861    42|a  |ff");
+    info.AppendInfo(" [%s]", "Packet size limited during capture");
+    EXPECT_EQ(info.info, "0xB861    42|a  |ff [Packet size limited during capture]");
+}
 
 TEST(PacketInfo, InfoIsCappedAndResetClearsEverything) {
     PacketInfo info;

@@ -173,6 +173,39 @@ TEST(ProtocolTree, BuildWalkAndDelete) {
     }
 }
 
+// Nodes taken back by DeleteChildren come back as new: nothing of the tree
+// before shows in the next one (values, names, ids, children), and a name given
+// to SetName is the node's own copy.
+TEST(ProtocolTree, ReusedNodesCarryNothingOver) {
+    ProtocolTree root;
+    ProtocolTree* ip = root.AddSubNode("IP", "ip", FT_PROTOCOL, 14, 20, 7, "Source=10.0.0.1");
+    ip->AddSubNode("TTL", "ip.ttl", "%u", 64u)->AddSubNode("deep", "d", "x");
+    char name[] = "Host";
+    ip->AddSubNode(nullptr, "header", FT_STRING, 0, 4, -1, "a")->SetName(name);
+    ip->GetFirstChild()->DeleteChildren();  // a node taken back before the root's reset
+    name[0] = 'X';
+    EXPECT_EQ(ip->GetFirstChild()->GetNextChild()->GetName(), "Host");
+
+    root.DeleteChildren();
+    ProtocolTree* a = root.AddSubNode("A", "a", FT_NONE, 1, 2, -1, nullptr);
+    ProtocolTree* b = a->AddSubNode(nullptr, nullptr, FT_NONE, 0, 0, -1, nullptr);
+    ProtocolTree* c = root.AddSubNode("C", "c", FT_NONE, 0, 0, -1, nullptr);
+    for (const ProtocolTree* node : {a, b, c}) {
+        EXPECT_EQ(node->GetValue(), "");
+        EXPECT_EQ(node->id, -1);
+        EXPECT_EQ(node->GetType(), FT_NONE);
+    }
+    EXPECT_EQ(a->GetName(), "A");
+    EXPECT_EQ(b->GetName(), "");
+    EXPECT_EQ(b->GetAbbrev(), "");
+    EXPECT_EQ(b->GetFirstChild(), nullptr);
+    EXPECT_EQ(b->GetNextChild(), nullptr);
+    EXPECT_EQ(c->GetFirstChild(), nullptr);
+    EXPECT_EQ(a->GetNextChild(), c);
+    EXPECT_EQ(c->GetNextChild(), nullptr);
+    EXPECT_EQ(root.GetChildCount(), 2u);
+}
+
 TEST(ProtocolTree, ValueForms) {
     ProtocolTree root;
     ProtocolTree* node = root.AddSubNode("n", "n", "start");

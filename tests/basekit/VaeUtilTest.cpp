@@ -329,4 +329,25 @@ TEST_F(VaeUtilTime, TextsForEveryResolution) {
     EXPECT_EQ(VaeUtil::ToDelTimeString(0, UINT64_MAX, TIME_RES_SECOND), "213503d 23:34:33");
 }
 
+// The local text of a second is kept between calls; a zone set anew must still
+// show, for the very same second, and so must the old one again.
+TEST_F(VaeUtilTime, SameSecondFollowsTheZoneSetAnew) {
+    const uint64_t ns = 1797070278696616123ULL;
+    struct Case {
+        const char* zone;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTC", "2026-12-12 10:11:18.696"},
+        {"JST-9", "2026-12-12 19:11:18.696"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2026-12-12 05:11:18.696"},
+        {"UTC", "2026-12-12 10:11:18.696"},
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(VaeUtil::ToAbsTimeString(ns, TIME_RES_MILLISECOND), c.text) << c.zone;
+    }
+}
+
 }  // namespace

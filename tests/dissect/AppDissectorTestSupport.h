@@ -107,8 +107,8 @@ inline void ExpectChildren(const ProtocolTree* node, const std::vector<NodeRow>&
     ASSERT_NE(node, nullptr);
     std::vector<NodeRow> actual;
     for (const ProtocolTree* child = node->GetFirstChild(); child != nullptr; child = child->GetNextChild()) {
-        actual.push_back({child->GetName(), child->GetAbbrev(), child->offset - kPayloadAt, child->length,
-                          child->GetValue()});
+        actual.push_back({std::string(child->GetName()), std::string(child->GetAbbrev()),
+                          child->offset - kPayloadAt, child->length, child->GetValue()});
     }
     ASSERT_EQ(actual.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -210,7 +210,7 @@ inline HttpFacts ReadHttpFacts(const ProtocolTree& root, const std::string& abbr
         facts.uri = Word(type->GetValue(), 1);
     }
     for (const ProtocolTree* child = node->GetFirstChild(); child != nullptr; child = child->GetNextChild()) {
-        std::string name = child->GetName();
+        std::string name(child->GetName());
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         if (child->GetAbbrev() == "header" && name == "host") {

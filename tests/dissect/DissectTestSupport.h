@@ -293,7 +293,7 @@ inline Decoded DecodeBoth(TraceFile& trace, uint32_t index) {
 inline std::vector<std::string> Layers(const ProtocolTree& root) {
     std::vector<std::string> names;
     for (const ProtocolTree* node = root.GetFirstChild(); node != nullptr; node = node->GetNextChild()) {
-        names.push_back(node->GetAbbrev());
+        names.emplace_back(node->GetAbbrev());
     }
     return names;
 }
