@@ -95,8 +95,21 @@ void AppendBits(std::string& out, uint32_t value, uint32_t mask, int width) {
     out.append(" = ");
 }
 
+// "0x" and lower-case hexadecimal digits, at least minDigits of them.
+void AppendHex(std::string& out, uint64_t value, int minDigits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    char digits[18];
+    size_t n = sizeof digits;
+    do {
+        digits[--n] = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0 || static_cast<int>(sizeof digits - n) < minDigits);
+    out.append("0x");
+    out.append(digits + n, sizeof digits - n);
+}
+
 // The number as its display code asks; hexDigits pads the hexadecimal forms that
-// show the field's width.
+// show the field's width. Every tree node shows one: written without printf.
 void AppendNumber(std::string& out, uint64_t value, bool isSigned, int display, int hexDigits) {
     if (isSigned && (display == BASE_NONE || display == BASE_DEC || display == BASE_MASKED)) {
         Append(out, "%" PRId64, static_cast<int64_t>(value));
@@ -104,25 +117,27 @@ void AppendNumber(std::string& out, uint64_t value, bool isSigned, int display, 
     }
     switch (display) {
         case BASE_DEC_HEX_BYTE:
-            Append(out, "%" PRIu64 " (0x%02" PRIx64 ")", value, value);
+        case BASE_DEC_HEX:
+            AppendDecimal(out, value);
+            out.append(" (");
+            AppendHex(out, value, display == BASE_DEC_HEX_BYTE ? 2 : 1);
+            out.append(")");
             return;
         case BASE_HEX:
-            Append(out, "0x%0*" PRIx64, hexDigits, value);
+            AppendHex(out, value, hexDigits);
             return;
         case BASE_OCT:
             Append(out, "%#" PRIo64, value);
             return;
-        case BASE_DEC_HEX:
-            Append(out, "%" PRIu64 " (0x%" PRIx64 ")", value, value);
-            return;
         case BASE_HEX_DEC:
-            Append(out, "0x%" PRIx64 " (%" PRIu64 ")", value, value);
+            AppendHex(out, value, 1);
+            out.append(" (");
+            AppendDecimal(out, value);
+            out.append(")");
             return;
-        default: {
-            char digits[24];
-            out.append(digits, static_cast<size_t>(std::snprintf(digits, sizeof digits, "%" PRIu64, value)));
+        default:
+            AppendDecimal(out, value);
             return;
-        }
     }
 }
 
@@ -175,12 +190,35 @@ void AppendInteger(std::string& out, const HeaderFieldInfo* field, const FrameBu
     }
 }
 
-// A flag: its display is the bit width of the word it sits in, read whole.
-void AppendBoolean(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
-    uint32_t size = (static_cast<uint32_t>(field->display) + 7) / 8;
-    if (field->display <= 0 || size > 4) {
-        size = 1;
+// A flag's display is the bit width of the word it sits in, read whole.
+uint32_t BooleanSize(const HeaderFieldInfo* field) {
+    const uint32_t size = (static_cast<uint32_t>(field->display) + 7) / 8;
+    return field->display <= 0 || size > 4 ? 1 : size;
+}
+
+// The bytes at the field's offset that rendering its value reads.
+uint32_t ReadSize(const HeaderFieldInfo* field) {
+    switch (field->type) {
+        case FT_BOOLEAN:
+            return BooleanSize(field);
+        case FT_ETHER:
+            return 6;
+        case FT_IPv4:
+        case FT_FLOAT:
+        case FT_ABSOLUTE_TIME:
+        case FT_RELATIVE_TIME:
+            return 4;
+        case FT_IPv6:
+            return 16;
+        case FT_DOUBLE:
+            return 8;
+        default:
+            return IntegerSize(field->type);
     }
+}
+
+void AppendBoolean(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
+    const uint32_t size = BooleanSize(field);
     const auto value = static_cast<uint32_t>(ReadBigEndian(frame, offset, size));
     const auto* texts =
         field->strings != nullptr ? static_cast<const TrueFalseString*>(field->strings) : &kSetNotSet;
@@ -280,15 +318,16 @@ ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int
 
 ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, const FrameBuffer& frame,
                                        uint32_t offset, uint32_t length) {
-    // Rendered first, aside: a field outside the captured bytes throws before any
-    // node is added. The scratch text keeps its capacity from call to call.
-    thread_local std::string value;
-    value.clear();
-    AppendField(field, frame, offset, length, value);
+    // Every byte the value needs is checked first: a field outside the captured
+    // bytes throws before any node is added. Then the value renders in place.
+    if (field != nullptr) {
+        frame.GetPointer(offset, length);
+        frame.GetPointer(offset, ReadSize(field));
+    }
     ProtocolTree* child =
         AddSubNode(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
                    field != nullptr ? field->type : FT_NONE, offset, length, -1, nullptr);
-    child->m_value.assign(value);
+    AppendField(field, frame, offset, length, child->m_value);
     return child;
 }
 

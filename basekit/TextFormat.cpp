@@ -23,16 +23,6 @@ bool IsSimple(const char* format) {
     return true;
 }
 
-void AppendDecimal(std::string& out, unsigned long long value) {
-    char digits[20];
-    size_t n = sizeof digits;
-    do {
-        digits[--n] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    out.append(digits + n, sizeof digits - n);
-}
-
 // printf's output for the simple formats, without printf: per-packet texts are
 // made of these, and printf's machinery costs more than the decode.
 void AppendSimple(std::string& out, const char* format, va_list args) {
@@ -85,6 +75,16 @@ void AppendSimple(std::string& out, const char* format, va_list args) {
 }
 
 }  // namespace
+
+void AppendDecimal(std::string& out, unsigned long long value) {
+    char digits[20];
+    size_t n = sizeof digits;
+    do {
+        digits[--n] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(digits + n, sizeof digits - n);
+}
 
 std::string FormatTextV(const char* format, va_list args) {
     std::string text;

@@ -2,6 +2,7 @@
 
 #include "basekit/FrameData.h"
 #include "basekit/ProtoTypeResolver.h"
+#include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
 namespace {
@@ -40,8 +41,11 @@ void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     if (tree) {
         ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
-        node->SetValueV("Destination=%s, Source=%s", info.dstMac.ToString().c_str(),
-                        info.srcMac.ToString().c_str());
+        char destination[VaeUtil::TEXT_BUFFER];
+        char source[VaeUtil::TEXT_BUFFER];
+        VaeUtil::FormatMacAddress(info.dstMac.Data(), destination);
+        VaeUtil::FormatMacAddress(info.srcMac.Data(), source);
+        node->SetValueV("Destination=%s, Source=%s", destination, source);
         node->AddSubNode(&kFields[ETH_DST], frame, o, 6);
         node->AddSubNode(&kFields[ETH_SRC], frame, o + 6, 6);
         node->AddSubNode(&kFields[ETH_TYPE], frame, o + 12, 2);

@@ -21,8 +21,9 @@ void DissectorFrame::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree
         ProtocolTree* node = AddProtocolNode(tree, 0, 0, nullptr);
         node->SetValueV("No.%u, %u bytes on wire, %u bytes captured", info.index + 1, info.wireLength,
                         info.capturedLength);
-        node->AddSubNode("Arrival Time", "frame.time", "%s",
-                         VaeUtil::ToAbsTimeString(info.timestamp, info.timeResolution).c_str());
+        char time[VaeUtil::TEXT_BUFFER];
+        VaeUtil::FormatAbsTime(info.timestamp, info.timeResolution, time);
+        node->AddSubNode("Arrival Time", "frame.time", "%s", time);
         node->AddSubNode("Frame Number", "frame.number", "%u", info.index + 1);
         node->AddSubNode("Status", "frame.status", "0x%08x", info.phyErrors);
         node->AddSubNode("Frame Length", "frame.pkt_len", "%u", info.wireLength);
