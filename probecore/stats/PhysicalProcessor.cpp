@@ -3,6 +3,11 @@
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
 #include "probecore/include/StatisticId.h"
+#include "probecore/stats/PhyHostList.h"
+#include "probecore/stats/PhyMatrixList.h"
+#include "probecore/stats/PhysicalArp.h"
+#include "probecore/stats/PhysicalStat.h"
+#include "probecore/stats/VlanList.h"
 
 namespace {
 
@@ -33,9 +38,15 @@ void PhysicalProcessor::Initialize() {
     }
 }
 
-std::unique_ptr<PacketProcessor> PhysicalProcessor::Create(Part /*part*/) {
-    // The physical statistics, ARP analysis and the VLAN, MAC host and MAC matrix
-    // tables are created here, each from its option and limit.
+std::unique_ptr<PacketProcessor> PhysicalProcessor::Create(Part part) {
+    switch (part) {
+        case PART_STAT: return std::make_unique<PhysicalStat>(m_engine, m_extraLength, m_linkSpeed);
+        case PART_ARP: return std::make_unique<PhysicalArp>(m_engine);
+        case PART_VLAN: return std::make_unique<VlanList>(options.vlanLimit);
+        case PART_HOSTS: return std::make_unique<PhyHostList>(options.macHostLimit);
+        case PART_MATRIX: return std::make_unique<PhyMatrixList>(options.macMatrixLimit);
+        case PART_COUNT: break;
+    }
     return nullptr;
 }
 
@@ -79,6 +90,26 @@ double PhysicalProcessor::GetStatistic(uint32_t id) const {
     return owner ? owner->GetStatistic(id) : 0.0;
 }
 
+void PhysicalProcessor::GetSummary(PhysicalSummary& out) const {
+    if (const auto* stat = dynamic_cast<const PhysicalStat*>(m_parts[PART_STAT].get())) {
+        stat->GetSummary(out);
+    } else {
+        out = PhysicalSummary();
+    }
+}
+
+VlanList* PhysicalProcessor::GetVlanList() const {
+    return dynamic_cast<VlanList*>(m_parts[PART_VLAN].get());
+}
+
+PhyHostList* PhysicalProcessor::GetPhyHostList() const {
+    return dynamic_cast<PhyHostList*>(m_parts[PART_HOSTS].get());
+}
+
+PhyMatrixList* PhysicalProcessor::GetPhyMatrixList() const {
+    return dynamic_cast<PhyMatrixList*>(m_parts[PART_MATRIX].get());
+}
+
 void PhysicalProcessor::Clear() {
     for (PacketProcessor* processor : m_processors) {
         processor->Clear();
@@ -87,5 +118,9 @@ void PhysicalProcessor::Clear() {
 
 uint32_t PhysicalProcessor::SetLinkSpeed(uint32_t linkSpeed) {
     m_linkSpeed = linkSpeed == 0 ? VaEngine::kDefaultLinkSpeed : linkSpeed;
+    // An adapter switch keeps the engine: its utilisation follows the new link.
+    if (auto* stat = dynamic_cast<PhysicalStat*>(m_parts[PART_STAT].get())) {
+        stat->SetLinkSpeed(m_linkSpeed);
+    }
     return m_linkSpeed;
 }

@@ -5,11 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "probecore/include/PhysicalSummary.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/stats/PacketProcessor.h"
 
 class ConstructFrame;
+class PhyHostList;
+class PhyMatrixList;
 class VaEngine;
+class VlanList;
 
 // Which physical processors run and how large their tables grow. Written from the
 // module options by the engine's configuration step before Initialize, not read
@@ -58,10 +62,18 @@ public:
     // processor does not exist.
     double GetStatistic(uint32_t id) const;
 
+    // The statistics' counter block; zeros when statistics are disabled. Any thread.
+    void GetSummary(PhysicalSummary& out) const;
+
+    // The tables the list views read; null when disabled.
+    VlanList* GetVlanList() const;
+    PhyHostList* GetPhyHostList() const;
+    PhyMatrixList* GetPhyMatrixList() const;
+
     // Clears every processor, in creation order.
     void Clear();
 
-    // 0 -> 1,000,000; returns the stored value.
+    // 0 -> 1,000,000, here and in the statistics; returns the stored value.
     uint32_t SetLinkSpeed(uint32_t linkSpeed);
     uint32_t GetLinkSpeed() const { return m_linkSpeed; }
     uint32_t GetExtraLength() const { return m_extraLength; }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "basekit/AddressHash.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/include/ListRecords.h"
+#include "probecore/stats/PacketProcessor.h"
+#include "probecore/stats/RecordTable.h"
+
+// A bounded table of conversations (PHY_MATRIX or NET_MATRIX records), one per
+// unordered address pair: A-B and B-A are one conversation, A being the source of
+// the frame that created (or recycled) it. Limit and recycling of RecordTable; no
+// recycle time. Threads as RecordTable.
+template <class Record>
+class MatrixList : public PacketProcessor {
+public:
+    explicit MatrixList(uint32_t limit) : m_table(limit, EmptyAddressPairKey(), DeletedAddressPairKey()) {}
+
+    void Clear() override { m_table.Clear(); }
+
+    uint32_t GetCount() const { return m_table.GetCount(); }
+    const Record* GetItem(uint32_t i) const { return m_table.GetItem(i); }
+    uint64_t GetLastUpdateTime() const { return m_table.GetLastUpdateTime(); }
+    uint32_t GetLimit() const { return m_table.GetLimit(); }
+
+protected:
+    // Counts one frame from source to destination.
+    void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
+        const uint64_t now = frame.timestamp;
+        const auto start = [now](Record& record, const AddressPair& key, auto /*outcome*/) {
+            record.a.Store(key.first);
+            record.b.Store(key.second);
+            record.packetsBtoA.Set(0);
+            record.packetsAtoB.Set(0);
+            record.bytesBtoA.Set(0);
+            record.bytesAtoB.Set(0);
+            ResetErrors(record);
+            record.firstSeen.Set(now);
+        };
+        const auto entry = m_table.Acquire(AddressPair{source, destination}, now, start);
+        Record* record = entry.record;
+        if (record == nullptr) {
+            return;
+        }
+        CountErrors(*record, frame.phyErrors);
+        const bool toA = destination == entry.key->first;
+        (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
+        (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
+    }
+
+private:
+    RecordTable<Record, AddressPair, AddressPairHash> m_table;
+};

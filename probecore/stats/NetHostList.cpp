@@ -1,0 +1,9 @@
+#include "probecore/stats/NetHostList.h"
+
+NetHostList::NetHostList(uint32_t limit) : HostList(limit) {}
+
+bool NetHostList::Process(ConstructFrame& frame) {
+    Count(frame.dstIp, frame, true);
+    Count(frame.srcIp, frame, false);
+    return true;
+}

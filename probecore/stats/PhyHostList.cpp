@@ -1,0 +1,9 @@
+#include "probecore/stats/PhyHostList.h"
+
+PhyHostList::PhyHostList(uint32_t limit) : HostList(limit) {}
+
+bool PhyHostList::Process(ConstructFrame& frame) {
+    Count(frame.dstMac, frame, true);
+    Count(frame.srcMac, frame, false);
+    return true;
+}

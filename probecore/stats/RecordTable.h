@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "probecore/include/SharedValues.h"
+#include "probecore/stats/RecencyIndex.h"
+#include "probecore/stats/TableTimes.h"
+
+// The error count of the records that keep one (the MAC tables): one more for a
+// frame with error bits; zero when the record starts again.
+template <class Record>
+void CountErrors(Record& record, uint32_t errorBits) {
+    if constexpr (requires { record.errors; }) {
+        if (errorBits != 0) {
+            record.errors.Add(1);
+        }
+    }
+}
+template <class Record>
+void ResetErrors(Record& record) {
+    if constexpr (requires { record.errors; }) {
+        record.errors.Set(0);
+    }
+}
+
+// What host and conversation tables share: records by key up to a limit, in
+// creation order; once full, the least recently active record is reused in place
+// for a new key when it has been idle for kRecycleIdle, and until then the new key
+// is refused.
+//
+// Acquire and Clear run on the engine's packet thread; the reading methods on any
+// thread, without a lock: a record is complete before the count includes it, and
+// records never move (room for the limit is reserved when the table is made and
+// again at Clear). A Record has a Relaxed lastSeen.
+template <class Record, class Key, class Hash>
+class RecordTable {
+public:
+    enum Outcome { CREATED, RECYCLED };
+
+    // A record and its key as the table keeps it (for a pair: oriented as started).
+    struct Entry {
+        Record* record = nullptr;
+        const Key* key = nullptr;
+    };
+
+    RecordTable(uint32_t limit, const Key& empty, const Key& deleted) : m_recency(empty, deleted), m_limit(limit) {
+        Clear();
+    }
+
+    void Clear() {
+        m_count.store(0, std::memory_order_release);
+        m_entries.clear();
+        m_entries.reserve(m_limit);
+        m_recency.Clear();
+        m_recency.Reserve(m_limit);
+        m_lastUpdate.Set(0);
+    }
+
+    // The record of key, made the most recently active one; no record when the key
+    // is refused. A created or recycled record is first handed to
+    // start(record, key, outcome) to hold key, and is in the count after that.
+    // now: the frame's time, which becomes the last update time unless refused.
+    template <class Start>
+    Entry Acquire(const Key& key, uint64_t now, Start&& start) {
+        uint32_t slot = m_recency.Find(key);
+        Record* record;
+        if (slot != m_recency.kNone) {
+            m_recency.Touch(slot);
+            record = m_entries.data()[slot].get();
+        } else if (m_recency.Size() < m_limit) {
+            slot = m_recency.Add(key);
+            m_entries.push_back(std::make_unique<Record>());
+            record = m_entries.back().get();
+            start(*record, key, CREATED);
+            m_count.store(slot + 1, std::memory_order_release);
+        } else {
+            slot = m_recency.Front();
+            if (slot == m_recency.kNone || !IdleLongEnough(m_entries.data()[slot]->lastSeen, now)) {
+                return {};
+            }
+            m_recency.Rekey(slot, key);
+            record = m_entries.data()[slot].get();
+            start(*record, key, RECYCLED);
+        }
+        m_lastUpdate.Set(now);
+        record->lastSeen.Set(now);
+        return {record, &m_recency.KeyOf(slot)};
+    }
+
+    // Any thread.
+    uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
+    // Any thread; null at or past the count.
+    const Record* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
+    uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
+    uint32_t GetLimit() const { return m_limit; }
+
+private:
+    RecencyIndex<Key, Hash> m_recency;  // slot = index in m_entries
+    std::vector<std::unique_ptr<Record>> m_entries;
+    std::atomic<uint32_t> m_count{0};
+    uint32_t m_limit;
+    Relaxed<uint64_t> m_lastUpdate;
+};
