@@ -13,7 +13,10 @@
 // the next Add.
 //
 // Packet thread only. Add allocates only while the table grows past the slots it
-// has had before (or past Reserve); touching, rekeying and removing allocate nothing.
+// has had before (or past Reserve). Rekeying leaves a deleted mark in the hash
+// table; once marks and keys fill half of it, the next one rebuilds it at the same
+// size (one allocation every few thousand rekeys of a full table). A table that
+// Remove empties below a fifth of its buckets shrinks.
 // What a slot holds besides its key, when the caller keeps nothing there.
 struct NoValue {};
 
@@ -26,8 +29,6 @@ public:
     RecencyIndex(const Key& empty, const Key& deleted) {
         m_index.set_empty_key(empty);
         m_index.set_deleted_key(deleted);
-        // Never shrink: erasing must not reallocate on the packet thread.
-        m_index.min_load_factor(0.0f);
     }
 
     // Room for n slots without reallocating.
@@ -128,7 +129,16 @@ private:
         (node.next != kNone ? m_nodes[node.next].prev : m_tail) = node.prev;
     }
 
-    google::dense_hash_map<Key, uint32_t, Hash> m_index;
+    // The table picks buckets by the low bits of the hash. Addresses of one vendor or
+    // one subnet differ in a few bits and their hashes run in sequence, which packs
+    // them into one long probe chain: spread the given hash over all bits first.
+    struct Spread {
+        size_t operator()(const Key& key) const {
+            return static_cast<size_t>((uint64_t(Hash()(key)) * 0x9E3779B97F4A7C15ULL) >> 32);
+        }
+    };
+
+    google::dense_hash_map<Key, uint32_t, Spread> m_index;
     std::vector<Node> m_nodes;
     uint32_t m_head = kNone;
     uint32_t m_tail = kNone;

@@ -92,15 +92,10 @@ inline uint64_t Replay(const std::string& name, VaEngine& engine) {
         if (i == 0) {
             clock.Start(record.timestamp);
         }
-        frame.data = record.data;
-        frame.status = record.status;
-        frame.capturedLength = record.capturedLength;
-        frame.wireLength = record.wireLength;
-        frame.timestamp = record.timestamp;
-        frame.phyErrors = record.phyErrors;
-        frame.packetIndex = i;
-        frame.ConstructLogged(engine.GetCrcLength());
-        engine.Process(frame);
+        frame.SetPacket(record, i);
+        if (frame.ConstructLogged(engine.GetCrcLength())) {
+            engine.Process(frame);
+        }
         uint64_t elapsed = 0;
         if (clock.Advance(record.timestamp, elapsed)) {
             engine.OnTimer(record.timestamp, elapsed);
