@@ -38,6 +38,8 @@ public:
     }
 
     uint32_t Size() const { return m_size; }
+    // Buckets of the hash table (its memory).
+    size_t BucketCount() const { return m_index.bucket_count(); }
 
     // The slot of key; kNone when absent.
     uint32_t Find(const Key& key) const {
