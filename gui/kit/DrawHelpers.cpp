@@ -1,0 +1,86 @@
+#include "gui/kit/DrawHelpers.h"
+
+#include <cmath>
+
+wxRect RectTrimLeft(const wxRect& r, int n) {
+    return wxRect(r.x + n, r.y, r.width - n, r.height);
+}
+
+wxRect RectTrimRight(const wxRect& r, int n) {
+    return wxRect(r.x, r.y, r.width - n, r.height);
+}
+
+wxRect RectTrimTop(const wxRect& r, int n) {
+    return wxRect(r.x, r.y + n, r.width, r.height - n);
+}
+
+wxRect RectTrimBottom(const wxRect& r, int n) {
+    return wxRect(r.x, r.y, r.width, r.height - n);
+}
+
+static unsigned char ScaleChannel(unsigned char channel, double f) {
+    // Truncation, then the low 8 bits: a factor above 1 wraps as the callers expect.
+    return static_cast<unsigned char>(static_cast<long long>(channel * f) & 0xFF);
+}
+
+wxColour ScaleColour(const wxColour& c, double f) {
+    return wxColour(ScaleChannel(c.Red(), f), ScaleChannel(c.Green(), f), ScaleChannel(c.Blue(), f), 255);
+}
+
+wxColour InvertColour(const wxColour& c) {
+    return wxColour(255 - c.Red(), 255 - c.Green(), 255 - c.Blue(), 255);
+}
+
+wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
+    if (dc.GetTextExtent(text).x <= maxWidth) {
+        return text;
+    }
+    wxString candidate;
+    for (size_t n = text.length() + 1; n-- > 0;) {
+        candidate = text.Left(n) + "...";
+        if (dc.GetTextExtent(candidate).x <= maxWidth) {
+            break;
+        }
+    }
+    return candidate;
+}
+
+wxRect DrawTextInRect(wxDC& dc, const wxString& text, const wxRect& r, int flags) {
+    const wxString shown = EllipsizeText(dc, text, r.width);
+    const wxSize extent = dc.GetTextExtent(shown);
+    int x = r.x;
+    if (flags & wxALIGN_CENTRE_HORIZONTAL) {
+        x = r.x + (r.width - extent.x) / 2;
+    } else if (flags & wxALIGN_RIGHT) {
+        x = r.x + r.width - extent.x - 1;
+    }
+    int y = r.y;
+    if (flags & wxALIGN_CENTRE_VERTICAL) {
+        y = r.y + (r.height - extent.y) / 2;
+    } else if (flags & wxALIGN_BOTTOM) {
+        y = r.y + r.height - extent.y - 1;
+    }
+    dc.DrawText(shown, x, y);
+    return wxRect(x, y, extent.x, extent.y);
+}
+
+wxPoint EllipsePointInBox(int width, int height, int left, int top, double angle) {
+    const double x = std::cos(angle) * width / 2.0 + (width / 2.0 + left);
+    const double y = (top + height / 2.0) - std::sin(angle) * height / 2.0;
+    return wxPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+wxPoint EllipsePoint(int rx, int ry, int cx, int cy, double angle) {
+    return wxPoint(static_cast<int>(std::cos(angle) * rx + cx + 0.5),
+                   static_cast<int>(cy - std::sin(angle) * ry + 0.5));
+}
+
+void DrawArcDegrees(wxDC& dc, int radius, const wxPoint& centre, double startDegrees, double endDegrees) {
+    const double start = startDegrees * 3.141592653589793 / 180;
+    const double end = endDegrees * 3.141592653589793 / 180;
+    const wxPoint p1(static_cast<int>(std::cos(start) * radius + centre.x + 0.5),
+                     static_cast<int>(centre.y - std::sin(start) * radius + 0.5));
+    const wxPoint p2(static_cast<int>(std::cos(end) * radius + centre.x + 0.5),
+                     static_cast<int>(centre.y - std::sin(end) * radius + 0.5));
+    dc.DrawArc(p1, p2, centre);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Drawing helpers shared by the owner-drawn controls. Their arithmetic (truncation
+// toward zero, what is returned) decides what the controls' pictures look like and
+// is part of the contract. Plain values in and out; nothing is kept. The functions
+// taking a wxDC draw or measure with its current font; GUI thread only.
+
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+// r with its left edge moved right by n: (x + n, y, width - n, height).
+wxRect RectTrimLeft(const wxRect& r, int n);
+// (x, y, width - n, height).
+wxRect RectTrimRight(const wxRect& r, int n);
+// (x, y + n, width, height - n).
+wxRect RectTrimTop(const wxRect& r, int n);
+// (x, y, width, height - n).
+wxRect RectTrimBottom(const wxRect& r, int n);
+
+// Each of red, green and blue times f, truncated toward zero and kept to its low
+// 8 bits; alpha 255. f = 0.9 and 0.6 darken.
+wxColour ScaleColour(const wxColour& c, double f);
+// (255 - red, 255 - green, 255 - blue), alpha 255.
+wxColour InvertColour(const wxColour& c);
+
+// text when it is at most maxWidth wide; else the longest prefix that fits with
+// "..." appended; "..." alone when nothing fits (even when "..." is wider).
+wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth);
+// Draws text shortened to r's width and placed in r by the alignment flags
+// (wxALIGN_CENTRE_HORIZONTAL or wxALIGN_RIGHT, wxALIGN_CENTRE_VERTICAL or
+// wxALIGN_BOTTOM; left and top otherwise; right and bottom leave one pixel free)
+// with the DC's font and text colour. Returns the rectangle the drawn text occupies.
+wxRect DrawTextInRect(wxDC& dc, const wxString& text, const wxRect& r, int flags);
+
+// The point at angle (radians, counter-clockwise from +x) on the ellipse inscribed
+// in the box (left, top, width, height); truncated toward zero.
+wxPoint EllipsePointInBox(int width, int height, int left, int top, double angle);
+// The point at angle (radians) on the ellipse with radii rx, ry around (cx, cy);
+// rounded (0.5 added, then truncated).
+wxPoint EllipsePoint(int rx, int ry, int cx, int cy, double angle);
+// The circular arc from startDegrees to endDegrees (counter-clockwise) of the given
+// radius around centre, with the DC's pen and brush.
+void DrawArcDegrees(wxDC& dc, int radius, const wxPoint& centre, double startDegrees, double endDegrees);

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+
+#include <cmath>
+
+#include "gui/kit/DrawHelpers.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+struct RectCase {
+    const char* what;
+    wxRect (*trim)(const wxRect&, int);
+    int n;
+    wxRect expected;
+};
+
+TEST(DrawHelpers, TrimsOneSideOfARectangle) {
+    const wxRect r(10, 20, 100, 30);
+    const RectCase cases[] = {
+        {"left 3", RectTrimLeft, 3, wxRect(13, 20, 97, 30)},
+        {"right 3", RectTrimRight, 3, wxRect(10, 20, 97, 30)},
+        {"top 3", RectTrimTop, 3, wxRect(10, 23, 100, 27)},
+        {"bottom 3", RectTrimBottom, 3, wxRect(10, 20, 100, 27)},
+        {"left by more than the width", RectTrimLeft, 120, wxRect(130, 20, -20, 30)},
+        {"top by a negative count grows", RectTrimTop, -5, wxRect(10, 15, 100, 35)},
+    };
+    for (const RectCase& c : cases) {
+        EXPECT_EQ(c.trim(r, c.n), c.expected) << c.what;
+    }
+}
+
+TEST(DrawHelpers, ScalesAndInvertsColours) {
+    struct Case {
+        wxColour in;
+        double f;
+        wxColour expected;
+    } const cases[] = {
+        {wxColour(200, 100, 51), 0.6, wxColour(120, 60, 30)},  // 30.6 truncates to 30
+        {wxColour(255, 255, 255), 0.9, wxColour(229, 229, 229)},
+        {wxColour(0, 0, 0), 0.9, wxColour(0, 0, 0)},
+        {wxColour(200, 10, 128), 2.0, wxColour(144, 20, 0)},  // 400 & 0xFF, 256 & 0xFF
+        {wxColour(10, 20, 30, 40), 1.0, wxColour(10, 20, 30, 255)},  // alpha always 255
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScaleColour(c.in, c.f), c.expected) << c.in.GetAsString(wxC2S_CSS_SYNTAX) << " x " << c.f;
+    }
+    EXPECT_EQ(InvertColour(wxColour(0, 128, 255)), wxColour(255, 127, 0));
+    EXPECT_EQ(InvertColour(wxColour(0, 128, 255, 7)).Alpha(), 255);
+}
+
+TEST(DrawHelpers, PointsOnEllipsesAndArcEnds) {
+    const double pi = 3.141592653589793;
+    struct Case {
+        const char* what;
+        wxPoint got;
+        wxPoint expected;
+    } const cases[] = {
+        {"circle r10 at 0", EllipsePoint(10, 10, 50, 50, 0), wxPoint(60, 50)},
+        {"circle r10 at a quarter turn", EllipsePoint(10, 10, 50, 50, pi / 2), wxPoint(50, 40)},
+        {"circle r10 at half a turn", EllipsePoint(10, 10, 50, 50, pi), wxPoint(40, 50)},
+        // 0.5 is added before truncation: cos(pi/4) * 10 = 7.07 -> 57, 50 - 7.07 + 0.5 -> 43
+        {"circle r10 at 45 degrees", EllipsePoint(10, 10, 50, 50, pi / 4), wxPoint(57, 43)},
+        {"ellipse 20x10 at 3/4 turn", EllipsePoint(20, 10, 0, 0, 3 * pi / 2), wxPoint(0, 10)},
+        // The box variant truncates without rounding: 10 * cos(pi/4) + 10 = 17.07 -> 17
+        {"box 20x20 at 45 degrees", EllipsePointInBox(20, 20, 0, 0, pi / 4), wxPoint(17, 2)},
+        {"box 21x11 at 0", EllipsePointInBox(21, 11, 5, 7, 0), wxPoint(26, 12)},  // 10.5 + 10.5 + 5; 7 + 5.5
+        {"box 20x10 at a quarter turn", EllipsePointInBox(20, 10, 0, 0, pi / 2), wxPoint(10, 0)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got, c.expected) << c.what;
+    }
+}
+
+TEST(DrawHelpers, ArcRunsCounterClockwiseFromStartToEnd) {
+    // From (60, 50) to (50, 40) around (50, 50): the quarter above and right of the centre.
+    const wxBitmap bitmap = guitest::PaintToBitmap(wxSize(100, 100), [](wxDC& dc) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        DrawArcDegrees(dc, 10, wxPoint(50, 50), 0, 90);
+    });
+    EXPECT_EQ(guitest::PixelAt(bitmap, 54, 46), *wxBLACK);  // inside the filled quarter
+    EXPECT_EQ(guitest::PixelAt(bitmap, 46, 46), *wxWHITE);  // the quarter on the left stays empty
+    EXPECT_EQ(guitest::PixelAt(bitmap, 54, 54), *wxWHITE);  // and the one below
+}
+
+class TextHelpers : public testing::Test {
+protected:
+    wxBitmap m_bitmap{200, 50};
+    wxMemoryDC m_dc{m_bitmap};
+    int Width(const wxString& s) { return m_dc.GetTextExtent(s).x; }
+};
+
+TEST_F(TextHelpers, EllipsizeKeepsTheLongestPrefixThatFits) {
+    const wxString text = "Ethernet II, Src: 00:11:22:33:44:55";
+    EXPECT_EQ(EllipsizeText(m_dc, text, Width(text)), text);
+    EXPECT_EQ(EllipsizeText(m_dc, "", 0), "");
+    const int width = Width("Ethernet II...");
+    const wxString cut = EllipsizeText(m_dc, text, width);
+    EXPECT_TRUE(cut.EndsWith("...")) << cut;
+    EXPECT_LE(Width(cut), width);
+    // One more character of the text would no longer fit.
+    const wxString prefix = cut.Left(cut.length() - 3);
+    EXPECT_GT(Width(text.Left(prefix.length() + 1) + "..."), width) << cut;
+    // Nothing fits: "..." alone, even when it is wider than allowed.
+    EXPECT_EQ(EllipsizeText(m_dc, text, 1), "...");
+}
+
+TEST_F(TextHelpers, DrawTextInRectPlacesByAlignment) {
+    const wxRect r(10, 5, 150, 40);
+    const wxSize e = m_dc.GetTextExtent("IPv4");
+    struct Case {
+        int flags;
+        wxPoint at;
+    } const cases[] = {
+        {0, wxPoint(10, 5)},
+        {wxALIGN_RIGHT, wxPoint(10 + 150 - e.x - 1, 5)},
+        {wxALIGN_BOTTOM, wxPoint(10, 5 + 40 - e.y - 1)},
+        {wxALIGN_CENTRE_HORIZONTAL | wxALIGN_CENTRE_VERTICAL, wxPoint(10 + (150 - e.x) / 2, 5 + (40 - e.y) / 2)},
+        // Centring wins over right and bottom when both are given.
+        {wxALIGN_CENTRE_HORIZONTAL | wxALIGN_RIGHT, wxPoint(10 + (150 - e.x) / 2, 5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DrawTextInRect(m_dc, "IPv4", r, c.flags), wxRect(c.at, e)) << "flags " << c.flags;
+    }
+    // A text wider than the rectangle is shortened to it.
+    const wxRect drawn = DrawTextInRect(m_dc, wxString('W', 80), wxRect(0, 0, 60, 20), 0);
+    EXPECT_LE(drawn.width, 60);
+}
+
+}  // namespace

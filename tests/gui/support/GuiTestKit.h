@@ -1,0 +1,131 @@
+#pragma once
+
+// The GUI test kit: every program under tests/gui/<folder> links it (with its
+// main), so each test runs on a real wx application under Xvfb with its own HOME
+// and XDG folders.
+//
+// A GUI test builds the real window (usually on a TestFrame), drives it with events
+// or wxUIActionSimulator, pumps the event loop until what it waits for holds, and
+// checks model state and what is drawn. Owner-drawn controls can be painted into a
+// wxMemoryDC with PaintToBitmap and their pixels checked; SaveScreenshot keeps a
+// picture of any window under <build>/screenshots/ for a person to look at.
+//
+// Modal dialogs are answered from inside their modal loop with ModalAnswer (or
+// wxTEST_DIALOG from <wx/testing.h> for the stock dialogs).
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ConfigManagerLocal;
+class IGeneralConfig;
+
+namespace guitest {
+
+// Handles the pending events (paint, size, idle, queued thread events) until
+// condition() holds or timeoutMs passes; returns condition()'s last answer.
+// Safe to call from inside a modal loop.
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Handles events for about ms milliseconds (lets windows map, lay out and paint).
+void Pump(int ms = 50);
+
+// The folder of this test: made fresh before each test (HOME and the XDG folders
+// point inside it) and removed after it. Ends with "/".
+std::string TestHome();
+
+// Writes what the window shows on screen (it must be shown) to
+// <build>/screenshots/<name>.png; returns the path, empty on failure.
+wxString SaveScreenshot(wxWindow* window, const wxString& name);
+// Writes a bitmap (for example one from PaintToBitmap) the same way.
+wxString SaveBitmap(const wxBitmap& bitmap, const wxString& name);
+// A bitmap of size filled with background, on which draw paints through a
+// wxMemoryDC: how owner-drawn code is tested pixel by pixel without a screen.
+wxBitmap PaintToBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw,
+                       const wxColour& background = *wxWHITE);
+// The colour of one pixel of a bitmap.
+wxColour PixelAt(const wxBitmap& bitmap, int x, int y);
+
+// Clicks the left mouse button at a point of window (client coordinates; the
+// centre by default) through wxUIActionSimulator, then pumps briefly.
+void Click(wxWindow* window, wxPoint point = wxDefaultPosition);
+
+// A shown top-level frame to put the windows under test on; destroyed (and the
+// destruction handled) when the object goes.
+class TestFrame {
+public:
+    explicit TestFrame(const wxSize& size = wxSize(640, 480), const wxString& title = "test");
+    ~TestFrame();
+    TestFrame(const TestFrame&) = delete;
+    TestFrame& operator=(const TestFrame&) = delete;
+
+    wxFrame* operator->() const { return m_frame; }
+    wxFrame* get() const { return m_frame; }
+
+private:
+    wxWeakRef<wxFrame> m_frame;
+};
+
+// Answers every modal dialog shown while it lives: when a dialog enters its modal
+// loop, answer runs on it from inside that loop (the dialog is shown by then) and
+// must end it, for example by clicking a button or calling EndModal.
+class ModalAnswer : public wxModalDialogHook {
+public:
+    explicit ModalAnswer(std::function<void(wxDialog&)> answer);
+    ~ModalAnswer() override;
+
+    // Modal dialogs seen so far.
+    int Count() const { return m_count; }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override {}
+
+private:
+    std::function<void(wxDialog&)> m_answer;
+    int m_count = 0;
+};
+
+// Sends a button click (wxEVT_BUTTON) to the button with id inside window, as a
+// press would; false when there is no such button.
+bool PressButton(wxWindow* window, int id);
+// The first child of window (at any depth) of type T, or null.
+template <class T>
+T* FindChild(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) {
+            return found;
+        }
+        if (T* found = FindChild<T>(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The real configuration manager on the test's own folder, loaded from its files
+// (defaults the first time) and installed as the configuration the windows use
+// (SetConfigManager) while the object lives. Reopen() saves, deletes and loads it
+// again from the files, as a restart of the program would.
+class TestConfig {
+public:
+    TestConfig();
+    ~TestConfig();
+    TestConfig(const TestConfig&) = delete;
+    TestConfig& operator=(const TestConfig&) = delete;
+
+    IGeneralConfig& General();
+    void Reopen();
+
+private:
+    void Open();
+    std::unique_ptr<ConfigManagerLocal> m_manager;
+};
+
+}  // namespace guitest

@@ -1,0 +1,88 @@
+// main() of every GUI test program: wx is started once with a real display
+// (xvfb-run in CI) and every test builds its windows on it. Each test gets a fresh
+// folder that HOME and the XDG folders point into, so nothing of the user's and
+// nothing of another test is read or written.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/ResourceArchive.h"
+#include "gui/kit/HelpAccess.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace guitest {
+void SetTestHome(const std::string& folder);
+}
+
+namespace {
+
+// Registers what the program's start-up registers and releases at exit what the
+// program releases in its OnExit, before the toolkit goes.
+class GuiTestApp : public wxApp {
+public:
+    bool OnInit() override {
+        InitResourceHandlers();
+        return true;
+    }
+    int OnExit() override {
+        CloseHelpController();
+        BitmapCache::Destroy();
+        return wxApp::OnExit();
+    }
+};
+
+GuiTestApp* g_app = nullptr;
+
+// Gives each test its own HOME and XDG folders, and gives the process its
+// application object back when a test built (and destroyed) another one.
+class TestListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        char pattern[] = "/tmp/tarvine-guitest-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr) << "cannot make a test folder";
+        const std::string home = std::string(made) + "/";
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + ".config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (home + ".local/state").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + ".local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + ".cache").c_str(), 1);
+        guitest::SetTestHome(home);
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        const std::string home = guitest::TestHome();
+        if (!home.empty() && std::getenv("TARVINE_KEEP_TEST_HOME") == nullptr) {
+            wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+        }
+        guitest::SetTestHome(std::string());
+        if (wxApp::GetInstance() != g_app) {
+            wxApp::SetInstance(g_app);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Discovery (--gtest_list_tests) needs no display.
+    if (testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    g_app = new GuiTestApp();
+    wxApp::SetInstance(g_app);
+    if (!wxEntryStart(argc, argv) || !g_app->CallOnInit()) {
+        fprintf(stderr, "cannot start wx: is there a display (xvfb-run -a)?\n");
+        return 1;
+    }
+    testing::UnitTest::GetInstance()->listeners().Append(new TestListener);
+    const int result = RUN_ALL_TESTS();
+    g_app->OnExit();
+    wxEntryCleanup();
+    return result;
+}
