@@ -1,0 +1,116 @@
+#include "gui/kit/MessageDialogEx.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/valgen.h>
+
+#include "gui/kit/GuiConfig.h"
+#include "probecore/include/IGeneralConfig.h"
+
+wxBEGIN_EVENT_TABLE(MessageDialogEx, wxDialog)
+    EVT_BUTTON(wxID_YES, MessageDialogEx::OnYesNo)
+    EVT_BUTTON(wxID_NO, MessageDialogEx::OnYesNo)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+struct ButtonRow {
+    long bit;
+    const char* label;
+    int id;
+};
+const ButtonRow kButtons[] = {
+    {wxYES, wxTRANSLATE("&Yes"), wxID_YES},
+    {wxOK, wxTRANSLATE("&OK"), wxID_OK},
+    {wxNO, wxTRANSLATE("&No"), wxID_NO},
+    {wxCANCEL, wxTRANSLATE("&Cancel"), wxID_CANCEL},
+};
+
+struct IconRow {
+    long bit;
+    const char* artId;
+};
+const IconRow kIcons[] = {
+    {wxICON_QUESTION, wxART_QUESTION},
+    {wxICON_EXCLAMATION, wxART_WARNING},
+    {wxICON_HAND, wxART_ERROR},
+    {wxICON_INFORMATION, wxART_INFORMATION},
+};
+
+}  // namespace
+
+wxString MessageDialogEx::IconArtId(long style) {
+    for (const IconRow& row : kIcons) {
+        if (style & row.bit) {
+            return row.artId;
+        }
+    }
+    return wxART_QUESTION;
+}
+
+MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                                 const wxPoint& pos)
+    : wxDialog(parent, wxID_ANY, caption, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER) {
+    SetFont(parent->GetFont());
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(row, 1, wxEXPAND | wxALL, 5);
+    const wxBitmap icon = wxArtProvider::GetBitmap(IconArtId(style), wxART_OTHER);
+    row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 15);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    row->Add(column, 1, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
+    auto* text = new wxStaticText(this, wxID_ANY, message);
+    text->Wrap(-1);
+    column->Add(text, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    buttons->AddStretchSpacer();
+    for (const ButtonRow& b : kButtons) {
+        if (style & b.bit) {
+            buttons->Add(new wxButton(this, b.id, wxGetTranslation(b.label)), 0, wxALL | wxALIGN_CENTER_VERTICAL,
+                         5);
+        }
+    }
+    buttons->AddStretchSpacer();
+
+    top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
+    top->Add(new wxCheckBox(this, wxID_ANY, _("Do not warn me again"), wxDefaultPosition, wxDefaultSize, 0,
+                            wxGenericValidator(&m_doNotWarn)),
+             0, wxALL, 5);
+    SetSizer(top);
+    const wxSize best = GetBestSize();
+    SetSize(best);
+    SetMinSize(best);
+    Layout();
+}
+
+void MessageDialogEx::OnYesNo(wxCommandEvent& event) {
+    TransferDataFromWindow();
+    EndModal(event.GetId());
+}
+
+bool ShowWarning(wxWindow* parent, int warningId, const wxString& message, long style, const wxString& caption,
+                 const wxPoint& pos) {
+    IGeneralConfig* config = GetGeneralConfig();
+    // Without a configuration (never in the program) every warning is asked.
+    const bool enabled = config != nullptr ? config->IsWarningEnabled(warningId) : warningId >= 0;
+    if (!enabled) {
+        return true;
+    }
+    MessageDialogEx dialog(parent, message, caption, style, pos);
+    const int answer = dialog.ShowModal();
+    const bool yes = answer == wxID_YES || answer == wxID_OK;
+    if (yes && dialog.DoNotWarn() && config != nullptr) {
+        config->EnableWarning(warningId, false);
+    }
+    return yes;
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/progdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "gui/kit/JobExecutor.h"
+#include "gui/shell/BusyDialog.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The progress dialog shown now, if any.
+wxProgressDialog* FindProgressDialog() {
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxProgressDialog*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// A job that reports the given values in turn, pausing between them, and records
+// what the callback answered.
+class ReportingJob : public Runable {
+public:
+    explicit ReportingJob(std::vector<int> values, std::chrono::milliseconds pause = 5ms)
+        : m_values(std::move(values)), m_pause(pause) {}
+
+    void RunWithProgress(ProgressCallback callback, void* context) override {
+        ran = true;
+        for (int v : m_values) {
+            std::this_thread::sleep_for(m_pause);
+            const bool goOn = callback(context, v);
+            answers.push_back(goOn);
+            if (!goOn && stopWhenAsked) {
+                return;
+            }
+        }
+    }
+
+    bool stopWhenAsked = true;
+    std::atomic<bool> ran{false};
+    std::vector<bool> answers;  // written by the worker, read after Execute
+
+private:
+    std::vector<int> m_values;
+    std::chrono::milliseconds m_pause;
+};
+
+std::vector<int> ZeroToHundred() {
+    std::vector<int> values;
+    for (int v = 0; v <= 100; v += 5) {
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
+    ReportingJob job(ZeroToHundred());
+    JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
+    int maxSeen = -1;
+    // While the job runs, the dialog is there and moves (the GUI thread handles events).
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (wxProgressDialog* dialog = FindProgressDialog()) {
+            maxSeen = std::max(maxSeen, dialog->GetValue());
+        }
+    });
+    probe.Start(10);
+    EXPECT_TRUE(executor.Execute());
+    probe.Stop();
+    EXPECT_TRUE(job.ran);
+    EXPECT_FALSE(executor.IsCancelled());
+    EXPECT_EQ(job.answers, std::vector<bool>(job.answers.size(), true));
+    EXPECT_GT(maxSeen, 0) << "the dialog never followed the job";
+    guitest::Pump();
+    EXPECT_EQ(FindProgressDialog(), nullptr) << "a dialog was left behind";
+    // The handler is gone: a late report changes nothing and breaks nothing.
+    wxThreadEvent late(EVT_JOB_PROGRESS);
+    late.SetInt(50);
+    executor.ProcessEvent(late);
+}
+
+TEST(JobExecutor, AJobThatNeverReportsEndsTheDialogToo) {
+    struct Silent : Runable {
+        void RunWithProgress(ProgressCallback, void*) override { std::this_thread::sleep_for(100ms); }
+    } job;
+    JobExecutor executor(&job, "Finding", "Finding packet, please wait or press [Cancel].");
+    bool dialogAtZero = false;
+    wxTheApp->CallAfter([&] {
+        wxProgressDialog* dialog = FindProgressDialog();
+        dialogAtZero = dialog != nullptr && dialog->GetValue() == 0;
+    });
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(dialogAtZero);
+    EXPECT_FALSE(executor.IsCancelled());
+    guitest::Pump();
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+}
+
+TEST(JobExecutor, AJobEndingEarlyWithMinusOneClosesTheDialogThen) {
+    ReportingJob job({10, -1, 60, 90}, 40ms);
+    JobExecutor executor(&job, "Applying", "Applying the filter, please wait or press [Cancel].");
+    std::vector<bool> dialogSeen;
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialogSeen.push_back(FindProgressDialog() != nullptr); });
+    probe.Start(15);
+    EXPECT_TRUE(executor.Execute());
+    probe.Stop();
+    // The later reports found no dialog and were ignored; the job was never told to stop.
+    EXPECT_EQ(job.answers, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(executor.IsCancelled());
+    ASSERT_FALSE(dialogSeen.empty());
+    EXPECT_TRUE(dialogSeen.front());
+    EXPECT_FALSE(dialogSeen.back());
+}
+
+// Cancel pressed with the mouse on the real dialog while the job runs.
+class CancelTest : public testing::TestWithParam<bool> {};
+
+TEST_P(CancelTest, CancelPressedEndsTheWait) {
+    const bool jobObeys = GetParam();
+    std::vector<int> values(200, 1);  // long enough for the click to land
+    ReportingJob job(values, 10ms);
+    job.stopWhenAsked = jobObeys;
+    JobExecutor executor(&job, "Loading", "Loading, please wait or press [Cancel].");
+    bool clicked = false;
+    wxTimer clicker;
+    clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxProgressDialog* dialog = FindProgressDialog();
+        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
+        if (clicked || cancel == nullptr || !cancel->IsShownOnScreen()) {
+            return;
+        }
+        clicked = true;
+        // The events are handled by the executor's wait, which keeps the loop running.
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        simulator.MouseClick();
+    });
+    clicker.Start(100);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(executor.Execute());
+    clicker.Stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(executor.IsCancelled());
+    ASSERT_FALSE(job.answers.empty());
+    EXPECT_FALSE(job.answers.back());  // told to stop
+    if (jobObeys) {
+        EXPECT_LT(job.answers.size(), values.size());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+    } else {
+        // The job that ignores the answer runs to its end; Execute still returns true.
+        EXPECT_EQ(job.answers.size(), values.size());
+    }
+    guitest::Pump();
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobExecutor, CancelTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "JobStops" : "JobIgnoresCancel";
+                         });
+
+TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
+    ReportingJob job({0, 100});
+    JobExecutor executor(&job, "Loading", "Loading");
+    FailNextJobThreadStart();
+    bool dialogShown = false;
+    wxTheApp->CallAfter([&] { dialogShown = FindProgressDialog() != nullptr; });
+    EXPECT_FALSE(executor.Execute());
+    guitest::Pump();
+    EXPECT_FALSE(job.ran);
+    EXPECT_FALSE(dialogShown);
+
+    struct Plain : Runable {
+        bool ran = false;
+        void Run() override { ran = true; }
+    } plain;
+    FailNextJobThreadStart();
+    EXPECT_FALSE(RunWithBusyDialog(&plain, "Please wait, saving..."));
+    EXPECT_FALSE(plain.ran);
+    for (wxWindow* top : wxTopLevelWindows) {
+        EXPECT_EQ(dynamic_cast<BusyDialog*>(top), nullptr);
+    }
+}
+
+TEST(RunWithBusyDialog, RunsTheJobWithTheOtherWindowsDisabled) {
+    guitest::TestFrame frame(wxSize(300, 200), "main");
+    struct Saving : Runable {
+        std::atomic<bool> ran{false};
+        void Run() override {
+            std::this_thread::sleep_for(300ms);
+            ran = true;
+        }
+    } job;
+    bool frameDisabledMeanwhile = false;
+    bool busyShown = false;
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!job.ran) {
+            frameDisabledMeanwhile = frameDisabledMeanwhile || !frame->IsEnabled();
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (auto* busy = dynamic_cast<BusyDialog*>(top); busy != nullptr && busy->IsShownOnScreen()) {
+                    if (!busyShown) {
+                        guitest::SaveScreenshot(busy, "busy-dialog-during-job");
+                    }
+                    busyShown = true;
+                }
+            }
+        }
+    });
+    probe.Start(30);
+    EXPECT_TRUE(RunWithBusyDialog(&job, "Please wait, saving..."));
+    probe.Stop();
+    EXPECT_TRUE(job.ran);
+    EXPECT_TRUE(frameDisabledMeanwhile);
+    EXPECT_TRUE(busyShown);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
+#include <vector>
+
+#include "gui/kit/MessageDialogEx.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+constexpr long kQuestion = wxYES | wxNO | wxICON_EXCLAMATION;  // 0x10A
+constexpr long kNotice = wxOK | wxICON_EXCLAMATION;            // 0x104
+
+// The labels of the dialog's buttons, left to right.
+std::vector<wxString> ButtonLabels(wxWindow* dialog) {
+    std::vector<std::pair<int, wxString>> found;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child)) {
+            found.emplace_back(button->GetPosition().x, button->GetLabel());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<wxString> labels;
+    for (auto& f : found) {
+        labels.push_back(f.second);
+    }
+    return labels;
+}
+
+// Ticks (or not) "Do not warn me again" and presses the button, as a user would.
+guitest::ModalAnswer Answer(bool tick, int button, wxString* screenshot = nullptr) {
+    return guitest::ModalAnswer([=](wxDialog& dialog) {
+        auto* box = guitest::FindChild<wxCheckBox>(&dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetLabel(), "Do not warn me again");
+        if (tick) {
+            guitest::Click(box, wxPoint(box->GetClientSize().y / 2, box->GetClientSize().y / 2));
+            EXPECT_TRUE(guitest::PumpUntil([&] { return box->GetValue(); }, 2000)) << "the click missed the box";
+        }
+        if (screenshot != nullptr) {
+            *screenshot = guitest::SaveScreenshot(&dialog, "warning-box");
+        }
+        if (button == wxID_CANCEL || button == wxID_OK) {
+            // The dialog's standard handling of OK and Cancel.
+            guitest::PressButton(&dialog, button);
+        } else {
+            auto* target = dynamic_cast<wxButton*>(dialog.FindWindow(button));
+            ASSERT_NE(target, nullptr) << "no button " << button;
+            guitest::Click(target);
+        }
+    });
+}
+
+TEST(ShowWarning, AnswersAndTheDoNotWarnSwitchPersist) {
+    guitest::TestConfig config;
+    guitest::TestFrame frame;
+    struct Case {
+        const char* what;
+        int id;
+        long style;
+        bool tick;
+        int button;
+        bool result;
+        bool enabledAfter;
+    } const cases[] = {
+        {"No, ticked: stays on", 3, kQuestion, true, wxID_NO, false, true},
+        {"Yes, not ticked: stays on", 3, kQuestion, false, wxID_YES, true, true},
+        {"Yes, ticked: switched off", 3, kQuestion, true, wxID_YES, true, false},
+        {"notice OK, ticked: switched off", 0, kNotice, true, wxID_OK, true, false},
+        {"last id, Yes ticked: switched off", 20, kQuestion, true, wxID_YES, true, false},
+        {"Cancel, ticked: stays on", 7, wxYES | wxNO | wxCANCEL, true, wxID_CANCEL, false, true},
+    };
+    for (const Case& c : cases) {
+        auto answer = Answer(c.tick, c.button);
+        EXPECT_EQ(ShowWarning(frame.get(), c.id, "Reset all monitor statistics?", c.style), c.result) << c.what;
+        EXPECT_EQ(answer.Count(), 1) << c.what;
+        EXPECT_EQ(config.General().IsWarningEnabled(c.id), c.enabledAfter) << c.what;
+    }
+    // A switched-off warning is not shown and counts as Yes, even for a question.
+    for (int id : {3, 0, 20}) {
+        guitest::ModalAnswer none([](wxDialog& d) {
+            ADD_FAILURE() << "a switched-off warning was shown";
+            d.EndModal(wxID_NO);
+        });
+        EXPECT_TRUE(ShowWarning(frame.get(), id, "Stop the capture?", kQuestion)) << id;
+        EXPECT_EQ(none.Count(), 0);
+    }
+    // The switches live in the general configuration's file.
+    config.Reopen();
+    for (int id : {3, 0, 20}) {
+        EXPECT_FALSE(config.General().IsWarningEnabled(id)) << id;
+    }
+    EXPECT_TRUE(config.General().IsWarningEnabled(7));
+}
+
+TEST(ShowWarning, IdsOutsideTheSwitchesFollowTheConfiguration) {
+    guitest::TestConfig config;
+    guitest::TestFrame frame;
+    {
+        guitest::ModalAnswer none([](wxDialog& d) { d.EndModal(wxID_NO); });
+        EXPECT_TRUE(ShowWarning(frame.get(), -1, "never shown", kQuestion));
+        EXPECT_EQ(none.Count(), 0);
+    }
+    // 21 is always asked: ticking the box changes nothing.
+    for (int round = 0; round < 2; ++round) {
+        auto answer = Answer(true, wxID_YES);
+        EXPECT_TRUE(ShowWarning(frame.get(), 21, "asked every time", kQuestion));
+        EXPECT_EQ(answer.Count(), 1) << "round " << round;
+    }
+}
+
+TEST(MessageDialogEx, ButtonsIconAndLayout) {
+    guitest::TestFrame frame;
+    struct Case {
+        long style;
+        std::vector<wxString> buttons;
+    } const cases[] = {
+        {kQuestion, {"&Yes", "&No"}},
+        {kNotice, {"&OK"}},
+        {wxYES | wxOK | wxNO | wxCANCEL, {"&Yes", "&OK", "&No", "&Cancel"}},
+        {wxNO | wxCANCEL | wxICON_INFORMATION, {"&No", "&Cancel"}},
+    };
+    for (const Case& c : cases) {
+        MessageDialogEx dialog(frame.get(), "Close all pages?", "Tarvine", c.style);
+        EXPECT_EQ(ButtonLabels(&dialog), c.buttons) << c.style;
+        EXPECT_EQ(dialog.GetTitle(), "Tarvine");
+        EXPECT_FALSE(dialog.DoNotWarn());
+        EXPECT_EQ(dialog.GetFont(), frame->GetFont());
+        EXPECT_EQ(dialog.GetMinSize(), dialog.GetSize());
+    }
+    struct IconCase {
+        long style;
+        const char* art;
+    } const icons[] = {
+        {wxICON_QUESTION | wxICON_EXCLAMATION, wxART_QUESTION}, {wxICON_EXCLAMATION | wxICON_HAND, wxART_WARNING},
+        {wxICON_HAND | wxICON_INFORMATION, wxART_ERROR},         {wxICON_INFORMATION, wxART_INFORMATION},
+        {wxYES | wxNO, wxART_QUESTION},
+    };
+    for (const IconCase& c : icons) {
+        EXPECT_EQ(MessageDialogEx::IconArtId(c.style), c.art) << c.style;
+    }
+}
+
+TEST(MessageDialogEx, ScreenshotOfAQuestion) {
+    guitest::TestConfig config;
+    guitest::TestFrame frame;
+    wxString path;
+    auto answer = Answer(true, wxID_NO, &path);
+    EXPECT_FALSE(ShowWarning(frame.get(), 5,
+                             "The capture buffer holds packets that are not saved.\nStop the capture anyway?",
+                             kQuestion));
+    EXPECT_FALSE(path.empty());
+}
+
+}  // namespace
