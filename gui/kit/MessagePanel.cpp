@@ -95,8 +95,9 @@ void MessagePanel::ShowMessage(const wxString& text, int warningId, bool error) 
         return;
     }
     Show();
+    InvalidateBestSize();
     GetParent()->Layout();
-    SetSizeHints(GetBestSize(), wxDefaultSize, wxDefaultSize);
+    SetSizeHints(DoGetBestSize(), wxDefaultSize, wxDefaultSize);
     Refresh(false);
     RelayoutAtIdle();
 }
@@ -151,6 +152,7 @@ void MessagePanel::OnPaint(wxPaintEvent&) {
     const int bottom = b + box.y + 5;
     if (bottom != m_contentBottom) {
         m_contentBottom = bottom;
+        InvalidateBestSize();
         RelayoutAtIdle();  // the strip takes its new height once drawn
     }
 }
@@ -233,7 +235,13 @@ void MessagePanel::RelayoutAtIdle() {
 void MessagePanel::OnIdle(wxIdleEvent& event) {
     Unbind(wxEVT_IDLE, &MessagePanel::OnIdle, this);
     m_idleBound = false;
-    SetSizeHints(GetBestSize(), wxDefaultSize, wxDefaultSize);
-    GetParent()->Layout();
+    // The content's own height, not GetBestSize(): that never drops below the
+    // minimum size, so the strip could grow but never shrink again. Only a change
+    // lays out the parent; the size events of that layout come back here otherwise.
+    const wxSize best = DoGetBestSize();
+    if (GetMinSize() != best) {
+        SetSizeHints(best, wxDefaultSize, wxDefaultSize);
+        GetParent()->Layout();
+    }
     event.Skip();
 }

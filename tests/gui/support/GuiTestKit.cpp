@@ -10,6 +10,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <thread>
 
@@ -36,6 +38,8 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
     for (;;) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
+        // Idle handlers: deferred layout, and the deletion of destroyed windows.
+        wxTheApp->ProcessIdle();
         if (condition()) {
             return true;
         }
@@ -49,8 +53,6 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
 void Pump(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, ms + 1000);
-    // Idle handlers (deferred layout, delayed window deletion) run too.
-    wxTheApp->ProcessIdle();
 }
 
 static wxString ScreenshotPath(const wxString& name) {
@@ -67,12 +69,61 @@ wxString SaveBitmap(const wxBitmap& bitmap, const wxString& name) {
     return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
 }
 
+// The toolkit's own rendering of a widget and its children into an image, as
+// GTK draws it on screen. The calls are looked up at run time: the GTK and cairo
+// libraries are loaded with wx, their headers are not needed.
+static wxBitmap RenderWithToolkit(wxWindow* window) {
+    using DrawFn = void (*)(void* widget, void* cairo);
+    using SurfaceCreateFn = void* (*)(int format, int width, int height);
+    using CreateFn = void* (*)(void* surface);
+    using FreeFn = void (*)(void*);
+    using DataFn = unsigned char* (*)(void* surface);
+    using StrideFn = int (*)(void* surface);
+    static const auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    static const auto surfaceCreate =
+        reinterpret_cast<SurfaceCreateFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    static const auto create = reinterpret_cast<CreateFn>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    static const auto destroy = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    static const auto flush = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
+    static const auto surfaceDestroy = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    static const auto data = reinterpret_cast<DataFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
+    static const auto stride = reinterpret_cast<StrideFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+    if (!draw || !surfaceCreate || !create || !destroy || !flush || !surfaceDestroy || !data || !stride ||
+        window->GetHandle() == nullptr) {
+        return wxBitmap();
+    }
+    const wxSize size = window->GetSize();
+    void* surface = surfaceCreate(0 /* CAIRO_FORMAT_ARGB32 */, size.x, size.y);
+    void* cairo = create(surface);
+    draw(window->GetHandle(), cairo);
+    destroy(cairo);
+    flush(surface);
+    // Premultiplied ARGB in native (little-endian) order, laid on white.
+    wxImage image(size);
+    const unsigned char* pixels = data(surface);
+    const int step = stride(surface);
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            const unsigned char* p = pixels + y * step + x * 4;
+            const int blank = 255 - p[3];
+            image.SetRGB(x, y, p[2] + blank, p[1] + blank, p[0] + blank);
+        }
+    }
+    surfaceDestroy(surface);
+    return wxBitmap(image);
+}
+
 wxString SaveScreenshot(wxWindow* window, const wxString& name) {
     if (window == nullptr || !window->IsShownOnScreen()) {
         return wxString();
     }
     window->Update();
     Pump(100);
+    // The toolkit draws the window afresh: the screen may still hold pixels of a
+    // window that stood there before, until this one's first paint reaches it.
+    if (const wxBitmap rendered = RenderWithToolkit(window); rendered.IsOk()) {
+        return SaveBitmap(rendered, name);
+    }
     // Read back from the screen: what a person would see, children and native
     // controls included.
     const wxRect rect = window->GetScreenRect();
