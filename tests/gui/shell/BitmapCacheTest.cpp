@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dc.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/regex.h>
@@ -85,6 +86,24 @@ TEST(ResourceArchive, HoldsEveryPictureTheProgramUses) {
     for (const wxString& name : used) {
         EXPECT_TRUE(names.count(name)) << name << " is used in gui/ but not in pictures.txt";
     }
+    // A sheet of every picture with its name, for a person to judge the choices.
+    const int columns = 4, cellW = 190, cellH = 36;
+    const int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
+    guitest::SaveBitmap(guitest::PaintToBitmap(wxSize(columns * cellW, rows * cellH),
+                                               [&](wxDC& dc) {
+                                                   int i = 0;
+                                                   for (const wxString& name : names) {
+                                                       const int x = i % columns * cellW, y = i / columns * cellH;
+                                                       const wxImage image =
+                                                           LoadResourceImage("res/" + name, wxBITMAP_TYPE_PNG);
+                                                       if (image.IsOk() && image.GetWidth() <= 32) {
+                                                           dc.DrawBitmap(wxBitmap(image), x + 2, y + 2, true);
+                                                       }
+                                                       dc.DrawText(name, x + 38, y + 10);
+                                                       ++i;
+                                                   }
+                                               }),
+                        "resource-pictures");
     for (const wxString& name : names) {
         if (name.EndsWith(".gif")) {
             EXPECT_TRUE(LoadResourceAnimation("res/" + name, wxANIMATION_TYPE_GIF).IsOk()) << name;
