@@ -61,7 +61,7 @@ Address AddressFromBytes(const std::string& bytes) {
         case 16: address.kind = Address::IPV6; break;
         default: address.kind = Address::NONE; break;
     }
-    address.bytes = bytes;
+    address.bytes.assign(bytes.data(), bytes.size());
     return address;
 }
 

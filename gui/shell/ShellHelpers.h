@@ -33,7 +33,8 @@ wxString FormatCountOrNA(unsigned int value);
 wxString FormatByteSize(uint64_t bytes);
 
 // An address from its raw bytes; the kind from their number: 4 IPv4, 6 MAC,
-// 16 IPv6, any other number none (the bytes are kept as given).
+// 16 IPv6, any other number none (the bytes are kept as given, up to
+// Address::kMaxBytes).
 Address AddressFromBytes(const std::string& bytes);
 // The text an address is shown with: MAC and dotted IPv4 as Address::ToString
 // gives them, IPv6 in its RFC 5952 form ("2001:db8::1"), "" for none.

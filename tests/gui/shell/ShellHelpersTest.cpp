@@ -123,7 +123,7 @@ TEST(ShellHelpers, AddressesFromRawBytesAndTheirTexts) {
     for (const Case& c : cases) {
         const Address a = AddressFromBytes(c.bytes);
         EXPECT_EQ(a.kind, c.kind) << c.text;
-        EXPECT_EQ(a.bytes, c.bytes) << c.text;  // kept as given, five bytes included
+        EXPECT_TRUE(a.bytes == c.bytes) << c.text;  // kept as given, five bytes included
         const Address copy(a);
         EXPECT_EQ(copy, a);
         EXPECT_EQ(FormatAddress(a), c.text);
