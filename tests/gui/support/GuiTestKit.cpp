@@ -196,6 +196,12 @@ int ModalAnswer::Enter(wxDialog* dialog) {
         if (target) {
             m_answer(*target);
         }
+        // An answer that missed (a click that went elsewhere) must fail the test,
+        // not leave it waiting in the modal loop until the time-out of the run.
+        if (target && !PumpUntil([&] { return !target || !target->IsModal(); }, 5000)) {
+            ADD_FAILURE() << "the modal dialog \"" << target->GetTitle() << "\" was not answered";
+            target->EndModal(wxID_CANCEL);
+        }
     });
     return wxID_NONE;  // show the dialog as usual
 }

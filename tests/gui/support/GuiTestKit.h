@@ -74,7 +74,8 @@ private:
 
 // Answers every modal dialog shown while it lives: when a dialog enters its modal
 // loop, answer runs on it from inside that loop (the dialog is shown by then) and
-// must end it, for example by clicking a button or calling EndModal.
+// must end it, for example by clicking a button or calling EndModal. A dialog still
+// open 5 s after its answer fails the test and is cancelled.
 class ModalAnswer : public wxModalDialogHook {
 public:
     explicit ModalAnswer(std::function<void(wxDialog&)> answer);
