@@ -90,8 +90,9 @@ bool JobExecutor::Execute() {
 
     thread.Run();
     WaitPumping(thread);
-    // The reports still queued, the last -1 among them, are handled while bound.
-    ProcessPendingEvents();
+    // The reports still queued, the last -1 among them, are handled while bound
+    // (through the application: the handler's own call asserts when none is left).
+    wxTheApp->ProcessPendingEvents();
     wxSafeYield(nullptr, false);
 
     Unbind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);

@@ -81,6 +81,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     testing::UnitTest::GetInstance()->listeners().Append(new TestListener);
+    // A toolkit assertion fails the test instead of opening a dialog nobody answers.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+        ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
+    });
     const int result = RUN_ALL_TESTS();
     g_app->OnExit();
     wxEntryCleanup();
