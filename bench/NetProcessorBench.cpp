@@ -29,10 +29,10 @@ namespace {
 constexpr uint64_t kSecond = 1000000000ULL;
 
 enum class Work {
-    Physical,      // the reference: the physical layer alone
-    Net,           // both layers as the object comes: checksums and ICMP counters
-    NetNoChecks,   // both layers, checksum checks off
-    NetAll,        // both layers, every counter, IP hosts and IP matrix on
+    Physical,     // the reference: the physical layer alone
+    Net,          // both layers as the object comes: checksums and ICMP counters
+    NetNoChecks,  // both layers, checksum checks off
+    NetAll,       // both layers, every counter, IP hosts and IP matrix on
 };
 
 std::unique_ptr<VaEngine> MakeEngine(Work work, uint32_t linkSpeed) {
@@ -88,7 +88,8 @@ void BM_PhysicalAndNet(benchmark::State& state, Work work) {
         });
         state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(engine->GetStatistic(MakeStatisticId(kModuleNetAdvanced, NetProcessor::kBadTcpChecksums)));
+    benchmark::DoNotOptimize(
+        engine->GetStatistic(MakeStatisticId(kModuleNetAdvanced, NetProcessor::kBadTcpChecksums)));
     SetPacketRate(state, packets);
 }
 
@@ -130,8 +131,10 @@ void BM_TransportChecksum(benchmark::State& state, bool copyOnly) {
                 std::memcpy(copy.data(), segment, length);
                 benchmark::ClobberMemory();
             } else {
-                const uint8_t pseudo[4] = {0, uint8_t(frame.ipProtocol), uint8_t(length >> 8), uint8_t(length)};
-                const vec_t pieces[] = {{frame.srcIp.Data(), 4}, {frame.dstIp.Data(), 4}, {pseudo, 4}, {segment, length}};
+                const uint8_t pseudo[4] = {0, uint8_t(frame.ipProtocol), uint8_t(length >> 8),
+                                           uint8_t(length)};
+                const vec_t pieces[] = {
+                    {frame.srcIp.Data(), 4}, {frame.dstIp.Data(), 4}, {pseudo, 4}, {segment, length}};
                 bad += VaeUtil::CalcCheckSum(pieces, 4) != 0;
             }
             bytes += length;

@@ -103,7 +103,8 @@ void IpReassembly::Open(ConstructFrame& fragment, const IpFragmentKey& key) {
     // times this fragment's payload.
     const FragmentSpan span = SpanOf(fragment);
     entry->headerLength = fragment.l4Offset;
-    const uint32_t payloadRoom = std::min(kMaxPayload, std::max(uint32_t(span.offset) + span.length, 8 * span.length));
+    const uint32_t payloadRoom =
+        std::min(kMaxPayload, std::max(uint32_t(span.offset) + span.length, 8 * span.length));
     entry->buffer.resize(entry->headerLength + payloadRoom);
     std::memcpy(entry->buffer.data(), fragment.data, entry->headerLength);
     entry->used = entry->headerLength;

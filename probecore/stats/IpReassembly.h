@@ -30,22 +30,23 @@ struct IpFragmentKey {
 struct IpFragmentKeyHash {
     uint32_t operator()(const IpFragmentKey& key) const noexcept {
         const AddressHash hash;
-        return 4 * (hash(key.source) + (uint32_t(key.protocol) << 14)) + hash(key.destination) + key.identification;
+        return 4 * (hash(key.source) + (uint32_t(key.protocol) << 14)) + hash(key.destination) +
+               key.identification;
     }
 };
 
 // A run of payload bytes already received.
 struct IpFragmentRange {
-    int32_t offset = 0;   // bytes from the start of the IP payload
+    int32_t offset = 0;  // bytes from the start of the IP payload
     uint32_t length = 0;
-    bool last = false;    // ends with the fragment whose more-fragments flag was clear
+    bool last = false;  // ends with the fragment whose more-fragments flag was clear
 };
 
 // One datagram in progress, owned by the reassembly.
 struct IpReassEntry {
     IpFragmentKey key;
-    IpReassFrame frame;        // fields copied from the fragment that opened the entry
-    uint32_t headerLength = 0; // the opening fragment's link and IP header bytes
+    IpReassFrame frame;           // fields copied from the fragment that opened the entry
+    uint32_t headerLength = 0;    // the opening fragment's link and IP header bytes
     std::vector<uint8_t> buffer;  // headers, then the payload at headerLength + offset
     uint32_t used = 0;            // bytes of buffer written (the end of the furthest copy)
     bool truncated = false;       // some fragment was captured short of its payload
@@ -101,7 +102,7 @@ private:
     void Remove(uint32_t slot);
 
     RecencyIndex<IpFragmentKey, IpFragmentKeyHash> m_index;  // in opening order
-    std::vector<std::unique_ptr<IpReassEntry>> m_entries;     // by slot of m_index
+    std::vector<std::unique_ptr<IpReassEntry>> m_entries;    // by slot of m_index
     std::unique_ptr<IpReassEntry> m_lastCompleted;
     Relaxed<uint32_t> m_uncompleted;
     uint32_t m_refused = 0;  // fragments refused at the limit, for the log's pace

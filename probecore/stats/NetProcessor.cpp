@@ -99,10 +99,13 @@ constexpr CounterRow kCounterRows[] = {
     {{kModuleNetIcmp, 48, L"Address mask request", COUNTER_COUNT}, kIcmp},
     {{kModuleNetIcmp, 49, L"Address mask reply", COUNTER_COUNT}, kIcmp},
     {{kModuleNetAdvanced, NetProcessor::kFragmentPackets, L"Fragment Packets", COUNTER_COUNT}, kAlways},
-    {{kModuleNetAdvanced, NetProcessor::kUncompletedFragments, L"Uncompleted Fragments", COUNTER_COUNT}, kAlways},
+    {{kModuleNetAdvanced, NetProcessor::kUncompletedFragments, L"Uncompleted Fragments", COUNTER_COUNT},
+     kAlways},
     {{kModuleNetAdvanced, NetProcessor::kBadIpChecksums, L"Bad IP Checksum", COUNTER_COUNT}, kIpChecksum},
-    {{kModuleNetAdvanced, NetProcessor::kBadTcpChecksums, L"Bad TCP Checksum", COUNTER_COUNT}, kTransChecksum},
-    {{kModuleNetAdvanced, NetProcessor::kBadUdpChecksums, L"Bad UDP Checksum", COUNTER_COUNT}, kTransChecksum},
+    {{kModuleNetAdvanced, NetProcessor::kBadTcpChecksums, L"Bad TCP Checksum", COUNTER_COUNT},
+     kTransChecksum},
+    {{kModuleNetAdvanced, NetProcessor::kBadUdpChecksums, L"Bad UDP Checksum", COUNTER_COUNT},
+     kTransChecksum},
 };
 
 // ICMP types with a counter: the type's own, and for types with codes the counter
@@ -114,7 +117,7 @@ struct IcmpType {
     uint8_t codes;
 };
 constexpr IcmpType kIcmpTypes[] = {
-    {0, 11, 0, 0},  {3, 12, 13, 16}, {4, 29, 0, 0},  {5, 30, 31, 4},  {8, 35, 0, 0},
+    {0, 11, 0, 0},  {3, 12, 13, 16}, {4, 29, 0, 0},   {5, 30, 31, 4},  {8, 35, 0, 0},
     {9, 36, 0, 0},  {10, 37, 0, 0},  {11, 38, 39, 2}, {12, 41, 42, 2}, {13, 44, 0, 0},
     {14, 45, 0, 0}, {15, 46, 0, 0},  {16, 47, 0, 0},  {17, 48, 0, 0},  {18, 49, 0, 0},
 };
@@ -149,8 +152,8 @@ void NetProcessor::Initialize() {
         }
     }
     if (options.ipChecksum) {
-        m_ipChecksumEvent =
-            registry.RegisterEvent(kModuleNetAdvanced, kEventIpChecksum, Translated(L"IP invalid checksum").c_str(), 4);
+        m_ipChecksumEvent = registry.RegisterEvent(kModuleNetAdvanced, kEventIpChecksum,
+                                                   Translated(L"IP invalid checksum").c_str(), 4);
     }
     if (options.transChecksum) {
         m_udpChecksumEvent = registry.RegisterEvent(kModuleNetAdvanced, kEventUdpChecksum,
@@ -158,11 +161,12 @@ void NetProcessor::Initialize() {
         m_tcpChecksumEvent = registry.RegisterEvent(kModuleNetAdvanced, kEventTcpChecksum,
                                                     Translated(L"TCP invalid checksum").c_str(), 4);
     }
-    m_slowTcpEvent =
-        registry.RegisterEvent(kModuleNetAdvanced, kEventSlowTcp, Translated(L"Slow TCP connection").c_str(), 1);
+    m_slowTcpEvent = registry.RegisterEvent(kModuleNetAdvanced, kEventSlowTcp,
+                                            Translated(L"Slow TCP connection").c_str(), 1);
     if (m_slowTcpEvent->parameters.empty()) {
         m_slowTcpEvent->threshold = kDefaultSlowTcpMs;
-        EventInfo::AddParameter(m_slowTcpEvent, L"threshold", Translated(L"Connection setup time(msec)").c_str(),
+        EventInfo::AddParameter(m_slowTcpEvent, L"threshold",
+                                Translated(L"Connection setup time(msec)").c_str(),
                                 &m_slowTcpEvent->threshold, 50, 180000);
     }
     if (options.ipHosts) {
@@ -193,9 +197,15 @@ bool NetProcessor::Process(ConstructFrame& frame) {
                 m_values[kFinPackets].Add((frame.tcpFlags & kFin) != 0);
                 m_values[kRstPackets].Add((frame.tcpFlags & kRst) != 0);
                 break;
-            case kProtoUdp: m_values[kUdpPackets].Add(1); break;
-            case kProtoIcmp: m_values[kIcmpPackets].Add(1); break;
-            default: m_values[kOtherPackets].Add(1); break;
+            case kProtoUdp:
+                m_values[kUdpPackets].Add(1);
+                break;
+            case kProtoIcmp:
+                m_values[kIcmpPackets].Add(1);
+                break;
+            default:
+                m_values[kOtherPackets].Add(1);
+                break;
         }
     }
     if (options.icmp && frame.ipProtocol == kProtoIcmp) {
@@ -348,7 +358,8 @@ void NetProcessor::Clear() {
 
 void NetProcessor::CheckConnectionSetup(const ConstructFrame& frame, uint64_t setup) {
     const uint64_t milliseconds = setup / 1000000;
-    m_engine.RaiseEventOverThreshold(m_slowTcpEvent, &frame, uint32_t(std::min<uint64_t>(milliseconds, UINT32_MAX)));
+    m_engine.RaiseEventOverThreshold(m_slowTcpEvent, &frame,
+                                     uint32_t(std::min<uint64_t>(milliseconds, UINT32_MAX)));
 }
 
 void NetProcessor::CountTcpRetry() {

@@ -20,13 +20,13 @@ struct EventInfo;
 // Initialize, not read again afterwards. These defaults are the object's before
 // configuration.
 struct NetOptions {
-    bool general = false;        // modules "net.general", "net.tcp" ("config.netOverview")
-    bool ipChecksum = true;      // "config.ipChecksum"
-    bool transChecksum = true;   // TCP and UDP ("config.transChecksum")
-    bool icmp = true;            // module "net.icmp" ("config.icmpAnalysis")
-    bool ipHosts = false;        // NetHostList ("config.ipHost")
+    bool general = false;       // modules "net.general", "net.tcp" ("config.netOverview")
+    bool ipChecksum = true;     // "config.ipChecksum"
+    bool transChecksum = true;  // TCP and UDP ("config.transChecksum")
+    bool icmp = true;           // module "net.icmp" ("config.icmpAnalysis")
+    bool ipHosts = false;       // NetHostList ("config.ipHost")
     uint32_t ipHostLimit = 5000;
-    bool ipMatrix = false;       // NetMatrixList ("config.ipMatrix")
+    bool ipMatrix = false;  // NetMatrixList ("config.ipMatrix")
     uint32_t ipMatrixLimit = 5000;
 };
 

@@ -41,7 +41,7 @@ TEST(IpReassemblyTest, EveryOrderGivesOneWholeDatagram) {
         std::vector<Piece> pieces;
         size_t completes;  // index of the piece that completes it
         std::vector<uint32_t> states;
-        size_t opener;     // the piece whose packet number the datagram keeps
+        size_t opener;  // the piece whose packet number the datagram keeps
     } cases[] = {
         {"in order", {{0, 1480, false}, {1480, 520, true}}, 1, {1, 2}, 0},
         {"reversed", {{1480, 520, true}, {0, 1480, false}}, 1, {3, 3}, 0},
@@ -50,7 +50,11 @@ TEST(IpReassemblyTest, EveryOrderGivesOneWholeDatagram) {
         {"overlaps the end of a run", {{0, 1480, false}, {1000, 1000, true}}, 1, {1, 2}, 0},
         {"overlaps the start of a run", {{1480, 520, true}, {0, 1600, false}}, 1, {3, 3}, 0},
         {"middle last", {{0, 800, false}, {1600, 400, true}, {800, 800, false}}, 2, {1, 2, 2}, 0},
-        {"one fragment bridges two runs", {{0, 504, false}, {1504, 496, true}, {496, 1016, false}}, 2, {1, 2, 2}, 0},
+        {"one fragment bridges two runs",
+         {{0, 504, false}, {1504, 496, true}, {496, 1016, false}},
+         2,
+         {1, 2, 2},
+         0},
         {"inside a run", {{0, 1480, false}, {8, 800, false}, {1480, 520, true}}, 2, {1, 2, 2}, 0},
     };
     for (const Case& c : cases) {

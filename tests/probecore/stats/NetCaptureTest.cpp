@@ -3,9 +3,8 @@
 // files/net-counts.tsv (made by files/make_net_counts.py), the IPv4 endpoints and
 // conversations of the .stats.txt reports, and the datagrams tshark reassembles.
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
@@ -112,10 +111,9 @@ TEST(NetCaptureTest, EveryCaptureMatchesTheReferenceAnswers) {
         PhysicalSummary physical;
         net.engine->GetPhysical().GetSummary(physical);
         CompareCounts(expected, net);
-        CompareWithTables<NET_MATRIX_TRAIT>(ReadText(CapturePath(name + ".stats.txt")), "IPv4",
-                                            NetHostListLocal(net.Net().GetNetHostList()),
-                                            NetMatrixListLocal(net.Net().GetNetMatrixList()), IpOf,
-                                            physical.firstFrameTime);
+        CompareWithTables<NET_MATRIX_TRAIT>(
+            ReadText(CapturePath(name + ".stats.txt")), "IPv4", NetHostListLocal(net.Net().GetNetHostList()),
+            NetMatrixListLocal(net.Net().GetNetMatrixList()), IpOf, physical.firstFrameTime);
     }
 }
 
@@ -133,7 +131,8 @@ TEST(NetCaptureTest, FragmentedDatagramsReassembleAsTsharkDoes) {
             datagrams[frame.packetIndex + 1] = uint64_t(whole.ipPayloadLength);
             // Every byte in its place: the ICMP checksum covers the whole message.
             if (whole.ipProtocol == nettest::kIcmp) {
-                EXPECT_EQ(VaeUtil::CalcCheckSum(whole.data + whole.l4Offset, uint32_t(whole.ipPayloadLength)), 0)
+                EXPECT_EQ(VaeUtil::CalcCheckSum(whole.data + whole.l4Offset, uint32_t(whole.ipPayloadLength)),
+                          0)
                     << "frame " << frame.packetIndex + 1;
             }
         });

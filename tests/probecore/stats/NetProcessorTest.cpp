@@ -42,12 +42,12 @@ TEST(NetProcessorTest, IcmpTypesAndCodesCountOnTheirRows) {
         uint8_t type, code;
         std::set<uint32_t> counters;  // ICMP counters beside IP packets, bytes and ICMP packets
     } cases[] = {
-        {0, 0, {11}},      {3, 3, {12, 16}},  {3, 0, {12, 13}},  {3, 15, {12, 28}}, {3, 20, {12}},
-        {4, 0, {29}},      {5, 0, {30, 31}},  {5, 3, {30, 34}},  {5, 4, {30}},      {8, 0, {35}},
-        {9, 0, {36}},      {10, 0, {37}},     {11, 0, {38, 39}}, {11, 1, {38, 40}}, {11, 2, {38}},
-        {12, 1, {41, 43}}, {12, 2, {41}},     {13, 0, {44}},     {14, 0, {45}},     {15, 0, {46}},
-        {16, 0, {47}},     {17, 0, {48}},     {18, 0, {49}},     {1, 0, {}},        {2, 0, {}},
-        {6, 0, {}},        {7, 0, {}},        {19, 0, {}},       {255, 255, {}},
+        {0, 0, {11}},      {3, 3, {12, 16}}, {3, 0, {12, 13}},  {3, 15, {12, 28}}, {3, 20, {12}},
+        {4, 0, {29}},      {5, 0, {30, 31}}, {5, 3, {30, 34}},  {5, 4, {30}},      {8, 0, {35}},
+        {9, 0, {36}},      {10, 0, {37}},    {11, 0, {38, 39}}, {11, 1, {38, 40}}, {11, 2, {38}},
+        {12, 1, {41, 43}}, {12, 2, {41}},    {13, 0, {44}},     {14, 0, {45}},     {15, 0, {46}},
+        {16, 0, {47}},     {17, 0, {48}},    {18, 0, {49}},     {1, 0, {}},        {2, 0, {}},
+        {6, 0, {}},        {7, 0, {}},       {19, 0, {}},       {255, 255, {}},
     };
     for (const Case& c : cases) {
         NetEngine net;
@@ -79,8 +79,8 @@ TEST(NetProcessorTest, IcmpHeadersOutsideTheDatagramAreNotRead) {
 
 TEST(NetProcessorTest, GeneralCounters) {
     NetEngine net;
-    net.Feed(IpFrame(kTcp, TcpSegment(0x03)));                 // SYN and FIN
-    net.Feed(IpFrame(kTcp, TcpSegment(0x14)));                 // RST ACK
+    net.Feed(IpFrame(kTcp, TcpSegment(0x03)));  // SYN and FIN
+    net.Feed(IpFrame(kTcp, TcpSegment(0x14)));  // RST ACK
     // UDP without checksum: the destinations below are not the sum's.
     net.Feed(IpFrame(kUdp, frametest::Udp(1, 2, 10) + Bytes{1, 2}, 0, 1, 255));  // 10.0.0.255: neither
     Bytes broadcast = IpFrame(kUdp, frametest::Udp(1, 2, 8));
@@ -94,7 +94,7 @@ TEST(NetProcessorTest, GeneralCounters) {
     multicast[kL3 + 19] = 1;
     SealIp(multicast);
     net.Feed(multicast);
-    net.Feed(frametest::Eth(0x0806) + Bytes(28));  // not IPv4
+    net.Feed(frametest::Eth(0x0806) + Bytes(28));            // not IPv4
     net.Feed(Cut(IpFrame(kUdp, UdpSegment({})), kL3 + 19));  // 19 header bytes
 
     NetSummary s;
@@ -165,8 +165,9 @@ TEST(NetProcessorTest, RegistrationFollowsTheOptions) {
                 events.push_back(CounterOf(event->id));
             }
         }
-        const std::string where = "general " + std::to_string(c.general) + " ip " + std::to_string(c.ipChecksum) +
-                                  " trans " + std::to_string(c.transChecksum) + " icmp " + std::to_string(c.icmp);
+        const std::string where = "general " + std::to_string(c.general) + " ip " +
+                                  std::to_string(c.ipChecksum) + " trans " + std::to_string(c.transChecksum) +
+                                  " icmp " + std::to_string(c.icmp);
         EXPECT_EQ(modules, c.modules) << where;
         EXPECT_EQ(statistics, c.statistics) << where;
         EXPECT_EQ(events, c.events) << where;
@@ -176,7 +177,8 @@ TEST(NetProcessorTest, RegistrationFollowsTheOptions) {
     NetEngine net;
     const EngineRegistry& registry = net.engine->GetRegistry();
     EXPECT_EQ(registry.GetModuleTitle(MakeStatisticId(kModuleNetTcp, 0)), L"TCP");
-    EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kModuleNetIcmp, 26)), L"Communication administratively filtered");
+    EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kModuleNetIcmp, 26)),
+              L"Communication administratively filtered");
     EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kModuleNetTcp, 52)), L"TCP Retries");
     const EventInfo* slow = registry.FindEvent(EventOf(NetProcessor::kEventSlowTcp));
     ASSERT_NE(slow, nullptr);
@@ -212,13 +214,28 @@ TEST(NetProcessorTest, EachBadChecksumRaisesOneEvent) {
     } cases[] = {
         {"good TCP", tcp, 0, {}, {}},
         {"good UDP", udp, 0, {}, {}},
-        {"TCP payload byte", corrupt(tcp, tcp.size() - 1), 0, {NetProcessor::kEventTcpChecksum}, {.badTcpChecksums = 1}},
-        {"UDP payload byte", corrupt(udp, udp.size() - 5), 0, {NetProcessor::kEventUdpChecksum}, {.badUdpChecksums = 1}},
+        {"TCP payload byte",
+         corrupt(tcp, tcp.size() - 1),
+         0,
+         {NetProcessor::kEventTcpChecksum},
+         {.badTcpChecksums = 1}},
+        {"UDP payload byte",
+         corrupt(udp, udp.size() - 5),
+         0,
+         {NetProcessor::kEventUdpChecksum},
+         {.badUdpChecksums = 1}},
         {"UDP checksum 0: none computed", corrupt(noUdpSum, noUdpSum.size() - 1), 0, {}, {}},
         {"IP header", badIp, 0, {NetProcessor::kEventIpChecksum}, {.badIpChecksums = 1}},
-        {"IP and TCP", corrupt(badIp, badIp.size() - 1), 0,
-         {NetProcessor::kEventIpChecksum, NetProcessor::kEventTcpChecksum}, {.badIpChecksums = 1, .badTcpChecksums = 1}},
-        {"TCP cut by the capture: not judged", corrupt(tcp, tcp.size() - 1), uint32_t(tcp.size() - 1), {}, {}},
+        {"IP and TCP",
+         corrupt(badIp, badIp.size() - 1),
+         0,
+         {NetProcessor::kEventIpChecksum, NetProcessor::kEventTcpChecksum},
+         {.badIpChecksums = 1, .badTcpChecksums = 1}},
+        {"TCP cut by the capture: not judged",
+         corrupt(tcp, tcp.size() - 1),
+         uint32_t(tcp.size() - 1),
+         {},
+         {}},
         {"UDP cut by the capture: not judged", udp, uint32_t(udp.size() - 10), {}, {}},
     };
     for (const Case& c : cases) {
@@ -248,7 +265,8 @@ TEST(NetProcessorTest, FragmentsAreCheckedEachAndTheDatagramOnce) {
         fragment[kL3 + 8] ^= 1;
         net.Feed(fragment, i, i);
     }
-    const uint32_t ip = EventOf(NetProcessor::kEventIpChecksum), udp = EventOf(NetProcessor::kEventUdpChecksum);
+    const uint32_t ip = EventOf(NetProcessor::kEventIpChecksum),
+                   udp = EventOf(NetProcessor::kEventUdpChecksum);
     // The datagram carries the packet number of its first-seen fragment.
     EXPECT_EQ(net.raised, (std::vector<NetEngine::Raised>{{ip, 0}, {ip, 1}, {ip, 2}, {udp, 0}}));
     NetSummary s;
@@ -273,7 +291,10 @@ TEST(NetProcessorTest, SlowConnectionAtTheThreshold) {
         uint64_t setup;
         bool raised;
     } cases[] = {
-        {10000000000ULL, true}, {9999999999ULL, false}, {0, false}, {~0ULL, true},
+        {10000000000ULL, true},
+        {9999999999ULL, false},
+        {0, false},
+        {~0ULL, true},
     };
     for (const Case& c : cases) {
         NetEngine net;

@@ -52,8 +52,8 @@ inline void SealSegment(Bytes& segment, uint8_t protocol) {
 // checksum, then payload. The total length covers the payload.
 inline Bytes IpFrame(uint8_t protocol, const Bytes& payload, uint16_t fragmentWord = 0, uint16_t id = 0x1234,
                      uint8_t dst = 2) {
-    Bytes frame = frametest::Eth(0x0800) + frametest::Ipv4(5, uint16_t(20 + payload.size()), fragmentWord, protocol) +
-                  payload;
+    Bytes frame = frametest::Eth(0x0800) +
+                  frametest::Ipv4(5, uint16_t(20 + payload.size()), fragmentWord, protocol) + payload;
     Put16(frame, kL3 + 4, id);
     frame[kL3 + 19] = dst;
     SealIp(frame);
@@ -92,7 +92,8 @@ inline Bytes Fragment(uint8_t protocol, const Bytes& datagram, size_t offset, si
 
 // A record over its own copy of bytes, parsed as a trace file's engine does.
 struct Parsed {
-    explicit Parsed(Bytes b, uint64_t time = 0, uint32_t index = 0, uint32_t captured = 0) : bytes(std::move(b)) {
+    explicit Parsed(Bytes b, uint64_t time = 0, uint32_t index = 0, uint32_t captured = 0)
+        : bytes(std::move(b)) {
         frame.data = bytes.data();
         frame.capturedLength = captured != 0 ? captured : uint32_t(bytes.size());
         frame.wireLength = uint32_t(bytes.size());
@@ -115,7 +116,8 @@ struct NetEngine {
         engine->Initialize();
         engine->SetEventHook(
             [](void* context, const EventInfo* event, const ConstructFrame* frame) {
-                static_cast<NetEngine*>(context)->raised.push_back({event->id, frame ? frame->packetIndex : ~0u});
+                static_cast<NetEngine*>(context)->raised.push_back(
+                    {event->id, frame ? frame->packetIndex : ~0u});
             },
             this);
     }
@@ -126,7 +128,9 @@ struct NetEngine {
         engine->Process(parsed.frame);
     }
     NetProcessor& Net() { return engine->GetNet(); }
-    double Counter(uint32_t counter) const { return engine->GetStatistic(MakeStatisticId(kModuleNetGeneral, counter)); }
+    double Counter(uint32_t counter) const {
+        return engine->GetStatistic(MakeStatisticId(kModuleNetGeneral, counter));
+    }
 
     struct Raised {
         uint32_t event;
