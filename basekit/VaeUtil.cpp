@@ -1,5 +1,6 @@
 #include "basekit/VaeUtil.h"
 
+#include <bit>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -124,13 +125,26 @@ size_t PutLocalSecond(time_t secs, char* out) {
     return cached.length;
 }
 
-// One's-complement sum of big-endian 16-bit words, not yet folded.
+// One's-complement sum of big-endian 16-bit words, not yet folded. Eight bytes at
+// a time in the machine's order with the end-around carry (the checksum of every
+// TCP and UDP payload runs here); the sum of byte-swapped words is the byte-swapped
+// sum, so one swap of the folded result gives the big-endian sum.
 uint64_t SumWords(const uint8_t* bytes, uint32_t length) {
-    uint64_t sum = 0;
+    uint64_t wide = 0;
     uint32_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        sum += (static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1]) +
-               (static_cast<uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3]);
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        wide += word;
+        wide += wide < word;
+    }
+    wide = (wide & 0xFFFFFFFF) + (wide >> 32);
+    wide = (wide & 0xFFFF) + (wide >> 16);
+    wide = (wide & 0xFFFF) + (wide >> 16);
+    wide = (wide & 0xFFFF) + (wide >> 16);
+    uint64_t sum = wide;
+    if constexpr (std::endian::native == std::endian::little) {
+        sum = (wide & 0xFF) << 8 | wide >> 8;
     }
     for (; i + 2 <= length; i += 2) {
         sum += static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1];

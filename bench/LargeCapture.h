@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "basekit/DataBuffer.h"
+#include "basekit/FrameData.h"
 #include "dissect/TraceFileBytes.h"
 #include "dissect/TraceFileFactory.h"
+#include "probecore/engine/ConstructFrame.h"
 
 namespace benchcapture {
 
@@ -115,6 +118,62 @@ inline std::string LargeFile(TraceFileType type, uint32_t snapLength = 0) {
         }
     }
     return path;
+}
+
+// Packets a bench parses outside its timing before it times them.
+constexpr uint32_t kChunk = 4096;
+
+// Up to kChunk packets of the capture from next on, copied out of the reader's
+// buffer, so that a bench can parse them outside its timing.
+struct Chunk {
+    std::vector<uint8_t> bytes;
+    std::vector<FrameData> records;
+};
+
+inline bool ReadChunk(DiskTraceFile& file, uint32_t& next, DataBuffer& buffer, Chunk& chunk) {
+    chunk.bytes.clear();
+    chunk.records.clear();
+    std::vector<size_t> offsets;
+    for (; next < file.GetPacketCount() && chunk.records.size() < kChunk; ++next) {
+        FrameData record;
+        if (file.GetPacket(next, &buffer, &record) != RESULT_OK) {
+            continue;
+        }
+        offsets.push_back(chunk.bytes.size());
+        chunk.bytes.insert(chunk.bytes.end(), record.data, record.data + record.capturedLength);
+        chunk.records.push_back(record);
+    }
+    for (size_t i = 0; i < chunk.records.size(); ++i) {
+        chunk.records[i].data = chunk.bytes.data() + offsets[i];
+    }
+    return !chunk.records.empty();
+}
+
+// One pass over every packet of file with the timing paused but for fn: each
+// chunk is read and prepare(record, frame, n) fills its records (n counts the
+// packets of the pass), then fn(frame) runs over the chunk timed. Called with the
+// timing paused; returns the packets of the pass.
+template <class Prepare, class Fn>
+uint64_t TimedPass(benchmark::State& state, DiskTraceFile& file, std::vector<ConstructFrame>& frames,
+                   Prepare prepare, Fn fn) {
+    DataBuffer buffer;
+    Chunk chunk;
+    uint32_t next = 0;
+    uint64_t packets = 0;
+    frames.resize(kChunk);
+    while (ReadChunk(file, next, buffer, chunk)) {
+        const size_t count = chunk.records.size();
+        for (size_t i = 0; i < count; ++i) {
+            prepare(chunk.records[i], frames[i], packets + i);
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < count; ++i) {
+            fn(frames[i]);
+        }
+        state.PauseTiming();
+        packets += count;
+    }
+    return packets;
 }
 
 inline void SetPacketRate(benchmark::State& state, uint64_t packets) {

@@ -30,7 +30,6 @@ using namespace benchcapture;
 
 namespace {
 
-constexpr uint32_t kChunk = 4096;
 constexpr uint64_t kSecond = 1000000000ULL;
 
 enum class Work {
@@ -39,31 +38,6 @@ enum class Work {
     AllTables,   // every physical processor on, at the default limits
     ManyHosts,   // every processor on, 20 000 MAC addresses cycling through 5000 records
 };
-
-// A chunk of the capture's packets, copied out of the reader's buffer.
-struct Chunk {
-    std::vector<uint8_t> bytes;
-    std::vector<FrameData> records;
-};
-
-bool ReadChunk(DiskTraceFile& file, uint32_t& next, DataBuffer& buffer, Chunk& chunk) {
-    chunk.bytes.clear();
-    chunk.records.clear();
-    std::vector<size_t> offsets;
-    for (; next < file.GetPacketCount() && chunk.records.size() < kChunk; ++next) {
-        FrameData record;
-        if (file.GetPacket(next, &buffer, &record) != RESULT_OK) {
-            continue;
-        }
-        offsets.push_back(chunk.bytes.size());
-        chunk.bytes.insert(chunk.bytes.end(), record.data, record.data + record.capturedLength);
-        chunk.records.push_back(record);
-    }
-    for (size_t i = 0; i < chunk.records.size(); ++i) {
-        chunk.records[i].data = chunk.bytes.data() + offsets[i];
-    }
-    return !chunk.records.empty();
-}
 
 // Source and destination MACs of packet n made one of 20 000 hosts.
 void SpreadHosts(FrameData& record, uint64_t n) {
@@ -96,44 +70,34 @@ void BM_PhysicalLayer(benchmark::State& state, Work work) {
     }
     auto engine = MakeEngine(work, file->GetLinkSpeed());
     PhysicalProcessor& physical = engine->GetPhysical();
-    DataBuffer buffer;
-    Chunk chunk;
-    std::vector<ConstructFrame> frames(kChunk);
+    std::vector<ConstructFrame> frames;
     uint64_t packets = 0;
     uint64_t passed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine->Clear();
-        uint32_t next = 0;
         uint64_t lastTick = 0;
-        while (ReadChunk(*file, next, buffer, chunk)) {
-            const size_t count = chunk.records.size();
-            for (size_t i = 0; i < count; ++i) {
-                if (work == Work::ManyHosts) {
-                    SpreadHosts(chunk.records[i], packets + i);
-                }
-                frames[i].SetPacket(chunk.records[i], uint32_t(i));
-                if (work != Work::Construct) {
-                    frames[i].ConstructLogged(engine->GetCrcLength());
-                }
+        const auto prepare = [&](FrameData& record, ConstructFrame& frame, uint64_t n) {
+            if (work == Work::ManyHosts) {
+                SpreadHosts(record, packets + n);
             }
-            state.ResumeTiming();
-            for (size_t i = 0; i < count; ++i) {
-                ConstructFrame& frame = frames[i];
-                if (work == Work::Construct) {
-                    passed += frame.ConstructLogged(engine->GetCrcLength());
-                    continue;
-                }
-                passed += physical.Process(frame);
-                // The tick, as a packet source runs it.
-                if (frame.timestamp > lastTick + kSecond) {
-                    engine->OnTimer(frame.timestamp, frame.timestamp - lastTick);
-                    lastTick = frame.timestamp;
-                }
+            frame.SetPacket(record, uint32_t(n));
+            if (work != Work::Construct) {
+                frame.ConstructLogged(engine->GetCrcLength());
             }
-            state.PauseTiming();
-            packets += count;
-        }
+        };
+        packets += TimedPass(state, *file, frames, prepare, [&](ConstructFrame& frame) {
+            if (work == Work::Construct) {
+                passed += frame.ConstructLogged(engine->GetCrcLength());
+                return;
+            }
+            passed += physical.Process(frame);
+            // The tick, as a packet source runs it.
+            if (frame.timestamp > lastTick + kSecond) {
+                engine->OnTimer(frame.timestamp, frame.timestamp - lastTick);
+                lastTick = frame.timestamp;
+            }
+        });
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(passed);

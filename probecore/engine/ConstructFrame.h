@@ -76,6 +76,12 @@ public:
     uint16_t FragmentOffset() const { return fragmentWord & 0x1FFF; }
     bool MoreFragments() const { return (fragmentWord & 0x2000) != 0; }
     bool IsIpv4() const { return etherType == 0x0800 && !ipHeaderBad; }
+    // IPv4 total length minus the header length, as the header gives them: not cut
+    // to the capture, negative when the total is below the header. IsIpv4() only.
+    int32_t DeclaredIpPayload() const {
+        const uint8_t* ip = data + l3Offset;
+        return int32_t(ip[2] << 8 | ip[3]) - int32_t(l4Offset - l3Offset);
+    }
 
     // Filled by the source for each packet (with the FrameBuffer fields).
     uint32_t packetIndex = 0;  // record number in a trace file; 0 for live packets

@@ -31,9 +31,8 @@ public:
     // (UnsupportedCounter). Any thread; reads plain counters.
     virtual double GetStatistic(uint32_t id) const;
 
-protected:
     // 0.0, and "Unsupported counter ID in <className>::GetStatistic (id = %u)"
     // logged the first time flag is set in the process (flag: a function-local or
-    // class static, one per class).
+    // class static, one per class). Also for the layers that are not processors.
     static double UnsupportedCounter(const char* className, uint32_t id, std::atomic_flag& flag);
 };

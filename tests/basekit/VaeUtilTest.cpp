@@ -48,6 +48,30 @@ TEST(VaeUtilCheckSum, EverySplitIntoThreePiecesMatchesContiguous) {
     EXPECT_EQ(VaeUtil::CalcCheckSum(static_cast<const vec_t*>(nullptr), 3), 0xffff);
 }
 
+TEST(VaeUtilCheckSum, WideSumsMatchWordByWordAtEveryLengthAndAlignment) {
+    // Words of all ones and carries out of every position; the sum runs eight bytes
+    // at a time, so lengths and starts cover every remainder.
+    std::vector<uint8_t> bytes(300);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes[i] = i < 64 ? 0xff : static_cast<uint8_t>(seed >> 16);
+    }
+    for (uint32_t start = 0; start < 8; ++start) {
+        for (uint32_t length = 0; length + start <= bytes.size(); ++length) {
+            uint64_t sum = 0;
+            for (uint32_t i = 0; i < length; i += 2) {
+                sum += uint32_t(bytes[start + i]) << 8 | (i + 1 < length ? bytes[start + i + 1] : 0);
+            }
+            while (sum >> 16) {
+                sum = (sum & 0xffff) + (sum >> 16);
+            }
+            ASSERT_EQ(VaeUtil::CalcCheckSum(bytes.data() + start, length), static_cast<uint16_t>(~sum))
+                << "start " << start << " length " << length;
+        }
+    }
+}
+
 TEST(VaeUtilCheckSum, ShouldBeGivesTheRightFieldForAnyStoredValue) {
     for (uint16_t stored : {0x0000, 0x0001, 0x1234, 0xb860, 0xb861, 0xb862, 0xfffe, 0xffff}) {
         std::vector<uint8_t> header = kIpHeader;

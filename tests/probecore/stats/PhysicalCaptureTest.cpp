@@ -27,13 +27,6 @@ namespace {
 
 constexpr uint64_t kFcs = 4;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The number after "label" in a capinfos report ("Data size:           2456 bytes").
 uint64_t CapinfosValue(const std::string& text, const std::string& label) {
     const size_t at = text.find(label);
@@ -42,36 +35,6 @@ uint64_t CapinfosValue(const std::string& text, const std::string& label) {
         return 0;
     }
     return std::stoull(text.substr(at + label.size()));
-}
-
-// The rows of one table of a tshark statistics report, split at blanks.
-std::vector<std::vector<std::string>> StatsRows(const std::string& text, const std::string& title) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text.substr(text.find(title + "\n")));
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line) && line.rfind("====", 0) != 0) {
-        if (line.empty() || line[0] == ' ' || line[0] == '|' || line.rfind("Filter:", 0) == 0) {
-            continue;
-        }
-        std::istringstream words(line);
-        std::vector<std::string> row;
-        for (std::string word; words >> word;) {
-            row.push_back(word);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// tshark's "4441 bytes" exactly, "65 kB" as whole kilobytes.
-void ExpectBytes(uint64_t ours, const std::string& number, const std::string& unit, const std::string& where) {
-    if (unit == "bytes") {
-        EXPECT_EQ(ours, std::stoull(number)) << where;
-    } else {
-        ASSERT_EQ(unit, "kB") << where;
-        EXPECT_EQ(ours / 1000, std::stoull(number)) << where;
-    }
 }
 
 // Requests without reply (at Finish, and after every request has waited 30 s) and
@@ -168,50 +131,11 @@ void CompareWithReference(const ArpAnswer& answer) {
         EXPECT_EQ(entry->multicastPackets, counts.multicast) << "VLAN " << vlanOrder[v];
     }
 
-    // MAC hosts: address, packets, bytes, Tx packets, Tx bytes, Rx packets, Rx bytes.
-    const PhyHostListLocal hosts(physical.GetPhyHostList());
-    const auto endpoints = StatsRows(stats, "Ethernet Endpoints");
-    EXPECT_FALSE(endpoints.empty());
-    EXPECT_EQ(hosts.GetCount(), endpoints.size());
-    for (const auto& row : endpoints) {
-        ASSERT_EQ(row.size(), 7u);
-        const PHY_HOST* host = nullptr;
-        for (uint32_t h = 0; h < hosts.GetCount(); ++h) {
-            host = hosts.GetItem(h)->address.Load() == MacOf(row[0].c_str()) ? hosts.GetItem(h) : host;
-        }
-        ASSERT_NE(host, nullptr) << row[0];
-        EXPECT_EQ(host->packetsOut, std::stoull(row[3])) << row[0];
-        EXPECT_EQ(host->bytesOut, std::stoull(row[4]) + kFcs * host->packetsOut) << row[0];
-        EXPECT_EQ(host->packetsIn, std::stoull(row[5])) << row[0];
-        EXPECT_EQ(host->bytesIn, std::stoull(row[6]) + kFcs * host->packetsIn) << row[0];
-    }
-
-    // MAC conversations: A <-> B, frames and bytes B to A ("<-"), A to B ("->"),
-    // total, relative start, duration. tshark's A need not be ours.
-    const PhyMatrixListLocal matrix(physical.GetPhyMatrixList());
-    const auto conversations = StatsRows(stats, "Ethernet Conversations");
-    EXPECT_FALSE(conversations.empty());
-    EXPECT_EQ(matrix.GetCount(), conversations.size());
-    const uint64_t first = summary.firstFrameTime;
-    for (const auto& row : conversations) {
-        ASSERT_EQ(row.size(), 14u);
-        const std::string where = row[0] + " <-> " + row[2];
-        std::vector<const PHY_MATRIX*> found;
-        matrix.GetHostItems(MacOf(row[0].c_str()), found);
-        const Address other = MacOf(row[2].c_str());
-        std::erase_if(found, [&](const PHY_MATRIX* pair) { return pair->a.Load() != other && pair->b.Load() != other; });
-        ASSERT_EQ(found.size(), 1u) << where;
-        const PHY_MATRIX* pair = found[0];
-        const bool sameA = pair->a.Load() == MacOf(row[0].c_str());
-        const uint64_t toA = sameA ? pair->packetsBtoA : pair->packetsAtoB;
-        const uint64_t toB = sameA ? pair->packetsAtoB : pair->packetsBtoA;
-        EXPECT_EQ(toA, std::stoull(row[3])) << where;
-        EXPECT_EQ(toB, std::stoull(row[6])) << where;
-        ExpectBytes((sameA ? pair->bytesBtoA : pair->bytesAtoB) - kFcs * toA, row[4], row[5], where);
-        ExpectBytes((sameA ? pair->bytesAtoB : pair->bytesBtoA) - kFcs * toB, row[7], row[8], where);
-        const int64_t start = int64_t(pair->firstSeen - first) - int64_t(EpochNs(row[12]));
-        EXPECT_LE(std::abs(start), 1000) << where << ": first seen";
-    }
+    // MAC hosts and conversations.
+    CompareWithTables<PHY_MATRIX_TRAIT>(stats, "Ethernet", PhyHostListLocal(physical.GetPhyHostList()),
+                                        PhyMatrixListLocal(physical.GetPhyMatrixList()),
+                                        [](const std::string& text) { return MacOf(text.c_str()); },
+                                        summary.firstFrameTime);
 
     // Requests still waiting count as unanswered once 30 s have passed, or at Finish.
     auto finished = PhysicalEngine();

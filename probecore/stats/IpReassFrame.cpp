@@ -1,0 +1,3 @@
+#include "probecore/stats/IpReassFrame.h"
+
+IpReassFrame::~IpReassFrame() = default;

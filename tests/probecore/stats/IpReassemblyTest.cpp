@@ -1,0 +1,223 @@
+// IP fragment reassembly over hand-made fragments: orders of arrival, overlaps and
+// duplicates, the reassembly states, expiry, the limit of datagrams in progress,
+// truncated fragments, the largest datagram, Finish and Clear.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../../dissect/TraceFileTestSupport.h"
+#include "NetTestSupport.h"
+#include "probecore/stats/IpReassembly.h"
+
+using namespace nettest;
+
+namespace {
+
+constexpr uint64_t kSecond = 1000000000ULL;
+
+// Bytes [offset, offset + length) of the datagram, more-fragments set unless last.
+struct Piece {
+    size_t offset, length;
+    bool last;
+};
+
+// The payload of a completed datagram equals the datagram sent.
+void ExpectDatagram(const ConstructFrame& frame, const Bytes& datagram, const std::string& where) {
+    EXPECT_EQ(frame.reassemblyState, ConstructFrame::REASM_DATAGRAM) << where;
+    ASSERT_EQ(frame.ipPayloadLength, int32_t(datagram.size())) << where;
+    ASSERT_EQ(frame.capturedLength, frame.l4Offset + datagram.size()) << where;
+    EXPECT_EQ(std::memcmp(frame.data + frame.l4Offset, datagram.data(), datagram.size()), 0) << where;
+}
+
+}  // namespace
+
+TEST(IpReassemblyTest, EveryOrderGivesOneWholeDatagram) {
+    const Bytes datagram = UdpSegment(Counting(1992));  // 2000 bytes
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+        size_t completes;  // index of the piece that completes it
+        std::vector<uint32_t> states;
+        size_t opener;  // the piece whose packet number the datagram keeps
+    } cases[] = {
+        {"in order", {{0, 1480, false}, {1480, 520, true}}, 1, {1, 2}, 0},
+        {"reversed", {{1480, 520, true}, {0, 1480, false}}, 1, {3, 3}, 0},
+        {"duplicate first", {{0, 1480, false}, {0, 1480, false}, {1480, 520, true}}, 2, {1, 2, 2}, 0},
+        {"duplicate last", {{1480, 520, true}, {1480, 520, true}, {0, 1480, false}}, 2, {3, 3, 3}, 0},
+        {"overlaps the end of a run", {{0, 1480, false}, {1000, 1000, true}}, 1, {1, 2}, 0},
+        {"overlaps the start of a run", {{1480, 520, true}, {0, 1600, false}}, 1, {3, 3}, 0},
+        {"middle last", {{0, 800, false}, {1600, 400, true}, {800, 800, false}}, 2, {1, 2, 2}, 0},
+        {"one fragment bridges two runs",
+         {{0, 504, false}, {1504, 496, true}, {496, 1016, false}},
+         2,
+         {1, 2, 2},
+         0},
+        {"inside a run", {{0, 1480, false}, {8, 800, false}, {1480, 520, true}}, 2, {1, 2, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        IpReassembly reassembly;
+        std::vector<Bytes> frames;
+        for (const Piece& piece : c.pieces) {
+            frames.push_back(Fragment(kUdp, datagram, piece.offset, piece.length, !piece.last));
+        }
+        std::vector<uint32_t> states;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            Parsed parsed(frames[i], i * kSecond, uint32_t(10 + i));
+            const bool completed = reassembly.Process(parsed.frame);
+            EXPECT_EQ(completed, i == c.completes) << c.what << ": piece " << i;
+            states.push_back(parsed.frame.reassemblyState);
+            if (parsed.frame.reassemblyState == ConstructFrame::REASM_PORTS_KNOWN) {
+                EXPECT_EQ(parsed.frame.srcPort, 1000) << c.what;
+                EXPECT_EQ(parsed.frame.dstPort, 2000) << c.what;
+            }
+            if (completed) {
+                ConstructFrame& whole = reassembly.GetCompletedFrame();
+                ExpectDatagram(whole, datagram, c.what);
+                EXPECT_EQ(whole.packetIndex, 10 + c.opener) << c.what;
+                EXPECT_EQ(whole.timestamp, c.opener * kSecond) << c.what;
+                EXPECT_EQ(whole.frameLength, 0u) << c.what;
+                EXPECT_EQ(whole.fragmentWord, 0u) << c.what;
+                ASSERT_TRUE(ParseTransportHeader(whole)) << c.what;
+                EXPECT_EQ(whole.srcPort, 1000) << c.what;
+                EXPECT_EQ(whole.l4PayloadLength, 1992) << c.what;
+            }
+        }
+        EXPECT_EQ(states, c.states) << c.what;
+        EXPECT_EQ(reassembly.GetInProgressCount(), 0u) << c.what;
+        EXPECT_EQ(reassembly.GetUncompletedCount(), 0u) << c.what;
+    }
+}
+
+TEST(IpReassemblyTest, AnyArrivalOrderFitsTheBuffer) {
+    // An 8100-byte datagram whose last fragment comes first: the first buffer must
+    // reach its end, not eight times its 100 bytes.
+    const Bytes datagram = UdpSegment(Counting(8092));
+    IpReassembly reassembly;
+    std::vector<Bytes> frames{Fragment(kUdp, datagram, 8000, 100, false)};
+    for (size_t offset = 0; offset < 8000; offset += 1480) {
+        frames.push_back(Fragment(kUdp, datagram, offset, std::min<size_t>(1480, 8000 - offset), true));
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Parsed parsed(frames[i]);
+        ASSERT_EQ(reassembly.Process(parsed.frame), i + 1 == frames.size()) << i;
+    }
+    ExpectDatagram(reassembly.GetCompletedFrame(), datagram, "last first");
+}
+
+TEST(IpReassemblyTest, TheLargestDatagramIsCutAt65535Bytes) {
+    // A fragment at the highest offset reaches past 65535 payload bytes.
+    const Bytes datagram = Counting(65528 + 100);
+    IpReassembly reassembly;
+    std::vector<Bytes> frames{Fragment(kIcmp, datagram, 65528, 100, false)};
+    for (size_t offset = 0; offset < 65528; offset += 1480) {
+        frames.push_back(Fragment(kIcmp, datagram, offset, std::min<size_t>(1480, 65528 - offset), true));
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Parsed parsed(frames[i]);
+        ASSERT_EQ(reassembly.Process(parsed.frame), i + 1 == frames.size()) << i;
+    }
+    ExpectDatagram(reassembly.GetCompletedFrame(), Bytes(datagram.begin(), datagram.begin() + 65535), "cut");
+}
+
+TEST(IpReassemblyTest, ATruncatedFragmentCompletesButIsNotAnalysed) {
+    const Bytes datagram = UdpSegment(Counting(1992));
+    const Bytes first = Fragment(kUdp, datagram, 0, 1480, true);
+    const Bytes last = Fragment(kUdp, datagram, 1480, 520, false);
+    IpReassembly reassembly;
+    Parsed a(first, 0, 0, uint32_t(first.size() - 100));  // cut by the capture
+    EXPECT_FALSE(reassembly.Process(a.frame));
+    Parsed b(last);
+    EXPECT_FALSE(reassembly.Process(b.frame));
+    EXPECT_EQ(reassembly.GetInProgressCount(), 0u);
+    reassembly.Finish();
+    EXPECT_EQ(reassembly.GetUncompletedCount(), 0u);
+}
+
+TEST(IpReassemblyTest, DatagramsExpireSixtySecondsAfterTheirFirstFragment) {
+    const Bytes datagram = UdpSegment(Counting(2992));
+    const Bytes first = Fragment(kUdp, datagram, 0, 1480, true, 1);
+    const Bytes last = Fragment(kUdp, datagram, 2960, 40, false, 1);
+    const Bytes other = Fragment(kUdp, datagram, 0, 1480, true, 2);
+    IpReassembly reassembly;
+    Parsed a(first, 0);
+    reassembly.Process(a.frame);
+    Parsed b(other, 10 * kSecond);
+    reassembly.Process(b.frame);
+    Parsed c(last, 50 * kSecond);  // joins, does not refresh
+    reassembly.Process(c.frame);
+    reassembly.OnTimer(60 * kSecond - 1, kSecond);
+    EXPECT_EQ(reassembly.GetInProgressCount(), 2u);
+    reassembly.OnTimer(60 * kSecond, kSecond);
+    EXPECT_EQ(reassembly.GetInProgressCount(), 1u);
+    EXPECT_EQ(reassembly.GetUncompletedCount(), 1u);
+    reassembly.OnTimer(5 * kSecond, kSecond);  // a tick before the frame time expires nothing
+    EXPECT_EQ(reassembly.GetInProgressCount(), 1u);
+    // The missing middle now opens a datagram of its own.
+    Parsed middle(Fragment(kUdp, datagram, 1480, 1480, true, 1), 61 * kSecond);
+    EXPECT_FALSE(reassembly.Process(middle.frame));
+    EXPECT_EQ(middle.frame.reassemblyState, ConstructFrame::REASM_NO_PORTS);
+    reassembly.Finish();
+    EXPECT_EQ(reassembly.GetUncompletedCount(), 3u);
+    EXPECT_EQ(reassembly.GetInProgressCount(), 0u);
+    reassembly.Clear();
+    EXPECT_EQ(reassembly.GetUncompletedCount(), 0u);
+}
+
+TEST(IpReassemblyTest, AtMost2000DatagramsInProgress) {
+    const Bytes datagram = UdpSegment(Counting(1992));
+    std::vector<Bytes> firsts;
+    for (uint32_t id = 0; id < IpReassembly::kMaxDatagrams + 3; ++id) {
+        firsts.push_back(Fragment(kUdp, datagram, 0, 1480, true, uint16_t(id)));
+    }
+    tracetest::LogCapture log;
+    IpReassembly reassembly;
+    for (uint32_t id = 0; id < firsts.size(); ++id) {
+        Parsed parsed(firsts[id]);
+        EXPECT_FALSE(reassembly.Process(parsed.frame));
+        EXPECT_EQ(parsed.frame.reassemblyState, id < IpReassembly::kMaxDatagrams ? 1u : 0u) << id;
+    }
+    EXPECT_EQ(reassembly.GetInProgressCount(), IpReassembly::kMaxDatagrams);
+    // Three refusals, logged at the first and the second only.
+    const std::string text = log.Text();
+    const std::string line = "There are too many uncompleted IP fragments (2000)!!";
+    size_t lines = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u);
+    // A datagram in progress still completes; then there is room again.
+    Parsed last(Fragment(kUdp, datagram, 1480, 520, false, 7));
+    EXPECT_TRUE(reassembly.Process(last.frame));
+    Parsed refused(firsts.back());
+    reassembly.Process(refused.frame);
+    EXPECT_EQ(refused.frame.reassemblyState, ConstructFrame::REASM_FIRST);
+}
+
+TEST(IpReassemblyTest, KeysAreOrderedAndIncludeTheProtocol) {
+    const Bytes datagram = UdpSegment(Counting(1992));
+    IpReassembly reassembly;
+    Parsed first(Fragment(kUdp, datagram, 0, 1480, true));
+    reassembly.Process(first.frame);
+    // Same id, other protocol; same id, the addresses swapped: other datagrams.
+    Parsed otherProtocol(Fragment(kTcp, datagram, 1480, 520, false));
+    EXPECT_FALSE(reassembly.Process(otherProtocol.frame));
+    Bytes swapped = Fragment(kUdp, datagram, 1480, 520, false);
+    std::swap_ranges(swapped.begin() + kL3 + 12, swapped.begin() + kL3 + 16, swapped.begin() + kL3 + 16);
+    Parsed reverse(swapped);
+    EXPECT_FALSE(reassembly.Process(reverse.frame));
+    EXPECT_EQ(reassembly.GetInProgressCount(), 3u);
+    const IpFragmentKeyHash hash;
+    const IpFragmentKey key{first.frame.srcIp, first.frame.dstIp, 17, 0x1234};
+    // 4 * (0x0A000001 + (17 << 14)) + 0x0A000002 + 0x1234, wrapping.
+    EXPECT_EQ(hash(key), uint32_t(4u * (0x0A000001u + (17u << 14)) + 0x0A000002u + 0x1234u));
+}
+
+TEST(IpReassemblyTest, AnEmptyFragmentIsIgnored) {
+    IpReassembly reassembly;
+    Parsed empty(IpFrame(kUdp, {}, 0x2000));
+    EXPECT_FALSE(reassembly.Process(empty.frame));
+    EXPECT_EQ(reassembly.GetInProgressCount(), 0u);
+}
