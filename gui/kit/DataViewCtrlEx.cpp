@@ -1,0 +1,175 @@
+#include "gui/kit/DataViewCtrlEx.h"
+
+#include <wx/busyinfo.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+#include "gui/kit/DataViewListModelEx.h"
+#include "gui/kit/DataViewProgressRenderer.h"
+#include "gui/kit/ListExport.h"
+
+wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
+                    wxDataViewCtrl) EVT_DATAVIEW_ITEM_CONTEXT_MENU(wxID_ANY, DataViewCtrlEx::OnContextMenu)
+    EVT_MENU(ID_LIST_COPY, DataViewCtrlEx::OnCopy) EVT_MENU(ID_LIST_EXPORT_ALL, DataViewCtrlEx::OnExportAll)
+        EVT_MENU(ID_LIST_EXPORT_SELECTED, DataViewCtrlEx::OnExportSelected) wxEND_EVENT_TABLE()
+
+            DataViewCtrlEx::DataViewCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                           const wxSize& size, long style, const wxValidator& validator)
+    : wxDataViewCtrl(parent, id, pos, size, style, validator) {
+    wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
+    SetAcceleratorTable(wxAcceleratorTable(1, &copy));
+}
+
+bool DataViewCtrlEx::AssociateModel(wxDataViewModel* model) {
+    m_model = dynamic_cast<DataViewListModelEx*>(model);
+    return wxDataViewCtrl::AssociateModel(model);
+}
+
+wxDataViewItem DataViewCtrlEx::GetSelection() const {
+    wxDataViewItemArray selections;
+    GetSelections(selections);
+    return selections.empty() ? wxDataViewItem() : selections.front();
+}
+
+bool DataViewCtrlEx::HasSelection() const {
+    return GetSelectedItemsCount() > 0;
+}
+
+bool DataViewCtrlEx::AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags) {
+    return AppendTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width, static_cast<wxAlignment>(align),
+                            flags) != nullptr;
+}
+
+void DataViewCtrlEx::AddToggleColumn(int modelColumn, const wxString& title, int align, int width,
+                                     int flags) {
+    auto* renderer = new wxDataViewToggleRenderer("bool", wxDATAVIEW_CELL_ACTIVATABLE, align);
+    AppendColumn(
+        new wxDataViewColumn(title, renderer, modelColumn, width, static_cast<wxAlignment>(align), flags));
+}
+
+bool DataViewCtrlEx::AddIconTextColumn(int modelColumn, const wxString& title, int align, int width,
+                                       int flags) {
+    return AppendIconTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width,
+                                static_cast<wxAlignment>(align), flags) != nullptr;
+}
+
+void DataViewCtrlEx::AddProgressColumn(int modelColumn, const wxString& title, int width, int minWidth,
+                                       int flags) {
+    auto* column = new wxDataViewColumn(title, new DataViewProgressRenderer(), modelColumn, width,
+                                        wxALIGN_CENTER, flags);
+    column->SetMinWidth(minWidth);
+    AppendColumn(column);
+}
+
+std::vector<unsigned> DataViewCtrlEx::GetSelectedRows() const {
+    std::vector<unsigned> rows;
+    if (m_model == nullptr) {
+        return rows;
+    }
+    wxDataViewItemArray selections;
+    GetSelections(selections);
+    for (const wxDataViewItem& item : selections) {
+        if (item.IsOk()) {
+            rows.push_back(m_model->GetRow(item));
+        }
+    }
+    return rows;
+}
+
+std::vector<wxString> DataViewCtrlEx::RowCells(unsigned row) const {
+    std::vector<wxString> cells;
+    for (unsigned column = 0; column < GetColumnCount(); ++column) {
+        wxVariant value;
+        m_model->GetValueByRow(value, row, column);
+        // An icon column's value writes itself as nothing: its text is the cell's.
+        if (value.GetType() == "wxDataViewIconText") {
+            wxDataViewIconText iconText;
+            iconText << value;
+            cells.push_back(iconText.GetText());
+        } else {
+            cells.push_back(value.MakeString());
+        }
+    }
+    return cells;
+}
+
+std::vector<wxString> DataViewCtrlEx::HeaderCells() const {
+    std::vector<wxString> cells;
+    for (unsigned column = 0; column < GetColumnCount(); ++column) {
+        cells.push_back(GetColumn(column)->GetTitle());
+    }
+    return cells;
+}
+
+wxString DataViewCtrlEx::GetRowsText(const std::vector<unsigned>& rows) const {
+    std::vector<std::vector<wxString>> cells;
+    for (const unsigned row : rows) {
+        cells.push_back(RowCells(row));
+    }
+    return CopyText(cells);
+}
+
+void DataViewCtrlEx::OnContextMenu(wxDataViewEvent& event) {
+    event.Skip();
+    if (m_model == nullptr) {
+        return;
+    }
+    const int row = event.GetItem().IsOk() ? static_cast<int>(m_model->GetRow(event.GetItem())) : -1;
+    wxMenu built;
+    wxMenu* menu = m_model->GetContextMenu();
+    if (menu == nullptr) {
+        m_model->BuildContextMenu(row, &built);
+        menu = &built;
+    }
+    if (menu->GetMenuItemCount() == 0) {
+        return;
+    }
+    m_contextRow = row;
+    PopupMenu(menu, event.GetPosition());
+    m_contextRow = -1;
+}
+
+void DataViewCtrlEx::OnCopy(wxCommandEvent& event) {
+    if (m_model == nullptr) {
+        return;
+    }
+    // The context menu's Copy copies the row it was opened on; Ctrl+C the
+    // selected rows.
+    const std::vector<unsigned> rows =
+        m_contextRow >= 0 ? std::vector<unsigned>{static_cast<unsigned>(m_contextRow)} : GetSelectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    PutOnClipboard(GetRowsText(rows));
+}
+
+void DataViewCtrlEx::ExportCsv(bool all) {
+    if (m_model == nullptr) {
+        return;
+    }
+    wxString path;
+    if (!AskCsvExportPath(this, path)) {
+        return;
+    }
+    wxSafeYield();
+    bool ok = false;
+    {
+        wxBusyInfo busy(_("Please wait, saving..."), this);
+        const std::vector<unsigned> selected = all ? std::vector<unsigned>() : GetSelectedRows();
+        const size_t count = all ? m_model->GetCount() : selected.size();
+        ok = WriteCsvFile(path, HeaderCells(), count,
+                          [&](size_t i) { return RowCells(all ? static_cast<unsigned>(i) : selected[i]); });
+    }
+    wxSafeYield();
+    ShowCsvExportResult(this, ok);
+}
+
+void DataViewCtrlEx::OnExportAll(wxCommandEvent& event) {
+    ExportCsv(true);
+}
+
+void DataViewCtrlEx::OnExportSelected(wxCommandEvent& event) {
+    ExportCsv(false);
+}

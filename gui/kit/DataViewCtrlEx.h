@@ -1,0 +1,60 @@
+#pragma once
+
+// The control of the sortable grids: a wxDataViewCtrl over a DataViewListModelEx
+// with column adders, a percentage-bar column, copying rows (Ctrl+C: the selected
+// rows; the context menu's Copy: the clicked row), the context menu with Copy and
+// the two exports, and CSV export. The model sorts when the user clicks a sortable
+// header. GUI thread only.
+
+#include <wx/dataview.h>
+
+#include <vector>
+
+class DataViewListModelEx;
+
+class DataViewCtrlEx : public wxDataViewCtrl {
+public:
+    DataViewCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = 0,
+                   const wxValidator& validator = wxDefaultValidator);
+
+    // Only DataViewListModelEx models are to be associated: the menu, copy and
+    // export use the model as one.
+    bool AssociateModel(wxDataViewModel* model) override;
+    DataViewListModelEx* GetListModel() const { return m_model; }
+
+    // The first selected item, the null item when none is.
+    wxDataViewItem GetSelection() const;
+    bool HasSelection() const;
+
+    // Column adders; each appends one column showing the model column.
+    bool AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
+    void AddToggleColumn(int modelColumn, const wxString& title, int align, int width, int flags);
+    bool AddIconTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
+    // A percentage bar (0 to 100), centred, at least minWidth wide.
+    void AddProgressColumn(int modelColumn, const wxString& title, int width, int minWidth, int flags);
+
+    // The export dialogue: all rows or the selected ones.
+    void ExportCsv(bool all);
+
+    // The copy text of the model rows: the values of the model columns 0 to the
+    // view's column count - 1, TAB between cells, "\n" between rows, none at the end.
+    wxString GetRowsText(const std::vector<unsigned>& rows) const;
+    // The model rows of the selected items, in the order the selection gives them.
+    std::vector<unsigned> GetSelectedRows() const;
+
+private:
+    std::vector<wxString> RowCells(unsigned row) const;
+    std::vector<wxString> HeaderCells() const;
+
+    void OnContextMenu(wxDataViewEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnExportAll(wxCommandEvent& event);
+    void OnExportSelected(wxCommandEvent& event);
+
+    DataViewListModelEx* m_model = nullptr;  // owned by the wxDataViewCtrl's reference
+    // The row a context menu was opened on while it is shown, else -1.
+    int m_contextRow = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};

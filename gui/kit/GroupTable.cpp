@@ -1,0 +1,69 @@
+#include "gui/kit/GroupTable.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include "gui/shell/UpdateEvent.h"
+
+wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSize)
+    EVT_PAGE_UPDATE(GroupTable::OnUpdate) wxEND_EVENT_TABLE()
+
+        GroupTable::GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               long style)
+    : wxGrid(parent, id, pos, size, style, wxGridNameStr), m_model(new GroupTableModel()) {
+    SetLabelFont(parent->GetFont());
+    EnableEditing(false);
+    EnableDragRowSize(false);
+    SetRowLabelSize(0);
+    SetColLabelSize(20);
+    SetTable(m_model, true, wxGridSelectRows);
+}
+
+void GroupTable::DrawGroupLabel(wxDC& dc, int counterIndex) {
+    const int a = counterIndex * 2;
+    const int w = GetColSize(a) + GetColSize(a + 1);
+    const int h = GetColLabelSize();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const int left = GetColLeft(a);
+    const int right = GetColRight(a + 1);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), 1, wxPENSTYLE_SOLID));
+    dc.DrawLine(right - 1, 0, right - 1, h - 1);
+    dc.DrawLine(left, 0, right - 1, 0);
+    dc.DrawLine(left, h - 1, right, h - 1);
+    dc.SetPen(*wxWHITE_PEN);
+    dc.DrawLine(left, 1, left, h - 1);
+    dc.DrawLine(left, 1, right - 1, 1);
+
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetTextForeground(GetLabelTextColour());
+    dc.SetFont(GetLabelFont());
+    int horizontal = 0;
+    int vertical = 0;
+    GetColLabelAlignment(&horizontal, &vertical);
+    DrawTextRectangle(dc, m_model->GetCounterTitle(counterIndex), wxRect(left + 2, 2, w - 4, h - 4),
+                      horizontal, vertical, GetColLabelTextOrientation());
+}
+
+void GroupTable::DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr) {}
+
+void GroupTable::DrawColLabels(wxDC& dc, const wxArrayInt& cols) {
+    if (GetNumberCols() == 0) {
+        return;
+    }
+    // Each header cell spans two columns and is drawn once per visible column
+    // under it, so a half-visible group still shows its whole cell.
+    for (int col : cols) {
+        DrawGroupLabel(dc, col / 2);
+    }
+}
+
+void GroupTable::OnColumnSize(wxGridSizeEvent& event) {
+    ForceRefresh();
+    event.Skip();
+}
+
+void GroupTable::OnUpdate(UpdateEvent& event) {
+    Refresh(true);
+}

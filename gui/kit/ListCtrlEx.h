@@ -1,0 +1,128 @@
+#pragma once
+
+// The base of every report-style virtual list: subclasses give the rows
+// (OnGetItemText, SetItemCount) and, where they want them, a sort and check-box
+// states; the base adds sorting by a header click with an arrow in the header,
+// drawn check boxes toggled by a click, a column that stretches to fill the width,
+// copying rows (Ctrl+C: the selected rows; the context menu's Copy: the clicked
+// row), the context menu with Copy and the two exports, CSV export and
+// double-click notification. GUI thread only.
+
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include <set>
+#include <vector>
+
+#include "gui/kit/ListExport.h"
+
+// Sent through the control's event handler as wxListEvents with the control's id:
+// a row double-clicked on its icon or label (item = the row); an enabled check
+// box clicked while unchecked (CHECK) or checked (UNCHECK), item = the row,
+// column = the column. The base never changes a check state: the owner does.
+wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
+wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
+wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
+
+// Check state bits of GetCheckState.
+enum ListCheckState {
+    CHECK_STATE_CHECKED = 1,
+    CHECK_STATE_ENABLED = 2,
+};
+
+class ListCtrlEx : public wxListCtrl {
+public:
+    // style: wxLC_REPORT | wxLC_VIRTUAL, with or without rules.
+    ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = wxLC_REPORT | wxLC_VIRTUAL);
+    ~ListCtrlEx() override;
+
+    // For which == wxIMAGE_LIST_SMALL appends the six built-in images (the two sort
+    // arrows and the four check boxes) and remembers where they are; in every case
+    // hands the list to the control, which owns it from now on. A subclass with
+    // images of its own adds them first.
+    void AddStateImages(wxImageList* list, int which);
+
+    // Selects and focuses the item and scrolls it into view.
+    void SelectItem(long item);
+    // The same after clearing every other selection.
+    void SelectOnly(long item);
+    void ResizeColumn(int column, int width);
+    // image -1 removes the header image.
+    void SetColumnImage(int column, int image);
+    // Sorts by the column in the current order (-1: just repaints). When the
+    // subclass sorts, the column becomes the sort column and shows the arrow of the
+    // order, and a selected row is announced again (wxEVT_LIST_ITEM_SELECTED) since
+    // it now shows another record.
+    void SortByColumn(int column);
+    // Takes ownership; shown on every right-click of a row instead of a menu built
+    // per click. The standard items are added to it.
+    void SetContextMenu(wxMenu* menu);
+    // Inserts Copy, a separator, Export Selected and Export All at the top of the
+    // menu, as the menu flags say.
+    void AddStandardMenuItems(wxMenu* menu);
+    // The export dialogue: all rows or the selected ones.
+    void ExportCsv(bool all);
+    bool IsCheckColumn(int column) const;
+
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsSortDescending() const { return m_sortDescending; }
+    // The copy text of the rows (cells from the first data column, TAB between
+    // cells, "\n" between rows, none at the end).
+    wxString GetRowsText(const std::vector<long>& rows) const;
+    // The selected rows in index order.
+    std::vector<long> GetSelectedRows() const;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+    // Fills a menu built for one right-click; the base adds the standard items.
+    virtual void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu);
+    // Reorders the rows; true when it sorted. The base does not sort.
+    virtual bool SortItems(int column, bool descending);
+    // CHECK_STATE_* bits; the base: unchecked, enabled.
+    virtual int GetCheckState(long item, int column) const;
+
+    int m_imageSortDescending = -1;
+    int m_imageSortAscending = -1;
+    int m_imageUnchecked = -1;
+    int m_imageChecked = -1;
+    int m_imageUncheckedDisabled = -1;
+    int m_imageCheckedDisabled = -1;
+    // Columns before it are neither copied nor exported and keep their width.
+    int m_firstDataColumn = 0;
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    std::set<int> m_checkColumns;
+    int m_stretchColumn = -1;
+    int m_stretchMinimum = 20;
+    int m_menuFlags = LIST_MENU_COPY | LIST_MENU_EXPORT_ALL | LIST_MENU_EXPORT_SELECTED;
+    wxMenu* m_contextMenu = nullptr;
+
+private:
+    // The generic list's child window that shows the rows and gets their mouse
+    // events.
+    wxWindow* RowsWindow() const;
+    // Where the check box of a cell is drawn, in the control's coordinates.
+    wxRect CheckImageRect(long item, int column) const;
+    std::vector<wxString> RowCells(long item) const;
+    std::vector<wxString> HeaderCells() const;
+
+    void OnColumnClick(wxListEvent& event);
+    void OnColumnBeginDrag(wxListEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnExportAll(wxCommandEvent& event);
+    void OnExportSelected(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnItemRightClick(wxListEvent& event);
+
+    // The row a context menu was opened on while it is shown, else -1.
+    long m_contextRow = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};

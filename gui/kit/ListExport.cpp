@@ -1,0 +1,190 @@
+#include "gui/kit/ListExport.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "basekit/VaeLogger.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/shell/BitmapCache.h"
+#include "probecore/include/IGeneralConfig.h"
+
+void InsertStandardMenuItems(wxMenu* menu, int flags) {
+    size_t position = 0;
+    auto insert = [&](int id, const wxString& label, const char* image) {
+        auto* item = new wxMenuItem(menu, id, label);
+        // The cache reads each picture once and keeps it for the run.
+        const wxBitmap* bitmap = BitmapCache::Instance()->GetBitmap(image);
+        if (bitmap->IsOk()) {
+            item->SetBitmap(*bitmap);
+        }
+        menu->Insert(position++, item);
+    };
+    if (flags & LIST_MENU_COPY) {
+        insert(ID_LIST_COPY, _("&Copy\tCtrl+C"), "copy_16.png");
+        menu->InsertSeparator(position++);
+    }
+    if (flags & LIST_MENU_EXPORT_SELECTED) {
+        insert(ID_LIST_EXPORT_SELECTED, _("Export &Selected..."), "export_sel.png");
+    }
+    if (flags & LIST_MENU_EXPORT_ALL) {
+        insert(ID_LIST_EXPORT_ALL, _("Export &All..."), "export.png");
+    }
+}
+
+wxString CopyText(const std::vector<std::vector<wxString>>& rows) {
+    wxString text;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            text += '\n';
+        }
+        for (size_t c = 0; c < rows[i].size(); ++c) {
+            if (c > 0) {
+                text += '\t';
+            }
+            text += rows[i][c];
+        }
+    }
+    return text;
+}
+
+void PutOnClipboard(const wxString& text) {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+}
+
+wxString CsvLine(const std::vector<wxString>& cells) {
+    wxString line;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            line += ',';
+        }
+        wxString cell = cells[i];
+        cell.Replace("\"", "\"\"");
+        line += '"';
+        line += cell;
+        line += '"';
+    }
+    line += '\n';
+    return line;
+}
+
+namespace {
+
+// A new file beside the target; renamed over it by Commit only when every write
+// and the sync succeeded, removed otherwise.
+class CsvOutputFile {
+public:
+    explicit CsvOutputFile(const wxString& target) : m_target(target.utf8_string()) {
+        std::string pattern = m_target + ".XXXXXX";
+        m_fd = mkstemp(pattern.data());
+        if (m_fd >= 0) {
+            m_temp = pattern;
+            // mkstemp makes 0600; an export gets the mode any new file gets.
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(m_fd, 0666 & ~mask);
+        }
+    }
+    ~CsvOutputFile() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        if (!m_temp.empty()) {
+            unlink(m_temp.c_str());
+        }
+    }
+    CsvOutputFile(const CsvOutputFile&) = delete;
+    CsvOutputFile& operator=(const CsvOutputFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Write(const wxString& text) {
+        const wxScopedCharBuffer bytes = text.utf8_str();
+        size_t done = 0;
+        while (done < bytes.length()) {
+            const ssize_t n = write(m_fd, bytes.data() + done, bytes.length() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool Commit() {
+        const bool synced = fsync(m_fd) == 0;
+        const bool closed = close(m_fd) == 0;
+        m_fd = -1;
+        if (!synced || !closed || rename(m_temp.c_str(), m_target.c_str()) != 0) {
+            return false;
+        }
+        m_temp.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
+}  // namespace
+
+bool WriteCsvFile(const wxString& path, const std::vector<wxString>& header, size_t rowCount,
+                  const std::function<std::vector<wxString>(size_t)>& row) {
+    CsvOutputFile file(path);
+    if (!file.IsOpen()) {
+        VaeLogger::AddLineV("CSV export: cannot create a file beside %s: %s",
+                            static_cast<const char*>(path.utf8_str()), strerror(errno));
+        return false;
+    }
+    bool ok = file.Write(CsvLine(header));
+    for (size_t i = 0; ok && i < rowCount; ++i) {
+        ok = file.Write(CsvLine(row(i)));
+    }
+    if (!ok || !file.Commit()) {
+        VaeLogger::AddLineV("CSV export: writing %s failed: %s", static_cast<const char*>(path.utf8_str()),
+                            strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool AskCsvExportPath(wxWindow* parent, wxString& path) {
+    IGeneralConfig* config = GetGeneralConfig();
+    const wxString folder = config ? wxString(config->GetDefaultPath()) : wxString();
+    wxFileDialog dialog(parent, _("Export"), folder, "export_tbl", "CSV (Comma delimited)(*.csv)|*.csv",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) {
+        return false;
+    }
+    path = dialog.GetPath();
+    if (config) {
+        config->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
+    }
+    return true;
+}
+
+void ShowCsvExportResult(wxWindow* parent, bool ok) {
+    if (ok) {
+        wxMessageBox(_("Export items success!"), "Tarvine", wxOK | wxCENTRE | wxICON_INFORMATION, parent);
+    } else {
+        wxMessageBox(_("Export items failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, parent);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the report lists (ListCtrlEx) and the data-view grids (DataViewCtrlEx)
+// share: their command ids, the standard context-menu items, and the CSV export
+// (the file dialogue, the file format and the result message). GUI thread only.
+//
+// File format: one line per row, every field enclosed in double quotes with a
+// double quote inside it doubled (RFC 4180), fields separated by ",", each line
+// ended by "\n"; UTF-8 without a byte-order mark.
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class wxMenu;
+class wxWindow;
+
+// Commands every list and grid shares.
+enum ListCommandId {
+    ID_LIST_COPY = 5032,  // wxID_COPY
+    ID_LIST_EXPORT_ALL = 6199,
+    ID_LIST_EXPORT_SELECTED = 6200,
+};
+
+// Standard context-menu items (menu flags).
+enum ListMenuFlag {
+    LIST_MENU_COPY = 1,
+    LIST_MENU_EXPORT_ALL = 2,
+    LIST_MENU_EXPORT_SELECTED = 4,
+};
+
+// Inserts at the top of the menu, as the flags say: "&Copy\tCtrl+C" and a
+// separator, "Export &Selected...", "Export &All...", each with its picture from
+// the bitmap cache.
+void InsertStandardMenuItems(wxMenu* menu, int flags);
+
+// The copy text of rows: cells joined by TAB, rows by "\n", no line end after
+// the last row.
+wxString CopyText(const std::vector<std::vector<wxString>>& rows);
+// Puts text on the clipboard when the clipboard opens; nothing otherwise.
+void PutOnClipboard(const wxString& text);
+
+// One line of the file: the cells quoted and joined, "\n" at the end.
+wxString CsvLine(const std::vector<wxString>& cells);
+
+// Writes the header line and rowCount rows (row(i) gives the cells of row i) to
+// path. The file is written beside the target and renamed over it only when every
+// write succeeded, so a failure leaves an existing file as it was. True only then.
+bool WriteCsvFile(const wxString& path, const std::vector<wxString>& header, size_t rowCount,
+                  const std::function<std::vector<wxString>(size_t)>& row);
+
+// The "Export" save dialog over parent, starting in the last folder of the file
+// dialogs; on OK stores the chosen folder as that folder, sets path and returns
+// true.
+bool AskCsvExportPath(wxWindow* parent, wxString& path);
+
+// "Export items success!" or "Export items failed!" in a message box over parent.
+void ShowCsvExportResult(wxWindow* parent, bool ok);

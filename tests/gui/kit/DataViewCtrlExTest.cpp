@@ -1,0 +1,349 @@
+// The data-view grid over a virtual model: the column adders, the percentage bar
+// with its clamping, a real header click reaching the model's sort, copy and CSV
+// export of the model's values, and a screenshot filled from a real capture.
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/DataViewListModelEx.h"
+#include "gui/kit/DataViewProgressRenderer.h"
+#include "gui/kit/ListCtrlEx.h"
+#include "gui/kit/ListExport.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/ShellHelpers.h"
+#include "tests/gui/kit/KitTestHelpers.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+// One row: a host, whether it is marked, its packets and its share of the bytes.
+struct HostRow {
+    wxString address;
+    bool marked;
+    unsigned packets;
+    double share;
+};
+
+// Model columns: 0 address (icon and text), 1 marked (toggle), 2 packets, 3 share
+// (progress). Sorts by any column; counts the values it is asked for.
+class HostModel : public DataViewListModelEx {
+public:
+    HostModel(DataViewCtrlEx* owner, std::vector<HostRow> rows)
+        : DataViewListModelEx(owner), m_rows(std::move(rows)) {
+        m_order.resize(m_rows.size());
+        std::iota(m_order.begin(), m_order.end(), 0u);
+        Reset(static_cast<unsigned>(m_rows.size()));
+    }
+
+    unsigned int GetColumnCount() const override { return 4; }
+    void GetValueByRow(wxVariant& value, unsigned int row, unsigned int column) const override {
+        ++valueCalls;
+        const HostRow& r = m_rows[m_order[row]];
+        switch (column) {
+            case 0: {
+                const wxBitmap* bitmap = BitmapCache::Instance()->GetBitmap("host.png");
+                wxIcon icon;
+                icon.CopyFromBitmap(*bitmap);
+                value << wxDataViewIconText(r.address, icon);
+                break;
+            }
+            case 1:
+                value = r.marked;
+                break;
+            case 2:
+                value = FormatCount(r.packets);
+                break;
+            default:
+                value = r.share;
+                break;
+        }
+    }
+    bool Sort(int modelColumn, bool descending) override {
+        sorts.emplace_back(modelColumn, descending);
+        if (!sortable) {
+            return false;
+        }
+        auto key = [&](unsigned i) {
+            const HostRow& r = m_rows[i];
+            return modelColumn == 0   ? 0.0
+                   : modelColumn == 1 ? r.marked
+                   : modelColumn == 2 ? r.packets
+                                      : r.share;
+        };
+        std::stable_sort(m_order.begin(), m_order.end(), [&](unsigned a, unsigned b) {
+            return descending ? key(b) < key(a) : key(a) < key(b);
+        });
+        return true;
+    }
+    void BuildContextMenu(int row, wxMenu* menu) override {
+        menuRows.push_back(row);
+        DataViewListModelEx::BuildContextMenu(row, menu);
+    }
+
+    using DataViewListModelEx::m_menuFlags;
+    bool sortable = true;
+    std::vector<std::pair<int, bool>> sorts;
+    std::vector<int> menuRows;
+    mutable long valueCalls = 0;
+
+private:
+    std::vector<HostRow> m_rows;
+    std::vector<unsigned> m_order;
+};
+
+std::vector<HostRow> SmallHosts() {
+    return {{"10.99.1.10", true, 120, 12.5},
+            {"10.99.1.20", false, 80, 250},
+            {wxString::FromUTF8("Büro, \"A\""), false, 7, -5}};
+}
+
+// A grid with the four kinds of columns over a model, on a shown frame.
+struct GridOnFrame {
+    explicit GridOnFrame(std::vector<HostRow> rows = SmallHosts(),
+                         long style = wxDV_MULTIPLE | wxDV_ROW_LINES)
+        : frame(wxSize(640, 360)) {
+        grid = new DataViewCtrlEx(frame.get(), wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+        model = new HostModel(grid, std::move(rows));
+        grid->AssociateModel(model);
+        model->DecRef();  // the grid holds it
+        EXPECT_TRUE(grid->AddIconTextColumn(0, "Address", wxALIGN_LEFT, 180, wxDATAVIEW_COL_SORTABLE));
+        grid->AddToggleColumn(1, "Marked", wxALIGN_CENTER, 70, wxDATAVIEW_COL_SORTABLE);
+        EXPECT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, wxDATAVIEW_COL_SORTABLE));
+        grid->AddProgressColumn(3, "Share", 150, 60, wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE);
+        frame->Layout();
+        guitest::Pump(200);
+    }
+    void Select(const std::vector<unsigned>& rows) {
+        wxDataViewItemArray items;
+        for (unsigned row : rows) {
+            items.push_back(model->GetItem(row));
+        }
+        grid->SetSelections(items);
+    }
+    guitest::TestFrame frame;
+    DataViewCtrlEx* grid;
+    HostModel* model;
+};
+
+TEST(DataViewCtrlEx, AddersMakeTheirColumnsOverTheModelColumns) {
+    GridOnFrame on;
+    ASSERT_EQ(on.grid->GetColumnCount(), 4u);
+    EXPECT_EQ(on.grid->GetListModel(), on.model);
+    const wxString types[] = {"wxDataViewIconText", "bool", "string", "double"};
+    for (unsigned i = 0; i < 4; ++i) {
+        wxDataViewColumn* column = on.grid->GetColumn(i);
+        EXPECT_EQ(column->GetModelColumn(), i);
+        EXPECT_EQ(column->GetRenderer()->GetVariantType(), types[i]) << "column " << i;
+    }
+    EXPECT_EQ(on.grid->GetColumn(1)->GetRenderer()->GetMode(), wxDATAVIEW_CELL_ACTIVATABLE);
+    EXPECT_EQ(on.grid->GetColumn(2)->GetRenderer()->GetMode(), wxDATAVIEW_CELL_INERT);
+    // The native column aligns horizontally only.
+    EXPECT_TRUE(on.grid->GetColumn(3)->GetAlignment() & wxALIGN_CENTER_HORIZONTAL);
+    EXPECT_EQ(on.grid->GetColumn(3)->GetMinWidth(), 60);
+    // Every column answers "string" and nothing is editable.
+    EXPECT_EQ(on.model->GetColumnType(1), "string");
+    EXPECT_FALSE(on.model->SetValueByRow(wxVariant(true), 0, 1));
+}
+
+TEST(DataViewCtrlEx, ProgressValuesClampAndDrawTheirBar) {
+    struct Case {
+        double value;
+        double shown;
+        bool barAtRight;  // the bar reaches the right end of the trough
+        bool barAtLeft;
+    };
+    const Case cases[] = {{-5, 0, false, false},
+                          {0, 0, false, false},
+                          {50, 50, false, true},
+                          {100, 100, true, true},
+                          {250, 100, true, true}};
+    for (const Case& c : cases) {
+        DataViewProgressRenderer renderer;
+        EXPECT_TRUE(renderer.SetValue(wxVariant(c.value)));
+        wxVariant back;
+        EXPECT_TRUE(renderer.GetValue(back));
+        EXPECT_EQ(back.GetDouble(), c.shown) << c.value;
+        EXPECT_EQ(renderer.GetSize(), wxSize(40, 12));
+        const wxRect cell(0, 0, 100, 20);
+        const wxBitmap bitmap =
+            guitest::PaintToBitmap(wxSize(100, 20), [&](wxDC& dc) { renderer.Render(cell, &dc, 0); });
+        // The outline is grey; the bar is blue, the empty trough light grey (rows
+        // 3 to 4 lie above the text).
+        EXPECT_EQ(guitest::PixelAt(bitmap, 5, 1), wxColour(153, 153, 153));
+        EXPECT_EQ(guitest::PixelAt(bitmap, 0, 10), wxColour(153, 153, 153));
+        EXPECT_EQ(guitest::PixelAt(bitmap, 99, 10), wxColour(153, 153, 153));
+        EXPECT_EQ(guitest::PixelAt(bitmap, 0, 0), *wxWHITE);
+        auto isBar = [](const wxColour& c) { return c.Blue() > c.Red() + 40; };
+        EXPECT_EQ(isBar(guitest::PixelAt(bitmap, 97, 3)), c.barAtRight) << c.value;
+        EXPECT_EQ(isBar(guitest::PixelAt(bitmap, 2, 3)), c.barAtLeft) << c.value;
+        if (!c.barAtLeft) {
+            const wxColour trough = guitest::PixelAt(bitmap, 2, 3);
+            EXPECT_GE(trough.Red(), 220);
+            EXPECT_EQ(trough.Red(), trough.Blue());
+        }
+    }
+}
+
+// A real click on the header of view column index.
+void ClickHeader(DataViewCtrlEx* grid, unsigned index) {
+    int x = 0;
+    for (unsigned i = 0; i < index; ++i) {
+        x += grid->GetColumn(i)->GetWidth();
+    }
+    guitest::Click(grid, wxPoint(x + 20, 10));
+    guitest::Pump(450);  // past the double-click time
+}
+
+TEST(DataViewCtrlEx, HeaderClicksReachTheModelsSortLargestFirstThenToggle) {
+    GridOnFrame on;
+    struct Step {
+        unsigned column;
+        bool descending;
+        wxString firstPackets;
+    };
+    const Step steps[] = {{2, true, "120"}, {2, false, "7"}, {3, true, "80"}, {2, true, "120"}};
+    for (const Step& step : steps) {
+        ClickHeader(on.grid, step.column);
+        ASSERT_FALSE(on.model->sorts.empty()) << "the header click did not reach the model";
+        EXPECT_EQ(on.model->sorts.back(), std::make_pair(static_cast<int>(step.column), step.descending));
+        EXPECT_EQ(on.model->GetSortColumn(), static_cast<int>(step.column));
+        EXPECT_EQ(on.model->IsSortDescending(), step.descending);
+        wxVariant packets;
+        on.model->GetValueByRow(packets, 0, 2);
+        EXPECT_EQ(packets.GetString(), step.firstPackets);
+    }
+    // A refill sorts again by the remembered column and order.
+    on.model->ApplySort();
+    EXPECT_EQ(on.model->sorts.back(), std::make_pair(2, true));
+}
+
+TEST(DataViewCtrlEx, CopyTakesTheModelValuesOfTheSelectedRows) {
+    GridOnFrame on;
+    struct Case {
+        std::vector<unsigned> selected;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {{0}, "10.99.1.10\t1\t120\t12.5"},
+        {{0, 2}, wxString::FromUTF8("10.99.1.10\t1\t120\t12.5\nBüro, \"A\"\t0\t7\t-5")},
+        {{}, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        kittest::SetClipboardText("unchanged");
+        on.Select(c.selected);
+        EXPECT_EQ(on.grid->HasSelection(), !c.selected.empty());
+        on.grid->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Char('c', wxMOD_CONTROL);
+        guitest::Pump(100);
+        EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
+    }
+}
+
+TEST(DataViewCtrlEx, ContextMenuGetsTheClickedRowAndFollowsTheFlags) {
+    GridOnFrame on;
+    struct Case {
+        int flags;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {{7, {ID_LIST_COPY, wxID_SEPARATOR, ID_LIST_EXPORT_SELECTED, ID_LIST_EXPORT_ALL}},
+                          {2, {ID_LIST_EXPORT_ALL}}};
+    for (const Case& c : cases) {
+        on.model->m_menuFlags = c.flags;
+        wxMenu menu;
+        on.model->AddStandardMenuItems(&menu);
+        std::vector<int> ids;
+        for (wxMenuItem* item : menu.GetMenuItems()) {
+            ids.push_back(item->IsSeparator() ? wxID_SEPARATOR : item->GetId());
+        }
+        EXPECT_EQ(ids, c.ids) << "flags " << c.flags;
+    }
+    // Right-clicks on a row and below the rows; each menu is closed with Escape.
+    on.grid->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        e.Skip();
+        on.grid->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    });
+    wxRect row1 = on.grid->GetItemRect(on.model->GetItem(1), on.grid->GetColumn(2));
+    for (const wxPoint at : {row1.GetTopLeft() + wxPoint(10, row1.height / 2), wxPoint(200, 300)}) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(on.grid->GetMainWindow()->ClientToScreen(at));
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        guitest::Pump(400);
+    }
+    EXPECT_EQ(on.model->menuRows, (std::vector<int>{1, -1}));
+}
+
+TEST(DataViewCtrlEx, ExportWritesTheModelValuesAsCsv) {
+    guitest::TestConfig config;
+    GridOnFrame on;
+    const wxString all = guitest::TestHome() + "hosts.csv";
+    EXPECT_EQ(kittest::RunExport([&] { on.grid->ExportCsv(true); }, all), "Export items success!");
+    EXPECT_EQ(kittest::FileBytes(all),
+              "\"Address\",\"Marked\",\"Packets\",\"Share\"\n"
+              "\"10.99.1.10\",\"1\",\"120\",\"12.5\"\n"
+              "\"10.99.1.20\",\"0\",\"80\",\"250\"\n"
+              "\"B\xC3\xBCro, \"\"A\"\"\",\"0\",\"7\",\"-5\"\n");
+    EXPECT_EQ(kittest::PythonCsvCells(all),
+              "Address\nMarked\nPackets\nShare\n\n10.99.1.10\n1\n120\n12.5\n\n10.99.1.20\n0\n80\n250\n\n"
+              "B\xC3\xBCro, \"A\"\n0\n7\n-5\n\n");
+
+    const wxString none = guitest::TestHome() + "none.csv";
+    on.Select({});
+    EXPECT_EQ(kittest::RunExport([&] { on.grid->ExportCsv(false); }, none), "Export items success!");
+    EXPECT_EQ(kittest::FileBytes(none), "\"Address\",\"Marked\",\"Packets\",\"Share\"\n");
+
+    const wxString one = guitest::TestHome() + "one.csv";
+    on.Select({1});
+    EXPECT_EQ(kittest::RunExport([&] { on.grid->ExportCsv(false); }, one), "Export items success!");
+    EXPECT_EQ(kittest::FileBytes(one),
+              "\"Address\",\"Marked\",\"Packets\",\"Share\"\n\"10.99.1.20\",\"0\",\"80\",\"250\"\n");
+}
+
+// A million rows: only what is on screen is read, when shown, scrolled and sorted.
+TEST(DataViewCtrlEx, AMillionRowsScrollAndSortWithoutReadingEveryRow) {
+    std::vector<HostRow> rows(1000000, HostRow{"10.0.0.1", false, 1, 1.0});
+    GridOnFrame on(std::move(rows));
+    on.model->valueCalls = 0;
+    on.grid->EnsureVisible(on.model->GetItem(500000));
+    guitest::Pump(200);
+    ClickHeader(on.grid, 2);
+    guitest::Pump(200);
+    EXPECT_FALSE(on.model->sorts.empty());
+    EXPECT_GT(on.model->valueCalls, 0);
+    EXPECT_LT(on.model->valueCalls, 20000);
+}
+
+TEST(DataViewCtrlEx, ScreenshotOfTheHostsOfACapture) {
+    // Packets and bytes per IP source address of mixed.pcap.
+    std::map<wxString, std::pair<unsigned, uint64_t>> hosts;
+    uint64_t total = 0;
+    for (const PacketInfo& p : kittest::CapturePackets("mixed.pcap")) {
+        if (p.srcIp.kind != Address::IPV4) {
+            continue;
+        }
+        auto& [packets, bytes] = hosts[FormatAddress(p.srcIp)];
+        ++packets;
+        bytes += p.wireLength;
+        total += p.wireLength;
+    }
+    ASSERT_FALSE(hosts.empty());
+    std::vector<HostRow> rows;
+    for (const auto& [address, figures] : hosts) {
+        rows.push_back(
+            {address, address.StartsWith("10.99.1."), figures.first, 100.0 * figures.second / total});
+    }
+    GridOnFrame on(rows);
+    on.frame->SetTitle("IP hosts of mixed.pcap");
+    ClickHeader(on.grid, 3);
+    on.Select({1});
+    guitest::Pump(300);
+    EXPECT_FALSE(guitest::SaveScreenshot(on.frame.get(), "dataviewctrlex-mixed-hosts").empty());
+}
+
+}  // namespace

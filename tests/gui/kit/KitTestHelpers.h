@@ -1,0 +1,159 @@
+#pragma once
+
+// Helpers of the kit's list and grid tests: real rows from a shared capture
+// decoded by the dissect library (summary columns, packet records), the export
+// dialogue answered from inside its modal loops, the clipboard's text, a file's
+// bytes, and Python's csv module reading an exported file back.
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/string.h>
+#include <wx/testing.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basekit/DataBuffer.h"
+#include "basekit/PacketInfo.h"
+#include "dissect/DissectEngine.h"
+#include "tests/dissect/DissectTestSupport.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace kittest {
+
+using dissecttest::OpenCapture;
+
+// The texts of the summary columns (SummaryColumn codes) of every packet.
+inline std::vector<std::vector<wxString>> CaptureRows(const std::string& name,
+                                                      const std::vector<int>& columns) {
+    std::vector<std::vector<wxString>> rows;
+    std::unique_ptr<DiskTraceFile> file = OpenCapture(name);
+    if (!file) {
+        return rows;
+    }
+    DissectEngine engine(file.get());
+    for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
+        std::vector<std::string> cells;
+        EXPECT_EQ(engine.GetSummary(i, columns, cells), RESULT_OK) << name << " packet " << i + 1;
+        std::vector<wxString> row;
+        for (const std::string& cell : cells) {
+            row.push_back(wxString::FromUTF8(cell));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The decoded record of every packet.
+inline std::vector<PacketInfo> CapturePackets(const std::string& name) {
+    std::vector<PacketInfo> packets;
+    std::unique_ptr<DiskTraceFile> file = OpenCapture(name);
+    if (!file) {
+        return packets;
+    }
+    DissectEngine engine(file.get());
+    DataBuffer buffer;
+    for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
+        PacketInfo info;
+        EXPECT_EQ(engine.GetPacketInfo(i, &buffer, &info), RESULT_OK) << name << " packet " << i + 1;
+        packets.push_back(info);
+    }
+    return packets;
+}
+
+// Runs an export (export()) with its file dialog answered with path and its
+// message box with OK; returns the message the box showed.
+inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
+    // Remembers the message of the message box it answers.
+    class MessageAnswer : public wxExpectModalBase<wxMessageDialog> {
+    public:
+        explicit MessageAnswer(wxString* message) : m_message(message) {}
+
+    protected:
+        int OnInvoked(wxMessageDialog* dialog) const override {
+            *m_message = dialog->GetMessage();
+            return wxID_OK;
+        }
+
+    private:
+        wxString* m_message;
+    };
+    // Answers the file dialog with path once the native chooser has taken it (GTK
+    // reads a new path into the chooser in the background).
+    class FileAnswer : public wxExpectModalBase<wxFileDialog> {
+    public:
+        explicit FileAnswer(const wxString& path) : m_path(path) {}
+
+    protected:
+        int OnInvoked(wxFileDialog* dialog) const override {
+            dialog->SetPath(m_path);
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }, 3000))
+                << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
+            return wxID_OK;
+        }
+
+    private:
+        wxString m_path;
+    };
+    wxString message;
+    wxTEST_DIALOG(exportCall(), FileAnswer(path), MessageAnswer(&message));
+    return message;
+}
+
+// The clipboard's text; empty when it holds none.
+inline wxString ClipboardText() {
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) {
+            text = data.GetText();
+        }
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+inline void SetClipboardText(const wxString& text) {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+}
+
+inline std::string FileBytes(const wxString& path) {
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The cells Python's csv module reads from the file (as UTF-8): one cell a line
+// (a line feed inside a cell written as "\\n"), an empty line after each row.
+inline std::string PythonCsvCells(const wxString& path) {
+    const std::string script = guitest::TestHome() + "readcsv.py";
+    std::ofstream(script) << "import csv, sys\n"
+                             "for row in csv.reader(open(sys.argv[1], encoding='utf-8', newline='')):\n"
+                             "    for cell in row:\n"
+                             "        sys.stdout.write(cell.replace('\\n', '\\\\n') + '\\n')\n"
+                             "    sys.stdout.write('\\n')\n";
+    const std::string command = "python3 '" + script + "' '" + path.utf8_string() + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    }
+    return out;
+}
+
+}  // namespace kittest

@@ -1,0 +1,590 @@
+// The list base under real input: header clicks sort and move the arrow, check
+// boxes report clicks only where they are enabled, the stretch column follows the
+// width, Ctrl+C and the menu copy rows, and CSV exports read back exactly.
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/imaglist.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "gui/kit/ListCtrlEx.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/kit/KitTestHelpers.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+// A list over fixed rows; sorts by the text of a column (when sortable), keeps
+// check states per row and column, and counts the calls the control makes.
+class TestList : public ListCtrlEx {
+public:
+    TestList(wxWindow* parent, const std::vector<wxString>& headers, std::vector<std::vector<wxString>> rows,
+             int firstDataColumn = 0)
+        : ListCtrlEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
+          m_rows(std::move(rows)) {
+        m_firstDataColumn = firstDataColumn;
+        for (size_t i = 0; i < headers.size(); ++i) {
+            AppendColumn(headers[i], wxLIST_FORMAT_LEFT, static_cast<int>(i) < firstDataColumn ? 0 : 100);
+        }
+        m_order.resize(m_rows.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        SetItemCount(static_cast<long>(m_rows.size()));
+    }
+
+    using ListCtrlEx::m_checkColumns;
+    using ListCtrlEx::m_imageChecked;
+    using ListCtrlEx::m_imageCheckedDisabled;
+    using ListCtrlEx::m_imageSortAscending;
+    using ListCtrlEx::m_imageSortDescending;
+    using ListCtrlEx::m_imageUnchecked;
+    using ListCtrlEx::m_imageUncheckedDisabled;
+    using ListCtrlEx::m_menuFlags;
+    using ListCtrlEx::m_stretchColumn;
+    using ListCtrlEx::m_stretchMinimum;
+
+    bool sortable = true;
+    std::vector<std::pair<int, bool>> sorts;  // every SortItems call
+    std::map<std::pair<long, int>, int> checkStates;
+    mutable long textCalls = 0;
+    int menusBuilt = 0;
+
+    wxString HeaderImageOf(int column) const {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_IMAGE);
+        GetColumn(column, item);
+        return wxString::Format("%d", item.GetImage());
+    }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override {
+        ++textCalls;
+        return m_rows[m_order[item]][column];
+    }
+    bool SortItems(int column, bool descending) override {
+        sorts.emplace_back(column, descending);
+        if (!sortable) {
+            return false;
+        }
+        std::stable_sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) {
+            return descending ? m_rows[b][column] < m_rows[a][column] : m_rows[a][column] < m_rows[b][column];
+        });
+        return true;
+    }
+    int GetCheckState(long item, int column) const override {
+        auto found = checkStates.find({item, column});
+        return found == checkStates.end() ? CHECK_STATE_ENABLED : found->second;
+    }
+    void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override {
+        ++menusBuilt;
+        ListCtrlEx::BuildContextMenu(rightClick, menu);
+    }
+
+private:
+    std::vector<std::vector<wxString>> m_rows;
+    std::vector<size_t> m_order;
+};
+
+// The three-column rows most tests use.
+std::vector<std::vector<wxString>> SmallRows() {
+    return {{"b", "2", "x"}, {"a", "3", "y"}, {"c", "1", "z"}};
+}
+
+// A list filling a shown frame.
+struct ListOnFrame {
+    explicit ListOnFrame(std::vector<std::vector<wxString>> rows = SmallRows(),
+                         std::vector<wxString> headers = {"Name", "Count", "Note"}, int firstDataColumn = 0)
+        : frame(wxSize(500, 300)) {
+        list = new TestList(frame.get(), headers, std::move(rows), firstDataColumn);
+        frame->Layout();
+        guitest::Pump(100);
+    }
+    guitest::TestFrame frame;
+    TestList* list;
+};
+
+wxWindow* HeaderWindow(ListCtrlEx* list) {
+    return reinterpret_cast<wxWindow*>(list->m_headerWin);
+}
+
+wxWindow* RowsWindow(ListCtrlEx* list) {
+    for (wxWindow* child : list->GetChildren()) {
+        if (child != HeaderWindow(list)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// A real click on the header of column.
+void ClickHeader(ListCtrlEx* list, int column) {
+    int x = 0;
+    for (int c = 0; c < column; ++c) {
+        x += list->GetColumnWidth(c);
+    }
+    guitest::Click(HeaderWindow(list), wxPoint(x + 10, HeaderWindow(list)->GetClientSize().y / 2));
+    // Past the double-click time, so that the next click is a click of its own.
+    guitest::Pump(450);
+}
+
+TEST(ListCtrlEx, HeaderClicksSortLargestFirstThenToggleAndMoveTheArrow) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    const wxString none = "-1";
+    const wxString down = wxString::Format("%d", list->m_imageSortDescending);
+    const wxString up = wxString::Format("%d", list->m_imageSortAscending);
+    struct Step {
+        int column;
+        bool descending;
+        wxString image0, image1;
+        wxString firstName;
+    };
+    const Step steps[] = {
+        {0, true, down, none, "c"}, {0, false, up, none, "a"},  {1, true, none, down, "a"},  // "3" largest
+        {1, false, none, up, "c"},  {0, true, down, none, "c"},
+    };
+    for (const Step& step : steps) {
+        ClickHeader(list, step.column);
+        ASSERT_FALSE(list->sorts.empty());
+        EXPECT_EQ(list->sorts.back(), std::make_pair(step.column, step.descending))
+            << "column " << step.column;
+        EXPECT_EQ(list->GetSortColumn(), step.column);
+        EXPECT_EQ(list->HeaderImageOf(0), step.image0);
+        EXPECT_EQ(list->HeaderImageOf(1), step.image1);
+        EXPECT_EQ(list->GetItemText(0, 0), step.firstName);
+    }
+    EXPECT_EQ(list->sorts.size(), std::size(steps));
+}
+
+TEST(ListCtrlEx, ADeclinedSortKeepsTheArrowAndColumnButFlipsTheFlag) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    ClickHeader(list, 1);
+    ASSERT_EQ(list->GetSortColumn(), 1);
+    list->sortable = false;
+    ClickHeader(list, 2);
+    EXPECT_EQ(list->sorts.back(), std::make_pair(2, true));
+    EXPECT_EQ(list->GetSortColumn(), 1);
+    EXPECT_EQ(list->HeaderImageOf(1), wxString::Format("%d", list->m_imageSortDescending));
+    EXPECT_EQ(list->HeaderImageOf(2), "-1");
+    // The flag still follows the clicks: column 2 is not the sort column, so a
+    // second click on it asks for largest-first again.
+    ClickHeader(list, 2);
+    EXPECT_EQ(list->sorts.back(), std::make_pair(2, true));
+    ClickHeader(list, 1);
+    EXPECT_EQ(list->sorts.back(), std::make_pair(1, false));
+}
+
+TEST(ListCtrlEx, SortingAnnouncesTheSelectedRowAgain) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    list->SelectOnly(2);
+    std::vector<long> announced;
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, [&](wxListEvent& e) { announced.push_back(e.GetIndex()); });
+    list->SortByColumn(0);
+    EXPECT_EQ(announced, std::vector<long>{2});
+    list->SetItemState(2, 0, wxLIST_STATE_SELECTED);
+    list->SortByColumn(0);
+    EXPECT_EQ(announced.size(), 1u);
+}
+
+TEST(ListCtrlEx, BuiltInImagesHaveTheirPixels) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(images->GetImageCount(), 6);
+    const wxColour arrow(0xAC, 0xA8, 0x99), border(0x1C, 0x51, 0x80), mark(0x21, 0xA1, 0x21);
+    const wxColour grey(0xCA, 0xC8, 0xBB);
+    struct Pixel {
+        int image;
+        int x, y;
+        bool opaque;
+        wxColour colour;
+    };
+    const Pixel pixels[] = {
+        {list->m_imageSortDescending, 3, 6, true, arrow},
+        {list->m_imageSortDescending, 11, 6, true, arrow},
+        {list->m_imageSortDescending, 7, 10, true, arrow},
+        {list->m_imageSortDescending, 6, 10, false, {}},
+        {list->m_imageSortDescending, 2, 6, false, {}},
+        {list->m_imageSortAscending, 7, 5, true, arrow},
+        {list->m_imageSortAscending, 3, 9, true, arrow},
+        {list->m_imageSortAscending, 7, 10, false, {}},
+        {list->m_imageUnchecked, 1, 1, true, border},
+        {list->m_imageUnchecked, 13, 13, true, border},
+        {list->m_imageUnchecked, 2, 2, true, {0xDC, 0xDC, 0xD7}},
+        {list->m_imageUnchecked, 12, 12, true, *wxWHITE},
+        {list->m_imageUnchecked, 0, 0, false, {}},
+        {list->m_imageUnchecked, 14, 7, false, {}},
+        {list->m_imageChecked, 10, 4, true, mark},
+        {list->m_imageChecked, 4, 6, true, mark},
+        {list->m_imageChecked, 6, 10, true, mark},
+        {list->m_imageChecked, 5, 6, true, {232, 232, 229}},
+        {list->m_imageUncheckedDisabled, 1, 1, true, grey},
+        {list->m_imageUncheckedDisabled, 2, 2, true, *wxWHITE},
+        {list->m_imageCheckedDisabled, 10, 4, true, grey},
+        {list->m_imageCheckedDisabled, 7, 9, true, grey},
+    };
+    for (const Pixel& p : pixels) {
+        const wxImage image = images->GetBitmap(p.image).ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        const bool opaque = image.GetAlpha(p.x, p.y) == 255;
+        EXPECT_EQ(opaque, p.opaque) << "image " << p.image << " at " << p.x << "," << p.y;
+        if (p.opaque && opaque) {
+            EXPECT_EQ(wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y)),
+                      p.colour)
+                << "image " << p.image << " at " << p.x << "," << p.y;
+        } else if (!p.opaque) {
+            EXPECT_EQ(image.GetAlpha(p.x, p.y), 0);
+        }
+    }
+}
+
+TEST(ListCtrlEx, CheckBoxClicksReportOnlyOnEnabledImages) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    list->m_checkColumns = {1};
+    list->checkStates = {{{0, 1}, CHECK_STATE_ENABLED | CHECK_STATE_CHECKED},
+                         {{1, 1}, CHECK_STATE_ENABLED},
+                         {{2, 1}, CHECK_STATE_CHECKED}};
+    list->RefreshItems(0, 2);
+    guitest::Pump(100);
+    std::vector<std::tuple<wxString, long, int>> events;
+    list->Bind(wxEVT_LISTEX_ITEM_CHECK,
+               [&](wxListEvent& e) { events.emplace_back("check", e.GetIndex(), e.GetColumn()); });
+    list->Bind(wxEVT_LISTEX_ITEM_UNCHECK,
+               [&](wxListEvent& e) { events.emplace_back("uncheck", e.GetIndex(), e.GetColumn()); });
+    struct Case {
+        long row;
+        bool onIcon;
+        std::vector<std::tuple<wxString, long, int>> expected;
+    };
+    const Case cases[] = {
+        {0, true, {{"uncheck", 0, 1}}},
+        {1, true, {{"check", 1, 1}}},
+        {2, true, {}},   // disabled
+        {1, false, {}},  // beside the image, on the text
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        // The image sits at the cell's left edge, centred vertically.
+        wxRect cell;
+        ASSERT_TRUE(list->GetSubItemRect(c.row, 1, cell, wxLIST_RECT_BOUNDS));
+        const wxRect icon(cell.x, cell.y + cell.height / 2 - 8, 16, 16);
+        const wxPoint at = c.onIcon ? wxPoint(icon.x + icon.width / 2, icon.y + icon.height / 2)
+                                    : wxPoint(icon.GetRight() + 40, icon.y + icon.height / 2);
+        guitest::Click(list, at);
+        guitest::Pump(50);
+        EXPECT_EQ(events, c.expected) << "row " << c.row << (c.onIcon ? " icon" : " text");
+        // The click still selects the row.
+        EXPECT_TRUE(list->GetItemState(c.row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+    }
+    // Column 0 is no check column: it shows no image.
+    wxListItem item;
+    item.SetId(0);
+    item.SetColumn(0);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    list->GetItem(item);
+    EXPECT_EQ(item.GetImage(), -1);
+}
+
+TEST(ListCtrlEx, DoubleClickOnARowIsReported) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    std::vector<long> rows;
+    list->Bind(wxEVT_LISTEX_ITEM_DCLICK, [&](wxListEvent& e) { rows.push_back(e.GetIndex()); });
+    wxRect r;
+    list->GetItemRect(1, r, wxLIST_RECT_LABEL);
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    sim.MouseDblClick();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !rows.empty(); }, 2000));
+    EXPECT_EQ(rows, std::vector<long>{1});
+}
+
+TEST(ListCtrlEx, StretchColumnTakesTheRestOfTheWidthAboveItsMinimum) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    list->m_stretchColumn = 2;
+    list->m_stretchMinimum = 100;
+    for (const int width : {600, 420, 700}) {
+        on.frame->SetClientSize(width, 300);
+        on.frame->Layout();
+        const int expected = list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(1);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == expected; }, 2000))
+            << "frame width " << width << ": " << list->GetColumnWidth(2) << " != " << expected;
+    }
+    // Too narrow: the rest would be below the minimum, the column keeps its width.
+    const int before = list->GetColumnWidth(2);
+    on.frame->SetClientSize(260, 300);
+    on.frame->Layout();
+    guitest::Pump(200);
+    EXPECT_EQ(list->GetColumnWidth(2), before);
+}
+
+TEST(ListCtrlEx, AuxiliaryColumnsAreNotCopiedNorDraggable) {
+    ListOnFrame on({{"#1", "a", "b"}, {"#2", "c", "d"}}, {"", "Left", "Right"}, 1);
+    TestList* list = on.list;
+    for (const auto& [column, allowed] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}}) {
+        wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG, list->GetId());
+        drag.SetEventObject(list);
+        drag.m_col = column;
+        list->GetEventHandler()->ProcessEvent(drag);
+        EXPECT_EQ(drag.IsAllowed(), allowed) << "column " << column;
+    }
+    EXPECT_EQ(list->GetRowsText({1, 0}), "c\td\na\tb");
+}
+
+TEST(ListCtrlEx, CtrlCCopiesTheSelectedRows) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    struct Case {
+        std::vector<long> selected;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {{1}, "a\t3\ty"},
+        {{0, 2}, "b\t2\tx\nc\t1\tz"},
+        {{}, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        kittest::SetClipboardText("unchanged");
+        for (long i = 0; i < list->GetItemCount(); ++i) {
+            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        }
+        for (long row : c.selected) {
+            list->SelectItem(row);
+        }
+        RowsWindow(list)->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Char('c', wxMOD_CONTROL);
+        guitest::Pump(100);
+        EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
+    }
+}
+
+TEST(ListCtrlEx, MenuCopyCopiesTheClickedRowNotTheSelection) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    list->SelectOnly(0);
+    kittest::SetClipboardText("unchanged");
+    wxRect r;
+    list->GetItemRect(2, r, wxLIST_RECT_LABEL);
+    wxUIActionSimulator sim;
+    // While the menu is shown: the first item (Copy) is chosen with the keyboard.
+    bool shown = false;
+    list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        shown = true;
+        e.Skip();
+        list->CallAfter([] {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        });
+    });
+    sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }, 3000));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(kittest::ClipboardText(), "c\t1\tz");
+}
+
+TEST(ListCtrlEx, RightClickBesideTheRowsOrWithoutItemsShowsNoMenu) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    list->m_menuFlags = 0;
+    wxMenu menu;
+    list->AddStandardMenuItems(&menu);
+    EXPECT_EQ(menu.GetMenuItemCount(), 0u);
+    // Below the last row there is no item: no menu is even built.
+    wxRect last;
+    list->GetItemRect(2, last, wxLIST_RECT_BOUNDS);
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ClientToScreen(wxPoint(last.x + 20, last.GetBottom() + 40)));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    guitest::Pump(200);
+    EXPECT_EQ(list->menusBuilt, 0);
+}
+
+TEST(ListCtrlEx, StandardMenuItemsFollowTheFlags) {
+    ListOnFrame on;
+    TestList* list = on.list;
+    struct Case {
+        int flags;
+        std::vector<int> ids;  // wxID_SEPARATOR for a separator
+    };
+    const Case cases[] = {
+        {7, {ID_LIST_COPY, wxID_SEPARATOR, ID_LIST_EXPORT_SELECTED, ID_LIST_EXPORT_ALL, 42}},
+        {2, {ID_LIST_EXPORT_ALL, 42}},
+        {5, {ID_LIST_COPY, wxID_SEPARATOR, ID_LIST_EXPORT_SELECTED, 42}},
+        {0, {42}},
+    };
+    for (const Case& c : cases) {
+        list->m_menuFlags = c.flags;
+        wxMenu menu;
+        menu.Append(42, "subclass item");
+        list->AddStandardMenuItems(&menu);
+        std::vector<int> ids;
+        for (wxMenuItem* item : menu.GetMenuItems()) {
+            ids.push_back(item->IsSeparator() ? wxID_SEPARATOR : item->GetId());
+        }
+        EXPECT_EQ(ids, c.ids) << "flags " << c.flags;
+    }
+    list->m_menuFlags = 7;
+    wxMenu menu;
+    list->AddStandardMenuItems(&menu);
+    EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabel(), "&Copy\tCtrl+C");
+    EXPECT_EQ(menu.FindItemByPosition(2)->GetItemLabel(), "Export &Selected...");
+    EXPECT_EQ(menu.FindItemByPosition(3)->GetItemLabel(), "Export &All...");
+    EXPECT_TRUE(menu.FindItemByPosition(0)->GetBitmap().IsOk());
+}
+
+// Texts with quotes, commas, a line feed and letters beyond ASCII.
+std::vector<std::vector<wxString>> AwkwardRows() {
+    return {{wxString::FromUTF8("Müller, \"Büro\""), "1"},
+            {wxString::FromUTF8("日本語"), "2"},
+            {"two\nlines", "3"}};
+}
+
+TEST(ListCtrlEx, ExportWritesQuotedUtf8ThatCsvReadersReadBack) {
+    guitest::TestConfig config;
+    ListOnFrame on(AwkwardRows(), {"Name, full", "N"});
+    TestList* list = on.list;
+    const wxString path = guitest::TestHome() + "all.csv";
+    EXPECT_EQ(kittest::RunExport([&] { list->ExportCsv(true); }, path), "Export items success!");
+    EXPECT_EQ(kittest::FileBytes(path),
+              "\"Name, full\",\"N\"\n"
+              "\"M\xC3\xBCller, \"\"B\xC3\xBCro\"\"\",\"1\"\n"
+              "\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\",\"2\"\n"
+              "\"two\nlines\",\"3\"\n");
+    EXPECT_EQ(kittest::PythonCsvCells(path),
+              "Name, full\nN\n\n"
+              "M\xC3\xBCller, \"B\xC3\xBCro\"\n1\n\n"
+              "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n2\n\n"
+              "two\\nlines\n3\n\n");
+    // The dialog's folder is the one the next file dialog starts in.
+    EXPECT_EQ(wxString(config.General().GetDefaultPath()) + "/", wxString(guitest::TestHome()));
+
+    list->SelectItem(2);
+    list->SelectItem(0);
+    const wxString selected = guitest::TestHome() + "selected.csv";
+    EXPECT_EQ(kittest::RunExport([&] { list->ExportCsv(false); }, selected), "Export items success!");
+    EXPECT_EQ(kittest::FileBytes(selected),
+              "\"Name, full\",\"N\"\n\"M\xC3\xBCller, \"\"B\xC3\xBCro\"\"\",\"1\"\n\"two\nlines\",\"3\"\n");
+}
+
+TEST(ListCtrlEx, ExportOfNothingWritesTheHeaderOnly) {
+    guitest::TestConfig config;
+    struct Case {
+        std::vector<std::vector<wxString>> rows;
+        bool all;
+    };
+    const Case cases[] = {{{}, true}, {SmallRows(), false}};
+    for (const Case& c : cases) {
+        ListOnFrame on(c.rows, {"Name", "Count", "Note"}, 1);
+        const wxString path = guitest::TestHome() + "empty.csv";
+        EXPECT_EQ(kittest::RunExport([&] { on.list->ExportCsv(c.all); }, path), "Export items success!");
+        EXPECT_EQ(kittest::FileBytes(path), "\"Count\",\"Note\"\n");
+    }
+}
+
+TEST(ListCtrlEx, ExportThatCannotWriteSaysSoAndLeavesNothingBehind) {
+    guitest::TestConfig config;
+    ListOnFrame on;
+    // A folder stands where the file is to go: the finished file cannot take its
+    // place.
+    const wxString path = guitest::TestHome() + "taken.csv";
+    ASSERT_TRUE(wxMkdir(path));
+    EXPECT_EQ(kittest::RunExport([&] { on.list->ExportCsv(true); }, path), "Export items failed!");
+    EXPECT_TRUE(wxDirExists(path));
+    wxArrayString files;
+    wxDir::GetAllFiles(guitest::TestHome(), &files, "taken.csv*", wxDIR_FILES);
+    EXPECT_TRUE(files.empty()) << files[0];
+}
+
+// A million rows made from their position: row i of the current order shows the
+// number order[i]; sorting by any column reverses the order.
+class MillionList : public ListCtrlEx {
+public:
+    explicit MillionList(wxWindow* parent) : ListCtrlEx(parent, wxID_ANY), m_order(1000000) {
+        AppendColumn("Number", wxLIST_FORMAT_LEFT, 100);
+        AppendColumn("Twice", wxLIST_FORMAT_LEFT, 100);
+        std::iota(m_order.begin(), m_order.end(), 0u);
+        SetItemCount(static_cast<long>(m_order.size()));
+    }
+    mutable long textCalls = 0;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override {
+        ++textCalls;
+        return wxString::Format("%ld", static_cast<long>(m_order[item]) * (column + 1));
+    }
+    bool SortItems(int column, bool descending) override {
+        const bool isDescending = m_order.front() > m_order.back();
+        if (isDescending != descending) {
+            std::reverse(m_order.begin(), m_order.end());
+        }
+        return true;
+    }
+
+private:
+    std::vector<uint32_t> m_order;
+};
+
+TEST(ListCtrlEx, AMillionRowsScrollAndSortWithoutReadingEveryRow) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    auto* list = new MillionList(frame.get());
+    frame->Layout();
+    guitest::Pump(200);
+    list->textCalls = 0;
+    list->EnsureVisible(500000);
+    list->SelectOnly(999999);
+    guitest::Pump(200);
+    ClickHeader(list, 0);
+    guitest::Pump(200);
+    EXPECT_EQ(list->GetItemText(0, 0), "999999");
+    EXPECT_EQ(list->GetSortColumn(), 0);
+    // Only what is on screen is read: a page of rows, a few times over.
+    EXPECT_GT(list->textCalls, 0);
+    EXPECT_LT(list->textCalls, 3000);
+}
+
+TEST(ListCtrlEx, ScreenshotOfACapture) {
+    guitest::TestFrame frame(wxSize(900, 420), "packets of mixed.pcap");
+    const std::vector<int> columns = {COLUMN_NUMBER,   COLUMN_SOURCE, COLUMN_DESTINATION,
+                                      COLUMN_PROTOCOL, COLUMN_LENGTH, COLUMN_INFO};
+    std::vector<std::vector<wxString>> rows = kittest::CaptureRows("mixed.pcap", columns);
+    ASSERT_EQ(rows.size(), 331u);
+    for (auto& row : rows) {
+        row.insert(row.begin() + 1, "");  // the check-box column
+    }
+    auto* list = new TestList(
+        frame.get(), {"No.", "Mark", "Source", "Destination", "Protocol", "Length", "Info"}, std::move(rows));
+    list->m_checkColumns = {1};
+    for (long i = 0; i < 331; ++i) {
+        const int state = (i % 3 == 0 ? CHECK_STATE_CHECKED : 0) | (i % 5 == 4 ? 0 : CHECK_STATE_ENABLED);
+        list->checkStates[{i, 1}] = state;
+    }
+    list->SetColumnWidth(0, 50);
+    list->SetColumnWidth(1, 50);
+    list->SetColumnWidth(2, 130);
+    list->SetColumnWidth(3, 130);
+    list->SetColumnWidth(4, 80);
+    list->SetColumnWidth(5, 60);
+    list->m_stretchColumn = 6;
+    list->m_stretchMinimum = 100;
+    frame->Layout();
+    guitest::Pump(100);
+    ClickHeader(list, 4);  // Protocol, largest first
+    list->SelectOnly(3);
+    guitest::Pump(300);
+    EXPECT_EQ(list->GetSortColumn(), 4);
+    EXPECT_FALSE(guitest::SaveScreenshot(frame.get(), "listctrlex-mixed").empty());
+}
+
+}  // namespace
