@@ -46,6 +46,7 @@ public:
     bool IsHeaderShown() const { return m_showHeader; }
     // Bytes per line in use (0 before the first layout).
     int GetBytesPerLine() const { return m_bytesPerLine; }
+    const wxFont& GetEditorFont() const { return m_font; }
     int GetCharWidth() const { return m_charWidth; }
     int GetCharHeight() const { return m_charHeight; }
     int GetCaretOffset() const { return m_caretOffset; }
