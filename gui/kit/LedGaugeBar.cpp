@@ -27,8 +27,13 @@ int LedGaugeBar::LitCount(int value, int range, int segments) {
 }
 
 wxColour LedGaugeBar::SegmentColour(int i, int n, bool lit) {
-    const char* base = i <= 4 * n / 7 ? "green" : i <= 6 * n / 7 ? "yellow" : "red";
-    return ScaleColour(wxColour(base), lit ? 0.8 : 0.2);
+    // Pure green, yellow and red: the toolkit's colour names differ between ports
+    // ("green" is (0, 128, 0) here).
+    static const wxColour kGreen(0, 255, 0);
+    static const wxColour kYellow(255, 255, 0);
+    static const wxColour kRed(255, 0, 0);
+    const wxColour& base = i <= 4 * n / 7 ? kGreen : i <= 6 * n / 7 ? kYellow : kRed;
+    return ScaleColour(base, lit ? 0.8 : 0.2);
 }
 
 void LedGaugeBar::OnPaint(wxPaintEvent&) {
