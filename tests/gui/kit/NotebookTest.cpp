@@ -1,0 +1,264 @@
+// The notebook through its events: a recorder on the frame (the page events
+// travel up like command events) writes every event as one line, so a test states
+// the whole sequence an operation must produce.
+#include <gtest/gtest.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/kit/CustomTab.h"
+#include "gui/kit/Notebook.h"
+#include "gui/kit/NotebookEvent.h"
+#include "gui/kit/TabContainer.h"
+#include "gui/shell/BitmapCache.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+// Every page event seen by a window, as "Changing 2 0 strip" lines (type,
+// selection, old selection, whose id it carries).
+class EventRecorder {
+public:
+    EventRecorder(wxWindow* listener, Notebook* notebook) : m_notebook(notebook) {
+        listener->Bind(NotebookPageChanging, [this](NotebookEvent& e) { Record("Changing", e); });
+        listener->Bind(NotebookPageChanged, [this](NotebookEvent& e) { Record("Changed", e); });
+        listener->Bind(NotebookPageClosing, [this](NotebookEvent& e) { Record("Closing", e); });
+        listener->Bind(NotebookPageClosed, [this](NotebookEvent& e) { Record("Closed", e); });
+    }
+    std::vector<std::string> Take() { return std::exchange(m_lines, {}); }
+    // The next Changing or Closing event is vetoed.
+    void VetoNext() { m_vetoNext = true; }
+
+private:
+    void Record(const char* what, NotebookEvent& e) {
+        std::string whose = "?";
+        if (e.GetId() == m_notebook->GetId()) {
+            whose = "notebook";
+        } else if (e.GetId() == m_notebook->GetTabContainer()->GetId()) {
+            whose = "strip";
+        }
+        EXPECT_EQ(e.GetEventObject(), m_notebook) << what;
+        m_lines.push_back(std::string(what) + " " + std::to_string(e.GetSelection()) + " " +
+                          std::to_string(e.GetOldSelection()) + " " + whose);
+        if (m_vetoNext && e.IsCommandEvent() &&
+            (e.GetEventType() == NotebookPageChanging || e.GetEventType() == NotebookPageClosing)) {
+            m_vetoNext = false;
+            e.Veto();
+        }
+        e.Skip();
+    }
+
+    Notebook* m_notebook;
+    std::vector<std::string> m_lines;
+    bool m_vetoNext = false;
+};
+
+using Lines = std::vector<std::string>;
+
+wxWindow* MakePage(wxWindow* parent, const wxString& text) {
+    auto* page = new wxPanel(parent);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(page, wxID_ANY, text), 0, wxALL, 10);
+    page->SetSizer(sizer);
+    return page;
+}
+
+// A notebook filling a test frame, with its pages named "Page 0", "Page 1" ...
+struct NotebookFixture {
+    explicit NotebookFixture(long style = NB_TABS_TOP | NB_SELECTED_MARK, wxSize size = wxSize(480, 300))
+        : frame(size) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        notebook = new Notebook(frame.get(), 6000, wxDefaultPosition, wxDefaultSize, style);
+        sizer->Add(notebook, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        recorder = std::make_unique<EventRecorder>(frame.get(), notebook);
+    }
+    void Add(int count, bool select = false) {
+        for (int i = 0; i < count; ++i) {
+            const wxString text = wxString::Format("Page %d", notebook->GetPageCount());
+            notebook->AddPage(MakePage(frame.get(), text), text, wxNullBitmap, select);
+        }
+        frame->Layout();
+        guitest::Pump(30);
+    }
+    CustomTab* Tab(int index) const { return notebook->GetTabContainer()->GetTabAt(index); }
+    // The pages' texts in history order.
+    Lines History() const {
+        Lines texts;
+        for (void* tab : notebook->GetHistory()) {
+            texts.push_back(static_cast<CustomTab*>(tab)->GetText().ToStdString());
+        }
+        return texts;
+    }
+    // The one page that is shown, checked against the notebook's own selection.
+    int ShownPage() const {
+        int shown = -1;
+        for (int i = 0; i < notebook->GetPageCount(); ++i) {
+            if (notebook->GetPage(i)->IsShown()) {
+                EXPECT_EQ(shown, -1) << "two pages shown";
+                shown = i;
+            }
+        }
+        return shown;
+    }
+
+    guitest::TestFrame frame;
+    Notebook* notebook;
+    std::unique_ptr<EventRecorder> recorder;
+};
+
+TEST(Notebook, AddingPagesSelectsTheFirstAndThoseAskedFor) {
+    NotebookFixture f;
+    EXPECT_EQ(f.notebook->GetSelection(), -1);
+    EXPECT_EQ(f.notebook->GetPage(0), nullptr);
+
+    f.Add(1);  // the first page is selected whatever select says
+    EXPECT_EQ(f.recorder->Take(), Lines{"Changed 0 0 notebook"});
+    EXPECT_EQ(f.notebook->GetSelection(), 0);
+    EXPECT_EQ(f.ShownPage(), 0);
+
+    f.Add(2);  // not selected: nothing sent, hidden
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    EXPECT_EQ(f.notebook->GetSelection(), 0);
+    EXPECT_EQ(f.ShownPage(), 0);
+
+    f.notebook->SetSelection(2, true);
+    EXPECT_EQ(f.recorder->Take(), (Lines{"Changing 2 0 strip", "Changed 2 0 notebook"}));
+    f.Add(1, true);  // selected: only Changed, with the page that was selected
+    EXPECT_EQ(f.recorder->Take(), Lines{"Changed 3 2 notebook"});
+    EXPECT_EQ(f.notebook->GetSelection(), 3);
+    EXPECT_EQ(f.ShownPage(), 3);
+    EXPECT_EQ(f.History(), (Lines{"Page 3", "Page 2", "Page 0"}));
+    EXPECT_EQ(f.notebook->GetPageText(3), "Page 3");
+    EXPECT_EQ(f.notebook->GetPageText(4), "");
+    EXPECT_EQ(f.notebook->GetPage(0)->GetParent(), f.notebook);
+}
+
+TEST(Notebook, SelectionSendsChangingThenChangedAndCanBeVetoed) {
+    NotebookFixture f;
+    f.Add(3);
+    f.recorder->Take();
+
+    f.notebook->SetSelection(0, true);  // already selected
+    f.notebook->SetSelection(7, true);  // no such page
+    f.notebook->SetSelection(-1, true);
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+
+    f.recorder->VetoNext();
+    f.notebook->SetSelection(1, true);
+    EXPECT_EQ(f.recorder->Take(), Lines{"Changing 1 0 strip"});
+    EXPECT_EQ(f.notebook->GetSelection(), 0);
+    EXPECT_EQ(f.ShownPage(), 0);
+    EXPECT_EQ(f.History(), Lines{"Page 0"});
+
+    f.notebook->SetSelection(1, false);
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    EXPECT_EQ(f.notebook->GetSelection(), 1);
+    EXPECT_EQ(f.ShownPage(), 1);
+    f.notebook->SetSelection(2, true);
+    EXPECT_EQ(f.recorder->Take(), (Lines{"Changing 2 1 strip", "Changed 2 1 notebook"}));
+    EXPECT_EQ(f.History(), (Lines{"Page 2", "Page 1", "Page 0"}));
+}
+
+TEST(Notebook, DeletingPagesFallsBackOnTheMostRecentlySelected) {
+    struct Case {
+        const char* what;
+        int select;  // pages selected in this order before the delete (from 0..3)
+        std::vector<int> order;
+        int remove;
+        bool notify;
+        Lines events;
+        int selectedAfter;
+        Lines historyAfter;
+    } const cases[] = {
+        {"the selected page, with notification", 0, {0, 2, 1, 3}, 3, true,
+         // the selection is made after the tab left the strip: its old index is -1
+         {"Closing 3 -1 strip", "Changing 1 -1 strip", "Changed 1 -1 notebook", "Closed 3 -1 strip"},
+         1, {"Page 1", "Page 2", "Page 0"}},
+        {"the selected page, without notification", 0, {0, 2, 1, 3}, 3, false,
+         {"Changing 1 -1 strip", "Changed 1 -1 notebook"}, 1, {"Page 1", "Page 2", "Page 0"}},
+        {"a page that is not selected reselects the selected one", 0, {0, 2, 3}, 0, true,
+         {"Closing 0 -1 strip", "Changing 2 2 strip", "Changed 2 2 notebook", "Closed 0 -1 strip"}, 2,
+         {"Page 3", "Page 2"}},
+        {"a page before the selection moves the indices", 0, {0, 3}, 1, true,
+         {"Closing 1 -1 strip", "Changing 2 2 strip", "Changed 2 2 notebook", "Closed 1 -1 strip"}, 2,
+         {"Page 3", "Page 0"}},
+    };
+    for (const Case& c : cases) {
+        NotebookFixture f;
+        f.Add(4);
+        for (int page : c.order) {
+            f.notebook->SetSelection(page, false);
+        }
+        f.recorder->Take();
+        wxWeakRef<wxWindow> page(f.notebook->GetPage(c.remove));
+        f.notebook->DeletePage(c.remove, c.notify);
+        EXPECT_EQ(f.recorder->Take(), c.events) << c.what;
+        EXPECT_EQ(f.notebook->GetPageCount(), 3) << c.what;
+        EXPECT_EQ(f.notebook->GetSelection(), c.selectedAfter) << c.what;
+        EXPECT_EQ(f.ShownPage(), c.selectedAfter) << c.what;
+        EXPECT_EQ(f.History(), c.historyAfter) << c.what;
+        EXPECT_FALSE(page) << c.what << ": the page window is destroyed";
+    }
+}
+
+TEST(Notebook, DeletingTheLastPageLeavesNoSelection) {
+    NotebookFixture f;
+    f.Add(1);
+    f.recorder->Take();
+    f.notebook->DeletePage(1, true);  // out of range
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    f.notebook->DeletePage(0, true);
+    EXPECT_EQ(f.recorder->Take(), (Lines{"Closing 0 -1 strip", "Closed 0 -1 strip"}));
+    EXPECT_EQ(f.notebook->GetPageCount(), 0);
+    EXPECT_EQ(f.notebook->GetSelection(), -1);
+    EXPECT_TRUE(f.notebook->GetHistory().IsEmpty());
+    // A new first page is selected again.
+    f.Add(1);
+    EXPECT_EQ(f.recorder->Take(), Lines{"Changed 0 0 notebook"});
+}
+
+TEST(Notebook, AVetoedCloseKeepsEverything) {
+    NotebookFixture f;
+    f.Add(3);
+    f.notebook->SetSelection(1, false);
+    f.recorder->Take();
+    f.recorder->VetoNext();
+    f.notebook->DeletePage(1, true);
+    EXPECT_EQ(f.recorder->Take(), Lines{"Closing 1 -1 strip"});
+    EXPECT_EQ(f.notebook->GetPageCount(), 3);
+    EXPECT_EQ(f.notebook->GetSelection(), 1);
+    EXPECT_EQ(f.History(), (Lines{"Page 1", "Page 0"}));
+}
+
+TEST(Notebook, ScreenshotsOfTheStyles) {
+    struct Case {
+        const char* name;
+        long style;
+    } const cases[] = {
+        {"notebook-top", NB_TABS_TOP | NB_SELECTED_MARK | NB_CLOSE_BUTTON | NB_DROP_BUTTON},
+        {"notebook-bottom", NB_TABS_BOTTOM | NB_SELECTED_MARK | NB_NO_DRAG},
+        {"notebook-left-icons", NB_TABS_LEFT | NB_GRADIENT | NB_NO_DRAG | NB_ICONS_ONLY},
+        {"notebook-left-text", NB_TABS_LEFT | NB_GRADIENT | NB_SELECTED_MARK | NB_CLOSE_BUTTON},
+        {"notebook-right-text", NB_SELECTED_MARK | NB_BORDER},
+    };
+    const char* icons[] = {"computer.png", "capture.png", "chart_pie.png"};
+    for (const Case& c : cases) {
+        NotebookFixture f(c.style);
+        for (int i = 0; i < 3; ++i) {
+            const wxString text = wxString::Format("Trace %d.pcap", i);
+            f.notebook->AddPage(MakePage(f.frame.get(), text), text, *BitmapCache::Instance()->GetBitmap(icons[i]),
+                                i == 1);
+        }
+        f.frame->Layout();
+        guitest::Pump(100);
+        EXPECT_FALSE(guitest::SaveScreenshot(f.frame.get(), c.name).empty());
+    }
+}
+
+}  // namespace
