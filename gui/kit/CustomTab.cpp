@@ -279,6 +279,7 @@ void CustomTab::OnEraseBackground(wxEraseEvent&) {}
 
 void CustomTab::OnLeftDown(wxMouseEvent& event) {
     m_leftDown = true;
+    m_dragOver = this;
     if (m_closeRect.Contains(event.GetPosition())) {
         if (m_selected) {
             m_closeState = 1;
@@ -325,9 +326,21 @@ void CustomTab::OnLeftUp(wxMouseEvent& event) {
 }
 
 void CustomTab::OnMotion(wxMouseEvent& event) {
-    if (event.LeftIsDown() && m_leftDown) {
-        if (wxTabContainer* strip = Strip()) {
-            strip->SetDraggedTab(this);
+    wxTabContainer* strip = Strip();
+    if (strip != nullptr && event.LeftIsDown() && m_leftDown) {
+        strip->SetDraggedTab(this);
+        // GTK grabs the pointer for the pressed tab, so while it is dragged the
+        // other tabs see no enter: the tab under the pointer is looked up here, and
+        // entering it (not every move over it) moves the dragged tab there.
+        auto* over = dynamic_cast<CustomTab*>(wxFindWindowAtPoint(ClientToScreen(event.GetPosition())));
+        if (over != nullptr && over->GetParent() != strip) {
+            over = nullptr;
+        }
+        if (over != m_dragOver) {
+            m_dragOver = over;
+            if (over != nullptr && over != this && !(m_style & NB_NO_DRAG)) {
+                strip->MoveDraggedTab(over);
+            }
         }
     }
     event.Skip();

@@ -65,4 +65,6 @@ private:
     long m_style;
     int m_closeState = 0;  // 1 while the close button is pressed
     int m_closeSpacing = 3;
+    // While this tab is dragged: the tab last under the pointer (compared only).
+    const CustomTab* m_dragOver = nullptr;
 };

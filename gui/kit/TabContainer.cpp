@@ -210,7 +210,9 @@ bool wxTabContainer::IsTabVisible(CustomTab* tab, bool fully) const {
     }
     const int stripWidth = GetClientSize().x;
     const int x = tab->GetPosition().x;
-    const int width = tab->GetSize().x;
+    // The tab's own width: a box sizer squeezes the tabs that run past its end
+    // (down to nothing) instead of letting them stick out.
+    const int width = tab->GetMinSize().x;
     if (x > stripWidth) {
         return false;
     }
@@ -367,6 +369,9 @@ void wxTabContainer::OnPaint(wxPaintEvent&) {
 void wxTabContainer::OnEraseBackground(wxEraseEvent&) {}
 
 void wxTabContainer::OnSize(wxSizeEvent& event) {
+    // The tabs are measured against the new width: lay them out in it first (the
+    // default handling would do it only after this handler).
+    Layout();
     ResizeTabs();
     Refresh();
     event.Skip();

@@ -236,6 +236,261 @@ TEST(Notebook, AVetoedCloseKeepsEverything) {
     EXPECT_EQ(f.History(), (Lines{"Page 1", "Page 0"}));
 }
 
+// The mouse through the real input path: press, move and release on the tabs.
+class TabMouse {
+public:
+    // Moves to a point of window (client coordinates) and lets it see the move.
+    void MoveTo(wxWindow* window, wxPoint point) {
+        m_sim.MouseMove(window->ClientToScreen(point));
+        guitest::Pump(30);
+    }
+    void Down(int button = wxMOUSE_BTN_LEFT) {
+        m_sim.MouseDown(button);
+        guitest::Pump(30);
+    }
+    void Up(int button = wxMOUSE_BTN_LEFT) {
+        m_sim.MouseUp(button);
+        guitest::Pump(30);
+    }
+    void ClickAt(wxWindow* window, wxPoint point, int button = wxMOUSE_BTN_LEFT) {
+        MoveTo(window, point);
+        Down(button);
+        Up(button);
+    }
+
+private:
+    wxUIActionSimulator m_sim;
+};
+
+wxPoint Centre(const wxRect& r) {
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+}
+wxPoint Centre(wxWindow* window) {
+    return Centre(wxRect(window->GetClientSize()));
+}
+
+TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
+    NotebookFixture f(NB_TABS_TOP | NB_CLOSE_BUTTON);
+    f.Add(3);
+    f.notebook->SetSelection(1, false);
+    guitest::Pump(100);
+    CustomTab* tab = f.Tab(1);
+    const wxRect close = tab->GetCloseRect();
+    ASSERT_FALSE(close.IsEmpty()) << "painted with its close button";
+    ASSERT_TRUE(wxRect(tab->GetClientSize()).Contains(close));
+    f.recorder->Take();
+    TabMouse mouse;
+
+    // Pressed, moved off the tab, released: nothing.
+    mouse.MoveTo(tab, Centre(close));
+    mouse.Down();
+    mouse.MoveTo(f.notebook->GetPage(1), wxPoint(50, 50));
+    mouse.Up();
+    // Pressed, out and back in, released: leaving reset the press.
+    mouse.MoveTo(tab, Centre(close));
+    mouse.Down();
+    mouse.MoveTo(f.notebook->GetPage(1), wxPoint(50, 50));
+    mouse.MoveTo(tab, Centre(close));
+    mouse.Up();
+    guitest::Pump(50);
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    EXPECT_EQ(f.notebook->GetPageCount(), 3);
+
+    // Pressed and released on it: the request is queued and the page goes.
+    mouse.MoveTo(tab, Centre(close));
+    mouse.Down();
+    mouse.Up();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 2; }, 2000));
+    EXPECT_EQ(f.recorder->Take(),
+              (Lines{"Closing 1 -1 strip", "Changing 0 -1 strip", "Changed 0 -1 notebook", "Closed 1 -1 strip"}));
+    EXPECT_EQ(f.notebook->GetPageText(0), "Page 0");
+    EXPECT_EQ(f.notebook->GetPageText(1), "Page 2");
+}
+
+TEST(NotebookMouse, ClicksSelectAndCloseTabs) {
+    NotebookFixture f(NB_TABS_TOP | NB_CLOSE_BUTTON | NB_MIDDLE_CLICK_CLOSES);
+    f.Add(4);
+    guitest::Pump(100);
+    f.recorder->Take();
+    TabMouse mouse;
+
+    // The close area of a tab that is not selected is just part of the tab.
+    const wxRect hiddenClose = f.Tab(2)->GetCloseRect();
+    ASSERT_FALSE(hiddenClose.IsEmpty());
+    mouse.ClickAt(f.Tab(2), Centre(hiddenClose));
+    EXPECT_EQ(f.recorder->Take(), (Lines{"Changing 2 0 strip", "Changed 2 0 notebook"}));
+    EXPECT_EQ(f.notebook->GetPageCount(), 4);
+
+    // A left click on the selected tab (off its close button) does nothing.
+    mouse.ClickAt(f.Tab(2), wxPoint(8, f.Tab(2)->GetClientSize().y / 2));
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+
+    // A right click selects without a word.
+    mouse.ClickAt(f.Tab(3), Centre(f.Tab(3)), wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    EXPECT_EQ(f.notebook->GetSelection(), 3);
+    EXPECT_EQ(f.ShownPage(), 3);
+    EXPECT_EQ(f.History(), (Lines{"Page 3", "Page 2", "Page 0"}));
+
+    // A middle click closes a tab that is not selected.
+    mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 3; }, 2000));
+    EXPECT_EQ(f.recorder->Take(),
+              (Lines{"Closing 1 -1 strip", "Changing 2 2 strip", "Changed 2 2 notebook", "Closed 1 -1 strip"}));
+    EXPECT_EQ(f.notebook->GetPageText(2), "Page 3");
+}
+
+TEST(NotebookMouse, MiddleClickNeedsItsStyle) {
+    NotebookFixture f(NB_TABS_TOP);
+    f.Add(2);
+    guitest::Pump(100);
+    f.recorder->Take();
+    TabMouse mouse;
+    mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
+    guitest::Pump(100);
+    EXPECT_EQ(f.recorder->Take(), Lines{});
+    EXPECT_EQ(f.notebook->GetPageCount(), 2);
+}
+
+TEST(NotebookMouse, AVetoedCloseRequestKeepsThePage) {
+    NotebookFixture f(NB_TABS_TOP | NB_MIDDLE_CLICK_CLOSES);
+    f.Add(2);
+    guitest::Pump(100);
+    f.recorder->Take();
+    f.recorder->VetoNext();
+    TabMouse mouse;
+    mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
+    guitest::Pump(100);
+    EXPECT_EQ(f.recorder->Take(), Lines{"Closing 1 -1 strip"});
+    EXPECT_EQ(f.notebook->GetPageCount(), 2);
+}
+
+TEST(NotebookMouse, DraggingATabReordersTheStrip) {
+    NotebookFixture f(NB_TABS_TOP);
+    f.Add(4);
+    guitest::Pump(100);
+    f.recorder->Take();
+    TabMouse mouse;
+    CustomTab* dragged = f.Tab(0);
+    mouse.MoveTo(dragged, Centre(dragged));
+    mouse.Down();
+    mouse.MoveTo(dragged, Centre(dragged) + wxPoint(3, 0));
+    EXPECT_EQ(f.notebook->GetTabContainer()->GetDraggedTab(), dragged);
+    mouse.MoveTo(f.Tab(2), Centre(f.Tab(2)));
+    mouse.Up();
+    EXPECT_EQ(f.notebook->GetTabContainer()->GetDraggedTab(), nullptr);
+    EXPECT_EQ(f.notebook->GetTabContainer()->TabToIndex(dragged), 2);
+    EXPECT_EQ(f.notebook->GetPageText(0), "Page 1");
+    EXPECT_EQ(f.notebook->GetSelection(), 2);
+    EXPECT_EQ(f.recorder->Take(), Lines{}) << "moving sends nothing";
+}
+
+TEST(Notebook, MovingTheDraggedTabPutsItBeforeOrAfterItsTarget) {
+    struct Case {
+        int dragged;
+        int target;
+        const char* order;  // page numbers after the move
+    } const cases[] = {
+        {0, 2, "1203"},  // dragged forward: after the target
+        {3, 1, "0312"},  // dragged back: before the target
+        {1, 3, "0231"},  // onto the last tab: appended
+        {2, 0, "2013"},  // onto the first tab
+        {1, 1, "0123"},  // onto itself: nothing
+    };
+    for (const Case& c : cases) {
+        NotebookFixture f;
+        f.Add(4);
+        f.notebook->SetSelection(2, false);
+        f.recorder->Take();
+        wxTabContainer* strip = f.notebook->GetTabContainer();
+        strip->SetDraggedTab(f.Tab(c.dragged));
+        strip->MoveDraggedTab(f.Tab(c.target));
+        std::string order;
+        for (int i = 0; i < f.notebook->GetPageCount(); ++i) {
+            order += f.notebook->GetPageText(i).Last();
+        }
+        EXPECT_EQ(order, c.order) << c.dragged << " onto " << c.target;
+        EXPECT_EQ(f.notebook->GetPageText(f.notebook->GetSelection()), "Page 2") << "the selection stays";
+        EXPECT_EQ(f.History(), (Lines{"Page 2", "Page 0"}));
+        EXPECT_EQ(f.recorder->Take(), Lines{});
+    }
+    NotebookFixture f;
+    f.Add(2);
+    f.notebook->GetTabContainer()->MoveDraggedTab(f.Tab(1));  // nothing dragged
+    EXPECT_EQ(f.notebook->GetPageText(0), "Page 0");
+}
+
+TEST(NotebookMouse, NoDragStyleKeepsTheOrder) {
+    NotebookFixture f(NB_TABS_TOP | NB_NO_DRAG);
+    f.Add(3);
+    guitest::Pump(100);
+    TabMouse mouse;
+    mouse.MoveTo(f.Tab(0), Centre(f.Tab(0)));
+    mouse.Down();
+    mouse.MoveTo(f.Tab(0), Centre(f.Tab(0)) + wxPoint(3, 0));
+    mouse.MoveTo(f.Tab(2), Centre(f.Tab(2)));
+    mouse.Up();
+    EXPECT_EQ(f.notebook->GetPageText(0), "Page 0");
+    EXPECT_EQ(f.notebook->GetPageText(2), "Page 2");
+}
+
+// The shown tabs: "-" for a hidden one, the page number for a shown one.
+std::string ShownTabs(const NotebookFixture& f) {
+    std::string shown;
+    for (int i = 0; i < f.notebook->GetPageCount(); ++i) {
+        shown += f.Tab(i)->IsShown() ? std::to_string(i) : "-";
+    }
+    return shown;
+}
+
+void ResizeFrame(NotebookFixture& f, int width) {
+    f.frame->SetSize(width, 300);
+    f.frame->Layout();
+    guitest::Pump(100);
+}
+
+TEST(Notebook, TabsThatDoNotFitAreHiddenFromTheStart) {
+    NotebookFixture f(NB_TABS_TOP | NB_SELECTED_MARK, wxSize(600, 300));
+    f.Add(6);
+    const int tabWidth = f.Tab(0)->GetSize().x + 6;  // with the sizer's border
+    ASSERT_GT(tabWidth, 20);
+    EXPECT_EQ(ShownTabs(f), "012345");
+
+    ResizeFrame(f, tabWidth * 3 + tabWidth / 2);  // room for three and a half tabs
+    EXPECT_EQ(ShownTabs(f), "012345") << "a narrower strip hides nothing by itself";
+    wxTabContainer* strip = f.notebook->GetTabContainer();
+    EXPECT_FALSE(strip->IsTabVisible(f.Tab(5), true));
+    f.notebook->SetSelection(5, true);
+    EXPECT_EQ(ShownTabs(f), "---345");
+    EXPECT_TRUE(strip->IsTabVisible(f.Tab(5), true));
+    f.notebook->SetSelection(4, true);  // in view already: nothing moves
+    EXPECT_EQ(ShownTabs(f), "---345");
+    // Hidden: every tab is shown again, then hidden from the start until it is in
+    // view; the first one goes even though the second would fit beside it.
+    f.notebook->SetSelection(1, true);
+    EXPECT_EQ(ShownTabs(f), "-12345");
+    EXPECT_TRUE(strip->IsTabVisible(f.Tab(1), true));
+    f.notebook->SetSelection(5, true);
+    EXPECT_EQ(ShownTabs(f), "---345");
+
+    ResizeFrame(f, tabWidth * 4 + tabWidth / 2);  // one more fits: the one before the first shown
+    EXPECT_EQ(ShownTabs(f), "--2345");
+    EXPECT_TRUE(strip->IsTabVisible(f.Tab(5), true));
+    ResizeFrame(f, tabWidth * 7);
+    EXPECT_EQ(ShownTabs(f), "012345");
+}
+
+TEST(Notebook, ASingleShownTabGetsItsNeighboursBackWhenThereIsRoom) {
+    NotebookFixture f(NB_TABS_TOP, wxSize(600, 300));
+    f.Add(4);
+    const int tabWidth = f.Tab(0)->GetSize().x + 6;
+    ResizeFrame(f, tabWidth + tabWidth / 2);
+    f.notebook->SetSelection(3, true);
+    EXPECT_EQ(ShownTabs(f), "---3");
+    ResizeFrame(f, tabWidth * 5);
+    EXPECT_EQ(ShownTabs(f), "0123");
+}
+
 TEST(Notebook, ScreenshotsOfTheStyles) {
     struct Case {
         const char* name;
