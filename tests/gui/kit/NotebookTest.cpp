@@ -491,6 +491,29 @@ TEST(Notebook, ASingleShownTabGetsItsNeighboursBackWhenThereIsRoom) {
     EXPECT_EQ(ShownTabs(f), "0123");
 }
 
+TEST(Notebook, PlainNavigationKeysGoToTheParent) {
+    guitest::TestFrame frame;
+    auto* parent = new wxPanel(frame.get());
+    auto* notebook = new Notebook(parent, wxID_ANY);
+    notebook->AddPage(new wxPanel(parent), "Page 0");
+    wxWindow* focusSeen = nullptr;
+    int seen = 0;
+    parent->Bind(wxEVT_NAVIGATION_KEY, [&](wxNavigationKeyEvent& e) {
+        ++seen;
+        focusSeen = e.GetCurrentFocus();
+    });
+    wxNavigationKeyEvent tab;
+    tab.SetDirection(true);
+    tab.SetFromTab(true);
+    notebook->GetEventHandler()->ProcessEvent(tab);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(focusSeen, notebook);
+    EXPECT_EQ(notebook->GetNavDialog(), nullptr);
+    // A null page is no page.
+    notebook->AddPage(nullptr, "nothing");
+    EXPECT_EQ(notebook->GetPageCount(), 1);
+}
+
 TEST(Notebook, ScreenshotsOfTheStyles) {
     struct Case {
         const char* name;
@@ -514,6 +537,18 @@ TEST(Notebook, ScreenshotsOfTheStyles) {
         guitest::Pump(100);
         EXPECT_FALSE(guitest::SaveScreenshot(f.frame.get(), c.name).empty());
     }
+    // A strip too narrow for its tabs, the last one selected: the first ones hide,
+    // the drop button still lists them.
+    NotebookFixture f(NB_TABS_TOP | NB_SELECTED_MARK | NB_CLOSE_BUTTON | NB_DROP_BUTTON, wxSize(330, 160));
+    for (int i = 0; i < 6; ++i) {
+        const wxString text = wxString::Format("Trace %d.pcap", i);
+        f.notebook->AddPage(MakePage(f.frame.get(), text), text, wxNullBitmap, true);
+    }
+    f.frame->Layout();
+    guitest::Pump(100);
+    EXPECT_TRUE(f.notebook->GetTabContainer()->IsTabVisible(f.Tab(5), true));
+    EXPECT_FALSE(f.Tab(0)->IsShown());
+    EXPECT_FALSE(guitest::SaveScreenshot(f.frame.get(), "notebook-narrow").empty());
 }
 
 }  // namespace
