@@ -11,9 +11,13 @@
 #include "gui/kit/TabContainer.h"
 #include "gui/kit/TabDrawing.h"
 #include "gui/shell/BitmapCache.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
+
+using kittest::Pixel;
+using kittest::Shot;
 
 struct TabFixture {
     TabFixture(long style, const std::vector<wxString>& texts, const wxBitmap& icon = wxNullBitmap,
@@ -34,16 +38,6 @@ struct TabFixture {
     guitest::TestFrame frame;
     Notebook* notebook;
 };
-
-wxImage Shot(wxWindow* window, const wxString& name) {
-    const wxString path = guitest::SaveScreenshot(window, name);
-    EXPECT_FALSE(path.empty()) << name;
-    return wxImage(path, wxBITMAP_TYPE_PNG);
-}
-
-wxColour Pixel(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 bool IsInk(const wxImage& image, int x, int y) {
     return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 250;

@@ -15,6 +15,7 @@
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookEvent.h"
 #include "gui/kit/TabContainer.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -121,19 +122,18 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     // Painted: nothing but the face colour.
     f.notebook->AddPage(new wxPanel(f.frame.get()), "Page 0", wxNullBitmap, false);
     guitest::Pump(100);
-    const wxString withTab = guitest::SaveScreenshot(f.button, "dropbutton-arrow");
-    ASSERT_FALSE(withTab.empty());
-    const wxImage arrow(withTab, wxBITMAP_TYPE_PNG);
+    const wxImage arrow = kittest::Shot(f.button, "dropbutton-arrow");
+    ASSERT_TRUE(arrow.IsOk());
     // The bar and the tip of the triangle are black, beside them the face.
-    EXPECT_EQ(wxColour(arrow.GetRed(4, 6), arrow.GetGreen(4, 6), arrow.GetBlue(4, 6)), *wxBLACK);
-    EXPECT_EQ(wxColour(arrow.GetRed(7, 11), arrow.GetGreen(7, 11), arrow.GetBlue(7, 11)), *wxBLACK);
-    EXPECT_NE(wxColour(arrow.GetRed(6, 11), arrow.GetGreen(6, 11), arrow.GetBlue(6, 11)), *wxBLACK);
-    EXPECT_NE(wxColour(arrow.GetRed(4, 7), arrow.GetGreen(4, 7), arrow.GetBlue(4, 7)), *wxBLACK);
+    EXPECT_EQ(kittest::Pixel(arrow, 4, 6), *wxBLACK);
+    EXPECT_EQ(kittest::Pixel(arrow, 7, 11), *wxBLACK);
+    EXPECT_NE(kittest::Pixel(arrow, 6, 11), *wxBLACK);
+    EXPECT_NE(kittest::Pixel(arrow, 4, 7), *wxBLACK);
     f.notebook->DeletePage(0, false);
     guitest::Pump(100);
-    const wxImage empty(guitest::SaveScreenshot(f.button, "dropbutton-empty"), wxBITMAP_TYPE_PNG);
+    const wxImage empty = kittest::Shot(f.button, "dropbutton-empty");
     ASSERT_TRUE(empty.IsOk());
-    EXPECT_NE(wxColour(empty.GetRed(4, 6), empty.GetGreen(4, 6), empty.GetBlue(4, 6)), *wxBLACK);
+    EXPECT_NE(kittest::Pixel(empty, 4, 6), *wxBLACK);
 }
 
 }  // namespace

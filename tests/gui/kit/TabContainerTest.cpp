@@ -8,13 +8,12 @@
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
 #include "gui/kit/TabDrawing.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
 
-wxColour Pixel(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using kittest::Pixel;
 
 TEST(TabContainer, StripFacePaintsAGradientTowardThePagesOnlyWithTabs) {
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
@@ -32,7 +31,7 @@ TEST(TabContainer, StripFacePaintsAGradientTowardThePagesOnlyWithTabs) {
     guitest::Pump(100);
     wxTabContainer* strip = notebook->GetTabContainer();
 
-    const wxImage empty(guitest::SaveScreenshot(strip, "strip-empty"), wxBITMAP_TYPE_PNG);
+    const wxImage empty = kittest::Shot(strip, "strip-empty");
     ASSERT_TRUE(empty.IsOk());
     ASSERT_GT(empty.GetHeight(), 4);
     for (int y = 0; y < empty.GetHeight(); ++y) {
@@ -42,7 +41,7 @@ TEST(TabContainer, StripFacePaintsAGradientTowardThePagesOnlyWithTabs) {
     notebook->AddPage(new wxPanel(frame.get()), "Hosts", wxNullBitmap, true);
     frame->Layout();
     guitest::Pump(100);
-    const wxImage strip1(guitest::SaveScreenshot(strip, "strip-gradient"), wxBITMAP_TYPE_PNG);
+    const wxImage strip1 = kittest::Shot(strip, "strip-gradient");
     ASSERT_TRUE(strip1.IsOk());
     const int h = strip1.GetHeight();
     const int x = strip1.GetWidth() - 10;  // right of the tab

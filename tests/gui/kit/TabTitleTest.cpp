@@ -4,17 +4,15 @@
 #include <wx/uiaction.h>
 
 #include "gui/kit/TabTitle.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
 
-wxColour Pixel(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using kittest::Pixel;
 
-bool Near(const wxColour& a, const wxColour& b, int tolerance = 6) {
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
-           std::abs(a.Blue() - b.Blue()) <= tolerance;
+bool Near(const wxColour& a, const wxColour& b) {
+    return kittest::Near(a, b, 6);
 }
 
 struct ButtonFixture {
@@ -41,7 +39,7 @@ struct ButtonFixture {
         guitest::Pump(100);
     }
     wxImage Shot(const wxString& name) {
-        return wxImage(guitest::SaveScreenshot(button, name), wxBITMAP_TYPE_PNG);
+        return kittest::Shot(button, name);
     }
     void Hover() {
         sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(40, 15));

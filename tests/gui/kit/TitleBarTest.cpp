@@ -3,18 +3,15 @@
 #include <wx/sizer.h>
 
 #include "gui/kit/TitleBar.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
 
-wxColour Pixel(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using kittest::Pixel;
 
-// Colours within a few steps of each other (a gradient's end pixel is one step in).
 bool Near(const wxColour& a, const wxColour& b, int tolerance = 12) {
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
-           std::abs(a.Blue() - b.Blue()) <= tolerance;
+    return kittest::Near(a, b, tolerance);
 }
 
 // The rows that hold dark or white text pixels other than the gradient's.
@@ -54,7 +51,7 @@ struct BarFixture {
 TEST(TitleBar, GradientRunsFromBlueToTheParentWithWhiteText) {
     BarFixture f;
     EXPECT_EQ(f.bar->GetSize().y, 23);
-    const wxImage image(guitest::SaveScreenshot(f.bar, "titlebar"), wxBITMAP_TYPE_PNG);
+    const wxImage image = kittest::Shot(f.bar, "titlebar");
     ASSERT_TRUE(image.IsOk());
     const int w = image.GetWidth();
     EXPECT_TRUE(Near(Pixel(image, 0, 1), wxColour(28, 102, 255))) << Pixel(image, 0, 1).GetAsString();
@@ -78,7 +75,7 @@ TEST(TitleBar, SettersTakeEffectAtTheNextPaint) {
     f.bar->SetTitle("Application");
     f.bar->Refresh();
     guitest::Pump(100);
-    const wxImage image(guitest::SaveScreenshot(f.bar, "titlebar-down"), wxBITMAP_TYPE_PNG);
+    const wxImage image = kittest::Shot(f.bar, "titlebar-down");
     ASSERT_TRUE(image.IsOk());
     const int w = image.GetWidth();
     EXPECT_TRUE(Near(Pixel(image, w - 2, 0), wxColour(193, 211, 226))) << "top: start colour";
@@ -92,7 +89,7 @@ TEST(TitleBar, TextTallerThanTheBarStartsAtItsTop) {
     f.bar->SetSize(f.bar->GetSize().x, 8);
     guitest::Pump(100);
     ASSERT_EQ(f.bar->GetSize().y, 8);
-    const wxImage image(guitest::SaveScreenshot(f.bar, "titlebar-short"), wxBITMAP_TYPE_PNG);
+    const wxImage image = kittest::Shot(f.bar, "titlebar-short");
     ASSERT_TRUE(image.IsOk());
     // Centred, the text would start above the bar and its capitals would be cut
     // at the top edge; drawn from the top edge, the space above them shows.
