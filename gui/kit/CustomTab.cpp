@@ -177,12 +177,12 @@ void CustomTab::OnPaint(wxPaintEvent&) {
             if (m_selected) {
                 fdc.DrawBitmap(m_closeState == 1 ? m_closePressedBitmap : m_closeBitmap, x, y0 + d, true);
             }
-            // The click area is where the button is drawn, in window coordinates
-            // after the face is turned.
+            // The click area in window coordinates; on a turned tab it is placed
+            // about the turned button and covers its cross.
             if (m_orientation == wxLEFT) {
-                m_closeRect = wxRect(y0, W - x - kCloseSize, kCloseSize, kCloseSize);
+                m_closeRect = wxRect(y0, m_margin, kCloseSize, kCloseSize);
             } else if (m_orientation == wxRIGHT) {
-                m_closeRect = wxRect(H - y0 - kCloseSize, x, kCloseSize, kCloseSize);
+                m_closeRect = wxRect(y0, x, kCloseSize, kCloseSize);
             } else {
                 m_closeRect = wxRect(x, y0, kCloseSize, kCloseSize);
             }

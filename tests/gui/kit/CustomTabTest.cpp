@@ -133,6 +133,36 @@ TEST(CustomTab, OnlyTheSelectedTabShowsItsCloseButton) {
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }
 
+// The click area of the close button is where its cross is drawn, turned tabs
+// included.
+TEST(CustomTab, CloseAreaCoversTheDrawnCross) {
+    const struct {
+        const char* name;
+        long style;
+    } cases[] = {
+        {"tab-close-top", NB_TABS_TOP},
+        {"tab-close-bottom", NB_TABS_BOTTOM},
+        {"tab-close-left", NB_TABS_LEFT},
+        {"tab-close-right", NB_BORDER},
+    };
+    for (const auto& c : cases) {
+        TabFixture f(c.style | NB_CLOSE_BUTTON, {"Conversations"});
+        const wxImage image = Shot(f.Tab(0), c.name);
+        ASSERT_TRUE(image.IsOk());
+        wxRect cross;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                if (Pixel(image, x, y) == wxColour(85, 85, 85)) {
+                    cross = cross.IsEmpty() ? wxRect(x, y, 1, 1) : cross.Union(wxRect(x, y, 1, 1));
+                }
+            }
+        }
+        // 8 x 7 pixels, 7 x 8 when turned.
+        ASSERT_EQ(cross.width * cross.height, 56) << c.name << ": the cross is drawn whole";
+        EXPECT_TRUE(f.Tab(0)->GetCloseRect().Contains(cross)) << c.name;
+    }
+}
+
 TEST(CustomTab, SizeLeavesRoomForWhatTheTabShows) {
     const wxBitmap icon = *BitmapCache::Instance()->GetBitmap("computer.png");
     ASSERT_TRUE(icon.IsOk());
