@@ -38,7 +38,8 @@ void wxTreeListCtrl::DoHeaderLayout() {
         m_header_win->SetSize(0, 0, w, m_headerHeight, wxSIZE_AUTO);
         m_header_win->Refresh();
     }
-    if (m_main_win) m_main_win->SetSize(0, m_headerHeight, w, h - m_headerHeight, wxSIZE_AUTO);
+    // Never a negative height (the control may still be smaller than its header).
+    if (m_main_win) m_main_win->SetSize(0, m_headerHeight, w, std::max(0, h - m_headerHeight), wxSIZE_AUTO);
 }
 
 void wxTreeListCtrl::OnSize(wxSizeEvent&) { DoHeaderLayout(); }
