@@ -38,12 +38,7 @@ wxTreeListMainWindow::wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id
 
     Bind(wxEVT_PAINT, &wxTreeListMainWindow::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK,
-                             wxEVT_AUX1_DOWN, wxEVT_AUX1_UP, wxEVT_AUX1_DCLICK, wxEVT_AUX2_DOWN, wxEVT_AUX2_UP,
-                             wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
-                             wxEVT_MOUSEWHEEL})
-        Bind(wxEventTypeTag<wxMouseEvent>(type), &wxTreeListMainWindow::OnMouse, this);
+    BindMouseEvents(this, &wxTreeListMainWindow::OnMouse);
     Bind(wxEVT_CHAR, &wxTreeListMainWindow::OnChar, this);
     Bind(wxEVT_SET_FOCUS, &wxTreeListMainWindow::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &wxTreeListMainWindow::OnKillFocus, this);

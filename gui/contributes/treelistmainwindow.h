@@ -40,6 +40,18 @@ enum {
     FIND_NOCASE = 0x20,
 };
 
+// Binds every mouse event type to one handler: the header and the item area both
+// take the whole mouse stream through a single OnMouse.
+template <class Window>
+void BindMouseEvents(Window* window, void (Window::*handler)(wxMouseEvent&)) {
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK,
+                             wxEVT_AUX1_DOWN, wxEVT_AUX1_UP, wxEVT_AUX1_DCLICK, wxEVT_AUX2_DOWN, wxEVT_AUX2_UP,
+                             wxEVT_AUX2_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
+                             wxEVT_MOUSEWHEEL})
+        window->Bind(wxEventTypeTag<wxMouseEvent>(type), handler, window);
+}
+
 class wxTreeListRenameTimer : public wxTimer {
 public:
     explicit wxTreeListRenameTimer(wxTreeListMainWindow* owner) : m_owner(owner) { SetOwner(this); }
