@@ -117,5 +117,11 @@ void PlaceholderView::ShowState() {
     if (m_last && m_last->m_address.kind != Address::NONE) {
         text += wxString::Format(_(", host: %s"), FormatAddress(m_last->m_address));
     }
+    if (m_last && m_last->m_action != 0) {
+        text += ", " + m_last->m_caption;
+    }
+    if (m_last && m_last->m_layer >= 0) {
+        text += wxString::Format(_(", layer %d"), m_last->m_layer);
+    }
     m_state->SetLabel(text);
 }

@@ -137,6 +137,7 @@ void TarvineRoot::RemovePage(int index) {
 }
 
 wxWindow* TarvineRoot::CreateMonitorPage(IMonitorObj* monitor) {
+    wxCHECK_MSG(m_notebook && monitor, nullptr, "the main frame sets its notebook first");
     auto* page = new MonitorPageContext(kMonitorPageName, PAGE_MONITOR, monitor->GetVaEngine(), nullptr);
     page->SetMonitorObj(monitor);
     auto* panel = new MonitorPanel(m_notebook, page);
@@ -149,6 +150,7 @@ wxWindow* TarvineRoot::CreateMonitorPage(IMonitorObj* monitor) {
 }
 
 CapturePanel* TarvineRoot::CreateCapturePage(ICaptureObj* capture) {
+    wxCHECK_MSG(m_notebook && capture, nullptr, "the main frame sets its notebook first");
     int index = FindPageIndex(kCapturePageName);
     if (index < 0) {
         auto* page =
@@ -166,6 +168,7 @@ CapturePanel* TarvineRoot::CreateCapturePage(ICaptureObj* capture) {
 }
 
 wxWindow* TarvineRoot::CreateTracePage(const wxString& path, ITraceFileObj* traceFile) {
+    wxCHECK_MSG(m_notebook && traceFile, nullptr, "the main frame sets its notebook first");
     auto* page =
         new TracePageContext(path, PAGE_TRACE_FILE, traceFile->GetVaEngine(), traceFile->GetDissectEngine());
     page->SetTraceFileObj(traceFile);
