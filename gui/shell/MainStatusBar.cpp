@@ -3,6 +3,9 @@
 #include <wx/intl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "gui/kit/LedGaugeBar.h"
 #include "gui/shell/BitmapCache.h"
 #include "gui/shell/ShellHelpers.h"
@@ -15,6 +18,7 @@ namespace {
 
 enum { FIELD_HELP, FIELD_DURATION, FIELD_START, FIELD_PACKETS, FIELD_GAUGE, FIELD_LINK, FIELD_COUNT };
 constexpr int kWidths[FIELD_COUNT] = {-1, 130, 180, 130, 150, 30};
+constexpr int kTextMargin = 4;  // between a field's text and each of its edges
 
 }  // namespace
 
@@ -25,8 +29,9 @@ wxEND_EVENT_TABLE()
 MainStatusBar::MainStatusBar(wxWindow* parent) : wxStatusBarEx(parent) {
     m_redDot = *BitmapCache::Instance()->GetBitmap("dot_red.png");
     m_greenDot = *BitmapCache::Instance()->GetBitmap("dot_green.png");
+    std::copy(std::begin(kWidths), std::end(kWidths), m_fieldWidths);
     SetFieldsCount(FIELD_COUNT);
-    SetStatusWidths(FIELD_COUNT, kWidths);
+    SetStatusWidths(FIELD_COUNT, m_fieldWidths);
 
     m_linkDot = new wxStaticBitmapEx(this, wxID_ANY, m_redDot);
     AddFieldControl(FIELD_LINK, m_linkDot, 5);
@@ -34,20 +39,20 @@ MainStatusBar::MainStatusBar(wxWindow* parent) : wxStatusBarEx(parent) {
     m_gauge->SetRange(10000);  // hundredths of a percent
     AddFieldControl(FIELD_GAUGE, m_gauge, 3);
 
-    SetStatusText(wxString(_("Packets")) + ": " + wxString::Format("%d", 0), FIELD_PACKETS);
+    SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + wxString::Format("%d", 0));
     m_startTime = wxDateTime::Now();
-    SetStatusText(wxString(_("Start Time")) + ": " + m_startTime.Format(wxDefaultDateTimeFormat), FIELD_START);
-    SetStatusText(DurationText(wxDateTime::Now() - m_startTime), FIELD_DURATION);
+    SetFieldText(FIELD_START, wxString(_("Start Time")) + ": " + m_startTime.Format(wxDefaultDateTimeFormat));
+    SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
     TarvineRoot::Instance()->AddTimerListener(this);
 }
 
 void MainStatusBar::OnTimer(wxTimerEvent&) {
-    SetStatusText(DurationText(wxDateTime::Now() - m_startTime), FIELD_DURATION);
+    SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     if (monitor == nullptr) {
         return;
     }
-    SetStatusText(wxString(_("Packets")) + ": " + FormatCount64(monitor->GetTotalPackets()), FIELD_PACKETS);
+    SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(monitor->GetTotalPackets()));
     const bool up = monitor->IsLinkUp();
     m_linkDot->SetBitmap(up ? m_greenDot : m_redDot);
     m_linkDot->SetToolTip(up ? _("Link Up") : _("Link Down"));
@@ -55,6 +60,17 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
     m_gauge->SetValue(static_cast<int>(utilization));
     m_gauge->Refresh(false);
     m_gauge->SetToolTip(UtilizationText(utilization));
+}
+
+void MainStatusBar::SetFieldText(int field, const wxString& text) {
+    // The locale's date and time, a long count or a translation can be wider than
+    // the field's width: the field grows rather than cut the text off.
+    const int needed = GetTextExtent(text).x + 2 * kTextMargin;
+    if (needed > m_fieldWidths[field]) {
+        m_fieldWidths[field] = needed;
+        SetStatusWidths(FIELD_COUNT, m_fieldWidths);
+    }
+    SetStatusText(text, field);
 }
 
 wxString MainStatusBar::DurationText(const wxTimeSpan& span) {

@@ -33,6 +33,10 @@ public:
     wxStaticBitmapEx* GetLinkDot() const { return m_linkDot; }
 
 private:
+    // Sets a text field, first widening it when the text would not fit.
+    void SetFieldText(int field, const wxString& text);
+
+    int m_fieldWidths[6];  // -1, 130, 180, 130, 150, 30 at first
     wxDateTime m_startTime;
     LedGaugeBar* m_gauge = nullptr;
     wxStaticBitmapEx* m_linkDot = nullptr;
