@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -257,6 +258,12 @@ TEST(TraceFileEndToEndTest, EveryCaptureTheWholeRoad) {
         configtest::TempDir dir;
         const std::string saved = dir.Path() + "filtered.pcap";
         ASSERT_TRUE(object.SaveAs(saved.c_str(), TRACE_FILE_LIBPCAP, true));
+        if (const char* keep = std::getenv("TARVINE_KEEP_SAVED")) {
+            // files/check_saved_with_capinfos.sh reads these back with capinfos.
+            std::filesystem::copy_file(saved, std::string(keep) + "/" + name + "." + filterName + "." +
+                                                  std::to_string(shown.size()) + ".pcap",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         const std::vector<tracetest::Packet> reread = tracetest::ReadAll(saved);
         ASSERT_EQ(reread.size(), shownPackets.size());
         for (size_t i = 0; i < reread.size(); ++i) {
