@@ -113,6 +113,8 @@ void VaEngine::AddTimer(PacketProcessor* processor) {
     m_timers.push_back(processor);
 }
 
-void VaEngine::MarkFlowPacket(uint32_t /*packetIndex*/, uint32_t /*serial*/, uint16_t /*appId*/) {
-    // The packet flow index that keeps the marks is not part of the engine yet.
+void VaEngine::MarkFlowPacket(uint32_t packetIndex, uint32_t serial, uint16_t appId) {
+    if (m_flowIndex) {
+        m_flowIndex->SetMark(packetIndex, FlowMark{serial, appId});
+    }
 }

@@ -23,11 +23,12 @@
 #include "tests/probecore/engine/RuleTestSupport.h"
 
 using namespace ruletest;
+
+namespace {
+
 using filtertest::FrameList;
 using filtertest::ReadSelections;
 using filtertest::Selections;
-
-namespace {
 
 // Every packet of a shared capture parsed into one reused record, as the packet
 // sources do, and tested by each filter; the frames each filter selects. Fails the

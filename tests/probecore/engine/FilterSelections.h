@@ -1,8 +1,8 @@
 #pragma once
 
-// The frames tshark display filters select in the shared captures
+// The frames that tshark display filters select in each shared capture
 // (files/filter-selections.tsv, made by files/make_filter_selections.py; the script
-// states what "the same meaning" as our filters is).
+// states which of our filters each case stands for).
 
 #include <gtest/gtest.h>
 
