@@ -560,7 +560,11 @@ void MainFrame::OnResetAll(wxCommandEvent&) {
 }
 
 void MainFrame::ResetMonitor() {
-    ChangeMonitor([] { IModuleRoot::GetMonitorObj()->ResetStatistics(); });
+    ChangeMonitor([] {
+        if (IMonitorObj* monitor = IModuleRoot::GetMonitorObj()) {
+            monitor->ResetStatistics();
+        }
+    });
 }
 
 void MainFrame::OnStartCapture(wxCommandEvent&) {

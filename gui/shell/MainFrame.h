@@ -57,8 +57,8 @@ public:
 
     // Stores whether the toolbar and the status bar are shown.
     void SaveWindowState();
-    // Deletes every page from the last to the first (the monitor page included),
-    // asking once about unsaved captured packets. The close sequence's last step.
+    // Deletes every page from the last to the first, the monitor page included,
+    // with its context; the close sequence's last step.
     void CloseAllPages();
 
     // Switch Adapter and Reset All: the monitor moved to adapter (or cleared), its

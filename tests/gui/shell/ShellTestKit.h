@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui/kit/GuiConfig.h"
 #include "gui/shell/TarvineRoot.h"
@@ -43,7 +44,31 @@ public:
     static std::string Folder() { return guitest::TestHome() + "program/"; }
     static IGeneralConfig& General() { return *IModuleRoot::GetConfigManager()->GetGeneralConfig(); }
     static IMonitorObj& Monitor() { return *IModuleRoot::GetMonitorObj(); }
+    // The frame needs the live monitor and the capture object of the engine library.
+    static bool HasMonitor() {
+        return IModuleRoot::GetMonitorObj() != nullptr && IModuleRoot::GetCaptureObj() != nullptr;
+    }
 };
+
+// The adapter of that name as the engine's monitor lists it; an empty name when
+// it is not listed.
+inline AdapterInfo ListedAdapter(const std::string& name) {
+    std::vector<AdapterInfo> adapters;
+    IModuleRoot::GetMonitorObj()->GetAdapterList(adapters);
+    for (const AdapterInfo& adapter : adapters) {
+        if (adapter.name == name) {
+            return adapter;
+        }
+    }
+    return AdapterInfo();
+}
+
+// Skips a test (from its body or SetUp) on an engine library built without its
+// monitor and capture objects.
+#define SKIP_WITHOUT_MONITOR()                                                        \
+    if (!ShellTestEngine::HasMonitor()) {                                             \
+        GTEST_SKIP() << "the engine library has no monitor and capture objects yet"; \
+    }
 
 // A message box (wxMessageBox, wxMessageDialog) expected inside wxTEST_DIALOG,
 // answered with answer; its message must contain part.
