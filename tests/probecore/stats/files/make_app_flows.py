@@ -5,7 +5,7 @@ frames each way, its set-up time (tcp.analysis.initial_rtt, in ns) and its
 resent segments: those tshark calls retransmissions, and those it calls
 out-of-order, which in these captures are resends too (tcp-loss.pcap is recorded
 before the loss, so nothing arrives out of order there; tshark names a resend
-out-of-order when it follows the original within a round trip). AppCaptureTest.cpp replays the captures
+out-of-order when it follows the original within a round trip). AppFlowCaptureTest.cpp replays the captures
 through a real engine and compares the application layer's flows with this table.
 
 Run by hand when a capture changes (Debian's tshark: apt-get install -y tshark); the

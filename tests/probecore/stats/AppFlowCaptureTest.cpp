@@ -71,7 +71,7 @@ const AppFlowBase* FindFlow(VaEngine& engine, uint16_t appId, const std::string&
     return nullptr;
 }
 
-TEST(AppCaptureTest, TcpConnectionsAgreeWithTshark) {
+TEST(AppFlowCaptureTest, TcpConnectionsAgreeWithTshark) {
     std::map<std::string, std::unique_ptr<VaEngine>> engines;
     const auto table = FixtureTable("app-flows.tsv");
     EXPECT_GT(table.size(), 20u);
@@ -104,7 +104,7 @@ TEST(AppCaptureTest, TcpConnectionsAgreeWithTshark) {
 
 // Each application's flows, frames and bytes against tshark's conversations of
 // its transport whose server port is the application's.
-TEST(AppCaptureTest, ApplicationsAgreeWithTsharkConversations) {
+TEST(AppFlowCaptureTest, ApplicationsAgreeWithTsharkConversations) {
     struct Row {
         const char* capture;
         const char* table;
@@ -155,7 +155,7 @@ TEST(AppCaptureTest, ApplicationsAgreeWithTsharkConversations) {
 
 // Bytes exactly: every frame of the application's ports in the reference table,
 // with its check sequence.
-TEST(AppCaptureTest, ApplicationBytesAreFrameLengths) {
+TEST(AppFlowCaptureTest, ApplicationBytesAreFrameLengths) {
     struct Row {
         const char* capture;
         uint16_t app;
