@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "probecore/stats/AppFlowBase.h"
+
 namespace {
 
 constexpr uint64_t Pack(const FlowMark& mark) {
@@ -57,11 +59,12 @@ void PacketFlowIndex::SetMark(uint32_t n, const FlowMark& mark) {
 }
 
 void PacketFlowIndex::GetFlowPackets(const AppFlow* flow, std::vector<uint32_t>& out, uint32_t maxCount) {
-    // Flows come from the application layer; until it hands out its flows there is
-    // nothing to list.
-    (void)flow;
-    (void)out;
-    (void)maxCount;
+    const auto* base = dynamic_cast<const AppFlowBase*>(flow);
+    if (base == nullptr) {
+        return;
+    }
+    GetSerialPackets(base->GetSerial(), base->GetPacketsToClient() + base->GetPacketsToServer(),
+                     base->GetFirstTime(), out, maxCount);
 }
 
 void PacketFlowIndex::GetSerialPackets(uint32_t serial, uint64_t total, uint64_t first,

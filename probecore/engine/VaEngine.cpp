@@ -73,9 +73,12 @@ void VaEngine::Clear() {
 
 double VaEngine::GetStatistic(StatisticId id) const {
     switch (LayerOfModule(ModuleOf(id))) {
-        case Layer::Application: return m_app->GetStatistic(id);
-        case Layer::NetTransport: return m_net->GetStatistic(id);
-        case Layer::Physical: break;
+        case Layer::Application:
+            return m_app->GetStatistic(id);
+        case Layer::NetTransport:
+            return m_net->GetStatistic(id);
+        case Layer::Physical:
+            break;
     }
     return m_physical->GetStatistic(id);
 }
@@ -108,4 +111,10 @@ void VaEngine::RaiseEventOverThreshold(EventInfo* event, const ConstructFrame* f
 
 void VaEngine::AddTimer(PacketProcessor* processor) {
     m_timers.push_back(processor);
+}
+
+void VaEngine::MarkFlowPacket(uint32_t packetIndex, uint32_t serial, uint16_t appId) {
+    if (m_flowIndex) {
+        m_flowIndex->SetMark(packetIndex, FlowMark{serial, appId});
+    }
 }

@@ -79,6 +79,16 @@ public:
     void AddTimer(PacketProcessor* processor);
     const std::vector<PacketProcessor*>& GetTimerList() const { return m_timers; }
 
+    // Application flows: the serial of the next flow (counts up from 0 over the
+    // engine's life; Clear does not restart it). Packet thread only.
+    uint32_t NextFlowSerial() { return m_flowSerial++; }
+    // Whether frames are marked with their flow for a packet flow index (engines
+    // of trace files).
+    bool HasFlowIndex() const { return IsTraceFile(); }
+    // Marks packet packetIndex as taken by flow serial of application appId after
+    // the fact (a pending flow handed to its application). Packet thread only.
+    void MarkFlowPacket(uint32_t packetIndex, uint32_t serial, uint16_t appId);
+
     EngineRegistry& GetRegistry() { return *m_registry; }
     const EngineRegistry& GetRegistry() const { return *m_registry; }
     PhysicalProcessor& GetPhysical() { return *m_physical; }
@@ -104,6 +114,7 @@ private:
     std::unique_ptr<AppManager> m_app;
     std::unique_ptr<PacketFlowIndex> m_flowIndex;
     std::vector<PacketProcessor*> m_timers;
+    uint32_t m_flowSerial = 0;
     EventHook m_hook = nullptr;
     void* m_hookContext = nullptr;
 };

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "../stats/AppTestSupport.h"
+#include "../stats/StatsTestSupport.h"
 #include "FrameBytes.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
+#include "tests/CaptureReference.h"
 
 using namespace frametest;
 
@@ -16,6 +22,23 @@ namespace {
 
 constexpr FlowMark kNoFlow{};
 constexpr uint32_t kBlock = 1u << PacketFlowIndex::kBlockShift;
+
+// "10.99.1.10" from the 4 raw bytes of a flow's address attribute.
+std::string IpText(const std::string& raw) {
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        text += (i ? "." : "") + std::to_string(uint8_t(raw[i]));
+    }
+    return text;
+}
+
+// Client and server address and port of a flow, or of a reference row in either direction.
+std::string Endpoints(const std::string& a, const std::string& aPort, const std::string& b,
+                      const std::string& bPort) {
+    const std::string one = a + "/" + aPort;
+    const std::string two = b + "/" + bPort;
+    return one < two ? one + " " + two : two + " " + one;
+}
 
 // Records packets 0..count-1 at times base + n, each marked by mark(n).
 template <class MarkFn>
@@ -167,4 +190,57 @@ TEST(PacketFlowIndexTest, OnlyTraceFileEnginesRecordEveryFrame) {
     // The short frames (non-zero status) are recorded too, as no flow.
     EXPECT_EQ(trace.GetFlowIndex()->GetMark(99), kNoFlow);
     EXPECT_EQ(trace.GetFlowIndex()->FindStart(1000000000ull * 4999), 2 * kBlock);
+}
+
+// Post analysis of real captures: every flow of every application lists exactly the
+// frames of its connection, as many as it counted, and flows that share ports
+// (a reused connection) split the connection's frames between them.
+TEST(PacketFlowIndexTest, FlowsOfRealCapturesListTheirConnectionsFrames) {
+    for (const char* name : {"http.pcap", "dns.pcap", "pop3.pcap", "smtp.pcap", "mixed.pcap"}) {
+        apptest::AppEngine app([](AppManager& manager) {
+            manager.AddApplication(kAppHttp, 1000, 2, "80,8080,8200");
+            manager.AddApplication(kAppDns, 1000, 1, "53");
+            manager.AddApplication(kAppPop3, 1000, 2, "110");
+            manager.AddApplication(kAppSmtp, 1000, 2, "25");
+        });
+        statstest::ForEachFrame(name, VaEngine::kCrcLength,
+                                [&](ConstructFrame& frame, const FrameData&) { app.engine->Process(frame); });
+        app.engine->Finish();
+
+        // Reference frames (0-based) by connection endpoints.
+        std::map<std::string, std::vector<uint32_t>> connections;
+        const capturetest::ReferenceTable rows(capturetest::CapturePath(std::string(name) + ".fields.tsv"));
+        for (size_t row = 0; row < rows.Rows(); ++row) {
+            for (const char* proto : {"tcp", "udp"}) {
+                const std::string src = rows.Get(row, std::string(proto) + ".srcport");
+                if (!src.empty() && rows.Get(row, "icmp.type").empty()) {
+                    connections[Endpoints(rows.First(row, "ip.src"), src, rows.First(row, "ip.dst"),
+                                          rows.Get(row, std::string(proto) + ".dstport"))]
+                        .push_back(uint32_t(row));
+                }
+            }
+        }
+        std::map<std::string, std::vector<uint32_t>> listed;
+        size_t flows = 0;
+        for (uint16_t id : {kAppOthers, kAppHttp, kAppDns, kAppPop3, kAppSmtp}) {
+            for (AppFlow* flow : app.Flows(id)) {
+                std::vector<uint32_t> out;
+                app.engine->GetFlowIndex()->GetFlowPackets(flow, out, 0);
+                EXPECT_EQ(out.size(), apptest::Packets(*flow)) << name << " " << flow->GetStringAttr(0);
+                const std::string key =
+                    Endpoints(IpText(flow->GetStringAttr(AppFlow::FLOW_STRING_CLIENT_IP)),
+                              std::to_string(flow->GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT)),
+                              IpText(flow->GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP)),
+                              std::to_string(flow->GetIntAttr(AppFlow::FLOW_INT_SERVER_PORT)));
+                listed[key].insert(listed[key].end(), out.begin(), out.end());
+                ++flows;
+            }
+        }
+        EXPECT_GT(flows, 0u) << name;
+        for (auto& [key, frames] : listed) {
+            std::sort(frames.begin(), frames.end());
+            EXPECT_EQ(frames, connections[key]) << name << " " << key;
+        }
+        EXPECT_EQ(listed.size(), connections.size()) << name;
+    }
 }
