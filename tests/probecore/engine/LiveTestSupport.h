@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "IpCommand.h"
 #include "basekit/VaeUtil.h"
 #include "tests/CaptureReference.h"
 #include "dissect/DiskTraceFile.h"
@@ -32,31 +33,6 @@ namespace livetest {
 
 using actiontest::WaitUntil;
 using Bytes = std::vector<uint8_t>;
-
-// Runs `ip` with arguments (no shell); whether it exited with 0.
-inline bool Ip(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"ip"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    if (posix_spawnp(&child, "ip", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-inline void WriteProc(const std::string& path, const char* value) {
-    if (FILE* file = std::fopen(path.c_str(), "w")) {
-        std::fputs(value, file);
-        std::fclose(file);
-    }
-}
 
 // Why live capture cannot be tested here, or "" when it can. The first call as
 // root moves the process into its private network, with IPv6 off so the kernel
