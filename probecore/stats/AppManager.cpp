@@ -42,8 +42,6 @@ AppManager::AppManager(VaEngine& engine) : m_engine(engine) {
     m_idMap.set_empty_key(0xFFFF);
     m_idMap.set_deleted_key(0xFFFE);
     GetDefaultApplications();
-    engine.GetRegistry().RegisterModules(kModules);
-    engine.GetRegistry().RegisterStatistics(kCounters);
 }
 
 AppManager::~AppManager() {
@@ -112,6 +110,11 @@ uint16_t AppManager::AddCustomBySmell(const std::wstring& name, std::wstring des
 }
 
 void AppManager::Initialize() {
+    // Registered here rather than when built, as the physical and net/transport
+    // layers register theirs: an engine built and not initialised holds only what
+    // its configuration added.
+    m_engine.GetRegistry().RegisterModules(kModules);
+    m_engine.GetRegistry().RegisterStatistics(kCounters);
     if (GetApplication(kAppOthers) == nullptr) {
         Adopt(std::make_unique<AppObjOthers>(m_engine, kOthersDefaultFlows), true);
     }

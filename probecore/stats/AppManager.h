@@ -44,7 +44,6 @@ public:
     // flow key -> the flow's position in its application's active list.
     using FlowTable = google::dense_hash_map<FlowKey, AppObjBase::FlowPosition, FlowKeyHash>;
 
-    // Registers module 1000 and its counters.
     explicit AppManager(VaEngine& engine);
     ~AppManager();
     AppManager(const AppManager&) = delete;
@@ -61,8 +60,9 @@ public:
     // flow; takes the filter; its new id.
     uint16_t AddCustomBySmell(const std::wstring& name, std::wstring description, uint32_t maxFlows,
                               std::unique_ptr<Filter> filter, uint16_t smellCount);
-    // Completes the layer after the Add calls: "Others" when not configured (2000
-    // flows), then the pending application.
+    // Completes the layer after the Add calls: registers module 1000 and its
+    // counters, makes "Others" when not configured (2000 flows), then the pending
+    // application.
     void Initialize();
 
     // One frame; the result of its flow's Process, false when no flow could be had.

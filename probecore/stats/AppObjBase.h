@@ -95,6 +95,8 @@ public:
     void CountRetry() { m_retries.Add(1); }
 
     VaEngine& GetEngine() const { return m_engine; }
+    // The flows in use, least recently used first (packet thread only).
+    const FlowList& GetActiveFlows() const { return m_active; }
     const std::wstring& GetModuleKey() const { return m_moduleKey; }
     uint32_t GetMaxFlows() const { return m_maxFlows; }
     uint32_t GetActiveCount() const { return m_activeCount.Get(); }

@@ -16,32 +16,6 @@ using namespace apptest;
 
 namespace {
 
-Segment Tcp(uint8_t flags, uint64_t time, uint32_t payload = 0, bool toServer = true) {
-    Segment s;
-    s.flags = flags;
-    s.time = time;
-    s.payload = payload;
-    if (!toServer) {
-        std::swap(s.src, s.dst);
-        std::swap(s.srcPort, s.dstPort);
-    }
-    return s;
-}
-
-// From 10.0.0.1, or from 10.0.0.2 when reply.
-Segment Udp(uint16_t srcPort, uint16_t dstPort, uint32_t payload, uint64_t time = 0, bool reply = false) {
-    Segment s;
-    if (reply) {
-        std::swap(s.src, s.dst);
-    }
-    s.protocol = kUdp;
-    s.srcPort = srcPort;
-    s.dstPort = dstPort;
-    s.payload = payload;
-    s.time = time;
-    return s;
-}
-
 // One row: segments in order, then the application that must hold the one flow,
 // the frames it counted, and the first segment's direction mark.
 struct ClassifyCase {

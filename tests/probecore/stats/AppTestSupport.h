@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "../engine/FrameBytes.h"
@@ -43,6 +44,36 @@ struct Segment {
     uint32_t seq = 1;
     uint16_t window = 8192;
 };
+
+// TCP between 10.0.0.1:1025 and 10.0.0.2:port, from the client unless !toServer.
+inline Segment Tcp(uint8_t flags, uint64_t time, uint32_t payload = 0, bool toServer = true,
+                   uint16_t port = 80) {
+    Segment s;
+    s.flags = flags;
+    s.time = time;
+    s.payload = payload;
+    s.dstPort = port;
+    if (!toServer) {
+        std::swap(s.src, s.dst);
+        std::swap(s.srcPort, s.dstPort);
+    }
+    return s;
+}
+
+// UDP from 10.0.0.1, or from 10.0.0.2 when reply.
+inline Segment Udp(uint16_t srcPort, uint16_t dstPort, uint32_t payload, uint64_t time = 0,
+                   bool reply = false) {
+    Segment s;
+    s.protocol = kUdp;
+    s.srcPort = srcPort;
+    s.dstPort = dstPort;
+    s.payload = payload;
+    s.time = time;
+    if (reply) {
+        std::swap(s.src, s.dst);
+    }
+    return s;
+}
 
 inline Bytes Be32(uint32_t v) {
     return Be16(uint16_t(v >> 16)) + Be16(uint16_t(v));

@@ -132,11 +132,7 @@ TEST(TcpTrackerTest, RetransmissionsCountInFlowApplicationAndNetLayer) {
 
 TEST(TcpTrackerTest, UdpFlowHasNoTracker) {
     AppEngine e(HttpAndDns);
-    Segment query;
-    query.protocol = kUdp;
-    query.dstPort = 53;
-    query.payload = 30;
-    e.Feed(query);
+    e.Feed(Udp(1025, 53, 30));
     const std::vector<AppFlow*> flows = e.Flows(kAppDns);
     ASSERT_EQ(flows.size(), 1u);
     const AppFlow& flow = *flows[0];
