@@ -145,7 +145,7 @@ TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
     // Every segment lit: the last one is bright red.
     const wxBitmap gauge = guitest::PaintToBitmap(wxSize(140, 12), [&](wxDC& dc) { m_bar->GetGauge()->Render(dc); });
     const int segments = LedGaugeBar::SegmentCount(140, 3);
-    EXPECT_EQ(guitest::PixelAt(gauge, (segments - 1) * 3, 6), LedGaugeBar::SegmentColour(segments - 1, segments, true));
+    EXPECT_EQ(guitest::PixelAt(gauge, (segments - 1) * 3 + 1, 6), LedGaugeBar::SegmentColour(segments - 1, segments, true));
     m_bar->SetStatusText("For Help, press F1!", 0);
     guitest::Pump(100);
     ExpectNothingCutOff();
