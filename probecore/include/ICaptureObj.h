@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dissect/TraceFile.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class IDissectEngine;
+class IVaEngine;
+
+// Counters of the running or last capture. Bytes are frame-length sums; times
+// in ns since 1970-01-01 00:00 UTC.
+struct CaptureStatistics {
+    uint64_t packetsSeen = 0;
+    uint64_t bytesSeen = 0;
+    uint64_t packetsCaptured = 0;
+    uint64_t bytesCaptured = 0;
+    uint64_t startTime = 0;
+    uint64_t duration = 0;
+    uint32_t rate = 0;         // captured packets a second over the last tick
+    uint32_t bufferInUse = 0;  // bytes
+    double bufferUsage = 0.0;  // 0 to 1
+    std::wstring lastFileName;  // the last auto-saved file
+};
+
+// The in-memory capture of live packets. GUI thread; the receive thread feeds it.
+class PROBECORE_API ICaptureObj {
+public:
+    virtual ~ICaptureObj() = default;
+
+    // Starts with the configured capture options; false when the buffer cannot be made.
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+    virtual bool IsStopped() = 0;
+    virtual bool HasUnsavedData() = 0;
+    virtual void ClearUnsavedData() = 0;
+    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) = 0;
+    virtual CaptureStatistics& GetStatistics(CaptureStatistics& out) = 0;
+    // The capture buffer's packet source; null before the first start.
+    virtual IDissectEngine* GetDissectEngine() = 0;
+    // Always null: a capture has no engine of its own.
+    virtual IVaEngine* GetVaEngine() = 0;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "basekit/PacketInfo.h"
+#include "basekit/ProtocolTree.h"
+#include "dissect/ResultCode.h"
+#include "dissect/TraceFile.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class Filter;
+
+// The packet source of one page as the packet views see it: decodes, lists,
+// filters, finds and saves the packets of a trace file or of the capture buffer.
+// Operations that take a packet number take a shown index: the position in the
+// shown list while a filter is in force, else the real index. Owned by its trace
+// file object or capture object; one thread at a time (the GUI thread, or a job
+// the page waits for).
+class PROBECORE_API IDissectEngine {
+public:
+    // Search scopes of FindPacket.
+    enum FindScope : uint32_t { FIND_IN_SUMMARY = 0, FIND_IN_DETAIL = 1, FIND_IN_HEX = 2 };
+
+    virtual ~IDissectEngine() = default;
+
+    virtual uint32_t GetPacketCount() = 0;
+    virtual uint32_t GetFilteredCount() = 0;
+    virtual uint32_t GetNumberOfSubTree() = 0;
+    virtual ResultCode GetPacketInfo(uint32_t shown, PacketInfo* info) = 0;
+    virtual ResultCode GetPacket(uint32_t shown, FrameData* data) = 0;
+    // The list form: list holds real indices and position indexes it.
+    virtual ResultCode GetSummary(uint32_t position, const std::vector<unsigned>& list,
+                                  const std::vector<int>& columns, std::vector<std::string>& out) = 0;
+    virtual ResultCode GetSummary(uint32_t shown, const std::vector<int>& columns,
+                                  std::vector<std::string>& out) = 0;
+    virtual ResultCode GetDetail(uint32_t shown, ProtocolTree* root) = 0;
+    // Shows only these real indices, in the caller's order.
+    virtual void SetFilteredList(const unsigned* indices, uint32_t count) = 0;
+    // Shows the packets the display filter accepts, ascending; the callback may stop
+    // the pass, which keeps the matches found so far.
+    virtual void ApplyFilter(const Filter* filter, ProgressCallback callback, void* context) = 0;
+    virtual void ClearFilter() = 0;
+    virtual bool IsFiltered() = 0;
+    virtual const std::vector<unsigned>& GetFilteredList() = 0;
+    // -1 when real is not shown.
+    virtual int32_t RealIdxToFilteredIdx(uint32_t real) = 0;
+    virtual uint32_t FilteredIdxToRealIdx(int32_t shown) = 0;
+    // Shown index of the first match at or after start (FindScope), -1 when none.
+    virtual int32_t FindPacket(const std::string& pattern, bool ignoreCase, uint32_t scope, uint32_t start,
+                               ProgressCallback callback, void* context) = 0;
+    virtual void SetMarked(uint32_t shown) = 0;
+    // Writes the given real indices (null: every packet) as a file of type.
+    virtual bool SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices) = 0;
+};

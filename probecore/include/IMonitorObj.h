@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class IVaEngine;
+
+// The live monitor: one adapter watched for the program's life by the receive
+// thread, with its analysis engine. GUI thread; counters are read without a lock.
+class PROBECORE_API IMonitorObj {
+public:
+    virtual ~IMonitorObj() = default;
+
+    // Appends the adapters of this machine to out; false when the capture library
+    // is missing or fails (logged).
+    virtual bool GetAdapterList(std::vector<AdapterInfo>& out) = 0;
+    // Makes the engine and starts receiving (not for the loopback pseudo adapter).
+    virtual bool Start(const AdapterInfo& adapter, const bool& promiscuous) = 0;
+    // Stops and joins the receive thread. Call before the monitor is deleted.
+    virtual void Stop() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // Zeroes the engine and the counters (after Start).
+    virtual void ResetStatistics() = 0;
+    // Watches another adapter with the same engine, reset (after Start; no capture running).
+    virtual bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) = 0;
+    // Null before Start.
+    virtual IVaEngine* GetVaEngine() = 0;
+    virtual uint64_t GetTotalPackets() = 0;
+    virtual bool IsLinkUp() = 0;
+    // Of the last whole second, in hundredths of a percent (0-10000).
+    virtual uint32_t GetUtilization() = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dissect/TraceFile.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class IDissectEngine;
+class IVaEngine;
+
+// One trace file opened in the program: the file, its dissection front end and
+// its analysis engine, filled by post analysis. Created, closed and deleted by
+// ITraceFileObjManager; Load and the getters on the GUI thread, DoPostAnalysis on
+// a worker thread (it holds the object's lock for its whole run).
+class PROBECORE_API ITraceFileObj {
+public:
+    virtual ~ITraceFileObj() = default;
+
+    // Opens and indexes path (progress through callback), then builds the front
+    // end and the engine. The result (1 = success, else a ResultCode) is kept.
+    virtual uint32_t Load(const std::string& path, ProgressCallback callback, void* context) = 0;
+    virtual void Close() = 0;
+    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) = 0;
+    // Null until Load succeeded.
+    virtual IDissectEngine* GetDissectEngine() = 0;
+    // Runs every packet through the engine; 1 on success.
+    virtual uint32_t DoPostAnalysis(ProgressCallback callback, void* context) = 0;
+    // Null until Load succeeded.
+    virtual IVaEngine* GetVaEngine() = 0;
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+
+    uint32_t GetLastError() const { return m_lastError; }
+    void SetLastError(uint32_t result) { m_lastError = result; }
+
+private:
+    uint32_t m_lastError = 0;
+};
