@@ -19,13 +19,19 @@
 #include "probecore/include/Filter.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/EventLog.h"
 #include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IEventManager.h"
+#include "probecore/include/IEventSetting.h"
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/IPktEventConfig.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/include/PacketEvent.h"
+#include "probecore/include/RuleData.h"
 #include "probecore/include/StatisticId.h"
 #include "tests/dissect/TraceFileTestSupport.h"
 #include "tests/probecore/engine/FilterSelections.h"
@@ -230,5 +236,38 @@ TEST(ModuleRootEndToEndTest, CloseWaitsForAPostAnalysis) {
     worker.join();
     EXPECT_EQ(result, RESULT_OK);
     EXPECT_EQ(files->GetTraceFileCount(), 0u);
+    IModuleRoot::RealseInstance();
+}
+
+// A packet event of the user's configuration fires on every matching packet of a
+// trace file opened through the root.
+TEST(ModuleRootEndToEndTest, ConfiguredEventsFireOnATraceFile) {
+    const tracetest::ScratchDir program;
+    InstallShippedData(program);
+    IModuleRoot::Initialize(program.Path());
+    IConfigManager* config = IModuleRoot::GetConfigManager();
+    config->GetEventSetting()->SetMinInterval(0);
+    PacketEvent dns;
+    dns.name = L"DNS seen";
+    dns.actionKind = ACTION_KIND_NONE;
+    auto* port = new RuleDataPort;
+    port->SetDirection(PAIR_EITHER);
+    port->SetPorts1(PORT_LIST, "53");
+    dns.rules = {port};
+    ASSERT_TRUE(config->GetPktEventConfig()->AddEvent(dns));
+
+    const std::string path = tracetest::Capture("dns.pcap");
+    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+    ASSERT_EQ(file->Load(path, &Go, nullptr), RESULT_OK);
+    ASSERT_EQ(file->DoPostAnalysis(&Go, nullptr), RESULT_OK);
+    IEventManager* events = file->GetVaEngine()->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    size_t fired = 0;
+    for (uint32_t i = 0; i < events->GetEventLogCount(); ++i) {
+        EventLog record;
+        ASSERT_TRUE(events->GetEventLog(i, record));
+        fired += record.description == L"DNS seen" ? 1 : 0;
+    }
+    EXPECT_EQ(fired, filtertest::ReadSelections().at("DNS").at("dns.pcap").size());
     IModuleRoot::RealseInstance();
 }
