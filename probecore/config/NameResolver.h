@@ -23,13 +23,16 @@ public:
 // ("vendorcode.xml") for MAC; names learnt from DNS for IP; else the address text itself.
 // With address resolution switched off in the general options, always the address text.
 //
-// The two data files and the name table are shared by every resolver and set up by the first
-// one built in the process; edits of the files take effect at the next start. GUI thread only.
+// The two data files and the name table are shared by every resolver and set up by
+// SetConfigManager (or by the first resolver built); edits of the files take effect at the next
+// start. GUI thread only.
 class PROBECORE_API NameResolver {
 public:
     // The configuration manager whose name table, general options and data files the
-    // resolvers use: the module root hands it over at start-up, before the first resolver is
-    // built. Not owned. Without one there is no name table step and resolution is on.
+    // resolvers use: the module root hands it over at start-up, after loading the
+    // configuration, and takes it back (null) before deleting it. Not owned. The tables of
+    // the data files are loaded from it at once; an earlier manager's are dropped. Without
+    // one there is no name table step and resolution is on.
     static void SetConfigManager(IConfigManager* manager);
 
     // `dns`: not owned, may be null (no DNS step).

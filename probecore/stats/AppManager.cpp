@@ -1,20 +1,219 @@
 #include "probecore/stats/AppManager.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "basekit/VaeLogger.h"
+#include "basekit/VaeUtil.h"
 #include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/engine/Filter.h"
 #include "probecore/engine/VaEngine.h"
+#include "probecore/include/StatisticId.h"
+#include "probecore/stats/AppFactory.h"
+#include "probecore/stats/AppFlowBase.h"
+#include "probecore/stats/AppObjCustom.h"
+#include "probecore/stats/AppObjOthers.h"
+#include "probecore/stats/AppObjPending.h"
 
-AppManager::AppManager(VaEngine& engine) : m_engine(engine) {}
+namespace {
 
-AppManager::~AppManager() = default;
+constexpr uint16_t kProtoTcp = 6;
+constexpr uint8_t kSyn = 0x02;
 
-void AppManager::Initialize() {}
+// The flow table starts with room for this many flows and grows from there; the
+// applications' limits together may be far larger than a capture ever needs.
+constexpr uint32_t kInitialFlowRoom = 16384;
 
-bool AppManager::Process(ConstructFrame& /*frame*/) {
-    return false;
+// Both flow counts are gauges: history must not show their differences.
+constexpr ModuleDef kModules[] = {{kModuleAppGlobal, L"app.golobal", L"Global"}};
+constexpr CounterDef kCounters[] = {
+    {kModuleAppGlobal, AppManager::kActiveFlows, L"Active Flows", COUNTER_VALUE},
+    {kModuleAppGlobal, AppManager::kCurrentFlows, L"Current Flows", COUNTER_VALUE},
+};
+
+std::atomic_flag g_unsupportedLogged;
+
+}  // namespace
+
+AppManager::AppManager(VaEngine& engine) : m_engine(engine) {
+    m_flowTable.set_empty_key(EmptyFlowKey());
+    m_flowTable.set_deleted_key(DeletedFlowKey());
+    m_idMap.set_empty_key(0xFFFF);
+    m_idMap.set_deleted_key(0xFFFE);
+    GetDefaultApplications();
 }
 
-double AppManager::GetStatistic(uint32_t /*id*/) const {
+AppManager::~AppManager() {
+    // The applications first: their flows' positions are what the table holds.
+    m_applications.clear();
+}
+
+const std::vector<DefaultApplication>& AppManager::GetDefaultApplications() {
+    return DefaultApplications::GetAll();
+}
+
+AppObjBase* AppManager::Adopt(std::unique_ptr<AppObjBase> app, bool mapped) {
+    AppObjBase* raw = app.get();
+    if (mapped) {
+        m_idMap[raw->GetAppId()] = raw;
+    }
+    m_applications.push_back(std::move(app));
+    return raw;
+}
+
+void AppManager::SetPorts(const std::string& ports, uint16_t appId, uint16_t transMask) {
+    // A list that does not parse whole still enters the ports read before the error.
+    std::vector<uint16_t> list;
+    VaeUtil::ExtractPorts(ports, list);
+    for (const uint16_t port : list) {
+        m_portMap.Set(port, appId, transMask);
+    }
+}
+
+uint16_t AppManager::AddApplication(uint16_t appType, uint32_t maxFlows, uint16_t transMask,
+                                    const std::string& ports) {
+    const std::vector<DefaultApplication>& rows = GetDefaultApplications();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [appType](const DefaultApplication& r) { return r.appType == appType; });
+    std::unique_ptr<AppObjBase> app =
+        row == rows.end() ? nullptr : CreateBuiltInApplication(appType, m_engine, maxFlows);
+    if (app == nullptr) {
+        VaeLogger::AddLineV("Application type %u is not valid.", unsigned(appType));
+        return 0;
+    }
+    // The ports of "Others" are never entered: it takes what nothing else does.
+    if (row->baseOnPort && appType != kAppOthers) {
+        SetPorts(ports, appType, transMask);
+    }
+    Adopt(std::move(app), true);
+    return appType;
+}
+
+uint16_t AppManager::AddCustomByPort(const std::wstring& name, std::wstring description, uint32_t maxFlows,
+                                     uint16_t transMask, const std::string& ports) {
+    const uint16_t id = ++m_customId;
+    SetPorts(ports, id, transMask);
+    Adopt(std::make_unique<AppObjCustom>(m_engine, maxFlows, id, name.c_str(), description.c_str(), nullptr),
+          true);
+    return id;
+}
+
+uint16_t AppManager::AddCustomBySmell(const std::wstring& name, std::wstring description, uint32_t maxFlows,
+                                      std::unique_ptr<Filter> filter, uint16_t smellCount) {
+    const uint16_t id = ++m_customId;
+    auto app = std::make_unique<AppObjCustom>(m_engine, maxFlows, id, name.c_str(), description.c_str(),
+                                              std::move(filter));
+    m_smellList.push_back({app.get(), smellCount});
+    Adopt(std::move(app), true);
+    return id;
+}
+
+void AppManager::Initialize() {
+    // Registered here rather than when built, as the physical and net/transport
+    // layers register theirs: an engine built and not initialised holds only what
+    // its configuration added.
+    m_engine.GetRegistry().RegisterModules(kModules);
+    m_engine.GetRegistry().RegisterStatistics(kCounters);
+    if (GetApplication(kAppOthers) == nullptr) {
+        Adopt(std::make_unique<AppObjOthers>(m_engine, kOthersDefaultFlows), true);
+    }
+    // After "Others", its fallback.
+    auto pending = std::make_unique<AppObjPending>(m_engine);
+    m_pending = pending.get();
+    Adopt(std::move(pending), false);
+    m_flowTable.resize(kInitialFlowRoom);
+}
+
+bool AppManager::Process(ConstructFrame& frame) {
+    const FlowKey key{frame.dstIp, frame.srcIp, frame.dstPort, frame.srcPort};
+    const auto it = m_flowTable.find(key);
+    if (it != m_flowTable.end()) {
+        const AppObjBase::FlowPosition position = it->second;
+        AppFlowBase* flow = *position;
+        AppObjBase* owner = flow->GetOwner();
+        const bool syn =
+            frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 && (frame.tcpFlags & kSyn) != 0;
+        if (!syn || flow->GetTcpState() == TcpTracker::TCP_CONNECTING) {
+            owner->Touch(position);
+            return flow->Process(frame);
+        }
+        // A new connection on the ports of a finished or established one.
+        owner->RemoveFlow(position);
+    }
+    frame.direction = 1;
+    for (const SmellCandidate& candidate : m_smellList) {
+        if (candidate.app->MatchFlow(frame)) {
+            return candidate.app->ProcessNewFlow(key, frame);
+        }
+    }
+    if (frame.l4PayloadLength > 0) {
+        const uint16_t mask = frame.ipProtocol == kProtoTcp ? TRANSPORT_TCP : TRANSPORT_UDP;
+        uint16_t id = m_portMap.Lookup(frame.dstPort, mask);
+        if (id == PortMap::kNoApp) {
+            id = m_portMap.Lookup(frame.srcPort, mask);
+            if (id != PortMap::kNoApp) {
+                frame.direction = 0;  // the source is the server
+            }
+        }
+        if (AppObjBase* app = GetApplication(id)) {
+            return app->ProcessNewFlow(key, frame);
+        }
+    }
+    return m_pending->Classify(key, frame);
+}
+
+AppObject* AppManager::GetAppObject(uint16_t appId) const {
+    return GetApplication(appId);
+}
+
+AppObjBase* AppManager::GetApplication(uint16_t appId) const {
+    const auto it = m_idMap.find(appId);
+    return it == m_idMap.end() ? nullptr : it->second;
+}
+
+AppObjBase* AppManager::FindAppByFlowPorts(const AppFlowBase& flow) const {
+    const uint16_t mask = flow.HasTracker() ? TRANSPORT_TCP : TRANSPORT_UDP;
+    uint16_t id = m_portMap.Lookup(flow.GetServerPort(), mask);
+    if (id == PortMap::kNoApp) {
+        id = m_portMap.Lookup(flow.GetClientPort(), mask);
+    }
+    return GetApplication(id);
+}
+
+uint32_t AppManager::GetTotalFlowCount() const {
+    uint32_t total = 0;
+    for (const std::unique_ptr<AppObjBase>& app : m_applications) {
+        total += app->GetFlowCount();
+    }
+    return total;
+}
+
+double AppManager::GetStatistic(uint32_t id) const {
+    const uint32_t module = ModuleOf(id);
+    const uint32_t counter = CounterOf(id);
+    if (module == kModuleAppGlobal) {
+        if (counter == kActiveFlows) {
+            return double(GetActiveFlowCount());
+        }
+        if (counter == kCurrentFlows) {
+            return double(GetTotalFlowCount());
+        }
+    } else if (module <= 0xFFFF) {
+        if (const AppObjBase* app = GetApplication(static_cast<uint16_t>(module))) {
+            return app->GetStatistic(counter);
+        }
+    }
+    if (!g_unsupportedLogged.test_and_set(std::memory_order_relaxed)) {
+        VaeLogger::AddLineV("Unsupported stat ID in AppManager::GetStatistic (id = %u)", id);
+    }
     return 0.0;
 }
 
-void AppManager::Clear() {}
+void AppManager::Clear() {
+    m_flowTable.clear_no_resize();
+    FlowTableChanged();
+    for (const std::unique_ptr<AppObjBase>& app : m_applications) {
+        app->Clear();
+    }
+}

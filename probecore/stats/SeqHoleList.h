@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "probecore/include/ProbeCoreExport.h"
+
+// The sequence ranges not yet seen in one direction of a TCP connection: tells
+// in-order data, retransmitted data, data that fills a gap and data that opens
+// one. Sequence numbers are compared by their signed 32-bit difference, so the
+// list works across the wrap of the sequence space.
+//
+// Packet thread only. The holes live in a vector that keeps its capacity when the
+// list is reset, so a re-used flow does not allocate again.
+class PROBECORE_API SeqHoleList {
+public:
+    enum Result : uint32_t {
+        SEQ_IN_ORDER = 0,  // the first segment, or the one right after the highest
+        SEQ_SEEN = 1,      // data seen before: a retransmission
+        SEQ_FILLS = 2,     // fills (part of) a hole
+        SEQ_GAP = 3,       // lies beyond the highest: a hole opened before it
+    };
+    static constexpr uint32_t kCapacity = 100;
+
+    struct Hole {
+        uint32_t begin;  // [begin, end) skipped
+        uint32_t end;
+    };
+
+    // Back to "no segment seen", holes gone.
+    void Reset();
+    // Classifies the segment [begin, end) and updates the holes.
+    uint32_t Update(uint32_t begin, uint32_t end);
+
+    // Oldest first, ascending.
+    const std::vector<Hole>& GetHoles() const { return m_holes; }
+    // Moves the holes and position of other here (other's capacity comes with them).
+    void Swap(SeqHoleList& other);
+
+private:
+    std::vector<Hole> m_holes;
+    uint32_t m_next = 0;  // just after the highest segment seen
+    bool m_first = true;
+};

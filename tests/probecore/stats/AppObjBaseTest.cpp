@@ -1,0 +1,169 @@
+// An application's flows: aging at 300 s, taking over at 20 s when the table is
+// full, re-use of aged flows, per-flow sizes and the application's counters.
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/stats/AppFlowBase.h"
+
+using namespace apptest;
+
+namespace {
+
+// UDP from 10.0.0.1:port to DNS at 10.0.0.2:53.
+Segment Query(uint16_t port, uint64_t time, uint32_t payload = 30) {
+    return Udp(port, 53, payload, time);
+}
+
+void DnsWithTwoFlows(AppManager& app) {
+    app.AddApplication(kAppDns, 2, 1, "53");
+}
+
+double Dns(AppEngine& e, uint32_t counter) {
+    return e.Stat(kAppDns, counter);
+}
+
+TEST(AppObjBaseTest, AgingAfter300Seconds) {
+    const uint64_t kAging = 300 * kSecond;
+    struct Row {
+        uint64_t idle;
+        bool aged;
+    };
+    for (const Row row : {Row{kAging, false}, Row{kAging + 1, true}}) {
+        AppEngine e(HttpAndDns);
+        e.Feed(Query(1000, 5 * kSecond));
+        e.engine->OnTimer(5 * kSecond + row.idle, row.idle);
+        EXPECT_EQ(Dns(e, AppObject::APP_ACTIVE_FLOWS), row.aged ? 0.0 : 1.0) << row.idle;
+        EXPECT_EQ(Dns(e, AppObject::APP_CURRENT_FLOWS), 1.0) << row.idle;
+        EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kActiveFlows), row.aged ? 0.0 : 1.0) << row.idle;
+        EXPECT_EQ(e.Flows(kAppDns).at(0)->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE), !row.aged) << row.idle;
+    }
+}
+
+TEST(AppObjBaseTest, FullTableTakesOverAFlowIdleFor20Seconds) {
+    const uint64_t t0 = 100 * kSecond;
+    struct Row {
+        uint64_t later;  // after the older flow's last frame
+        bool taken;
+    };
+    for (const Row row : {Row{20 * kSecond - 100 * kMs, false}, Row{20 * kSecond, true}}) {
+        AppEngine e(DnsWithTwoFlows);
+        e.Feed(Query(1000, t0));
+        e.Feed(Query(1001, t0 + kSecond));
+        const Marks third = e.Feed(Query(1002, t0 + row.later));
+        EXPECT_EQ(third.appId, row.taken ? kAppDns : ConstructFrame::kNoApp) << row.later;
+        EXPECT_EQ(Dns(e, AppObject::APP_RECYCLED_FLOWS), row.taken ? 1.0 : 0.0) << row.later;
+        EXPECT_EQ(Dns(e, AppObject::APP_TOTAL_FLOWS), row.taken ? 3.0 : 2.0) << row.later;
+        EXPECT_EQ(Dns(e, AppObject::APP_CURRENT_FLOWS), 2.0) << row.later;
+        EXPECT_EQ(Dns(e, AppObject::APP_PACKETS), row.taken ? 3.0 : 2.0) << row.later;
+        if (!row.taken) {
+            continue;
+        }
+        // The object now holds port 1002; the old conversation's next frame is a new
+        // flow, which takes over the other one (idle long enough by then).
+        EXPECT_EQ(e.Flows(kAppDns).at(0)->GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT), 1002u);
+        EXPECT_EQ(e.Feed(Query(1000, t0 + 40 * kSecond)).appId, kAppDns);
+        EXPECT_EQ(Dns(e, AppObject::APP_RECYCLED_FLOWS), 2.0);
+        EXPECT_EQ(e.Flows(kAppDns).at(1)->GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT), 1000u);
+    }
+}
+
+TEST(AppObjBaseTest, AgedFlowIsReusedBeforeTakingOver) {
+    AppEngine e(DnsWithTwoFlows);
+    e.Feed(Query(1000, 0));
+    e.Feed(Query(1001, 200 * kSecond));
+    e.engine->OnTimer(301 * kSecond, kSecond);  // 1000 ages
+    const uint32_t serial = e.Feed(Query(1002, 302 * kSecond)).flowSerial;
+    EXPECT_EQ(Dns(e, AppObject::APP_RECYCLED_FLOWS), 0.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_ACTIVE_FLOWS), 2.0);
+    const AppFlow& reused = *e.Flows(kAppDns).at(0);
+    EXPECT_EQ(reused.GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT), 1002u);
+    EXPECT_TRUE(reused.GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE));
+    EXPECT_EQ(static_cast<const AppFlowBase&>(reused).GetSerial(), serial);
+    EXPECT_EQ(serial, 2u);  // a new serial: 0 and 1 went to the first two
+}
+
+TEST(AppObjBaseTest, FlowSizesTimesAndAverage) {
+    AppEngine e(HttpAndDns);
+    // Frame lengths: 14 + 20 + 8 + payload + 4.
+    e.Feed(Query(1000, 10 * kSecond, 14));            // 60 bytes
+    e.Feed(Udp(53, 1000, 1468, 12 * kSecond, true));  // 1514 bytes
+    e.Feed(Query(1000, 13 * kSecond, 100));           // 146 bytes: neither
+    const AppFlow& flow = *e.Flows(kAppDns).at(0);
+    EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MIN_LENGTH), 60u);
+    EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH), 1514u);
+    EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_AVERAGE_SIZE), (60u + 1514 + 146) / 3);
+    EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_SERVER), 206u);
+    EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_CLIENT), 1514u);
+    EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME), 10 * kSecond);
+    EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 13 * kSecond);
+    EXPECT_EQ(Dns(e, AppObject::APP_BYTES), 1720.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_LAST_TIME), double(13 * kSecond));
+    // 1720 bytes over 3 s, in Kbit/s.
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_AVERAGE_BANDWIDTH), 1720.0 * 8 / 1024 / 3);
+
+    AppEngine single(HttpAndDns);
+    single.Feed(Query(1000, 0, 14));
+    const AppFlow& one = *single.Flows(kAppDns).at(0);
+    EXPECT_EQ(one.GetIntAttr(AppFlow::FLOW_INT_MIN_LENGTH), one.GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH));
+    EXPECT_EQ(Dns(single, AppObject::APP_AVERAGE_BANDWIDTH), 0.0);
+    EXPECT_EQ(single.Stat(kAppHttp, AppObject::APP_AVERAGE_BANDWIDTH), 0.0);
+}
+
+TEST(AppObjBaseTest, CurrentAndMaxBandwidthFollowTheTick) {
+    AppEngine e(HttpAndDns);
+    e.engine->SetLinkSpeed(100);  // 10 kbit/s
+    e.Feed(Query(1000, 0, 978));  // 1024 bytes
+    e.engine->OnTimer(kSecond, kSecond);
+    // (1024 + 24 bytes of overhead) * 8 over 10000 bit: 83.84 %, in whole hundredths.
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_UTILIZATION), 83.0);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_BANDWIDTH), 8.0);
+    e.engine->OnTimer(2 * kSecond, kSecond);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_BANDWIDTH), 0.0);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_MAX_BANDWIDTH), 8.0);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_UTILIZATION), 0.0);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_MAX_UTILIZATION), 83.0);
+}
+
+TEST(AppObjBaseTest, FramesAreMarkedOnlyWithAFlowIndex) {
+    AppEngine live(HttpAndDns, false);
+    const Marks unmarked = live.Feed(Query(1000, 0));
+    EXPECT_EQ(unmarked.flowSerial, ConstructFrame::kNoFlow);
+    EXPECT_EQ(unmarked.appId, ConstructFrame::kNoApp);
+    EXPECT_EQ(live.Stat(kAppDns, AppObject::APP_PACKETS), 1.0);
+
+    AppEngine file(HttpAndDns);
+    const Marks first = file.Feed(Query(1000, 0));
+    const Marks second = file.Feed(Query(1001, 0));
+    EXPECT_EQ(first.appId, kAppDns);
+    EXPECT_EQ(first.flowSerial, 0u);
+    EXPECT_EQ(second.flowSerial, 1u);
+}
+
+TEST(AppObjBaseTest, ClearEmptiesFlowsAndCounts) {
+    AppEngine e(HttpAndDns);
+    e.Feed(Query(1000, 0));
+    e.engine->Clear();
+    EXPECT_EQ(e.Flows(kAppDns).size(), 0u);
+    for (uint32_t counter = 0; counter <= AppObject::APP_LAST_TIME; ++counter) {
+        EXPECT_EQ(Dns(e, counter), 0.0) << counter;
+    }
+    EXPECT_EQ(e.Feed(Query(1000, kSecond)).appId, kAppDns);
+    EXPECT_EQ(Dns(e, AppObject::APP_PACKETS), 1.0);
+}
+
+TEST(AppObjBaseTest, RegistersItsModuleAndCounters) {
+    AppEngine e(HttpAndDns);
+    const EngineRegistry& registry = e.engine->GetRegistry();
+    EXPECT_EQ(registry.GetModuleTitle(MakeStatisticId(kAppDns, 0)), L"DNS");
+    EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kAppDns, AppObject::APP_RECYCLED_FLOWS)),
+              L"Recycled Flows");
+    EXPECT_EQ(registry.GetStatisticType(MakeStatisticId(kAppDns, AppObject::APP_PACKETS)), COUNTER_COUNT);
+    EXPECT_EQ(registry.GetStatisticType(MakeStatisticId(kAppDns, AppObject::APP_ACTIVE_FLOWS)),
+              COUNTER_VALUE);
+    EXPECT_TRUE(registry.GetStatisticName(MakeStatisticId(kAppDns, AppObject::APP_LAST_TIME)).empty());
+    EXPECT_TRUE(registry.GetStatisticName(MakeStatisticId(kAppPending, 0)).empty());
+}
+
+}  // namespace
