@@ -71,21 +71,33 @@ std::string IpText(const std::string& raw) {
 }
 
 // The frames (0-based) of the reference whose outer IPv4 header and TCP or UDP ports
-// belong to the conversation of flow, either way round.
+// belong to the conversation of flow, either way round, within the flow's first and
+// last packet time (a later connection may use the same ports). A fragment that
+// tshark shows without ports (they are on the datagram's last fragment) belongs to
+// it by its addresses.
 std::vector<uint32_t> ConversationFrames(const ReferenceTable& fields, const AppFlow& flow) {
     const std::string client = IpText(flow.GetStringAttr(AppFlow::FLOW_STRING_CLIENT_IP));
     const std::string server = IpText(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP));
     const std::string clientPort = std::to_string(flow.GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT));
     const std::string serverPort = std::to_string(flow.GetIntAttr(AppFlow::FLOW_INT_SERVER_PORT));
+    // Our times and tshark's may differ by less than a Sniffer tick.
+    const uint64_t first = flow.GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME) - 1000;
+    const uint64_t last = flow.GetU64Attr(AppFlow::FLOW_U64_LAST_TIME) + 1000;
     std::vector<uint32_t> frames;
     for (size_t row = 0; row < fields.Rows(); ++row) {
+        const uint64_t time = capturetest::EpochNs(fields.Get(row, "frame.time_epoch"));
+        if (time < first || time > last) {
+            continue;
+        }
         const std::string transport = fields.First(row, "ip.proto") == "6" ? "tcp" : "udp";
         const std::string src = fields.First(row, "ip.src");
         const std::string dst = fields.First(row, "ip.dst");
         const std::string srcPort = fields.First(row, transport + ".srcport");
         const std::string dstPort = fields.First(row, transport + ".dstport");
-        if ((src == client && srcPort == clientPort && dst == server && dstPort == serverPort) ||
-            (src == server && srcPort == serverPort && dst == client && dstPort == clientPort)) {
+        const bool fragment = srcPort.empty() && (fields.First(row, "ip.flags.mf") == "1" ||
+                                                  fields.First(row, "ip.frag_offset") != "0");
+        if ((src == client && dst == server && ((srcPort == clientPort && dstPort == serverPort) || fragment)) ||
+            (src == server && dst == client && ((srcPort == serverPort && dstPort == clientPort) || fragment))) {
             frames.push_back(static_cast<uint32_t>(row));
         }
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "EngineTestSupport.h"
 #include "dissect/DissectEngine.h"
 #include "dissect/TraceFileFactory.h"
@@ -269,4 +270,21 @@ TEST_F(TraceFileObjTest, PostAnalysisWaitsForTheLock) {
     object->Lock();
     object->Close();
     object.reset();
+}
+
+// The run reuses its frame record and buffer: four times the packets of one flow
+// cost no more than the flow index's growth steps.
+TEST_F(TraceFileObjTest, PostAnalysisAllocatesNothingPerPacket) {
+    std::vector<size_t> allocations;
+    for (uint32_t count : {10000u, 40000u}) {
+        TraceFileObjLocal object(*m_config);
+        Load(object, Evenly(count, kStart, 100000));
+        const size_t before = alloccount::Allocations();
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        allocations.push_back(alloccount::Allocations() - before);
+    }
+    // 30000 packets more: at most one growth of the marks per 4096 packets, and a
+    // few of the rest.
+    EXPECT_LE(allocations[1] - std::min(allocations[1], allocations[0]), 16u)
+        << allocations[0] << " then " << allocations[1];
 }

@@ -12,6 +12,7 @@
 #include "basekit/VaeLogger.h"
 #include "probecore/config/NameResolver.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/IFilterConfig.h"
 #include "probecore/include/INameTable.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "tests/dissect/TraceFileTestSupport.h"
@@ -85,4 +86,23 @@ TEST_F(ModuleRootTest, ReleaseSavesTheConfiguration) {
     IModuleRoot::RealseInstance();
     IModuleRoot::Initialize(base.Path());
     EXPECT_EQ(IModuleRoot::GetConfigManager()->GetNameTable()->GetName(ENTRY_NAME_IP, L"10.2.2.2"), L"Kept");
+}
+
+// Damaged configuration files: the engine still starts, on defaults, and the log says
+// which file it could not read.
+TEST_F(ModuleRootTest, DamagedConfigurationStartsOnDefaults) {
+    tracetest::ScratchDir base;
+    std::filesystem::create_directories(base / "config");
+    for (const char* file : {"general.xml", "filter.xml", "nametable.xml"}) {
+        tracetest::WriteBytes(base / ("config/" + std::string(file)), "<?xml garbage", 13);
+    }
+    IModuleRoot::Initialize(base.Path());
+    IConfigManager* config = IModuleRoot::GetConfigManager();
+    ASSERT_NE(config->GetGeneralConfig(), nullptr);
+    EXPECT_TRUE(config->GetFilterConfig()->GetFilters().empty());
+    EXPECT_EQ(config->GetNameTable()->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
+    const std::string log = tracetest::ReadText(VaeLogger::GetCurrentFile());
+    for (const char* file : {"general.xml", "filter.xml", "nametable.xml"}) {
+        EXPECT_NE(log.find(file), std::string::npos) << file << " in\n" << log;
+    }
 }

@@ -24,29 +24,7 @@ namespace {
 
 // net-counts.tsv: one row per capture, by column name.
 std::vector<std::map<std::string, std::string>> NetCounts() {
-    std::ifstream in(std::string(TARVINE_TEST_DIR) + "/probecore/stats/files/net-counts.tsv");
-    std::vector<std::string> columns;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::stringstream stream(line);
-        for (std::string cell; std::getline(stream, cell, '\t');) {
-            cells.push_back(cell);
-        }
-        cells.resize(std::max(cells.size(), columns.size()));
-        if (columns.empty()) {
-            columns = cells;
-            continue;
-        }
-        std::map<std::string, std::string> row;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            row[columns[i]] = cells[i];
-        }
-        rows.push_back(row);
-    }
+    const auto rows = FixtureTable("net-counts.tsv");
     EXPECT_EQ(rows.size(), 11u);
     return rows;
 }

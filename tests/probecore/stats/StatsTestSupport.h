@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,12 +80,14 @@ inline std::unique_ptr<VaEngine> PhysicalEngine(uint32_t hostLimit = 5000, uint3
     return engine;
 }
 
-// Each packet of a shared capture in order, parsed into one reused record:
-// fn(frame, record) for every packet whose parse did not throw.
+// Each packet of a shared capture (or of the capture at an absolute path) in
+// order, parsed into one reused record: fn(frame, record) for every packet whose
+// parse did not throw.
 template <class Fn>
 void ForEachFrame(const std::string& name, uint32_t crcLength, Fn fn) {
+    const std::string path = name.starts_with('/') ? name : capturetest::CapturePath(name);
     DiskTraceFile* raw = nullptr;
-    EXPECT_EQ(TraceFileFactory::CreateTraceFile(capturetest::CapturePath(name).c_str(), raw), RESULT_OK) << name;
+    EXPECT_EQ(TraceFileFactory::CreateTraceFile(path.c_str(), raw), RESULT_OK) << name;
     const std::unique_ptr<DiskTraceFile> file(raw);
     if (!file || file->BuildIndex(nullptr, nullptr) != RESULT_OK) {
         ADD_FAILURE() << "cannot index " << name;
@@ -132,6 +136,38 @@ inline std::string ReadText(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A fixture table of files/ (tab-separated, "#" lines are comments, a header line
+// first): one map from column name to cell per row.
+inline std::vector<std::map<std::string, std::string>> FixtureTable(const std::string& name) {
+    std::ifstream in(std::string(TARVINE_TEST_DIR) + "/probecore/stats/files/" + name);
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << name;
+    }
+    std::vector<std::string> columns;
+    std::vector<std::map<std::string, std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::stringstream stream(line);
+        for (std::string cell; std::getline(stream, cell, '\t');) {
+            cells.push_back(cell);
+        }
+        cells.resize(std::max(cells.size(), columns.size()));
+        if (columns.empty()) {
+            columns = cells;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            row[columns[i]] = cells[i];
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // The rows of one table of a tshark statistics report, split at blanks.
