@@ -104,6 +104,59 @@ PlaceholderView* HostList(wxWindow* panel, bool mac) {
 
 }  // namespace
 
+TEST_F(RootPages, MonitorPageFirstThenTraceFilesInOrder) {
+    using Names = std::vector<wxString>;
+    std::string first, second;
+    ITraceFileObj* firstFile = Load("one", "http.pcap", first);
+    ITraceFileObj* secondFile = Load("two", "http.pcap", second);
+    wxWindow* firstPanel = root()->CreateTracePage(first, firstFile);
+    // The monitor page goes before the trace files opened earlier. A monitor that
+    // has not started has no engine yet: the page opens without one.
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    wxWindow* monitorPanel = root()->CreateMonitorPage(monitor);
+    root()->CreateTracePage(second, secondFile);
+    // Same file name in two folders: same tab text, two pages.
+    EXPECT_EQ(TabTexts(notebook), (Names{"Monitor", "http.pcap", "http.pcap"}));
+    EXPECT_EQ(PageNames(), (Names{"::monitor", first, second}));
+    EXPECT_EQ(notebook->GetSelection(), 2);
+
+    auto* monitorPage = dynamic_cast<MonitorPageContext*>(root()->GetMonitorPage());
+    ASSERT_NE(monitorPage, nullptr);
+    EXPECT_EQ(monitorPage, root()->GetPage(0));
+    EXPECT_EQ(monitorPage->GetType(), PAGE_MONITOR);
+    EXPECT_EQ(monitorPage->GetEngine(), nullptr);
+    EXPECT_EQ(monitorPage->GetDissectEngine(), nullptr);
+    EXPECT_EQ(monitorPage->GetMonitorObj(), monitor);
+    EXPECT_EQ(monitorPage->GetNavigatable(), dynamic_cast<Navigatable*>(monitorPanel));
+    EXPECT_TRUE(monitorPanel->IsKindOf(wxCLASSINFO(MonitorPanel)));
+
+    auto* tracePage = dynamic_cast<TracePageContext*>(root()->GetPage(1));
+    ASSERT_NE(tracePage, nullptr);
+    EXPECT_EQ(tracePage->GetType(), PAGE_TRACE_FILE);
+    EXPECT_EQ(tracePage->GetEngine(), firstFile->GetVaEngine());
+    EXPECT_EQ(tracePage->GetDissectEngine(), firstFile->GetDissectEngine());
+    EXPECT_EQ(tracePage->GetTraceFileObj(), firstFile);
+    EXPECT_EQ(tracePage->GetNavigatable(), dynamic_cast<Navigatable*>(firstPanel));
+    EXPECT_EQ(root()->FindPage(second)->GetNavigatable(), dynamic_cast<Navigatable*>(notebook->GetPage(2)));
+
+    // The current page follows the notebook, and names select pages.
+    notebook->SetSelection(1);
+    EXPECT_EQ(root()->GetCurrentPage(), tracePage);
+    EXPECT_EQ(root()->GetCurrentNavigatable(), tracePage->GetNavigatable());
+    root()->SelectPage("::monitor");
+    EXPECT_EQ(root()->GetCurrentPage(), monitorPage);
+    root()->SelectPage("::nothing");
+    EXPECT_EQ(root()->GetCurrentPage(), monitorPage);
+    guitest::Pump(200);
+    guitest::SaveScreenshot(frame.get(), "shell_root_monitor_and_trace_pages");
+
+    // Closing a page: the notebook page first, then its context.
+    notebook->DeletePage(1);
+    root()->RemovePage(1);
+    EXPECT_EQ(PageNames(), (Names{"::monitor", second}));
+    EXPECT_EQ(root()->GetPage(1)->GetNavigatable(), dynamic_cast<Navigatable*>(notebook->GetPage(1)));
+}
+
 TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     std::string path;
     ITraceFileObj* file = Load("jump", "http.pcap", path);
