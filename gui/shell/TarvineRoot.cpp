@@ -137,8 +137,10 @@ void TarvineRoot::RemovePage(int index) {
 }
 
 wxWindow* TarvineRoot::CreateMonitorPage(IMonitorObj* monitor) {
-    wxCHECK_MSG(m_notebook && monitor, nullptr, "the main frame sets its notebook first");
-    auto* page = new MonitorPageContext(kMonitorPageName, PAGE_MONITOR, monitor->GetVaEngine(), nullptr);
+    wxCHECK_MSG(m_notebook, nullptr, "the main frame sets its notebook first");
+    // Without a monitor (the engine library has none) the page still opens, empty.
+    IVaEngine* engine = monitor ? monitor->GetVaEngine() : nullptr;
+    auto* page = new MonitorPageContext(kMonitorPageName, PAGE_MONITOR, engine, nullptr);
     page->SetMonitorObj(monitor);
     auto* panel = new MonitorPanel(m_notebook, page);
     // Listed before the notebook page exists: the page change its insertion sends

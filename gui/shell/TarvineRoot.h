@@ -77,6 +77,7 @@ public:
     void RemovePage(int index);
 
     // Builds the monitor page as notebook page 0, selected; returns its MonitorPanel.
+    // monitor may be null (or not started): the page then has no engine.
     wxWindow* CreateMonitorPage(IMonitorObj* monitor);
     // Builds the capture page once (index 1 after the monitor page, else 0), then
     // selects it; returns its panel. Call after a capture has started, so that the
