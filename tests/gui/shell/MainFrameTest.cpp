@@ -37,14 +37,13 @@ size_t ThreadCount() {
 class MainFrameTest : public testing::Test {
 protected:
     MainFrameTest() : m_engine(std::make_unique<ShellTestEngine>()) {}
-    void SetUp() override { SKIP_WITHOUT_MONITOR(); }
     ~MainFrameTest() override {
         Close();
         m_engine.reset();
     }
 
     MainFrame* Open(bool startLoopback = true) {
-        if (startLoopback) {
+        if (startLoopback && ShellTestEngine::HasMonitor()) {
             EXPECT_TRUE(ShellTestEngine::Monitor().Start(AdapterDlg::LoopbackAdapter(), true));
         }
         m_frame = new MainFrame("Tarvine - Tarvine loopback adapter", wxDefaultPosition, wxSize(1280, 830));
@@ -166,6 +165,7 @@ TEST_F(MainFrameTest, MenusToolsAndTheMonitorPage) {
 }
 
 TEST_F(MainFrameTest, CommandsFollowThePageAndTheCapture) {
+    SKIP_WITHOUT_MONITOR();
     Open();
     // Only the monitor page: nothing to close or save; no capture runs.
     EXPECT_FALSE(MenuEnabled(wxID_CLOSE));
@@ -348,6 +348,7 @@ TEST_F(MainFrameTest, AboutBoxAndResetAll) {
 }
 
 TEST_F(MainFrameTest, SwitchAdapterStoresTheChoiceAndRetitles) {
+    SKIP_WITHOUT_MONITOR();
     VethPair veth;
     if (!veth.Ok()) {
         GTEST_SKIP() << veth.Why();
@@ -397,6 +398,7 @@ TEST_F(MainFrameTest, SwitchAdapterStoresTheChoiceAndRetitles) {
 }
 
 TEST_F(MainFrameTest, ClosingOnALiveAdapterStopsEverythingItStarted) {
+    SKIP_WITHOUT_MONITOR();
     VethPair veth;
     if (!veth.Ok()) {
         GTEST_SKIP() << veth.Why();
