@@ -230,6 +230,8 @@ TEST_F(MainFrameTest, TraceFilePageCanBeClosedAndShowsItsCloseButton) {
     ASSERT_EQ(notebook->GetPageCount(), 2u);
     EXPECT_EQ(notebook->GetSelection(), 1);
     EXPECT_TRUE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
+    guitest::Pump(200);
+    guitest::SaveScreenshot(m_frame, "main-frame-trace-page");
     EXPECT_TRUE(MenuEnabled(wxID_CLOSE));
     EXPECT_TRUE(MenuEnabled(wxID_CLOSE_ALL));
     EXPECT_TRUE(MenuEnabled(wxID_SAVEAS));
