@@ -14,6 +14,6 @@ public:
     ~ModuleRootLocal() override;
 
     // Start-up after the configuration is loaded: the name resolvers get this
-    // root's configuration.
+    // root's configuration, the advanced events the live engine's register manager.
     void ConnectConfiguration();
 };

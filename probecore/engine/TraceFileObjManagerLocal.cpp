@@ -1,11 +1,12 @@
 #include "probecore/engine/TraceFileObjManagerLocal.h"
 
+#include "probecore/engine/TraceFileObjLocal.h"
+
 TraceFileObjManagerLocal::~TraceFileObjManagerLocal() {
     // The objects go while this class is still whole.
     CloseAllTraceFileObj();
 }
 
 ITraceFileObj* TraceFileObjManagerLocal::CreateTraceFileObj() {
-    // Trace file objects join when their class lands; until then nothing opens.
-    return nullptr;
+    return m_config != nullptr ? new TraceFileObjLocal(*m_config) : nullptr;
 }

@@ -16,7 +16,7 @@ public:
     // once its configuration manager exists. Not owned.
     void SetConfigManager(IConfigManager* config) { m_config = config; }
 
-    // Null while there is no configuration manager.
+    // A new unloaded TraceFileObjLocal; null while there is no configuration manager.
     ITraceFileObj* CreateTraceFileObj() override;
 
 private:
