@@ -23,6 +23,8 @@
 #include "dissect/TraceFileBytes.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/VaEngine.h"
+#include "probecore/stats/PhysicalProcessor.h"
 
 namespace benchcapture {
 
@@ -173,6 +175,36 @@ uint64_t TimedPass(benchmark::State& state, DiskTraceFile& file, std::vector<Con
         state.PauseTiming();
         packets += count;
     }
+    return packets;
+}
+
+// One timed pass of file through engine as a packet source runs it: the engine
+// cleared, each chunk parsed untimed, then each frame processed timed by the
+// engine (or, physicalOnly, by its physical layer alone: the usual reference),
+// with the one-second tick; Finish ends the pass untimed. Called with the timing
+// running; returns the packets of the pass.
+inline uint64_t EnginePass(benchmark::State& state, DiskTraceFile& file, VaEngine& engine,
+                           std::vector<ConstructFrame>& frames, bool physicalOnly) {
+    state.PauseTiming();
+    engine.Clear();
+    uint64_t lastTick = 0;
+    const auto prepare = [&](FrameData& record, ConstructFrame& frame, uint64_t n) {
+        frame.SetPacket(record, uint32_t(n));
+        frame.ConstructLogged(engine.GetCrcLength());
+    };
+    const uint64_t packets = TimedPass(state, file, frames, prepare, [&](ConstructFrame& frame) {
+        if (physicalOnly) {
+            engine.GetPhysical().Process(frame);
+        } else {
+            engine.Process(frame);
+        }
+        if (frame.timestamp > lastTick + 1000000000ULL) {
+            engine.OnTimer(frame.timestamp, frame.timestamp - lastTick);
+            lastTick = frame.timestamp;
+        }
+    });
+    engine.Finish();
+    state.ResumeTiming();
     return packets;
 }
 

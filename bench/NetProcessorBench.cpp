@@ -26,8 +26,6 @@ using namespace benchcapture;
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000ULL;
-
 enum class Work {
     Physical,     // the reference: the physical layer alone
     Net,          // both layers as the object comes: checksums and ICMP counters
@@ -68,25 +66,7 @@ void BM_PhysicalAndNet(benchmark::State& state, Work work) {
     std::vector<ConstructFrame> frames;
     uint64_t packets = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        engine->Clear();
-        uint64_t lastTick = 0;
-        const auto prepare = [&](FrameData& record, ConstructFrame& frame, uint64_t n) {
-            frame.SetPacket(record, uint32_t(n));
-            frame.ConstructLogged(engine->GetCrcLength());
-        };
-        packets += TimedPass(state, *file, frames, prepare, [&](ConstructFrame& frame) {
-            if (work == Work::Physical) {
-                engine->GetPhysical().Process(frame);
-            } else {
-                engine->Process(frame);
-            }
-            if (frame.timestamp > lastTick + kSecond) {
-                engine->OnTimer(frame.timestamp, frame.timestamp - lastTick);
-                lastTick = frame.timestamp;
-            }
-        });
-        state.ResumeTiming();
+        packets += EnginePass(state, *file, *engine, frames, work == Work::Physical);
     }
     benchmark::DoNotOptimize(
         engine->GetStatistic(MakeStatisticId(kModuleNetAdvanced, NetProcessor::kBadTcpChecksums)));

@@ -73,10 +73,10 @@ void TraceFileObjLocal::Lock() {
 }
 
 void TraceFileObjLocal::Unlock() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_locked = false;
-    }
+    // Notified under the mutex: the waiter (the manager's close) cannot return from its
+    // wait and delete this object while the notification still touches it.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_locked = false;
     m_unlocked.notify_one();
 }
 

@@ -137,7 +137,7 @@ TEST(PacketFlowIndexTest, TimeGoingBackwardsSearchesFromTheStart) {
 }
 
 // The GUI lists while post analysis still records and grows the index.
-TEST(PacketFlowIndexTest, ListingWhileRecordingSeesOnlyWholeEntries) {
+TEST(PacketFlowIndexTest, ConcurrentListingWhileRecordingSeesOnlyWholeEntries) {
     PacketFlowIndex index;
     constexpr uint32_t kPackets = 300000;
     std::atomic<bool> done{false};

@@ -211,7 +211,7 @@ TEST(ModuleRootEndToEndTest, OneObjectPerFile) {
 
 // Closing a file whose post analysis runs on a worker waits for the analysis to end
 // (the sanitizers would see the object deleted under it).
-TEST(ModuleRootEndToEndTest, CloseWaitsForAPostAnalysis) {
+TEST(ModuleRootEndToEndTest, ConcurrentCloseWaitsForAPostAnalysis) {
     const tracetest::ScratchDir program;
     IModuleRoot::Initialize(program.Path());
     ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager();

@@ -142,4 +142,31 @@ TEST(AppObjPendingTest, SynOnAnEstablishedPendingFlowStartsAnotherOne) {
     EXPECT_EQ(e.Stat(kAppOthers, AppObject::APP_PACKETS), 1.0);
 }
 
+// A full pending table takes over its least recently used flow once that has idled
+// for 20 s; what the flow counted goes to "Others".
+TEST(AppObjPendingTest, FullTableTakesOverAfter20Seconds) {
+    AppEngine e(HttpAndDns, false);
+    const uint32_t full = AppObjPending::kMaxPendingFlows;
+    for (uint32_t n = 0; n < full; ++n) {
+        Segment syn = Tcp(kSyn, kSecond + n, 0, true, 81);
+        syn.src = uint8_t(10 + n / 60000);
+        syn.srcPort = uint16_t(1024 + n % 60000);
+        e.Feed(syn);
+    }
+    ASSERT_EQ(Pending(e).GetFlowCount(), full);
+    // From 10.0.0.1: a conversation the table does not hold. The oldest flow's last
+    // frame came at 1 s.
+    Segment late = Tcp(kSyn, kSecond + 20 * kSecond - 1, 0, true, 81);
+    e.Feed(late);
+    EXPECT_EQ(Pending(e).GetFlowCount(), full);
+    EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kActiveFlows), double(full));
+    EXPECT_EQ(e.Stat(kAppOthers, AppObject::APP_PACKETS), 0.0);
+    late.time = kSecond + 20 * kSecond;
+    e.Feed(late);
+    EXPECT_EQ(Pending(e).GetFlowCount(), full);
+    EXPECT_EQ(e.Stat(kAppOthers, AppObject::APP_PACKETS), 1.0);
+    EXPECT_EQ(e.Stat(kAppOthers, AppObject::APP_ACTIVE_FLOWS), 1.0);
+    EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kActiveFlows), double(full + 1));
+}
+
 }  // namespace

@@ -1,0 +1,205 @@
+// The application layer.
+//
+// BM_Engine: the whole engine (physical, net/transport and application layers,
+// the built-in applications as they ship) over the large capture (LargeCapture.h,
+// mixed.pcap repeated: every round opens its connections again), packets parsed
+// outside the timing; the physical layer alone over the same chunks is the
+// reference (NetProcessorBench gives the physical and net/transport layers).
+//
+// BM_NewFlows: frames that each open a new UDP flow in an application whose table
+// is full, so every one takes over the oldest flow: one flow-table erase and
+// insert per frame. Timed after `prior` flows have come and gone, against a table
+// that has seen none: a table clogged by erased entries would show here.
+//
+// BM_PendingMemory: resident memory of an engine holding 500 000 pending flows
+// (TCP SYNs to ports nobody claims), against the same engine before them.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "LargeCapture.h"
+#include "basekit/DataBuffer.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/VaEngine.h"
+#include "probecore/stats/AppManager.h"
+#include "probecore/stats/AppObjPending.h"
+#include "probecore/stats/NetProcessor.h"
+#include "probecore/stats/PhysicalProcessor.h"
+
+using namespace benchcapture;
+
+namespace {
+
+constexpr uint64_t kSecond = 1000000000ULL;
+
+enum class Work {
+    Physical,  // the reference
+    Engine,    // all three layers
+};
+
+void Configure(AppManager& app) {
+    for (const DefaultApplication& row : AppManager::GetDefaultApplications()) {
+        if (row.appType != kAppOthers) {
+            app.AddApplication(row.appType, 10000, row.transType, row.ports);
+        }
+    }
+    app.AddApplication(kAppOthers, 10000, TRANSPORT_BOTH, "");
+}
+
+void BM_Engine(benchmark::State& state, Work work) {
+    auto file = Open(LargeFile(TRACE_FILE_LIBPCAP, 96));
+    if (file == nullptr || file->BuildIndex(nullptr, nullptr) != RESULT_OK) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    auto engine = std::make_unique<VaEngine>(0, file->GetLinkSpeed(), 1, VaEngine::kCrcLength);
+    Configure(engine->GetApp());
+    engine->Initialize();
+    std::vector<ConstructFrame> frames;
+    uint64_t packets = 0;
+    for (auto _ : state) {
+        packets += EnginePass(state, *file, *engine, frames, work == Work::Physical);
+    }
+    benchmark::DoNotOptimize(engine->GetStatistic(MakeStatisticId(kAppHttp, AppObject::APP_PACKETS)));
+    SetPacketRate(state, packets);
+    state.counters["http flows"] =
+        engine->GetStatistic(MakeStatisticId(kAppHttp, AppObject::APP_TOTAL_FLOWS));
+}
+
+BENCHMARK_CAPTURE(BM_Engine, physical_reference, Work::Physical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Engine, whole_engine, Work::Engine)->Unit(benchmark::kMillisecond);
+
+// Ethernet, IPv4 10.a.b.c > 10.0.0.2, UDP port > 53 with 20 bytes of data (or a
+// TCP SYN from port to 9), parsed into frame; bytes must outlive it.
+void MakeFrame(std::vector<uint8_t>& bytes, ConstructFrame& frame, uint32_t n, uint64_t time, bool syn) {
+    const uint8_t transport = syn ? 20 : 28;
+    bytes.assign(14 + 20 + transport, 0);
+    uint8_t* p = bytes.data();
+    p[0] = 2;
+    p[5] = 2;
+    p[6] = 2;
+    p[11] = 1;
+    p[12] = 0x08;
+    uint8_t* ip = p + 14;
+    ip[0] = 0x45;
+    ip[3] = uint8_t(20 + transport);
+    ip[8] = 64;
+    ip[9] = syn ? 6 : 17;
+    ip[12] = 10;
+    ip[13] = uint8_t(n >> 16);
+    ip[14] = uint8_t(n >> 8);
+    ip[15] = uint8_t(n);
+    ip[16] = 10;
+    ip[19] = 2;
+    uint8_t* l4 = ip + 20;
+    l4[0] = 0x80 | uint8_t(n >> 24 & 0x3F);
+    l4[1] = uint8_t(n);
+    l4[3] = syn ? 9 : 53;
+    if (syn) {
+        l4[12] = 0x50;
+        l4[13] = 0x02;
+    } else {
+        l4[5] = 28;
+    }
+    frame = ConstructFrame();
+    frame.data = p;
+    frame.capturedLength = frame.wireLength = uint32_t(bytes.size());
+    frame.timestamp = time;
+    frame.Construct(VaEngine::kCrcLength);
+}
+
+std::unique_ptr<VaEngine> NewFlowEngine() {
+    auto engine = std::make_unique<VaEngine>(0, 0, 0, VaEngine::kCrcLength);
+    engine->GetNet().options.ipChecksum = false;
+    engine->GetNet().options.transChecksum = false;
+    engine->GetApp().AddApplication(kAppDns, 10000, TRANSPORT_UDP, "53");
+    engine->Initialize();
+    return engine;
+}
+
+// Flow n at a time 30 s after flow n - 10000, so the full table always has an old
+// enough flow to take over.
+uint64_t FlowTime(uint64_t n) {
+    return 1000 * kSecond + n * (30 * kSecond / 10000);
+}
+
+void BM_NewFlows(benchmark::State& state) {
+    const uint64_t prior = uint64_t(state.range(0));
+    constexpr uint64_t kTimed = 1000000;
+    auto engine = NewFlowEngine();
+    std::vector<uint8_t> bytes;
+    ConstructFrame frame;
+    for (uint64_t n = 0; n < prior; ++n) {
+        MakeFrame(bytes, frame, uint32_t(n), FlowTime(n), false);
+        engine->Process(frame);
+    }
+    // The timed frames, made first: each a new key.
+    std::vector<std::vector<uint8_t>> stored(kTimed);
+    std::vector<ConstructFrame> frames(kTimed);
+    uint64_t n = prior;
+    for (uint64_t i = 0; i < kTimed; ++i, ++n) {
+        MakeFrame(stored[i], frames[i], uint32_t(n), FlowTime(n), false);
+    }
+    for (auto _ : state) {
+        for (ConstructFrame& f : frames) {
+            engine->Process(f);
+        }
+        state.PauseTiming();
+        // Again with keys the table has not seen: shift every frame by the batch.
+        for (uint64_t i = 0; i < kTimed; ++i, ++n) {
+            MakeFrame(stored[i], frames[i], uint32_t(n), FlowTime(n), false);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["recycled"] =
+        engine->GetStatistic(MakeStatisticId(kAppDns, AppObject::APP_RECYCLED_FLOWS));
+    state.counters["buckets"] = double(engine->GetApp().GetFlowTable().bucket_count());
+    SetPacketRate(state, kTimed * state.iterations());
+}
+
+BENCHMARK(BM_NewFlows)->Arg(0)->Arg(4000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+uint64_t ResidentBytes() {
+    FILE* in = fopen("/proc/self/statm", "r");
+    unsigned long size = 0, resident = 0;
+    if (in != nullptr) {
+        if (fscanf(in, "%lu %lu", &size, &resident) != 2) {
+            resident = 0;
+        }
+        fclose(in);
+    }
+    return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+void BM_PendingMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const uint64_t before = ResidentBytes();
+        auto engine = NewFlowEngine();
+        const uint64_t empty = ResidentBytes();
+        std::vector<uint8_t> bytes;
+        ConstructFrame frame;
+        state.ResumeTiming();
+        for (uint32_t n = 0; n < AppObjPending::kMaxPendingFlows; ++n) {
+            MakeFrame(bytes, frame, n, kSecond + n, true);
+            engine->Process(frame);
+        }
+        state.PauseTiming();
+        const uint64_t full = ResidentBytes();
+        const double pending = double(engine->GetApp().GetPending()->GetFlowCount());
+        state.counters["pending flows"] = pending;
+        state.counters["engine MiB"] = double(empty - before) / (1 << 20);
+        state.counters["pending MiB"] = double(full - empty) / (1 << 20);
+        state.counters["bytes/flow"] = double(full - empty) / pending;
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_PendingMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
