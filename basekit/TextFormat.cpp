@@ -72,6 +72,29 @@ public:
             Advance(count);
         }
     }
+    // value's hexadecimal digits, zero-padded to width (at most 9).
+    void PutHex(unsigned value, int width, bool upper) {
+        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        char text[12];
+        int n = 0;
+        do {
+            text[n++] = digits[value & 0xF];
+            value >>= 4;
+        } while (value != 0);
+        while (n < width) {
+            text[n++] = '0';
+        }
+        while (n > 0) {
+            Put(text[--n]);
+        }
+    }
+    // value's decimal digits, zero-padded to width (at most 9).
+    void PutDecimal(unsigned value, int width) {
+        for (int n = static_cast<int>(DecimalLength(value)); n < width; ++n) {
+            Put('0');
+        }
+        PutDecimal(value);
+    }
     void PutDecimal(unsigned long long value) {
         const size_t n = DecimalLength(value);
         DecimalBefore(value, m_text + m_length + n);
@@ -88,8 +111,9 @@ private:
     size_t m_length = 0;
 };
 
-// printf's output for the simple conversions %u %d %s %c %% and %.*s (without
-// flags, width or length), without printf: per-packet texts are made of these,
+// printf's output for the simple conversions %u %x %X %d %s %c %% and %.*s
+// (without flags, width or length, except a zero-padding width of one digit for
+// %u %x %X), without printf: per-packet texts are made of these,
 // and printf's machinery costs more than the decode. False at the first other
 // conversion; out then holds a partial text the caller removes.
 bool AppendSimple(std::string& out, const char* format, va_list args) {
@@ -103,9 +127,19 @@ bool AppendSimple(std::string& out, const char* format, va_list args) {
             line.Put(*p++);
         }
         ++p;
+        // "%08x", "%04X", "%02u": zero-padded to a width of one digit.
+        int width = 0;
+        if (p[0] == '0' && p[1] >= '1' && p[1] <= '9' && (p[2] == 'u' || p[2] == 'x' || p[2] == 'X')) {
+            width = p[1] - '0';
+            p += 2;
+        }
         switch (*p) {
             case 'u':
-                line.PutDecimal(va_arg(args, unsigned));
+                line.PutDecimal(va_arg(args, unsigned), width);
+                break;
+            case 'x':
+            case 'X':
+                line.PutHex(va_arg(args, unsigned), width, *p == 'X');
                 break;
             case 'd': {
                 const int value = va_arg(args, int);

@@ -21,6 +21,9 @@ TEST(PacketInfo, InfoFormsGivePrintfsText) {
     EXPECT_EQ(info.info, "C: GET|GET /|GET /");
     info.SetInfo("Type=%u %s, code=%u", 3u, "Destination unreachable", 1u);
     EXPECT_EQ(info.info, "Type=3 Destination unreachable, code=1");
+    info.SetInfo("0x%08x|0x%04X|%02u|%02u|%x|%X|%08x", 0x1au, 0xb861u, 7u, 123u, 0u, 0xABCDEF12u,
+                 0xFFFFFFFFu);
+    EXPECT_EQ(info.info, "0x0000001a|0xB861|07|123|0|ABCDEF12|ffffffff");
     // Flags, widths and other conversions go through printf.
     info.SetInfo("0x%04X %5u|%-3s|%x", 0xb861u, 42u, "a", 255u);
     EXPECT_EQ(info.info, "0xB861    42|a  |ff");
