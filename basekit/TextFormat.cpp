@@ -90,8 +90,10 @@ public:
     }
     // value's decimal digits, zero-padded to width (at most 9).
     void PutDecimal(unsigned value, int width) {
-        for (int n = static_cast<int>(DecimalLength(value)); n < width; ++n) {
-            Put('0');
+        if (width > 0) {
+            for (int n = static_cast<int>(DecimalLength(value)); n < width; ++n) {
+                Put('0');
+            }
         }
         PutDecimal(value);
     }
