@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,9 @@ namespace {
 class GuiTestApp : public wxApp {
 public:
     bool OnInit() override {
+        // Toolkit errors go to stderr: a message box nobody answers would hold a
+        // failing test until the time-out instead of letting it fail.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         InitResourceHandlers();
         return true;
     }

@@ -52,7 +52,7 @@ TEST(AppObjBaseTest, FullTableTakesOverAFlowIdleFor20Seconds) {
         e.Feed(Query(1000, t0));
         e.Feed(Query(1001, t0 + kSecond));
         const Marks third = e.Feed(Query(1002, t0 + row.later));
-        EXPECT_EQ(third.appId, row.taken ? kAppDns : ConstructFrame::kNoApp) << row.later;
+        EXPECT_EQ(third.appId, row.taken ? uint16_t{kAppDns} : ConstructFrame::kNoApp) << row.later;
         EXPECT_EQ(Dns(e, AppObject::APP_RECYCLED_FLOWS), row.taken ? 1.0 : 0.0) << row.later;
         EXPECT_EQ(Dns(e, AppObject::APP_TOTAL_FLOWS), row.taken ? 3.0 : 2.0) << row.later;
         EXPECT_EQ(Dns(e, AppObject::APP_CURRENT_FLOWS), 2.0) << row.later;
