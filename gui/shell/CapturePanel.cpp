@@ -4,6 +4,7 @@
 
 #include "gui/kit/Notebook.h"
 #include "gui/shell/CapturePageContext.h"
+#include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/PagePanelLayout.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CapturePanel, wxPanel);
@@ -11,6 +12,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CapturePanel, wxPanel);
 CapturePanel::CapturePanel(wxWindow* parent, CapturePageContext* page) {
     Notebook* notebook = CreatePagePanel(this, parent, this);
     // Neither page is added selected: the notebook selects its first one itself.
-    AddPlaceholderPage(notebook, this, page, _("Capture Status"), "capture_status.png", false);
+    AddPageView(notebook, new CaptureStatusPnl(notebook, page->GetCaptureObj()), _("Capture Status"),
+                "capture_status.png", false);
+    Navigatable::AddChild(nullptr);
     AddPlaceholderPage(notebook, this, page, _("Packets"), "packet.png", false);
 }

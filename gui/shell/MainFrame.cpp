@@ -28,6 +28,8 @@
 #include "gui/shell/PageContext.h"
 #include "gui/shell/ShellHelpers.h"
 #include "gui/shell/TarvineRoot.h"
+#include "gui/shell/ThreadPostAnalysis.h"
+#include "gui/shell/TraceFileDropTarget.h"
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -114,12 +116,12 @@ void StoreWindowsState(const WindowsState& state) {
     }
 }
 
+}  // namespace
+
 int RefreshPeriodMs() {
     IGeneralConfig* general = GetGeneralConfig();
     return (general != nullptr ? general->GetUpdateInterval() : 1) * 1000;
 }
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_CLOSE(MainFrame::OnCloseWindow)
@@ -218,9 +220,15 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     keys[1].Set(wxACCEL_ALT, WXK_LEFT, wxID_BACKWARD);
     keys[2].Set(wxACCEL_CTRL | wxACCEL_SHIFT, 'S', ID_SAVE_COUNTERS);
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    SetDropTarget(new TraceFileDropTarget(this));
 }
 
 MainFrame::~MainFrame() {
+    // Every page was closed first (CloseAllPages), which ended every analysis.
+    while (!m_postAnalyses.empty()) {
+        m_postAnalyses.back()->MarkPageClosed();
+        EndPostAnalysis(m_postAnalyses.back());
+    }
     m_auiManager->UnInit();
     delete m_auiManager;
 }
@@ -333,23 +341,8 @@ wxMenuBar* MainFrame::CreateMenus() {
 }
 
 void MainFrame::FillRecentFilesMenu() {
-    while (m_recentFiles->GetMenuItemCount() > 0) {
-        m_recentFiles->Destroy(m_recentFiles->FindItemByPosition(0));
-    }
     IGeneralConfig* general = GetGeneralConfig();
-    int id = ID_RECENT_FILE_FIRST;
-    if (general != nullptr) {
-        for (const std::wstring& path : general->GetRecentFiles()) {
-            if (id > ID_RECENT_FILE_LAST) {
-                break;
-            }
-            m_recentFiles->Append(id++, wxString(path), wxEmptyString);
-        }
-    }
-    if (id == ID_RECENT_FILE_FIRST) {
-        m_recentFiles->Append(ID_RECENT_EMPTY, _("Recent file"), wxEmptyString);
-        m_recentFiles->Enable(ID_RECENT_EMPTY, false);
-    }
+    UpdateRecentMenu(general != nullptr ? general->GetRecentFiles() : std::list<std::wstring>());
 }
 
 void MainFrame::BuildToolBar() {
@@ -404,87 +397,9 @@ void MainFrame::OnCloseWindow(wxCloseEvent& event) {
     event.Skip();  // the default handling destroys the frame
 }
 
-void MainFrame::CloseAllPages() {
-    for (size_t i = m_notebook->GetPageCount(); i-- > 0;) {
-        m_notebook->DeletePage(i);
-        ClosePage(i);
-    }
-}
-
-void MainFrame::ClosePage(size_t index) {
-    const wxString name = m_root->GetPageName(static_cast<int>(index));
-    if (ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager()) {
-        files->CloseTraceFileObj(std::string(name.utf8_str()));
-    }
-    m_root->RemovePage(static_cast<int>(index));
-}
-
 void MainFrame::OnExit(wxCommandEvent&) {
     Close(false);
 }
-
-void MainFrame::OnClosePage(wxCommandEvent&) {
-    const int selected = m_notebook->GetSelection();
-    if (selected == wxNOT_FOUND) {
-        return;
-    }
-    wxWindow* page = m_notebook->GetPage(selected);
-    if (dynamic_cast<MonitorPanel*>(page) != nullptr) {
-        return;
-    }
-    if (dynamic_cast<CapturePanel*>(page) != nullptr) {
-        NotAvailable(_("Closing the capture page"));
-        return;
-    }
-    m_notebook->DeletePage(selected);
-    ClosePage(selected);
-}
-
-void MainFrame::OnCloseAll(wxCommandEvent&) {
-    for (size_t i = m_notebook->GetPageCount(); i-- > 0;) {
-        wxWindow* page = m_notebook->GetPage(i);
-        if (dynamic_cast<MonitorPanel*>(page) != nullptr || dynamic_cast<CapturePanel*>(page) != nullptr) {
-            continue;
-        }
-        m_notebook->DeletePage(i);
-        ClosePage(i);
-    }
-}
-
-void MainFrame::OnPageClose(wxAuiNotebookEvent& event) {
-    wxWindow* page = m_notebook->GetPage(event.GetSelection());
-    if (dynamic_cast<MonitorPanel*>(page) != nullptr || dynamic_cast<CapturePanel*>(page) != nullptr) {
-        event.Veto();
-    }
-}
-
-void MainFrame::OnPageClosed(wxAuiNotebookEvent& event) {
-    ClosePage(event.GetSelection());
-}
-
-// --- commands of the trace-file side, built with the trace-file windows ---
-
-void MainFrame::OnOpen(wxCommandEvent&) {
-    NotAvailable(_("Opening trace files"));
-}
-
-void MainFrame::OnRecentFile(wxCommandEvent&) {
-    NotAvailable(_("Opening trace files"));
-}
-
-void MainFrame::OnDroppedFile(wxCommandEvent&) {
-    NotAvailable(_("Opening trace files"));
-}
-
-void MainFrame::OnSaveAs(wxCommandEvent&) {
-    NotAvailable(_("Saving trace files"));
-}
-
-void MainFrame::OnSaveCounters(wxCommandEvent&) {
-    NotAvailable(_("Saving counters"));
-}
-
-void MainFrame::OnPostAnalysisProgress(wxCommandEvent&) {}
 
 // --- monitor and capture ---
 
@@ -517,7 +432,10 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
     if (adapter.name == configuredName && promiscuous == configuredPromiscuous) {
         return;
     }
-    RestartMonitor(adapter, promiscuous);
+    // A failed switch keeps the previous adapter in the configuration and the title.
+    if (!RestartMonitor(adapter, promiscuous)) {
+        return;
+    }
     general->SetAdapterName(adapter.name);
     general->SetAdapterType(adapter.type);
     general->SetPromiscuousMode(promiscuous);
@@ -525,9 +443,11 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
     m_root->SelectPage(TarvineRoot::kMonitorPageName);
 }
 
-void MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous) {
+bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous) {
+    bool switched = false;
     ChangeMonitor([&] {
-        if (!IModuleRoot::GetMonitorObj()->SwitchAdapter(adapter, promiscuous)) {
+        switched = IModuleRoot::GetMonitorObj()->SwitchAdapter(adapter, promiscuous);
+        if (!switched) {
             wxMessageDialog failed(nullptr,
                                    wxString(_("Something wrong during opening adapter")) + ": " +
                                        ToWxString(adapter.description) + ".",
@@ -536,6 +456,7 @@ void MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
             VaeLogger::AddLine("Restart failed during switching adapter!");
         }
     });
+    return switched;
 }
 
 void MainFrame::ChangeMonitor(const std::function<void()>& change) {
@@ -567,18 +488,10 @@ void MainFrame::ResetMonitor() {
     });
 }
 
-void MainFrame::OnStartCapture(wxCommandEvent&) {
-    NotAvailable(_("Capturing packets"));
-}
-
 void MainFrame::OnStopCapture(wxCommandEvent&) {
     if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
         capture->Stop();
     }
-}
-
-void MainFrame::OnCaptureOptions(wxCommandEvent&) {
-    NotAvailable(_("The capture options"));
 }
 
 // --- manager windows, built with their subsystems ---

@@ -11,8 +11,14 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <list>
+#include <string>
+#include <vector>
 
 struct AdapterInfo;
+class ICaptureObj;
+class ITraceFileObj;
+class ThreadPostAnalysis;
 class MainStatusBar;
 class TarvineRoot;
 class wxAuiManager;
@@ -48,6 +54,9 @@ enum MainFrameId {
     ID_POST_ANALYSIS = 6018,
 };
 
+// The period of the pages' refresh timers: the configured interval, in ms.
+int RefreshPeriodMs();
+
 class MainFrame : public wxFrame {
 public:
     // Builds the window with the monitor page and starts the root's and the monitor
@@ -62,9 +71,34 @@ public:
     void CloseAllPages();
 
     // Switch Adapter and Reset All: the monitor moved to adapter (or cleared), its
-    // page reset and refreshed, the timers restarted.
-    void RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous);
+    // page reset and refreshed, the timers restarted. RestartMonitor: false (shown
+    // and logged) when the adapter could not be opened.
+    bool RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous);
     void ResetMonitor();
+
+    // Opens one trace file: selects its page when it is open already, else loads it
+    // under a progress dialog, gives it a page and starts its post analysis.
+    // Reports failures itself.
+    void OpenTraceFile(const wxString& path);
+    // The load-failure message for a result code of ITraceFileObj::Load.
+    void ShowOpenError(int code, const wxString& path);
+    // Starts the post analysis of the page named pageName; false (logged) when the
+    // thread cannot be started.
+    bool StartPostAnalysis(ITraceFileObj* object, const wxString& pageName);
+    // The recent-files submenu from files (most recent first).
+    void UpdateRecentMenu(const std::list<std::wstring>& files);
+    void AddRecentFile(const wxString& path);
+    void RemoveRecentFile(const wxString& path);
+    // Asks for a file and saves object there (T: ICaptureObj or ITraceFileObj);
+    // false when cancelled or failed (the failure is shown).
+    template <class T>
+    bool SaveToFile(const wxString& defaultName, T* object);
+    // Before unsaved captured packets are lost: true when the caller may go on.
+    bool AskSaveCaptureBuffer(bool withCancel);
+    // True when the capture page may close (the capture is then stopped).
+    bool ConfirmCloseCapturePage();
+    // Post analyses still running (the tests watch them end).
+    size_t GetPostAnalysisCount() const { return m_postAnalyses.size(); }
 
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
     wxAuiToolBar* GetAuiToolBar() const { return m_toolBar; }
@@ -76,6 +110,13 @@ private:
     void PlaceWindow();
     wxMenuBar* CreateMenus();
     void FillRecentFilesMenu();
+    // Closes the page at index if it is not the monitor page and, for the capture
+    // page, the user confirmed: the notebook page, then its context and file.
+    bool CloseUserPage(size_t index);
+    ThreadPostAnalysis* FindPostAnalysis(const wxString& pageName) const;
+    // Joins and deletes a post-analysis thread that has ended or been told its
+    // page closed.
+    void EndPostAnalysis(ThreadPostAnalysis* thread);
     void BuildToolBar();
     void BuildNotebook();
     // Deletes notebook page index and its context; closes the page's trace file.
@@ -138,6 +179,8 @@ private:
     TarvineRoot* m_root = nullptr;
     wxMenu* m_recentFiles = nullptr;  // owned by the menu bar
     MainStatusBar* m_statusBar = nullptr;  // a child; lives while detached too
+    std::vector<ThreadPostAnalysis*> m_postAnalyses;  // owned; joined before deletion
+    unsigned m_nextPageSerial = 1;  // identifies a trace page to its post analysis
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -156,3 +156,20 @@ wxString FindProgramFile(const wxString& name) {
     }
     return beside;
 }
+
+wxString FormatScaledCount(uint64_t value) {
+    static const char* const kUnits[] = {"", " K", " M", " G", " T"};
+    double scaled = static_cast<double>(value);
+    int divisions = 0;
+    while (scaled > 1000.0 && divisions < 5) {
+        scaled /= 1000.0;
+        ++divisions;
+    }
+    if (divisions == 0) {
+        return wxString::Format("%" PRIu64, value);
+    }
+    if (divisions == 5) {
+        return "N/A";
+    }
+    return wxString::Format("%.2f", scaled + 0.005) + kUnits[divisions];
+}

@@ -60,3 +60,7 @@ wxString GetAppDir();
 // beside the program, else in the install's share/tarvine; the path beside the
 // program when neither has it.
 wxString FindProgramFile(const wxString& name);
+
+// A large count in thousands, millions...: "999", "1.01 K", "123.46 M", up to
+// " T"; "N/A" above 10^15. Rounded up at the second decimal.
+wxString FormatScaledCount(uint64_t value);

@@ -315,8 +315,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {wxID_OPEN,   ID_FILTERS, ID_EVENTS,        ID_NAME_TABLE,      ID_GRAPHS,
-                            ID_PROTOCOLS, ID_OPTIONS, ID_START_CAPTURE, ID_CAPTURE_OPTIONS, wxID_SAVEAS};
+    const int commands[] = {ID_FILTERS, ID_EVENTS, ID_NAME_TABLE, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }

@@ -11,6 +11,7 @@
 #include "gui/kit/TabContainer.h"
 #include "gui/shell/CapturePageContext.h"
 #include "gui/shell/CapturePanel.h"
+#include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MonitorPageContext.h"
 #include "gui/shell/MonitorPanel.h"
 #include "gui/shell/PlaceholderView.h"
@@ -110,7 +111,9 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
         EXPECT_EQ(nav->GetCurrent(), (Path{0}));
         EXPECT_TRUE(nav->GetBackList().empty());
     }
-    EXPECT_TRUE(capture.View(0)->IsShownOnScreen());
+    // The capture page's first view is the capture status view.
+    ASSERT_NE(dynamic_cast<CaptureStatusPnl*>(capture.Book()->GetPage(0)), nullptr);
+    EXPECT_TRUE(capture.Book()->GetPage(0)->IsShownOnScreen());
 
     // The main frame tells the panels apart by their class information.
     EXPECT_TRUE(monitor.panel->IsKindOf(wxCLASSINFO(MonitorPanel)));

@@ -4,6 +4,7 @@
 // expectation of a message box.
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -85,6 +86,24 @@ protected:
 
 private:
     wxString m_part;
+};
+
+// The save dialog answered with a path and one of its filters.
+class ExpectSaveFile : public wxExpectModal<wxFileDialog> {
+public:
+    ExpectSaveFile(const wxString& path, int filter) : wxExpectModal<wxFileDialog>(path), m_filter(filter) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetFilterIndex(m_filter);
+        int answer = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
+        // GTK takes the folder in asynchronously.
+        guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }, 3000);
+        return answer;
+    }
+
+private:
+    int m_filter;
 };
 
 // The program's log as written so far under the test's folder.

@@ -1,0 +1,60 @@
+#include "gui/shell/CaptureStatusPnl.h"
+
+#include <wx/sizer.h>
+
+#include <cmath>
+
+#include "gui/kit/GroupTable.h"
+#include "gui/kit/GroupTableModel.h"
+#include "gui/shell/CaptureStatusCounter.h"
+#include "gui/shell/ShellHelpers.h"
+
+CaptureStatusPnl::CaptureStatusPnl(wxWindow* parent, ICaptureObj* capture)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxNO_BORDER),
+      m_capture(capture),
+      m_timer(this, wxID_ANY) {
+    if (m_capture != nullptr) {
+        m_capture->GetStatistics(m_statistics);
+    }
+    SetBackgroundColour(wxColour(102, 102, 102));
+
+    m_bufferGauge = new DashBoardPlaceholder(this, "buffer usage", 66);
+    m_bufferGauge->SetBackgroundColour(GetBackgroundColour());
+    m_bufferGauge->SetValue(0, "0.0%");
+    m_rateGauge = new DashBoardPlaceholder(this, "packets/s", 66);
+    m_rateGauge->SetBackgroundColour(GetBackgroundColour());
+    m_rateGauge->SetLabels({"0", "10", "100", "1K", "10K", "100K", "1M"});
+    m_rateGauge->SetValue(0, "0");
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* gauges = new wxBoxSizer(wxHORIZONTAL);
+    gauges->Add(m_bufferGauge, 0, wxALL, 5);
+    gauges->Add(m_rateGauge, 0, wxALL, 5);
+    gauges->AddStretchSpacer(1);
+    top->Add(gauges, 0, wxEXPAND, 5);
+    m_table = new GroupTable(this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxBORDER_THEME | wxWANTS_CHARS);
+    top->Add(m_table, 1, wxEXPAND, 5);
+    SetSizer(top);
+
+    m_counter = new CaptureStatusCounter(&m_statistics);
+    m_table->GetModel()->AddCounter(m_counter);
+    Layout();
+
+    Bind(wxEVT_TIMER, &CaptureStatusPnl::OnTimer, this);
+    m_timer.Start(1000, wxTIMER_CONTINUOUS);
+}
+
+CaptureStatusPnl::~CaptureStatusPnl() {
+    m_timer.Stop();
+}
+
+void CaptureStatusPnl::OnTimer(wxTimerEvent&) {
+    if (m_capture != nullptr) {
+        m_capture->GetStatistics(m_statistics);
+    }
+    m_bufferGauge->SetValue(m_statistics.bufferUsage, wxString::Format("%.1f%%", m_statistics.bufferUsage * 100.0));
+    // One decade per sixth of the scale; 1 packet a second or less (log10(0) is
+    // minus infinity) rests at 0.
+    m_rateGauge->SetValue(std::log10(double(m_statistics.rate)) / 6.0, FormatScaledCount(m_statistics.rate));
+    m_table->ForceRefresh();
+}

@@ -1,0 +1,89 @@
+// The capture commands of the main frame: start, options, and the questions that
+// guard the capture buffer.
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/shell/CaptureOptionDlg.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/TarvineRoot.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+
+namespace {
+// Warning id of the general configuration's switches.
+constexpr int kWarnCloseCapturePage = 2;
+}  // namespace
+
+void MainFrame::OnStartCapture(wxCommandEvent&) {
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    IGeneralConfig* general = GetGeneralConfig();
+    if (capture == nullptr || general == nullptr || !AskSaveCaptureBuffer(true)) {
+        return;
+    }
+    if (general->GetCaptureConfig().showDialog) {
+        CaptureOptionDlg dialog(this, _("Capture Options"));
+        if (dialog.ShowModal() != wxID_OK) {
+            return;
+        }
+    }
+    if (capture->Start()) {
+        m_root->CreateCapturePage(capture);
+        return;
+    }
+    // The only cause the capture object has: its buffer could not be allocated.
+    const wxString text =
+        wxString::Format(_("There is not enough memory to start capture: a capture buffer of %d megabytes could not "
+                           "be allocated."),
+                         static_cast<int>(general->GetCaptureConfig().bufferSize));
+    wxMessageDialog failed(this, text, _("Capture Failed"), wxOK | wxICON_ERROR);
+    failed.ShowModal();
+}
+
+void MainFrame::OnCaptureOptions(wxCommandEvent&) {
+    CaptureOptionDlg dialog(this, _("Capture Options"));
+    dialog.ShowModal();
+}
+
+bool MainFrame::AskSaveCaptureBuffer(bool withCancel) {
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    if (capture == nullptr || !capture->HasUnsavedData()) {
+        return true;
+    }
+    wxMessageDialog ask(this, _("Would you like to save the capture buffer?"), _("Capture"),
+                        (withCancel ? wxYES_NO | wxCANCEL : wxYES_NO) | wxICON_QUESTION);
+    const int answer = ask.ShowModal();
+    if (answer == wxID_CANCEL) {
+        return false;
+    }
+    if (!capture->IsStopped()) {
+        capture->Stop();
+    }
+    if (answer == wxID_YES) {
+        return SaveToFile(wxString("capture"), capture);
+    }
+    capture->ClearUnsavedData();
+    return true;
+}
+
+bool MainFrame::ConfirmCloseCapturePage() {
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    if (capture == nullptr) {
+        return true;
+    }
+    if (capture->HasUnsavedData()) {
+        return AskSaveCaptureBuffer(true);
+    }
+    if (capture->IsStopped()) {
+        return true;
+    }
+    if (!ShowWarning(this, kWarnCloseCapturePage, _("Closing capture page will stop the capture, continue?"),
+                     wxYES_NO | wxICON_EXCLAMATION, "Tarvine")) {
+        return false;
+    }
+    capture->Stop();
+    return true;
+}

@@ -1,0 +1,503 @@
+// The document side of the main frame: opening trace files (dialog, recent files,
+// drops), loading them under a progress dialog, their pages and post analysis,
+// closing pages, Save As and Save Counters.
+
+#include <wx/aui/auibook.h>
+#include <wx/file.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "basekit/VaeLogger.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/JobExecutor.h"
+#include "gui/shell/CapturePanel.h"
+#include "gui/shell/LoadFileJob.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/MonitorPanel.h"
+#include "gui/shell/PageContext.h"
+#include "gui/shell/SaveFileJob.h"
+#include "gui/shell/TarvineRoot.h"
+#include "gui/shell/ThreadPostAnalysis.h"
+#include "gui/shell/TracePageContext.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IRegisterMgr.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "probecore/include/IVaEngine.h"
+
+namespace {
+
+// Default names of capture buffers saved with Save As: capture_1, capture_2, ...
+int g_captureSaveCounter = 1;
+
+std::string ToKey(const wxString& path) {
+    return std::string(path.utf8_str());
+}
+
+// One file under every spelling of its path (relative, "..", a link): the
+// resolved path, or the absolute normal form of a path that does not resolve.
+wxString CanonicalPath(const wxString& path) {
+    const std::string text = ToKey(path);
+    if (char* resolved = realpath(text.c_str(), nullptr)) {
+        const wxString result = wxString::FromUTF8(resolved);
+        free(resolved);
+        return result;
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(text, ec);
+    return ec ? path : wxString::FromUTF8(absolute.lexically_normal().string());
+}
+
+// The save dialog of the packet views: the four formats, starting in the last
+// folder, which it stores on OK. fileType: 0 libpcap, 1 Sniffer DOS, 2 ClearSight.
+bool AskSavePath(wxWindow* parent, const wxString& defaultName, wxString& path, int& fileType) {
+    IGeneralConfig* general = GetGeneralConfig();
+    wxFileDialog dialog(parent, _("Save As"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
+                        defaultName,
+                        "NAI sniffer DOS file(*.enc)|*.enc"
+                        "|Libpcap, Tcpdump, Ethereal...(*.pcap)|*.pcap"
+                        "|Libpcap, Tcpdump, Ethereal...(*.dmp)|*.dmp"
+                        "|ClearSight file(*.adc)|*.adc",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) {
+        return false;
+    }
+    if (general != nullptr) {
+        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
+    }
+    static const int kTypes[] = {1, 0, 0, 2};
+    const int filter = dialog.GetFilterIndex();
+    fileType = filter >= 0 && filter < 4 ? kTypes[filter] : 0;
+    path = dialog.GetPath();
+    return true;
+}
+
+IDissectEngine* DissectEngineOf(ICaptureObj* object) {
+    return object->GetDissectEngine();
+}
+
+IDissectEngine* DissectEngineOf(ITraceFileObj* object) {
+    return object->GetDissectEngine();
+}
+
+}  // namespace
+
+// --- opening ---
+
+void MainFrame::OnOpen(wxCommandEvent&) {
+    wxFileDialog dialog(this, _("Open File"), wxEmptyString, wxEmptyString, wxEmptyString, wxFD_OPEN);
+    dialog.SetWildcard(wxString(_("All supported files|*.enc;*.pcap;*.dmp;*.adc")) +
+                       "|NAI sniffer DOS file (*.enc)|*.enc"
+                       "|Libpcap, Tcpdump, Ethereal...(*.pcap)|*.pcap"
+                       "|Libpcap, Tcpdump, Ethereal...(*.dmp)|*.dmp"
+                       "|All files (*.*)|*.*");
+    dialog.Centre(wxBOTH);
+    IGeneralConfig* general = GetGeneralConfig();
+    if (general != nullptr) {
+        dialog.SetDirectory(wxString(general->GetDefaultPath()));
+    }
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    wxSafeYield();
+    if (general != nullptr) {
+        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
+    }
+    OpenTraceFile(dialog.GetPath());
+}
+
+void MainFrame::OnRecentFile(wxCommandEvent& event) {
+    if (IGeneralConfig* general = GetGeneralConfig()) {
+        OpenTraceFile(wxString(general->GetRecentFile(static_cast<unsigned>(event.GetId() - ID_RECENT_FILE_FIRST))));
+    }
+}
+
+void MainFrame::OnDroppedFile(wxCommandEvent& event) {
+    OpenTraceFile(event.GetString());
+}
+
+void MainFrame::OpenTraceFile(const wxString& openedPath) {
+    ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager();
+    IGeneralConfig* general = GetGeneralConfig();
+    if (files == nullptr || general == nullptr) {
+        return;
+    }
+    // The page is named with the canonical path, like the engine's key, so that one
+    // file under two spellings is opened once and found again.
+    const wxString path = CanonicalPath(openedPath);
+    const std::string key = ToKey(path);
+    if (files->IsFileOpened(key)) {
+        m_root->SelectPage(path);
+        return;
+    }
+    if (static_cast<int>(files->GetTraceFileCount()) >= general->GetMaxTraceFiles()) {
+        wxMessageBox(_("The number of openned trace files reaches the limit, please close some trace files first!"),
+                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        return;
+    }
+    ITraceFileObj* object = files->GetTraceFileObj(key);
+    if (object == nullptr) {
+        return;
+    }
+    LoadFileJob job(path, object);
+    JobExecutor executor(&job, _("Loading"), _("Loading trace file, please wait or press [Cancel]."));
+    if (!executor.Execute()) {
+        VaeLogger::AddLine("Can't create thread for loading trace file!");
+        files->CloseTraceFileObj(key);
+        return;
+    }
+    if (executor.IsCancelled()) {
+        files->CloseTraceFileObj(key);
+        return;
+    }
+    const int code = static_cast<int>(object->GetLastError());
+    if (code != 1) {
+        ShowOpenError(code, path);
+        // The recent list holds the path as it was opened.
+        RemoveRecentFile(openedPath);
+        if (path != openedPath) {
+            RemoveRecentFile(path);
+        }
+        files->CloseTraceFileObj(key);
+        return;
+    }
+    VaeLogger::AddLineV("Open trace file: %s", key.c_str());
+    m_root->CreateTracePage(path, object);
+    m_root->SelectPage(path);
+    AddRecentFile(path);
+    if (StartPostAnalysis(object, path)) {
+        if (PageContext* page = m_root->FindPage(path)) {
+            page->StartTimer(RefreshPeriodMs());
+        }
+        return;
+    }
+    // Without its analysis the page must not go on using the object: the page and
+    // its context go first, then the object.
+    const int index = m_root->FindPageIndex(path);
+    if (index >= 0) {
+        m_notebook->DeletePage(static_cast<size_t>(index));
+        m_root->RemovePage(index);
+    }
+    files->CloseTraceFileObj(key);
+    wxMessageBox(_("The analysis of the trace file could not be started; the file was closed."), "Tarvine",
+                 wxOK | wxCENTRE | wxICON_ERROR, this);
+}
+
+void MainFrame::ShowOpenError(int code, const wxString& path) {
+    const wxString quoted = "\"" + path + "\"";
+    wxString text;
+    switch (static_cast<uint32_t>(code)) {
+        case 0x80010001u:
+            text = _("The file ") + quoted + _(" doesn't exist.");
+            break;
+        case 0x80010002u:
+            text = _("The file ") + quoted + _(" corrupts.");
+            break;
+        case 0x80010003u:
+            text = _("The file ") + quoted + _(" is not a recognized file type.");
+            break;
+        default:
+            text = _("An unknown error occurred while opening the file ") + quoted + ".";
+            break;
+    }
+    wxMessageDialog dialog(this, text, _("Open file failed"), wxOK | wxICON_ERROR);
+    dialog.ShowModal();
+}
+
+// --- post analysis ---
+
+namespace {
+// Test seam: the next post-analysis thread fails to start.
+bool g_failNextPostAnalysis = false;
+}  // namespace
+
+void FailNextPostAnalysisStart() {
+    g_failNextPostAnalysis = true;
+}
+
+bool MainFrame::StartPostAnalysis(ITraceFileObj* object, const wxString& pageName) {
+    auto* thread = new ThreadPostAnalysis(this, object, m_nextPageSerial++, pageName);
+    const bool fail = g_failNextPostAnalysis;
+    g_failNextPostAnalysis = false;
+    if (fail || thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        VaeLogger::AddLine("Can't create thread for post analysis!");
+        return false;
+    }
+    m_postAnalyses.push_back(thread);
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        m_postAnalyses.pop_back();
+        delete thread;
+        VaeLogger::AddLine("Can't create thread for post analysis!");
+        return false;
+    }
+    return true;
+}
+
+ThreadPostAnalysis* MainFrame::FindPostAnalysis(const wxString& pageName) const {
+    for (ThreadPostAnalysis* thread : m_postAnalyses) {
+        if (thread->GetPageName() == pageName) {
+            return thread;
+        }
+    }
+    return nullptr;
+}
+
+void MainFrame::EndPostAnalysis(ThreadPostAnalysis* thread) {
+    thread->Wait();
+    delete thread;
+    m_postAnalyses.erase(std::remove(m_postAnalyses.begin(), m_postAnalyses.end(), thread), m_postAnalyses.end());
+}
+
+void MainFrame::OnPostAnalysisProgress(wxCommandEvent& event) {
+    const unsigned serial = static_cast<unsigned>(event.GetExtraLong());
+    ThreadPostAnalysis* thread = nullptr;
+    for (ThreadPostAnalysis* candidate : m_postAnalyses) {
+        if (candidate->GetSerial() == serial) {
+            thread = candidate;
+        }
+    }
+    // A report of a page that closed meanwhile.
+    if (thread == nullptr || thread->IsPageClosed()) {
+        return;
+    }
+    const wxString pageName = thread->GetPageName();
+    const int index = m_root->FindPageIndex(pageName);
+    if (index < 0) {
+        return;
+    }
+    const wxString name = wxFileName(pageName).GetFullName();
+    const int percent = event.GetInt();
+    if (percent >= 0) {
+        m_notebook->SetPageText(static_cast<size_t>(index), wxString::Format("%d%%  ", percent) + name);
+        return;
+    }
+    m_root->GetPage(index)->StopTimer(true);
+    m_notebook->SetPageText(static_cast<size_t>(index), name);
+    EndPostAnalysis(thread);
+}
+
+// --- recent files ---
+
+void MainFrame::UpdateRecentMenu(const std::list<std::wstring>& files) {
+    while (m_recentFiles->GetMenuItemCount() > 0) {
+        m_recentFiles->Destroy(m_recentFiles->FindItemByPosition(0));
+    }
+    if (files.empty()) {
+        m_recentFiles->Append(ID_RECENT_EMPTY, _("Recent file"), wxEmptyString);
+        m_recentFiles->Enable(ID_RECENT_EMPTY, false);
+        return;
+    }
+    int id = ID_RECENT_FILE_FIRST;
+    for (const std::wstring& path : files) {
+        if (id > ID_RECENT_FILE_LAST) {
+            break;
+        }
+        m_recentFiles->Append(id++, wxString(path), wxEmptyString);
+    }
+}
+
+void MainFrame::AddRecentFile(const wxString& path) {
+    if (IGeneralConfig* general = GetGeneralConfig()) {
+        general->AddRecentFile(path.ToStdWstring());
+        UpdateRecentMenu(general->GetRecentFiles());
+    }
+}
+
+void MainFrame::RemoveRecentFile(const wxString& path) {
+    if (IGeneralConfig* general = GetGeneralConfig()) {
+        general->RemoveRecentFile(path.ToStdWstring());
+        UpdateRecentMenu(general->GetRecentFiles());
+    }
+}
+
+// --- closing pages ---
+
+void MainFrame::ClosePage(size_t index) {
+    const wxString name = m_root->GetPageName(static_cast<int>(index));
+    // The analysis stops at its next report; the object's close waits for it.
+    ThreadPostAnalysis* analysis = FindPostAnalysis(name);
+    if (analysis != nullptr) {
+        analysis->MarkPageClosed();
+    }
+    if (ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager()) {
+        if (name != TarvineRoot::kMonitorPageName && name != TarvineRoot::kCapturePageName) {
+            files->CloseTraceFileObj(ToKey(name));
+        }
+    }
+    if (analysis != nullptr) {
+        EndPostAnalysis(analysis);
+    }
+    m_root->RemovePage(static_cast<int>(index));
+}
+
+bool MainFrame::CloseUserPage(size_t index) {
+    wxWindow* page = m_notebook->GetPage(index);
+    if (dynamic_cast<MonitorPanel*>(page) != nullptr) {
+        return false;
+    }
+    if (dynamic_cast<CapturePanel*>(page) != nullptr && !ConfirmCloseCapturePage()) {
+        return false;
+    }
+    m_notebook->DeletePage(index);
+    ClosePage(index);
+    return true;
+}
+
+void MainFrame::OnClosePage(wxCommandEvent&) {
+    const int selected = m_notebook->GetSelection();
+    if (selected != wxNOT_FOUND) {
+        CloseUserPage(static_cast<size_t>(selected));
+    }
+}
+
+void MainFrame::OnCloseAll(wxCommandEvent&) {
+    for (size_t i = m_notebook->GetPageCount(); i-- > 0;) {
+        CloseUserPage(i);
+    }
+}
+
+void MainFrame::OnPageClose(wxAuiNotebookEvent& event) {
+    wxWindow* page = m_notebook->GetPage(event.GetSelection());
+    if (dynamic_cast<MonitorPanel*>(page) != nullptr ||
+        (dynamic_cast<CapturePanel*>(page) != nullptr && !ConfirmCloseCapturePage())) {
+        event.Veto();
+    }
+}
+
+void MainFrame::OnPageClosed(wxAuiNotebookEvent& event) {
+    ClosePage(event.GetSelection());
+}
+
+void MainFrame::CloseAllPages() {
+    for (size_t i = m_notebook->GetPageCount(); i-- > 0;) {
+        if (dynamic_cast<CapturePanel*>(m_notebook->GetPage(i)) != nullptr) {
+            // Captured packets are never lost silently: a Yes whose save was cancelled
+            // or failed asks again, until they are saved or No discards them.
+            while (!AskSaveCaptureBuffer(false)) {
+            }
+        }
+        m_notebook->DeletePage(i);
+        ClosePage(i);
+    }
+}
+
+// --- saving ---
+
+void MainFrame::OnSaveAs(wxCommandEvent&) {
+    PageContext* page = m_root->GetCurrentPage();
+    if (page == nullptr) {
+        return;
+    }
+    if (page->GetType() == PAGE_TRACE_FILE) {
+        if (auto* trace = dynamic_cast<TracePageContext*>(page)) {
+            SaveToFile(wxFileName(page->GetName()).GetName(), trace->GetTraceFileObj());
+        }
+        return;
+    }
+    if (page->GetType() == PAGE_CAPTURE) {
+        ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+        if (capture != nullptr && capture->IsStopped() && capture->HasUnsavedData() &&
+            SaveToFile(wxString::Format("capture_%d", g_captureSaveCounter), capture)) {
+            ++g_captureSaveCounter;
+        }
+    }
+}
+
+template <class T>
+bool MainFrame::SaveToFile(const wxString& defaultName, T* object) {
+    bool filteredOnly = false;
+    IDissectEngine* source = DissectEngineOf(object);
+    if (source != nullptr && source->IsFiltered() && source->GetFilteredCount() != source->GetPacketCount()) {
+        const wxString question = wxString(_("There is a filter applied. Do you want to save only filtered packets?")) +
+                                  "\n\n" + _("Click \"Yes\" to save only filtered packets.") + "\n" +
+                                  _("Click \"No\" to save all packets.");
+        wxMessageDialog ask(this, question, _("Save As"), wxYES_NO | wxICON_QUESTION);
+        filteredOnly = ask.ShowModal() == wxID_YES;
+    }
+    wxString path;
+    int fileType = 0;
+    if (!AskSavePath(this, defaultName, path, fileType)) {
+        return false;
+    }
+    // Writing over an open trace file would pull the file from under its page.
+    ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager();
+    if (files != nullptr && files->IsFileOpened(ToKey(CanonicalPath(path)))) {
+        wxMessageBox(_("The file is open in Tarvine, please save to another file!"), "Tarvine",
+                     wxOK | wxCENTRE | wxICON_ERROR, this);
+        return false;
+    }
+    SaveFileJob<T> job(path, object, fileType, filteredOnly);
+    RunWithBusyDialog(&job, _("Please wait, saving..."));
+    if (job.GetResult()) {
+        return true;
+    }
+    VaeLogger::AddLineV("Save capture buffer/trace file failed, file name=%s, fileType = %d", ToKey(path).c_str(),
+                        fileType);
+    wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+    return false;
+}
+
+template bool MainFrame::SaveToFile<ICaptureObj>(const wxString&, ICaptureObj*);
+template bool MainFrame::SaveToFile<ITraceFileObj>(const wxString&, ITraceFileObj*);
+
+void MainFrame::OnSaveCounters(wxCommandEvent&) {
+    PageContext* page = m_root->GetCurrentPage();
+    if (page == nullptr || page->GetType() != PAGE_TRACE_FILE) {
+        return;
+    }
+    IGeneralConfig* general = GetGeneralConfig();
+    wxFileDialog dialog(this, "Save Counters", general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
+                        wxFileName(page->GetName()).GetFullName() + ".txt", "Text file(*.txt)|*.txt",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    if (general != nullptr) {
+        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
+    }
+    wxFile file;
+    bool created = false;
+    {
+        wxLogNull quiet;  // the failure is told below, once
+        created = file.Create(dialog.GetPath(), true);
+    }
+    if (!created) {
+        VaeLogger::AddLine("Create dump file failed!");
+        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        return;
+    }
+    IVaEngine* engine = page->GetEngine();
+    IRegisterMgr* registry = engine != nullptr ? engine->GetRegisterMgr() : nullptr;
+    bool written = true;
+    if (registry != nullptr) {
+        std::vector<std::pair<uint32_t, std::wstring>> statistics;
+        registry->GetStatistics(statistics);
+        for (const auto& [id, name] : statistics) {
+            const wxString line = wxString(registry->GetStatisticFullName(static_cast<StatisticId>(id))) + " = " +
+                                  wxString::Format("%g", engine->GetStatistic(id)) + "\r\n";
+            const wxScopedCharBuffer bytes = line.utf8_str();
+            written = written && file.Write(bytes.data(), bytes.length()) == bytes.length();
+        }
+    }
+    written = file.Close() && written;
+    if (!written) {
+        VaeLogger::AddLine("Write dump file failed!");
+        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+    }
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/filedlg.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "gui/kit/GroupTable.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/CaptureOptionDlg.h"
+#include "gui/shell/CapturePanel.h"
+#include "gui/shell/CaptureStatusPnl.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/ShellHelpers.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+// The main frame monitoring one end of a veth pair made for the test, so that
+// captures see the test's own frames and nothing else.
+class CaptureCommandsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_engine = std::make_unique<ShellTestEngine>();
+        if (!ShellTestEngine::HasMonitor()) {
+            GTEST_SKIP() << "the engine library has no monitor and capture objects yet";
+        }
+        m_veth = std::make_unique<VethPair>();
+        if (!m_veth->Ok()) {
+            GTEST_SKIP() << "no veth pair for a live capture: " << m_veth->Why();
+        }
+        const AdapterInfo adapter = ListedAdapter(m_veth->Name());
+        if (adapter.name.empty()) {
+            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
+        }
+        ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
+        m_frame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1280, 830));
+        m_frame->Show();
+        guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+    }
+    void TearDown() override {
+        if (m_frame) {
+            // A test that failed midway must not leave the exit's save question up.
+            Capture().Stop();
+            Capture().ClearUnsavedData();
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        }
+        m_engine.reset();
+        m_veth.reset();
+    }
+
+    ICaptureObj& Capture() const { return *IModuleRoot::GetCaptureObj(); }
+    wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(30);
+    }
+    // Options stored without the dialog at each start.
+    void StoreOptions(const std::function<void(CaptureConfig&)>& change) {
+        CaptureConfig config = ShellTestEngine::General().GetCaptureConfig();
+        config.showDialog = false;
+        change(config);
+        ShellTestEngine::General().SetCaptureConfig(config);
+    }
+    // Sends frames until the capture has kept at least count packets.
+    bool CaptureFrames(uint64_t count) {
+        return guitest::PumpUntil(
+            [&] {
+                m_veth->Send(10, 120);
+                CaptureStatistics s;
+                return Capture().GetStatistics(s).packetsCaptured >= count;
+            },
+            8000);
+    }
+    CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
+
+    std::unique_ptr<ShellTestEngine> m_engine;
+    std::unique_ptr<VethPair> m_veth;
+    wxWeakRef<MainFrame> m_frame;
+};
+
+TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
+    // Start with the options dialog: Cancel starts nothing, OK starts.
+    wxTEST_DIALOG(Command(ID_START_CAPTURE), wxExpectDismissableModal<CaptureOptionDlg>(wxID_CANCEL));
+    EXPECT_TRUE(Capture().IsStopped());
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    wxTEST_DIALOG(Command(ID_START_CAPTURE), wxExpectDismissableModal<CaptureOptionDlg>(wxID_OK));
+    ASSERT_FALSE(Capture().IsStopped());
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_NE(dynamic_cast<CapturePanel*>(Notebook()->GetPage(1)), nullptr);
+    EXPECT_EQ(Notebook()->GetSelection(), 1);
+
+    ASSERT_TRUE(CaptureFrames(50));
+    CaptureStatusPnl* status = StatusView();
+    ASSERT_NE(status, nullptr);
+    // The view's own one-second timer brings the counters.
+    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().packetsCaptured >= 50; }, 3000));
+    EXPECT_EQ(status->GetStatistics().packetsSeen, status->GetStatistics().packetsCaptured);
+    GroupTable* table = status->GetTable();
+    EXPECT_EQ(table->GetCellValue(0, 1), FormatCount64(status->GetStatistics().packetsSeen));
+    EXPECT_EQ(table->GetCellValue(2, 1), "0");
+    EXPECT_EQ(table->GetCellValue(5, 1), "N/A");
+    EXPECT_TRUE(status->GetBufferGauge()->GetText().EndsWith("%"));
+    guitest::Pump(200);
+    guitest::SaveScreenshot(m_frame, "shell_capture_page_during_capture");
+
+    // Stop: the page stays, the counters freeze while the timer runs on.
+    Command(ID_STOP_CAPTURE);
+    EXPECT_TRUE(Capture().IsStopped());
+    EXPECT_TRUE(Capture().HasUnsavedData());
+    guitest::Pump(1200);
+    const CaptureStatistics frozen = status->GetStatistics();
+    m_veth->Send(20, 120);
+    guitest::Pump(1200);
+    EXPECT_EQ(status->GetStatistics().packetsCaptured, frozen.packetsCaptured);
+    EXPECT_EQ(status->GetStatistics().duration, frozen.duration);
+
+    // Closing the page with unsaved packets: Cancel keeps it; No discards them.
+    wxTEST_DIALOG(Command(wxID_CLOSE), ExpectMessage("save the capture buffer", wxID_CANCEL));
+    EXPECT_EQ(Notebook()->GetPageCount(), 2u);
+    wxTEST_DIALOG(Command(wxID_CLOSE), ExpectMessage("save the capture buffer", wxID_NO));
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_FALSE(Capture().HasUnsavedData());
+}
+
+TEST_F(CaptureCommandsTest, SaveQuestionsGuardTheCapturedPackets) {
+    StoreOptions([](CaptureConfig&) {});
+    Command(ID_START_CAPTURE);
+    ASSERT_FALSE(Capture().IsStopped());
+    // Running, nothing unsaved yet is impossible once packets came; before they
+    // come, closing asks to stop: No keeps page and capture.
+    if (!Capture().HasUnsavedData()) {
+        wxTEST_DIALOG(Command(wxID_CLOSE), wxExpectDismissableModal<MessageDialogEx>(wxID_NO));
+        EXPECT_EQ(Notebook()->GetPageCount(), 2u);
+        EXPECT_FALSE(Capture().IsStopped());
+    }
+    ASSERT_TRUE(CaptureFrames(30));
+
+    // Start again with unsaved packets: Cancel leaves the capture running.
+    Command(ID_STOP_CAPTURE);
+    wxTEST_DIALOG(Command(ID_START_CAPTURE), ExpectMessage("save the capture buffer", wxID_CANCEL));
+    EXPECT_TRUE(Capture().IsStopped());
+    EXPECT_TRUE(Capture().HasUnsavedData());
+
+    // Save As on the stopped capture page proposes capture_1 and clears the flag.
+    const std::string saved = guitest::TestHome() + "capture_1.pcap";
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(saved, 1));
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(Capture().HasUnsavedData());
+    ITraceFileObj* copy = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(saved);
+    ASSERT_EQ(copy->Load(saved, nullptr, nullptr), 1u);
+    EXPECT_GE(copy->GetDissectEngine()->GetPacketCount(), 30u);
+    IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(saved);
+
+    // A new capture, then exit: Yes with a cancelled save asks again; No discards.
+    Command(ID_START_CAPTURE);
+    ASSERT_TRUE(CaptureFrames(10));
+    wxTEST_DIALOG(
+        {
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        },
+        ExpectMessage("save the capture buffer", wxID_YES), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL),
+        ExpectMessage("save the capture buffer", wxID_NO));
+    EXPECT_FALSE(m_frame);
+    EXPECT_FALSE(Capture().HasUnsavedData());
+}
+
+TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast) {
+    const std::string folder = guitest::TestHome() + "auto/";
+    std::filesystem::create_directories(folder);
+    StoreOptions([&](CaptureConfig& config) {
+        config.bufferSize = 1;
+        config.autoSaveEnable = true;
+        config.autoSavePath = wxString(folder).ToStdWstring();
+        config.autoSavePrefix = L"run_";
+        config.autoSaveCount = 2;
+    });
+    Command(ID_START_CAPTURE);
+    ASSERT_FALSE(Capture().IsStopped());
+    CaptureStatusPnl* status = StatusView();
+    ASSERT_NE(status, nullptr);
+    // 1 MB of 1400-byte frames fills the buffer after about 750.
+    const bool saved = guitest::PumpUntil(
+        [&] {
+            m_veth->Send(100, 1400);
+            return !status->GetStatistics().lastFileName.empty();
+        },
+        20000);
+    ASSERT_TRUE(saved);
+    const wxString last = status->GetTable()->GetCellValue(5, 1);
+    EXPECT_TRUE(last.StartsWith(folder + "run_")) << last;
+    EXPECT_TRUE(std::filesystem::exists(std::string(last.utf8_str())));
+    Command(ID_STOP_CAPTURE);
+}
+
+TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
+    // Switching is refused while a capture runs.
+    StoreOptions([](CaptureConfig&) {});
+    Command(ID_START_CAPTURE);
+    wxTEST_DIALOG(Command(ID_SWITCH_ADAPTER), ExpectMessage("please stop capture first"));
+    Command(ID_STOP_CAPTURE);
+    if (Capture().HasUnsavedData()) {
+        wxTEST_DIALOG(Command(wxID_CLOSE), ExpectMessage("save the capture buffer", wxID_NO));
+    }
+}
+
+}  // namespace

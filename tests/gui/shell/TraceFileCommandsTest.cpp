@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/eventfilter.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/PageContext.h"
+#include "gui/shell/ThreadPostAnalysis.h"
+#include "gui/shell/TraceFileDropTarget.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "tests/gui/shell/ShellTestKit.h"
+
+namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+
+std::string Captured(const std::string& name) {
+    return std::filesystem::canonical(kCaptures + name).string();
+}
+
+// The packet count capinfos gives for a capture.
+int ReferenceCount(const std::string& name) {
+    std::ifstream in(kCaptures + name + ".capinfos.txt");
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, match, std::regex("^Number of packets:\\s+(\\d+)"))) {
+            return std::stoi(match[1]);
+        }
+    }
+    return -1;
+}
+
+// Holds back the post analysis' reports, so that a test sees the page while the
+// analysis runs; Release hands them to the frame.
+class ProgressRecorder : public wxEventFilter {
+public:
+    ProgressRecorder() { wxEvtHandler::AddFilter(this); }
+    ~ProgressRecorder() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_SLIDER || event.GetId() != ID_POST_ANALYSIS || m_releasing) {
+            return Event_Skip;
+        }
+        const int percent = static_cast<wxCommandEvent&>(event).GetInt();
+        percents.push_back(percent);
+        if (percent == -1 && hold) {
+            m_held.reset(static_cast<wxCommandEvent*>(event.Clone()));
+            return Event_Processed;
+        }
+        return Event_Skip;
+    }
+    bool Held() const { return m_held != nullptr; }
+    void Release(wxEvtHandler* frame) {
+        m_releasing = true;
+        frame->ProcessEvent(*m_held);
+        m_held.reset();
+        m_releasing = false;
+    }
+
+    std::vector<int> percents;
+    bool hold = true;
+
+private:
+    std::unique_ptr<wxCommandEvent> m_held;
+    bool m_releasing = false;
+};
+
+class TraceFileCommandsTest : public testing::Test {
+protected:
+    TraceFileCommandsTest() : m_engine(std::make_unique<ShellTestEngine>()) {
+        m_frame = new MainFrame("Tarvine", wxDefaultPosition, wxSize(1280, 830));
+        m_frame->Show();
+        guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+    }
+    ~TraceFileCommandsTest() override {
+        if (m_frame) {
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        }
+        m_engine.reset();
+    }
+
+    wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
+    ITraceFileObjManager* Files() const { return IModuleRoot::GetTraceFileObjManager(); }
+    bool AnalysesDone() const {
+        return guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000);
+    }
+    void Command(int id, const wxString& text = wxString()) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetString(text);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(30);
+    }
+    std::list<std::wstring> Recent() const { return ShellTestEngine::General().GetRecentFiles(); }
+    std::string Scratch(const std::string& name) const { return guitest::TestHome() + name; }
+
+    std::unique_ptr<ShellTestEngine> m_engine;
+    wxWeakRef<MainFrame> m_frame;
+};
+
+TEST_F(TraceFileCommandsTest, EachCaptureOpensWithProgressThenItsName) {
+    const char* names[] = {"arp-vlan.pcap", "dns.pcap", "dns.enc", "http.pcap", "http.enc",
+                           "http-nsec.pcap", "icmp-frag.pcap", "mixed.pcap", "pop3.pcap", "smtp.pcap", "ssdp.pcap"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ProgressRecorder recorder;
+        m_frame->OpenTraceFile(Captured(name));
+        ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+        EXPECT_EQ(Notebook()->GetSelection(), 1);
+        PageContext* page = TarvineRoot::Instance()->GetPage(1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetName(), wxString(Captured(name)));
+        EXPECT_EQ(int(page->GetDissectEngine()->GetPacketCount()), ReferenceCount(name));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return recorder.Held(); }, 20000));
+        // While the analysis runs: "<percent>%  <name>" and the page's timer.
+        EXPECT_EQ(recorder.percents.front(), 0);
+        EXPECT_EQ(Notebook()->GetPageText(1), wxString::Format("%d%%  %s", recorder.percents.end()[-2], name));
+        EXPECT_TRUE(page->IsTimerRunning());
+        if (std::string(name) == "mixed.pcap") {
+            guitest::Pump(100);
+            guitest::SaveScreenshot(m_frame, "shell_trace_page_during_post_analysis");
+        }
+        recorder.Release(m_frame);
+        EXPECT_EQ(Notebook()->GetPageText(1), wxString(name));
+        EXPECT_FALSE(page->IsTimerRunning());
+        EXPECT_TRUE(AnalysesDone());
+        if (std::string(name) == "mixed.pcap") {
+            guitest::Pump(100);
+            guitest::SaveScreenshot(m_frame, "shell_trace_page_after_post_analysis");
+        }
+        EXPECT_EQ(Recent().front(), wxString(Captured(name)).ToStdWstring());
+        Command(wxID_CLOSE);
+        EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+        EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    }
+    EXPECT_NE(ReadLog().find("DoPostAnalysis costs"), std::string::npos);
+}
+
+TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
+    // Fixtures: a Sniffer file cut inside its first record header, a text file, a
+    // Sniffer file whose version record names no known network.
+    std::ifstream in(kCaptures + "dns.enc", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t signature = 17;  // "TRSNIFF data    " and 0x1A
+    std::ofstream(Scratch("short.enc"), std::ios::binary) << bytes.substr(0, signature + 3);
+    std::ofstream(Scratch("notes.pcap")) << "these are not packets\n";
+    std::string badHeader = bytes;
+    badHeader[signature + 6 + 9] = char(0xEE);
+    std::ofstream(Scratch("header.enc"), std::ios::binary) << badHeader;
+
+    struct Case {
+        std::string path;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {Scratch("missing.pcap"), " doesn't exist."},
+        {Scratch("short.enc"), " corrupts."},
+        {Scratch("notes.pcap"), " is not a recognized file type."},
+        {Scratch("header.enc"), " corrupts."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ShellTestEngine::General().AddRecentFile(wxString(c.path).ToStdWstring());
+        const wxString expected = c.ending != nullptr ? "\"" + wxString(c.path) + "\"" + c.ending
+                                                      : "\"" + wxString(c.path) + "\"";
+        wxTEST_DIALOG(m_frame->OpenTraceFile(c.path), ExpectMessage(expected));
+        EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+        EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
+        EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+        for (const std::wstring& recent : Recent()) {
+            EXPECT_NE(recent, wxString(c.path).ToStdWstring());
+        }
+    }
+}
+
+TEST_F(TraceFileCommandsTest, OpenFilesAreLimitedAndFoundAgainUnderAnotherSpelling) {
+    const char* names[] = {"arp-vlan.pcap", "dns.pcap", "dns.enc", "http.pcap", "http.enc"};
+    for (const char* name : names) {
+        m_frame->OpenTraceFile(Captured(name));
+    }
+    ASSERT_EQ(Files()->GetTraceFileCount(), 5u);
+    ASSERT_TRUE(AnalysesDone());
+    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("smtp.pcap")), ExpectMessage("reaches the limit"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 6u);
+
+    // dns.pcap again, through "..": its page is selected, nothing is loaded, the
+    // recent list stays as it was.
+    const std::list<std::wstring> before = Recent();
+    Notebook()->SetSelection(0);
+    m_frame->OpenTraceFile(wxString(kCaptures + "../captures/dns.pcap"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 6u);
+    EXPECT_EQ(Notebook()->GetSelection(), 2);
+    EXPECT_EQ(Recent(), before);
+
+    // Close All keeps the monitor page only.
+    Command(wxID_CLOSE_ALL);
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+}
+
+TEST_F(TraceFileCommandsTest, DropsAndRecentFilesOpenFiles) {
+    // An empty recent list: one disabled entry.
+    wxMenu* recent = m_frame->GetRecentFilesMenu();
+    ASSERT_EQ(recent->GetMenuItemCount(), 1u);
+    EXPECT_FALSE(recent->IsEnabled(ID_RECENT_EMPTY));
+
+    TraceFileDropTarget target(m_frame);
+    wxArrayString three;
+    three.Add(Captured("dns.pcap"));
+    three.Add(Captured("http.pcap"));
+    three.Add(Captured("smtp.pcap"));
+    m_frame->Disable();
+    EXPECT_FALSE(target.OnDropFiles(0, 0, three));
+    m_frame->Enable();
+    EXPECT_TRUE(target.OnDropFiles(0, 0, wxArrayString()));
+    EXPECT_TRUE(target.OnDropFiles(0, 0, three));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Notebook()->GetPageCount() == 2u; }));
+    guitest::Pump(100);
+    EXPECT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 1u);
+    EXPECT_TRUE(Files()->IsFileOpened(Captured("dns.pcap")));
+
+    // The menu lists the opened file; its entry opens it again after a close.
+    ASSERT_EQ(recent->GetMenuItemCount(), 1u);
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetId(), ID_RECENT_FILE_FIRST);
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetItemLabelText(), wxString(Captured("dns.pcap")));
+    ASSERT_TRUE(AnalysesDone());
+    Command(wxID_CLOSE);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    Command(ID_RECENT_FILE_FIRST);
+    EXPECT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_TRUE(AnalysesDone());
+}
+
+TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
+    ProgressRecorder recorder;
+    m_frame->OpenTraceFile(Captured("mixed.pcap"));
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    Command(wxID_CLOSE);
+    EXPECT_EQ(m_frame->GetPostAnalysisCount(), 0u);
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    // Reports already queued find no page and change nothing.
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    recorder.hold = false;
+    guitest::Pump(200);
+    EXPECT_TRUE(AnalysesDone());
+    EXPECT_EQ(Notebook()->GetPageText(1), "dns.pcap");
+
+    // A post analysis that cannot start: no page, no object, a message.
+    Command(wxID_CLOSE);
+    FailNextPostAnalysisStart();
+    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("http.pcap")), ExpectMessage("could not be started"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    EXPECT_NE(ReadLog().find("Can't create thread for post analysis!"), std::string::npos);
+}
+
+TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+    struct Case {
+        const char* name;
+        int filter;
+    };
+    const Case cases[] = {{"out.enc", 0}, {"out.pcap", 1}, {"out.dmp", 2}, {"out.adc", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch(c.name);
+        wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(path, c.filter));
+        guitest::Pump(50);
+        // Read back through the engine.
+        ITraceFileObj* copy = Files()->GetTraceFileObj(path);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Load(path, nullptr, nullptr), 1u);
+        ASSERT_NE(copy->GetDissectEngine(), nullptr);
+        EXPECT_EQ(int(copy->GetDissectEngine()->GetPacketCount()), ReferenceCount("dns.pcap"));
+        Files()->CloseTraceFileObj(path);
+    }
+    // The open file itself, under another spelling: refused, untouched.
+    const auto size = std::filesystem::file_size(Captured("dns.pcap"));
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(kCaptures + "../captures/dns.pcap", 3),
+                  ExpectMessage("is open"));
+    EXPECT_EQ(std::filesystem::file_size(Captured("dns.pcap")), size);
+    // An unwritable destination: the failure is shown.
+    std::filesystem::create_directories(Scratch("folder.pcap"));
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(Scratch("folder.pcap"), 1),
+                  ExpectMessage("Save to file failed!"));
+}
+
+TEST_F(TraceFileCommandsTest, SaveCountersWritesOneLinePerStatistic) {
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+    const std::string path = Scratch("dns.pcap.txt");
+    wxTEST_DIALOG(Command(ID_SAVE_COUNTERS), ExpectSaveFile(path, 0));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::istringstream lines(text);
+    std::string line;
+    int count = 0;
+    bool packets = false;
+    const std::regex shape("^.+>>.+>>.+ = -?[0-9.e+-]+\r$");
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+        packets = packets || line.find(" = 32\r") != std::string::npos;
+    }
+    EXPECT_GT(count, 10);
+    EXPECT_TRUE(packets) << "no counter holds the file's 32 packets";
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    // A path that cannot be written: the failure is shown.
+    std::filesystem::create_directories(Scratch("folder.txt"));
+    wxTEST_DIALOG(Command(ID_SAVE_COUNTERS), ExpectSaveFile(Scratch("folder.txt"), 0),
+                  ExpectMessage("Save to file failed!"));
+}
+
+}  // namespace
