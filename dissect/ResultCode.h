@@ -11,3 +11,5 @@ constexpr ResultCode RESULT_FILE_CORRUPT = 0x80010002;    // short read, bad hea
 constexpr ResultCode RESULT_UNKNOWN_FORMAT = 0x80010003;  // no reader recognises the file
 constexpr ResultCode RESULT_FAILED = 0x80010064;          // open, seek, allocation, index out of range
 constexpr ResultCode RESULT_INVALID_PARAMETER = 0x80630001;
+// The caller's progress callback stopped the work; what was done so far stays.
+constexpr ResultCode RESULT_CANCELLED = 0x80630002;

@@ -101,6 +101,9 @@ bool FilterConfigLocal::Load(const std::string& path) {
         Retire(filter);
     }
     m_filters.swap(loaded.m_filters);
+    // The old filters are retired (still readable until the next removal), not
+    // the loaded object's to delete.
+    loaded.m_filters.clear();
     return true;
 }
 

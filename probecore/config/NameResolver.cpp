@@ -24,7 +24,7 @@ constexpr size_t kVendorKeyLength = 8;
 const wxString kEntryAttribute = "entry";
 const wxString kNameAttribute = "name";
 
-// Shared by every resolver of the process; set up by the first one built.
+// Shared by every resolver of the process; set up from the configuration manager.
 struct Statics {
     Statics() {
         // The maps reserve "E" and "D" (sparsehash needs two keys no entry can have).
@@ -92,7 +92,17 @@ bool ResolutionOn(const Statics& statics) {
 }  // namespace
 
 void NameResolver::SetConfigManager(IConfigManager* manager) {
-    GetStatics().m_configManager = manager;
+    // Nothing of an earlier manager survives it: its name table goes with it, and a
+    // new one brings its own data files (a module root released and made again).
+    Statics& statics = GetStatics();
+    statics.m_configManager = manager;
+    statics.m_nameTable = nullptr;
+    statics.m_wellKnowIpMap.clear();
+    statics.m_vendorCodeMap.clear();
+    statics.m_initialized = false;
+    if (manager != nullptr) {
+        StaticInitialize();
+    }
 }
 
 NameResolver::NameResolver(IDnsNameSource* dns) : m_dns(dns) {

@@ -3,6 +3,7 @@
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
+#include "probecore/engine/PacketFlowIndex.h"
 #include "probecore/stats/AppManager.h"
 #include "probecore/stats/NetProcessor.h"
 #include "probecore/stats/PacketProcessor.h"
@@ -21,6 +22,9 @@ VaEngine::VaEngine(uint32_t medium, uint32_t linkSpeed, uint32_t flags, uint32_t
     m_physical = std::make_unique<PhysicalProcessor>(*this, m_medium, m_linkSpeed, m_crcLength);
     m_net = std::make_unique<NetProcessor>(*this);
     m_app = std::make_unique<AppManager>(*this);
+    if (IsTraceFile()) {
+        m_flowIndex = std::make_unique<PacketFlowIndex>();
+    }
 }
 
 VaEngine::~VaEngine() {
@@ -29,6 +33,7 @@ VaEngine::~VaEngine() {
     m_net.reset();
     m_app.reset();
     m_registry.reset();
+    m_flowIndex.reset();
 }
 
 void VaEngine::Initialize() {
@@ -42,6 +47,9 @@ void VaEngine::Process(ConstructFrame& frame) {
     frame.appId = ConstructFrame::kNoApp;
     if (m_physical->Process(frame)) {
         m_net->Process(frame);
+    }
+    if (m_flowIndex) {
+        m_flowIndex->Record(frame.packetIndex, FlowMark{frame.flowSerial, frame.appId}, frame.timestamp);
     }
 }
 
@@ -105,6 +113,8 @@ void VaEngine::AddTimer(PacketProcessor* processor) {
     m_timers.push_back(processor);
 }
 
-void VaEngine::MarkFlowPacket(uint32_t /*packetIndex*/, uint32_t /*serial*/, uint16_t /*appId*/) {
-    // The packet flow index that keeps the marks is not part of the engine yet.
+void VaEngine::MarkFlowPacket(uint32_t packetIndex, uint32_t serial, uint16_t appId) {
+    if (m_flowIndex) {
+        m_flowIndex->SetMark(packetIndex, FlowMark{serial, appId});
+    }
 }

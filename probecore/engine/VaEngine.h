@@ -12,6 +12,7 @@ class AppManager;
 class ConstructFrame;
 class EngineRegistry;
 class NetProcessor;
+class PacketFlowIndex;
 class PacketProcessor;
 class PhysicalProcessor;
 
@@ -46,7 +47,8 @@ public:
 
     // One frame after ConstructFrame::Construct: clears its flow mark, then the
     // physical layer, then, when that passes it, the net/transport layer (which
-    // hands IPv4 on to the application layer).
+    // hands IPv4 on to the application layer); last, a trace file's engine records
+    // the frame's flow mark under its packetIndex, whatever the layers did.
     void Process(ConstructFrame& frame);
     // The one-second tick: OnTimer of every processor in the timer list, in order.
     // now and elapsed in ns of frame time.
@@ -92,6 +94,8 @@ public:
     PhysicalProcessor& GetPhysical() { return *m_physical; }
     NetProcessor& GetNet() { return *m_net; }
     AppManager& GetApp() { return *m_app; }
+    // Which flow took each packet: a trace file's engine only, else null.
+    PacketFlowIndex* GetFlowIndex() { return m_flowIndex.get(); }
 
     uint32_t GetMedium() const { return m_medium; }
     uint32_t GetLinkSpeed() const { return m_linkSpeed; }
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<PhysicalProcessor> m_physical;
     std::unique_ptr<NetProcessor> m_net;
     std::unique_ptr<AppManager> m_app;
+    std::unique_ptr<PacketFlowIndex> m_flowIndex;
     std::vector<PacketProcessor*> m_timers;
     uint32_t m_flowSerial = 0;
     EventHook m_hook = nullptr;

@@ -176,6 +176,13 @@ TEST_F(FilterConfigTest, LentFiltersOutliveTheirRemovalUntilTheNext) {
     EXPECT_NE(config.GetFilter(L"filter 2"), second);
     EXPECT_EQ(replaced->GetName() + second->GetName() + third->GetName(), L"filter 1filter 2filter 3");
     EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 1", L"filter 2", L"filter 3"}));
+
+    // A second load retires the filters it replaces the same way; they used to be
+    // deleted twice, once by the load and once at the next removal.
+    FilterData* beforeReload = config.GetFilter(L"filter 2");
+    ASSERT_TRUE(config.Load(Path("all.flt")));
+    EXPECT_EQ(beforeReload->GetName(), L"filter 2");
+    ASSERT_TRUE(config.Load(Path("all.flt")));
 }
 
 TEST_F(FilterConfigTest, EveryKindRoundTripsWithItsShape) {

@@ -1,6 +1,5 @@
 // Compiled filters over the shared captures, against the frames that tshark display
-// filters of the same meaning select (files/filter-selections.tsv, made by
-// files/make_filter_selections.py; the script states what "the same meaning" is).
+// filters of the same meaning select (FilterSelections.h).
 
 #include <gtest/gtest.h>
 
@@ -20,41 +19,16 @@
 #include "probecore/include/RuleData.h"
 #include "tests/dissect/TraceFileTestSupport.h"
 #include "tests/probecore/engine/AllocationCounter.h"
+#include "tests/probecore/engine/FilterSelections.h"
 #include "tests/probecore/engine/RuleTestSupport.h"
 
 using namespace ruletest;
 
 namespace {
 
-using FrameList = std::vector<uint32_t>;  // tshark frame numbers, from 1
-
-// Rows of the committed table: case -> capture -> selected frames.
-using Selections = std::map<std::string, std::map<std::string, FrameList>>;
-
-Selections ReadSelections() {
-    Selections selections;
-    std::ifstream in(std::string(TARVINE_TEST_DIR) + "/probecore/engine/files/filter-selections.tsv");
-    EXPECT_TRUE(in) << "filter-selections.tsv is missing";
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("case\t", 0) == 0) {
-            continue;
-        }
-        std::stringstream row(line);
-        std::string name, capture, count, frames;
-        std::getline(row, name, '\t');
-        std::getline(row, capture, '\t');
-        std::getline(row, count, '\t');
-        std::getline(row, frames, '\t');
-        FrameList& list = selections[name][capture];
-        std::stringstream numbers(frames);
-        for (std::string number; std::getline(numbers, number, ',');) {
-            list.push_back(static_cast<uint32_t>(std::stoul(number)));
-        }
-        EXPECT_EQ(list.size(), std::stoul(count)) << line;
-    }
-    return selections;
-}
+using filtertest::FrameList;
+using filtertest::ReadSelections;
+using filtertest::Selections;
 
 // Every packet of a shared capture parsed into one reused record, as the packet
 // sources do, and tested by each filter; the frames each filter selects. Fails the

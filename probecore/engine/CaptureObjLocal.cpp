@@ -1,0 +1,326 @@
+#include "probecore/engine/CaptureObjLocal.h"
+
+#include <wx/string.h>
+
+#include "basekit/VaeLogger.h"
+#include "dissect/TraceFileFactory.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/DissectEngineLocal.h"
+#include "probecore/engine/Filter.h"
+#include "probecore/engine/MonitorObjLocal.h"
+#include "probecore/engine/PacketClock.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IFilterConfig.h"
+
+CaptureObjLocal::CaptureObjLocal() = default;
+
+CaptureObjLocal::~CaptureObjLocal() {
+    Stop();
+    StopWriter();
+    SetMonitor(nullptr);
+}
+
+void CaptureObjLocal::SetMonitor(MonitorObjLocal* monitor) {
+    if (m_monitor != nullptr) {
+        m_monitor->DetachCapture(this);
+        m_monitor->LinkCapture(nullptr);
+    }
+    m_monitor = monitor;
+    if (monitor != nullptr) {
+        monitor->LinkCapture(this);
+    }
+}
+
+bool CaptureObjLocal::Start() {
+    // A capture still attached (Start twice) is detached first: the buffer is reset below.
+    Stop();
+    // The previous capture's last file may still be being written from the buffer.
+    StopWriter();
+    const IGeneralConfig* general = m_config != nullptr ? m_config->GetGeneralConfig() : nullptr;
+    m_options = general != nullptr ? general->GetCaptureConfig() : CaptureConfig();
+    const int32_t megabytes = m_options.bufferSize;
+    const bool sized = megabytes >= 1 && megabytes <= kMaxBufferMegabytes;
+    const uint32_t bytes = sized ? uint32_t(megabytes) * 1048576u : 0;
+    // Auto-save writes one block while the next fills: two blocks of the size.
+    if (!sized || !m_buffer.Allocate(bytes) ||
+        (m_options.autoSaveEnable && !m_saving.Allocate(bytes))) {
+        VaeLogger::AddLineV("Create capture buffer failed! (buffer size = %d M)", megabytes);
+        m_buffer.Release();
+        m_saving.Release();
+        return false;
+    }
+    if (!m_options.autoSaveEnable) {
+        m_saving.Release();
+    }
+    m_state.store(RUNNING, std::memory_order_release);
+    if (m_frontEnd == nullptr) {
+        m_frontEnd = std::make_unique<DissectEngineLocal>(&m_buffer);
+    }
+    ResetStatistics();
+    UpdateFilter();
+    m_startTime = PacketClock::WallNow();
+    if (m_options.autoSaveEnable) {
+        StartWriter();
+    }
+    m_unsaved.store(true);
+    if (m_monitor != nullptr) {
+        m_monitor->AttachCapture(this, m_options.disableMonitor);
+    }
+    return true;
+}
+
+void CaptureObjLocal::Stop() {
+    if (m_monitor != nullptr) {
+        m_monitor->DetachCapture(this);
+    }
+    if (m_state.exchange(STOPPED) == RUNNING) {
+        m_duration = PacketClock::WallNow() - m_startTime;
+    }
+    m_rate.store(0, std::memory_order_relaxed);
+    // Records the receive thread could not enter while a reader held the lock.
+    m_buffer.Publish(true);
+}
+
+bool CaptureObjLocal::HasUnsavedData() {
+    return m_unsaved.load() && m_buffer.GetBytesInUse() > 0;
+}
+
+bool CaptureObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly) {
+    if (m_frontEnd == nullptr) {
+        return false;
+    }
+    const bool filtered = filteredOnly && m_frontEnd->IsFiltered();
+    const std::vector<unsigned>* list = filtered ? &m_frontEnd->GetFilteredList() : nullptr;
+    if (!m_frontEnd->SaveAs(path, type, list)) {
+        return false;
+    }
+    // Saving only the shown packets leaves the capture unsaved.
+    m_unsaved.store(filtered);
+    return true;
+}
+
+CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
+    if (!IsStopped()) {
+        m_duration = PacketClock::WallNow() - m_startTime;
+    }
+    out.packetsSeen = m_packetsSeen.load(std::memory_order_relaxed);
+    out.bytesSeen = m_bytesSeen.load(std::memory_order_relaxed);
+    out.packetsCaptured = m_packetsCaptured.load(std::memory_order_relaxed);
+    out.bytesCaptured = m_bytesCaptured.load(std::memory_order_relaxed);
+    out.startTime = m_startTime;
+    out.duration = m_duration;
+    out.rate = m_rate.load(std::memory_order_relaxed);
+    out.bufferInUse = m_buffer.GetBytesInUse();
+    const uint32_t capacity = m_buffer.GetCapacity();
+    out.bufferUsage = capacity != 0 ? double(out.bufferInUse) / capacity : 0.0;
+    std::lock_guard<std::mutex> lock(m_nameLock);
+    out.lastFileName = m_lastFileName;
+    return out;
+}
+
+bool CaptureObjLocal::OnPacket(const ConstructFrame& frame) {
+    if (m_saveFailed.load(std::memory_order_acquire)) {
+        OnSaveFailed();
+        return false;
+    }
+    m_packetsSeen.fetch_add(1, std::memory_order_relaxed);
+    m_bytesSeen.fetch_add(frame.frameLength, std::memory_order_relaxed);
+    if (m_filter != nullptr && !m_filter->Match(frame)) {
+        return true;
+    }
+    m_packetsCaptured.fetch_add(1, std::memory_order_relaxed);
+    m_bytesCaptured.fetch_add(frame.frameLength, std::memory_order_relaxed);
+    if (!m_buffer.CanEverHold(frame.capturedLength)) {
+        if (m_dropped.fetch_add(1, std::memory_order_relaxed) == 0) {
+            VaeLogger::AddLineV("Capture: a frame of %u bytes does not fit the %u-byte buffer; not stored",
+                                frame.capturedLength, m_buffer.GetCapacity());
+        }
+        return true;
+    }
+    if (m_buffer.Fits(frame.capturedLength)) {
+        m_buffer.Append(frame);
+        return true;
+    }
+    return OnFull(frame);
+}
+
+bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
+    if (!m_options.autoSaveEnable || m_nextFileNumber > m_options.autoSaveCount) {
+        EndFromReceiveThread();
+        return false;
+    }
+    const bool busy = m_writerBusy.load(std::memory_order_acquire);
+    if (!busy && m_saveFailed.load(std::memory_order_acquire)) {
+        OnSaveFailed();
+        return false;
+    }
+    if (busy) {
+        // Both blocks are full and the disk has not caught up: this packet cannot be
+        // kept without stopping the receive thread, which also feeds the monitor.
+        if (m_dropped.fetch_add(1, std::memory_order_relaxed) == 0) {
+            VaeLogger::AddLine("Capture: the buffer filled again before its last file was written; "
+                               "packets are dropped until it is");
+        }
+        return true;
+    }
+    const int number = m_nextFileNumber++;
+    const bool last = m_nextFileNumber > m_options.autoSaveCount;
+    {
+        std::lock_guard<std::mutex> lock(m_jobLock);
+        if (last) {
+            // The last file is the buffer itself, which stays as it is for browsing.
+            m_buffer.Publish(true);
+            m_jobSource = &m_buffer;
+        } else {
+            m_buffer.SwapWith(m_saving);
+            m_jobSource = &m_saving;
+        }
+        m_jobNumber = number;
+        m_jobEndsCapture = last;
+        m_jobPending = true;
+        m_writerBusy.store(true, std::memory_order_release);
+    }
+    m_jobReady.notify_one();
+    if (last) {
+        EndFromReceiveThread();
+        return false;
+    }
+    m_buffer.Append(frame);
+    return true;
+}
+
+void CaptureObjLocal::EndFromReceiveThread() {
+    m_buffer.Publish(false);
+    m_rate.store(0, std::memory_order_relaxed);
+    m_state.store(STOPPED, std::memory_order_release);
+}
+
+void CaptureObjLocal::OnSaveFailed() {
+    // The failed file held a full buffer: it becomes the buffer again, so that the
+    // user can still save it; what arrived meanwhile cannot be kept with it. (A
+    // failed last file is the buffer itself, and the capture has ended already.)
+    bool swapBack = false;
+    {
+        std::lock_guard<std::mutex> lock(m_jobLock);
+        swapBack = m_jobSource == &m_saving;
+        m_jobSource = nullptr;
+    }
+    if (swapBack) {
+        m_buffer.Publish(true);
+        const uint32_t lost = m_buffer.GetPacketCount();
+        m_saving.SwapWith(m_buffer);  // the buffer takes the failed block; the newer records go
+        m_dropped.fetch_add(lost, std::memory_order_relaxed);
+        if (lost > 0) {
+            VaeLogger::AddLineV("Capture stopped after a failed auto-save; the %u packets received since "
+                                "were not kept", lost);
+        }
+    }
+    EndFromReceiveThread();
+}
+
+void CaptureObjLocal::OnTick(uint64_t elapsed) {
+    if (m_saveFailed.load(std::memory_order_acquire) && !IsStopped()) {
+        OnSaveFailed();
+    }
+    const uint64_t captured = m_packetsCaptured.load(std::memory_order_relaxed);
+    const uint64_t seconds = elapsed / PacketClock::kSecond;
+    if (!IsStopped() && seconds > 0) {
+        m_rate.store(static_cast<uint32_t>((captured - m_capturedAtLastTick) / seconds), std::memory_order_relaxed);
+    }
+    m_capturedAtLastTick = captured;
+    m_buffer.Publish(false);
+}
+
+void CaptureObjLocal::ResetStatistics() {
+    m_packetsSeen.store(0);
+    m_bytesSeen.store(0);
+    m_packetsCaptured.store(0);
+    m_bytesCaptured.store(0);
+    m_rate.store(0);
+    m_dropped.store(0);
+    m_startTime = 0;
+    m_duration = 0;
+    m_capturedAtLastTick = 0;
+    m_nextFileNumber = 1;
+    m_saveFailed.store(false);
+    std::lock_guard<std::mutex> lock(m_nameLock);
+    m_lastFileName.clear();
+}
+
+void CaptureObjLocal::UpdateFilter() {
+    m_filter.reset();
+    IFilterConfig* filters = m_config != nullptr ? m_config->GetFilterConfig() : nullptr;
+    if (filters == nullptr || m_options.filterName.empty()) {
+        return;
+    }
+    if (const FilterData* data = filters->GetFilter(m_options.filterName)) {
+        m_filter = data->CreateFilter();
+    }
+}
+
+std::wstring CaptureObjLocal::AutoSaveName(const std::wstring& path, const std::wstring& prefix, int number) {
+    std::wstring name = path;
+    if (!name.empty() && name.back() != L'/') {
+        name += L'/';
+    }
+    return name + prefix + std::to_wstring(number) + L".pcap";
+}
+
+void CaptureObjLocal::StartWriter() {
+    std::lock_guard<std::mutex> lock(m_jobLock);
+    m_writerQuit = false;
+    m_jobPending = false;
+    m_jobSource = nullptr;
+    m_writerBusy.store(false);
+    m_writer = std::thread(&CaptureObjLocal::WriterLoop, this);
+}
+
+void CaptureObjLocal::StopWriter() {
+    if (!m_writer.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_jobLock);
+        m_writerQuit = true;
+    }
+    m_jobReady.notify_one();
+    m_writer.join();  // a file being written is finished first
+}
+
+void CaptureObjLocal::WriterLoop() {
+    const SaveAsHandle save = TraceFileFactory::GetSaveAsHandle(TRACE_FILE_LIBPCAP);
+    std::unique_lock<std::mutex> lock(m_jobLock);
+    for (;;) {
+        m_jobReady.wait(lock, [this] { return m_jobPending || m_writerQuit; });
+        if (!m_jobPending) {
+            return;
+        }
+        m_jobPending = false;
+        TraceFile* source = m_jobSource;
+        const int number = m_jobNumber;
+        const bool endsCapture = m_jobEndsCapture;
+        lock.unlock();
+
+        const std::wstring name = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
+        const std::string path = wxString(name).utf8_string();
+        const bool saved = save != nullptr && save(path.c_str(), source, nullptr);
+        if (!saved) {
+            VaeLogger::AddLineV("Auto save failed, file name: %s", path.c_str());
+        }
+        {
+            std::lock_guard<std::mutex> names(m_nameLock);
+            m_lastFileName = name;
+        }
+        if (saved && endsCapture) {
+            m_unsaved.store(false);
+        }
+
+        lock.lock();
+        if (!saved) {
+            m_saveFailed.store(true, std::memory_order_release);
+        }
+        m_writerBusy.store(false, std::memory_order_release);
+    }
+}

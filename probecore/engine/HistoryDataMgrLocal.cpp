@@ -1,0 +1,88 @@
+#include "probecore/engine/HistoryDataMgrLocal.h"
+
+#include <cmath>
+
+#include "probecore/engine/EngineRegistry.h"
+#include "probecore/engine/VaEngine.h"
+
+HistoryDataMgrLocal::HistoryDataMgrLocal(VaEngine& engine) : m_engine(engine) {}
+
+HistoryDataMgrLocal::~HistoryDataMgrLocal() = default;
+
+uint32_t HistoryDataMgrLocal::CapacityOf(uint32_t duration, uint32_t interval) {
+    // An interval of 0 would divide by zero: treat it as one second.
+    const double samples = std::ceil(double(duration) * 60.0 / double(interval == 0 ? 1 : interval));
+    if (samples == 0.0) {
+        return kDefaultCapacity;
+    }
+    return samples > double(kMaxCapacity) ? kMaxCapacity : uint32_t(samples);
+}
+
+void HistoryDataMgrLocal::AddHistory(const HistoryKey& key) {
+    if (m_index.contains(key)) {
+        return;
+    }
+    auto series = std::make_unique<Series>();
+    series->key = key;
+    series->type = m_engine.GetRegistry().GetStatisticType(key.id);
+    series->capacity = CapacityOf(key.duration, key.interval);
+    series->samples.reserve(series->capacity);
+    m_index.emplace(key, uint32_t(m_series.size()));
+    m_series.push_back(std::move(series));
+}
+
+void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
+    const uint32_t seconds = uint32_t(nowNs / 1000000000);
+    std::lock_guard lock(m_lock);
+    for (const std::unique_ptr<Series>& series : m_series) {
+        if (series->nextTime > seconds) {
+            continue;
+        }
+        const double raw = m_engine.GetStatistic(series->key.id);
+        double value = raw;
+        if (series->type == COUNTER_COUNT) {
+            value = raw - series->lastRaw;
+            series->lastRaw = raw;
+        }
+        const HistorySample sample{value, seconds};
+        if (series->samples.size() < series->capacity) {
+            series->samples.push_back(sample);
+        } else {
+            series->samples[series->writePos] = sample;
+            series->writePos = series->writePos + 1 == series->capacity ? 0 : series->writePos + 1;
+        }
+        series->nextTime = seconds + (series->key.interval == 0 ? 1 : series->key.interval);
+    }
+}
+
+int HistoryDataMgrLocal::FindHistory(const HistoryKey& key) const {
+    const auto it = m_index.find(key);
+    return it == m_index.end() ? -1 : int(it->second);
+}
+
+bool HistoryDataMgrLocal::GetHistoryData(uint32_t index, std::vector<HistorySample>& out, uint32_t& version) {
+    if (index >= m_series.size()) {
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    const Series& series = *m_series[index];
+    if (version == series.nextTime) {
+        return false;
+    }
+    // Oldest first: a full ring starts at its write position.
+    const auto split = series.samples.begin() + series.writePos;
+    out.assign(split, series.samples.end());
+    out.insert(out.end(), series.samples.begin(), split);
+    version = series.nextTime;
+    return true;
+}
+
+void HistoryDataMgrLocal::ResetHistory() {
+    std::lock_guard lock(m_lock);
+    for (const std::unique_ptr<Series>& series : m_series) {
+        series->samples.clear();
+        series->writePos = 0;
+        series->lastRaw = 0.0;
+        series->nextTime = 0;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "probecore/include/IHistoryDataMgr.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class VaEngine;
+
+// The history series of one engine: one bounded ring of samples per (statistic,
+// interval, duration) that an enabled graph asks for. Owned by the engine facade.
+//
+// Threads: AddHistory while the configuration is applied, before packets flow;
+// Sample on the engine's packet thread (the tick) and GetHistoryData on the GUI
+// thread, both under m_lock; ResetHistory with the packet thread paused or idle.
+class PROBECORE_API HistoryDataMgrLocal : public IHistoryDataMgr {
+public:
+    // Ring capacities: 0 minutes keeps kDefaultCapacity samples; no ring keeps more
+    // than kMaxCapacity (48 hours at one sample a second).
+    static constexpr uint32_t kDefaultCapacity = 28800;
+    static constexpr uint32_t kMaxCapacity = 172800;
+
+    explicit HistoryDataMgrLocal(VaEngine& engine);
+    ~HistoryDataMgrLocal() override;
+    HistoryDataMgrLocal(const HistoryDataMgrLocal&) = delete;
+    HistoryDataMgrLocal& operator=(const HistoryDataMgrLocal&) = delete;
+
+    int FindHistory(const HistoryKey& key) const override;
+    bool GetHistoryData(uint32_t index, std::vector<HistorySample>& out, uint32_t& version) override;
+    void ResetHistory() override;
+
+    // A new series for key, its ring reserved whole; a key kept already: nothing.
+    void AddHistory(const HistoryKey& key);
+    // The tick's history step: every series that is due reads its statistic and
+    // appends one sample. nowNs: frame time in ns. Allocates nothing.
+    void Sample(uint64_t nowNs);
+
+    // Samples a series of duration minutes at interval seconds keeps.
+    static uint32_t CapacityOf(uint32_t duration, uint32_t interval);
+    size_t GetSeriesCount() const { return m_series.size(); }
+
+private:
+    struct Series {
+        uint32_t capacity = 0;
+        std::vector<HistorySample> samples;  // at most capacity, reserved whole
+        uint32_t writePos = 0;               // oldest sample once the ring is full
+        HistoryKey key;
+        uint32_t type = 1;       // CounterKind: counts are sampled as differences
+        uint32_t nextTime = 0;   // s; 0: at the next tick. Also the series' version
+        double lastRaw = 0.0;    // the count read last
+    };
+
+    VaEngine& m_engine;
+    std::vector<std::unique_ptr<Series>> m_series;  // index = creation order
+    std::map<HistoryKey, uint32_t> m_index;
+    mutable std::mutex m_lock;
+};

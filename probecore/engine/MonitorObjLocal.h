@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/IMonitorObj.h"
+
+class CaptureObjLocal;
+class ConstructFrame;
+class IConfigManager;
+class ThreadRealtimeRx;
+class VaEngineLocal;
+
+// The live monitor: the adapter in use, its analysis engine and the per-second
+// counters, fed by the receive thread.
+//
+// Threads: the IMonitorObj slots, the setters and the capture link on the GUI
+// thread; OnPacket and OnSecondTick on the receive thread. The GUI reads the
+// counters (atomics) without a lock; everything the receive thread uses is changed
+// with it paused. The destructor stops and joins the thread before the engine goes.
+class PROBECORE_API MonitorObjLocal final : public IMonitorObj {
+public:
+    MonitorObjLocal();
+    ~MonitorObjLocal() override;
+    MonitorObjLocal(const MonitorObjLocal&) = delete;
+    MonitorObjLocal& operator=(const MonitorObjLocal&) = delete;
+
+    // The configuration Start applies to the engine (the module root's; not owned).
+    // Without one the engine runs with the layers' defaults.
+    void SetConfigManager(IConfigManager* config) { m_config = config; }
+
+    // IMonitorObj.
+    bool GetAdapterList(std::vector<AdapterInfo>& out) override;
+    bool Start(const AdapterInfo& adapter, const bool& promiscuous) override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    void ResetStatistics() override;
+    bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) override;
+    IVaEngine* GetVaEngine() override;
+    uint64_t GetTotalPackets() override;
+    bool IsLinkUp() override;
+    uint32_t GetUtilization() override { return m_utilisation.load(std::memory_order_relaxed); }
+
+    // The MAC address, link speed, carrier and MTU of the device adapter.name, from
+    // the kernel; fields that cannot be read stay as they were. False when the
+    // device is not there.
+    static bool QueryAdapter(AdapterInfo& adapter);
+    // Of a libpcap description: the text between the first and the last single
+    // quote (with one quote: what follows it; with none: the whole).
+    static std::string CutDescription(const std::string& description);
+
+    // The capture object the receive thread feeds (GUI thread). Link: the capture
+    // that may attach (its SetMonitor calls this); the monitor forgets it, and makes
+    // it forget the monitor, when either goes.
+    void LinkCapture(CaptureObjLocal* capture) { m_linkedCapture = capture; }
+    // Hands the packets to capture from the next one, with the engine's analysis
+    // off when asked; nothing when no receive thread runs.
+    void AttachCapture(CaptureObjLocal* capture, bool analysisOff);
+    // Detaches capture when it is attached; analysis on again.
+    void DetachCapture(CaptureObjLocal* capture);
+
+    // Receive thread. Parses frame and runs the engine (unless the analysis is off)
+    // and counts it; false when the frame could not be parsed (logged).
+    bool OnPacket(ConstructFrame& frame);
+    // Receive thread: closes the second: utilisation, totals, then the engine's tick
+    // (unless the analysis is off).
+    void OnSecondTick(uint64_t now, uint64_t elapsed);
+    // Receive thread, or the GUI thread with the thread paused.
+    void SetAnalysisOff(bool off) { m_analysisOff.store(off, std::memory_order_relaxed); }
+    bool IsAnalysisOff() const { return m_analysisOff.load(std::memory_order_relaxed); }
+
+    const AdapterInfo& GetAdapter() const { return m_adapter; }
+    VaEngineLocal* GetEngine() { return m_engine.get(); }
+    // Null when no receive thread runs for this monitor.
+    ThreadRealtimeRx* GetThread() { return m_thread; }
+
+private:
+    bool StartThread(const AdapterInfo& adapter, const bool& promiscuous);
+    void StopThread();
+    void ZeroCounters();
+
+    AdapterInfo m_adapter;
+    std::unique_ptr<VaEngineLocal> m_engine;
+    ThreadRealtimeRx* m_thread = nullptr;
+    IConfigManager* m_config = nullptr;
+    CaptureObjLocal* m_linkedCapture = nullptr;
+    std::atomic<bool> m_analysisOff{false};
+    std::atomic<uint64_t> m_totalPackets{0};  // every packet, the current second's included
+    std::atomic<uint64_t> m_secondBytes{0};
+    std::atomic<uint64_t> m_secondPackets{0};
+    std::atomic<uint32_t> m_utilisation{0};
+};

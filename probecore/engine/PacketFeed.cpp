@@ -1,0 +1,95 @@
+#include "probecore/engine/PacketFeed.h"
+
+#include <poll.h>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/PcapLibrary.h"
+
+bool PacketFeed::Open(const AdapterInfo& adapter, const bool& promiscuous) {
+    Close();
+    PcapLibrary* pcap = PcapLibrary::Get();
+    if (pcap == nullptr) {
+        return false;
+    }
+    char error[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* handle = pcap->create(adapter.name.c_str(), error);
+    if (handle == nullptr) {
+        VaeLogger::AddLineV("Unable to open the adapter (%s). err = %s", adapter.name.c_str(), error);
+        return false;
+    }
+    pcap->set_snaplen(handle, kSnapLength);
+    pcap->set_promisc(handle, promiscuous ? 1 : 0);
+    pcap->set_timeout(handle, kTimeoutMs);
+    pcap->set_buffer_size(handle, kKernelBuffer);
+    const int activated = pcap->activate(handle);
+    if (activated < 0) {
+        const char* hint = activated == PCAP_ERROR_PERM_DENIED ? " (capture needs root or CAP_NET_RAW)" : "";
+        VaeLogger::AddLineV("Unable to open the adapter (%s). err = %s%s", adapter.name.c_str(),
+                            pcap->geterr(handle), hint);
+        pcap->close(handle);
+        return false;
+    }
+    if (pcap->datalink(handle) != DLT_EN10MB) {
+        VaeLogger::AddLineV("Unable to open the adapter (%s). err = not an Ethernet device (link type %d)",
+                            adapter.name.c_str(), pcap->datalink(handle));
+        pcap->close(handle);
+        return false;
+    }
+    // Non-blocking reads with poll below: the wait is bounded by kTimeoutMs whatever
+    // the kernel's ring does with the read timeout.
+    const int fd = pcap->get_selectable_fd(handle);
+    if (fd < 0 || pcap->setnonblock(handle, 1, error) < 0) {
+        VaeLogger::AddLineV("Unable to open the adapter (%s). err = no pollable descriptor %s",
+                            adapter.name.c_str(), error);
+        pcap->close(handle);
+        return false;
+    }
+    m_library = pcap;
+    m_handle = handle;
+    m_fd = fd;
+    return true;
+}
+
+int PacketFeed::Next(ConstructFrame& frame) {
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    int r = m_library->next_ex(m_handle, &header, &data);
+    if (r == 0) {
+        pollfd wait = {m_fd, POLLIN, 0};
+        const int ready = poll(&wait, 1, kTimeoutMs);
+        if (ready <= 0) {
+            return 0;  // the timeout, or a signal: the caller comes back
+        }
+        r = m_library->next_ex(m_handle, &header, &data);
+    }
+    if (r < 1) {
+        return r;
+    }
+    frame.data = data;
+    frame.status = 0;
+    frame.capturedLength = header->caplen;
+    frame.wireLength = header->len;
+    frame.packetIndex = 0;
+    frame.phyErrors = 0;
+    // Signed seconds: a clock before 1970 gives a time the tick ignores, not a huge one.
+    const int64_t ns = (int64_t(header->ts.tv_sec) * 1000000 + header->ts.tv_usec) * 1000;
+    frame.timestamp = static_cast<uint64_t>(ns);
+    return r;
+}
+
+void PacketFeed::Close() {
+    if (m_handle != nullptr) {
+        m_library->close(m_handle);
+        m_handle = nullptr;
+        m_fd = -1;
+    }
+}
+
+uint64_t PacketFeed::GetDrops() {
+    pcap_stat stats = {};
+    if (m_handle == nullptr || m_library->stats(m_handle, &stats) != 0) {
+        return 0;
+    }
+    return uint64_t(stats.ps_drop) + stats.ps_ifdrop;
+}

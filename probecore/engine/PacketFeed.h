@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class ConstructFrame;
+class PcapLibrary;
+struct pcap;
+
+// One open capture adapter: the libpcap handle the receive thread reads.
+// Owner: the receive thread object; Open and Close on the GUI thread while the
+// thread is not reading, Next and GetDrops on the receive thread.
+class PROBECORE_API PacketFeed {
+public:
+    static constexpr int kSnapLength = 65535;
+    static constexpr int kTimeoutMs = 250;             // longest wait of one Next
+    static constexpr int kKernelBuffer = 8 * 1024 * 1024;
+
+    PacketFeed() = default;
+    ~PacketFeed() { Close(); }
+    PacketFeed(const PacketFeed&) = delete;
+    PacketFeed& operator=(const PacketFeed&) = delete;
+
+    // Opens adapter.name; false, logged, when libpcap is missing, the device does not
+    // open (no permission: root or CAP_NET_RAW is needed) or is not Ethernet.
+    bool Open(const AdapterInfo& adapter, const bool& promiscuous);
+    // 1 a packet (frame's source fields filled, data valid until the next call),
+    // 0 none within kTimeoutMs, negative a read error (the device went away).
+    int Next(ConstructFrame& frame);
+    void Close();
+    bool IsOpen() const { return m_handle != nullptr; }
+    // Packets the kernel dropped since Open (libpcap's ps_drop, plus ps_ifdrop).
+    uint64_t GetDrops();
+
+private:
+    PcapLibrary* m_library = nullptr;
+    pcap* m_handle = nullptr;
+    int m_fd = -1;  // libpcap's selectable descriptor
+};

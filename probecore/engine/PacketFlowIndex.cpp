@@ -1,0 +1,127 @@
+#include "probecore/engine/PacketFlowIndex.h"
+
+#include <algorithm>
+
+#include "probecore/stats/AppFlowBase.h"
+
+namespace {
+
+constexpr uint64_t Pack(const FlowMark& mark) {
+    return uint64_t(mark.serial) | uint64_t(mark.appId) << 32;
+}
+
+constexpr FlowMark Unpack(uint64_t packed) {
+    return FlowMark{uint32_t(packed), uint16_t(packed >> 32)};
+}
+
+constexpr uint64_t kNoMark = Pack(FlowMark{});
+
+// The packet thread writes entries while a reader may hold the lock and read them.
+uint64_t Load(const uint64_t& entry) {
+    return std::atomic_ref<const uint64_t>(entry).load(std::memory_order_relaxed);
+}
+
+void Store(uint64_t& entry, uint64_t value) {
+    std::atomic_ref<uint64_t>(entry).store(value, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {}
+
+void PacketFlowIndex::Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
+    // Only this thread resizes, so reading the sizes without the lock is safe here.
+    if (n >= m_marks.size()) {
+        std::lock_guard lock(m_lock);
+        m_marks.resize(std::max<size_t>(m_marks.size() + kMarkGrowth, size_t(n) + 1), kNoMark);
+    }
+    Store(m_marks[n], Pack(mark));
+    m_highest.store(n, std::memory_order_release);
+
+    const uint32_t block = n >> kBlockShift;
+    if (block >= m_blockTimes.size()) {
+        std::lock_guard lock(m_lock);
+        m_blockTimes.resize(std::max<size_t>(m_blockTimes.size() + kBlockGrowth, size_t(block) + 1), 0);
+    }
+    if (timestamp < m_lastTime) {
+        m_backwards.store(true, std::memory_order_relaxed);
+    }
+    m_lastTime = timestamp;
+    if (timestamp > Load(m_blockTimes[block])) {
+        Store(m_blockTimes[block], timestamp);
+    }
+}
+
+void PacketFlowIndex::SetMark(uint32_t n, const FlowMark& mark) {
+    if (n < m_marks.size()) {
+        Store(m_marks[n], Pack(mark));
+    }
+}
+
+void PacketFlowIndex::GetFlowPackets(const AppFlow* flow, std::vector<uint32_t>& out, uint32_t maxCount) {
+    const auto* base = dynamic_cast<const AppFlowBase*>(flow);
+    if (base == nullptr) {
+        return;
+    }
+    GetSerialPackets(base->GetSerial(), base->GetPacketsToClient() + base->GetPacketsToServer(),
+                     base->GetFirstTime(), out, maxCount);
+}
+
+void PacketFlowIndex::GetSerialPackets(uint32_t serial, uint64_t total, uint64_t first,
+                                       std::vector<uint32_t>& out, uint32_t maxCount) {
+    if (serial == FlowMark{}.serial) {
+        return;  // the no-flow mark belongs to no flow
+    }
+    std::lock_guard lock(m_lock);
+    uint64_t limit = total;
+    if (maxCount != 0 && maxCount < limit) {
+        limit = maxCount;
+    }
+    if (out.size() >= limit) {
+        return;
+    }
+    const uint32_t highest = std::min<uint64_t>(m_highest.load(std::memory_order_acquire), m_marks.size() - 1);
+    // The flow's count may run ahead of what was recorded; never reserve past the marks.
+    out.reserve(std::min<uint64_t>(limit, uint64_t(highest) + 1));
+    const uint64_t start = out.empty() ? FindStartLocked(first) : uint64_t(out.back()) + 1;
+    for (uint64_t n = start; n <= highest; ++n) {
+        if (uint32_t(Load(m_marks[n])) == serial) {
+            out.push_back(uint32_t(n));
+            if (out.size() >= limit) {
+                break;
+            }
+        }
+    }
+}
+
+uint32_t PacketFlowIndex::FindStart(uint64_t first) const {
+    std::lock_guard lock(m_lock);
+    return FindStartLocked(first);
+}
+
+uint32_t PacketFlowIndex::FindStartLocked(uint64_t first) const {
+    if (m_backwards.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    const uint32_t last = m_highest.load(std::memory_order_acquire) >> kBlockShift;
+    for (uint32_t b = 0; b <= last && b < m_blockTimes.size(); ++b) {
+        const uint64_t latest = Load(m_blockTimes[b]);
+        if (latest == first) {
+            return b << kBlockShift;
+        }
+        if (latest > first) {
+            return b == 0 ? 0 : (b - 1) << kBlockShift;
+        }
+    }
+    return (last + 1) << kBlockShift;
+}
+
+size_t PacketFlowIndex::GetMarkCount() const {
+    std::lock_guard lock(m_lock);
+    return m_marks.size();
+}
+
+FlowMark PacketFlowIndex::GetMark(uint32_t n) const {
+    std::lock_guard lock(m_lock);
+    return n < m_marks.size() ? Unpack(Load(m_marks[n])) : FlowMark{};
+}

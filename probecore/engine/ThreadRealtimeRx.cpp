@@ -1,0 +1,154 @@
+#include "probecore/engine/ThreadRealtimeRx.h"
+
+#include <chrono>
+#include <exception>
+
+#include "basekit/VaeLogger.h"
+#include "probecore/engine/CaptureObjLocal.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/MonitorObjLocal.h"
+#include "probecore/engine/PacketClock.h"
+
+namespace {
+ThreadRealtimeRx* g_instance = nullptr;  // GUI thread
+}
+
+ThreadRealtimeRx* ThreadRealtimeRx::GetInstance() {
+    if (g_instance == nullptr) {
+        g_instance = new ThreadRealtimeRx();
+    }
+    return g_instance;
+}
+
+void ThreadRealtimeRx::DestroyInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+ThreadRealtimeRx::~ThreadRealtimeRx() {
+    Stop();
+}
+
+bool ThreadRealtimeRx::Start(const AdapterInfo& adapter, const bool& promiscuous) {
+    Stop();
+    if (m_monitor == nullptr) {
+        VaeLogger::AddLine("Can't create thread for receiving real-time traffic!");
+        return false;
+    }
+    if (!m_feed.Open(adapter, promiscuous)) {
+        VaeLogger::AddLine("Start packet feed failed!");
+        return false;
+    }
+    m_kernelDrops.store(0, std::memory_order_relaxed);
+    m_state.store(RUN, std::memory_order_release);
+    try {
+        m_thread = std::thread(&ThreadRealtimeRx::Entry, this);
+    } catch (const std::system_error&) {
+        VaeLogger::AddLine("Can't create thread for receiving real-time traffic!");
+        m_state.store(STOP, std::memory_order_release);
+        m_feed.Close();
+        return false;
+    }
+    return true;
+}
+
+void ThreadRealtimeRx::Pause() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (!IsAlive() || GetState() != RUN) {
+        return;
+    }
+    m_state.store(PAUSE, std::memory_order_release);
+    m_runCondition.notify_all();  // cuts short a sleep after a read error
+    // A loop still parked from a pause that a Resume has not yet woken answers at once.
+    m_parkedCondition.wait(lock, [this] { return m_parked; });
+}
+
+void ThreadRealtimeRx::Resume() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!IsAlive() || GetState() != PAUSE) {
+            return;
+        }
+        m_state.store(RUN, std::memory_order_release);
+    }
+    m_runCondition.notify_all();
+}
+
+void ThreadRealtimeRx::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_state.store(STOP, std::memory_order_release);
+    }
+    m_runCondition.notify_all();
+    if (m_thread.joinable()) {
+        m_thread.join();
+        const uint64_t drops = m_feed.GetDrops();
+        m_kernelDrops.store(drops, std::memory_order_relaxed);
+        if (drops != 0) {
+            VaeLogger::AddLineV("Receive thread stopped: the kernel dropped %llu packets",
+                                static_cast<unsigned long long>(drops));
+        }
+    }
+    m_feed.Close();
+}
+
+void ThreadRealtimeRx::Entry() {
+    while (GetState() != STOP) {
+        // A new run period: a new frame record and reference time.
+        ConstructFrame frame;
+        Run(frame);
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (GetState() == PAUSE) {
+            // Parked: the GUI may now change what the loop uses.
+            m_parked = true;
+            m_parkedCondition.notify_all();
+            m_runCondition.wait(lock, [this] { return GetState() != PAUSE; });
+            m_parked = false;
+        }
+    }
+}
+
+void ThreadRealtimeRx::Run(ConstructFrame& frame) {
+    PacketClock clock(PacketClock::WallNow());
+    uint64_t elapsed = 0;
+    while (GetState() == RUN) {
+        const int r = m_feed.Next(frame);
+        if (r >= 1) {
+            try {
+                if (m_monitor->OnPacket(frame) && m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
+                    // The capture ended itself (full buffer, last file, failed save).
+                    m_consumer = nullptr;
+                    m_monitor->SetAnalysisOff(false);
+                }
+            } catch (const std::exception& e) {
+                VaeLogger::AddLineV("An exception occurred during Process(%s)!", e.what());
+            }
+            if (clock.Advance(frame.timestamp, elapsed)) {
+                Tick(frame.timestamp, elapsed);
+            }
+        } else {
+            if (r < 0) {
+                // The device went away or failed: once a second, until paused or stopped.
+                VaeLogger::AddLine("Failed to get packet from packet feed.");
+                Sleep(1000);
+            }
+            const uint64_t now = PacketClock::WallNow();
+            if (clock.Advance(now, elapsed)) {
+                Tick(now, elapsed);
+            }
+        }
+    }
+}
+
+void ThreadRealtimeRx::Tick(uint64_t now, uint64_t elapsed) {
+    m_monitor->OnSecondTick(now, elapsed);
+    if (m_consumer != nullptr) {
+        m_consumer->OnTick(elapsed);
+    }
+    m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
+}
+
+void ThreadRealtimeRx::Sleep(int ms) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_runCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return GetState() != RUN; });
+}

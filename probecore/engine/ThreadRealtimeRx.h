@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "probecore/engine/PacketFeed.h"
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class CaptureObjLocal;
+class ConstructFrame;
+class MonitorObjLocal;
+
+// The receive thread: reads the monitor's adapter and sends each packet through
+// the monitor (frame parsing, the engine, the packet events) and the attached
+// capture; runs the one-second tick by the packets' time stamps, and by the clock
+// while the line is quiet. At most one exists in the process.
+//
+// Threads: GetInstance, DestroyInstance, Start, Pause, Resume, Stop and the
+// setters on the GUI thread (the setters with the thread paused or not running);
+// the loop on its own thread. Pause and Stop answer within PacketFeed::kTimeoutMs
+// (and a second's wait after a read error is cut short too). The GUI never holds
+// a lock the loop takes for a packet.
+class PROBECORE_API ThreadRealtimeRx {
+public:
+    enum State : int { STOP = 0, RUN = 1, PAUSE = 2 };
+
+    static ThreadRealtimeRx* GetInstance();
+    // Stops the thread when it runs, then deletes the object.
+    static void DestroyInstance();
+
+    void SetMonitor(MonitorObjLocal* monitor) { m_monitor = monitor; }
+    // Opens the adapter and starts the loop; false, logged, when it cannot.
+    bool Start(const AdapterInfo& adapter, const bool& promiscuous);
+    // Returns once the loop has finished its packet or read and waits; nothing
+    // when the thread is not running.
+    void Pause();
+    void Resume();
+    // Ends and joins the loop, closes the adapter.
+    void Stop();
+    // Whether Start succeeded and Stop has not been called (running or paused).
+    bool IsAlive() const { return m_thread.joinable(); }
+    State GetState() const { return m_state.load(std::memory_order_acquire); }
+
+    // With the thread paused (or not running).
+    void SetConsumer(CaptureObjLocal* consumer) { m_consumer = consumer; }
+    CaptureObjLocal* GetConsumer() const { return m_consumer; }
+
+    // Packets the kernel dropped since Start, sampled at each tick.
+    uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
+
+private:
+    ThreadRealtimeRx() = default;
+    ~ThreadRealtimeRx();
+    void Entry();
+    // One run period: packets until the state is no longer RUN.
+    void Run(ConstructFrame& frame);
+    void Tick(uint64_t now, uint64_t elapsed);
+    // Sleeps up to ms while the state stays RUN.
+    void Sleep(int ms);
+
+    MonitorObjLocal* m_monitor = nullptr;
+    CaptureObjLocal* m_consumer = nullptr;  // changed only while paused
+    std::atomic<State> m_state{STOP};
+    // State changes and the hand-shake; never held while a packet is processed.
+    std::mutex m_lock;
+    std::condition_variable m_runCondition;     // the loop waits: paused, or sleeping after an error
+    std::condition_variable m_parkedCondition;  // Pause waits for the loop to park
+    bool m_parked = false;                      // under m_lock: the loop waits paused
+    PacketFeed m_feed;
+    std::atomic<uint64_t> m_kernelDrops{0};
+    std::thread m_thread;
+};

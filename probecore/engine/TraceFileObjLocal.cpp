@@ -1,0 +1,143 @@
+#include "probecore/engine/TraceFileObjLocal.h"
+
+#include <exception>
+
+#include "basekit/DataBuffer.h"
+#include "basekit/VaeLogger.h"
+#include "dissect/TraceFileFactory.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/DissectEngineLocal.h"
+#include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/PacketClock.h"
+#include "probecore/engine/VaEngineLocal.h"
+
+namespace {
+
+// Post analysis reports progress once per this many packets, never per packet.
+constexpr uint32_t kProgressStep = 2000;
+
+}  // namespace
+
+TraceFileObjLocal::TraceFileObjLocal(IConfigManager& config) : m_config(config) {}
+
+TraceFileObjLocal::~TraceFileObjLocal() {
+    m_engine.reset();
+    m_dissect.reset();
+    m_file.reset();
+}
+
+uint32_t TraceFileObjLocal::Load(const std::string& path, ProgressCallback callback, void* context) {
+    m_engine.reset();
+    m_dissect.reset();
+    m_file.reset();
+
+    DiskTraceFile* opened = nullptr;
+    ResultCode result = TraceFileFactory::CreateTraceFile(path.c_str(), opened);
+    std::unique_ptr<DiskTraceFile> file(opened);
+    if (result == RESULT_OK) {
+        result = file->BuildIndex(callback, context);
+    }
+    SetLastError(result);
+    if (result != RESULT_OK) {
+        return result;
+    }
+    m_file = std::move(file);
+    m_dissect = std::make_unique<DissectEngineLocal>(m_file.get());
+    m_engine = std::make_unique<VaEngineLocal>(m_file->GetMediumType(), m_file->GetLinkSpeed(), 1);
+    ApplyConfig(*m_engine, m_config);
+    return result;
+}
+
+void TraceFileObjLocal::Close() {}
+
+bool TraceFileObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly) {
+    if (!m_dissect) {
+        return false;
+    }
+    const bool filtered = filteredOnly && m_dissect->IsFiltered();
+    return m_dissect->SaveAs(path, type, filtered ? &m_dissect->GetFilteredList() : nullptr);
+}
+
+IDissectEngine* TraceFileObjLocal::GetDissectEngine() {
+    return m_dissect.get();
+}
+
+IVaEngine* TraceFileObjLocal::GetVaEngine() {
+    return m_engine.get();
+}
+
+void TraceFileObjLocal::Lock() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_unlocked.wait(lock, [this] { return !m_locked; });
+    m_locked = true;
+}
+
+void TraceFileObjLocal::Unlock() {
+    // Notified under the mutex: the waiter (the manager's close) cannot return from its
+    // wait and delete this object while the notification still touches it.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_locked = false;
+    m_unlocked.notify_one();
+}
+
+uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* context) {
+    Lock();
+    struct Unlocker {
+        TraceFileObjLocal* self;
+        ~Unlocker() { self->Unlock(); }
+    } unlocker{this};
+
+    if (!m_file || !m_engine) {
+        VaeLogger::AddLine("DoPostAnalysis: no trace file is loaded");
+        return RESULT_FAILED;
+    }
+    const uint32_t medium = m_file->GetMediumType();
+    if (medium != MEDIUM_ETHERNET) {
+        VaeLogger::AddLineV("The medium type (%d) is not supported!!", static_cast<int>(medium));
+        return 0;
+    }
+    FrameData record;
+    ResultCode result = m_file->GetPacket(0, nullptr, &record);
+    if (result != RESULT_OK) {
+        VaeLogger::AddLine("Failed to get first packet timestamp!!");
+        return result;
+    }
+
+    PacketClock clock(record.timestamp);
+    ConstructFrame frame;
+    DataBuffer buffer;
+    const uint32_t count = m_file->GetPacketCount();
+    const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
+    uint64_t lastTime = record.timestamp;
+    bool cancelled = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (m_file->GetPacket(i, &buffer, &record) != RESULT_OK) {
+            VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
+            continue;
+        }
+        frame.SetPacket(record, i);
+        // A frame whose parse threw is logged by ConstructLogged and analysed no further.
+        if (frame.ConstructLogged(crcLength)) {
+            try {
+                m_engine->Process(frame);
+            } catch (const std::exception& e) {
+                VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
+            }
+        }
+        lastTime = record.timestamp;
+        uint64_t elapsed = 0;
+        if (clock.Advance(record.timestamp, elapsed)) {
+            m_engine->OnTimer(record.timestamp, elapsed);
+        }
+        if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
+            cancelled = true;
+            break;
+        }
+    }
+    // The last partial second still counts.
+    if (count != 0 && lastTime > clock.GetLast()) {
+        m_engine->OnTimer(lastTime, lastTime - clock.GetLast());
+    }
+    m_engine->Finish();
+    return cancelled ? RESULT_CANCELLED : RESULT_OK;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+#include "basekit/Address.h"
+#include "probecore/include/INameTable.h"
+#include "probecore/include/ProbeCoreExport.h"
+
+class IConfigManager;
+
+// Names that DNS answers gave for IPv4 addresses: the DNS application keeps them.
+class PROBECORE_API IDnsNameSource {
+public:
+    virtual ~IDnsNameSource() = default;
+    // The name for an IPv4 address text; empty when there is none. GUI thread.
+    virtual std::string GetName(const std::string& address) = 0;
+};
+
+// Turns a MAC or IPv4 address into the text a view shows for it. Sources, in order: the user's
+// name table; the well-known IPv4 addresses ("wellknownip.xml") for IP, the adapter vendors
+// ("vendorcode.xml") for MAC; names learnt from DNS for IP; else the address text itself.
+// With address resolution switched off in the general options, always the address text.
+//
+// The two data files and the name table are shared by every resolver and set up by
+// SetConfigManager (or by the first resolver built); edits of the files take effect at the next
+// start. GUI thread only.
+class PROBECORE_API NameResolver {
+public:
+    // The configuration manager whose name table, general options and data files the
+    // resolvers use: the module root hands it over at start-up, after loading the
+    // configuration, and takes it back (null) before deleting it. Not owned. The tables of
+    // the data files are loaded from it at once; an earlier manager's are dropped. Without
+    // one there is no name table step and resolution is on.
+    static void SetConfigManager(IConfigManager* manager);
+
+    // `dns`: not owned, may be null (no DNS step).
+    explicit NameResolver(IDnsNameSource* dns = nullptr);
+
+    void SetDnsObj(IDnsNameSource* dns) { m_dns = dns; }
+
+    // Display text of an 8-bit address text of the given kind; another kind gives the text.
+    wxString GetName(EntryNameType kind, const std::string& address) const;
+    // Display text of a MAC or IPv4 address; any other kind gives "N/A".
+    wxString GetName(const Address& address) const;
+
+private:
+    static void StaticInitialize();
+
+    IDnsNameSource* m_dns;
+};

@@ -1,0 +1,310 @@
+#include "probecore/engine/CaptureObjLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LiveTestSupport.h"
+#include "RuleTestSupport.h"
+#include "basekit/Utf8Text.h"
+#include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/engine/MonitorObjLocal.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IFilterConfig.h"
+#include "probecore/include/IGeneralConfig.h"
+
+namespace {
+
+using configtest::LogCapture;
+using configtest::TempDir;
+using livetest::Bytes;
+using livetest::VethPair;
+using livetest::WaitUntil;
+
+// Frames compared as a whole, without printing megabytes on a mismatch.
+::testing::AssertionResult SameFrames(const std::vector<Bytes>& found, const std::vector<Bytes>& expected) {
+    if (found.size() != expected.size()) {
+        return ::testing::AssertionFailure() << found.size() << " frames, expected " << expected.size();
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i] != expected[i]) {
+            return ::testing::AssertionFailure() << "frame " << i << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The monitor on the veth's capture end and the capture object beside it, as the
+// module root holds them, over a configuration in a fresh folder.
+struct Live {
+    explicit Live(const VethPair& veth) {
+        config.SetBaseDir(dir.Path());
+        monitor.SetConfigManager(&config);
+        capture.SetConfigManager(&config);
+        capture.SetMonitor(&monitor);
+        started = monitor.Start(veth.Adapter(), true);
+    }
+    ~Live() {
+        capture.Stop();
+        monitor.Stop();
+    }
+    void SetOptions(const CaptureConfig& options) { config.GetGeneralConfig()->SetCaptureConfig(options); }
+    uint64_t Captured() {
+        CaptureStatistics statistics;
+        return capture.GetStatistics(statistics).packetsCaptured;
+    }
+    // Every packet of the capture buffer, in order.
+    std::vector<Bytes> Buffered() {
+        capture.GetBuffer().Publish(true);
+        std::vector<Bytes> frames;
+        DataBuffer data;
+        for (uint32_t i = 0; i < capture.GetBuffer().GetPacketCount(); ++i) {
+            FrameData record;
+            EXPECT_EQ(capture.GetBuffer().GetPacket(i, &data, &record), RESULT_OK);
+            frames.emplace_back(record.data, record.data + record.capturedLength);
+        }
+        return frames;
+    }
+
+    TempDir dir;
+    ConfigManagerLocal config;
+    MonitorObjLocal monitor;
+    CaptureObjLocal capture;
+    bool started = false;
+};
+
+std::vector<Bytes> SendNumbered(const VethPair& veth, uint32_t count, size_t size) {
+    std::vector<Bytes> sent;
+    for (uint32_t i = 0; i < count; ++i) {
+        sent.push_back(livetest::NumberedFrame(i, size));
+        EXPECT_TRUE(veth.Send(sent.back()));
+    }
+    return sent;
+}
+
+std::vector<Bytes> Concatenated(std::initializer_list<std::vector<Bytes>> parts) {
+    std::vector<Bytes> all;
+    for (const std::vector<Bytes>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(CaptureObjLocalTest, ACapturedReplaySavesAsExactlyWhatWasSent) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.started);
+    EXPECT_EQ(live.capture.GetDissectEngine(), nullptr);
+    EXPECT_FALSE(live.capture.HasUnsavedData());
+    ASSERT_TRUE(live.capture.Start());
+    EXPECT_FALSE(live.capture.IsStopped());
+    ASSERT_NE(live.capture.GetDissectEngine(), nullptr);
+    EXPECT_EQ(live.capture.GetVaEngine(), nullptr);
+
+    const std::vector<Bytes> sent = veth.Replay("mixed.pcap");
+    ASSERT_TRUE(WaitUntil([&] { return live.Captured() >= sent.size(); }));
+    live.capture.Stop();
+    EXPECT_TRUE(live.capture.IsStopped());
+    EXPECT_TRUE(live.capture.HasUnsavedData());
+    CaptureStatistics statistics;
+    live.capture.GetStatistics(statistics);
+    EXPECT_EQ(statistics.packetsSeen, sent.size());
+    EXPECT_EQ(statistics.packetsCaptured, sent.size());
+    EXPECT_EQ(statistics.rate, 0u);
+    EXPECT_GT(statistics.bufferUsage, 0.0);
+    // The monitor's engine went on analysing (the options leave it on).
+    EXPECT_EQ(live.monitor.GetTotalPackets(), sent.size());
+
+    // The buffer decodes like a file, and saves as one holding just what was sent.
+    EXPECT_EQ(live.capture.GetDissectEngine()->GetPacketCount(), sent.size());
+    const std::string path = live.dir.Path() + "saved.pcap";
+    ASSERT_TRUE(live.capture.SaveAs(path.c_str(), TRACE_FILE_LIBPCAP, false));
+    EXPECT_FALSE(live.capture.HasUnsavedData());
+    EXPECT_TRUE(SameFrames(VethPair::ReadCapture(path), sent));
+}
+
+TEST(CaptureObjLocalTest, TheCaptureFilterKeepsOnlyMatchingFrames) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.started);
+    auto* filter = new FilterData;
+    filter->SetName(L"large");
+    filter->AddRuleData(ruletest::LengthRule(500, 0));  // frame length with its 4 CRC bytes
+    ASSERT_TRUE(live.config.GetFilterConfig()->AddFilter(filter));
+    CaptureConfig options;
+    options.filterName = L"large";
+    options.disableMonitor = true;
+    live.SetOptions(options);
+    ASSERT_TRUE(live.capture.Start());
+
+    std::vector<Bytes> large;
+    for (uint32_t i = 0; i < 40; ++i) {
+        const Bytes frame = livetest::NumberedFrame(i, i % 2 == 0 ? 200 : 496 + i);
+        ASSERT_TRUE(veth.Send(frame));
+        if (i % 2 != 0) {
+            large.push_back(frame);
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        CaptureStatistics statistics;
+        return live.capture.GetStatistics(statistics).packetsSeen >= 40;
+    }));
+    live.capture.Stop();
+    EXPECT_TRUE(SameFrames(live.Buffered(), large));
+    CaptureStatistics statistics;
+    live.capture.GetStatistics(statistics);
+    EXPECT_EQ(statistics.packetsCaptured, large.size());
+    // With the monitor's analysis off the packets still count, but the engine stood still.
+    EXPECT_EQ(live.monitor.GetTotalPackets(), 40u);
+
+    // A filter name that no longer exists captures everything.
+    ASSERT_TRUE(live.config.GetFilterConfig()->DeleteFilter(L"large"));
+    ASSERT_TRUE(live.capture.Start());
+    SendNumbered(veth, 6, 100);
+    ASSERT_TRUE(WaitUntil([&] { return live.Captured() == 6; }));
+}
+
+TEST(CaptureObjLocalTest, AFilteredSaveLeavesTheCaptureUnsaved) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.capture.Start());
+    const std::vector<Bytes> sent = SendNumbered(veth, 10, 100);
+    ASSERT_TRUE(WaitUntil([&] { return live.Captured() == 10; }));
+    live.capture.Stop();
+    IDissectEngine* frontEnd = live.capture.GetDissectEngine();
+    const unsigned shown[] = {2, 7};
+    frontEnd->SetFilteredList(shown, 2);
+    const std::string path = live.dir.Path() + "shown.pcap";
+    ASSERT_TRUE(live.capture.SaveAs(path.c_str(), TRACE_FILE_LIBPCAP, true));
+    EXPECT_TRUE(live.capture.HasUnsavedData());
+    EXPECT_TRUE(SameFrames(VethPair::ReadCapture(path), {sent[2], sent[7]}));
+    live.capture.ClearUnsavedData();
+    EXPECT_FALSE(live.capture.HasUnsavedData());
+}
+
+struct AutoSaveCase {
+    int count;          // autoSaveCount
+    uint32_t frames;    // sent
+    int files;          // numbered files written
+    bool endsItself;    // the capture stopped after the last file
+};
+
+// 1 MB buffers of 1016-byte records: a file is written at each 1032nd frame.
+TEST(CaptureObjLocalTest, AutoSaveWritesNumberedFilesWithEveryFrameOnce) {
+    SKIP_UNLESS_LIVE();
+    const AutoSaveCase cases[] = {
+        {5, 2600, 2, false},  // two full buffers saved, the rest in the buffer
+        {2, 2600, 2, true},   // the second file ends the capture; later frames are not kept
+    };
+    for (const AutoSaveCase& c : cases) {
+        SCOPED_TRACE(c.count);
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Live live(veth);
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = true;
+        options.autoSavePath = Utf8ToWide(live.dir.Path() + "saved");  // no separator at the end
+        options.autoSavePrefix = L"cap_";
+        options.autoSaveCount = c.count;
+        std::filesystem::create_directory(live.dir.Path() + "saved");
+        live.SetOptions(options);
+        ASSERT_TRUE(live.capture.Start());
+        std::vector<Bytes> sent;
+        for (uint32_t i = 0; i < c.frames; ++i) {
+            sent.push_back(livetest::NumberedFrame(i, 1000));
+            ASSERT_TRUE(veth.Send(sent.back()));
+            if (i % 200 == 199) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));  // within the kernel's ring
+            }
+        }
+        ASSERT_TRUE(WaitUntil([&] {
+            CaptureStatistics statistics;
+            return live.capture.GetStatistics(statistics).packetsSeen >= c.frames || live.capture.IsStopped();
+        }));
+        live.capture.Stop();
+        CaptureStatistics statistics;
+        live.capture.GetStatistics(statistics);
+        EXPECT_EQ(statistics.lastFileName, Utf8ToWide(live.dir.Path() + "saved/cap_" + std::to_string(c.files) + ".pcap"));
+        EXPECT_EQ(live.capture.GetDroppedPackets(), 0u);
+
+        std::vector<Bytes> saved;
+        for (int n = 1; n <= c.files; ++n) {
+            const std::string file = live.dir.Path() + "saved/cap_" + std::to_string(n) + ".pcap";
+            const std::vector<Bytes> part = VethPair::ReadCapture(file);
+            EXPECT_EQ(part.size(), 1032u) << file;
+            saved = Concatenated({saved, part});
+        }
+        EXPECT_FALSE(std::filesystem::exists(live.dir.Path() + "saved/cap_" + std::to_string(c.files + 1) + ".pcap"));
+        if (c.endsItself) {
+            // The buffer is the last file, saved: nothing unsaved, nothing after it.
+            EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
+            EXPECT_FALSE(live.capture.HasUnsavedData());
+            EXPECT_TRUE(SameFrames(saved, std::vector<Bytes>(sent.begin(), sent.begin() + saved.size())));
+        } else {
+            EXPECT_TRUE(SameFrames(Concatenated({saved, live.Buffered()}), sent));
+            EXPECT_TRUE(live.capture.HasUnsavedData());
+        }
+    }
+}
+
+// A file that cannot be written stops the capture and keeps its packets in the
+// buffer, to be saved by hand.
+TEST(CaptureObjLocalTest, AFailedAutoSaveStopsTheCaptureAndKeepsTheBuffer) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    CaptureConfig options;
+    options.bufferSize = 1;
+    options.autoSaveEnable = true;
+    options.autoSavePath = Utf8ToWide(live.dir.Path() + "missing/");
+    options.autoSaveCount = 5;
+    live.SetOptions(options);
+    LogCapture log;
+    ASSERT_TRUE(live.capture.Start());
+    std::vector<Bytes> sent;
+    for (uint32_t i = 0; i < 1100; ++i) {
+        sent.push_back(livetest::NumberedFrame(i, 1000));
+        ASSERT_TRUE(veth.Send(sent.back()));
+    }
+    // The capture notices at its next packet or tick.
+    ASSERT_TRUE(WaitUntil([&] { return live.capture.IsStopped(); }));
+    EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(sent.begin(), sent.begin() + 1032)));
+    EXPECT_TRUE(live.capture.HasUnsavedData());
+    EXPECT_NE(log.Text().find("Auto save failed, file name: " + live.dir.Path() + "missing/tarvine_1.pcap"),
+              std::string::npos)
+        << log.Text();
+}
+
+TEST(CaptureObjLocalTest, BufferSizesOutsideOneTo256MegabytesAreRefused) {
+    TempDir dir;
+    ConfigManagerLocal config;
+    config.SetBaseDir(dir.Path());
+    CaptureObjLocal capture;
+    capture.SetConfigManager(&config);
+    for (int32_t megabytes : {0, -1, 257, INT32_MAX}) {
+        CaptureConfig options;
+        options.bufferSize = megabytes;
+        config.GetGeneralConfig()->SetCaptureConfig(options);
+        if (config.GetGeneralConfig()->GetCaptureConfig().bufferSize != megabytes) {
+            continue;  // the configuration refused it already
+        }
+        LogCapture log;
+        EXPECT_FALSE(capture.Start()) << megabytes;
+        EXPECT_TRUE(capture.IsStopped());
+        EXPECT_NE(log.Text().find("Create capture buffer failed! (buffer size = " + std::to_string(megabytes) + " M)"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(CaptureObjLocal::AutoSaveName(L"/data/caps", L"run_", 3), L"/data/caps/run_3.pcap");
+    EXPECT_EQ(CaptureObjLocal::AutoSaveName(L"/data/caps/", L"run_", 12), L"/data/caps/run_12.pcap");
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+#include "probecore/engine/MonitorObjLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "LiveTestSupport.h"
+#include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/engine/PcapLibrary.h"
+#include "probecore/engine/ThreadRealtimeRx.h"
+#include "probecore/engine/VaEngineLocal.h"
+#include "probecore/include/StatisticId.h"
+#include "probecore/stats/PhysicalStat.h"
+
+namespace {
+
+using configtest::LogCapture;
+using configtest::TempDir;
+using livetest::Bytes;
+using livetest::VethPair;
+using livetest::WaitUntil;
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A monitor over the stored configuration of a fresh folder, as the module root makes it.
+struct Monitor {
+    Monitor() {
+        config.SetBaseDir(dir.Path());
+        monitor.SetConfigManager(&config);
+    }
+    double EnginePackets() {
+        return monitor.GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets));
+    }
+    TempDir dir;
+    ConfigManagerLocal config;
+    MonitorObjLocal monitor;
+};
+
+void SendNumbered(const VethPair& veth, uint32_t count, uint32_t first = 0) {
+    for (uint32_t i = 0; i < count; ++i) {
+        ASSERT_TRUE(veth.Send(livetest::NumberedFrame(first + i)));
+    }
+}
+
+TEST(MonitorObjLocalTest, DescriptionsAreCutBetweenTheirQuotes) {
+    struct Case {
+        const char* description;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Network adapter 'Intel(R) PRO/1000' on local host", "Intel(R) PRO/1000"},
+        {"Adapter 'it's quoted' twice", "it's quoted"},
+        {"Only one 'quote here", "quote here"},
+        {"No quotes at all", "No quotes at all"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MonitorObjLocal::CutDescription(c.description), c.shown) << c.description;
+    }
+}
+
+TEST(MonitorObjLocalTest, AdapterListGivesAddressMacMtuSpeedAndCarrier) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    ASSERT_TRUE(livetest::Ip({"addr", "add", "10.77.9.1/24", "dev", veth.Capture()}));
+    Monitor m;
+    std::vector<AdapterInfo> list(1);  // the list is appended to, not replaced
+    ASSERT_TRUE(m.monitor.GetAdapterList(list));
+    const AdapterInfo* found = nullptr;
+    for (const AdapterInfo& adapter : list) {
+        std::printf("adapter %-12s %-18s mac %s ip %s/%s speed %u mtu %u carrier %u\n", adapter.name.c_str(),
+                    adapter.description.c_str(), adapter.macAddress.ToString().c_str(),
+                    adapter.ipAddress.ToString().c_str(), adapter.netmask.ToString().c_str(), adapter.linkSpeed,
+                    adapter.maxFrameSize, adapter.linkUp);
+        EXPECT_NE(adapter.name, "any");
+        if (adapter.name == veth.Capture()) {
+            found = &adapter;
+        }
+    }
+    EXPECT_EQ(list.front().name, "");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->type, AdapterInfo::NETWORK);
+    EXPECT_EQ(found->macAddress.ToString(), VethPair::kMacCapture);
+    EXPECT_EQ(found->ipAddress.ToString(), "10.77.9.1");
+    EXPECT_EQ(found->netmask.ToString(), "255.255.255.0");
+    EXPECT_EQ(found->maxFrameSize, 9000u);
+    EXPECT_EQ(found->linkSpeed, 10000u * 10000u);  // veth reports 10000 Mb/s
+    EXPECT_EQ(found->linkUp, 1u);
+
+    // The carrier follows the peer; a name that is no device gets nothing.
+    ASSERT_TRUE(m.monitor.Start(*found, true));
+    EXPECT_TRUE(m.monitor.IsLinkUp());
+    ASSERT_TRUE(livetest::Ip({"link", "set", veth.Peer(), "down"}));
+    AdapterInfo down = *found;
+    EXPECT_TRUE(MonitorObjLocal::QueryAdapter(down));
+    EXPECT_EQ(down.linkUp, 0u);
+    EXPECT_FALSE(m.monitor.IsLinkUp());
+    m.monitor.Stop();
+    for (const char* name : {"no-such-device", "../tvc", "", "."}) {
+        AdapterInfo none;
+        none.name = name;
+        EXPECT_FALSE(MonitorObjLocal::QueryAdapter(none)) << name;
+        EXPECT_EQ(none.linkSpeed, 0u);
+        EXPECT_EQ(none.macAddress.kind, Address::NONE);
+    }
+}
+
+TEST(MonitorObjLocalTest, TheLoopbackPseudoAdapterHasAnEngineAndNoThread) {
+    Monitor m;
+    EXPECT_EQ(m.monitor.GetVaEngine(), nullptr);
+    AdapterInfo loopback;
+    loopback.type = AdapterInfo::LOOPBACK;
+    loopback.name = "no-such-device";
+    ASSERT_TRUE(m.monitor.Start(loopback, true));
+    EXPECT_NE(m.monitor.GetVaEngine(), nullptr);
+    EXPECT_EQ(m.monitor.GetThread(), nullptr);
+    EXPECT_TRUE(m.monitor.IsLinkUp());
+    m.monitor.Pause();
+    m.monitor.Resume();
+    m.monitor.ResetStatistics();
+    m.monitor.Stop();
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 0u);
+}
+
+TEST(MonitorObjLocalTest, InjectedFramesAreCountedExactlyByMonitorAndEngine) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    const std::vector<Bytes> sent = veth.Replay("mixed.pcap");
+    ASSERT_EQ(sent.size(), 331u);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() >= sent.size(); }));
+    EXPECT_TRUE(WaitUntil([&] { return m.EnginePackets() >= double(sent.size()); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(m.monitor.GetTotalPackets(), sent.size());
+    EXPECT_EQ(m.EnginePackets(), double(sent.size()));
+    ASSERT_NE(m.monitor.GetThread(), nullptr);
+    EXPECT_EQ(m.monitor.GetThread()->GetKernelDrops(), 0u);
+    m.monitor.Stop();
+}
+
+// A quiet line still ticks: the second with traffic gives a utilisation, the
+// quiet seconds after it bring it back to 0 though no packet arrives.
+TEST(MonitorObjLocalTest, AQuietLineStillTicksOnceASecond) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));  // speed 0: the default 100 Mbit/s
+    const auto start = Clock::now();
+    bool busy = false;
+    // 1 MB/s of frames for up to 3 s, until a tick has measured it.
+    for (uint32_t n = 0; n < 3000 && !busy; n += 100) {
+        for (uint32_t i = 0; i < 100; ++i) {
+            ASSERT_TRUE(veth.Send(livetest::NumberedFrame(n + i, 1000)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        busy = m.monitor.GetUtilization() > 0;
+    }
+    ASSERT_TRUE(busy) << "no tick with traffic in " << MsSince(start) << " ms";
+    EXPECT_GT(m.monitor.GetUtilization(), 100u);  // over 1 % of 100 Mbit/s
+    EXPECT_LT(m.monitor.GetUtilization(), 10000u);
+    const auto quiet = Clock::now();
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetUtilization() == 0; }, std::chrono::seconds(4)));
+    std::printf("quiet tick after %lld ms\n", MsSince(quiet));
+    m.monitor.Stop();
+}
+
+TEST(MonitorObjLocalTest, PauseResumeAndStopAnswerPromptly) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    SendNumbered(veth, 10);
+    ASSERT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 10; }));
+
+    // The bound is the 250 ms read timeout; a loaded machine gets slack, not a pass
+    // for a loop that never looks at its state.
+    auto start = Clock::now();
+    m.monitor.Pause();
+    const long long pause = MsSince(start);
+    EXPECT_LT(pause, 1000);
+    // A resume the loop has not yet woken to, overtaken by the next pause (a
+    // capture's stop then start) used to leave Pause waiting for ever.
+    for (int i = 0; i < 20; ++i) {
+        m.monitor.Resume();
+        m.monitor.Pause();
+    }
+    SendNumbered(veth, 20, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 10u) << "counted while paused";
+    m.monitor.Resume();
+    // The kernel kept them: all are read after the pause.
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 30; }));
+
+    m.monitor.Pause();
+    start = Clock::now();
+    m.monitor.Stop();  // from pause
+    const long long stopPaused = MsSince(start);
+    EXPECT_LT(stopPaused, 1000);
+    EXPECT_EQ(m.monitor.GetThread(), nullptr);
+
+    ASSERT_TRUE(m.monitor.SwitchAdapter(veth.Adapter(), true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    start = Clock::now();
+    m.monitor.Stop();  // from run, on a quiet line
+    const long long stopRunning = MsSince(start);
+    EXPECT_LT(stopRunning, 1000);
+    std::printf("pause %lld ms, stop when paused %lld ms, stop when running %lld ms\n", pause, stopPaused,
+                stopRunning);
+    m.monitor.Stop();  // nothing left to stop
+}
+
+TEST(MonitorObjLocalTest, ResetStatisticsZeroesMonitorAndEngine) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    SendNumbered(veth, 12);
+    ASSERT_TRUE(WaitUntil([&] { return m.EnginePackets() == 12; }));
+    m.monitor.ResetStatistics();
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 0u);
+    EXPECT_EQ(m.EnginePackets(), 0.0);
+    SendNumbered(veth, 5);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 5 && m.EnginePackets() == 5; }));
+    m.monitor.Stop();
+}
+
+TEST(MonitorObjLocalTest, SwitchAdapterWatchesTheNewOneWithTheEngineReset) {
+    SKIP_UNLESS_LIVE();
+    VethPair first;
+    VethPair second;
+    ASSERT_TRUE(first.Made() && second.Made());
+    Monitor m;
+    AdapterInfo adapter = first.Adapter();
+    adapter.linkSpeed = 10000;  // 1 Mbit/s
+    ASSERT_TRUE(m.monitor.Start(adapter, true));
+    auto* engine = static_cast<VaEngineLocal*>(m.monitor.GetVaEngine());
+    EXPECT_EQ(engine->GetCore().GetLinkSpeed(), 10000u);
+    SendNumbered(first, 8);
+    ASSERT_TRUE(WaitUntil([&] { return m.EnginePackets() == 8; }));
+
+    ASSERT_TRUE(m.monitor.SwitchAdapter(second.Adapter(), true));  // speed 0
+    EXPECT_EQ(m.monitor.GetVaEngine(), engine);                      // the same engine
+    EXPECT_EQ(engine->GetCore().GetLinkSpeed(), VaEngine::kDefaultLinkSpeed);
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 0u);
+    EXPECT_EQ(m.EnginePackets(), 0.0);
+    SendNumbered(first, 4);
+    SendNumbered(second, 7);
+    ASSERT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() >= 7; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 7u);
+    EXPECT_EQ(m.EnginePackets(), 7.0);
+    m.monitor.Stop();
+}
+
+// The device goes away under the receive thread: one log line a second, and Stop
+// still joins at once.
+TEST(MonitorObjLocalTest, ADeletedInterfaceIsLoggedAndStopStillJoins) {
+    SKIP_UNLESS_LIVE();
+    auto veth = std::make_unique<VethPair>();
+    ASSERT_TRUE(veth->Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth->Adapter(), true));
+    LogCapture log;
+    veth.reset();  // deletes the pair
+    const std::string line = "Failed to get packet from packet feed.";
+    auto count = [&] {
+        const std::string text = log.Text();
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return count() >= 1; }, std::chrono::seconds(5)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_LE(count(), 4u) << "more than one line a second";
+    const auto start = Clock::now();
+    m.monitor.Stop();
+    EXPECT_LT(MsSince(start), 1000);
+}
+
+TEST(MonitorObjLocalTest, WithoutLibpcapMonitoringIsUnavailableWithTheReasonLogged) {
+    Monitor m;
+    LogCapture log;
+    PcapLibrary::OverrideLibraryNames("libpcap-missing.so.9");
+    std::vector<AdapterInfo> list;
+    EXPECT_FALSE(m.monitor.GetAdapterList(list));
+    AdapterInfo adapter;
+    adapter.name = "lo";
+    EXPECT_FALSE(m.monitor.Start(adapter, true));
+    EXPECT_NE(m.monitor.GetVaEngine(), nullptr);  // the engine stays, showing zeros
+    EXPECT_EQ(m.monitor.GetThread(), nullptr);
+    PcapLibrary::OverrideLibraryNames("");
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Failed to load symbols from libpcap !"), std::string::npos) << text;
+    EXPECT_NE(text.find("Start packet feed failed!"), std::string::npos) << text;
+    EXPECT_TRUE(list.empty());
+}
+
+// Destroying a running monitor stops and joins its thread before the engine goes
+// (ASan sees any use of the engine after it).
+TEST(MonitorObjLocalTest, DestroyingARunningMonitorJoinsItsThreadFirst) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    {
+        Monitor m;
+        ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+        std::thread sender([&] {
+            for (uint32_t i = 0; i < 2000; ++i) {
+                veth.Send(livetest::NumberedFrame(i));
+            }
+        });
+        ASSERT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() > 0; }));
+        sender.join();
+    }
+    SUCCEED();
+}
+
+}  // namespace

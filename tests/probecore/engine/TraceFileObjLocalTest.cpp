@@ -1,0 +1,290 @@
+#include "probecore/engine/TraceFileObjLocal.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "EngineTestSupport.h"
+#include "dissect/DissectEngine.h"
+#include "dissect/TraceFileFactory.h"
+#include "probecore/engine/VaEngineLocal.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IGraphConfig.h"
+#include "probecore/include/IHistoryDataMgr.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/stats/PhysicalArp.h"
+#include "probecore/stats/PhysicalStat.h"
+
+using enginetest::Evenly;
+using enginetest::kSecond;
+using enginetest::TestConfig;
+using enginetest::TestPacket;
+using enginetest::WritePcap;
+using frametest::operator+;
+
+namespace {
+
+const StatisticId kTotalPackets = MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets);
+constexpr uint64_t kStart = 1700000000ull * kSecond;
+
+// Records every report; answers false from report number stopAt (0-based) on.
+struct Progress {
+    std::vector<unsigned> reports;
+    size_t stopAt = SIZE_MAX;
+    static bool Report(void* context, unsigned percent) {
+        auto* self = static_cast<Progress*>(context);
+        self->reports.push_back(percent);
+        return self->reports.size() <= self->stopAt;
+    }
+};
+
+class TraceFileObjTest : public testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return m_dir.Path() + name; }
+
+    // Loads packets written as a file; the test fails when that does not work.
+    void Load(TraceFileObjLocal& object, const std::vector<TestPacket>& packets, uint32_t linkType = 1) {
+        WritePcap(Path("test.pcap"), packets, linkType);
+        ASSERT_EQ(object.Load(Path("test.pcap"), nullptr, nullptr), RESULT_OK);
+    }
+
+    configtest::TempDir m_dir;
+    TestConfig m_config;
+};
+
+}  // namespace
+
+TEST_F(TraceFileObjTest, LoadFailuresLeaveNoFrontEndAndNoEngine) {
+    configtest::WriteFile(Path("junk.pcap"), std::string(100, 'j'));
+    struct Case {
+        std::string path;
+        ResultCode result;
+    };
+    for (const Case& c : {Case{Path("missing.pcap"), RESULT_FILE_NOT_FOUND}, Case{Path("junk.pcap"), RESULT_UNKNOWN_FORMAT}}) {
+        TraceFileObjLocal object(*m_config);
+        EXPECT_EQ(object.Load(c.path, nullptr, nullptr), c.result) << c.path;
+        EXPECT_EQ(object.GetLastError(), c.result) << c.path;
+        EXPECT_EQ(object.GetDissectEngine(), nullptr);
+        EXPECT_EQ(object.GetVaEngine(), nullptr);
+        EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_FAILED);
+        EXPECT_FALSE(object.SaveAs(Path("out.pcap").c_str(), TRACE_FILE_LIBPCAP, false));
+    }
+}
+
+TEST_F(TraceFileObjTest, EmptyFileHasNoFirstPacketTime) {
+    configtest::LogCapture log;
+    TraceFileObjLocal object(*m_config);
+    Load(object, {});
+    EXPECT_EQ(object.GetDissectEngine()->GetPacketCount(), 0u);
+    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_FAILED);
+    EXPECT_NE(log.Text().find("Failed to get first packet timestamp!!"), std::string::npos);
+}
+
+// A few packets: one report, 0 %. Many: a report every 2000 packets, rising
+// steadily, never 100 %.
+TEST_F(TraceFileObjTest, ProgressIsReportedEvery2000Packets) {
+    {
+        TraceFileObjLocal object(*m_config);
+        Load(object, Evenly(50, kStart, 1000));
+        Progress progress;
+        EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_OK);
+        EXPECT_EQ(progress.reports, std::vector<unsigned>{0});
+    }
+    TraceFileObjLocal object(*m_config);
+    Load(object, Evenly(200000, kStart, 1000));
+    Progress progress;
+    EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_OK);
+    ASSERT_EQ(progress.reports.size(), 100u);
+    // percent = packet / 2001: packets 0, 2000, 4000, ... 198000.
+    EXPECT_EQ(progress.reports[1], 0u);
+    EXPECT_EQ(progress.reports[2], 1u);
+    EXPECT_EQ(progress.reports[50], 49u);
+    EXPECT_EQ(progress.reports.back(), 98u);
+    EXPECT_TRUE(std::is_sorted(progress.reports.begin(), progress.reports.end()));
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 200000.0);
+}
+
+// A callback that says stop ends the run at that report: the packets so far stay
+// analysed, the last tick and the end of input still run, and the result says
+// the run was cancelled.
+TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
+    const StatisticId unanswered = MakeStatisticId(kModulePhyArp, PhysicalArp::kRequestsWithoutReply);
+    std::vector<TestPacket> packets = Evenly(10000, kStart + kSecond, 1000);
+    // An ARP request first: only the end of input counts it as unanswered.
+    packets.insert(packets.begin(), TestPacket{frametest::Eth(0x0806) + frametest::Bytes{0, 1, 8, 0, 6, 4, 0, 1} +
+                                         frametest::Bytes{2, 0, 0, 0, 0, 1, 10, 0, 0, 1} +
+                                         frametest::Bytes{0, 0, 0, 0, 0, 0, 10, 0, 0, 2} + frametest::Pad(18),
+                                     kStart});
+    struct Case {
+        size_t stopAt;
+        double analysed;
+    };
+    for (const Case& c : {Case{0, 1}, Case{2, 4001}}) {
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        Progress progress;
+        progress.stopAt = c.stopAt;
+        EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_CANCELLED) << c.stopAt;
+        EXPECT_EQ(progress.reports.size(), c.stopAt + 1);
+        EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), c.analysed) << c.stopAt;
+        EXPECT_EQ(object.GetVaEngine()->GetStatistic(unanswered), 1.0) << c.stopAt;
+    }
+}
+
+// The tick follows the packets' time: seen through a history series of the
+// packet count sampled at every tick.
+TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
+    GraphSetting graph;
+    graph.graphName = L"Every tick";
+    graph.statistics = {PersistentID{L"phy.general", PhysicalStat::kTotalPackets}};
+    graph.interval = 1;
+    graph.durationValue = 1;
+    graph.durationUnit = DURATION_HOURS;
+    ASSERT_TRUE(m_config->GetGraphConfig()->AddGraph(graph));
+    auto at = [](std::initializer_list<uint64_t> milliseconds) {
+        std::vector<TestPacket> packets;
+        for (uint64_t ms : milliseconds) {
+            packets.push_back({enginetest::UdpFrame(), kStart + ms * 1000000});
+        }
+        return packets;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TestPacket> packets;
+        std::vector<double> samples;  // packets counted at each tick
+        std::vector<uint32_t> times;  // s after kStart
+    };
+    const Case cases[] = {
+        // Ticks at 1.5 s and 3 s; nothing is left for a last tick.
+        {"every 0.5 s", at({0, 500, 1000, 1500, 2000, 2500, 3000}), {4, 3}, {1, 3}},
+        {"0.8 s in all", at({0, 400, 800}), {3}, {0}},
+        // The earlier time makes no tick; the next tick counts from the last one.
+        {"back in time", at({0, 2000, 1000, 3500}), {2, 2}, {2, 3}},
+        // Exactly one second is not more than one.
+        {"1 s apart", at({0, 1000, 2000}), {3}, {2}},
+    };
+    for (const Case& c : cases) {
+        TraceFileObjLocal object(*m_config);
+        Load(object, c.packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK) << c.name;
+        IHistoryDataMgr* history = object.GetVaEngine()->GetHistoryDataMgr();
+        const int series = history->FindHistory({kTotalPackets, 1, 60});
+        ASSERT_GE(series, 0);
+        std::vector<HistorySample> samples;
+        uint32_t version = UINT32_MAX;
+        ASSERT_TRUE(history->GetHistoryData(series, samples, version)) << c.name;
+        std::vector<double> values;
+        std::vector<uint32_t> times;
+        for (const HistorySample& sample : samples) {
+            values.push_back(sample.value);
+            times.push_back(sample.time - uint32_t(kStart / kSecond));
+        }
+        EXPECT_EQ(values, c.samples) << c.name;
+        EXPECT_EQ(times, c.times) << c.name;
+    }
+}
+
+// A file that is not Ethernet (Linux cooked capture) opens and lists its packets;
+// its post analysis says it cannot analyse them, and nothing is counted.
+TEST_F(TraceFileObjTest, NonEthernetFileListsButIsNotAnalysed) {
+    configtest::LogCapture log;
+    TraceFileObjLocal object(*m_config);
+    Load(object, Evenly(5, kStart, kSecond), 113);
+    ASSERT_NE(object.GetDissectEngine(), nullptr);
+    EXPECT_EQ(object.GetDissectEngine()->GetPacketCount(), 5u);
+    std::vector<std::string> row;
+    EXPECT_EQ(object.GetDissectEngine()->GetSummary(4, std::vector<int>{COLUMN_NUMBER}, row), RESULT_OK);
+    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), 0u);
+    EXPECT_NE(log.Text().find("The medium type (1000) is not supported!!"), std::string::npos);
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 0.0);
+}
+
+// A record that cannot be read any more is logged and passed over; the rest of
+// the file is analysed.
+TEST_F(TraceFileObjTest, UnreadablePacketIsSkippedWithALogLine) {
+    configtest::LogCapture log;
+    TraceFileObjLocal object(*m_config);
+    Load(object, Evenly(5000, kStart, 1000));
+    // Record 3000's captured length becomes larger than any record may be (after the
+    // index was built; far enough in that no packet read so far has seen it).
+    FILE* file = fopen(Path("test.pcap").c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    const long record = 24 + 3000 * (16 + 60);
+    fseek(file, record + 8, SEEK_SET);
+    const uint8_t huge[4] = {0xff, 0xff, 0xff, 0x7f};
+    fwrite(huge, 1, 4, file);
+    fclose(file);
+    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+    EXPECT_NE(log.Text().find("GetPacket failed during DoPostAnalysis(packet index=3000)"), std::string::npos);
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 4999.0);
+}
+
+TEST_F(TraceFileObjTest, SaveAsFilteredOnlyWithoutAFilterSavesEveryPacket) {
+    TraceFileObjLocal object(*m_config);
+    Load(object, Evenly(6, kStart, 1000));
+    struct Case {
+        std::vector<unsigned> shown;  // empty: no filter
+        bool filteredOnly;
+        size_t saved;
+    };
+    const Case cases[] = {{{}, true, 6}, {{1, 4}, false, 6}, {{1, 4}, true, 2}};
+    for (const Case& c : cases) {
+        IDissectEngine* dissect = object.GetDissectEngine();
+        dissect->ClearFilter();
+        if (!c.shown.empty()) {
+            dissect->SetFilteredList(c.shown.data(), static_cast<uint32_t>(c.shown.size()));
+        }
+        const std::string saved = Path("saved.pcap");
+        ASSERT_TRUE(object.SaveAs(saved.c_str(), TRACE_FILE_LIBPCAP, c.filteredOnly));
+        DiskTraceFile* raw = nullptr;
+        ASSERT_EQ(TraceFileFactory::CreateTraceFile(saved.c_str(), raw), RESULT_OK);
+        std::unique_ptr<DiskTraceFile> reread(raw);
+        ASSERT_EQ(reread->BuildIndex(nullptr, nullptr), RESULT_OK);
+        EXPECT_EQ(reread->GetPacketCount(), c.saved);
+    }
+}
+
+// The object's lock holds a post analysis back until it is released, and the
+// object may be deleted with the lock held (as the manager closes it).
+TEST_F(TraceFileObjTest, PostAnalysisWaitsForTheLock) {
+    auto object = std::make_unique<TraceFileObjLocal>(*m_config);
+    Load(*object, Evenly(100, kStart, 1000));
+    object->Lock();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        object->DoPostAnalysis(nullptr, nullptr);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(object->GetVaEngine()->GetStatistic(kTotalPackets), 0.0);
+    object->Unlock();
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(object->GetVaEngine()->GetStatistic(kTotalPackets), 100.0);
+    object->Lock();
+    object->Close();
+    object.reset();
+}
+
+// The run reuses its frame record and buffer: four times the packets of one flow
+// cost no more than the flow index's growth steps.
+TEST_F(TraceFileObjTest, PostAnalysisAllocatesNothingPerPacket) {
+    std::vector<size_t> allocations;
+    for (uint32_t count : {10000u, 40000u}) {
+        TraceFileObjLocal object(*m_config);
+        Load(object, Evenly(count, kStart, 100000));
+        const size_t before = alloccount::Allocations();
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        allocations.push_back(alloccount::Allocations() - before);
+    }
+    // 30000 packets more: at most one growth of the marks per 4096 packets, and a
+    // few of the rest.
+    EXPECT_LE(allocations[1] - std::min(allocations[1], allocations[0]), 16u)
+        << allocations[0] << " then " << allocations[1];
+}
