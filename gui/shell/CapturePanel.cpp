@@ -1,0 +1,16 @@
+#include "gui/shell/CapturePanel.h"
+
+#include <wx/intl.h>
+
+#include "gui/kit/Notebook.h"
+#include "gui/shell/CapturePageContext.h"
+#include "gui/shell/PagePanelLayout.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CapturePanel, wxPanel);
+
+CapturePanel::CapturePanel(wxWindow* parent, CapturePageContext* page) {
+    Notebook* notebook = CreatePagePanel(this, parent, this);
+    // Neither page is added selected: the notebook selects its first one itself.
+    AddPlaceholderPage(notebook, this, page, _("Capture Status"), "capture_status.png", false);
+    AddPlaceholderPage(notebook, this, page, _("Packets"), "packet.png", false);
+}

@@ -1,0 +1,49 @@
+#include "gui/shell/PagePanelLayout.h"
+
+#include <wx/panel.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+#include "gui/kit/Notebook.h"
+#include "gui/kit/NotebookEvent.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/NavWithNotebook.h"
+#include "gui/shell/PlaceholderView.h"
+
+Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* navigator) {
+    panel->Create(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxBORDER_NONE);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(sizer);
+    auto* notebook = new Notebook(panel, kPageNotebookId, wxDefaultPosition, wxSize(0, 0),
+                                  NB_TABS_LEFT | NB_GRADIENT | NB_NO_DRAG | NB_ICONS_ONLY);
+    navigator->SetNotebook(notebook);
+    sizer->Add(notebook, 1, wxEXPAND | wxALL, 0);
+    // Every page change the user makes (and a page added selected) is a move of
+    // the page's history; silent selections send nothing.
+    panel->Bind(
+        NotebookPageChanged, [navigator](NotebookEvent&) { navigator->OnNavigated(); }, kPageNotebookId);
+    panel->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kPageNotebookId);
+    return notebook;
+}
+
+void AddPageView(Notebook* notebook, wxWindow* view, const wxString& title, const wxString& bitmap,
+                 bool select) {
+    if (!view) {
+        return;
+    }
+    const wxBitmap* picture = BitmapCache::Instance()->GetBitmap(bitmap);
+    notebook->AddPage(view, title, *picture, select);
+}
+
+void AddPlaceholderPage(Notebook* notebook, NavWithNotebook* navigator, PageContext* page,
+                        const wxString& title, const wxString& bitmap, bool select) {
+    AddPageView(notebook, new PlaceholderView(notebook, page, title), title, bitmap, select);
+    navigator->AddChild(nullptr);
+}
+
+void AddLayeredPage(Notebook* notebook, NavWithNotebook* navigator, PageContext* page) {
+    PlaceholderView* layered = PlaceholderView::MakeLayeredView(notebook, page, navigator);
+    AddPageView(notebook, layered, _("Layered View"), "layered.png", false);
+    navigator->AddChild(layered);
+}

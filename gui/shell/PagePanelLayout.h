@@ -1,0 +1,31 @@
+#pragma once
+
+// What the three page panels (monitor, capture, trace file) share: the panel's
+// window with its notebook of views, which the panel's navigator drives and whose
+// page changes it records, and the adding of one view. GUI thread only.
+
+#include <wx/string.h>
+
+class NavWithNotebook;
+class Notebook;
+class PageContext;
+class wxPanel;
+class wxWindow;
+
+// The notebook's window id; its page changes are the page's history.
+constexpr int kPageNotebookId = 6000;
+
+// Creates panel under parent with a notebook of views (tabs on the left, icons
+// only) that fills it, hands the notebook to navigator and routes the notebook's
+// page changes to navigator->OnNavigated. Returns the notebook.
+Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* navigator);
+// Adds view under the translated title with the bitmap named; a null view (its
+// creation failed) is not added.
+void AddPageView(Notebook* notebook, wxWindow* view, const wxString& title, const wxString& bitmap,
+                 bool select);
+// Adds the stand-in of a view that is not built yet, registered with page, under
+// the translated title; the navigator gets a null child entry for it.
+void AddPlaceholderPage(Notebook* notebook, NavWithNotebook* navigator, PageContext* page,
+                        const wxString& title, const wxString& bitmap, bool select);
+// Adds the layered view's stand-in as the navigator's next child.
+void AddLayeredPage(Notebook* notebook, NavWithNotebook* navigator, PageContext* page);

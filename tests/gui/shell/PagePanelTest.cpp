@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/kit/CustomTab.h"
+#include "gui/kit/Notebook.h"
+#include "gui/kit/TabContainer.h"
+#include "gui/shell/CapturePageContext.h"
+#include "gui/shell/CapturePanel.h"
+#include "gui/shell/MonitorPageContext.h"
+#include "gui/shell/MonitorPanel.h"
+#include "gui/shell/PlaceholderView.h"
+#include "gui/shell/TraceFilePanel.h"
+#include "gui/shell/TracePageContext.h"
+#include "gui/shell/UpdateEvent.h"
+#include "probecore/include/FilterData.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+using Path = Navigator::Path;
+
+// A page of each kind on a shown frame, its views the stand-ins of the views to
+// come. The context outlives the frame, as TarvineRoot's contexts outlive their
+// notebook pages.
+template <class Context, class Panel>
+struct Page {
+    explicit Page(const wxString& name, PageType type) : context(name, type, nullptr, nullptr) {
+        panel = new Panel(frame.get(), &context);
+        context.SetNavigatable(panel);
+        frame->Layout();
+        guitest::Pump(100);
+    }
+    Notebook* Book() const { return panel->GetNotebook(); }
+    PlaceholderView* View(int index) const { return dynamic_cast<PlaceholderView*>(Book()->GetPage(index)); }
+    PlaceholderView* View(const wxString& title) const { return View(panel->FindIndex(title)); }
+    std::vector<wxString> Titles() const {
+        std::vector<wxString> titles;
+        for (int i = 0; i < Book()->GetPageCount(); ++i) {
+            titles.push_back(Book()->GetPageText(i));
+        }
+        return titles;
+    }
+
+    Context context;
+    guitest::TestFrame frame{wxSize(900, 560), "page"};
+    Panel* panel = nullptr;
+};
+
+struct MonitorPage : Page<MonitorPageContext, MonitorPanel> {
+    MonitorPage() : Page("::monitor", PAGE_MONITOR) {}
+    PlaceholderView* Layered() const { return View(1); }
+    PlaceholderView* MacHosts() const { return Layered()->GetView(0)->GetView(0); }
+    PlaceholderView* IpHosts() const { return Layered()->GetView(1)->GetView(0); }
+};
+
+// Every stand-in of a panel, inner views included.
+void CollectViews(PlaceholderView* view, std::vector<PlaceholderView*>& out) {
+    out.push_back(view);
+    for (int i = 0; view->GetView(i); ++i) {
+        CollectViews(view->GetView(i), out);
+    }
+}
+template <class P>
+std::vector<PlaceholderView*> AllViews(const P& page) {
+    std::vector<PlaceholderView*> views;
+    for (int i = 0; i < page.Book()->GetPageCount(); ++i) {
+        CollectViews(page.View(i), views);
+    }
+    return views;
+}
+
+}  // namespace
+
+TEST(PagePanels, BuildTheirViewsInOrder) {
+    MonitorPage monitor;
+    Page<TracePageContext, TraceFilePanel> trace("/tmp/a.pcap", PAGE_TRACE_FILE);
+    Page<CapturePageContext, CapturePanel> capture("::capture", PAGE_CAPTURE);
+
+    using Titles = std::vector<wxString>;
+    EXPECT_EQ(monitor.Titles(), (Titles{"Overview", "Layered View", "Events", "Matrix Map", "Graphs"}));
+    EXPECT_EQ(trace.Titles(), (Titles{"Overview", "Layered View", "Packets", "Events", "Matrix Map", "Graphs"}));
+    EXPECT_EQ(capture.Titles(), (Titles{"Capture Status", "Packets"}));
+
+    // Names find the pages; "Events" moves behind the trace file's "Packets".
+    EXPECT_EQ(monitor.panel->FindIndex("Events"), 2);
+    EXPECT_EQ(trace.panel->FindIndex("Events"), 3);
+    EXPECT_EQ(monitor.panel->FindIndex("Packets"), -1);
+    EXPECT_EQ(capture.panel->FindIndex("Layered View"), -1);
+
+    // Each view registered with its page and shows its title; only the layered
+    // view has navigation of its own.
+    for (int i = 0; i < trace.Book()->GetPageCount(); ++i) {
+        ASSERT_NE(trace.View(i), nullptr);
+        EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
+        EXPECT_EQ(trace.panel->GetChild(i), i == 1 ? static_cast<Navigatable*>(trace.View(1)) : nullptr);
+    }
+    EXPECT_EQ(monitor.context.GetViewCount(), AllViews(monitor).size());
+    EXPECT_EQ(AllViews(monitor).size(), 5u + 5u) << "layered: 3 layers, 2 host lists";
+    EXPECT_EQ(capture.panel->GetChild(0), nullptr);
+
+    // The first page is shown and is the first recorded position; the capture
+    // panel selects nothing itself and still starts on its first page.
+    for (Navigator* nav : {static_cast<Navigator*>(monitor.panel), static_cast<Navigator*>(trace.panel),
+                           static_cast<Navigator*>(capture.panel)}) {
+        EXPECT_EQ(nav->GetCurrent(), (Path{0}));
+        EXPECT_TRUE(nav->GetBackList().empty());
+    }
+    EXPECT_TRUE(capture.View(0)->IsShownOnScreen());
+
+    // The main frame tells the panels apart by their class information.
+    EXPECT_TRUE(monitor.panel->IsKindOf(wxCLASSINFO(MonitorPanel)));
+    EXPECT_FALSE(monitor.panel->IsKindOf(wxCLASSINFO(CapturePanel)));
+    EXPECT_TRUE(capture.panel->IsKindOf(wxCLASSINFO(CapturePanel)));
+    EXPECT_TRUE(trace.panel->IsKindOf(wxCLASSINFO(TraceFilePanel)));
+    EXPECT_EQ(monitor.Book()->GetNotebookStyle(), NB_TABS_LEFT | NB_GRADIENT | NB_NO_DRAG | NB_ICONS_ONLY);
+}
+
+TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
+    MonitorPage page;
+    auto tab = [&](int index) { return page.Book()->GetTabContainer()->GetTabAt(index); };
+
+    guitest::Click(tab(2));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return page.Book()->GetSelection() == 2; }));
+    guitest::Click(tab(4));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return page.Book()->GetSelection() == 4; }));
+    guitest::Click(tab(4));  // the tab already shown
+    guitest::Pump(100);
+    EXPECT_EQ(page.panel->GetBackList(), (std::deque<Path>{{0}, {2}}));
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{4}));
+
+    // Back, then a jump: the jump records exactly one entry and empties forward.
+    page.panel->GoBackward();
+    EXPECT_EQ(page.Book()->GetSelection(), 2);
+    EXPECT_EQ(page.panel->GetForwardList(), (std::deque<Path>{{4}}));
+    page.context.JumpToHost(Address(Address::MAC, "\x00\x11\x22\x33\x44\x55"));
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 0, 1})) << "MAC Hosts in Physical in Layered View";
+    EXPECT_EQ(page.panel->GetBackList(), (std::deque<Path>{{0}, {2}}));
+    EXPECT_TRUE(page.panel->GetForwardList().empty());
+
+    // The user's choice inside the layered view is a move of the page.
+    wxListBox* layers = guitest::FindChild<wxListBox>(page.Layered());
+    ASSERT_NE(layers, nullptr);
+    wxCommandEvent select(wxEVT_LISTBOX, layers->GetId());
+    select.SetEventObject(layers);
+    select.SetInt(1);
+    layers->SetSelection(1);
+    layers->GetEventHandler()->ProcessEvent(select);
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 1, 1})) << "IP Hosts in Net/Transport";
+    EXPECT_EQ(page.panel->GetBackList().back(), (Path{0, 0, 1}));
+
+    // Back and forward come to the same places and leave the lists as they were.
+    const auto back = page.panel->GetBackList();
+    page.panel->GoBackward();
+    EXPECT_TRUE(page.MacHosts()->IsShownOnScreen());
+    page.panel->GoForward();
+    EXPECT_TRUE(page.IpHosts()->IsShownOnScreen());
+    EXPECT_EQ(page.panel->GetBackList(), back);
+    EXPECT_TRUE(page.panel->GetForwardList().empty());
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 1, 1}));
+}
+
+TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
+    MonitorPage page;
+    PlaceholderView* overview = page.View(0);
+    PlaceholderView* events = page.View(2);
+    page.context.StartTimer(50);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
+    EXPECT_EQ(events->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
+    EXPECT_EQ(page.MacHosts()->GetRefreshCount(), 0);
+
+    // It catches up at the first tick after it is shown.
+    page.Book()->SetSelection(2);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return events->GetRefreshCount() >= 1; }));
+    EXPECT_TRUE(page.context.IsTimerRunning());
+
+    // A final update reaches every view once, forced; then no more ticks.
+    std::vector<PlaceholderView*> views = AllViews(page);
+    std::vector<int> before;
+    for (PlaceholderView* view : views) {
+        before.push_back(view->GetRefreshCount());
+    }
+    page.context.StopTimer(true);
+    guitest::Pump(200);
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(views[i]->GetRefreshCount(), before[i] + 1) << views[i]->GetTitle();
+    }
+    EXPECT_FALSE(page.context.IsTimerRunning());
+    page.context.StopTimer(false);
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(views[i]->GetRefreshCount(), before[i] + 1) << "stopped without an event";
+    }
+}
+
+TEST(PageContext, ResetAndForcedRefreshReachEveryView) {
+    MonitorPage page;
+    page.context.StartTimer(1000);
+    page.context.Refresh(false);
+    page.context.Reset();
+    EXPECT_FALSE(page.context.IsTimerRunning()) << "the caller restarts it";
+    page.context.Refresh(true);
+    for (PlaceholderView* view : AllViews(page)) {
+        const bool shown = view == page.View(0);
+        EXPECT_EQ(view->GetResetCount(), 1) << view->GetTitle();
+        EXPECT_EQ(view->GetRefreshCount(), shown ? 2 : 1) << view->GetTitle();
+    }
+}
+
+TEST(PageContext, JumpToHostShowsTheHostList) {
+    struct Case {
+        const char* what;
+        Address address;
+        Path path;  // MAC Hosts or IP Hosts, deepest first
+    };
+    const uint8_t v6[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const Case cases[] = {
+        {"IPv4", Address(Address::IPV4, "\x0a\x00\x00\x07"), {0, 1, 1}},
+        {"IPv6", Address(Address::IPV6, v6), {0, 1, 1}},
+        {"MAC", Address(Address::MAC, "\x00\x11\x22\x33\x44\x55"), {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        MonitorPage page;
+        page.context.JumpToHost(c.address);
+        EXPECT_EQ(page.panel->GetCurrent(), c.path) << c.what;
+        PlaceholderView* target = c.address.kind == Address::MAC ? page.MacHosts() : page.IpHosts();
+        PlaceholderView* other = c.address.kind == Address::MAC ? page.IpHosts() : page.MacHosts();
+        EXPECT_TRUE(target->IsShownOnScreen()) << c.what;
+        ASSERT_NE(target->GetLastEvent(), nullptr) << c.what;
+        EXPECT_EQ(target->GetLastEvent()->m_reason, 0);
+        EXPECT_TRUE(target->GetLastEvent()->GetAddress() == c.address) << c.what;
+        EXPECT_EQ(other->GetLastEvent(), nullptr) << c.what << ": hidden views get nothing";
+        EXPECT_EQ(page.View(0)->GetRefreshCount(), 0) << c.what << ": the overview is no longer shown";
+        if (c.address.kind == Address::IPV4) {
+            guitest::SaveScreenshot(page.frame.get(), "shell_monitor_page_jump_to_ip_host");
+        }
+    }
+}
+
+TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
+    Page<TracePageContext, TraceFilePanel> page("/tmp/b.pcap", PAGE_TRACE_FILE);
+    UpdateEvent flow(0);
+    flow.SetAction(2, "Flow - 10.0.0.1:80");
+    flow.m_packetIndex = 17;
+    flow.m_filter = new FilterData;
+    page.context.NavigateAndUpdate({_("Packets")}, flow);
+    PlaceholderView* packets = page.View(2);
+    ASSERT_NE(packets->GetLastEvent(), nullptr);
+    EXPECT_EQ(packets->GetLastEvent()->m_action, 2);
+    EXPECT_EQ(packets->GetLastEvent()->m_caption, "Flow - 10.0.0.1:80");
+    EXPECT_EQ(packets->GetLastEvent()->m_packetIndex, 17);
+    ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
+    EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{2}));
+    EXPECT_EQ(page.View(0)->GetLastEvent(), nullptr);
+
+    // A context without a navigator (its panel failed) only sends the event.
+    page.context.SetNavigatable(nullptr);
+    UpdateEvent layer(0);
+    layer.m_layer = 1;
+    page.context.NavigateAndUpdate({_("Events")}, layer);
+    EXPECT_EQ(page.Book()->GetSelection(), 2);
+    EXPECT_EQ(packets->GetLastEvent()->m_layer, 1);
+    guitest::SaveScreenshot(page.frame.get(), "shell_trace_file_page_packets");
+}
+
+TEST(PageContext, DestroyedViewsAreNeverCalledAndLateOnesWait) {
+    guitest::TestFrame frame;
+    PageContext page("::capture", PAGE_CAPTURE, nullptr, nullptr);
+    EXPECT_EQ(page.GetEngine(), nullptr);
+    EXPECT_TRUE(page.GetAppRows().empty());
+    EXPECT_EQ(page.GetNetHostRanking(), nullptr) << "no engine, no ranking";
+
+    auto* first = new PlaceholderView(frame.get(), &page, "first");
+    auto* gone = new PlaceholderView(frame.get(), &page, "gone");
+    PlaceholderView* late = nullptr;
+    // The first view's handler registers another view: it waits for the next event.
+    first->Bind(wxEVT_PAGE_UPDATE, [&](UpdateEvent& event) {
+        if (!late) {
+            late = new PlaceholderView(frame.get(), &page, "late");
+        }
+        event.Skip();
+    });
+    gone->Destroy();
+    guitest::Pump(50);
+    page.Refresh(true);  // must not touch the destroyed view (the sanitizer watches)
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(first->GetRefreshCount(), 1);
+    EXPECT_EQ(late->GetRefreshCount(), 0);
+    EXPECT_EQ(page.GetViewCount(), 2u);
+    page.Refresh(true);
+    EXPECT_EQ(late->GetRefreshCount(), 1);
+}
+
+TEST(UpdateEvent, DefaultsAndCopies) {
+    UpdateEvent event(1);
+    EXPECT_EQ(event.GetEventType(), wxEVT_PAGE_UPDATE);
+    EXPECT_EQ(event.GetId(), 0);
+    EXPECT_EQ(event.m_reason, 1);
+    EXPECT_EQ(event.m_action, 0);
+    EXPECT_EQ(event.m_packetIndex, -1);
+    EXPECT_EQ(event.m_layer, -1);
+    EXPECT_EQ(event.m_filter, nullptr);
+    EXPECT_EQ(event.GetAddress().kind, Address::NONE);
+    EXPECT_TRUE(event.GetAddress().bytes == "E");
+
+    std::unique_ptr<wxEvent> plain(event.Clone());
+    EXPECT_EQ(static_cast<UpdateEvent*>(plain.get())->m_filter, nullptr) << "null stays null";
+    event.m_filter = new FilterData;
+    event.m_filter->SetName(L"web");
+    event.m_address = Address(Address::IPV4, "\xc0\xa8\x01\x02");
+    std::unique_ptr<wxEvent> copy(event.Clone());
+    auto* update = static_cast<UpdateEvent*>(copy.get());
+    EXPECT_EQ(update->GetEventType(), wxEVT_PAGE_UPDATE);
+    ASSERT_NE(update->m_filter, nullptr);
+    EXPECT_NE(update->m_filter, event.m_filter);
+    EXPECT_EQ(update->m_filter->GetName(), L"web");
+    EXPECT_TRUE(update->GetAddress() == event.GetAddress());
+}
