@@ -51,8 +51,8 @@ bool WorkingThread<JobExecutor, 1>::ReportProgress(int percent) {
 }
 
 // The ProgressCallback handed to the job: context is the worker thread.
-static bool ProgressTrampoline(void* context, int percent) {
-    return static_cast<WorkingThread<JobExecutor, 1>*>(context)->ReportProgress(percent);
+static bool ProgressTrampoline(void* context, unsigned percent) {
+    return static_cast<WorkingThread<JobExecutor, 1>*>(context)->ReportProgress(static_cast<int>(percent));
 }
 
 template <>

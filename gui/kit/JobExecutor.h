@@ -17,9 +17,10 @@
 
 #include <atomic>
 
-// Called on the worker thread: percent 0..100, or -1 when the job is done. Returns
-// false when the job should stop as soon as it can (Cancel was pressed).
-typedef bool (*ProgressCallback)(void* context, int percent);
+// Called on the worker thread: percent 0..100, or -1 (as unsigned) when the job is
+// done. Returns false when the job should stop as soon as it can (Cancel was
+// pressed). The same type as the engine's progress callback, so a job hands it on.
+typedef bool (*ProgressCallback)(void* context, unsigned percent);
 
 // A job. Override the operation that matches how it is run: RunWithProgress under
 // a JobExecutor, Run under RunWithBusyDialog. Both do nothing by default.

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "gui/kit/Notebook.h"
+#include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePageContext.h"
 #include "gui/shell/PagePanelLayout.h"
 
@@ -12,5 +13,6 @@ CapturePanel::CapturePanel(wxWindow* parent, CapturePageContext* page) {
     Notebook* notebook = CreatePagePanel(this, parent, this);
     // Neither page is added selected: the notebook selects its first one itself.
     AddPlaceholderPage(notebook, this, page, _("Capture Status"), "capture_status.png", false);
-    AddPlaceholderPage(notebook, this, page, _("Packets"), "packet.png", false);
+    AddPageView(notebook, new PacketPanel(notebook, page, true), _("Packets"), "packet.png", false);
+    Navigatable::AddChild(nullptr);
 }
