@@ -11,6 +11,7 @@
 #include "ProtocolTestSupport.h"
 #include "StatsTestSupport.h"
 #include "probecore/config/NameResolver.h"
+#include "probecore/engine/VaEngineLocal.h"
 #include "probecore/stats/AppObjDns.h"
 #include "probecore/stats/AppObjHttp.h"
 #include "probecore/stats/HttpPage.h"
@@ -85,20 +86,21 @@ TEST(AppCaptureTest, DnsCountersAgreeWithTheDnsTree) {
 }
 
 // The answers of dns.pcap (A records of www and mail, a PTR for 10.99.1.20) reach name
-// resolution through the engine's DNS application, found as the program finds it: the
-// application object of id 1004, whose name source the resolver is given.
+// resolution through the engine: its facade's resolver asks the DNS application.
 TEST(AppCaptureTest, DnsAnswersNameAddressesForTheResolver) {
-    const Replayed run("dns.pcap");
-    AppObject* app = run.app.engine->GetApp().GetAppObject(kAppDns);
-    ASSERT_NE(app, nullptr);
+    VaEngineLocal engine(0, 0, 1);
+    ASSERT_TRUE(engine.EnableApplication(kAppDns, 10000, TRANSPORT_UDP, "53"));
+    engine.GetCore().Initialize();
+    statstest::ForEachFrame("dns.pcap", engine.GetCore().GetCrcLength(),
+                            [&](ConstructFrame& frame, const FrameData&) { engine.Process(frame); });
+    engine.Finish();
+
     std::vector<std::string> table;
-    app->GetStringTable(0, table);
+    engine.GetAppObj(kAppDns)->GetStringTable(0, table);
     const std::vector<std::string> expected{"10.99.1.20", "www.shop.test", "10.99.1.25", "mail.shop.test"};
     EXPECT_EQ(table, expected);
 
-    IDnsNameSource* dns = dynamic_cast<IDnsNameSource*>(app);
-    ASSERT_NE(dns, nullptr);
-    const NameResolver resolver(dns);
+    const NameResolver& resolver = *engine.GetNameResolver();
     const uint8_t www[4] = {10, 99, 1, 20}, mail[4] = {10, 99, 1, 25}, client[4] = {10, 99, 1, 10};
     EXPECT_EQ(resolver.GetName(Address(Address::IPV4, www)), wxString("www.shop.test"));
     EXPECT_EQ(resolver.GetName(Address(Address::IPV4, mail)), wxString("mail.shop.test"));
