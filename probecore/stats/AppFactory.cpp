@@ -2,8 +2,11 @@
 
 #include "probecore/config/DefaultApplications.h"
 #include "probecore/stats/AppObjBase.h"
+#include "probecore/stats/AppObjDns.h"
+#include "probecore/stats/AppObjHttp.h"
 #include "probecore/stats/AppObjOthers.h"
 #include "probecore/stats/AppObjPop3.h"
+#include "probecore/stats/AppObjQq.h"
 #include "probecore/stats/AppObjSmtp.h"
 
 namespace {
@@ -16,20 +19,13 @@ std::unique_ptr<AppObjBase> Make(VaEngine& engine, uint32_t maxFlows, const Defa
     return std::make_unique<App>(engine, maxFlows);
 }
 
-// An application that counts flows only, under the row's name and description.
-std::unique_ptr<AppObjBase> MakeFlowsOnly(VaEngine& engine, uint32_t maxFlows,
-                                          const DefaultApplication& row) {
-    return std::make_unique<AppObjBase>(engine, maxFlows, row.appType, row.name.c_str(),
-                                        row.description.c_str(), nullptr);
-}
-
 // The application object of each built-in row; a new application class is one line.
 struct FactoryRow {
     uint16_t appType;
     Factory create;
 };
 constexpr FactoryRow kFactories[] = {
-    {APP_HTTP, &MakeFlowsOnly},    {APP_QQ, &MakeFlowsOnly},      {APP_DNS, &MakeFlowsOnly},
+    {APP_HTTP, &Make<AppObjHttp>}, {APP_QQ, &Make<AppObjQQ>},     {APP_DNS, &Make<AppObjDns>},
     {APP_POP3, &Make<AppObjPop3>}, {APP_SMTP, &Make<AppObjSmtp>}, {APP_OTHERS, &Make<AppObjOthers>},
 };
 

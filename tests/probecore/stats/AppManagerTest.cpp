@@ -92,7 +92,7 @@ TEST(AppManagerTest, ServerSideFollowsTheDirection) {
     EXPECT_EQ(flow.GetClientPort(), 4000);
     EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_CLIENT), 1u);
     EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_SERVER), 1u);
-    EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION), "10.0.0.2/4000 <--> 10.0.0.1/53");
+    EXPECT_EQ(flow.AppFlowBase::GetDescription(), "10.0.0.2/4000 <--> 10.0.0.1/53");
     EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP), std::string("\x0a\x00\x00\x01", 4));
     EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_MAC),
               std::string("\x02\x00\x00\x00\x00\x01", 6));
