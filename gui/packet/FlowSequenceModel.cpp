@@ -19,7 +19,8 @@ constexpr size_t kSummary = 7;
 
 // Grid column -> string of the row record (the message column shows the summary).
 constexpr size_t kColumnString[7] = {0, 1, kSummary, 0, 4, 5, 6};
-constexpr int kColumnWidth[7] = {40, 50, 220, 220, 90, 90, 180};
+// Abs. Time is 190 wide, as in the packet list: 180 cuts the year off in this font.
+constexpr int kColumnWidth[7] = {40, 50, 220, 220, 90, 90, 190};
 
 }  // namespace
 
