@@ -1,26 +1,181 @@
 #include "gui/shell/TarvineApp.h"
 
-#include "gui/kit/HelpAccess.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/ResourceArchive.h"
+#include <wx/msgdlg.h>
+#include <wx/snglinst.h>
+#include <wx/splash.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
 
-#include <wx/frame.h>
-#include <wx/intl.h>
+#include <vector>
+
+#include "basekit/VaeLogger.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/HelpAccess.h"
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/ResourceArchive.h"
+#include "gui/shell/ShellHelpers.h"
+#include "gui/shell/TarvineRoot.h"
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IMonitorObj.h"
+
+namespace {
+
+std::string ToLocal(const wxString& text) {
+    return std::string(text.utf8_str());
+}
+
+}  // namespace
+
+TarvineApp::TarvineApp() = default;
+TarvineApp::~TarvineApp() = default;
+
+wxString TarvineApp::GetProgramDir() const {
+    return GetAppDir();
+}
 
 bool TarvineApp::OnInit() {
-    if (!wxApp::OnInit()) {
-        return false;
-    }
+    AdapterInfo adapter;
+    bool promiscuous = true;
     InitResourceHandlers();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, _("Tarvine"), wxDefaultPosition, wxSize(1024, 720));
-    frame->Show();
+    InitLocale();
+    ShowSplash();
+    if (!CheckSingleInstance()) {
+        return FailStartup();
+    }
+    IModuleRoot::Initialize(ToLocal(GetProgramDir()));
+    SetConfigManager(IModuleRoot::GetConfigManager());
+    VaeLogger::AddLine("----------------- START -----------------");
+    if (!SelectStartupAdapter(adapter, promiscuous)) {
+        return FailStartup();
+    }
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    const bool monitoring = monitor != nullptr && monitor->Start(adapter, promiscuous);
+    if (!monitoring) {
+        VaeLogger::AddLineV("Monitor start failed on adapter %s", adapter.name.c_str());
+    }
+
+    auto* frame = new MainFrame(wxString("Tarvine") + " - " + ToWxString(adapter.description), wxDefaultPosition,
+                                wxSize(1280, 830));
+    CloseSplash();
+    frame->Show(true);
+    frame->Raise();
     SetTopWindow(frame);
+    wxSafeYield(nullptr, false);
+    if (!monitoring) {
+        // The frame still opens: trace files can be read without a live adapter.
+        wxMessageBox(wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
+                                        "empty. Switch Adapter chooses another one."),
+                                      ToWxString(adapter.description)),
+                     "Tarvine", wxOK | wxICON_ERROR, frame);
+    }
     return true;
 }
 
+bool TarvineApp::FailStartup() {
+    CloseSplash();
+    SetConfigManager(nullptr);
+    IModuleRoot::RealseInstance();
+    m_checker.reset();
+    return false;
+}
+
 int TarvineApp::OnExit() {
-    // Bitmaps and the help window must go while the toolkit still runs.
+    m_checker.reset();
+    // The pages are gone with the frame; their contexts go before the engine.
+    TarvineRoot::Destroy();
+    SetConfigManager(nullptr);
+    IModuleRoot::RealseInstance();
+    VaeLogger::AddLine("------------------ END ------------------\r\n");
     CloseHelpController();
+    // Bitmaps must go while the toolkit still runs.
     BitmapCache::Destroy();
     return wxApp::OnExit();
+}
+
+bool TarvineApp::InitLocale() {
+    int language = IModuleRoot::GetConfigManager()->GetLanguage(GetProgramDir());
+    if (language == wxLANGUAGE_UNKNOWN) {
+        language = wxLocale::GetSystemLanguage();
+    }
+    {
+        // Neither result is checked: without a catalog the texts stay untranslated.
+        wxLogNull quiet;
+        m_locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetProgramDir() + "lang");
+        m_locale.AddCatalog("tarvine");
+    }
+    return true;
+}
+
+bool TarvineApp::ShowSplash() {
+    if (m_splash) {
+        return true;
+    }
+    m_splash = new wxSplashScreen(*BitmapCache::Instance()->GetBitmap("splash.png"),
+                                  wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 3000, nullptr, wxID_ANY,
+                                  wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
+    return true;
+}
+
+void TarvineApp::CloseSplash() {
+    if (m_splash) {
+        m_splash->Destroy();
+        m_splash = nullptr;
+        wxSafeYield(nullptr, false);
+    }
+}
+
+bool TarvineApp::CheckSingleInstance() {
+    m_checker = std::make_unique<wxSingleInstanceChecker>("AGYMYUU_16914020");
+    if (m_checker->IsAnotherRunning()) {
+        wxMessageBox(_("Another program instance is already running, aborting."), "Tarvine",
+                     wxOK | wxICON_EXCLAMATION | wxCENTRE | wxSTAY_ON_TOP, nullptr);
+        m_checker.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TarvineApp::SelectStartupAdapter(AdapterInfo& adapter, bool& promiscuous) {
+    IGeneralConfig* general = IModuleRoot::GetConfigManager()->GetGeneralConfig();
+    const std::string name = general->GetAdapterName();
+    const int type = general->GetAdapterType();
+    promiscuous = general->GetPromiscuousMode();
+    if (type == AdapterInfo::LOOPBACK) {
+        adapter = AdapterDlg::LoopbackAdapter();
+        return true;
+    }
+    std::vector<AdapterInfo> adapters;
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    if (monitor == nullptr || !monitor->GetAdapterList(adapters)) {
+        wxMessageBox(_("Unable to load the packet capture library (libpcap); Tarvine will not be able to "
+                       "monitor/capture packets.\n\nIn order to monitor/capture packets, libpcap must be "
+                       "installed.\n\n") +
+                         wxString("See https://www.tcpdump.org/ please."),
+                     "Tarvine", wxOK | wxICON_ERROR, nullptr);
+    }
+    for (const AdapterInfo& candidate : adapters) {
+        if (candidate.name == name) {
+            adapter = candidate;
+            return true;
+        }
+    }
+    CloseSplash();
+    AdapterDlg dialog(nullptr, adapters, _("Open Adapter"), std::string(), true);
+    if (dialog.ShowModal() != wxID_OK) {
+        // The failure path releases the engine.
+        return false;
+    }
+    ShowSplash();
+    adapter = dialog.m_adapter;
+    promiscuous = dialog.m_promiscuous;
+    general->SetAdapterName(adapter.name);
+    general->SetAdapterType(adapter.type);
+    general->SetPromiscuousMode(promiscuous);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "probecore/engine/CaptureBuffer.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -130,9 +131,9 @@ void CaptureBuffer::SwapWith(CaptureBuffer& other) {
     other.ReplaceIndexLocked(m_spare);  // other: this's records; spare: other's old
     m_spare.clear();
     ReplaceIndexLocked(m_spare);  // this: other's old storage, empty
+    // Same capacity and index room on both sides: only the blocks change hands.
+    assert(m_capacity == other.m_capacity && m_maxRecords == other.m_maxRecords);
     std::swap(m_block, other.m_block);
-    std::swap(m_capacity, other.m_capacity);
-    std::swap(m_maxRecords, other.m_maxRecords);
     other.m_records = m_records;
     other.m_published = m_published;
     other.m_inUse.store(m_inUse.load(std::memory_order_relaxed), std::memory_order_relaxed);

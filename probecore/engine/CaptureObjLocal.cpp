@@ -113,8 +113,8 @@ CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     out.duration = m_duration;
     out.rate = m_rate.load(std::memory_order_relaxed);
     out.bufferInUse = m_buffer.GetBytesInUse();
-    const uint32_t capacity = m_buffer.GetCapacity();
-    out.bufferUsage = capacity != 0 ? double(out.bufferInUse) / capacity : 0.0;
+    const double capacity = double(m_options.bufferSize) * 1048576;
+    out.bufferUsage = capacity > 0 ? out.bufferInUse / capacity : 0.0;
     std::lock_guard<std::mutex> lock(m_nameLock);
     out.lastFileName = m_lastFileName;
     return out;
@@ -220,17 +220,19 @@ void CaptureObjLocal::OnSaveFailed() {
     EndFromReceiveThread();
 }
 
-void CaptureObjLocal::OnTick(uint64_t elapsed) {
-    if (m_saveFailed.load(std::memory_order_acquire) && !IsStopped()) {
+bool CaptureObjLocal::OnTick(uint64_t elapsed) {
+    if (m_saveFailed.load(std::memory_order_acquire)) {
         OnSaveFailed();
+        return false;
     }
     const uint64_t captured = m_packetsCaptured.load(std::memory_order_relaxed);
     const uint64_t seconds = elapsed / PacketClock::kSecond;
-    if (!IsStopped() && seconds > 0) {
+    if (seconds > 0) {
         m_rate.store(static_cast<uint32_t>((captured - m_capturedAtLastTick) / seconds), std::memory_order_relaxed);
     }
     m_capturedAtLastTick = captured;
     m_buffer.Publish(false);
+    return true;
 }
 
 void CaptureObjLocal::ResetStatistics() {

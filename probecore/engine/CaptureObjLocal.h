@@ -56,8 +56,8 @@ public:
     // (the buffer was full, the last numbered file is written, or a save failed):
     // the caller detaches it.
     bool OnPacket(const ConstructFrame& frame);
-    // Receive thread: the one-second tick; elapsed in ns.
-    void OnTick(uint64_t elapsed);
+    // Receive thread: the one-second tick; elapsed in ns. False as OnPacket.
+    bool OnTick(uint64_t elapsed);
 
     // Packets not stored although they passed the filter: larger than the buffer,
     // or arriving while both blocks waited for the disk, or lost with a failed save.

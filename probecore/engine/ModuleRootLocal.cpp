@@ -3,6 +3,8 @@
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/NameResolver.h"
+#include "probecore/engine/CaptureObjLocal.h"
+#include "probecore/engine/MonitorObjLocal.h"
 #include "probecore/engine/TraceFileObjManagerLocal.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/IVaEngine.h"
@@ -12,9 +14,21 @@ ModuleRootLocal::ModuleRootLocal() {
     m_traceFileObjManager = traceFiles;
     m_configManager = new ConfigManagerLocal();
     traceFiles->SetConfigManager(m_configManager);
+    auto* monitor = new MonitorObjLocal();
+    monitor->SetConfigManager(m_configManager);
+    m_monitorObj = monitor;
+    auto* capture = new CaptureObjLocal();
+    capture->SetConfigManager(m_configManager);
+    capture->SetMonitor(monitor);
+    m_captureObj = capture;
 }
 
-ModuleRootLocal::~ModuleRootLocal() = default;
+ModuleRootLocal::~ModuleRootLocal() {
+    // The configuration goes before the monitor and the capture object: they must not
+    // keep it.
+    static_cast<MonitorObjLocal*>(m_monitorObj)->SetConfigManager(nullptr);
+    static_cast<CaptureObjLocal*>(m_captureObj)->SetConfigManager(nullptr);
+}
 
 void ModuleRootLocal::ConnectConfiguration() {
     NameResolver::SetConfigManager(m_configManager);

@@ -142,8 +142,9 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
 
 void ThreadRealtimeRx::Tick(uint64_t now, uint64_t elapsed) {
     m_monitor->OnSecondTick(now, elapsed);
-    if (m_consumer != nullptr) {
-        m_consumer->OnTick(elapsed);
+    if (m_consumer != nullptr && !m_consumer->OnTick(elapsed)) {
+        m_consumer = nullptr;
+        m_monitor->SetAnalysisOff(false);
     }
     m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
 }

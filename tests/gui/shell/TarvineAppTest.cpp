@@ -1,23 +1,233 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/snglinst.h>
+#include <wx/splash.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 #include <wx/weakref.h>
 
-#include "gui/shell/TarvineApp.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
-// The program's start-up opens its main window and closing it ends cleanly.
-TEST(TarvineApp, StartsAndClosesItsWindow) {
-    TarvineApp app;  // not the running wxApp instance; only its start-up code runs
-    ASSERT_TRUE(app.OnInit());
-    wxWindow* top = app.GetTopWindow();
-    ASSERT_NE(top, nullptr);
-    EXPECT_TRUE(top->IsShown());
-    EXPECT_EQ(top->GetLabel(), "Tarvine");
-    top->Close(true);
-    wxWeakRef<wxWindow> closed(top);
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();  // destroys windows closed during the test
-    EXPECT_FALSE(closed);
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/TarvineApp.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+// The program's start-up on the test's own folder. Not the running wxApp
+// instance: only its start-up and exit code run.
+class TestApp : public TarvineApp {
+protected:
+    wxString GetProgramDir() const override { return ShellTestEngine::Folder(); }
+};
+
+// Skips the test on an engine library without its monitor.
+#define SKIP_APP_WITHOUT_MONITOR()                   \
+    {                                                \
+        ShellTestEngine probe;                       \
+        SKIP_WITHOUT_MONITOR();                      \
+    }
+
+// Stores the adapter settings as a previous run would have left them.
+void Configure(const std::string& name, int type, bool promiscuous) {
+    IModuleRoot::Initialize(ShellTestEngine::Folder());
+    IGeneralConfig* general = IModuleRoot::GetConfigManager()->GetGeneralConfig();
+    general->SetAdapterName(name);
+    general->SetAdapterType(type);
+    general->SetPromiscuousMode(promiscuous);
+    IModuleRoot::RealseInstance();  // writes the changed settings
+}
+
+struct Stored {
+    std::string name;
+    int type;
+    bool promiscuous;
+};
+
+// The adapter settings as the next run reads them.
+Stored ReadBack() {
+    IModuleRoot::Initialize(ShellTestEngine::Folder());
+    IGeneralConfig* general = IModuleRoot::GetConfigManager()->GetGeneralConfig();
+    Stored stored{general->GetAdapterName(), general->GetAdapterType(), general->GetPromiscuousMode()};
+    IModuleRoot::RealseInstance();
+    return stored;
+}
+
+void ExpectStored(const std::string& name, int type, bool promiscuous) {
+    const Stored stored = ReadBack();
+    EXPECT_EQ(stored.name, name);
+    EXPECT_EQ(stored.type, type);
+    EXPECT_EQ(stored.promiscuous, promiscuous);
+}
+
+// Fails the test on any modal dialog.
+class NoDialog : public guitest::ModalAnswer {
+public:
+    NoDialog()
+        : guitest::ModalAnswer([](wxDialog& dialog) {
+              ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
+              dialog.EndModal(wxID_CANCEL);
+          }) {}
+};
+
+// Whether the engine enumerates the adapter of that name.
+bool Lists(const std::string& name) {
+    IModuleRoot::Initialize(ShellTestEngine::Folder());
+    const bool listed = ListedAdapter(name).name == name;
+    IModuleRoot::RealseInstance();
+    return listed;
+}
+
+int CountSplashes() {
+    int n = 0;
+    for (wxWindow* top : wxTopLevelWindows) {
+        n += dynamic_cast<wxSplashScreen*>(top) != nullptr && !top->IsBeingDeleted();
+    }
+    return n;
+}
+
+// Closes the main frame as the user would and runs the program's exit.
+void CloseAndExit(TestApp& app) {
+    wxWeakRef<wxWindow> frame(app.GetTopWindow());
+    ASSERT_TRUE(frame);
+    frame->Close();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !frame; }));
     EXPECT_EQ(app.OnExit(), 0);
 }
+
+TEST(TarvineApp, LoopbackStartsWithoutAnyQuestion) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    TestApp app;
+    NoDialog none;
+    ASSERT_TRUE(app.OnInit());
+    EXPECT_EQ(none.Count(), 0);
+    auto* frame = dynamic_cast<MainFrame*>(app.GetTopWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Tarvine - Tarvine loopback adapter");
+    EXPECT_EQ(GetConfigManager(), IModuleRoot::GetConfigManager());
+    EXPECT_EQ(CountSplashes(), 0);
+    CloseAndExit(app);
+    // START and END, in that order, and END last.
+    const std::string log = ReadLog();
+    const size_t start = log.find("----------------- START -----------------");
+    const size_t end = log.rfind("------------------ END ------------------");
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(start, end);
+    EXPECT_EQ(GetConfigManager(), nullptr);
+}
+
+TEST(TarvineApp, ConfiguredAdapterThatIsPresentStartsWithoutTheDialog) {
+    SKIP_APP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    Configure(veth.Name(), AdapterInfo::NETWORK, false);
+    if (!Lists(veth.Name())) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    TestApp app;
+    NoDialog none;
+    ASSERT_TRUE(app.OnInit());
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_TRUE(app.GetTopWindow()->GetLabel().StartsWith("Tarvine - ")) << app.GetTopWindow()->GetLabel();
+    CloseAndExit(app);
+    ExpectStored(veth.Name(), AdapterInfo::NETWORK, false);
+}
+
+TEST(TarvineApp, AdapterChosenInTheDialogIsStored) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("no-such-adapter", AdapterInfo::NETWORK, true);
+    TestApp app;
+    int dialogs = 0;
+    guitest::ModalAnswer choose([&](wxDialog& dialog) {
+        ++dialogs;
+        ASSERT_NE(dynamic_cast<AdapterDlg*>(&dialog), nullptr);
+        EXPECT_EQ(dialog.GetTitle(), "Open Adapter");
+        EXPECT_EQ(dialog.GetParent(), nullptr);
+        // The splash is closed while the user chooses.
+        EXPECT_EQ(CountSplashes(), 0);
+        auto* tree = guitest::FindChild<wxTreeCtrl>(&dialog);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        item = tree->GetNextChild(tree->GetRootItem(), cookie);  // after the group: loopback
+        tree->SelectItem(item);
+        dynamic_cast<wxCheckBox*>(dialog.FindWindow(6001))->SetValue(false);
+        guitest::PressButton(&dialog, wxID_OK);
+    });
+    ASSERT_TRUE(app.OnInit());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(app.GetTopWindow()->GetLabel(), "Tarvine - Tarvine loopback adapter");
+    CloseAndExit(app);
+    ExpectStored("Loopback adapter", AdapterInfo::LOOPBACK, false);
+}
+
+TEST(TarvineApp, CancellingTheAdapterChoiceEndsStartUp) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("no-such-adapter", AdapterInfo::NETWORK, true);
+    TestApp app;
+    guitest::ModalAnswer cancel([](wxDialog& dialog) { guitest::PressButton(&dialog, wxID_CANCEL); });
+    EXPECT_FALSE(app.OnInit());
+    EXPECT_EQ(cancel.Count(), 1);
+    EXPECT_EQ(app.GetTopWindow(), nullptr);
+    EXPECT_EQ(GetConfigManager(), nullptr);
+    guitest::Pump(50);
+    EXPECT_EQ(CountSplashes(), 0);
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("----------------- START -----------------"), std::string::npos);
+    EXPECT_EQ(log.find("------------------ END ------------------"), std::string::npos);
+    // The configuration is left as it was.
+    EXPECT_EQ(ReadBack().name, "no-such-adapter");
+}
+
+TEST(TarvineApp, SecondInstanceIsRefused) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    // The first instance: another process holding the guard in the same home.
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        // The child uses nothing of the toolkit but the guard's lock file.
+        wxSingleInstanceChecker guard("AGYMYUU_16914020");
+        const char byte = guard.IsAnotherRunning() ? 'n' : 'y';
+        (void)!write(ready[1], &byte, 1);
+        char wait;
+        (void)!read(release[0], &wait, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+
+    TestApp app;
+    wxTEST_DIALOG(EXPECT_FALSE(app.OnInit()), ExpectMessage("Another program instance is already running, aborting."));
+    EXPECT_EQ(app.GetTopWindow(), nullptr);
+    // Nothing is logged: the engine was never started.
+    EXPECT_EQ(ReadLog().find("----------------- START -----------------"), std::string::npos);
+
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(first, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) {
+        close(fd);
+    }
+
+    // Once the first has gone, the program starts.
+    TestApp second;
+    EXPECT_TRUE(second.OnInit());
+    CloseAndExit(second);
+}
+
+}  // namespace

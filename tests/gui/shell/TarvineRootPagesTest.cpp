@@ -157,6 +157,55 @@ TEST_F(RootPages, MonitorPageFirstThenTraceFilesInOrder) {
     EXPECT_EQ(root()->GetPage(1)->GetNavigatable(), dynamic_cast<Navigatable*>(notebook->GetPage(1)));
 }
 
+TEST_F(RootPages, CapturePageOnceBeforeTheTraceFiles) {
+    using Names = std::vector<wxString>;
+    IMonitorObj* monitor = StartMonitor();
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_TRUE(capture->Start());
+
+    // Without a monitor page the capture page goes first.
+    ASSERT_NE(root()->CreateCapturePage(capture), nullptr);
+    EXPECT_EQ(PageNames(), (Names{"::capture"}));
+    notebook->DeletePage(0);
+    root()->RemovePage(0);
+
+    // With one, right after it and before every trace-file page.
+    root()->CreateMonitorPage(monitor);
+    std::string path;
+    ITraceFileObj* file = Load("one", "dns.pcap", path);
+    root()->CreateTracePage(path, file);
+    CapturePanel* capturePanel = root()->CreateCapturePage(capture);
+    ASSERT_NE(capturePanel, nullptr);
+    EXPECT_EQ(TabTexts(notebook), (Names{"Monitor", "Capture", "dns.pcap"}));
+    EXPECT_EQ(PageNames(), (Names{"::monitor", "::capture", path}));
+    EXPECT_EQ(notebook->GetSelection(), 1);
+
+    // A second call only selects the page it made.
+    root()->SelectPage("::monitor");
+    EXPECT_EQ(root()->CreateCapturePage(capture), capturePanel);
+    EXPECT_EQ(notebook->GetPageCount(), 3u);
+    EXPECT_EQ(root()->GetCurrentPage()->GetName(), "::capture");
+
+    auto* capturePage = dynamic_cast<CapturePageContext*>(root()->GetCurrentPage());
+    ASSERT_NE(capturePage, nullptr);
+    EXPECT_EQ(capturePage->GetType(), PAGE_CAPTURE);
+    EXPECT_EQ(capturePage->GetEngine(), nullptr);
+    EXPECT_NE(capturePage->GetDissectEngine(), nullptr);
+    EXPECT_EQ(capturePage->GetDissectEngine(), capture->GetDissectEngine());
+    EXPECT_EQ(capturePage->GetCaptureObj(), capture);
+    EXPECT_TRUE(capturePage->GetAppRows().empty());
+    EXPECT_EQ(capturePage->GetNavigatable(), static_cast<Navigatable*>(capturePanel));
+
+    // The started monitor's page reads its engine.
+    PageContext* monitorPage = root()->GetMonitorPage();
+    ASSERT_NE(monitor->GetVaEngine(), nullptr);
+    EXPECT_EQ(monitorPage->GetEngine(), monitor->GetVaEngine());
+    EXPECT_FALSE(monitorPage->GetAppRows().empty());
+    EXPECT_EQ(monitorPage->GetNetHostRanking()->m_list, monitor->GetVaEngine()->GetNetHostList());
+    guitest::Pump(200);
+    guitest::SaveScreenshot(frame.get(), "shell_root_capture_page");
+}
+
 TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     std::string path;
     ITraceFileObj* file = Load("jump", "http.pcap", path);

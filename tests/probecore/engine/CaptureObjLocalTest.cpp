@@ -13,6 +13,9 @@
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/StatisticId.h"
+#include "probecore/stats/PhysicalStat.h"
 
 namespace {
 
@@ -161,6 +164,7 @@ TEST(CaptureObjLocalTest, TheCaptureFilterKeepsOnlyMatchingFrames) {
     EXPECT_EQ(statistics.packetsCaptured, large.size());
     // With the monitor's analysis off the packets still count, but the engine stood still.
     EXPECT_EQ(live.monitor.GetTotalPackets(), 40u);
+    EXPECT_EQ(live.monitor.GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets)), 0.0);
 
     // A filter name that no longer exists captures everything.
     ASSERT_TRUE(live.config.GetFilterConfig()->DeleteFilter(L"large"));

@@ -15,9 +15,24 @@
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/INameTable.h"
 #include "probecore/include/ITraceFileObjManager.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IMonitorObj.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/StatisticId.h"
 #include "tests/dissect/TraceFileTestSupport.h"
+#include "tests/probecore/engine/LiveTestSupport.h"
 
 namespace {
+
+size_t ThreadCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
 
 // The root released whatever a test left.
 class ModuleRootTest : public testing::Test {
@@ -105,4 +120,37 @@ TEST_F(ModuleRootTest, DamagedConfigurationStartsOnDefaults) {
     for (const char* file : {"general.xml", "filter.xml", "nametable.xml"}) {
         EXPECT_NE(log.find(file), std::string::npos) << file << " in\n" << log;
     }
+}
+
+// The live road through the root on a veth pair of the test's own: monitor and capture
+// take every frame; a release with both running stops them, joins the receive thread
+// and leaves no thread behind.
+TEST_F(ModuleRootTest, LiveCaptureAndAReleaseWhileRunning) {
+    SKIP_UNLESS_LIVE();
+    livetest::VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    const size_t threadsBefore = ThreadCount();
+    tracetest::ScratchDir base;
+    IModuleRoot::Initialize(base.Path());
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(monitor->GetVaEngine(), nullptr) << "no engine before Start";
+    ASSERT_TRUE(monitor->Start(veth.Adapter(), true));
+    ASSERT_TRUE(capture->Start());
+
+    const std::vector<livetest::Bytes> sent = veth.Replay("http.pcap");
+    ASSERT_EQ(sent.size(), 100u);
+    CaptureStatistics statistics;
+    ASSERT_TRUE(livetest::WaitUntil([&] { return capture->GetStatistics(statistics).packetsCaptured >= 100; }));
+    ASSERT_TRUE(livetest::WaitUntil([&] {
+        return monitor->GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, 1)) >= 100.0;
+    }));
+    EXPECT_EQ(monitor->GetTotalPackets(), 100u);
+    EXPECT_EQ(capture->GetDissectEngine()->GetPacketCount(), 100u);
+    EXPECT_GT(ThreadCount(), threadsBefore) << "the receive thread runs";
+
+    IModuleRoot::RealseInstance();
+    EXPECT_EQ(ThreadCount(), threadsBefore);
 }

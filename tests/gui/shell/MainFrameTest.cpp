@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/aui/framemanager.h>
+#include <wx/dir.h>
+#include <wx/menu.h>
+
+#include <memory>
+
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/MainStatusBar.h"
+#include "gui/shell/MonitorPanel.h"
+#include "gui/shell/PageContext.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+// Threads of this process now.
+size_t ThreadCount() {
+    wxDir dir("/proc/self/task");
+    size_t n = 0;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name)) {
+        ++n;
+    }
+    return n;
+}
+
+// The main frame on the real engine, the monitor on the loopback adapter unless
+// a test starts it on another.
+class MainFrameTest : public testing::Test {
+protected:
+    MainFrameTest() : m_engine(std::make_unique<ShellTestEngine>()) {}
+    ~MainFrameTest() override {
+        Close();
+        m_engine.reset();
+    }
+
+    MainFrame* Open(bool startLoopback = true) {
+        if (startLoopback && ShellTestEngine::HasMonitor()) {
+            EXPECT_TRUE(ShellTestEngine::Monitor().Start(AdapterDlg::LoopbackAdapter(), true));
+        }
+        m_frame = new MainFrame("Tarvine - Tarvine loopback adapter", wxDefaultPosition, wxSize(1280, 830));
+        m_frame->Show();
+        guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+        guitest::Pump(150);
+        return m_frame;
+    }
+
+    void Close() {
+        if (m_frame) {
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        }
+    }
+
+    // The state of a menu entry once the update-UI rules have run.
+    bool MenuEnabled(int id) {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return m_frame->GetMenuBar()->IsEnabled(id);
+    }
+    bool MenuChecked(int id) {
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return m_frame->GetMenuBar()->IsChecked(id);
+    }
+    // The toolbar runs the same rules when idle.
+    bool ToolEnabled(int id) {
+        guitest::Pump(30);
+        return m_frame->GetAuiToolBar()->GetToolEnabled(id);
+    }
+
+    void Command(int id, int checked = -1) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        if (checked >= 0) {
+            event.SetInt(checked);
+        }
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(50);
+    }
+
+    std::unique_ptr<ShellTestEngine> m_engine;
+    wxWeakRef<MainFrame> m_frame;
+};
+
+TEST_F(MainFrameTest, MenusToolsAndTheMonitorPage) {
+    Open();
+    wxMenuBar* menus = m_frame->GetMenuBar();
+    ASSERT_EQ(menus->GetMenuCount(), 6u);
+    const char* titles[] = {"&File", "&View", "&Monitor", "&Capture", "&Tools", "&Help"};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(menus->GetMenuLabel(i), titles[i]);
+    }
+    // Entries with their accelerators, help texts and pictures.
+    struct Entry {
+        int id;
+        const char* label;
+        const char* help;
+        bool picture;
+    };
+    const Entry entries[] = {
+        {wxID_OPEN, "&Open...\tCtrl+O", "Open an existing packet file", true},
+        {wxID_CLOSE_ALL, "Close All", "Closes all openned packet files", false},
+        {wxID_BACKWARD, "Go &Backward\tAlt+Left", "Go backward", true},
+        {wxID_FORWARD, "Go &Forward\tAlt+Right", "Go forward", true},
+        {ID_RESET_ALL, "&Reset All...\tF5", "Reset all monitor statistics", true},
+        {ID_START_CAPTURE, "&Start Capture\tF2", "To start capture", true},
+        {ID_FILTERS, "&Filters...\tCtrl+Alt+F", "Go to filter management", true},
+        {ID_PROTOCOLS, "&Protocols...\tCtrl+Alt+P", "Go to application layer protocol management", true},
+        {wxID_HELP, "&Help Topic...\tF1", "List help topic", true},
+        {wxID_ABOUT, "&About...", "Show about dialog", false},
+    };
+    for (const Entry& e : entries) {
+        wxMenuItem* item = menus->FindItem(e.id);
+        ASSERT_NE(item, nullptr) << e.label;
+        EXPECT_EQ(item->GetItemLabel(), e.label);
+        EXPECT_EQ(item->GetHelp(), e.help) << e.label;
+        EXPECT_EQ(item->GetBitmapBundle().IsOk(), e.picture) << e.label;
+    }
+    EXPECT_TRUE(menus->FindItem(ID_SHOW_TOOLBAR)->IsCheckable());
+    // An empty recent-files menu holds one disabled placeholder.
+    wxMenu* recent = m_frame->GetRecentFilesMenu();
+    ASSERT_EQ(recent->GetMenuItemCount(), 1u);
+    EXPECT_EQ(recent->FindItemByPosition(0)->GetId(), ID_RECENT_EMPTY);
+    EXPECT_FALSE(recent->IsEnabled(ID_RECENT_EMPTY));
+
+    // Tools in order, separators as 0.
+    const std::vector<int> tools = {wxID_BACKWARD, wxID_FORWARD, 0, wxID_OPEN, wxID_SAVEAS, 0,
+                                    ID_SWITCH_ADAPTER, ID_RESET_ALL, 0, ID_START_CAPTURE, ID_STOP_CAPTURE, 0,
+                                    ID_GRAPHS, ID_FILTERS, ID_EVENTS, ID_PROTOCOLS, ID_NAME_TABLE, ID_OPTIONS, 0,
+                                    wxID_HELP};
+    wxAuiToolBar* bar = m_frame->GetAuiToolBar();
+    ASSERT_EQ(bar->GetToolCount(), tools.size());
+    for (size_t i = 0; i < tools.size(); ++i) {
+        wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+        if (tools[i] == 0) {
+            EXPECT_EQ(tool->GetKind(), wxITEM_SEPARATOR) << i;
+        } else {
+            EXPECT_EQ(tool->GetId(), tools[i]) << i;
+            EXPECT_TRUE(tool->GetBitmapBundle().IsOk()) << i;
+            EXPECT_FALSE(tool->GetShortHelp().empty()) << i;
+        }
+    }
+
+    // The monitor page first, selected, without a close button on its tab.
+    wxAuiNotebook* notebook = m_frame->GetNotebook();
+    ASSERT_EQ(notebook->GetPageCount(), 1u);
+    EXPECT_EQ(notebook->GetPageText(0), "Monitor");
+    EXPECT_EQ(TarvineRoot::Instance()->GetPageName(0), "::monitor");
+    EXPECT_FALSE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
+    EXPECT_TRUE(TarvineRoot::Instance()->IsTimerRunning());
+    EXPECT_TRUE(TarvineRoot::Instance()->GetMonitorPage()->IsTimerRunning());
+
+    // Field 0 offers help once idle; the status bar is the main one.
+    ASSERT_EQ(m_frame->GetStatusBar(), m_frame->GetMainStatusBar());
+    guitest::PumpUntil([&] { return !m_frame->GetStatusBar()->GetStatusText(0).empty(); });
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "For Help, press F1!");
+    guitest::Pump(300);
+    guitest::SaveScreenshot(m_frame, "main-frame-loopback");
+}
+
+TEST_F(MainFrameTest, CommandsFollowThePageAndTheCapture) {
+    SKIP_WITHOUT_MONITOR();
+    Open();
+    // Only the monitor page: nothing to close or save; no capture runs.
+    EXPECT_FALSE(MenuEnabled(wxID_CLOSE));
+    EXPECT_FALSE(MenuEnabled(wxID_CLOSE_ALL));
+    EXPECT_FALSE(MenuEnabled(wxID_SAVEAS));
+    EXPECT_TRUE(MenuEnabled(ID_START_CAPTURE));
+    EXPECT_TRUE(MenuEnabled(ID_CAPTURE_OPTIONS));
+    EXPECT_FALSE(MenuEnabled(ID_STOP_CAPTURE));
+    EXPECT_FALSE(MenuEnabled(wxID_BACKWARD));
+    EXPECT_FALSE(MenuEnabled(wxID_FORWARD));
+    EXPECT_TRUE(ToolEnabled(ID_START_CAPTURE));
+    EXPECT_FALSE(ToolEnabled(ID_STOP_CAPTURE));
+    EXPECT_FALSE(ToolEnabled(wxID_SAVEAS));
+
+    // A capture runs: start and options off, stop on; Stop Capture ends it.
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_TRUE(capture->Start());
+    EXPECT_FALSE(MenuEnabled(ID_START_CAPTURE));
+    EXPECT_FALSE(MenuEnabled(ID_CAPTURE_OPTIONS));
+    EXPECT_TRUE(MenuEnabled(ID_STOP_CAPTURE));
+    EXPECT_FALSE(ToolEnabled(ID_START_CAPTURE));
+    EXPECT_TRUE(ToolEnabled(ID_STOP_CAPTURE));
+    Command(ID_STOP_CAPTURE);
+    EXPECT_TRUE(capture->IsStopped());
+    EXPECT_TRUE(MenuEnabled(ID_START_CAPTURE));
+    EXPECT_FALSE(MenuEnabled(ID_STOP_CAPTURE));
+}
+
+TEST_F(MainFrameTest, BackAndForwardFollowThePagesHistory) {
+    Open();
+    auto* monitor = dynamic_cast<MonitorPanel*>(m_frame->GetNotebook()->GetPage(0));
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_FALSE(MenuEnabled(wxID_BACKWARD));
+    // Two moves of the user's: the second leaves the first to go back to.
+    monitor->SelectIndex(1, true);
+    monitor->SelectIndex(2, true);
+    guitest::Pump(50);
+    ASSERT_EQ(monitor->GetCurrentIndex(), 2);
+    EXPECT_TRUE(MenuEnabled(wxID_BACKWARD));
+    EXPECT_FALSE(MenuEnabled(wxID_FORWARD));
+    EXPECT_TRUE(ToolEnabled(wxID_BACKWARD));
+    Command(wxID_BACKWARD);
+    EXPECT_EQ(monitor->GetCurrentIndex(), 1);
+    EXPECT_TRUE(MenuEnabled(wxID_FORWARD));
+    EXPECT_TRUE(ToolEnabled(wxID_FORWARD));
+    Command(wxID_FORWARD);
+    EXPECT_EQ(monitor->GetCurrentIndex(), 2);
+    EXPECT_FALSE(MenuEnabled(wxID_FORWARD));
+}
+
+TEST_F(MainFrameTest, TraceFilePageCanBeClosedAndShowsItsCloseButton) {
+    Open();
+    const std::string path = std::string(TARVINE_SOURCE_DIR) + "/../shared/captures/dns.pcap";
+    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+    if (file == nullptr) {
+        GTEST_SKIP() << "the engine library opens no trace files yet";
+    }
+    ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
+    TarvineRoot::Instance()->CreateTracePage(path, file);
+    guitest::Pump(100);
+    wxAuiNotebook* notebook = m_frame->GetNotebook();
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(notebook->GetSelection(), 1);
+    EXPECT_TRUE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
+    guitest::Pump(200);
+    guitest::SaveScreenshot(m_frame, "main-frame-trace-page");
+    EXPECT_TRUE(MenuEnabled(wxID_CLOSE));
+    EXPECT_TRUE(MenuEnabled(wxID_CLOSE_ALL));
+    EXPECT_TRUE(MenuEnabled(wxID_SAVEAS));
+    wxUpdateUIEvent counters(ID_SAVE_COUNTERS);
+    m_frame->GetEventHandler()->ProcessEvent(counters);
+    EXPECT_TRUE(counters.GetEnabled());
+
+    // Back on the monitor page: its tab has no close button; Close is off there.
+    notebook->SetSelection(0);
+    guitest::Pump(50);
+    EXPECT_FALSE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
+    EXPECT_FALSE(MenuEnabled(wxID_CLOSE));
+    wxUpdateUIEvent noCounters(ID_SAVE_COUNTERS);
+    m_frame->GetEventHandler()->ProcessEvent(noCounters);
+    EXPECT_FALSE(noCounters.GetEnabled());
+
+    // Close All leaves the monitor page and closes the file.
+    Command(wxID_CLOSE_ALL);
+    EXPECT_EQ(notebook->GetPageCount(), 1u);
+    EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
+    EXPECT_FALSE(IModuleRoot::GetTraceFileObjManager()->IsFileOpened(path));
+}
+
+TEST_F(MainFrameTest, PlacementAndBarsPersistAcrossRuns) {
+    WindowsState state;
+    state.maximize = false;
+    state.mainRect = wxRect(60, 40, 900, 600);
+    ShellTestEngine::General().SetWindowsState(state);
+    Open();
+    EXPECT_EQ(m_frame->GetRect(), state.mainRect);
+    EXPECT_TRUE(MenuChecked(ID_SHOW_TOOLBAR));
+    EXPECT_TRUE(MenuChecked(ID_SHOW_STATUSBAR));
+
+    // Hide both bars; the status bar lives on detached.
+    Command(ID_SHOW_STATUSBAR, 0);
+    Command(ID_SHOW_TOOLBAR, 0);
+    EXPECT_EQ(m_frame->GetStatusBar(), nullptr);
+    EXPECT_FALSE(m_frame->GetMainStatusBar()->IsShown());
+    EXPECT_FALSE(m_frame->GetAuiManager()->GetPane(m_frame->GetAuiToolBar()).IsShown());
+    EXPECT_FALSE(MenuChecked(ID_SHOW_TOOLBAR));
+    EXPECT_FALSE(MenuChecked(ID_SHOW_STATUSBAR));
+    m_frame->SetSize(wxRect(80, 50, 1000, 640));
+    guitest::Pump(100);
+    guitest::SaveScreenshot(m_frame, "main-frame-without-bars");
+    Close();
+
+    // A new run reads the stored state from its files.
+    m_engine.reset();
+    m_engine = std::make_unique<ShellTestEngine>();
+    const WindowsState stored = ShellTestEngine::General().GetWindowsState();
+    EXPECT_FALSE(stored.maximize);
+    EXPECT_EQ(stored.mainRect, wxRect(80, 50, 1000, 640));
+    EXPECT_FALSE(stored.showStatbar);
+    EXPECT_FALSE(stored.showToolbar);
+    Open();
+    EXPECT_EQ(m_frame->GetRect(), wxRect(80, 50, 1000, 640));
+    EXPECT_EQ(m_frame->GetStatusBar(), nullptr);
+    EXPECT_FALSE(MenuChecked(ID_SHOW_STATUSBAR));
+    EXPECT_FALSE(MenuChecked(ID_SHOW_TOOLBAR));
+    EXPECT_FALSE(m_frame->GetAuiManager()->GetPane(m_frame->GetAuiToolBar()).IsShown());
+
+    // Shown again: attached, current at once, and stored at close.
+    Command(ID_SHOW_STATUSBAR, 1);
+    Command(ID_SHOW_TOOLBAR, 1);
+    EXPECT_EQ(m_frame->GetStatusBar(), m_frame->GetMainStatusBar());
+    EXPECT_TRUE(m_frame->GetMainStatusBar()->GetStatusText(1).StartsWith("Duration: "));
+    Close();
+    EXPECT_TRUE(ShellTestEngine::General().GetWindowsState().showStatbar);
+    EXPECT_TRUE(ShellTestEngine::General().GetWindowsState().showToolbar);
+}
+
+TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
+    WindowsState state;
+    state.maximize = false;
+    const wxRect display = wxGetClientDisplayRect();
+    state.mainRect = wxRect(display.GetRight() - 100, 10, 900, 600);
+    ShellTestEngine::General().SetWindowsState(state);
+    Open();
+    EXPECT_NE(m_frame->GetPosition(), state.mainRect.GetPosition());
+}
+
+TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
+    Open();
+    const int commands[] = {wxID_OPEN,   ID_FILTERS, ID_EVENTS,        ID_NAME_TABLE,      ID_GRAPHS,
+                            ID_PROTOCOLS, ID_OPTIONS, ID_START_CAPTURE, ID_CAPTURE_OPTIONS, wxID_SAVEAS};
+    for (int id : commands) {
+        wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
+    }
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 1u);
+}
+
+TEST_F(MainFrameTest, AboutBoxAndResetAll) {
+    Open();
+    int shown = 0;
+    {
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            ++shown;
+            EXPECT_EQ(dialog.GetTitle(), "About Tarvine");
+            guitest::PressButton(&dialog, wxID_OK);
+        });
+        Command(wxID_ABOUT);
+    }
+    EXPECT_EQ(shown, 1);
+
+    // Reset All asks first; Yes resets the monitor page and restarts its timers.
+    {
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            EXPECT_NE(dynamic_cast<MessageDialogEx*>(&dialog), nullptr);
+            guitest::PressButton(&dialog, wxID_YES);
+        });
+        Command(ID_RESET_ALL);
+        EXPECT_EQ(answer.Count(), 1);
+    }
+    EXPECT_TRUE(TarvineRoot::Instance()->IsTimerRunning());
+    EXPECT_TRUE(TarvineRoot::Instance()->GetMonitorPage()->IsTimerRunning());
+}
+
+TEST_F(MainFrameTest, SwitchAdapterStoresTheChoiceAndRetitles) {
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    ShellTestEngine::General().SetAdapterName("Loopback adapter");
+    ShellTestEngine::General().SetAdapterType(AdapterInfo::LOOPBACK);
+    Open();
+    int dialogs = 0;
+    bool listed = false;
+    {
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            ++dialogs;
+            if (dynamic_cast<MessageDialogEx*>(&dialog) != nullptr) {
+                guitest::PressButton(&dialog, wxID_YES);
+                return;
+            }
+            auto* adapters = dynamic_cast<AdapterDlg*>(&dialog);
+            ASSERT_NE(adapters, nullptr);
+            EXPECT_EQ(dialog.GetTitle(), "Switch Adapter");
+            auto* tree = guitest::FindChild<wxTreeCtrl>(&dialog);
+            // The configured adapter is preselected; choose the veth end.
+            EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Tarvine loopback adapter");
+            wxTreeItemIdValue cookie;
+            const wxTreeItemId group = tree->GetFirstChild(tree->GetRootItem(), cookie);
+            wxTreeItemIdValue inner;
+            for (wxTreeItemId item = tree->GetFirstChild(group, inner); item.IsOk();
+                 item = tree->GetNextChild(group, inner)) {
+                tree->SelectItem(item);
+                if (adapters->m_adapter.name == veth.Name()) {
+                    listed = true;
+                    break;
+                }
+            }
+            guitest::PressButton(&dialog, listed ? wxID_OK : wxID_CANCEL);
+        });
+        Command(ID_SWITCH_ADAPTER);
+    }
+    EXPECT_EQ(dialogs, 2);
+    if (!listed) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    EXPECT_EQ(ShellTestEngine::General().GetAdapterName(), veth.Name());
+    EXPECT_EQ(ShellTestEngine::General().GetAdapterType(), AdapterInfo::NETWORK);
+    EXPECT_TRUE(m_frame->GetTitle().StartsWith("Tarvine - ")) << m_frame->GetTitle();
+    EXPECT_NE(m_frame->GetTitle(), "Tarvine - Tarvine loopback adapter");
+    EXPECT_TRUE(TarvineRoot::Instance()->IsTimerRunning());
+}
+
+TEST_F(MainFrameTest, ClosingOnALiveAdapterStopsEverythingItStarted) {
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    // A first frame lets the toolkit start the helper threads it keeps.
+    Open();
+    Close();
+    const size_t threadsBefore = ThreadCount();
+    ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
+    Open(false);
+    m_frame->SetTitle("Tarvine - " + adapter.description);
+    // Traffic on the pair: the status bar counts it.
+    const bool counted = guitest::PumpUntil(
+        [&] {
+            veth.Send(20, 200);
+            wxStatusBar* bar = m_frame->GetStatusBar();
+            return bar->GetStatusText(3) != "Packets: 0";
+        },
+        5000);
+    EXPECT_TRUE(counted);
+    guitest::Pump(200);
+    guitest::SaveScreenshot(m_frame, "main-frame-live");
+
+    Close();
+    EXPECT_FALSE(TarvineRoot::Instance()->IsTimerRunning());
+    EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 0u);
+    // The receive thread is joined: no thread the frame's run started is left.
+    EXPECT_TRUE(guitest::PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 3000))
+        << ThreadCount() << " threads, " << threadsBefore << " before";
+}
+
+}  // namespace

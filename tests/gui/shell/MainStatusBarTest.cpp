@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <wx/regex.h>
+#include <wx/tooltip.h>
+
+#include <thread>
+
+#include "gui/kit/LedGaugeBar.h"
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/MainStatusBar.h"
+#include "gui/shell/StaticBitmapEx.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+TEST(MainStatusBarText, DurationAndUtilization) {
+    EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(0, 0, 0)), "Duration: 00:00:00");
+    EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(1, 2, 3)), "Duration: 01:02:03");
+    EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(26, 0, 59)), "Duration: 26:00:59");
+    EXPECT_EQ(MainStatusBar::UtilizationText(0), "Utilization: 0.00%");
+    EXPECT_EQ(MainStatusBar::UtilizationText(1234), "Utilization: 12.34%");
+    EXPECT_EQ(MainStatusBar::UtilizationText(10000), "Utilization: 100.00%");
+}
+
+bool Shows(wxStaticBitmapEx* dot, const char* picture) {
+    return dot->GetBitmap().IsSameAs(*BitmapCache::Instance()->GetBitmap(picture));
+}
+
+wxString ToolTip(wxWindow* window) {
+    return window->GetToolTip() != nullptr ? window->GetToolTip()->GetTip() : wxString();
+}
+
+// The bar on a frame, with the real engine behind it.
+class MainStatusBarTest : public testing::Test {
+protected:
+    MainStatusBarTest() : m_frame(wxSize(900, 200), "Tarvine") {
+        m_bar = new MainStatusBar(m_frame.get());
+        m_frame->SetStatusBar(m_bar);
+        m_frame->SendSizeEvent();
+        guitest::Pump(100);
+    }
+    ~MainStatusBarTest() override { TarvineRoot::Instance()->StopTimer(); }
+    void SetUp() override { SKIP_WITHOUT_MONITOR(); }
+
+    // The root's timer delivers one tick at once.
+    void Tick() {
+        TarvineRoot::Instance()->StartTimer();
+        TarvineRoot::Instance()->StopTimer();
+        guitest::Pump(50);
+    }
+
+    // Every text field is wider than its text.
+    void ExpectNothingCutOff() {
+        for (int field = 1; field <= 3; ++field) {
+            wxRect rect;
+            m_bar->GetFieldRect(field, rect);
+            EXPECT_LT(m_bar->GetTextExtent(m_bar->GetStatusText(field)).x, rect.width) << m_bar->GetStatusText(field);
+        }
+    }
+
+    ShellTestEngine m_engine;
+    guitest::TestFrame m_frame;
+    MainStatusBar* m_bar = nullptr;
+};
+
+TEST_F(MainStatusBarTest, FieldsBeforeTheFirstTickThenALoopbackMonitor) {
+    ASSERT_EQ(m_bar->GetFieldsCount(), 6);
+    // The last fixed field keeps 6 pixels beside the grip while not maximized; the
+    // start time's field is at least 180 and as wide as the locale's date needs.
+    const std::vector<int> widths = m_bar->GetWidths();
+    EXPECT_EQ(widths, (std::vector<int>{-1, 130, widths[2], 130, 150, 36}));
+    EXPECT_GE(widths[2], 180);
+    EXPECT_EQ(m_bar->GetStatusText(1), "Duration: 00:00:00");
+    EXPECT_TRUE(m_bar->GetStatusText(2).StartsWith("Start Time: ")) << m_bar->GetStatusText(2);
+    wxDateTime start;
+    wxString::const_iterator end;
+    EXPECT_TRUE(start.ParseFormat(m_bar->GetStatusText(2).Mid(12), wxDefaultDateTimeFormat, &end));
+    EXPECT_LE(std::abs((wxDateTime::Now() - start).GetSeconds().ToLong()), 5);
+    EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
+    EXPECT_TRUE(Shows(m_bar->GetLinkDot(), "dot_red.png"));
+
+    // The gauge and the dot sit in their fields, vertically centred.
+    wxRect field;
+    m_bar->GetFieldRect(4, field);
+    const wxRect gauge = m_bar->GetGauge()->GetRect();
+    EXPECT_EQ(gauge.GetSize(), wxSize(140, 12));
+    EXPECT_EQ(gauge.x, field.x + 3);
+    EXPECT_NEAR(gauge.y + gauge.height / 2.0, field.y + field.height / 2.0, 1.0);
+    EXPECT_EQ(m_bar->GetGauge()->GetRange(), 10000);
+    m_bar->GetFieldRect(5, field);
+    const wxRect dot = m_bar->GetLinkDot()->GetRect();
+    EXPECT_EQ(dot.x, field.x + 5);
+    EXPECT_NEAR(dot.y + dot.height / 2.0, field.y + field.height / 2.0, 1.0);
+    EXPECT_LE(dot.GetRight(), field.GetRight());
+
+    // The loopback adapter is always up and carries nothing.
+    ASSERT_TRUE(ShellTestEngine::Monitor().Start(AdapterDlg::LoopbackAdapter(), true));
+    Tick();
+    EXPECT_TRUE(Shows(m_bar->GetLinkDot(), "dot_green.png"));
+    EXPECT_EQ(ToolTip(m_bar->GetLinkDot()), "Link Up");
+    EXPECT_EQ(m_bar->GetGauge()->GetValue(), 0);
+    EXPECT_EQ(ToolTip(m_bar->GetGauge()), "Utilization: 0.00%");
+    EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
+    m_bar->SetStatusText("For Help, press F1!", 0);
+    guitest::Pump(100);
+    ExpectNothingCutOff();
+    guitest::SaveScreenshot(m_bar, "main-status-bar-loopback");
+}
+
+TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    // 100 bit/s: a second of this traffic is more than the link can carry.
+    adapter.linkSpeed = 1;
+    ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
+    int sent = 0;
+    const bool full = guitest::PumpUntil(
+        [&] {
+            sent += veth.Send(100, 600);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return ShellTestEngine::Monitor().GetUtilization() == 10000 && sent >= 1000;
+        },
+        8000);
+    ASSERT_TRUE(full) << "utilisation " << ShellTestEngine::Monitor().GetUtilization();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 1000u; }, 3000));
+    Tick();
+
+    const wxString packets = m_bar->GetStatusText(3);
+    EXPECT_TRUE(wxRegEx("^Packets: [1-9][0-9]{0,2}(,[0-9]{3})+$").Matches(packets)) << packets;
+    wxString digits = packets.Mid(9);
+    digits.Replace(",", "");
+    unsigned long count = 0;
+    EXPECT_TRUE(digits.ToULong(&count));
+    EXPECT_GE(count, 1000u);
+    EXPECT_EQ(m_bar->GetGauge()->GetValue(), 10000);
+    EXPECT_EQ(ToolTip(m_bar->GetGauge()), "Utilization: 100.00%");
+    EXPECT_TRUE(Shows(m_bar->GetLinkDot(), "dot_green.png"));
+    // Every segment lit: the last one is bright red.
+    const wxBitmap gauge = guitest::PaintToBitmap(wxSize(140, 12), [&](wxDC& dc) { m_bar->GetGauge()->Render(dc); });
+    const int segments = LedGaugeBar::SegmentCount(140, 3);
+    EXPECT_EQ(guitest::PixelAt(gauge, (segments - 1) * 3 + 1, 6), LedGaugeBar::SegmentColour(segments - 1, segments, true));
+    m_bar->SetStatusText("For Help, press F1!", 0);
+    guitest::Pump(100);
+    ExpectNothingCutOff();
+    guitest::SaveScreenshot(m_bar, "main-status-bar-live");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// What the shell's tests share: the real engine on the test's folder, and the
+// expectation of a message box.
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/kit/GuiConfig.h"
+#include "gui/shell/TarvineRoot.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IMonitorObj.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+// The module root initialised on the test's own folder and installed as the
+// windows' configuration, released (with the root object's pages) when the object
+// goes. GUI thread.
+class ShellTestEngine {
+public:
+    ShellTestEngine() {
+        IModuleRoot::Initialize(Folder());
+        SetConfigManager(IModuleRoot::GetConfigManager());
+    }
+    ~ShellTestEngine() {
+        if (IMonitorObj* monitor = IModuleRoot::GetMonitorObj()) {
+            monitor->Stop();
+        }
+        TarvineRoot::Destroy();
+        SetConfigManager(nullptr);
+        IModuleRoot::RealseInstance();
+    }
+    ShellTestEngine(const ShellTestEngine&) = delete;
+    ShellTestEngine& operator=(const ShellTestEngine&) = delete;
+
+    // The folder the program's files go to, as the program's own folder would hold them.
+    static std::string Folder() { return guitest::TestHome() + "program/"; }
+    static IGeneralConfig& General() { return *IModuleRoot::GetConfigManager()->GetGeneralConfig(); }
+    static IMonitorObj& Monitor() { return *IModuleRoot::GetMonitorObj(); }
+    // The frame needs the live monitor and the capture object of the engine library.
+    static bool HasMonitor() {
+        return IModuleRoot::GetMonitorObj() != nullptr && IModuleRoot::GetCaptureObj() != nullptr;
+    }
+};
+
+// The adapter of that name as the engine's monitor lists it; an empty name when
+// it is not listed.
+inline AdapterInfo ListedAdapter(const std::string& name) {
+    std::vector<AdapterInfo> adapters;
+    IModuleRoot::GetMonitorObj()->GetAdapterList(adapters);
+    for (const AdapterInfo& adapter : adapters) {
+        if (adapter.name == name) {
+            return adapter;
+        }
+    }
+    return AdapterInfo();
+}
+
+// Skips a test (from its body or SetUp) on an engine library built without its
+// monitor and capture objects.
+#define SKIP_WITHOUT_MONITOR()                                                        \
+    if (!ShellTestEngine::HasMonitor()) {                                             \
+        GTEST_SKIP() << "the engine library has no monitor and capture objects yet"; \
+    }
+
+// A message box (wxMessageBox, wxMessageDialog) expected inside wxTEST_DIALOG,
+// answered with answer; its message must contain part.
+class ExpectMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit ExpectMessage(const wxString& part, int answer = wxID_OK)
+        : wxExpectModal<wxMessageDialog>(answer), m_part(part) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        EXPECT_TRUE(dialog->GetMessage().Contains(m_part)) << dialog->GetMessage() << " lacks " << m_part;
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxString m_part;
+};
+
+// The program's log as written so far under the test's folder.
+inline std::string ReadLog() {
+    std::ifstream in(ShellTestEngine::Folder() + "log/tarvine.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

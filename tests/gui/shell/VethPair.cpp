@@ -1,0 +1,72 @@
+#include "tests/gui/shell/VethPair.h"
+
+#include <arpa/inet.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool Run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace
+
+VethPair::VethPair() {
+    const std::string id = std::to_string(getpid() % 100000);
+    m_near = "tvs" + id;
+    m_far = "tvp" + id;
+    m_namespace = "tarvine-shell-" + id;
+    if (geteuid() != 0) {
+        m_why = "not root: no veth pair can be made";
+        return;
+    }
+    m_ok = Run("ip netns add " + m_namespace) &&
+           Run("ip link add " + m_near + " type veth peer name " + m_far) &&
+           Run("ip link set " + m_far + " netns " + m_namespace) && Run("ip addr add 10.231.0.1/24 dev " + m_near) &&
+           Run("ip link set " + m_near + " up") &&
+           Run("ip -n " + m_namespace + " addr add 10.231.0.2/24 dev " + m_far) &&
+           Run("ip -n " + m_namespace + " link set " + m_far + " up");
+    if (!m_ok) {
+        m_why = "ip could not make the veth pair " + m_near + " in namespace " + m_namespace;
+    }
+}
+
+VethPair::~VethPair() {
+    Run("ip link del " + m_near);
+    Run("ip netns del " + m_namespace);
+}
+
+int VethPair::Send(int count, int size) {
+    const int fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_ll to{};
+    to.sll_family = AF_PACKET;
+    to.sll_ifindex = static_cast<int>(if_nametoindex(m_near.c_str()));
+    to.sll_halen = ETH_ALEN;
+    std::memset(to.sll_addr, 0xff, ETH_ALEN);
+    std::vector<unsigned char> frame(static_cast<size_t>(size < 60 ? 60 : size), 0);
+    std::memset(frame.data(), 0xff, 6);                                     // broadcast
+    const unsigned char source[6] = {0x02, 0x00, 0x00, 0x31, 0x0b, 0x01};  // locally administered
+    std::memcpy(frame.data() + 6, source, 6);
+    frame[12] = 0x88;  // local experimental EtherType: no stack answers it
+    frame[13] = 0xb5;
+    int sent = 0;
+    for (int i = 0; i < count; ++i) {
+        if (sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+            static_cast<ssize_t>(frame.size())) {
+            ++sent;
+        }
+    }
+    close(fd);
+    return sent;
+}
