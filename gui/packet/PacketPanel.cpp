@@ -133,9 +133,7 @@ PacketPanel::~PacketPanel() {
         m_timer->Stop();
         delete m_timer;
     }
-    if (m_findDialog) {
-        m_findDialog->Destroy();
-    }
+    // The find dialog, a child window, goes with the pane.
 }
 
 void PacketPanel::BuildToolBar() {
