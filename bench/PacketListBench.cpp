@@ -18,26 +18,7 @@
 #include "probecore/include/FilterData.h"
 #include "probecore/include/RuleData.h"
 
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-__attribute__((visibility("default"))) void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-__attribute__((visibility("default"))) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((visibility("default"))) void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "CountingNew.h"
 
 namespace {
 
@@ -84,12 +65,14 @@ void BM_SummaryAlone(benchmark::State& state) {
     const uint32_t count = engine->GetPacketCount();
     std::vector<std::string> out;
     uint32_t row = 0;
+    const uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         out.clear();
         engine->GetSummary(row, kCodes, out);
         row = (row + 1) % count;
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_row"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_SummaryAlone);
 
