@@ -2,13 +2,25 @@
 
 #include "basekit/VaeUtil.h"
 
+namespace {
+
+constexpr unsigned kMacSize = 6;
+constexpr unsigned kIpv4Size = 4;
+
+}  // namespace
+
 unsigned Address::SizeOf(int kind) {
     switch (kind) {
-        case NONE: return 1;
-        case MAC: return 6;
-        case IPV4: return 4;
-        case IPV6: return 16;
-        default: return 0;
+        case NONE:
+            return 1;
+        case MAC:
+            return kMacSize;
+        case IPV4:
+            return kIpv4Size;
+        case IPV6:
+            return 16;
+        default:
+            return 0;
     }
 }
 
@@ -19,17 +31,34 @@ void Address::SetValue(int k, const void* data) {
         bytes.clear();
         return;
     }
-    bytes.assign(data, n);
+    // Every packet sets several: the common sizes copy as constants.
+    switch (n) {
+        case kMacSize:
+            bytes.assign(data, kMacSize);
+            break;
+        case kIpv4Size:
+            bytes.assign(data, kIpv4Size);
+            break;
+        default:
+            bytes.assign(data, n);
+            break;
+    }
 }
 
 std::string Address::ToString() const {
-    if (kind == MAC && bytes.size() == 6) {
-        return VaeUtil::ToMacAddress(Data());
+    char text[VaeUtil::TEXT_BUFFER];
+    return std::string(text, Format(text));
+}
+
+size_t Address::Format(char* out) const {
+    if (kind == MAC && bytes.size() == kMacSize) {
+        return VaeUtil::FormatMacAddress(Data(), out);
     }
-    if (kind == IPV4 && bytes.size() == 4) {
-        return VaeUtil::ToIPv4Address(Data());
+    if (kind == IPV4 && bytes.size() == kIpv4Size) {
+        return VaeUtil::FormatIPv4Address(Data(), out);
     }
-    return std::string();
+    out[0] = '\0';
+    return 0;
 }
 
 bool Address::IsBroadcast() const {

@@ -66,6 +66,9 @@ public:
 
     // MAC text for kind 1, dotted IPv4 for kind 2, "" for every other kind.
     std::string ToString() const;
+    // The same text written into out (at least VaeUtil::TEXT_BUFFER bytes,
+    // NUL-terminated); returns its length. No allocation.
+    size_t Format(char* out) const;
 
     // ff:ff:ff:ff:ff:ff and 255.255.255.255; false for every other kind.
     bool IsBroadcast() const;

@@ -22,7 +22,7 @@ void AppendFormatted(std::string& text, const char* format, va_list args) {
 }  // namespace
 
 void PacketInfo::Reset() {
-    static const char kUnset = 'E';
+    static const Address kUnset(Address::NONE, "E");
     index = 0xFFFFFFFF;
     timestamp = 0;
     capturedLength = 0;
@@ -30,9 +30,7 @@ void PacketInfo::Reset() {
     phyErrors = 0;
     mediumType = 0;
     timeResolution = 0;
-    for (Address* a : {&source, &destination, &srcMac, &dstMac, &srcIp, &dstIp}) {
-        a->SetValue(Address::NONE, &kUnset);
-    }
+    source = destination = srcMac = dstMac = srcIp = dstIp = kUnset;
     etherType = 0;
     ipProtocol = 0;
     isFragment = 0;

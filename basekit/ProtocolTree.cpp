@@ -12,10 +12,29 @@
 #include "basekit/TextFormat.h"
 #include "basekit/VaeUtil.h"
 
-// Every descendant of one root lives here. Nodes are made once and then taken
-// back and handed out again: a decode view that decodes packet after packet into
-// one root allocates nothing once its largest tree has been built.
+// Every descendant of one root lives here, in blocks of nodes side by side. Nodes
+// are made once and then taken back and handed out again, in the order they were
+// made: a decode view that decodes packet after packet into one root allocates
+// nothing once its largest tree has been built, and walks its nodes in memory
+// order.
 struct ProtocolTree::Pool {
+    static constexpr size_t kBlockNodes = 64;
+    struct Block {
+        alignas(ProtocolTree) unsigned char bytes[kBlockNodes * sizeof(ProtocolTree)];
+        ProtocolTree* At(size_t i) { return reinterpret_cast<ProtocolTree*>(bytes + i * sizeof(ProtocolTree)); }
+    };
+
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+        for (size_t i = 0; i < made; ++i) {
+            Node(i)->~ProtocolTree();
+        }
+    }
+
+    ProtocolTree* Node(size_t i) { return blocks[i / kBlockNodes]->At(i % kBlockNodes); }
+
     ProtocolTree* Create(ProtocolTree* parent) {
         if (!spare.empty()) {
             ProtocolTree* node = spare.back();
@@ -23,20 +42,30 @@ struct ProtocolTree::Pool {
             node->Reuse(parent);
             return node;
         }
-        all.push_back(std::unique_ptr<ProtocolTree>(new ProtocolTree(this, parent)));
-        return all.back().get();
+        if (handedOut < made) {
+            ProtocolTree* node = Node(handedOut++);
+            node->Reuse(parent);
+            return node;
+        }
+        if (made % kBlockNodes == 0) {
+            blocks.push_back(std::make_unique<Block>());
+        }
+        ProtocolTree* node = new (blocks.back()->At(made % kBlockNodes)) ProtocolTree(this, parent);
+        ++made;
+        ++handedOut;
+        return node;
     }
     // One node; its children are back already.
     void Destroy(ProtocolTree* node) { spare.push_back(node); }
-    // Every node; handed out again in the order they were made.
+    // Every node at once.
     void DestroyAll() {
         spare.clear();
-        for (auto node = all.rbegin(); node != all.rend(); ++node) {
-            spare.push_back(node->get());
-        }
+        handedOut = 0;
     }
 
-    std::vector<std::unique_ptr<ProtocolTree>> all;
+    std::vector<std::unique_ptr<Block>> blocks;
+    size_t made = 0;       // nodes constructed in the blocks
+    size_t handedOut = 0;  // nodes [0, handedOut) are in use or in spare
     std::vector<ProtocolTree*> spare;
 };
 

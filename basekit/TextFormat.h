@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 // printf into a string of any length; a null format or a format error gives "".
@@ -11,3 +12,7 @@ std::string FormatTextV(const char* format, va_list args);
 void AppendFormatV(std::string& out, const char* format, va_list args);
 // value's decimal digits appended to out, without printf.
 void AppendDecimal(std::string& out, unsigned long long value);
+// value's decimal digits written at out (room for 20); returns how many. No NUL.
+size_t WriteDecimal(unsigned long long value, char* out);
+// value's last `digits` decimal digits, zero-padded, written at out; no NUL.
+void WriteDecimalPadded(unsigned long long value, int digits, char* out);

@@ -1,11 +1,14 @@
 #include "basekit/VaeUtil.h"
 
+#include <array>
 #include <bit>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "basekit/TextFormat.h"
 
 namespace {
 
@@ -34,6 +37,30 @@ constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
 constexpr uint64_t kNsPerSecond = 1000000000ULL;
 constexpr uint64_t kSecondsPerDay = 86400;
 
+// Each octet's dotted-quad text with the dot after it ("192."), padded to four
+// bytes so that it is copied whole.
+struct OctetText {
+    char text[4];
+    uint8_t length;  // digits and the dot
+};
+constexpr auto kOctetTexts = [] {
+    std::array<OctetText, 256> table{};
+    for (unsigned value = 0; value < 256; ++value) {
+        OctetText& octet = table[value];
+        unsigned n = 0;
+        if (value >= 100) {
+            octet.text[n++] = static_cast<char>('0' + value / 100);
+        }
+        if (value >= 10) {
+            octet.text[n++] = static_cast<char>('0' + value / 10 % 10);
+        }
+        octet.text[n++] = static_cast<char>('0' + value % 10);
+        octet.text[n++] = '.';
+        octet.length = static_cast<uint8_t>(n);
+    }
+    return table;
+}();
+
 // A DNS name: at most 255 bytes on the wire, so at most 127 labels; more
 // pointers than that can only be a loop.
 constexpr uint32_t kMaxDnsName = 255;
@@ -53,20 +80,6 @@ int FractionDigits(uint32_t resolution) {
     }
 }
 
-// Writes value's decimal digits at out; returns how many.
-size_t PutDecimal(uint64_t value, char* out) {
-    char digits[20];
-    size_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] = digits[n - 1 - i];
-    }
-    return n;
-}
-
 // Writes ".123" for 123456789 ns at millisecond resolution (truncated, never
 // rounded up into the next second) at out, nothing at second resolution, and a
 // NUL after it; returns the length.
@@ -79,11 +92,8 @@ size_t PutFraction(uint64_t ns, uint32_t resolution, char* out) {
             value /= 10;
         }
         out[n++] = '.';
-        for (int i = digits - 1; i >= 0; --i) {
-            out[n + i] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        }
-        n += digits;
+        WriteDecimalPadded(value, digits, out + n);
+        n += static_cast<size_t>(digits);
     }
     out[n] = '\0';
     return n;
@@ -111,8 +121,8 @@ size_t PutLocalSecond(time_t secs, char* out) {
             n = std::strftime(cached.text, sizeof(cached.text), "%Y-%m-%d %H:%M:%S", &local);
         }
         if (n == 0) {
-            n = static_cast<size_t>(std::snprintf(cached.text, sizeof(cached.text), "%" PRIu64,
-                                                  static_cast<uint64_t>(secs)));
+            n = static_cast<size_t>(
+                std::snprintf(cached.text, sizeof(cached.text), "%" PRIu64, static_cast<uint64_t>(secs)));
         }
         // localtime_r may have read the zone for the first time: key on what it read.
         cached.zoneNames[0] = tzname[0];
@@ -240,9 +250,12 @@ size_t VaeUtil::FormatMacAddress(const uint8_t* bytes, char* out) {
 size_t VaeUtil::FormatIPv4Address(const uint8_t* bytes, char* out) {
     size_t n = 0;
     for (int i = 0; i < 4; ++i) {
-        n += PutDecimal(bytes[i], out + n);
-        out[n++] = i < 3 ? '.' : '\0';
+        const OctetText& octet = kOctetTexts[bytes[i]];
+        memcpy(out + n, octet.text, 4);
+        n += octet.length;
     }
+    // The last octet's dot becomes the end.
+    out[n - 1] = '\0';
     return n - 1;
 }
 
@@ -258,8 +271,14 @@ size_t VaeUtil::FormatDelSecond(uint64_t from, uint64_t to, uint32_t resolution,
     if (negative) {
         out[n++] = '-';
     }
-    n += PutDecimal(diff / kNsPerSecond, out + n);
+    n += WriteDecimal(diff / kNsPerSecond, out + n);
     return n + PutFraction(diff, resolution, out + n);
+}
+
+size_t VaeUtil::FormatDecimal(uint64_t value, char* out) {
+    const size_t n = WriteDecimal(value, out);
+    out[n] = '\0';
+    return n;
 }
 
 std::string VaeUtil::ToMacAddress(const uint8_t* bytes) {
@@ -462,13 +481,13 @@ size_t VaeUtil::FormatBinary(uint32_t value, uint32_t mask, int width, char* out
     if (width > 32) {
         width = 32;
     }
-    // At most 32 digits and 7 blanks.
-    for (int bit = width - 1; bit >= 0; --bit) {
-        uint32_t flag = 1u << bit;
+    // At most 32 digits and 7 blanks: a blank after every fourth digit but the last.
+    for (int bit = width - 1, group = 0; bit >= 0; --bit) {
+        const uint32_t flag = 1u << bit;
         out[n++] = (mask & flag) == 0 ? '.' : ((value & flag) != 0 ? '1' : '0');
-        int done = width - bit;
-        if (bit > 0 && done % 4 == 0) {
+        if (++group == 4 && bit > 0) {
             out[n++] = ' ';
+            group = 0;
         }
     }
     out[n] = '\0';

@@ -36,6 +36,8 @@ public:
     static size_t FormatIPv4Address(const uint8_t* bytes, char* out);
     static size_t FormatAbsTime(uint64_t ns, uint32_t resolution, char* out);
     static size_t FormatDelSecond(uint64_t from, uint64_t to, uint32_t resolution, char* out);
+    // value's decimal digits ("1514"), as above.
+    static size_t FormatDecimal(uint64_t value, char* out);
 
     // Local date and time of ns since 1970, with as many fraction digits as the
     // resolution asks: "2026-12-12 10:22:46" (seconds), ".123" (ms), ".123456" (us),

@@ -35,10 +35,12 @@ const BenchCapture kCaptures[] = {
 
 const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-std::unique_ptr<DiskTraceFile> Open(benchmark::State& state) {
+// The capture of argument 0, indexed; the label names it, then labelSuffix.
+std::unique_ptr<DiskTraceFile> Open(benchmark::State& state, const char* labelSuffix = "") {
     const BenchCapture& capture = kCaptures[state.range(0)];
     const std::string path = benchcapture::MakePcap(capture.name, 0, capture.snapLength);
-    state.SetLabel(std::string(capture.name) + (capture.snapLength != 0 ? " snap 96" : " whole"));
+    state.SetLabel(std::string(capture.name) + (capture.snapLength != 0 ? " snap 96" : " whole") +
+                   labelSuffix);
     DiskTraceFile* file = nullptr;
     if (path.empty() || TraceFileFactory::CreateTraceFile(path.c_str(), file) != RESULT_OK ||
         file->BuildIndex(nullptr, nullptr) != RESULT_OK) {
@@ -83,9 +85,12 @@ void BM_ReadPackets(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPackets)->DenseRange(0, 3);
 
-// A packet-list row per packet: all sixteen columns, no tree.
+// A packet-list row per packet: all sixteen columns, no tree. Second argument 0:
+// appended to a vector cleared for each row; 1: written over one reused row, as
+// the packet list asks for them.
 void BM_SummaryColumns(benchmark::State& state) {
-    const std::unique_ptr<DiskTraceFile> trace = Open(state);
+    const bool reused = state.range(1) != 0;
+    const std::unique_ptr<DiskTraceFile> trace = Open(state, reused ? ", reused row" : ", appended");
     if (!trace) {
         return;
     }
@@ -94,13 +99,17 @@ void BM_SummaryColumns(benchmark::State& state) {
     Counting counting(state);
     for (auto _ : state) {
         for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
-            row.clear();
-            benchmark::DoNotOptimize(engine.GetSummary(i, kAllColumns, row));
+            if (reused) {
+                benchmark::DoNotOptimize(engine.FillSummary(i, kAllColumns, row));
+            } else {
+                row.clear();
+                benchmark::DoNotOptimize(engine.GetSummary(i, kAllColumns, row));
+            }
         }
     }
     counting.Finish(trace->GetPacketCount());
 }
-BENCHMARK(BM_SummaryColumns)->DenseRange(0, 3);
+BENCHMARK(BM_SummaryColumns)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
 // The decode alone, into the caller's record: what filters and statistics pay
 // per packet.

@@ -9,6 +9,8 @@
 // kept): nothing large is committed.
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <pcap/pcap.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,6 +123,24 @@ inline std::string LargeFile(TraceFileType type, uint32_t snapLength = 0) {
     }
     return path;
 }
+
+// libpcap, bound at run time as the program binds it; null members when absent.
+struct Libpcap {
+    decltype(&pcap_open_offline) open = nullptr;
+    decltype(&pcap_next_ex) next = nullptr;
+    decltype(&pcap_close) close = nullptr;
+
+    Libpcap() {
+        for (const char* name : {"libpcap.so.0.8", "libpcap.so.1", "libpcap.so"}) {
+            if (void* library = dlopen(name, RTLD_NOW)) {
+                open = reinterpret_cast<decltype(open)>(dlsym(library, "pcap_open_offline"));
+                next = reinterpret_cast<decltype(next)>(dlsym(library, "pcap_next_ex"));
+                close = reinterpret_cast<decltype(close)>(dlsym(library, "pcap_close"));
+                return;
+            }
+        }
+    }
+};
 
 // Packets a bench parses outside its timing before it times them.
 constexpr uint32_t kChunk = 4096;

@@ -5,7 +5,6 @@
 // above it.
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <pcap/pcap.h>
 
 #include <string>
@@ -60,26 +59,8 @@ void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type, uint32_t sn
     SetPacketRate(state, packets);
 }
 
-// libpcap, bound at run time as the program binds it.
-struct Libpcap {
-    decltype(&pcap_open_offline) open = nullptr;
-    decltype(&pcap_next_ex) next = nullptr;
-    decltype(&pcap_close) close = nullptr;
-
-    Libpcap() {
-        for (const char* name : {"libpcap.so.0.8", "libpcap.so.1", "libpcap.so"}) {
-            if (void* library = dlopen(name, RTLD_NOW)) {
-                open = reinterpret_cast<decltype(open)>(dlsym(library, "pcap_open_offline"));
-                next = reinterpret_cast<decltype(next)>(dlsym(library, "pcap_next_ex"));
-                close = reinterpret_cast<decltype(close)>(dlsym(library, "pcap_close"));
-                return;
-            }
-        }
-    }
-};
-
 void BM_LibpcapNextEx(benchmark::State& state, uint32_t snapLength) {
-    static const Libpcap libpcap;
+    static const benchcapture::Libpcap libpcap;
     const std::string path = LargeFile(TRACE_FILE_LIBPCAP, snapLength);
     if (libpcap.open == nullptr || libpcap.next == nullptr || path.empty()) {
         state.SkipWithError("no libpcap or no capture");
@@ -110,9 +91,11 @@ constexpr uint32_t kSnap96 = 96;
 BENCHMARK_CAPTURE(BM_LibpcapNextEx, whole, kWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap, TRACE_FILE_LIBPCAP, kWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LibpcapNextEx, snap96, kSnap96)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap_snap96, TRACE_FILE_LIBPCAP, kSnap96)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, libpcap_snap96, TRACE_FILE_LIBPCAP, kSnap96)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IndexAndReadAll, sniffer, TRACE_FILE_SNIFFER, kWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IndexAndReadAll, clearsight, TRACE_FILE_CLEARSIGHT, kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IndexAndReadAll, clearsight, TRACE_FILE_CLEARSIGHT, kWhole)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, libpcap, TRACE_FILE_LIBPCAP)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, sniffer, TRACE_FILE_SNIFFER)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildIndex, clearsight, TRACE_FILE_CLEARSIGHT)->Unit(benchmark::kMillisecond);

@@ -23,10 +23,6 @@ constexpr struct {
 constexpr unsigned kPacketLinesPerWindow = 20;
 constexpr std::chrono::seconds kPacketLineWindow{60};
 
-std::string Number(uint32_t value) {
-    return std::to_string(value);
-}
-
 }  // namespace
 
 DissectEngine::DissectEngine(TraceFile* traceFile)
@@ -79,18 +75,15 @@ ResultCode DissectEngine::GetDetail(uint32_t index, DataBuffer* buffer, Protocol
     return DissectPacket(index, buffer, &info, root);
 }
 
-ResultCode DissectEngine::GetSummary(uint32_t index, const std::vector<int>& columns,
-                                     std::vector<std::string>& out) {
+void DissectEngine::PrepareListRow(uint32_t index) {
     // The first packet's predecessor is itself: its delta is 0.
     m_listContext.previousIndex = index == 0 ? 0 : index - 1;
-    return DoGetSummary(index, columns, out, m_listContext);
 }
 
-ResultCode DissectEngine::GetSummary(uint32_t position, const std::vector<unsigned>& list,
-                                     const std::vector<int>& columns, std::vector<std::string>& out) {
+bool DissectEngine::PrepareFilteredRow(uint32_t position, const std::vector<unsigned>& list) {
     if (position >= list.size()) {
         VaeLogger::AddLine("Invalid parameters in DissectEngine::GetSummary().");
-        return RESULT_INVALID_PARAMETER;
+        return false;
     }
     // The list's reference packet is its first entry.
     if (m_filteredContext.markedIndex != list[0]) {
@@ -98,7 +91,35 @@ ResultCode DissectEngine::GetSummary(uint32_t position, const std::vector<unsign
         UpdateMarkedPktTimestamp(m_filteredContext);
     }
     m_filteredContext.previousIndex = list[position == 0 ? 0 : position - 1];
-    return DoGetSummary(list[position], columns, out, m_filteredContext);
+    return true;
+}
+
+ResultCode DissectEngine::GetSummary(uint32_t index, const std::vector<int>& columns,
+                                     std::vector<std::string>& out) {
+    PrepareListRow(index);
+    return DoGetSummary(index, columns, out, m_listContext, false);
+}
+
+ResultCode DissectEngine::GetSummary(uint32_t position, const std::vector<unsigned>& list,
+                                     const std::vector<int>& columns, std::vector<std::string>& out) {
+    if (!PrepareFilteredRow(position, list)) {
+        return RESULT_INVALID_PARAMETER;
+    }
+    return DoGetSummary(list[position], columns, out, m_filteredContext, false);
+}
+
+ResultCode DissectEngine::FillSummary(uint32_t index, const std::vector<int>& columns,
+                                      std::vector<std::string>& row) {
+    PrepareListRow(index);
+    return DoGetSummary(index, columns, row, m_listContext, true);
+}
+
+ResultCode DissectEngine::FillSummary(uint32_t position, const std::vector<unsigned>& list,
+                                      const std::vector<int>& columns, std::vector<std::string>& row) {
+    if (!PrepareFilteredRow(position, list)) {
+        return RESULT_INVALID_PARAMETER;
+    }
+    return DoGetSummary(list[position], columns, row, m_filteredContext, true);
 }
 
 void DissectEngine::SetMarked(uint32_t index) {
@@ -221,68 +242,98 @@ ResultCode DissectEngine::DecodeIntoCache(uint32_t index, DissectContext& contex
 }
 
 ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& columns,
-                                       std::vector<std::string>& out, DissectContext& context) {
+                                       std::vector<std::string>& out, DissectContext& context,
+                                       bool overwrite) {
     const ResultCode result = UpdatePreCurPktInfo(index, context);
     if (result != RESULT_OK) {
         return result;
     }
+    size_t cell = 0;
+    if (overwrite) {
+        out.resize(columns.size());
+    } else {
+        cell = out.size();
+        out.resize(cell + columns.size());
+    }
     for (const int column : columns) {
-        out.push_back(GetColSummary(column, context));
+        GetColSummary(column, context, out[cell++]);
     }
     return RESULT_OK;
 }
 
-std::string DissectEngine::GetColSummary(int column, DissectContext& context) {
+void DissectEngine::GetColSummary(int column, DissectContext& context, std::string& cell) {
     const PacketInfo& p = context.packetInfo;
+    // Texts are written here and assigned: the cell keeps its capacity.
     char text[VaeUtil::TEXT_BUFFER];
     switch (column) {
         case COLUMN_NUMBER:
-            return Number(p.index + 1);
+            cell.assign(text, VaeUtil::FormatDecimal(p.index + 1, text));
+            return;
         case COLUMN_MARK_ERRORS: {
-            std::string cell = p.index == context.markedIndex ? "M" : "";
+            // At most "M" and eight letters with their commas: the buffer holds it.
+            size_t n = 0;
+            if (p.index == context.markedIndex) {
+                text[n++] = 'M';
+            }
             if (p.phyErrors != 0) {
                 const std::string errors = GetErrorStatus(p.phyErrors);
-                if (!cell.empty() && !errors.empty()) {
-                    cell += ",";
+                if (n != 0 && !errors.empty()) {
+                    text[n++] = ',';
                 }
-                cell += errors;
+                n += errors.copy(text + n, errors.size());
             }
-            return cell;
+            cell.assign(text, n);
+            return;
         }
         case COLUMN_SOURCE:
-            return p.source.ToString();
+            cell.assign(text, p.source.Format(text));
+            return;
         case COLUMN_DESTINATION:
-            return p.destination.ToString();
+            cell.assign(text, p.destination.Format(text));
+            return;
         case COLUMN_SRC_MAC:
-            return p.srcMac.ToString();
+            cell.assign(text, p.srcMac.Format(text));
+            return;
         case COLUMN_DST_MAC:
-            return p.dstMac.ToString();
+            cell.assign(text, p.dstMac.Format(text));
+            return;
         case COLUMN_SRC_IP:
-            return p.IsIp() ? p.srcIp.ToString() : std::string();
+            cell.assign(text, p.IsIp() ? p.srcIp.Format(text) : 0);
+            return;
         case COLUMN_DST_IP:
-            return p.IsIp() ? p.dstIp.ToString() : std::string();
+            cell.assign(text, p.IsIp() ? p.dstIp.Format(text) : 0);
+            return;
         case COLUMN_SRC_PORT:
-            return p.HasPorts() ? Number(p.srcPort) : std::string();
+            cell.assign(text, p.HasPorts() ? VaeUtil::FormatDecimal(p.srcPort, text) : 0);
+            return;
         case COLUMN_DST_PORT:
-            return p.HasPorts() ? Number(p.dstPort) : std::string();
+            cell.assign(text, p.HasPorts() ? VaeUtil::FormatDecimal(p.dstPort, text) : 0);
+            return;
         case COLUMN_PROTOCOL:
-            return p.protocol;
+            cell.assign(p.protocol);
+            return;
         case COLUMN_LENGTH:
-            return Number(p.wireLength);
+            cell.assign(text, VaeUtil::FormatDecimal(p.wireLength, text));
+            return;
         case COLUMN_INFO:
-            return p.info;
+            cell.assign(p.info);
+            return;
         case COLUMN_RELATIVE_TIME:
             if (context.markedTimestamp == 0) {
                 UpdateMarkedPktTimestamp(context);
             }
-            return std::string(text, VaeUtil::FormatDelSecond(context.markedTimestamp, p.timestamp,
-                                                              context.timeResolution, text));
+            cell.assign(text, VaeUtil::FormatDelSecond(context.markedTimestamp, p.timestamp,
+                                                       context.timeResolution, text));
+            return;
         case COLUMN_DELTA_TIME:
-            return std::string(text, VaeUtil::FormatDelSecond(context.previousTimestamp, p.timestamp,
-                                                              context.timeResolution, text));
+            cell.assign(text, VaeUtil::FormatDelSecond(context.previousTimestamp, p.timestamp,
+                                                       context.timeResolution, text));
+            return;
         case COLUMN_ABSOLUTE_TIME:
-            return std::string(text, VaeUtil::FormatAbsTime(p.timestamp, context.timeResolution, text));
+            cell.assign(text, VaeUtil::FormatAbsTime(p.timestamp, context.timeResolution, text));
+            return;
         default:
-            return "Unknown col";
+            cell.assign("Unknown col");
+            return;
     }
 }

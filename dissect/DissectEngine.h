@@ -75,6 +75,13 @@ public:
     // An empty list or a position beyond it gives RESULT_INVALID_PARAMETER.
     ResultCode GetSummary(uint32_t position, const std::vector<unsigned>& list,
                           const std::vector<int>& columns, std::vector<std::string>& out);
+    // The same rows, written over the caller's row instead of appended: row ends
+    // with one cell per column, each assigned in place so that it keeps its
+    // capacity. A row reused for packet after packet allocates nothing once its
+    // cells have grown. On failure row is left as it was.
+    ResultCode FillSummary(uint32_t index, const std::vector<int>& columns, std::vector<std::string>& row);
+    ResultCode FillSummary(uint32_t position, const std::vector<unsigned>& list, const std::vector<int>& columns,
+                           std::vector<std::string>& row);
 
     // The user's reference packet of the plain list.
     void SetMarked(uint32_t index);
@@ -90,9 +97,17 @@ private:
 
     ResultCode DissectPacket(uint32_t index, DataBuffer* buffer, PacketInfo* info, ProtocolTree* tree);
     void InitializePktInfo(uint32_t index, const FrameData& frame, PacketInfo& info) const;
+    // Sets the list context's previous packet for index.
+    void PrepareListRow(uint32_t index);
+    // Sets the filtered context's mark and previous packet; false for a position
+    // outside the list.
+    bool PrepareFilteredRow(uint32_t position, const std::vector<unsigned>& list);
+    // Appends the row's cells to out, or with overwrite, writes them over out's
+    // cells (out ends with one cell per column).
     ResultCode DoGetSummary(uint32_t index, const std::vector<int>& columns, std::vector<std::string>& out,
-                            DissectContext& context);
-    std::string GetColSummary(int column, DissectContext& context);
+                            DissectContext& context, bool overwrite);
+    // The text of column for context's cached packet, assigned to cell.
+    void GetColSummary(int column, DissectContext& context, std::string& cell);
     void UpdatePrePktTimestamp(DissectContext& context);
     void UpdateMarkedPktTimestamp(DissectContext& context);
     ResultCode UpdatePreCurPktInfo(uint32_t index, DissectContext& context);

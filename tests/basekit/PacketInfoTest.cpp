@@ -1,9 +1,9 @@
-#include "basekit/PacketInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+
+#include "basekit/PacketInfo.h"
 
 namespace {
 
@@ -21,11 +21,43 @@ TEST(PacketInfo, InfoFormsGivePrintfsText) {
     EXPECT_EQ(info.info, "C: GET|GET /|GET /");
     info.SetInfo("Type=%u %s, code=%u", 3u, "Destination unreachable", 1u);
     EXPECT_EQ(info.info, "Type=3 Destination unreachable, code=1");
+    info.SetInfo("0x%08x|0x%04X|%02u|%02u|%x|%X|%08x", 0x1au, 0xb861u, 7u, 123u, 0u, 0xABCDEF12u,
+                 0xFFFFFFFFu);
+    EXPECT_EQ(info.info, "0x0000001a|0xB861|07|123|0|ABCDEF12|ffffffff");
     // Flags, widths and other conversions go through printf.
     info.SetInfo("0x%04X %5u|%-3s|%x", 0xb861u, 42u, "a", 255u);
     EXPECT_EQ(info.info, "0xB861    42|a  |ff");
     info.AppendInfo(" [%s]", "Packet size limited during capture");
     EXPECT_EQ(info.info, "0xB861    42|a  |ff [Packet size limited during capture]");
+}
+
+// Numbers of every length, and lines longer than the formatter's own buffer,
+// also when a conversion it leaves to printf comes after the long part: the
+// text comes out whole, after what the record held.
+TEST(PacketInfo, LongLinesAndNumbersOfEveryLength) {
+    PacketInfo info;
+    const struct {
+        unsigned value;
+        const char* text;
+    } numbers[] = {{0, "[0]"},
+                   {9, "[9]"},
+                   {10, "[10]"},
+                   {99, "[99]"},
+                   {100, "[100]"},
+                   {999999999, "[999999999]"},
+                   {1000000000, "[1000000000]"},
+                   {4294967295u, "[4294967295]"}};
+    for (const auto& n : numbers) {
+        info.SetInfo("[%u]", n.value);
+        EXPECT_EQ(info.info, n.text);
+    }
+    const std::string longText(300, 'y');
+    info.SetInfo("abc");
+    info.AppendInfo("%s|%u|%s", longText.c_str(), 7u, longText.c_str());
+    EXPECT_EQ(info.info, "abc" + longText + "|7|" + longText);
+    info.SetInfo("abc");
+    info.AppendInfo("%s|%u|%x", longText.c_str(), 7u, 255u);
+    EXPECT_EQ(info.info, "abc" + longText + "|7|ff");
 }
 
 TEST(PacketInfo, InfoIsCappedAndResetClearsEverything) {

@@ -269,6 +269,12 @@ TEST(VaeUtilText, AddressesBase64AndBits) {
     EXPECT_EQ(VaeUtil::ToIPv4Address(ip), "192.168.0.1");
     const uint8_t broadcast[] = {255, 255, 255, 255};
     EXPECT_EQ(VaeUtil::ToIPv4Address(broadcast), "255.255.255.255");
+    const uint8_t shortOctets[] = {0, 10, 9, 100};
+    EXPECT_EQ(VaeUtil::ToIPv4Address(shortOctets), "0.10.9.100");
+    char text[VaeUtil::TEXT_BUFFER];
+    EXPECT_EQ(std::string(text, VaeUtil::FormatDecimal(0, text)), "0");
+    EXPECT_EQ(std::string(text, VaeUtil::FormatDecimal(UINT64_MAX, text)), "18446744073709551615");
+    EXPECT_STREQ(text, "18446744073709551615");
 
     // RFC 4648 test vectors.
     const std::pair<std::string, std::string> b64[] = {

@@ -45,25 +45,41 @@ void WriteCut(const std::string& source, const std::string& path, uint32_t snapL
     WriteBytes(path, out.data(), out.size());
 }
 
-// Mallocs of the second decode pass over every packet of path.
-uint64_t MallocsOfSecondPass(const std::string& path) {
+const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// Mallocs of the second pass of decode(engine, index) over every packet of path.
+template <typename Decode>
+uint64_t MallocsOfSecondPass(const std::string& path, Decode decode) {
     auto file = OpenIndexed(path);
     if (file == nullptr) {
         return ~0ull;
     }
     DissectEngine engine(file.get());
-    DataBuffer buffer;
-    PacketInfo info;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
-        engine.GetPacketInfo(i, &buffer, &info);
+        decode(engine, i);
     }
     g_mallocs = 0;
     g_counting = true;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
-        engine.GetPacketInfo(i, &buffer, &info);
+        decode(engine, i);
     }
     g_counting = false;
     return g_mallocs.load();
+}
+
+// The two per-packet paths of the list: the decode into a record, and every
+// column's text into one reused row.
+uint64_t MallocsOfSecondPass(const std::string& path) {
+    DataBuffer buffer;
+    PacketInfo info;
+    const uint64_t decode = MallocsOfSecondPass(
+        path, [&](DissectEngine& engine, uint32_t i) { engine.GetPacketInfo(i, &buffer, &info); });
+    std::vector<std::string> row;
+    const uint64_t rows = MallocsOfSecondPass(
+        path, [&](DissectEngine& engine, uint32_t i) { engine.FillSummary(i, kAllColumns, row); });
+    EXPECT_EQ(decode, 0u) << "record decode";
+    EXPECT_EQ(rows, 0u) << "summary rows";
+    return decode + rows;
 }
 
 TEST(DecodeAllocationTest, SummaryDecodeAllocatesNothingAfterWarmUp) {

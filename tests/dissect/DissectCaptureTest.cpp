@@ -200,6 +200,9 @@ TEST_P(DissectCaptureTest, FieldsEqualTheReference) {
     ASSERT_EQ(reference.Rows(), trace->GetPacketCount());
 
     DissectEngine list(trace.get());
+    // The packet list's fast form: one row written over again for every packet.
+    DissectEngine reusing(trace.get());
+    std::vector<std::string> reused;
     const int digits = trace->GetTimeResolution() == TIME_RES_NANOSECOND ? 9 : 6;
     const uint64_t first = reference.Rows() > 0 ? EpochNs(reference.Get(0, "frame.time_epoch")) : 0;
     uint64_t previous = first;
@@ -219,6 +222,8 @@ TEST_P(DissectCaptureTest, FieldsEqualTheReference) {
         // The packet-list row, column by column.
         std::vector<std::string> row;
         ASSERT_EQ(list.GetSummary(i, kAllColumns, row), RESULT_OK);
+        ASSERT_EQ(reusing.FillSummary(i, kAllColumns, reused), RESULT_OK);
+        EXPECT_EQ(reused, row) << "a row written over the previous packet's";
         const bool ip = !reference.Get(i, "ip.src").empty();
         const bool ports = ip && !d.info.isFragment && !quote;
         const std::string srcPort = reference.First(i, "tcp.srcport") + reference.First(i, "udp.srcport");

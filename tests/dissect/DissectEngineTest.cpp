@@ -149,6 +149,13 @@ TEST(DissectEngineListForm, ReferenceAndPreviousComeFromTheList) {
 
     // The plain list keeps its own reference (packet 0) and cache.
     EXPECT_EQ(Row(engine, 12, columns), (std::vector<std::string>{"13", "", "12.144000", "1.023000"}));
+
+    // Written over a row of another shape: exactly the columns' cells remain.
+    std::vector<std::string> row(6, std::string(40, '#'));
+    ASSERT_EQ(engine.FillSummary(1, list, columns, row), RESULT_OK);
+    EXPECT_EQ(row, (std::vector<std::string>{"10", "", "2.032000", "2.032000"}));
+    ASSERT_EQ(engine.FillSummary(3, columns, row), RESULT_OK);
+    EXPECT_EQ(row, (std::vector<std::string>{"4", "", "3.009000", "1.005000"}));
 }
 
 TEST(DissectEngineListForm, PositionOutsideTheListIsRefused) {
@@ -160,6 +167,8 @@ TEST(DissectEngineListForm, PositionOutsideTheListIsRefused) {
     // A position at the list's size used to read past the list.
     EXPECT_EQ(engine.GetSummary(1, {0}, kAllColumns, out), RESULT_INVALID_PARAMETER);
     EXPECT_EQ(engine.GetSummary(7, {0}, kAllColumns, out), RESULT_INVALID_PARAMETER);
+    EXPECT_EQ(engine.FillSummary(1, {0}, kAllColumns, out), RESULT_INVALID_PARAMETER);
+    EXPECT_EQ(engine.FillSummary(3, kAllColumns, out), RESULT_FAILED);
     EXPECT_EQ(out, std::vector<std::string>{"kept"});
 }
 

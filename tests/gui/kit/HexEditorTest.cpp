@@ -2,29 +2,33 @@
 #include <wx/dcclient.h>
 #include <wx/window.h>
 #include <wx/caret.h>
-#include <wx/ffile.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "gui/kit/HexEditor.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
 
 // The first IPv4 packet with a payload in a libpcap file (little-endian, as the
-// captures are).
-std::string FirstIpv4Packet(const char* file) {
-    wxFFile in(wxString(TARVINE_CAPTURES) + "/" + file, "rb");
+// captures are); empty when there is none or the file cannot be read. Read with
+// the standard library: wx reports a missing file through a log dialog that
+// nobody closes, and the test would wait on it instead of failing.
+std::string FirstIpv4Packet(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     char header[24];
-    if (!in.IsOpened() || in.Read(header, sizeof header) != sizeof header) {
+    if (!in.read(header, sizeof header)) {
         return {};
     }
     unsigned char record[16];
-    while (in.Read(record, sizeof record) == sizeof record) {
+    while (in.read(reinterpret_cast<char*>(record), sizeof record)) {
         const size_t length = record[8] | record[9] << 8 | record[10] << 16 | static_cast<size_t>(record[11]) << 24;
         std::string packet(std::min<size_t>(length, 262144), '\0');
-        if (in.Read(packet.data(), packet.size()) != packet.size()) {
+        if (!in.read(packet.data(), static_cast<std::streamsize>(packet.size()))) {
             break;
         }
         if (packet.size() > 60 && packet[12] == 0x08 && packet[13] == 0x00) {
@@ -220,8 +224,9 @@ TEST_F(HexEditorTest, SelectionIsHighlightedOverExactlyItsBytesAfterHorizontalSc
 }
 
 TEST_F(HexEditorTest, ShowsARealPacket) {
-    const std::string packet = FirstIpv4Packet("http.pcap");
-    ASSERT_GT(packet.size(), 60u);
+    const std::string path = capturetest::CapturePath("http.pcap");
+    const std::string packet = FirstIpv4Packet(path);
+    ASSERT_GT(packet.size(), 60u) << "no IPv4 packet read from " << path;
     SetData(packet);
     m_hex->SetBytesPerLine(16);
     m_hex->SetSelection(14, 20);  // the IPv4 header
