@@ -17,28 +17,7 @@
 #include "dissect/DissectEngine.h"
 #include "dissect/TraceFileFactory.h"
 
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Every operator new of the program counts, the libraries' too (hence exported):
-// the decode's own and its strings'.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-__attribute__((visibility("default"))) void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-__attribute__((visibility("default"))) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((visibility("default"))) void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "CountingNew.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "gui/kit/Notebook.h"
+#include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePageContext.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/PagePanelLayout.h"
@@ -15,5 +16,6 @@ CapturePanel::CapturePanel(wxWindow* parent, CapturePageContext* page) {
     AddPageView(notebook, new CaptureStatusPnl(notebook, page->GetCaptureObj()), _("Capture Status"),
                 "capture_status.png", false);
     Navigatable::AddChild(nullptr);
-    AddPlaceholderPage(notebook, this, page, _("Packets"), "packet.png", false);
+    AddPageView(notebook, new PacketPanel(notebook, page, true), _("Packets"), "packet.png", false);
+    Navigatable::AddChild(nullptr);
 }

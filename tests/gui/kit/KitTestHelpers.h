@@ -71,20 +71,6 @@ inline std::vector<PacketInfo> CapturePackets(const std::string& name) {
 // Runs an export (export()) with its file dialog answered with path and its
 // message box with OK; returns the message the box showed.
 inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
-    // Remembers the message of the message box it answers.
-    class MessageAnswer : public wxExpectModalBase<wxMessageDialog> {
-    public:
-        explicit MessageAnswer(wxString* message) : m_message(message) {}
-
-    protected:
-        int OnInvoked(wxMessageDialog* dialog) const override {
-            *m_message = dialog->GetMessage();
-            return wxID_OK;
-        }
-
-    private:
-        wxString* m_message;
-    };
     // Answers the file dialog with path once the native chooser has taken it (GTK
     // reads a new path into the chooser in the background).
     class FileAnswer : public wxExpectModalBase<wxFileDialog> {
@@ -103,7 +89,7 @@ inline wxString RunExport(const std::function<void()>& exportCall, const wxStrin
         wxString m_path;
     };
     wxString message;
-    wxTEST_DIALOG(exportCall(), FileAnswer(path), MessageAnswer(&message));
+    wxTEST_DIALOG(exportCall(), FileAnswer(path), guitest::MessageAnswer(&message));
     return message;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
 #include "gui/shell/CapturePageContext.h"
+#include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MonitorPageContext.h"
@@ -96,6 +97,12 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
     // Each view registered with its page and shows its title; only the layered
     // view has navigation of its own.
     for (int i = 0; i < trace.Book()->GetPageCount(); ++i) {
+        if (trace.Book()->GetPageText(i) == "Packets") {
+            // The packet pane is the real view.
+            EXPECT_NE(dynamic_cast<PacketPanel*>(trace.Book()->GetPage(i)), nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
+            continue;
+        }
         ASSERT_NE(trace.View(i), nullptr);
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), i == 1 ? static_cast<Navigatable*>(trace.View(1)) : nullptr);
@@ -249,23 +256,23 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     flow.SetAction(2, "Flow - 10.0.0.1:80");
     flow.m_packetIndex = 17;
     flow.m_filter = new FilterData;
-    page.context.NavigateAndUpdate({_("Packets")}, flow);
-    PlaceholderView* packets = page.View(2);
+    page.context.NavigateAndUpdate({_("Events")}, flow);
+    PlaceholderView* packets = page.View(3);
     ASSERT_NE(packets->GetLastEvent(), nullptr);
     EXPECT_EQ(packets->GetLastEvent()->m_action, 2);
     EXPECT_EQ(packets->GetLastEvent()->m_caption, "Flow - 10.0.0.1:80");
     EXPECT_EQ(packets->GetLastEvent()->m_packetIndex, 17);
     ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
     EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
-    EXPECT_EQ(page.panel->GetCurrent(), (Path{2}));
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{3}));
     EXPECT_EQ(page.View(0)->GetLastEvent(), nullptr);
 
     // A context without a navigator (its panel failed) only sends the event.
     page.context.SetNavigatable(nullptr);
     UpdateEvent layer(0);
     layer.m_layer = 1;
-    page.context.NavigateAndUpdate({_("Events")}, layer);
-    EXPECT_EQ(page.Book()->GetSelection(), 2);
+    page.context.NavigateAndUpdate({_("Packets")}, layer);
+    EXPECT_EQ(page.Book()->GetSelection(), 3);
     EXPECT_EQ(packets->GetLastEvent()->m_layer, 1);
     guitest::SaveScreenshot(page.frame.get(), "shell_trace_file_page_packets");
 }

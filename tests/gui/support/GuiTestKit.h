@@ -17,6 +17,8 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
 
@@ -91,6 +93,23 @@ protected:
 private:
     std::function<void(wxDialog&)> m_answer;
     int m_count = 0;
+};
+
+// Answers a wxMessageBox or wxMessageDialog (native on GTK, so ModalAnswer cannot
+// end it) with OK inside wxTEST_DIALOG, keeping its message:
+//     wxTEST_DIALOG(call(), guitest::MessageAnswer(&message));
+class MessageAnswer : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit MessageAnswer(wxString* message) : m_message(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        *m_message = dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString* m_message;
 };
 
 // Sends a button click (wxEVT_BUTTON) to the button with id inside window, as a

@@ -1,0 +1,37 @@
+#pragma once
+
+// The catalogue of the sixteen packet-list columns, indexed by the summary column
+// code of the dissection front end (0 "No." to 15 "Abs. Time"): title, header
+// alignment and default width. The packet list builds its header from it, the
+// decode options list the columns by title. One table per process, built on first
+// use with the titles of the language active then; read-only afterwards. GUI thread.
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+struct PacketColumnInfo {
+    wxString title;     // translated
+    int32_t alignment;  // 0 left, 1 right, 2 centre (wxListColumnFormat)
+    int32_t width;      // pixels
+};
+
+class PacketColumn {
+public:
+    static constexpr int kCount = 16;
+    // The summary code that keys the protocol colours.
+    static constexpr int kProtocolCode = 10;
+
+    static PacketColumn& Instance();
+
+    // The entry of code, null (after an assertion report) for a code outside 0..15.
+    const PacketColumnInfo* GetColumnInfo(int32_t code) const;
+    // The code of the first entry whose title equals title exactly; 0 when none does.
+    unsigned FindColumn(const wxString& title) const;
+    unsigned GetCount() const { return kCount; }
+
+private:
+    PacketColumn();
+
+    PacketColumnInfo m_columns[kCount];
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// The dialogs of other subsystems that the packet pane opens: the filter picker,
+// the filter editor and the options dialog. The pane calls them only through
+// these hooks; the subsystems that build the dialogs install them (SetHooks) at
+// start-up. Until a hook is installed, its command tells the user that the dialog
+// is not available yet. GUI thread only.
+
+#include <wx/string.h>
+
+#include <functional>
+
+class FilterData;
+class wxWindow;
+
+struct PacketDialogHooks {
+    // The modal "Select Filter" dialog; the chosen filter (still owned by the
+    // filter configuration) or null.
+    std::function<FilterData*(wxWindow* parent)> pickFilter;
+    // The modal filter editor on filter (not owned), saving a new filter on OK.
+    std::function<void(wxWindow* parent, FilterData* filter, const wxString& title)> addFilter;
+    // The modal options dialog on the page named (translated).
+    std::function<void(wxWindow* parent, const wxString& page)> showOptions;
+};
+
+class PacketDialogSeam {
+public:
+    // Replaces the hooks; an empty hook falls back to the notice.
+    static void SetHooks(const PacketDialogHooks& hooks);
+    static FilterData* PickFilter(wxWindow* parent);
+    static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
+    static void ShowOptions(wxWindow* parent, const wxString& page);
+
+private:
+    static PacketDialogHooks& Hooks();
+    // "<what> is not available in this version of Tarvine yet."
+    static void NotAvailable(wxWindow* parent, const wxString& what);
+};

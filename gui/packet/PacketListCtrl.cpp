@@ -1,0 +1,142 @@
+#include "gui/packet/PacketListCtrl.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+#include "gui/kit/GuiConfig.h"
+#include "gui/packet/PacketColumn.h"
+#include "gui/packet/PacketCommandIds.h"
+#include "gui/shell/BitmapCache.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IDissectConfig.h"
+#include "probecore/include/IDissectEngine.h"
+
+namespace {
+
+IDissectConfig* DissectConfig() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetDissectConfig() : nullptr;
+}
+
+// 0x00RRGGBB.
+wxColour FromRgb(uint32_t rgb) {
+    return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+wxMenuItem* MenuItem(wxMenu* menu, int id, const wxString& label, const char* bitmap) {
+    auto* item = new wxMenuItem(menu, id, label);
+    if (bitmap != nullptr) {
+        item->SetBitmap(*BitmapCache::Instance()->GetBitmap(bitmap));
+    }
+    return menu->Append(item);
+}
+
+}  // namespace
+
+PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindowID id)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_THEME),
+      m_engine(engine),
+      m_cache(this) {
+    // Column 0 is hidden; copying and export start at column 1.
+    m_firstDataColumn = 1;
+    m_menuFlags = LIST_MENU_COPY;
+    InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 0);
+
+    if (IDissectConfig* config = DissectConfig()) {
+        config->GetShownColumns(m_columnCodes);
+    }
+    m_protocolSlot = m_columnCodes.size();
+    for (size_t i = 0; i < m_protocolSlot; ++i) {
+        if (const PacketColumnInfo* info = PacketColumn::Instance().GetColumnInfo(m_columnCodes[i])) {
+            InsertColumn(long(i + 1), info->title, info->alignment, info->width);
+        }
+    }
+    m_columnCodes.push_back(PacketColumn::kProtocolCode);
+
+    if (IDissectConfig* config = DissectConfig()) {
+        std::vector<ProtocolColor> colours;
+        config->GetProtocolColors(colours);
+        for (const ProtocolColor& colour : colours) {
+            m_colours[colour.protocol] = {FromRgb(colour.foreColor), FromRgb(colour.backColor)};
+        }
+    }
+    BuildMenu();
+
+    Bind(wxEVT_LIST_CACHE_HINT, &PacketListCtrl::OnCacheHint, this);
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &PacketListCtrl::OnRightClick, this);
+    Bind(wxEVT_MENU, &PacketListCtrl::OnMarkTime, this, ID_PKT_MARK_TIME);
+}
+
+void PacketListCtrl::BuildMenu() {
+    auto* menu = new wxMenu;
+    MenuItem(menu, ID_PKT_SAVE_ALL, _("&Save All Packets...\tCtrl+S"), "saveas_16.png");
+    MenuItem(menu, ID_PKT_SAVE_SELECTED, _("Save Selected Packets..."), "saveas_16.png");
+    menu->AppendSeparator();
+    MenuItem(menu, ID_PKT_MARK_TIME, _("&Mark as Rel Time Origin"), nullptr);
+    MenuItem(menu, ID_PKT_MAKE_FILTER, _("Make &Filter..."), "add_filter.png");
+    menu->AppendSeparator();
+    MenuItem(menu, ID_PKT_GOTO, _("&Go To Packet..."), nullptr);
+    MenuItem(menu, ID_PKT_FIND, _("Find &Packet..."), "search.png");
+    // The kit puts "&Copy\tCtrl+C" and a separator on top.
+    SetContextMenu(menu);
+}
+
+void PacketListCtrl::ClearCache() {
+    m_cache.Clear();
+    Refresh(true);
+}
+
+void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
+    // A row whose summary fails keeps no texts: it reads empty in every column.
+    if (m_engine == nullptr || m_engine->GetSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {
+        record.clear();
+    }
+}
+
+wxString PacketListCtrl::GetRowCopyText(long row) const {
+    return GetRowsText({row});
+}
+
+wxString PacketListCtrl::OnGetItemText(long item, long column) const {
+    if (column <= 0) {
+        return wxString();
+    }
+    return wxString::FromUTF8(m_cache.GetText(int32_t(item), size_t(column - 1)));
+}
+
+wxItemAttr* PacketListCtrl::OnGetItemAttr(long item) const {
+    IDissectConfig* config = DissectConfig();
+    if (config == nullptr || !config->IsColorize()) {
+        return nullptr;
+    }
+    const auto found = m_colours.find(m_cache.GetText(int32_t(item), m_protocolSlot));
+    if (found == m_colours.end()) {
+        return nullptr;
+    }
+    m_attr.SetTextColour(found->second.fore);
+    m_attr.SetBackgroundColour(found->second.back);
+    return &m_attr;
+}
+
+void PacketListCtrl::OnCacheHint(wxListEvent& event) {
+    if (!m_fetchHeld) {
+        m_cache.OnCacheHint(int32_t(event.GetCacheFrom()), int32_t(event.GetCacheTo()));
+    }
+}
+
+void PacketListCtrl::OnRightClick(wxListEvent& event) {
+    // The kit shows the menu; the row stays the context of Mark as Rel Time Origin.
+    if (event.GetIndex() >= 0) {
+        m_contextRow = int32_t(event.GetIndex());
+    }
+    event.Skip();
+}
+
+void PacketListCtrl::OnMarkTime(wxCommandEvent& event) {
+    if (m_engine == nullptr || m_contextRow >= GetItemCount()) {
+        return;
+    }
+    m_engine->SetMarked(uint32_t(m_contextRow));
+    ClearCache();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The packet list of a packet pane: a virtual report list with one row per shown
+// packet of the page's packet source. Only the rows around the painted ones are
+// summarised (PacketRowCache); rows are coloured by their "Protocol" text from the
+// decode settings' protocol colours while colouring is on. Its context menu copies
+// the clicked row, marks it as the time origin, and offers the pane's commands.
+// GUI thread only; the engine is called while the list paints.
+
+#include <wx/listbase.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gui/kit/ListCtrlEx.h"
+#include "gui/packet/PacketRowCache.h"
+
+class IDissectEngine;
+
+class PacketListCtrl : public ListCtrlEx, public PacketRowCache::Owner {
+public:
+    // engine: the page's packet source, not owned; may be null (no rows).
+    PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindowID id);
+
+    // The packet source, once a capture has made it; not owned.
+    void SetEngine(IDissectEngine* engine) { m_engine = engine; }
+    // Empties the row cache and repaints the whole list.
+    void ClearCache();
+    // While held (a filter or find job runs on the engine) rows are not fetched:
+    // the list paints what the cache holds and empty texts elsewhere.
+    void HoldFetching(bool hold) { m_fetchHeld = hold; }
+    bool IsFetchingHeld() const { return m_fetchHeld; }
+
+    const PacketRowCache& GetCache() const { return m_cache; }
+    const std::vector<int>& GetColumnCodes() const { return m_columnCodes; }
+    int32_t GetContextRow() const { return m_contextRow; }
+    // Copy text of row's shown columns: TAB between them, none at the end.
+    wxString GetRowCopyText(long row) const;
+
+    void FillRow(int32_t row, PacketRow& record) override;
+    // Column 0 is empty; column c shows code c - 1 of the row.
+    wxString OnGetItemText(long item, long column) const override;
+    // The row's protocol colours while colouring is on; null otherwise.
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    void BuildMenu();
+    void OnCacheHint(wxListEvent& event);
+    void OnRightClick(wxListEvent& event);
+    void OnMarkTime(wxCommandEvent& event);
+
+    IDissectEngine* m_engine;
+    // Shown codes, then the "Protocol" code once more at m_protocolSlot.
+    std::vector<int> m_columnCodes;
+    size_t m_protocolSlot = 0;
+    PacketRowCache m_cache;
+    struct Colours {
+        wxColour fore;
+        wxColour back;
+    };
+    std::unordered_map<std::string, Colours> m_colours;
+    mutable wxItemAttr m_attr;
+    int32_t m_contextRow = 0;
+    bool m_fetchHeld = false;
+};

@@ -1,0 +1,617 @@
+#include "gui/packet/PacketPanel.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/busyinfo.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/numdlg.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <vector>
+
+#include "basekit/HeaderFieldInfo.h"
+#include "basekit/PacketInfo.h"
+#include "basekit/ProtocolTree.h"
+#include "basekit/VaeLogger.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/HexEditor.h"
+#include "gui/kit/JobExecutor.h"
+#include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/FilterApplyJob.h"
+#include "gui/packet/FlowFltApplyJob.h"
+#include "gui/packet/PacketCommandIds.h"
+#include "gui/packet/PacketDialogSeam.h"
+#include "gui/packet/PacketFilterMaker.h"
+#include "gui/packet/PacketFindDlg.h"
+#include "gui/packet/PacketFindJob.h"
+#include "gui/packet/PacketHexCtrl.h"
+#include "gui/packet/PacketListCtrl.h"
+#include "gui/packet/PacketPatterns.h"
+#include "gui/packet/ShowSaveAsDialog.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/CapturePageContext.h"
+#include "gui/shell/PageContext.h"
+#include "gui/shell/ShellHelpers.h"
+#include "gui/shell/UpdateEvent.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IDissectConfig.h"
+#include "probecore/include/IDissectEngine.h"
+
+namespace {
+
+constexpr int kLiveRefreshMs = 500;
+
+const wxBitmap& Picture(const char* name) {
+    return *BitmapCache::Instance()->GetBitmap(name);
+}
+
+IDissectConfig* DissectConfig() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetDissectConfig() : nullptr;
+}
+
+void PushLimited(std::deque<int32_t>& history, int32_t row) {
+    if (history.size() > PacketPanel::kHistoryLimit) {
+        history.pop_front();
+    }
+    history.push_back(row);
+}
+
+// The scope names of the "not found" box.
+const char* const kScopeNames[] = {wxTRANSLATE("packet summary"), wxTRANSLATE("packet detail"),
+                                   wxTRANSLATE("packet bytes")};
+
+}  // namespace
+
+PacketPanel::PacketPanel(wxWindow* parent, PageContext* page, bool live)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_page(page),
+      m_engine(page->GetDissectEngine()),
+      m_vaEngine(page->GetEngine()),
+      m_live(live) {
+    page->RegisterView(this);
+    if (m_engine == nullptr) {
+        FindLiveEngine();
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    BuildToolBar();
+    BuildViews();
+    sizer->Add(m_toolBar, 0, wxEXPAND);
+    sizer->Add(m_outer, 2, wxEXPAND);
+
+    Bind(wxEVT_LIST_ITEM_FOCUSED, &PacketPanel::OnFocused, this, ID_PACKET_LIST);
+    Bind(wxEVT_TREE_SEL_CHANGED, &PacketPanel::OnTreeSelection, this, ID_PACKET_TREE);
+    Bind(wxEVT_HEX_EDITOR_CLICKED, &PacketPanel::OnHexClicked, this, ID_PACKET_HEX);
+    Bind(wxEVT_PAGE_UPDATE, &PacketPanel::OnUpdate, this);
+    Bind(wxEVT_MENU, &PacketPanel::OnBack, this, ID_PKT_GO_BACK);
+    Bind(wxEVT_MENU, &PacketPanel::OnForward, this, ID_PKT_GO_FORWARD);
+    Bind(wxEVT_MENU, &PacketPanel::OnToggleView, this, ID_PKT_SHOW_DETAIL);
+    Bind(wxEVT_MENU, &PacketPanel::OnToggleView, this, ID_PKT_SHOW_HEX);
+    Bind(wxEVT_MENU, &PacketPanel::OnOrientation, this, ID_PKT_ORIENTATION);
+    Bind(wxEVT_MENU, &PacketPanel::OnAutoScroll, this, ID_PKT_AUTO_SCROLL);
+    Bind(wxEVT_MENU, &PacketPanel::OnGoTo, this, ID_PKT_GOTO);
+    Bind(wxEVT_MENU, &PacketPanel::OnFind, this, ID_PKT_FIND);
+    Bind(wxEVT_MENU, &PacketPanel::OnFindNextCommand, this, ID_PKT_FIND_NEXT);
+    Bind(wxEVT_MENU, &PacketPanel::OnColorize, this, ID_PKT_COLORIZE);
+    Bind(wxEVT_MENU, &PacketPanel::OnDecodeOptions, this, ID_PKT_DECODE_OPTIONS);
+    Bind(wxEVT_MENU, &PacketPanel::OnApplyFilter, this, ID_PKT_APPLY_FILTER);
+    Bind(wxEVT_MENU, &PacketPanel::OnRemoveFilter, this, ID_PKT_REMOVE_FILTER);
+    Bind(wxEVT_MENU, &PacketPanel::OnMakeFilter, this, ID_PKT_MAKE_FILTER);
+    Bind(wxEVT_MENU, &PacketPanel::OnSaveSelected, this, ID_PKT_SAVE_SELECTED);
+    for (int id : {ID_PKT_GO_BACK, ID_PKT_GO_FORWARD, ID_PKT_REMOVE_FILTER, ID_PKT_COLORIZE}) {
+        Bind(wxEVT_UPDATE_UI, &PacketPanel::OnUpdateUi, this, id);
+    }
+
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'G', ID_PKT_GOTO},
+                                 {wxACCEL_CTRL, 'F', ID_PKT_FIND},
+                                 {wxACCEL_NORMAL, WXK_F3, ID_PKT_FIND_NEXT}};
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+
+    if (m_live) {
+        m_timer = new wxTimer(this);
+        Bind(wxEVT_TIMER, &PacketPanel::OnTimer, this);
+        m_timer->Start(kLiveRefreshMs);
+    } else {
+        UpdateCount();
+        if (m_list->GetItemCount() > 0) {
+            m_list->SelectItem(0);
+        }
+    }
+}
+
+PacketPanel::~PacketPanel() {
+    if (m_timer != nullptr) {
+        m_timer->Stop();
+        delete m_timer;
+    }
+    // The find dialog, a child window, goes with the pane.
+}
+
+void PacketPanel::BuildToolBar() {
+    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
+    m_toolBar->SetFont(GetFont());
+    m_toolBar->SetToolBitmapSize(Picture("dissect_back.png").GetSize());
+    auto tool = [this](int id, const wxString& tip, const char* picture, wxItemKind kind = wxITEM_NORMAL) {
+        m_toolBar->AddTool(id, wxString(), Picture(picture), tip, kind);
+    };
+    tool(ID_PKT_GO_BACK, _("Go back"), "dissect_back.png");
+    tool(ID_PKT_GO_FORWARD, _("Go forward"), "disscet_forward.png");
+    m_toolBar->AddSeparator();
+    tool(ID_PKT_SHOW_DETAIL, _("Show detail view"), "dissect_tree.png", wxITEM_CHECK);
+    tool(ID_PKT_SHOW_HEX, _("Show hex view"), "dissect_hex.png", wxITEM_CHECK);
+    tool(ID_PKT_ORIENTATION, _("Toggle orientation"), "dissect_ori_ver.png");
+    if (m_live) {
+        tool(ID_PKT_AUTO_SCROLL, _("Auto scroll"), "auto_scroll.png", wxITEM_CHECK);
+    }
+    m_toolBar->AddSeparator();
+    tool(ID_PKT_GOTO, _("Go to..."), "dissect_goto.png");
+    tool(ID_PKT_FIND, _("Find packet"), "search.png");
+    tool(ID_PKT_COLORIZE, _("Colorize packet list"), "dissect_color.png", wxITEM_CHECK);
+    tool(ID_PKT_DECODE_OPTIONS, _("Decode options"), "option.png");
+    m_toolBar->AddSeparator();
+    tool(ID_PKT_APPLY_FILTER, _("Apply filter"), "filter_16.png");
+    tool(ID_PKT_REMOVE_FILTER, _("Remove filter"), "filter_remove.png");
+    tool(ID_PKT_MAKE_FILTER, _("Make filter"), "add_filter.png");
+    m_toolBar->AddSeparator();
+    m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
+    m_countText = new wxTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(100, -1),
+                                 wxTE_READONLY | wxTE_RIGHT);
+    m_toolBar->AddControl(m_countText);
+    m_toolBar->AddSeparator();
+    m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Filter") + ":"));
+    m_filterLabel = new wxStaticText(m_toolBar, wxID_ANY, _("Off"));
+    m_toolBar->AddControl(m_filterLabel);
+    m_toolBar->ToggleTool(ID_PKT_SHOW_DETAIL, true);
+    m_toolBar->ToggleTool(ID_PKT_SHOW_HEX, true);
+    if (m_live) {
+        m_toolBar->ToggleTool(ID_PKT_AUTO_SCROLL, m_autoScroll);
+    }
+    m_toolBar->Realize();
+}
+
+void PacketPanel::BuildViews() {
+    const long style = wxSP_LIVE_UPDATE | wxSP_3D | wxCLIP_CHILDREN;
+    m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
+    m_list = new PacketListCtrl(m_outer, m_engine, ID_PACKET_LIST);
+    m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
+    m_tree = new DetailTreeCtrl(m_inner, ID_PACKET_TREE, m_engine != nullptr ? m_engine->GetNumberOfSubTree() : 0);
+    m_hex = new PacketHexCtrl(m_inner, ID_PACKET_HEX);
+    for (wxSplitterWindow* splitter : {m_outer, m_inner}) {
+        splitter->SetSashGravity(1.0);
+        splitter->SetMinimumPaneSize(30);
+    }
+    m_inner->SplitHorizontally(m_tree, m_hex);
+    m_outer->SplitHorizontally(m_list, m_inner);
+}
+
+void PacketPanel::FindLiveEngine() {
+    // The capture buffer's packet source exists from the first capture on.
+    if (auto* capturePage = dynamic_cast<CapturePageContext*>(m_page)) {
+        if (ICaptureObj* capture = capturePage->GetCaptureObj()) {
+            m_engine = capture->GetDissectEngine();
+        }
+    }
+}
+
+wxString PacketPanel::CountText(bool filtered, uint32_t shown, uint32_t total) {
+    return filtered ? FormatCount(shown) + "/" + FormatCount(total) : FormatCount(total);
+}
+
+bool PacketPanel::UpdateCount() {
+    uint32_t shown = 0;
+    wxString text = "0";
+    if (m_engine != nullptr) {
+        const uint32_t total = m_engine->GetPacketCount();
+        const bool filtered = m_engine->IsFiltered();
+        shown = filtered ? m_engine->GetFilteredCount() : total;
+        text = CountText(filtered, shown, total);
+    }
+    m_countText->ChangeValue(text);
+    const long before = m_list->GetItemCount();
+    // Fewer rows than before (a new capture in the same page, an auto-saved
+    // block): the cached rows belong to other packets now.
+    if (long(shown) < before) {
+        m_list->ClearCache();
+    }
+    m_list->SetItemCount(long(shown));
+    if (shown == 0) {
+        m_list->Refresh(true);
+        m_tree->Clear();
+        m_hex->Clear();
+    }
+    return long(shown) != before;
+}
+
+void PacketPanel::ClearHistory() {
+    m_back.clear();
+    m_forward.clear();
+    m_current = -1;
+}
+
+void PacketPanel::OnPacketListSelected(int32_t row) {
+    if (m_engine == nullptr) {
+        return;
+    }
+    auto root = std::make_unique<ProtocolTree>();
+    if (m_engine->GetDetail(uint32_t(row), root.get()) != RESULT_OK) {
+        // A packet that does not decode shows a mark instead of a partial tree.
+        root->DeleteChildren();
+        root->AddSubNode("Packet cannot be decoded", "", FT_TEXT, 0, 0, -1, nullptr);
+    }
+    m_tree->Fill(std::move(root));
+    FrameData frame{};
+    if (m_engine->GetPacket(uint32_t(row), &frame) == RESULT_OK) {
+        m_hex->SetData(reinterpret_cast<const char*>(frame.data), int(frame.capturedLength));
+    } else {
+        VaeLogger::AddLine("PacketPanel::OnPacketListSelected get packet failed.");
+    }
+}
+
+void PacketPanel::OnFocused(wxListEvent& event) {
+    const int32_t row = int32_t(event.GetIndex());
+    if (row < 0) {
+        return;
+    }
+    if (m_current != -1) {
+        PushLimited(m_back, m_current);
+        m_forward.clear();
+    }
+    m_current = row;
+    OnPacketListSelected(row);
+    if (m_live && row != m_list->GetItemCount() - 1 && m_autoScroll) {
+        m_autoScroll = false;
+        m_toolBar->ToggleTool(ID_PKT_AUTO_SCROLL, false);
+        m_toolBar->Refresh(false);
+    }
+}
+
+void PacketPanel::OnTreeSelection(wxTreeEvent& event) {
+    event.Skip();
+    if (ProtocolTree* node = m_tree->GetNode(event.GetItem())) {
+        m_hex->SetSelection(int(node->offset), int(node->length));
+    }
+}
+
+void PacketPanel::OnHexClicked(wxCommandEvent& event) {
+    if (event.GetInt() < 0) {
+        return;
+    }
+    if (ProtocolTree* node = m_tree->SelectByOffset(uint32_t(event.GetInt()))) {
+        m_hex->SetSelection(int(node->offset), int(node->length));
+    }
+}
+
+void PacketPanel::OnTimer(wxTimerEvent&) {
+    if (m_engine == nullptr) {
+        FindLiveEngine();
+        if (m_engine == nullptr) {
+            return;
+        }
+        m_list->SetEngine(m_engine);
+    }
+    if (UpdateCount() && m_autoScroll && m_list->GetItemCount() > 0) {
+        m_current = -1;
+        m_list->SelectOnly(m_list->GetItemCount() - 1);
+    }
+}
+
+void PacketPanel::HoldEngine(bool hold) {
+    m_list->HoldFetching(hold);
+    if (m_timer != nullptr) {
+        if (hold) {
+            m_timer->Stop();
+        } else {
+            m_timer->Start(kLiveRefreshMs);
+        }
+    }
+}
+
+void PacketPanel::MoveInHistory(std::deque<int32_t>& from, std::deque<int32_t>& to) {
+    if (from.empty()) {
+        return;
+    }
+    const int32_t row = from.back();
+    from.pop_back();
+    if (m_current != -1) {
+        PushLimited(to, m_current);
+    }
+    // The focused-row event makes the row current without a history entry.
+    m_current = -1;
+    m_list->SelectOnly(row);
+}
+
+bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure) {
+    HoldEngine(true);
+    const bool ran = executor.Execute();
+    HoldEngine(false);
+    if (!ran) {
+        VaeLogger::AddLine(failure);
+    }
+    return ran;
+}
+
+void PacketPanel::OnBack(wxCommandEvent&) {
+    MoveInHistory(m_back, m_forward);
+}
+
+void PacketPanel::OnForward(wxCommandEvent&) {
+    MoveInHistory(m_forward, m_back);
+}
+
+void PacketPanel::UpdateViews() {
+    const bool detail = m_toolBar->GetToolToggled(ID_PKT_SHOW_DETAIL);
+    const bool hex = m_toolBar->GetToolToggled(ID_PKT_SHOW_HEX);
+    if (!detail && !hex) {
+        if (m_outer->IsSplit()) {
+            m_outer->Unsplit(m_inner);
+        }
+        return;
+    }
+    if (!m_outer->IsSplit()) {
+        m_inner->Show();
+        m_outer->SplitHorizontally(m_list, m_inner);
+    }
+    if (detail && hex) {
+        if (!m_inner->IsSplit()) {
+            m_tree->Show();
+            m_hex->Show();
+            if (m_orientation) {
+                m_inner->SplitHorizontally(m_tree, m_hex);
+            } else {
+                m_inner->SplitVertically(m_tree, m_hex);
+            }
+        }
+        return;
+    }
+    wxWindow* keep = detail ? static_cast<wxWindow*>(m_tree) : m_hex;
+    wxWindow* drop = detail ? static_cast<wxWindow*>(m_hex) : m_tree;
+    if (m_inner->IsSplit()) {
+        m_inner->Unsplit(drop);
+    } else if (m_inner->GetWindow1() != keep) {
+        drop->Hide();
+        keep->Show();
+        m_inner->Initialize(keep);
+    }
+}
+
+void PacketPanel::OnToggleView(wxCommandEvent&) {
+    UpdateViews();
+}
+
+void PacketPanel::OnOrientation(wxCommandEvent&) {
+    m_orientation = !m_orientation;
+    m_toolBar->SetToolBitmap(ID_PKT_ORIENTATION, Picture(m_orientation ? "dissect_ori_ver.png" : "dissect_ori_hor.png"));
+    m_toolBar->Refresh(false);
+    if (m_toolBar->GetToolToggled(ID_PKT_SHOW_DETAIL) && m_toolBar->GetToolToggled(ID_PKT_SHOW_HEX)) {
+        m_inner->Unsplit(m_hex);
+        m_hex->Show();
+        if (m_orientation) {
+            m_inner->SplitHorizontally(m_tree, m_hex);
+        } else {
+            m_inner->SplitVertically(m_tree, m_hex);
+        }
+    }
+}
+
+void PacketPanel::OnAutoScroll(wxCommandEvent&) {
+    m_autoScroll = m_toolBar->GetToolToggled(ID_PKT_AUTO_SCROLL);
+}
+
+void PacketPanel::OnColorize(wxCommandEvent&) {
+    if (IDissectConfig* config = DissectConfig()) {
+        config->SetColorize(!config->IsColorize());
+    }
+    m_list->Refresh(false);
+}
+
+void PacketPanel::OnDecodeOptions(wxCommandEvent&) {
+    PacketDialogSeam::ShowOptions(wxGetTopLevelParent(this), _("Decode"));
+}
+
+void PacketPanel::OnUpdateUi(wxUpdateUIEvent& event) {
+    switch (event.GetId()) {
+        case ID_PKT_GO_BACK: event.Enable(!m_back.empty()); break;
+        case ID_PKT_GO_FORWARD: event.Enable(!m_forward.empty()); break;
+        case ID_PKT_REMOVE_FILTER: event.Enable(m_engine != nullptr && m_engine->IsFiltered()); break;
+        case ID_PKT_COLORIZE: {
+            IDissectConfig* config = DissectConfig();
+            event.Check(config != nullptr && config->IsColorize());
+            break;
+        }
+        default: break;
+    }
+}
+
+int32_t PacketPanel::FirstSelectedRow() const {
+    return int32_t(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+// --- go to, filters, flow jump ---
+
+void PacketPanel::OnGoTo(wxCommandEvent&) {
+    const long total = m_engine != nullptr ? long(m_engine->GetPacketCount()) : 0;
+    if (total == 0) {
+        return;
+    }
+    const long number = wxGetNumberFromUser(_("Please input packet number."), _("Packet number") + ":",
+                                            _("Go To Packet"), 1, 1, total, this);
+    if (number > 0) {
+        GoToPacket(int32_t(number - 1));
+    }
+}
+
+void PacketPanel::GoToPacket(int32_t index) {
+    const int32_t row = m_engine != nullptr && index >= 0 ? m_engine->RealIdxToFilteredIdx(uint32_t(index)) : -1;
+    if (row >= 0 && row < m_list->GetItemCount()) {
+        m_list->SelectOnly(row);
+        return;
+    }
+    wxMessageBox(_("The Packet number is out range or the packet is currently hidden."), _("Invalid packet number"),
+                 wxOK | wxICON_ERROR | wxCENTRE, this);
+}
+
+void PacketPanel::OnApplyFilter(wxCommandEvent&) {
+    if (FilterData* filter = PacketDialogSeam::PickFilter(this)) {
+        ApplyFilter(filter);
+    }
+}
+
+void PacketPanel::ApplyFilter(FilterData* filter) {
+    if (m_engine == nullptr || filter == nullptr) {
+        return;
+    }
+    FilterApplyJob job(m_engine, filter);
+    JobExecutor executor(&job, _("Applying"), _("Applying the filter, please wait or press [Cancel]."));
+    if (!ExecuteHeld(executor, "Can't execute thread for applying filter!")) {
+        return;
+    }
+    if (executor.IsCancelled()) {
+        m_engine->ClearFilter();
+        SetFilterLabel(_("Off"));
+        return;
+    }
+    SetFilterLabel(filter->GetName());
+}
+
+void PacketPanel::OnRemoveFilter(wxCommandEvent&) {
+    if (m_engine == nullptr) {
+        return;
+    }
+    m_engine->ClearFilter();
+    SetFilterLabel(_("Off"));
+}
+
+void PacketPanel::SetFilterLabel(const wxString& text) {
+    m_filterLabel->SetLabel(text);
+    m_toolBar->Realize();
+    Layout();
+    UpdateCount();
+    m_list->ClearCache();
+    ClearHistory();
+    if (m_engine != nullptr && m_engine->GetFilteredCount() != 0) {
+        // SelectOnly: rows selected in the old set would name other packets now.
+        m_list->SelectOnly(0);
+        if (m_current == -1) {
+            m_current = 0;
+            OnPacketListSelected(0);
+        }
+    }
+}
+
+void PacketPanel::OnUpdate(UpdateEvent& event) {
+    // The pane keeps itself current; it acts only on the flow jump.
+    if (event.m_reason != 0 || event.m_action != 2 || m_engine == nullptr) {
+        return;
+    }
+    FlowFltApplyJob job(m_engine, m_vaEngine, event.m_flow);
+    wxTheApp->ProcessPendingEvents();
+    HoldEngine(true);
+    const bool ran = RunWithBusyDialog(&job, _("Applying the filter, please wait..."));
+    HoldEngine(false);
+    if (!ran) {
+        return;
+    }
+    SetFilterLabel(event.m_caption);
+    GoToPacket(event.m_packetIndex);
+}
+
+void PacketPanel::OnMakeFilter(wxCommandEvent&) {
+    const int32_t row = FirstSelectedRow();
+    if (row < 0 || m_engine == nullptr) {
+        return;
+    }
+    PacketInfo info;
+    if (m_engine->GetPacketInfo(uint32_t(row), &info) != RESULT_OK) {
+        VaeLogger::AddLine("GetPacketInfo failed in PacketPanel::OnMakeFilter!");
+        return;
+    }
+    const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
+    PacketDialogSeam::AddFilter(this, filter.get(), _("Add Filter"));
+}
+
+void PacketPanel::OnSaveSelected(wxCommandEvent&) {
+    if (m_engine == nullptr) {
+        return;
+    }
+    wxString path;
+    int32_t type = 0;
+    if (!ShowSaveAsDialog(_("Untitled"), path, type)) {
+        return;
+    }
+    wxSafeYield();
+    SaveSelected(path, type);
+}
+
+void PacketPanel::SaveSelected(const wxString& path, int32_t type) {
+    if (m_engine == nullptr) {
+        return;
+    }
+    wxBusyInfo busy(_("Please wait, saving..."));
+    std::vector<unsigned> indices;
+    for (long row : m_list->GetSelectedRows()) {
+        indices.push_back(m_engine->FilteredIdxToRealIdx(int32_t(row)));
+    }
+    if (!m_engine->SaveAs(path.utf8_str().data(), static_cast<TraceFileType>(type), &indices)) {
+        VaeLogger::AddLineV("Save selected packets failed, file name=%s, fileType = %d", path.utf8_str().data(),
+                            type);
+        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+    }
+}
+
+// --- find ---
+
+void PacketPanel::OnFind(wxCommandEvent&) {
+    ShowFindDialog();
+}
+
+void PacketPanel::OnFindNextCommand(wxCommandEvent&) {
+    OnFindNext();
+}
+
+void PacketPanel::ShowFindDialog() {
+    if (!m_findDialog) {
+        m_findDialog = new PacketFindDlg(this, _("Find Packet"), &m_findOptions);
+    }
+    m_findDialog->Show();
+    m_findDialog->Raise();
+}
+
+void PacketPanel::OnFindNext() {
+    if (m_findOptions.pattern.empty()) {
+        ShowFindDialog();
+    } else {
+        DoFind();
+    }
+}
+
+void PacketPanel::DoFind() {
+    if (m_engine == nullptr) {
+        return;
+    }
+    PacketFindJob job(m_engine, FindPatternBytes(m_findOptions), &m_findOptions, FirstSelectedRow());
+    JobExecutor executor(&job, _("Finding"), _("Finding packet, please wait or press [Cancel]."));
+    if (!ExecuteHeld(executor, "Can't create thread for finding packet!")) {
+        return;
+    }
+    if (executor.IsCancelled()) {
+        return;
+    }
+    if (job.GetResult() < 0) {
+        const int scope = m_findOptions.scope >= 0 && m_findOptions.scope <= 2 ? m_findOptions.scope : 0;
+        const wxString text = "\"" + wxString::FromUTF8(m_findOptions.pattern) + "\" " + _(" not found in ") +
+                              wxGetTranslation(kScopeNames[scope]) + "!";
+        wxMessageBox(text, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, nullptr);
+        return;
+    }
+    m_list->SelectOnly(job.GetResult());
+}

@@ -1,0 +1,136 @@
+#include "gui/packet/QQListCtrl.h"
+
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+
+#include "basekit/VaeUtil.h"
+#include "gui/shell/BitmapCache.h"
+#include "gui/shell/TarvineRoot.h"
+#include "gui/shell/UpdateEvent.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/stats/QQAccount.h"
+
+namespace {
+
+// The application's account table and its record count.
+constexpr uint32_t kAccountTable = 1000;
+constexpr uint32_t kAccountCount = 1000;
+
+struct ColumnRow {
+    const char* title;
+    int width;
+    int alignment;
+};
+constexpr ColumnRow kColumns[] = {
+    {wxTRANSLATE("QQ Number"), 140, wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("IP Address"), 135, wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Client Version"), 120, wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Start Time"), 160, wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Update Time"), 160, wxLIST_FORMAT_RIGHT},
+};
+
+}  // namespace
+
+QQListCtrl::QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
+      m_application(application) {
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        InsertColumn(long(i), wxGetTranslation(kColumns[i].title), kColumns[i].alignment, kColumns[i].width);
+    }
+    auto* images = new wxImageList(16, 16, true, 1);
+    images->Add(*BitmapCache::Instance()->GetBitmap("qq_16.png"));
+    AddStateImages(images, wxIMAGE_LIST_SMALL);
+    Bind(wxEVT_PAGE_UPDATE, &QQListCtrl::OnUpdate, this);
+    Bind(wxEVT_MENU, &QQListCtrl::OnJumpToHost, this, kJumpToHost);
+    Reload();
+}
+
+void QQListCtrl::Reload() {
+    const size_t before = m_rows.size();
+    const size_t count =
+        m_application != nullptr ? size_t(m_application->GetStatistic(kAccountCount) + 0.5) : 0;
+    for (size_t i = before; i < count; ++i) {
+        const auto* account = static_cast<const QQAccount*>(m_application->GetTableItem(kAccountTable, uint32_t(i)));
+        if (account == nullptr) {
+            break;
+        }
+        m_rows.push_back(account);
+    }
+    if (m_rows.size() != size_t(GetItemCount())) {
+        SetItemCount(long(m_rows.size()));
+    }
+    Refresh(false);
+}
+
+void QQListCtrl::OnUpdate(UpdateEvent& event) {
+    if (event.m_reason == 1) {
+        // The records go with the reset: drop every pointer before reading again.
+        m_rows.clear();
+        SetItemCount(0);
+        Refresh(true);
+        return;
+    }
+    Reload();
+}
+
+wxString QQListCtrl::OnGetItemText(long item, long column) const {
+    if (item < 0 || size_t(item) >= m_rows.size()) {
+        return wxString();
+    }
+    const QQAccount& account = *m_rows[size_t(item)];
+    switch (column) {
+        case 0: return wxString::Format("%u", account.number);
+        case 1: return wxString::FromUTF8(account.client.ToString());
+        case 2: return wxString::Format("0x%04X", account.clientVersion);
+        case 3: return wxString::FromUTF8(VaeUtil::ToAbsTimeString(account.firstTime, 1));
+        case 4: return wxString::FromUTF8(VaeUtil::ToAbsTimeString(account.lastTime.Get(), 1));
+        default: return wxString();
+    }
+}
+
+int QQListCtrl::OnGetItemColumnImage(long item, long column) const {
+    return column == 0 ? 0 : ListCtrlEx::OnGetItemColumnImage(item, column);
+}
+
+void QQListCtrl::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
+    if (rightClick.GetIndex() < 0 || size_t(rightClick.GetIndex()) >= m_rows.size()) {
+        return;
+    }
+    AddStandardMenuItems(menu);
+    menu->AppendSeparator();
+    auto* jump = new wxMenuItem(menu, kJumpToHost,
+                                _("Jump to Host ") + OnGetItemText(rightClick.GetIndex(), 1));
+    static const wxBitmap* bitmap = BitmapCache::Instance()->GetBitmap("dissect_goto.png");
+    jump->SetBitmap(*bitmap);
+    menu->Append(jump);
+}
+
+void QQListCtrl::OnJumpToHost(wxCommandEvent&) {
+    const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row < 0 || size_t(row) >= m_rows.size()) {
+        return;
+    }
+    TarvineRoot::Instance()->JumpToHost(m_rows[size_t(row)]->client);
+}
+
+bool QQListCtrl::SortItems(int column, bool descending) {
+    if (column < 0) {
+        return false;
+    }
+    auto key = [column](const QQAccount* a, const QQAccount* b) {
+        switch (column) {
+            case 0: return a->number < b->number;
+            case 1: return a->client.bytes.view() < b->client.bytes.view();
+            case 2: return a->clientVersion < b->clientVersion;
+            case 3: return a->firstTime < b->firstTime;
+            default: return a->lastTime.Get() < b->lastTime.Get();
+        }
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QQAccount* a, const QQAccount* b) {
+        return descending ? key(b, a) : key(a, b);
+    });
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The "QQ Accounts" page of the QQ application: one row per account the
+// application saw, with the client's address, the client version and when the
+// account was first and last seen. Rows point at the application's records, so
+// their texts follow the records; new accounts are appended at each refresh, and
+// only a reset empties the list. A row's context menu jumps to its client host.
+// GUI thread only.
+
+#include <vector>
+
+#include "gui/kit/ListCtrlEx.h"
+
+class AppObject;
+class UpdateEvent;
+struct QQAccount;
+
+class QQListCtrl : public ListCtrlEx {
+public:
+    static constexpr int kJumpToHost = 6099;
+
+    // application: the QQ application object, not owned.
+    QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id);
+
+    // Appends the accounts seen since the last reload.
+    void Reload();
+    const std::vector<const QQAccount*>& GetRows() const { return m_rows; }
+
+    wxString OnGetItemText(long item, long column) const override;
+
+protected:
+    int OnGetItemColumnImage(long item, long column) const override;
+    void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override;
+    bool SortItems(int column, bool descending) override;
+
+private:
+    void OnUpdate(UpdateEvent& event);
+    void OnJumpToHost(wxCommandEvent& event);
+
+    AppObject* m_application;
+    std::vector<const QQAccount*> m_rows;
+};

@@ -1,0 +1,48 @@
+#include "gui/packet/SequenceChart.h"
+
+#include "gui/packet/SequenceModel.h"
+
+SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style)
+    : wxGrid(parent, id, pos, size, style), m_model(table) {
+    SetDefaultCellFont(parent->GetFont());
+    SetLabelFont(parent->GetFont());
+    EnableEditing(false);
+    EnableDragRowSize(false);
+    EnableGridLines(false);
+    SetRowLabelSize(0);
+    SetColLabelSize(20);
+    SetTable(table, true, wxGrid::wxGridSelectRows);
+    SetDefaultRowSize(46, true);
+    for (int col = 0; col < table->GetNumberCols(); ++col) {
+        SetColSize(col, table->GetColWidth(col));
+        if (table->IsMessageColumn(col)) {
+            SetColMinimalWidth(col, 120);
+        }
+    }
+    Bind(wxEVT_GRID_COL_SIZE, &SequenceChart::OnColSize, this);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &SequenceChart::OnCellLeftClick, this);
+    GetGridWindow()->Bind(wxEVT_MOTION, &SequenceChart::OnMotion, this);
+}
+
+void SequenceChart::OnColSize(wxGridSizeEvent& event) {
+    // The arrow's angle and text box follow the message columns' width.
+    if (m_model->IsMessageColumn(event.GetRowOrCol())) {
+        ForceRefresh();
+    }
+    event.Skip();
+}
+
+void SequenceChart::OnCellLeftClick(wxGridEvent& event) {
+    Refresh(false);
+    event.Skip();
+}
+
+void SequenceChart::OnMotion(wxMouseEvent& event) {
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    const int row = YToRow(at.y);
+    const int col = XToCol(at.x);
+    const bool overMessage = row != wxNOT_FOUND && col != wxNOT_FOUND && m_model->IsMessageColumn(col);
+    GetGridWindow()->SetCursor(overMessage ? wxCursor(wxCURSOR_HAND) : *wxSTANDARD_CURSOR);
+    event.Skip();
+}

@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <wx/testing.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basekit/HeaderFieldInfo.h"
+#include "basekit/ProtocolTree.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/JobExecutor.h"
+#include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketCommandIds.h"
+#include "gui/packet/PacketFindDlg.h"
+#include "gui/packet/PacketHexCtrl.h"
+#include "gui/packet/PacketListCtrl.h"
+#include "gui/packet/PacketPanel.h"
+#include "gui/shell/PageType.h"
+#include "gui/shell/TracePageContext.h"
+#include "gui/shell/UpdateEvent.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IDissectConfig.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "probecore/include/RuleData.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+// The packet pane over the real engine: the module root on the test's folder, a
+// shared capture loaded through the trace-file manager, the pane on a test frame.
+namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+
+// One column of a capture's reference table, by header name, one entry a frame.
+std::vector<std::string> ReferenceColumn(const std::string& capture, const std::string& name) {
+    std::ifstream in(kCaptures + capture + ".fields.tsv");
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> header;
+    std::stringstream heads(line);
+    for (std::string cell; std::getline(heads, cell, '\t');) {
+        header.push_back(cell);
+    }
+    size_t column = 0;
+    while (column < header.size() && header[column] != name) {
+        ++column;
+    }
+    std::vector<std::string> values;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) {
+            cells.push_back(cell);
+        }
+        values.push_back(column < cells.size() ? cells[column] : std::string());
+    }
+    return values;
+}
+
+// Runs call, answering the message box it shows with OK; returns its text.
+wxString AnswerMessageBox(const std::function<void()>& call) {
+    wxString message;
+    wxTEST_DIALOG(call(), guitest::MessageAnswer(&message));
+    return message;
+}
+
+class PacketPane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IModuleRoot::Initialize(guitest::TestHome() + "program");
+        SetConfigManager(IModuleRoot::GetConfigManager());
+    }
+    void TearDown() override {
+        if (frame.get() != nullptr) {
+            frame->DestroyChildren();
+        }
+        guitest::Pump(20);
+        page.reset();
+        SetConfigManager(nullptr);
+        IModuleRoot::RealseInstance();
+    }
+
+    // Loads a copy of a shared capture and builds the pane over it.
+    PacketPanel* Open(const std::string& capture) {
+        const std::string path = guitest::TestHome() + capture;
+        EXPECT_TRUE(wxCopyFile(kCaptures + capture, path));
+        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+        EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
+        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, file->GetVaEngine(),
+                                                  file->GetDissectEngine());
+        page->SetTraceFileObj(file);
+        pane = new PacketPanel(frame.get(), page.get(), false);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(pane, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        guitest::Pump(100);
+        return pane;
+    }
+    IDissectEngine* Engine() const { return file->GetDissectEngine(); }
+    PacketListCtrl* List() const { return pane->GetList(); }
+    wxString Cell(long row, int code) const {
+        const std::vector<int>& codes = List()->GetColumnCodes();
+        for (size_t i = 0; i + 1 < codes.size(); ++i) {
+            if (codes[i] == code) {
+                return List()->GetItemText(row, int(i + 1));
+            }
+        }
+        return "<column not shown>";
+    }
+    void Command(wxWindow* target, int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(event);
+        guitest::Pump(30);
+    }
+    // Selects row r as a click would (the list's focused-row event decodes it).
+    void Focus(long row) {
+        List()->SelectOnly(row);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+    }
+    // The top-level decode items: their nodes in order.
+    std::vector<ProtocolTree*> Layers() const {
+        std::vector<ProtocolTree*> layers;
+        DetailTreeCtrl* tree = pane->GetTree();
+        if (tree->GetCount() == 0) {
+            return layers;
+        }
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            layers.push_back(tree->GetNode(item));
+        }
+        return layers;
+    }
+    // The top-level item of the layer with that abbreviation ("IP", "TCP").
+    wxTreeItemId Layer(const char* abbrev) const {
+        DetailTreeCtrl* tree = pane->GetTree();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            if (tree->GetNode(item)->GetAbbrev() == abbrev) {
+                return item;
+            }
+        }
+        return wxTreeItemId();
+    }
+    // The first item below item (depth first) whose node covers exactly these bytes.
+    wxTreeItemId FindItem(const wxTreeItemId& item, uint32_t offset, uint32_t length) const {
+        DetailTreeCtrl* tree = pane->GetTree();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie)) {
+            ProtocolTree* node = tree->GetNode(child);
+            if (node != nullptr && node->offset == offset && node->length == length) {
+                return child;
+            }
+            const wxTreeItemId found = FindItem(child, offset, length);
+            if (found.IsOk()) {
+                return found;
+            }
+        }
+        return wxTreeItemId();
+    }
+
+    guitest::TestFrame frame{wxSize(1100, 760), "packets"};
+    ITraceFileObj* file = nullptr;
+    std::unique_ptr<TracePageContext> page;
+    PacketPanel* pane = nullptr;
+};
+
+TEST_F(PacketPane, OpensWithEveryPacketRowZeroDecodedAndProtocolColours) {
+    Open("http.pcap");
+    const std::vector<std::string> protocols = ReferenceColumn("http.pcap", "_ws.col.Protocol");
+    ASSERT_EQ(List()->GetItemCount(), long(protocols.size()));
+    EXPECT_EQ(pane->GetCountText()->GetValue(), "100");
+    EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
+    // Row 0 is selected, focused and decoded when the pane opens.
+    EXPECT_EQ(pane->GetCurrentRow(), 0);
+    EXPECT_EQ(List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    ASSERT_GE(Layers().size(), 2u);
+    EXPECT_EQ(pane->GetHex()->GetBytesPerLine(), 16);
+
+    // The painted rows came through the cache: the first rows read their texts.
+    ASSERT_TRUE(guitest::PumpUntil([&] { return List()->GetCache().Contains(0); }));
+    EXPECT_EQ(Cell(0, 0), "1");
+    EXPECT_EQ(Cell(0, 10), "ARP");
+    EXPECT_TRUE(Cell(0, 12).Contains("Who has 10.99.1.20")) << Cell(0, 12);
+    EXPECT_EQ(Cell(2, 10), "TCP");
+    EXPECT_EQ(Cell(5, 10), "HTTP");
+
+    // Colours: the decode settings' colours by protocol while colouring is on.
+    IDissectConfig* config = IModuleRoot::GetConfigManager()->GetDissectConfig();
+    std::vector<ProtocolColor> colours;
+    config->GetProtocolColors(colours);
+    auto colourOf = [&](const std::string& protocol) {
+        for (const ProtocolColor& c : colours) {
+            if (c.protocol == protocol) {
+                return c;
+            }
+        }
+        return ProtocolColor();
+    };
+    ASSERT_TRUE(config->IsColorize());
+    for (long row : {0L, 2L, 5L}) {
+        const ProtocolColor expected = colourOf(Cell(row, 10).ToStdString());
+        wxItemAttr* attr = List()->OnGetItemAttr(row);
+        ASSERT_NE(attr, nullptr) << row;
+        const uint32_t back = expected.backColor;
+        EXPECT_EQ(attr->GetBackgroundColour(), wxColour((back >> 16) & 0xFF, (back >> 8) & 0xFF, back & 0xFF))
+            << row;
+    }
+    guitest::SaveScreenshot(frame.get(), "packet_page_http");
+    // The colour tool switches colouring off for every row at the next paint.
+    Command(pane, ID_PKT_COLORIZE);
+    EXPECT_FALSE(config->IsColorize());
+    EXPECT_EQ(List()->OnGetItemAttr(0), nullptr);
+    Command(pane, ID_PKT_COLORIZE);
+    EXPECT_TRUE(config->IsColorize());
+}
+
+TEST_F(PacketPane, DecodeTreeKeepsExpansionFromPacketToPacket) {
+    Open("http.pcap");
+    Focus(5);  // GET /
+    std::vector<ProtocolTree*> layers = Layers();
+    ASSERT_GE(layers.size(), 5u);  // Frame, Ethernet, IP, TCP, HTTP
+    DetailTreeCtrl* tree = pane->GetTree();
+    const wxTreeItemId ipItem = Layer("IP");
+    ASSERT_TRUE(ipItem.IsOk());
+    ProtocolTree* ip = tree->GetNode(ipItem);
+    ASSERT_EQ(ip->GetType(), FT_PROTOCOL);
+    const int ipId = ip->id;
+    const wxString name = wxString::FromUTF8(std::string(ip->GetName()));
+    // A layer never expanded shows "abbrev:" padded to 23 and its summary.
+    EXPECT_FALSE(tree->IsExpanded(ipItem));
+    EXPECT_EQ(tree->GetItemText(ipItem), DetailTreeCtrl::ItemText(*ip, true));
+    EXPECT_EQ(tree->GetItemText(ipItem).Find(':'), long(std::string(ip->GetAbbrev()).size()));
+    tree->Expand(ipItem);
+    guitest::Pump(20);
+    EXPECT_EQ(tree->GetItemText(ipItem), name);
+    EXPECT_TRUE(tree->IsRemembered(ipId));
+
+    Focus(9);  // GET /style.css: its IP layer opens expanded and shows its name
+    const wxTreeItemId nextIp = Layer("IP");
+    EXPECT_TRUE(tree->IsExpanded(nextIp));
+    EXPECT_EQ(tree->GetItemText(nextIp), name);
+    // The TCP layer was never expanded: it shows its one-line summary.
+    EXPECT_FALSE(tree->IsExpanded(Layer("TCP")));
+    EXPECT_NE(tree->GetItemText(Layer("TCP")).Find(':'), wxNOT_FOUND);
+    guitest::SaveScreenshot(frame.get(), "packet_page_tree_expanded");
+
+    // Collapsing is remembered the same way.
+    tree->Collapse(nextIp);
+    EXPECT_FALSE(tree->IsRemembered(ipId));
+    Focus(5);
+    EXPECT_FALSE(tree->IsExpanded(Layer("IP")));
+}
+
+TEST_F(PacketPane, BytesAndTreeNodesSelectEachOther) {
+    Open("http.pcap");
+    Focus(5);
+    DetailTreeCtrl* tree = pane->GetTree();
+    PacketHexCtrl* hex = pane->GetHex();
+    // The IPv4 source address field: 4 bytes at 26 of an Ethernet frame.
+    const wxTreeItemId source = FindItem(Layer("IP"), 26, 4);
+    ASSERT_TRUE(source.IsOk());
+    tree->SelectItem(source);
+    guitest::Pump(20);
+    EXPECT_EQ(hex->GetSelectionText(), "0A 63 01 0A");
+
+    // A click on a byte of the destination address selects its field.
+    wxCommandEvent click(wxEVT_HEX_EDITOR_CLICKED, ID_PACKET_HEX);
+    click.SetInt(31);
+    click.SetEventObject(hex);
+    hex->GetEventHandler()->ProcessEvent(click);
+    guitest::Pump(20);
+    ProtocolTree* selected = tree->GetNode(tree->GetSelection());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->offset, 30u);
+    EXPECT_EQ(selected->length, 4u);
+    EXPECT_EQ(hex->GetSelectionText(), "0A 63 01 14");
+
+    // A byte beyond every node (past the frame) selects nothing.
+    EXPECT_EQ(tree->SelectByOffset(100000), nullptr);
+    // Copy Tree of the IP layer: its line, then each field one tab deeper.
+    tree->SelectItem(Layer("IP"));
+    const wxString branch = tree->GetCopyTreeText();
+    EXPECT_TRUE(branch.StartsWith(tree->GetItemText(Layer("IP")) + "\r\n\t")) << branch;
+    EXPECT_FALSE(branch.EndsWith("\r\n"));
+    EXPECT_EQ(tree->GetCopyText(), tree->GetItemText(Layer("IP")));
+}
+
+TEST_F(PacketPane, HexRowsAndEncodingFromTheMenu) {
+    Open("http.pcap");
+    Focus(5);
+    PacketHexCtrl* hex = pane->GetHex();
+    wxMenu* menu = hex->GetContextMenu();
+    for (int count : {32, 8, 10, 16}) {
+        Command(hex, PacketHexCtrl::kBytesPerRowBase + count);
+        EXPECT_EQ(hex->GetBytesPerLine(), count);
+        for (int other : {0, 8, 10, 16, 32}) {
+            EXPECT_EQ(menu->IsChecked(PacketHexCtrl::kBytesPerRowBase + other), other == count) << count;
+        }
+    }
+    Command(hex, PacketHexCtrl::kBytesPerRowBase);  // Auto: as many as the width holds
+    EXPECT_EQ(hex->GetBytesPerLineSetting() <= 0, true);
+    EXPECT_TRUE(menu->IsChecked(PacketHexCtrl::kBytesPerRowBase));
+    EXPECT_GE(hex->GetBytesPerLine(), 4);
+    Command(hex, 6001);  // EBCDIC
+    EXPECT_TRUE(hex->IsEbcdic());
+    EXPECT_TRUE(menu->IsChecked(6001));
+    EXPECT_FALSE(menu->IsChecked(6000));
+    guitest::SaveScreenshot(frame.get(), "packet_page_hex_ebcdic_auto");
+    Command(hex, 6000);
+    EXPECT_FALSE(hex->IsEbcdic());
+    EXPECT_FALSE(menu->IsChecked(6001));
+    Command(hex, 6002);  // header off
+    EXPECT_FALSE(hex->IsHeaderShown());
+    EXPECT_FALSE(menu->IsChecked(6002));
+}
+
+TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
+    Open("http.pcap");
+    const std::vector<std::string> src = ReferenceColumn("http.pcap", "tcp.srcport");
+    const std::vector<std::string> dst = ReferenceColumn("http.pcap", "tcp.dstport");
+    std::vector<long> expected;
+    for (size_t i = 0; i < src.size(); ++i) {
+        if (src[i] == "80" || dst[i] == "80") {
+            expected.push_back(long(i));
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    FilterData filter;
+    filter.SetName(L"web");
+    auto* ports = new RuleDataPort;
+    ports->SetDirection(PAIR_EITHER);
+    ports->SetPorts1(PORT_LIST, "80");
+    ports->SetPorts2(PORT_ANY, "");
+    filter.AddRuleData(ports);
+    Focus(3);
+    pane->ApplyFilter(&filter);
+    guitest::Pump(50);
+    EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "web");
+    EXPECT_EQ(pane->GetCountText()->GetValue(), wxString::Format("%zu/100", expected.size()));
+    EXPECT_EQ(List()->GetItemCount(), long(expected.size()));
+    // The history of the old set is gone; row 0 of the new set is shown.
+    EXPECT_TRUE(pane->GetBackHistory().empty());
+    EXPECT_EQ(pane->GetCurrentRow(), 0);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return List()->GetCache().Contains(0); }));
+    EXPECT_EQ(Cell(0, 0), wxString::Format("%ld", expected[0] + 1));
+    guitest::SaveScreenshot(frame.get(), "packet_page_filtered");
+
+    // Go to a hidden packet: the box names it; a shown one is selected.
+    const wxString box = AnswerMessageBox([&] { pane->GoToPacket(0); });  // ARP: hidden
+    EXPECT_EQ(box, "The Packet number is out range or the packet is currently hidden.");
+    pane->GoToPacket(int32_t(expected[3]));
+    guitest::Pump(30);
+    EXPECT_EQ(pane->GetCurrentRow(), 3);
+
+    Command(pane, ID_PKT_REMOVE_FILTER);
+    EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
+    EXPECT_EQ(pane->GetCountText()->GetValue(), "100");
+    EXPECT_EQ(List()->GetItemCount(), 100);
+    EXPECT_FALSE(Engine()->IsFiltered());
+}
+
+TEST_F(PacketPane, FilterWithoutAThreadChangesNothing) {
+    Open("http.pcap");
+    FilterData filter;
+    filter.SetName(L"never");
+    FailNextJobThreadStart();
+    pane->ApplyFilter(&filter);
+    EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
+    EXPECT_EQ(List()->GetItemCount(), 100);
+    EXPECT_FALSE(Engine()->IsFiltered());
+    EXPECT_FALSE(List()->IsFetchingHeld());
+}
+
+TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
+    Open("http.pcap");
+    const std::vector<std::string> info = ReferenceColumn("http.pcap", "_ws.col.Info");
+    std::vector<long> getRows;
+    for (size_t i = 0; i < info.size(); ++i) {
+        if (info[i].rfind("GET ", 0) == 0) {
+            getRows.push_back(long(i));
+        }
+    }
+    ASSERT_GE(getRows.size(), 2u);
+    pane->ShowFindDialog();
+    PacketFindDlg* dialog = pane->GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    guitest::Pump(50);
+    dialog->GetTextField()->ChangeValue("GET /");
+    ASSERT_TRUE(guitest::PressButton(dialog, wxID_OK));
+    guitest::Pump(50);
+    EXPECT_EQ(pane->GetCurrentRow(), getRows[0]);
+    guitest::SaveScreenshot(dialog, "packet_find_dialog");
+    // F3 goes on after the found row; with the dialog closed as well.
+    Command(pane, ID_PKT_FIND_NEXT);
+    EXPECT_EQ(pane->GetCurrentRow(), getRows[1]);
+    ASSERT_TRUE(guitest::PressButton(dialog, wxID_CANCEL));
+    guitest::Pump(30);
+    EXPECT_EQ(pane->GetFindDialog(), nullptr);
+    Command(pane, ID_PKT_FIND_NEXT);
+    EXPECT_EQ(pane->GetCurrentRow(), getRows[2 < getRows.size() ? 2 : 1]);
+
+    // Hex: "47 45 54 20 2f" ("GET /") in the packet bytes, whatever scope was chosen.
+    PacketFindOptions& options = pane->GetFindOptions();
+    options = PacketFindOptions();
+    options.kind = PacketFindOptions::KIND_HEX;
+    options.pattern = "47 45 54 20 2f";
+    options.scope = PacketFindOptions::SCOPE_BYTES;
+    Focus(0);
+    Command(pane, ID_PKT_FIND_NEXT);
+    EXPECT_EQ(pane->GetCurrentRow(), getRows[0]);
+
+    // EBCDIC: the EBCDIC bytes of "GET" are in no packet: the not-found box.
+    options = PacketFindOptions();
+    options.pattern = "GET";
+    options.encoding = PacketFindOptions::ENCODING_EBCDIC;
+    options.scope = PacketFindOptions::SCOPE_BYTES;
+    Focus(0);
+    wxString box = AnswerMessageBox([&] { Command(pane, ID_PKT_FIND_NEXT); });
+    EXPECT_EQ(box, "\"GET\"  not found in packet bytes!");
+    EXPECT_EQ(pane->GetCurrentRow(), 0) << "the selection does not move";
+
+    // From the last row nothing is searched: not found.
+    options = PacketFindOptions();
+    options.pattern = "HTTP";
+    Focus(99);
+    box = AnswerMessageBox([&] { Command(pane, ID_PKT_FIND_NEXT); });
+    EXPECT_EQ(box, "\"HTTP\"  not found in packet summary!");
+}
+
+TEST_F(PacketPane, FindDialogRefusesMalformedHexAndDisablesStringOptions) {
+    Open("http.pcap");
+    pane->ShowFindDialog();
+    PacketFindDlg* dialog = pane->GetFindDialog();
+    wxWindow* hexButton = dialog->FindWindow(PacketFindDlg::ID_HEX);
+    ASSERT_NE(hexButton, nullptr);
+    wxCommandEvent choose(wxEVT_RADIOBUTTON, PacketFindDlg::ID_HEX);
+    choose.SetEventObject(hexButton);
+    dialog->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(dialog->IsHexMode());
+    EXPECT_FALSE(dialog->FindWindow(PacketFindDlg::ID_SCOPE)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(PacketFindDlg::ID_ENCODING)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(PacketFindDlg::ID_CASE)->IsEnabled());
+    dialog->GetTextField()->ChangeValue("0a1b");
+    const wxString box = AnswerMessageBox([&] { guitest::PressButton(dialog, wxID_OK); });
+    EXPECT_EQ(box, "Text format invalid!");
+    EXPECT_TRUE(pane->GetFindOptions().pattern.empty()) << "the options are not changed";
+    // A valid hex text searches the packet bytes, case-sensitive.
+    pane->GetFindOptions().scope = PacketFindOptions::SCOPE_DETAIL;
+    pane->GetFindOptions().caseSensitive = false;
+    dialog->GetTextField()->ChangeValue("0a 1B ff");
+    // 0a 1b ff is in no packet of the capture: the not-found box.
+    EXPECT_EQ(AnswerMessageBox([&] { guitest::PressButton(dialog, wxID_OK); }),
+              "\"0a 1B ff\"  not found in packet bytes!");
+    EXPECT_EQ(pane->GetFindOptions().kind, PacketFindOptions::KIND_HEX);
+    EXPECT_EQ(pane->GetFindOptions().pattern, "0a 1B ff");
+    EXPECT_EQ(pane->GetFindOptions().scope, PacketFindOptions::SCOPE_BYTES);
+    EXPECT_TRUE(pane->GetFindOptions().caseSensitive);
+}
+
+TEST_F(PacketPane, SaveSelectedIsReadBackByOurReader) {
+    Open("http.pcap");
+    List()->SelectOnly(2);
+    List()->SelectItem(5);
+    List()->SelectItem(9);
+    guitest::Pump(20);
+    const std::string saved = guitest::TestHome() + "selected.pcap";
+    pane->SaveSelected(saved, 0);
+    ITraceFileObj* back = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(saved);
+    ASSERT_EQ(back->Load(saved, nullptr, nullptr), 1u);
+    IDissectEngine* read = back->GetDissectEngine();
+    ASSERT_EQ(read->GetPacketCount(), 3u);
+    const long rows[] = {2, 5, 9};
+    for (uint32_t i = 0; i < 3; ++i) {
+        FrameData original{};
+        FrameData copy{};
+        ASSERT_EQ(Engine()->GetPacket(uint32_t(rows[i]), &original), RESULT_OK);
+        const std::string a(reinterpret_cast<const char*>(original.data), original.capturedLength);
+        ASSERT_EQ(read->GetPacket(i, &copy), RESULT_OK);
+        const std::string b(reinterpret_cast<const char*>(copy.data), copy.capturedLength);
+        EXPECT_EQ(a, b) << i;
+        EXPECT_EQ(original.timestamp, copy.timestamp) << i;
+    }
+}
+
+TEST_F(PacketPane, HistoryAndViewToggles) {
+    Open("http.pcap");
+    for (long row = 1; row <= 103; ++row) {
+        Focus(row % 100);
+    }
+    // 101 rows at most: the oldest went.
+    ASSERT_EQ(pane->GetBackHistory().size(), PacketPanel::kHistoryLimit + 1);
+    EXPECT_EQ(pane->GetBackHistory().back(), 2);
+    Command(pane, ID_PKT_GO_BACK);
+    EXPECT_EQ(pane->GetCurrentRow(), 2);
+    EXPECT_EQ(pane->GetForwardHistory().size(), 1u);
+    Command(pane, ID_PKT_GO_FORWARD);
+    EXPECT_EQ(pane->GetCurrentRow(), 3);
+
+    wxAuiToolBar* tools = pane->GetToolBar();
+    auto toggle = [&](int id) {
+        tools->ToggleTool(id, !tools->GetToolToggled(id));
+        Command(pane, id);
+    };
+    toggle(ID_PKT_SHOW_DETAIL);
+    toggle(ID_PKT_SHOW_HEX);
+    EXPECT_FALSE(pane->GetOuterSplitter()->IsSplit());
+    EXPECT_FALSE(pane->GetInnerSplitter()->IsShown());
+    Command(pane, ID_PKT_ORIENTATION);  // only... nothing shown: nothing moves
+    toggle(ID_PKT_SHOW_HEX);
+    EXPECT_TRUE(pane->GetOuterSplitter()->IsSplit());
+    EXPECT_FALSE(pane->GetInnerSplitter()->IsSplit());
+    EXPECT_EQ(pane->GetInnerSplitter()->GetWindow1(), pane->GetHex());
+    EXPECT_TRUE(pane->GetHex()->IsShown());
+    EXPECT_FALSE(pane->GetTree()->IsShown());
+    toggle(ID_PKT_SHOW_DETAIL);
+    EXPECT_TRUE(pane->GetInnerSplitter()->IsSplit());
+    EXPECT_EQ(pane->GetInnerSplitter()->GetSplitMode(), wxSPLIT_VERTICAL) << "side by side after the flip";
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame.get(), "packet_page_side_by_side");
+}
+
+}  // namespace
