@@ -20,6 +20,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/packet/ShowSaveAsDialog.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/LoadFileJob.h"
 #include "gui/shell/MainFrame.h"
@@ -59,31 +60,6 @@ wxString CanonicalPath(const wxString& path) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(text, ec);
     return ec ? path : wxString::FromUTF8(absolute.lexically_normal().string());
-}
-
-// The save dialog of the packet views: the four formats, starting in the last
-// folder, which it stores on OK. fileType: 0 libpcap, 1 Sniffer DOS, 2 ClearSight.
-bool AskSavePath(wxWindow* parent, const wxString& defaultName, wxString& path, int& fileType) {
-    IGeneralConfig* general = GetGeneralConfig();
-    wxFileDialog dialog(parent, _("Save As"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
-                        defaultName,
-                        "NAI sniffer DOS file(*.enc)|*.enc"
-                        "|Libpcap, Tcpdump, Ethereal...(*.pcap)|*.pcap"
-                        "|Libpcap, Tcpdump, Ethereal...(*.dmp)|*.dmp"
-                        "|ClearSight file(*.adc)|*.adc",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
-        return false;
-    }
-    if (general != nullptr) {
-        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
-    }
-    static const int kTypes[] = {1, 0, 0, 2};
-    const int filter = dialog.GetFilterIndex();
-    fileType = filter >= 0 && filter < 4 ? kTypes[filter] : 0;
-    path = dialog.GetPath();
-    return true;
 }
 
 IDissectEngine* DissectEngineOf(ICaptureObj* object) {
@@ -431,7 +407,7 @@ bool MainFrame::SaveToFile(const wxString& defaultName, T* object) {
     }
     wxString path;
     int fileType = 0;
-    if (!AskSavePath(this, defaultName, path, fileType)) {
+    if (!ShowSaveAsDialog(defaultName, path, fileType)) {
         return false;
     }
     // Writing over an open trace file would pull the file from under its page.
