@@ -228,8 +228,14 @@ bool DrawThrobber(const Theme& theme, int size, wxImageArray& frames) {
                 continue;
             }
             frame.ClearAlpha();
+            // GIF frames hold at most 256 colours. The default flags add twenty
+            // Windows system colours on top of the count asked for, past the
+            // end of the 256-entry palette, so ask without them.
             wxImage reduced;
-            wxQuantize::Quantize(frame, reduced, 255);
+            if (!wxQuantize::Quantize(frame, reduced, 255, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE) ||
+                !reduced.IsOk() || reduced.GetSize() != frame.GetSize()) {
+                return false;
+            }
             frames.Add(reduced);
         }
     }
