@@ -317,6 +317,25 @@ TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini"), "Language=9\n");
 }
 
+TEST(ConfigManagerLocalTest, UnreadableLanguageFileIsLoggedAndKept) {
+    TempDir dir;
+    WriteFile(dir.Path() + "tarvine.ini", "Language=7\n");
+    chmod((dir.Path() + "tarvine.ini").c_str(), 0);
+    ConfigManagerLocal manager;
+    LogCapture log;
+    {
+        const filetest::FileAccessCheck access;
+        EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+        EXPECT_NE(log.Text().find("Failed to open " + dir.Path() + "tarvine.ini: Permission denied"),
+                  std::string::npos)
+            << log.Text();
+        manager.SetLanguage(dir.Path(), 9);
+    }
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 9);
+    chmod((dir.Path() + "tarvine.ini.bak").c_str(), 0600);
+    EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini.bak"), "Language=7\n");
+}
+
 TEST(ConfigManagerLocalTest, LanguageOutOfRangeReadsAsUnknown) {
     TempDir dir;
     WriteFile(dir.Path() + "tarvine.ini", "Language=-5\n");
