@@ -13,10 +13,16 @@
 //
 // BM_PendingMemory: resident memory of an engine holding 500 000 pending flows
 // (TCP SYNs to ports nobody claims), against the same engine before them.
+//
+// BM_OneFlowSegments: one crafted TCP connection to HTTP: a segment 400 000 bytes
+// ahead opens one hole, then 200 000 one-byte segments fall inside it, each
+// splitting it again (the sequence hole list must stay capped: per-packet cost as
+// for in-order data). Reference: the same number of in-order one-byte segments.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -201,5 +207,65 @@ void BM_PendingMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PendingMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ethernet, IPv4 10.0.0.1 > 10.0.0.2, TCP 40000 > 80 with flags, seq and one byte
+// of data (none for a SYN), parsed into frame.
+void MakeSegment(std::vector<uint8_t>& bytes, ConstructFrame& frame, uint8_t flags, uint32_t seq, uint64_t time) {
+    const uint32_t payload = (flags & 0x02) != 0 ? 0 : 1;
+    bytes.assign(14 + 20 + 20 + payload, 'x');
+    uint8_t* p = bytes.data();
+    const uint8_t link[14] = {2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x08, 0x00};
+    std::copy(link, link + 14, p);
+    const uint8_t ip[20] = {0x45, 0, 0, uint8_t(40 + payload), 0, 1, 0, 0, 64, 6, 0, 0, 10, 0, 0, 1, 10, 0, 0, 2};
+    std::copy(ip, ip + 20, p + 14);
+    uint8_t* tcp = p + 34;
+    const uint8_t header[20] = {0x9c, 0x40, 0, 80, uint8_t(seq >> 24), uint8_t(seq >> 16), uint8_t(seq >> 8),
+                                uint8_t(seq), 0, 0, 0, 0, 0x50, flags, 0x20, 0, 0, 0, 0, 0};
+    std::copy(header, header + 20, tcp);
+    frame.data = p;
+    frame.capturedLength = frame.wireLength = uint32_t(bytes.size());
+    frame.timestamp = time;
+    frame.Construct(VaEngine::kCrcLength);
+}
+
+void BM_OneFlowSegments(benchmark::State& state, bool splitting) {
+    constexpr uint32_t kSegments = 200000;
+    constexpr uint32_t kIsn = 1000;
+    std::vector<uint8_t> bytes;
+    ConstructFrame frame;
+    uint64_t packets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = std::make_unique<VaEngine>(0, 0, 0, VaEngine::kCrcLength);
+        engine->GetNet().options.ipChecksum = false;
+        engine->GetNet().options.transChecksum = false;
+        engine->GetApp().AddApplication(kAppHttp, 10000, TRANSPORT_TCP, "80");
+        engine->Initialize();
+        uint64_t time = kSecond;
+        MakeSegment(bytes, frame, 0x02, kIsn, time);
+        engine->Process(frame);
+        MakeSegment(bytes, frame, 0x10, kIsn + 1, ++time);
+        engine->Process(frame);
+        if (splitting) {
+            MakeSegment(bytes, frame, 0x18, kIsn + 2 + 2 * kSegments, ++time);  // the hole before it
+            engine->Process(frame);
+        }
+        state.ResumeTiming();
+        for (uint32_t i = 0; i < kSegments; ++i) {
+            // Every other byte of the hole, or the next byte in order.
+            MakeSegment(bytes, frame, 0x18, kIsn + 2 + (splitting ? 2 * i + 1 : i), ++time);
+            engine->Process(frame);
+        }
+        packets += kSegments;
+        state.PauseTiming();
+        state.counters["retries"] = engine->GetStatistic(MakeStatisticId(kAppHttp, AppObject::APP_RETRIES));
+        engine.reset();
+        state.ResumeTiming();
+    }
+    SetPacketRate(state, packets);
+}
+
+BENCHMARK_CAPTURE(BM_OneFlowSegments, in_order_reference, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OneFlowSegments, splitting_one_hole, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

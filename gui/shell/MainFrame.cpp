@@ -450,7 +450,8 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
         if (!switched) {
             wxMessageDialog failed(nullptr,
                                    wxString(_("Something wrong during opening adapter")) + ": " +
-                                       ToWxString(adapter.description) + ".",
+                                       ToWxString(adapter.description) + ".\n\n" +
+                                       wxString::FromUTF8(IModuleRoot::GetMonitorObj()->GetLastErrorText()),
                                    _("Switch Adapter"), wxOK | wxICON_ERROR);
             failed.ShowModal();
             VaeLogger::AddLine("Restart failed during switching adapter!");

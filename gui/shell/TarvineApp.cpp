@@ -68,10 +68,12 @@ bool TarvineApp::OnInit() {
     wxSafeYield(nullptr, false);
     if (!monitoring) {
         // The frame still opens: trace files can be read without a live adapter.
-        wxMessageBox(wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
-                                        "empty. Switch Adapter chooses another one."),
-                                      ToWxString(adapter.description)),
-                     "Tarvine", wxOK | wxICON_ERROR, frame);
+        wxMessageBox(
+            wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
+                               "empty. Switch Adapter chooses another one."),
+                             ToWxString(adapter.description)) +
+                "\n\n" + wxString::FromUTF8(monitor != nullptr ? monitor->GetLastErrorText() : ""),
+            "Tarvine", wxOK | wxICON_ERROR, frame);
     }
     return true;
 }

@@ -115,6 +115,7 @@ CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     out.bufferInUse = m_buffer.GetBytesInUse();
     const double capacity = double(m_options.bufferSize) * 1048576;
     out.bufferUsage = capacity > 0 ? out.bufferInUse / capacity : 0.0;
+    out.packetsDropped = m_dropped.load(std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(m_nameLock);
     out.lastFileName = m_lastFileName;
     return out;
@@ -130,8 +131,7 @@ bool CaptureObjLocal::OnPacket(const ConstructFrame& frame) {
     if (m_filter != nullptr && !m_filter->Match(frame)) {
         return true;
     }
-    m_packetsCaptured.fetch_add(1, std::memory_order_relaxed);
-    m_bytesCaptured.fetch_add(frame.frameLength, std::memory_order_relaxed);
+    // Captured counts what the buffer keeps (or saved); a frame it cannot keep is dropped.
     if (!m_buffer.CanEverHold(frame.capturedLength)) {
         if (m_dropped.fetch_add(1, std::memory_order_relaxed) == 0) {
             VaeLogger::AddLineV("Capture: a frame of %u bytes does not fit the %u-byte buffer; not stored",
@@ -140,14 +140,21 @@ bool CaptureObjLocal::OnPacket(const ConstructFrame& frame) {
         return true;
     }
     if (m_buffer.Fits(frame.capturedLength)) {
-        m_buffer.Append(frame);
+        Keep(frame);
         return true;
     }
     return OnFull(frame);
 }
 
+void CaptureObjLocal::Keep(const ConstructFrame& frame) {
+    m_buffer.Append(frame);
+    m_packetsCaptured.fetch_add(1, std::memory_order_relaxed);
+    m_bytesCaptured.fetch_add(frame.frameLength, std::memory_order_relaxed);
+}
+
 bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     if (!m_options.autoSaveEnable || m_nextFileNumber > m_options.autoSaveCount) {
+        m_dropped.fetch_add(1, std::memory_order_relaxed);  // the frame that found it full
         EndFromReceiveThread();
         return false;
     }
@@ -184,10 +191,11 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     }
     m_jobReady.notify_one();
     if (last) {
+        m_dropped.fetch_add(1, std::memory_order_relaxed);  // not stored: the last file is full
         EndFromReceiveThread();
         return false;
     }
-    m_buffer.Append(frame);
+    Keep(frame);
     return true;
 }
 
@@ -210,8 +218,19 @@ void CaptureObjLocal::OnSaveFailed() {
     if (swapBack) {
         m_buffer.Publish(true);
         const uint32_t lost = m_buffer.GetPacketCount();
+        // They were counted as captured when stored: now they are dropped.
+        uint64_t lostBytes = 0;
+        for (uint32_t i = 0; i < lost; ++i) {
+            FrameData record;
+            if (m_buffer.GetPacket(i, nullptr, &record) == RESULT_OK) {
+                lostBytes += (record.wireLength != 0 ? record.wireLength : record.capturedLength) +
+                             m_buffer.GetCrcLength();
+            }
+        }
         m_saving.SwapWith(m_buffer);  // the buffer takes the failed block; the newer records go
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
+        m_packetsCaptured.fetch_sub(lost, std::memory_order_relaxed);
+        m_bytesCaptured.fetch_sub(lostBytes, std::memory_order_relaxed);
         if (lost > 0) {
             VaeLogger::AddLineV("Capture stopped after a failed auto-save; the %u packets received since "
                                 "were not kept", lost);

@@ -74,6 +74,8 @@ private:
 
     // Receive thread: a full buffer.
     bool OnFull(const ConstructFrame& frame);
+    // Stores frame (it fits) and counts it as captured.
+    void Keep(const ConstructFrame& frame);
     // Receive thread: the capture ends itself.
     void EndFromReceiveThread();
     // Receive thread: a failed save has been seen.

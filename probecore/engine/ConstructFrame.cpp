@@ -72,14 +72,17 @@ bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
         Construct(crcLength);
         return true;
     } catch (const std::exception& e) {
-        // The link step threw before it wrote anything: the fields stay reset.
+        // Fewer bytes than the link header were captured of a longer frame. The link
+        // step threw after its frame length and before anything else: the frame goes
+        // on unparsed, counted like a frame too short to parse.
         etherType = 0;
+        status = kStatusSliced;
         const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
         if ((count & (count - 1)) == 0) {
             VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
                                 packetIndex, e.what(), count);
         }
-        return false;
+        return true;
     }
 }
 

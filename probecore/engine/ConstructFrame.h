@@ -24,6 +24,7 @@ class PROBECORE_API ConstructFrame : public FrameBuffer {
 public:
     // status values set by the parser.
     static constexpr uint32_t kStatusTooShort = 3;  // under 14 bytes on the wire
+    static constexpr uint32_t kStatusSliced = 4;    // under 14 bytes captured of a longer frame
     static constexpr uint16_t kNoVlan = 0xFFFF;
     static constexpr uint32_t kNoFlow = 0xFFFFFFFF;
     static constexpr uint16_t kNoApp = 0xFFFF;
@@ -63,9 +64,10 @@ public:
 
     // Construct for a packet source: the frame exceptions are caught and logged
     // (the first and then every power-of-two occurrence in the process, with the
-    // count). True when the frame goes on to the engine, whatever Construct
-    // returned (a short or errored frame is still counted); false when it threw,
-    // and the record then holds no parsed field (etherType 0).
+    // count). Always true: every frame goes on to the engine, whatever Construct
+    // returned (a short or errored frame is still counted). A frame whose parse
+    // threw (fewer than 14 bytes captured of a longer one) gets status
+    // kStatusSliced and no parsed field but its frameLength (etherType 0).
     bool ConstructLogged(uint32_t crcLength);
 
     // Back to the parsed fields' reset values: addresses empty, vlanId untagged,

@@ -134,12 +134,9 @@ void DissectEngineLocal::ApplyFilter(const Filter* filter, ProgressCallback call
             continue;
         }
         frame.SetPacket(data, i);
-        try {
-            frame.Construct(crc);
-        } catch (const std::exception& e) {
-            VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)!", i, e.what());
-            continue;
-        }
+        // A record shorter than the link header is tested unparsed (length and error
+        // rules can still match it).
+        frame.ConstructLogged(crc);
         if (filter != nullptr && filter->Match(frame)) {
             m_filteredList.push_back(i);
         }

@@ -281,8 +281,10 @@ bool EventManagerLocal::Evaluate(StatisticEventRecord& record, uint64_t now, dou
         record.crossing = 0;
         return false;
     }
-    if (record.crossing == 0) {
-        record.latched = false;
+    // A crossing stamped after now was seen before the clock stepped back: the
+    // condition's time restarts here rather than waiting for that time to come.
+    if (record.crossing == 0 || record.crossing > now) {
+        record.latched = record.crossing != 0 && record.latched;
         record.crossing = now;
         return false;
     }

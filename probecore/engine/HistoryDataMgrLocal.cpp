@@ -35,7 +35,11 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
     const uint32_t seconds = uint32_t(nowNs / 1000000000);
     std::lock_guard lock(m_lock);
     for (const std::unique_ptr<Series>& series : m_series) {
-        if (series->nextTime > seconds) {
+        const uint32_t interval = series->key.interval == 0 ? 1 : series->key.interval;
+        // Not due yet, unless the next time lies more than one interval ahead: it came
+        // from a tick later than this one (one far-future packet, a clock stepped
+        // back), and waiting for it would stop the series.
+        if (series->nextTime > seconds && series->nextTime - seconds <= interval) {
             continue;
         }
         const double raw = m_engine.GetStatistic(series->key.id);
@@ -51,7 +55,7 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
             series->samples[series->writePos] = sample;
             series->writePos = series->writePos + 1 == series->capacity ? 0 : series->writePos + 1;
         }
-        series->nextTime = seconds + (series->key.interval == 0 ? 1 : series->key.interval);
+        series->nextTime = seconds + interval;
     }
 }
 

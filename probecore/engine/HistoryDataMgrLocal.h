@@ -35,8 +35,9 @@ public:
 
     // A new series for key, its ring reserved whole; a key kept already: nothing.
     void AddHistory(const HistoryKey& key);
-    // The tick's history step: every series that is due reads its statistic and
-    // appends one sample. nowNs: frame time in ns. Allocates nothing.
+    // The tick's history step: every series that is due (or whose next time lies
+    // more than an interval ahead of nowNs) reads its statistic and appends one
+    // sample. nowNs: frame time in ns. Allocates nothing.
     void Sample(uint64_t nowNs);
 
     // Samples a series of duration minutes at interval seconds keeps.

@@ -15,6 +15,7 @@
 #include "probecore/engine/CaptureObjLocal.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/PacketFeed.h"
 #include "probecore/engine/PcapLibrary.h"
 #include "probecore/engine/ThreadRealtimeRx.h"
 #include "probecore/engine/VaEngineLocal.h"
@@ -197,6 +198,7 @@ bool MonitorObjLocal::IsLinkUp() {
 bool MonitorObjLocal::Start(const AdapterInfo& adapter, const bool& promiscuous) {
     // Start is meant once; a second call replaces the engine after the thread is gone.
     StopThread();
+    m_lastError.clear();
     m_adapter = adapter;
     ZeroCounters();
     m_engine = std::make_unique<VaEngineLocal>(0, adapter.linkSpeed, 0);
@@ -208,16 +210,33 @@ bool MonitorObjLocal::Start(const AdapterInfo& adapter, const bool& promiscuous)
     if (adapter.type != AdapterInfo::NETWORK) {
         return true;  // the loopback pseudo adapter: an engine that receives nothing
     }
-    return StartThread(adapter, promiscuous);
+    PacketFeed feed;
+    if (!OpenFeed(adapter, promiscuous, feed)) {
+        return false;
+    }
+    return StartThread(feed);
 }
 
-bool MonitorObjLocal::StartThread(const AdapterInfo& adapter, const bool& promiscuous) {
+bool MonitorObjLocal::OpenFeed(const AdapterInfo& adapter, const bool& promiscuous, PacketFeed& feed) {
+    if (feed.Open(adapter, promiscuous)) {
+        return true;
+    }
+    VaeLogger::AddLine("Start packet feed failed!");
+    m_lastError = feed.GetError();
+    return false;
+}
+
+bool MonitorObjLocal::StartThread(PacketFeed& feed) {
     m_thread = ThreadRealtimeRx::GetInstance();
+    if (MonitorObjLocal* previous = m_thread->GetMonitor(); previous != nullptr && previous != this) {
+        previous->m_thread = nullptr;  // the process has one receive thread: it is ours now
+    }
     m_thread->SetMonitor(this);
     m_thread->SetConsumer(nullptr);
     m_analysisOff.store(false);
-    if (!m_thread->Start(adapter, promiscuous)) {
+    if (!m_thread->Start(feed)) {
         m_thread = nullptr;
+        m_lastError = "The thread receiving the adapter's packets could not be started.";
         return false;
     }
     return true;
@@ -228,7 +247,11 @@ void MonitorObjLocal::StopThread() {
         m_thread->Stop();
         m_thread = nullptr;
     }
-    ThreadRealtimeRx::DestroyInstance();
+    // The receive thread is the process's: only its own monitor destroys it.
+    ThreadRealtimeRx* instance = ThreadRealtimeRx::FindInstance();
+    if (instance != nullptr && instance->GetMonitor() == this) {
+        ThreadRealtimeRx::DestroyInstance();
+    }
     m_analysisOff.store(false);
 }
 
@@ -267,6 +290,15 @@ bool MonitorObjLocal::SwitchAdapter(const AdapterInfo& adapter, const bool& prom
     if (m_engine == nullptr) {
         return false;
     }
+    // The new adapter is opened first: when it cannot be, the monitor goes on where
+    // it was, its statistics untouched.
+    PacketFeed feed;
+    if (adapter.type == AdapterInfo::NETWORK && !OpenFeed(adapter, promiscuous, feed)) {
+        VaeLogger::AddLineV("Switching to the adapter %s failed; monitoring stays on %s.",
+                            adapter.name.c_str(), m_adapter.name.c_str());
+        return false;
+    }
+    m_lastError.clear();
     m_adapter = adapter;
     StopThread();
     m_engine->Reset();
@@ -275,7 +307,7 @@ bool MonitorObjLocal::SwitchAdapter(const AdapterInfo& adapter, const bool& prom
     if (adapter.type != AdapterInfo::NETWORK) {
         return true;
     }
-    return StartThread(adapter, promiscuous);
+    return StartThread(feed);
 }
 
 IVaEngine* MonitorObjLocal::GetVaEngine() {
@@ -319,10 +351,9 @@ void MonitorObjLocal::DetachCapture(CaptureObjLocal* capture) {
     }
 }
 
-bool MonitorObjLocal::OnPacket(ConstructFrame& frame) {
-    if (!frame.ConstructLogged(VaEngine::kCrcLength)) {
-        return false;
-    }
+void MonitorObjLocal::OnPacket(ConstructFrame& frame) {
+    // A frame too short to parse is still counted, and still handed on.
+    frame.ConstructLogged(VaEngine::kCrcLength);
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
         m_engine->Process(frame);
     }
@@ -331,7 +362,6 @@ bool MonitorObjLocal::OnPacket(ConstructFrame& frame) {
     m_secondPackets.store(m_secondPackets.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     m_secondBytes.store(m_secondBytes.load(std::memory_order_relaxed) + frame.frameLength,
                         std::memory_order_relaxed);
-    return true;
 }
 
 void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed) {

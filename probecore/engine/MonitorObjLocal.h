@@ -12,6 +12,7 @@
 class CaptureObjLocal;
 class ConstructFrame;
 class IConfigManager;
+class PacketFeed;
 class ThreadRealtimeRx;
 class VaEngineLocal;
 
@@ -45,6 +46,7 @@ public:
     uint64_t GetTotalPackets() override;
     bool IsLinkUp() override;
     uint32_t GetUtilization() override { return m_utilisation.load(std::memory_order_relaxed); }
+    std::string GetLastErrorText() const override { return m_lastError; }
 
     // The MAC address, link speed, carrier and MTU of the device adapter.name, from
     // the kernel; fields that cannot be read stay as they were. False when the
@@ -65,8 +67,8 @@ public:
     void DetachCapture(CaptureObjLocal* capture);
 
     // Receive thread. Parses frame and runs the engine (unless the analysis is off)
-    // and counts it; false when the frame could not be parsed (logged).
-    bool OnPacket(ConstructFrame& frame);
+    // and counts it; a frame too short to parse is counted unparsed.
+    void OnPacket(ConstructFrame& frame);
     // Receive thread: closes the second: utilisation, totals, then the engine's tick
     // (unless the analysis is off).
     void OnSecondTick(uint64_t now, uint64_t elapsed);
@@ -80,7 +82,12 @@ public:
     ThreadRealtimeRx* GetThread() { return m_thread; }
 
 private:
-    bool StartThread(const AdapterInfo& adapter, const bool& promiscuous);
+    // Opens adapter into feed; false with the reason kept for GetLastErrorText.
+    bool OpenFeed(const AdapterInfo& adapter, const bool& promiscuous, PacketFeed& feed);
+    // Takes the process's receive thread (from another monitor too) and starts it on feed.
+    bool StartThread(PacketFeed& feed);
+    // Stops this monitor's thread; destroys the process's thread object only when
+    // this monitor owns it.
     void StopThread();
     void ZeroCounters();
 
@@ -88,6 +95,7 @@ private:
     std::unique_ptr<VaEngineLocal> m_engine;
     ThreadRealtimeRx* m_thread = nullptr;
     IConfigManager* m_config = nullptr;
+    std::string m_lastError;  // GUI thread
     CaptureObjLocal* m_linkedCapture = nullptr;
     std::atomic<bool> m_analysisOff{false};
     std::atomic<uint64_t> m_totalPackets{0};  // every packet, the current second's included

@@ -3,7 +3,11 @@
 #include <chrono>
 
 bool PacketClock::Advance(uint64_t now, uint64_t& elapsed) {
-    const uint64_t since = Since(now);
+    if (now < m_last) {
+        m_last = now;
+        return false;
+    }
+    const uint64_t since = now - m_last;
     if (since <= kSecond) {
         return false;
     }

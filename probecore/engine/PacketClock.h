@@ -18,8 +18,10 @@ public:
     // Restarts from t (a new run period, a new trace file).
     void Start(uint64_t t) { m_last = t; }
     // True, with elapsed = now - last tick, when now is more than one second after
-    // the last tick; the tick then counts from now. A time before the last tick
-    // (after a resume, in merged files) makes no tick and moves nothing.
+    // the last tick; the tick then counts from now. A time before the last tick (the
+    // system clock stepped back, merged files out of order, after one far-future
+    // packet) makes no tick and restarts the reference there, so ticks go on a
+    // second later instead of waiting for the old reference.
     bool Advance(uint64_t now, uint64_t& elapsed);
     // ns since the last tick, 0 for a time before it (never wraps).
     uint64_t Since(uint64_t now) const { return now > m_last ? now - m_last : 0; }

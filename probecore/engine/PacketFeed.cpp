@@ -6,16 +6,28 @@
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/PcapLibrary.h"
 
+namespace {
+
+std::string Quoted(const AdapterInfo& adapter) {
+    return "\"" + adapter.name + "\"";
+}
+
+}  // namespace
+
 bool PacketFeed::Open(const AdapterInfo& adapter, const bool& promiscuous) {
     Close();
+    m_error.clear();
     PcapLibrary* pcap = PcapLibrary::Get();
     if (pcap == nullptr) {
+        m_error =
+            "The capture library (libpcap) could not be loaded; monitoring and capture are unavailable.";
         return false;
     }
     char error[PCAP_ERRBUF_SIZE] = {};
     pcap_t* handle = pcap->create(adapter.name.c_str(), error);
     if (handle == nullptr) {
         VaeLogger::AddLineV("Unable to open the adapter (%s). err = %s", adapter.name.c_str(), error);
+        m_error = "Cannot open the adapter " + Quoted(adapter) + ": " + error;
         return false;
     }
     pcap->set_snaplen(handle, kSnapLength);
@@ -24,15 +36,22 @@ bool PacketFeed::Open(const AdapterInfo& adapter, const bool& promiscuous) {
     pcap->set_buffer_size(handle, kKernelBuffer);
     const int activated = pcap->activate(handle);
     if (activated < 0) {
-        const char* hint = activated == PCAP_ERROR_PERM_DENIED ? " (capture needs root or CAP_NET_RAW)" : "";
+        const bool denied = activated == PCAP_ERROR_PERM_DENIED;
+        const char* hint = denied ? " (capture needs root or CAP_NET_RAW)" : "";
+        const std::string reason = pcap->geterr(handle);
         VaeLogger::AddLineV("Unable to open the adapter (%s). err = %s%s", adapter.name.c_str(),
-                            pcap->geterr(handle), hint);
+                            reason.c_str(), hint);
+        m_error = "Cannot open the adapter " + Quoted(adapter) + ": " +
+                  (denied ? "capture needs root or CAP_NET_RAW (" + reason + ")" : reason);
         pcap->close(handle);
         return false;
     }
     if (pcap->datalink(handle) != DLT_EN10MB) {
+        const int linkType = pcap->datalink(handle);
         VaeLogger::AddLineV("Unable to open the adapter (%s). err = not an Ethernet device (link type %d)",
-                            adapter.name.c_str(), pcap->datalink(handle));
+                            adapter.name.c_str(), linkType);
+        m_error = "Cannot open the adapter " + Quoted(adapter) +
+                  ": it is not an Ethernet device (link type " + std::to_string(linkType) + ")";
         pcap->close(handle);
         return false;
     }
@@ -42,6 +61,7 @@ bool PacketFeed::Open(const AdapterInfo& adapter, const bool& promiscuous) {
     if (fd < 0 || pcap->setnonblock(handle, 1, error) < 0) {
         VaeLogger::AddLineV("Unable to open the adapter (%s). err = no pollable descriptor %s",
                             adapter.name.c_str(), error);
+        m_error = "Cannot open the adapter " + Quoted(adapter) + ": it cannot be read without blocking";
         pcap->close(handle);
         return false;
     }
@@ -76,6 +96,19 @@ int PacketFeed::Next(ConstructFrame& frame) {
     const int64_t ns = (int64_t(header->ts.tv_sec) * 1000000 + header->ts.tv_usec) * 1000;
     frame.timestamp = static_cast<uint64_t>(ns);
     return r;
+}
+
+void PacketFeed::TakeFrom(PacketFeed& other) {
+    if (&other == this) {
+        return;
+    }
+    Close();
+    m_library = other.m_library;
+    m_handle = other.m_handle;
+    m_fd = other.m_fd;
+    m_error.clear();
+    other.m_handle = nullptr;
+    other.m_fd = -1;
 }
 
 void PacketFeed::Close() {

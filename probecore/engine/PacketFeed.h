@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/ProbeCoreExport.h"
@@ -30,7 +31,12 @@ public:
     // 0 none within kTimeoutMs, negative a read error (the device went away).
     int Next(ConstructFrame& frame);
     void Close();
+    // Takes over other's open adapter (other is left closed); this one's is closed first.
+    void TakeFrom(PacketFeed& other);
     bool IsOpen() const { return m_handle != nullptr; }
+    // Why the last Open failed, for the user (names the adapter; says when the
+    // process lacks the right to capture); empty after one that worked.
+    const std::string& GetError() const { return m_error; }
     // Packets the kernel dropped since Open (libpcap's ps_drop, plus ps_ifdrop).
     uint64_t GetDrops();
 
@@ -38,4 +44,5 @@ private:
     PcapLibrary* m_library = nullptr;
     pcap* m_handle = nullptr;
     int m_fd = -1;  // libpcap's selectable descriptor
+    std::string m_error;
 };

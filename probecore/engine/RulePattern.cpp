@@ -4,13 +4,18 @@
 
 #include "probecore/engine/ConstructFrame.h"
 
+namespace {
+constexpr uint16_t kEtherTypeIpv6 = 0x86DD;
+}  // namespace
+
 bool RulePattern::DoMatch(const ConstructFrame& frame) const {
     uint64_t base = 0;
     switch (m_from) {
         case FROM_FRAME:
             break;
         case FROM_NETWORK:
-            if (!IsIpv4Frame(frame)) {
+            // IPv4 with its header, or IPv6 (whose header the frame parse leaves alone).
+            if (!IsIpv4Frame(frame) && !(frame.status == 0 && frame.etherType == kEtherTypeIpv6)) {
                 return false;
             }
             base = frame.l3Offset;

@@ -20,6 +20,10 @@ ThreadRealtimeRx* ThreadRealtimeRx::GetInstance() {
     return g_instance;
 }
 
+ThreadRealtimeRx* ThreadRealtimeRx::FindInstance() {
+    return g_instance;
+}
+
 void ThreadRealtimeRx::DestroyInstance() {
     delete g_instance;
     g_instance = nullptr;
@@ -30,15 +34,21 @@ ThreadRealtimeRx::~ThreadRealtimeRx() {
 }
 
 bool ThreadRealtimeRx::Start(const AdapterInfo& adapter, const bool& promiscuous) {
+    PacketFeed feed;
+    if (!feed.Open(adapter, promiscuous)) {
+        VaeLogger::AddLine("Start packet feed failed!");
+        return false;
+    }
+    return Start(feed);
+}
+
+bool ThreadRealtimeRx::Start(PacketFeed& opened) {
     Stop();
     if (m_monitor == nullptr) {
         VaeLogger::AddLine("Can't create thread for receiving real-time traffic!");
         return false;
     }
-    if (!m_feed.Open(adapter, promiscuous)) {
-        VaeLogger::AddLine("Start packet feed failed!");
-        return false;
-    }
+    m_feed.TakeFrom(opened);
     m_kernelDrops.store(0, std::memory_order_relaxed);
     m_state.store(RUN, std::memory_order_release);
     try {
@@ -115,7 +125,8 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
         const int r = m_feed.Next(frame);
         if (r >= 1) {
             try {
-                if (m_monitor->OnPacket(frame) && m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
+                m_monitor->OnPacket(frame);
+                if (m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
                     // The capture ended itself (full buffer, last file, failed save).
                     m_consumer = nullptr;
                     m_monitor->SetAnalysisOff(false);

@@ -29,12 +29,18 @@ public:
     enum State : int { STOP = 0, RUN = 1, PAUSE = 2 };
 
     static ThreadRealtimeRx* GetInstance();
+    // The object when one exists, else null (creates nothing).
+    static ThreadRealtimeRx* FindInstance();
     // Stops the thread when it runs, then deletes the object.
     static void DestroyInstance();
 
+    // The monitor the loop feeds: the thread's owner, which alone stops or destroys it.
     void SetMonitor(MonitorObjLocal* monitor) { m_monitor = monitor; }
+    MonitorObjLocal* GetMonitor() const { return m_monitor; }
     // Opens the adapter and starts the loop; false, logged, when it cannot.
     bool Start(const AdapterInfo& adapter, const bool& promiscuous);
+    // Starts the loop on an adapter the caller opened (taken over from opened).
+    bool Start(PacketFeed& opened);
     // Returns once the loop has finished its packet or read and waits; nothing
     // when the thread is not running.
     void Pause();

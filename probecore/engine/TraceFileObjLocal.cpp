@@ -94,8 +94,11 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     }
     const uint32_t medium = m_file->GetMediumType();
     if (medium != MEDIUM_ETHERNET) {
-        VaeLogger::AddLineV("The medium type (%d) is not supported!!", static_cast<int>(medium));
-        return 0;
+        VaeLogger::AddLineV(
+            "The medium type (%d) is not supported!! Only Ethernet trace files are analysed; "
+            "the packets can still be listed and decoded.",
+            static_cast<int>(medium));
+        return RESULT_MEDIUM_NOT_SUPPORTED;
     }
     FrameData record;
     ResultCode result = m_file->GetPacket(0, nullptr, &record);
@@ -117,13 +120,12 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             continue;
         }
         frame.SetPacket(record, i);
-        // A frame whose parse threw is logged by ConstructLogged and analysed no further.
-        if (frame.ConstructLogged(crcLength)) {
-            try {
-                m_engine->Process(frame);
-            } catch (const std::exception& e) {
-                VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
-            }
+        // Every record is counted: one too short to parse goes on unparsed.
+        frame.ConstructLogged(crcLength);
+        try {
+            m_engine->Process(frame);
+        } catch (const std::exception& e) {
+            VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
         }
         lastTime = record.timestamp;
         uint64_t elapsed = 0;

@@ -32,6 +32,10 @@ public:
         APP_AVERAGE_BANDWIDTH = 11,
         APP_RETRIES = 12,
         APP_LAST_TIME = 13,  // ns of frame time of the last counted frame; not registered
+        // Conversations that found the flow table full with no flow idle long enough
+        // to take over, and their frames; neither is counted in the other counters.
+        APP_REFUSED_FLOWS = 14,
+        APP_REFUSED_PACKETS = 15,
     };
 
     virtual ~AppObject() = default;

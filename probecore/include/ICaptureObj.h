@@ -22,6 +22,9 @@ struct CaptureStatistics {
     uint32_t bufferInUse = 0;  // bytes
     double bufferUsage = 0.0;  // 0 to 1
     std::wstring lastFileName;  // the last auto-saved file
+    // Packets that passed the filter but could not be kept (the buffer was full, or
+    // still being written); not in packetsCaptured.
+    uint64_t packetsDropped = 0;
 };
 
 // The in-memory capture of live packets. GUI thread; the receive thread feeds it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "probecore/include/AdapterInfo.h"
@@ -33,4 +34,7 @@ public:
     virtual bool IsLinkUp() = 0;
     // Of the last whole second, in hundredths of a percent (0-10000).
     virtual uint32_t GetUtilization() = 0;
+    // Why the last Start or SwitchAdapter failed, for the user (UTF-8, English);
+    // empty after one that worked.
+    virtual std::string GetLastErrorText() const { return {}; }
 };

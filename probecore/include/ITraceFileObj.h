@@ -9,6 +9,10 @@
 class IDissectEngine;
 class IVaEngine;
 
+// DoPostAnalysis of a file whose link type the engine does not analyse (only
+// Ethernet is); the log says which type it was.
+constexpr ResultCode RESULT_MEDIUM_NOT_SUPPORTED = 0x80640001;
+
 // One trace file opened in the program: the file, its dissection front end and
 // its analysis engine, filled by post analysis. Created, closed and deleted by
 // ITraceFileObjManager; Load and the getters on the GUI thread, DoPostAnalysis on
@@ -25,7 +29,9 @@ public:
     virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) = 0;
     // Null until Load succeeded.
     virtual IDissectEngine* GetDissectEngine() = 0;
-    // Runs every packet through the engine; 1 on success.
+    // Runs every packet through the engine; 1 on success, RESULT_CANCELLED when the
+    // callback stopped it, RESULT_MEDIUM_NOT_SUPPORTED for a file that is not
+    // Ethernet, else the result of reading its first packet.
     virtual uint32_t DoPostAnalysis(ProgressCallback callback, void* context) = 0;
     // Null until Load succeeded.
     virtual IVaEngine* GetVaEngine() = 0;

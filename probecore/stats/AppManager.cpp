@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint16_t kProtoTcp = 6;
 constexpr uint8_t kSyn = 0x02;
+constexpr uint8_t kAck = 0x10;
 
 // The flow table starts with room for this many flows and grows from there; the
 // applications' limits together may be far larger than a capture ever needs.
@@ -30,6 +31,8 @@ constexpr ModuleDef kModules[] = {{kModuleAppGlobal, L"app.golobal", L"Global"}}
 constexpr CounterDef kCounters[] = {
     {kModuleAppGlobal, AppManager::kActiveFlows, L"Active Flows", COUNTER_VALUE},
     {kModuleAppGlobal, AppManager::kCurrentFlows, L"Current Flows", COUNTER_VALUE},
+    {kModuleAppGlobal, AppManager::kRefusedFlows, L"Refused Flows", COUNTER_COUNT},
+    {kModuleAppGlobal, AppManager::kRefusedPackets, L"Refused Packets", COUNTER_COUNT},
 };
 
 std::atomic_flag g_unsupportedLogged;
@@ -132,8 +135,10 @@ bool AppManager::Process(ConstructFrame& frame) {
         const AppObjBase::FlowPosition position = it->second;
         AppFlowBase* flow = *position;
         AppObjBase* owner = flow->GetOwner();
-        const bool syn =
-            frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 && (frame.tcpFlags & kSyn) != 0;
+        // Only a SYN without ACK opens a connection: a SYN-ACK repeated after the
+        // handshake belongs to the one that runs.
+        const bool syn = frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 &&
+                         (frame.tcpFlags & (kSyn | kAck)) == kSyn;
         if (!syn || flow->GetTcpState() == TcpTracker::TCP_CONNECTING) {
             owner->Touch(position);
             return flow->Process(frame);
@@ -198,6 +203,13 @@ double AppManager::GetStatistic(uint32_t id) const {
         }
         if (counter == kCurrentFlows) {
             return double(GetTotalFlowCount());
+        }
+        if (counter == kRefusedFlows || counter == kRefusedPackets) {
+            uint64_t total = 0;
+            for (const std::unique_ptr<AppObjBase>& app : m_applications) {
+                total += counter == kRefusedFlows ? app->GetRefusedFlows() : app->GetRefusedPackets();
+            }
+            return double(total);
         }
     } else if (module <= 0xFFFF) {
         if (const AppObjBase* app = GetApplication(static_cast<uint16_t>(module))) {

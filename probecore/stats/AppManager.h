@@ -37,6 +37,8 @@ public:
     enum Counter : uint32_t {
         kActiveFlows = 0,   // entries in the flow table
         kCurrentFlows = 1,  // flow objects of every application
+        kRefusedFlows = 2,  // conversations no application had room for, pending included
+        kRefusedPackets = 3,
     };
     static constexpr uint32_t kOthersDefaultFlows = 2000;
     static constexpr uint16_t kFirstCustomCounter = 1008;  // the first user id is 1009

@@ -1,8 +1,11 @@
 #include "probecore/stats/AppObjBase.h"
 
+#include <wx/string.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "basekit/AddressHash.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
@@ -34,7 +37,21 @@ constexpr CounterRow kCounters[] = {
     {AppObject::APP_ACTIVE_FLOWS, L"Active Flows", COUNTER_VALUE},
     {AppObject::APP_RECYCLED_FLOWS, L"Recycled Flows", COUNTER_COUNT},
     {AppObject::APP_CURRENT_FLOWS, L"Current Flows", COUNTER_VALUE},
+    {AppObject::APP_REFUSED_FLOWS, L"Refused Flows", COUNTER_COUNT},
+    {AppObject::APP_REFUSED_PACKETS, L"Refused Packets", COUNTER_COUNT},
 };
+
+// A conversation's 64-bit hash, the same from both ends, never 0: each end is its
+// address hash and port, the two ends ordered.
+uint64_t ConversationHash(const FlowKey& key) {
+    const uint64_t a = uint64_t(AddressHash()(key.a)) << 16 | key.portA;
+    const uint64_t b = uint64_t(AddressHash()(key.b)) << 16 | key.portB;
+    uint64_t h = std::min(a, b) * 0x9E3779B97F4A7C15ULL ^ std::max(a, b);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29;
+    return h == 0 ? 1 : h;
+}
 
 uint32_t BoundFlowLimit(uint32_t maxFlows, uint16_t appId) {
     if (maxFlows <= AppObjBase::kMaxFlowLimit) {
@@ -134,6 +151,10 @@ double AppObjBase::GetStatistic(uint32_t counter) const {
             return double(m_retries.Get());
         case APP_LAST_TIME:
             return double(m_lastTime.Get());
+        case APP_REFUSED_FLOWS:
+            return double(m_refusedFlows.Get());
+        case APP_REFUSED_PACKETS:
+            return double(m_refusedPackets.Get());
         default:
             return GetExtStatistic(CounterOf(counter));
     }
@@ -181,10 +202,10 @@ bool AppObjBase::Process(ConstructFrame& frame) {
 
 void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
     // Least recently used first: stop at the first flow young enough. A flow
-    // stamped after now (time stepping back) is young.
+    // stamped after now was last seen before the clock stepped back.
+    m_ages.OnTick(now, elapsed);
     while (!m_active.empty()) {
-        const uint64_t last = m_active.front()->GetLastTime();
-        if (now <= last || now - last <= kAgingTime) {
+        if (m_ages.Age(m_active.front()->GetLastTime(), now) <= kAgingTime) {
             break;
         }
         RemoveFlow(m_active.begin());
@@ -219,6 +240,12 @@ void AppObjBase::Clear() {
     m_lastTime.Set(0);
     m_lastBytes = 0;
     m_lastPackets = 0;
+    m_refusedFlows.Set(0);
+    m_refusedPackets.Set(0);
+    if (m_refusedKeys != nullptr) {
+        std::fill_n(m_refusedKeys.get(), kRefusedKeys, 0);
+    }
+    m_refusalLogged = false;
     m_active.clear();
     m_recycled.clear();
     ActiveChanged();
@@ -268,8 +295,7 @@ AppFlowBase* AppObjBase::TakeFlow(const FlowKey& key, uint64_t time) {
     } else if (!m_active.empty()) {
         // Take over the least recently used flow, once idle for 20 s.
         flow = m_active.front();
-        const uint64_t last = flow->GetLastTime();
-        if (time <= last || time - last < kTakeOverTime) {
+        if (m_ages.Age(flow->GetLastTime(), time) < kTakeOverTime) {
             return nullptr;
         }
         Touch(m_active.begin());
@@ -299,7 +325,47 @@ AppFlowBase* AppObjBase::AcquireFlow(const FlowKey& key, ConstructFrame& frame) 
 
 bool AppObjBase::ProcessNewFlow(const FlowKey& key, ConstructFrame& frame) {
     AppFlowBase* flow = AcquireFlow(key, frame);
-    return flow != nullptr && flow->Process(frame);
+    if (flow == nullptr) {
+        Refuse(key, 1);
+        return false;
+    }
+    return flow->Process(frame);
+}
+
+void AppObjBase::Refuse(const FlowKey& key, uint64_t packets) {
+    m_refusedPackets.Add(packets);
+    if (m_refusedKeys == nullptr) {
+        m_refusedKeys = std::make_unique<uint64_t[]>(kRefusedKeys);  // zeroed; once per application
+    }
+    const uint64_t hash = ConversationHash(key);
+    constexpr uint32_t kProbes = 8;
+    const uint32_t home = uint32_t(hash) & (kRefusedKeys - 1);
+    bool known = false;
+    bool stored = false;
+    for (uint32_t i = 0; i < kProbes && !known && !stored; ++i) {
+        uint64_t& slot = m_refusedKeys[(home + i) & (kRefusedKeys - 1)];
+        if (slot == hash) {
+            known = true;
+        } else if (slot == 0) {
+            slot = hash;
+            stored = true;
+        }
+    }
+    if (known) {
+        return;
+    }
+    if (!stored) {
+        m_refusedKeys[home] = hash;  // all probed slots taken: the oldest guess goes
+    }
+    m_refusedFlows.Add(1);
+    if (!m_refusalLogged) {
+        m_refusalLogged = true;
+        VaeLogger::AddLineV(
+            "Application %s: its flow table is full (%u flows, none idle for 20 s); new "
+            "conversations are refused and counted in \"Refused Flows\" and \"Refused Packets\".",
+            m_appId == kAppPending ? "(not yet classified)" : wxString(m_name).utf8_string().c_str(),
+            m_maxFlows);
+    }
 }
 
 AppFlowBase* AppObjBase::AdoptFlow(AppFlowBase& from, ConstructFrame* frame) {
@@ -307,6 +373,7 @@ AppFlowBase* AppObjBase::AdoptFlow(AppFlowBase& from, ConstructFrame* frame) {
     if (!from.IsActive()) {
         // An aged pending flow: a finished flow here, outside the flow table.
         if (m_flowCount.load(std::memory_order_relaxed) >= m_maxFlows) {
+            Refuse(from.GetKey(), from.GetPackets() + (frame != nullptr ? 1 : 0));
             return nullptr;
         }
         flow = CreateFlow();
@@ -316,6 +383,7 @@ AppFlowBase* AppObjBase::AdoptFlow(AppFlowBase& from, ConstructFrame* frame) {
     } else {
         flow = TakeFlow(from.GetKey(), from.GetLastTime());
         if (flow == nullptr) {
+            Refuse(from.GetKey(), from.GetPackets() + (frame != nullptr ? 1 : 0));
             return nullptr;
         }
         flow->CopyFrom(from);

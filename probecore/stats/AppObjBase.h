@@ -11,6 +11,7 @@
 #include "probecore/include/SharedValues.h"
 #include "probecore/stats/FlowKey.h"
 #include "probecore/stats/PacketProcessor.h"
+#include "probecore/stats/TableTimes.h"
 
 class AppFlowBase;
 class ConstructFrame;
@@ -65,7 +66,7 @@ public:
     virtual void RemoveFlow(FlowPosition position);
     // A new flow object of this application's kind.
     virtual AppFlowBase* CreateFlow();
-    // Counters from 14 on; 0.0 unless overridden.
+    // Counters from 16 on; 0.0 unless overridden.
     virtual double GetExtStatistic(uint32_t counter) const;
 
     // PacketProcessor. Process counts one frame of one of its flows (called by the
@@ -93,6 +94,14 @@ public:
 
     // A retransmission of one of its flows.
     void CountRetry() { m_retries.Add(1); }
+    // A conversation under key got no flow here (the table is full and no flow is
+    // idle long enough): packets of it are counted as refused, the conversation
+    // once while it is remembered (kRefusedKeys of them). The first refusal is
+    // logged. Packet thread.
+    void Refuse(const FlowKey& key, uint64_t packets);
+    uint64_t GetRefusedFlows() const { return m_refusedFlows.Get(); }
+    uint64_t GetRefusedPackets() const { return m_refusedPackets.Get(); }
+    static constexpr uint32_t kRefusedKeys = 4096;
 
     VaEngine& GetEngine() const { return m_engine; }
     // The flows in use, least recently used first (packet thread only).
@@ -117,6 +126,8 @@ protected:
     FlowPosition PushActive(AppFlowBase* flow);
     // Keeps the active count readers see; call after changing the active list.
     void ActiveChanged() { m_activeCount.Set(static_cast<uint32_t>(m_active.size())); }
+    // Idle times at the tick, across a clock that stepped back.
+    TickAges& Ages() { return m_ages; }
 
 private:
     // Appends to the flow array, which owns it.
@@ -156,6 +167,12 @@ private:
     Relaxed<uint64_t> m_lastTime;
     uint64_t m_lastBytes = 0;
     uint64_t m_lastPackets = 0;
+    TickAges m_ages;
+    Relaxed<uint64_t> m_refusedFlows;
+    Relaxed<uint64_t> m_refusedPackets;
+    // Hashes of the conversations refused lately (0: free); made at the first refusal.
+    std::unique_ptr<uint64_t[]> m_refusedKeys;
+    bool m_refusalLogged = false;
 };
 
 // bytes over elapsed ns in Kbit/s (1 Kbit = 1024 bits); 0.0 when elapsed is 0.

@@ -39,10 +39,10 @@ bool AppObjPending::Process(ConstructFrame& /*frame*/) {
     return true;
 }
 
-void AppObjPending::OnTimer(uint64_t now, uint64_t /*elapsed*/) {
+void AppObjPending::OnTimer(uint64_t now, uint64_t elapsed) {
+    Ages().OnTick(now, elapsed);
     while (!ActiveList().empty()) {
-        const uint64_t last = ActiveList().front()->GetLastTime();
-        if (now <= last || now - last <= kPendingTime) {
+        if (Ages().Age(ActiveList().front()->GetLastTime(), now) <= kPendingTime) {
             break;
         }
         Resolve(ActiveList().begin(), true);
@@ -72,8 +72,8 @@ bool AppObjPending::Classify(const FlowKey& key, ConstructFrame& frame) {
         flow->Reinit(frame, smellList);
     } else if (GetActiveCount() >= kMaxPendingFlows) {
         flow = static_cast<AppFlowPending*>(active.front());
-        const uint64_t last = flow->GetLastTime();
-        if (frame.timestamp <= last || frame.timestamp - last < kTakeOverTime) {
+        if (Ages().Age(flow->GetLastTime(), frame.timestamp) < kTakeOverTime) {
+            Refuse(key, 1);
             return false;
         }
         Touch(active.begin());
@@ -130,7 +130,7 @@ void AppObjPending::Resolve(FlowPosition position, bool aged) {
 void AppObjPending::Transfer(AppFlowPending& flow, AppObjBase* app, ConstructFrame* frame) {
     AppFlowBase* adopted = app->AdoptFlow(flow, frame);
     if (adopted == nullptr) {
-        return;  // its table is full: the flow's counts and marks are lost
+        return;  // its table is full: counted there as refused; the marks are lost
     }
     VaEngine& engine = GetEngine();
     if (engine.HasFlowIndex()) {

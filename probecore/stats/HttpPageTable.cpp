@@ -52,11 +52,13 @@ uint32_t HttpPageTable::FindResourceSlot(const Address& client, std::string_view
 }
 
 const HttpSubUri* HttpPageTable::FindResource(const Address& client, std::string_view url) const {
+    url = LockedText::Cut(url);
     const uint32_t slot = FindResourceSlot(client, url);
     return slot == Index::kNone ? nullptr : &m_resourceRecords[slot];
 }
 
 bool HttpPageTable::TouchPage(const Address& client, std::string_view url, uint64_t now) {
+    url = LockedText::Cut(url);
     const uint32_t slot = FindPage(client, url);
     if (slot == Index::kNone) {
         return false;
@@ -70,6 +72,9 @@ bool HttpPageTable::TouchPage(const Address& client, std::string_view url, uint6
 
 void HttpPageTable::RecordRequest(const Address& client, std::string_view url, std::string_view referer,
                                   uint64_t now) {
+    // Records keep URLs cut to a fixed length: compared and hashed cut, too.
+    url = LockedText::Cut(url);
+    referer = LockedText::Cut(referer);
     if (!referer.empty()) {
         if (TouchPage(client, referer, now)) {
             AddSubUri(client, url, referer);
@@ -127,6 +132,8 @@ void HttpPageTable::StartPage(HttpPage& page, const Address& client, std::string
 }
 
 void HttpPageTable::AddSubUri(const Address& client, std::string_view url, std::string_view page) {
+    url = LockedText::Cut(url);
+    page = LockedText::Cut(page);
     if (IsImage(url)) {
         return;
     }

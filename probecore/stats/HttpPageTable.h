@@ -31,6 +31,8 @@ struct HttpSubUri {
 // one idle for at least kReuseIdle, else it is not recorded. Resources are reused by
 // least recent use.
 //
+// URLs are kept cut to LockedText::kMaxLength bytes (and compared so).
+//
 // Every method runs on the engine's packet thread, except GetCount and GetItem (any
 // thread, no lock: a record is complete before the count includes it and records
 // never move). Records are allocated while the table grows; after that nothing is,

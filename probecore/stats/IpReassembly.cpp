@@ -207,11 +207,12 @@ void IpReassembly::Remove(uint32_t slot) {
     m_entries[slot].reset();
 }
 
-void IpReassembly::OnTimer(uint64_t now, uint64_t /*elapsed*/) {
-    // Entries are in opening order: the first young one ends the walk.
+void IpReassembly::OnTimer(uint64_t now, uint64_t elapsed) {
+    // Entries are in opening order: the first young one ends the walk. One opened
+    // before the clock stepped back expires kExpiry after the step.
+    m_ages.OnTick(now, elapsed);
     for (uint32_t slot = m_index.Front(); slot != m_index.kNone; slot = m_index.Front()) {
-        const uint64_t opened = m_entries[slot]->frame.timestamp;
-        if (now < opened || now - opened < kExpiry) {
+        if (m_ages.Age(m_entries[slot]->frame.timestamp, now) < kExpiry) {
             break;
         }
         Remove(slot);

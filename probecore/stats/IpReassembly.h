@@ -10,6 +10,7 @@
 #include "probecore/stats/IpReassFrame.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/RecencyIndex.h"
+#include "probecore/stats/TableTimes.h"
 
 // The identity of a datagram in progress: ordered (source and destination are not
 // interchangeable).
@@ -106,4 +107,5 @@ private:
     std::unique_ptr<IpReassEntry> m_lastCompleted;
     Relaxed<uint32_t> m_uncompleted;
     uint32_t m_refused = 0;  // fragments refused at the limit, for the log's pace
+    TickAges m_ages;
 };

@@ -14,6 +14,23 @@
 // as the new one, changing it allocates nothing.
 class LockedText {
 public:
+    // Longest text kept, in bytes: what a packet gives beyond it is cut (at a UTF-8
+    // character boundary), so a record's memory does not grow with crafted packets.
+    static constexpr size_t kMaxLength = 1024;
+
+    // text cut to kMaxLength bytes, never inside a UTF-8 sequence.
+    static std::string_view Cut(std::string_view text) {
+        if (text.size() <= kMaxLength) {
+            return text;
+        }
+        size_t end = kMaxLength;
+        // Back over continuation bytes (10xxxxxx) to the start of the cut character.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        return text.substr(0, end);
+    }
+
     explicit LockedText(std::mutex& lock) : m_lock(&lock) {}
     LockedText(const LockedText&) = delete;
     LockedText& operator=(const LockedText&) = delete;
@@ -22,6 +39,7 @@ public:
     const std::string& Peek() const { return m_text; }
     bool Empty() const { return m_text.empty(); }
     void Assign(std::string_view text) {
+        text = Cut(text);
         if (text == m_text) {
             return;
         }

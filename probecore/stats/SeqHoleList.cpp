@@ -66,6 +66,10 @@ uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
                 const Hole upper{end, hole.end};
                 hole.end = begin;
                 m_holes.insert(m_holes.begin() + i + 1, upper);
+                // The cap holds after a split too: the oldest (lowest) piece goes.
+                if (m_holes.size() > kCapacity + 1) {
+                    m_holes.erase(m_holes.begin());
+                }
             }
             return SEQ_FILLS;
         }

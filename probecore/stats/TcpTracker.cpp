@@ -74,16 +74,15 @@ void TcpTracker::UpdateState(const ConstructFrame& frame) {
             if ((frame.tcpFlags & kSyn) != 0) {
                 break;  // the SYN-ACK (or a repeated SYN) keeps connecting
             }
-            if ((frame.tcpFlags & (kFin | kRst)) != 0) {
-                // Refused or abandoned: no connection was set up, so no set-up time
-                // (a refusal must not read as a slow set-up).
-                m_state = TCP_CLOSED;
-                break;
-            }
+            // The first segment without SYN ends the set-up, also a RST,ACK that
+            // refuses it: its answer time is the connection's set-up time.
             m_state = TCP_ESTABLISHED;
             // A frame stamped before its SYN (clock steps) gives 0, not a huge time.
             m_setupTime.Set(frame.timestamp > m_synTime ? frame.timestamp - m_synTime : 0);
             m_flow->OnConnectionSetup(frame, m_setupTime.Get());
+            if ((frame.tcpFlags & (kFin | kRst)) != 0) {
+                m_state = TCP_CLOSED;  // and its RST or FIN then closes it
+            }
             break;
         case TCP_ESTABLISHED:
             if ((frame.tcpFlags & (kFin | kRst)) != 0) {

@@ -237,7 +237,9 @@ TEST(CaptureObjLocalTest, AutoSaveWritesNumberedFilesWithEveryFrameOnce) {
         CaptureStatistics statistics;
         live.capture.GetStatistics(statistics);
         EXPECT_EQ(statistics.lastFileName, Utf8ToWide(live.dir.Path() + "saved/cap_" + std::to_string(c.files) + ".pcap"));
-        EXPECT_EQ(live.capture.GetDroppedPackets(), 0u);
+        // The frame that found the last file's buffer full is dropped, not captured.
+        EXPECT_EQ(live.capture.GetDroppedPackets(), c.endsItself ? 1u : 0u);
+        EXPECT_EQ(statistics.packetsDropped, live.capture.GetDroppedPackets());
 
         std::vector<Bytes> saved;
         for (int n = 1; n <= c.files; ++n) {
@@ -247,6 +249,7 @@ TEST(CaptureObjLocalTest, AutoSaveWritesNumberedFilesWithEveryFrameOnce) {
             saved = Concatenated({saved, part});
         }
         EXPECT_FALSE(std::filesystem::exists(live.dir.Path() + "saved/cap_" + std::to_string(c.files + 1) + ".pcap"));
+        EXPECT_EQ(statistics.packetsCaptured, saved.size() + (c.endsItself ? 0 : live.Buffered().size()));
         if (c.endsItself) {
             // The buffer is the last file, saved: nothing unsaved, nothing after it.
             EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
@@ -286,6 +289,71 @@ TEST(CaptureObjLocalTest, AFailedAutoSaveStopsTheCaptureAndKeepsTheBuffer) {
     EXPECT_NE(log.Text().find("Auto save failed, file name: " + live.dir.Path() + "missing/tarvine_1.pcap"),
               std::string::npos)
         << log.Text();
+}
+
+// "Packets Captured" is what the buffer holds, or what it saved: the frame that
+// found the buffer full (and ended the capture, or the last file) is counted as
+// dropped. The receive thread's step is driven here directly.
+TEST(CaptureObjLocalTest, PacketsCapturedCountsOnlyWhatIsKept) {
+    struct Case {
+        bool autoSave;
+        int files;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+        SCOPED_TRACE(c.autoSave);
+        TempDir dir;
+        ConfigManagerLocal config;
+        config.SetBaseDir(dir.Path());
+        CaptureObjLocal capture;
+        capture.SetConfigManager(&config);
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = c.autoSave;
+        options.autoSavePath = Utf8ToWide(dir.Path());
+        options.autoSaveCount = c.files;
+        config.GetGeneralConfig()->SetCaptureConfig(options);
+        ASSERT_TRUE(capture.Start());
+        const Bytes bytes = livetest::NumberedFrame(0, 1000);
+        ConstructFrame frame;
+        frame.data = bytes.data();
+        frame.capturedLength = frame.wireLength = uint32_t(bytes.size());
+        ASSERT_TRUE(frame.Construct(4));
+        uint32_t offered = 0;
+        while (capture.OnPacket(frame)) {
+            ASSERT_LT(++offered, 10000u);
+            if (capture.IsStopped()) {
+                break;
+            }
+            // The writer finishes the first file before the next buffer fills.
+            if (c.autoSave && offered == 1040) {
+                ASSERT_TRUE(WaitUntil([&] {
+                    CaptureStatistics statistics;
+                    return !capture.GetStatistics(statistics).lastFileName.empty();
+                }));
+            }
+        }
+        ++offered;
+        ASSERT_TRUE(capture.IsStopped());
+        capture.Stop();
+        CaptureStatistics statistics;
+        capture.GetStatistics(statistics);
+        uint64_t kept = 0;
+        for (int n = 1; n <= c.files; ++n) {
+            // Files are written under another name and renamed when complete.
+            const std::string file = dir.Path() + "tarvine_" + std::to_string(n) + ".pcap";
+            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << file;
+        }
+        for (int n = 1; n <= c.files; ++n) {
+            kept += VethPair::ReadCapture(dir.Path() + "tarvine_" + std::to_string(n) + ".pcap").size();
+        }
+        if (!c.autoSave) {
+            kept = 1032;  // what a 1 MB buffer holds of 1000-byte frames
+        }
+        EXPECT_EQ(statistics.packetsSeen, offered);
+        EXPECT_EQ(statistics.packetsCaptured, kept);
+        EXPECT_EQ(statistics.packetsDropped, offered - kept);
+        EXPECT_EQ(statistics.bytesCaptured, kept * 1004);
+    }
 }
 
 TEST(CaptureObjLocalTest, BufferSizesOutsideOneTo256MegabytesAreRefused) {

@@ -172,8 +172,9 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     ASSERT_TRUE(frame.Construct(4));
     Fill(frame, cut, 100);
     frame.packetIndex = 17;
-    EXPECT_FALSE(frame.ConstructLogged(4));
-    EXPECT_EQ(Describe(frame), "st=0 len=104 > vlan=65535 type=0000 l3=0" + kNoIp);
+    // A few bytes of a longer frame: it goes on too, unparsed, with its wire length.
+    EXPECT_TRUE(frame.ConstructLogged(4));
+    EXPECT_EQ(Describe(frame), "st=4 len=104 > vlan=65535 type=0000 l3=0" + kNoIp);
     EXPECT_NE(log.Text().find("Construct(index=17, Packet size limited during capture)"), std::string::npos)
         << log.Text();
 }

@@ -62,6 +62,7 @@ private:
 struct TestPacket {
     Bytes bytes;
     uint64_t time = 0;
+    uint32_t wireLength = 0;  // 0: the bytes' size
 };
 
 // A nanosecond libpcap file of packets with link type linkType (1 Ethernet).
@@ -80,9 +81,12 @@ inline void WritePcap(const std::string& path, const std::vector<TestPacket>& pa
         PutLE32(record, static_cast<uint32_t>(packet.time / kSecond));
         PutLE32(record + 4, static_cast<uint32_t>(packet.time % kSecond));
         PutLE32(record + 8, static_cast<uint32_t>(packet.bytes.size()));
-        PutLE32(record + 12, static_cast<uint32_t>(packet.bytes.size()));
+        PutLE32(record + 12,
+                packet.wireLength != 0 ? packet.wireLength : static_cast<uint32_t>(packet.bytes.size()));
         fwrite(record, 1, sizeof record, out);
-        fwrite(packet.bytes.data(), 1, packet.bytes.size(), out);
+        if (!packet.bytes.empty()) {
+            fwrite(packet.bytes.data(), 1, packet.bytes.size(), out);
+        }
     }
     fclose(out);
 }

@@ -432,6 +432,27 @@ TEST(EventManagerLocalTest, StatisticEventsWaitForTheDurationAndLatch) {
     }
 }
 
+// The clock steps back an hour while a statistic stays above its threshold: the
+// wait starts again at the new time instead of an hour later.
+TEST(EventManagerLocalTest, AStatisticEventStillFiresAfterTheClockStepsBack) {
+    StatisticEngine source;
+    EventManagerLocal events(source.engine, *Settings(1000));
+    events.AddStatisticEvent(Threshold(1, 1));
+    source.statistic->value = 11;
+    const uint64_t start = 10000;
+    for (uint64_t second : {start, start + 1, start + 2}) {
+        events.CheckStatisticEvents(second * kSecond, kSecond);
+    }
+    for (uint64_t second = start - 3600; second < start - 3590; ++second) {
+        events.CheckStatisticEvents(second * kSecond, kSecond);
+    }
+    std::vector<uint64_t> fired;
+    for (const EventLog& record : Log(events)) {
+        fired.push_back(record.timestamp / kSecond);
+    }
+    EXPECT_EQ(fired, std::vector<uint64_t>{start - 3600 + 6});
+}
+
 TEST(EventManagerLocalTest, UnregisteredStatisticsAreLeftOut) {
     StatisticEngine source;
     EventManagerLocal events(source.engine, *Settings(1000));

@@ -128,6 +128,14 @@ TEST_F(HistoryTest, SamplesOnlyWhenTheIntervalIsDue) {
               (std::vector<std::pair<double, uint32_t>>{{1, 100}, {6, 105}}));
 }
 
+// One tick far ahead (a packet stamped years ahead, a clock set back after it)
+// must not hold the next sample back until that time comes round again.
+TEST_F(HistoryTest, ANextTimeFarAheadOfTheTickIsNotWaitedFor) {
+    EXPECT_EQ(
+        Pairs(SampleAt({kValue, 5, 10}, {{100, 1}, {105, 2}, {1000000, 3}, {106, 4}, {107, 5}, {111, 6}})),
+        (std::vector<std::pair<double, uint32_t>>{{1, 100}, {2, 105}, {3, 1000000}, {4, 106}, {6, 111}}));
+}
+
 TEST_F(HistoryTest, FullRingIsReadOldestFirst) {
     // One minute at 20 seconds: a ring of 3.
     EXPECT_EQ(Pairs(SampleAt({kValue, 20, 1}, {{20, 1}, {40, 2}, {60, 3}, {80, 4}})),

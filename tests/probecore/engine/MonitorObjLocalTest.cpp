@@ -1,11 +1,15 @@
-#include "probecore/engine/MonitorObjLocal.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <string>
 
 #include "LiveTestSupport.h"
 #include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/MonitorObjLocal.h"
+#include "probecore/engine/PacketFeed.h"
 #include "probecore/engine/PcapLibrary.h"
 #include "probecore/engine/ThreadRealtimeRx.h"
 #include "probecore/engine/VaEngineLocal.h"
@@ -124,6 +128,34 @@ TEST(MonitorObjLocalTest, TheLoopbackPseudoAdapterHasAnEngineAndNoThread) {
     m.monitor.ResetStatistics();
     m.monitor.Stop();
     EXPECT_EQ(m.monitor.GetTotalPackets(), 0u);
+}
+
+// A frame of which fewer bytes than an Ethernet header were captured is counted by
+// the monitor and the engine, with its wire length, and goes on (to a capture).
+// The receive thread's step is driven here directly.
+TEST(MonitorObjLocalTest, FramesShorterThanAHeaderAreCountedAndHandedOn) {
+    Monitor m;
+    AdapterInfo loopback;
+    loopback.type = AdapterInfo::LOOPBACK;
+    ASSERT_TRUE(m.monitor.Start(loopback, true));
+    const Bytes bytes(10, 0xAB);
+    struct Case {
+        uint32_t captured;
+        uint32_t wire;
+    };
+    for (const Case c : {Case{10, 60}, Case{0, 1514}, Case{10, 10}}) {
+        ConstructFrame frame;
+        frame.data = c.captured != 0 ? bytes.data() : nullptr;
+        frame.capturedLength = c.captured;
+        frame.wireLength = c.wire;
+        m.monitor.OnPacket(frame);
+    }
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 3u);
+    EXPECT_EQ(m.EnginePackets(), 3.0);
+    EXPECT_EQ(
+        m.monitor.GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalBytes)),
+        64.0 + 1518 + 14);
+    m.monitor.Stop();
 }
 
 TEST(MonitorObjLocalTest, InjectedFramesAreCountedExactlyByMonitorAndEngine) {
@@ -261,6 +293,103 @@ TEST(MonitorObjLocalTest, SwitchAdapterWatchesTheNewOneWithTheEngineReset) {
     m.monitor.Stop();
 }
 
+// A switch to an adapter that cannot be opened fails with the reason and leaves
+// the monitor watching the adapter it had, its statistics untouched.
+TEST(MonitorObjLocalTest, AFailedSwitchKeepsMonitoringWhereItWas) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    EXPECT_EQ(m.monitor.GetLastErrorText(), "");
+    SendNumbered(veth, 6);
+    ASSERT_TRUE(WaitUntil([&] { return m.EnginePackets() == 6; }));
+    AdapterInfo missing = veth.Adapter();
+    missing.name = "no-such-adapter";
+    missing.description = "No such adapter";
+    EXPECT_FALSE(m.monitor.SwitchAdapter(missing, true));
+    EXPECT_NE(m.monitor.GetLastErrorText().find("no-such-adapter"), std::string::npos)
+        << m.monitor.GetLastErrorText();
+    EXPECT_EQ(m.monitor.GetAdapter().name, veth.Capture());
+    ASSERT_NE(m.monitor.GetThread(), nullptr);
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 6u);
+    EXPECT_EQ(m.EnginePackets(), 6.0);
+    SendNumbered(veth, 4, 6);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 10 && m.EnginePackets() == 10; }));
+    // A switch that works clears the reason.
+    ASSERT_TRUE(m.monitor.SwitchAdapter(veth.Adapter(), true));
+    EXPECT_EQ(m.monitor.GetLastErrorText(), "");
+    m.monitor.Stop();
+}
+
+// The receive thread is the process's one: a second monitor object that is
+// started on the loopback pseudo adapter, stopped or deleted must not take it
+// from the monitor that runs it.
+TEST(MonitorObjLocalTest, AnotherMonitorLeavesTheReceiveThreadAlone) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    ThreadRealtimeRx* thread = m.monitor.GetThread();
+    ASSERT_NE(thread, nullptr);
+    {
+        Monitor other;
+        AdapterInfo loopback;
+        loopback.type = AdapterInfo::LOOPBACK;
+        ASSERT_TRUE(other.monitor.Start(loopback, true));
+        other.monitor.Stop();
+        other.monitor.Stop();
+    }
+    EXPECT_EQ(ThreadRealtimeRx::GetInstance(), thread);
+    EXPECT_TRUE(thread->IsAlive());
+    SendNumbered(veth, 5);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 5; }));
+    m.monitor.Stop();
+    EXPECT_EQ(m.monitor.GetThread(), nullptr);
+}
+
+// An adapter the process may not open says why in the monitor's own text, not
+// only in the log. The check runs in a child that gave up root.
+TEST(MonitorObjLocalTest, AnAdapterWithoutTheRightToCaptureSaysSo) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe[0]);
+        std::string text = "could not drop root";
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            PacketFeed feed;
+            text = feed.Open(veth.Adapter(), true) ? "opened" : feed.GetError();
+        }
+        (void)!write(pipe[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(pipe[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(n));
+    }
+    close(pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NE(text.find("needs root or CAP_NET_RAW"), std::string::npos) << text;
+    EXPECT_NE(text.find(veth.Capture()), std::string::npos) << text;
+
+    // Reasons of other failures reach the monitor's text the same way.
+    Monitor m;
+    AdapterInfo missing;
+    missing.name = "no-such-adapter";
+    EXPECT_FALSE(m.monitor.Start(missing, true));
+    EXPECT_NE(m.monitor.GetLastErrorText().find("no-such-adapter"), std::string::npos)
+        << m.monitor.GetLastErrorText();
+}
+
 // The device goes away under the receive thread: one log line a second, and Stop
 // still joins at once.
 TEST(MonitorObjLocalTest, ADeletedInterfaceIsLoggedAndStopStillJoins) {
@@ -299,6 +428,8 @@ TEST(MonitorObjLocalTest, WithoutLibpcapMonitoringIsUnavailableWithTheReasonLogg
     EXPECT_FALSE(m.monitor.Start(adapter, true));
     EXPECT_NE(m.monitor.GetVaEngine(), nullptr);  // the engine stays, showing zeros
     EXPECT_EQ(m.monitor.GetThread(), nullptr);
+    EXPECT_NE(m.monitor.GetLastErrorText().find("libpcap"), std::string::npos)
+        << m.monitor.GetLastErrorText();
     PcapLibrary::OverrideLibraryNames("");
     const std::string text = log.Text();
     EXPECT_NE(text.find("Failed to load symbols from libpcap !"), std::string::npos) << text;

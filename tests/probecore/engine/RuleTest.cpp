@@ -249,6 +249,10 @@ TEST(RuleTest, PatternsInWindows) {
     const Parsed laterFragment(UdpFrame(kMacA, kMacB, kIpA, kIpB, 53, 53, Text("GET "), 185));
     const Parsed arp(ArpFrame(kMacA));
     const Parsed unparsed(TcpFrame(kMacA, kMacB, kIpA, kIpB, 40000, 80, Text(payload)), 0, 1);
+    // An IPv6 header (version 6, UDP next, hop limit 64) behind its Ethernet header.
+    const Parsed ipv6(Ethernet(
+        kMacB, kMacA, 0x86DD,
+        Bytes{0x60, 0, 0, 0, 0, 8, 17, 64} + frametest::Pad(32, 0xfe) + frametest::Udp(547, 546, 8)));
     const uint32_t payloadSize = static_cast<uint32_t>(payload.size());
 
     struct Case {
@@ -259,32 +263,56 @@ TEST(RuleTest, PatternsInWindows) {
     };
     const Case cases[] = {
         {"anywhere in the frame", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_FRAME, 0, 0), true},
-        {"window just holds it", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_APPLICATION, 0, 4), true},
+        {"window just holds it", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_APPLICATION, 0, 4),
+         true},
         {"window one short", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_APPLICATION, 0, 3), false},
-        {"window starts after it", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_APPLICATION, 1, 0), false},
-        {"window 4 to 10 holds it", http, PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 10), true},
-        {"window 4 to 9 does not", http, PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 9), false},
-        {"end not above start is ignored", http, PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 2), true},
+        {"window starts after it", http, PatternRule(PATTERN_TEXT, L"GET ", false, FROM_APPLICATION, 1, 0),
+         false},
+        {"window 4 to 10 holds it", http,
+         PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 10), true},
+        {"window 4 to 9 does not", http, PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 9),
+         false},
+        {"end not above start is ignored", http,
+         PatternRule(PATTERN_TEXT, L"/index", false, FROM_APPLICATION, 4, 2), true},
         {"any case", http, PatternRule(PATTERN_TEXT, L"HOST: SHOP", true, FROM_APPLICATION, 0, 0), true},
-        {"case-sensitive", http, PatternRule(PATTERN_TEXT, L"HOST: SHOP", false, FROM_APPLICATION, 0, 0), false},
-        {"hex at the very end", http, PatternRule(PATTERN_HEX, L"0d 0a 0d 0a", false, FROM_APPLICATION, 0, 0), true},
-        {"hex and text mixed", http, PatternRule(PATTERN_TEXT, L"1.1|0d0a|Host", false, FROM_FRAME, 0, 0), true},
-        {"start at the last byte", http, PatternRule(PATTERN_HEX, L"0a", false, FROM_APPLICATION, payloadSize - 1, 0), true},
-        {"start one past", http, PatternRule(PATTERN_HEX, L"0a", false, FROM_APPLICATION, payloadSize, 0), false},
+        {"case-sensitive", http, PatternRule(PATTERN_TEXT, L"HOST: SHOP", false, FROM_APPLICATION, 0, 0),
+         false},
+        {"hex at the very end", http, PatternRule(PATTERN_HEX, L"0d 0a 0d 0a", false, FROM_APPLICATION, 0, 0),
+         true},
+        {"hex and text mixed", http, PatternRule(PATTERN_TEXT, L"1.1|0d0a|Host", false, FROM_FRAME, 0, 0),
+         true},
+        {"start at the last byte", http,
+         PatternRule(PATTERN_HEX, L"0a", false, FROM_APPLICATION, payloadSize - 1, 0), true},
+        {"start one past", http, PatternRule(PATTERN_HEX, L"0a", false, FROM_APPLICATION, payloadSize, 0),
+         false},
         // A start near 2^32 must not wrap around into the frame.
-        {"huge start", http, PatternRule(PATTERN_TEXT, L"GET", false, FROM_APPLICATION, 0xFFFFFFF0u, 0), false},
-        {"transport header ports", http, PatternRule(PATTERN_HEX, L"9c 40 00 50", false, FROM_TRANSPORT, 0, 4), true},
+        {"huge start", http, PatternRule(PATTERN_TEXT, L"GET", false, FROM_APPLICATION, 0xFFFFFFF0u, 0),
+         false},
+        {"transport header ports", http,
+         PatternRule(PATTERN_HEX, L"9c 40 00 50", false, FROM_TRANSPORT, 0, 4), true},
         {"network header protocol", http, PatternRule(PATTERN_HEX, L"06", false, FROM_NETWORK, 9, 10), true},
         {"UDP payload", udp, PatternRule(PATTERN_TEXT, L"notify", true, FROM_APPLICATION, 0, 6), true},
-        {"later fragment has no payload base", laterFragment, PatternRule(PATTERN_TEXT, L"GET", false, FROM_APPLICATION, 0, 0), false},
-        {"later fragment, frame base", laterFragment, PatternRule(PATTERN_TEXT, L"GET", false, FROM_FRAME, 0, 0), true},
-        {"ARP has no network base", arp, PatternRule(PATTERN_HEX, L"00 01", false, FROM_NETWORK, 0, 0), false},
-        {"unparsed frame, frame base", unparsed, PatternRule(PATTERN_TEXT, L"Host", false, FROM_FRAME, 0, 0), true},
-        {"unparsed frame, payload base", unparsed, PatternRule(PATTERN_TEXT, L"Host", false, FROM_APPLICATION, 0, 0), false},
-        {"unknown base", http, PatternRule(PATTERN_TEXT, L"GET", false, static_cast<OffsetFrom>(4), 0, 0), false},
+        {"later fragment has no payload base", laterFragment,
+         PatternRule(PATTERN_TEXT, L"GET", false, FROM_APPLICATION, 0, 0), false},
+        {"later fragment, frame base", laterFragment,
+         PatternRule(PATTERN_TEXT, L"GET", false, FROM_FRAME, 0, 0), true},
+        {"IPv6 network header", ipv6,
+         PatternRule(PATTERN_HEX, L"60 00 00 00 00 08 11", false, FROM_NETWORK, 0, 7), true},
+        {"IPv6 next header at 6", ipv6, PatternRule(PATTERN_HEX, L"11 40", false, FROM_NETWORK, 6, 8), true},
+        {"IPv6 has no transport base here", ipv6,
+         PatternRule(PATTERN_HEX, L"02 23", false, FROM_TRANSPORT, 0, 0), false},
+        {"ARP has no network base", arp, PatternRule(PATTERN_HEX, L"00 01", false, FROM_NETWORK, 0, 0),
+         false},
+        {"unparsed frame, frame base", unparsed, PatternRule(PATTERN_TEXT, L"Host", false, FROM_FRAME, 0, 0),
+         true},
+        {"unparsed frame, payload base", unparsed,
+         PatternRule(PATTERN_TEXT, L"Host", false, FROM_APPLICATION, 0, 0), false},
+        {"unknown base", http, PatternRule(PATTERN_TEXT, L"GET", false, static_cast<OffsetFrom>(4), 0, 0),
+         false},
         // A pattern that does not parse is empty and found nowhere.
         {"odd hex digits", http, PatternRule(PATTERN_HEX, L"0d 0a 0", false, FROM_FRAME, 0, 0), false},
-        {"odd hex digits, not", http, PatternRule(PATTERN_HEX, L"0d 0a 0", false, FROM_FRAME, 0, 0, true), true},
+        {"odd hex digits, not", http, PatternRule(PATTERN_HEX, L"0d 0a 0", false, FROM_FRAME, 0, 0, true),
+         true},
         {"empty pattern", http, PatternRule(PATTERN_TEXT, L"", false, FROM_FRAME, 0, 0), false},
     };
     for (const Case& c : cases) {
@@ -392,9 +420,9 @@ TEST(RuleTest, FieldsLeftByThePreviousPacketAreNotRead) {
         EXPECT_FALSE(tcpProto->Match(frame));
         EXPECT_FALSE(getInPayload->Match(frame));
         EXPECT_FALSE(payloadValue->Match(frame));
-        // The IPv6 header is never parsed, so a pattern that would need its header
-        // check does not pass; a value reads only the link header's offset.
-        EXPECT_FALSE(networkPattern->Match(frame));
+        // The IPv6 header is never parsed: patterns and values from the network
+        // header read only the link header's offset, which every frame has.
+        EXPECT_EQ(networkPattern->Match(frame), next == &ipv6);
         EXPECT_EQ(networkValue->Match(frame), next == &ipv6);
     }
     parse(tcp);

@@ -25,6 +25,7 @@ using enginetest::kSecond;
 using enginetest::TestConfig;
 using enginetest::TestPacket;
 using enginetest::WritePcap;
+using frametest::Bytes;
 using frametest::operator+;
 
 namespace {
@@ -51,6 +52,27 @@ protected:
     void Load(TraceFileObjLocal& object, const std::vector<TestPacket>& packets, uint32_t linkType = 1) {
         WritePcap(Path("test.pcap"), packets, linkType);
         ASSERT_EQ(object.Load(Path("test.pcap"), nullptr, nullptr), RESULT_OK);
+    }
+
+    // A graph of the packet count sampled at every tick (one hour kept).
+    void AddEveryTickGraph() {
+        GraphSetting graph;
+        graph.graphName = L"Every tick";
+        graph.statistics = {PersistentID{L"phy.general", PhysicalStat::kTotalPackets}};
+        graph.interval = 1;
+        graph.durationValue = 1;
+        graph.durationUnit = DURATION_HOURS;
+        ASSERT_TRUE(m_config->GetGraphConfig()->AddGraph(graph));
+    }
+    // That graph's samples after post analysis.
+    static std::vector<HistorySample> EveryTickSamples(TraceFileObjLocal& object) {
+        IHistoryDataMgr* history = object.GetVaEngine()->GetHistoryDataMgr();
+        const int series = history->FindHistory({kTotalPackets, 1, 60});
+        std::vector<HistorySample> samples;
+        uint32_t version = UINT32_MAX;
+        EXPECT_GE(series, 0);
+        EXPECT_TRUE(series >= 0 && history->GetHistoryData(uint32_t(series), samples, version));
+        return samples;
     }
 
     configtest::TempDir m_dir;
@@ -139,13 +161,7 @@ TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
 // The tick follows the packets' time: seen through a history series of the
 // packet count sampled at every tick.
 TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
-    GraphSetting graph;
-    graph.graphName = L"Every tick";
-    graph.statistics = {PersistentID{L"phy.general", PhysicalStat::kTotalPackets}};
-    graph.interval = 1;
-    graph.durationValue = 1;
-    graph.durationUnit = DURATION_HOURS;
-    ASSERT_TRUE(m_config->GetGraphConfig()->AddGraph(graph));
+    AddEveryTickGraph();
     auto at = [](std::initializer_list<uint64_t> milliseconds) {
         std::vector<TestPacket> packets;
         for (uint64_t ms : milliseconds) {
@@ -172,12 +188,7 @@ TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
         TraceFileObjLocal object(*m_config);
         Load(object, c.packets);
         ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK) << c.name;
-        IHistoryDataMgr* history = object.GetVaEngine()->GetHistoryDataMgr();
-        const int series = history->FindHistory({kTotalPackets, 1, 60});
-        ASSERT_GE(series, 0);
-        std::vector<HistorySample> samples;
-        uint32_t version = UINT32_MAX;
-        ASSERT_TRUE(history->GetHistoryData(series, samples, version)) << c.name;
+        const std::vector<HistorySample> samples = EveryTickSamples(object);
         std::vector<double> values;
         std::vector<uint32_t> times;
         for (const HistorySample& sample : samples) {
@@ -187,6 +198,69 @@ TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
         EXPECT_EQ(values, c.samples) << c.name;
         EXPECT_EQ(times, c.times) << c.name;
     }
+}
+
+// The clock of the packets steps back an hour (a merged file out of order, a live
+// clock set back), or one packet lies years ahead: the ticks, and with them the
+// history, go on at the new time a second later.
+TEST_F(TraceFileObjTest, TicksGoOnAfterTheClockStepsBack) {
+    AddEveryTickGraph();
+    constexpr uint64_t kHour = 3600 * kSecond;
+    struct Case {
+        const char* name;
+        uint64_t jumpTo;  // where the packets go on after the first five seconds
+    };
+    const Case cases[] = {
+        {"an hour back", kStart - kHour},
+        {"after one packet ten years ahead", kStart + 10 * 8760 * kHour},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestPacket> packets = Evenly(20, kStart, kSecond / 4);
+        if (c.jumpTo > kStart) {
+            packets.push_back({enginetest::UdpFrame(), c.jumpTo});
+        }
+        const uint64_t resume = c.jumpTo > kStart ? kStart + 6 * kSecond : c.jumpTo;
+        for (const TestPacket& packet : Evenly(20, resume, kSecond / 4)) {
+            packets.push_back(packet);
+        }
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK) << c.name;
+        const std::vector<HistorySample> samples = EveryTickSamples(object);
+        const uint32_t resumeSecond = uint32_t(resume / kSecond);
+        size_t after = 0;
+        double counted = 0;
+        for (const HistorySample& sample : samples) {
+            after += sample.time >= resumeSecond && sample.time < resumeSecond + 10 ? 1 : 0;
+            counted += sample.value;
+        }
+        // The five seconds after the step tick four times at least, the last
+        // partial second included; no packet is lost from the samples.
+        EXPECT_GE(after, 4u) << c.name;
+        EXPECT_EQ(counted, double(packets.size())) << c.name;
+    }
+}
+
+// Records of fewer captured bytes than an Ethernet header (none at all, or a few
+// of a longer frame) are counted with their wire length like any other frame.
+TEST_F(TraceFileObjTest, RecordsShorterThanAHeaderAreCounted) {
+    configtest::LogCapture log;
+    std::vector<TestPacket> packets = Evenly(3, kStart, kSecond / 10);
+    packets.push_back({Bytes(10, 0xAB), kStart + kSecond / 2, 60});  // 10 of 60 bytes
+    packets.push_back({Bytes(), kStart + kSecond / 2, 1514});        // no byte of 1514
+    packets.push_back({Bytes(10, 0xAB), kStart + kSecond / 2, 0});   // a 10-byte frame
+    packets.push_back({enginetest::UdpFrame(), kStart + kSecond});
+    TraceFileObjLocal object(*m_config);
+    Load(object, packets);
+    ASSERT_EQ(object.GetDissectEngine()->GetPacketCount(), 7u);
+    ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+    IVaEngine* engine = object.GetVaEngine();
+    EXPECT_EQ(engine->GetStatistic(kTotalPackets), 7.0);
+    EXPECT_EQ(engine->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalBytes)),
+              4.0 * 64 + 64 + 1518 + 14);
+    // Size bands: every frame but the 1514-byte one is at most 64 bytes long.
+    EXPECT_EQ(engine->GetStatistic(MakeStatisticId(kModulePhySize, PhysicalStat::kFirstSizeBand)), 6.0);
+    EXPECT_EQ(engine->GetStatistic(MakeStatisticId(kModulePhySize, PhysicalStat::kFirstSizeBand + 6)), 1.0);
 }
 
 // A file that is not Ethernet (Linux cooked capture) opens and lists its packets;
@@ -199,7 +273,8 @@ TEST_F(TraceFileObjTest, NonEthernetFileListsButIsNotAnalysed) {
     EXPECT_EQ(object.GetDissectEngine()->GetPacketCount(), 5u);
     std::vector<std::string> row;
     EXPECT_EQ(object.GetDissectEngine()->GetSummary(4, std::vector<int>{COLUMN_NUMBER}, row), RESULT_OK);
-    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), 0u);
+    // 0 is no result code: a defined one, and the log says why.
+    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_MEDIUM_NOT_SUPPORTED);
     EXPECT_NE(log.Text().find("The medium type (1000) is not supported!!"), std::string::npos);
     EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 0.0);
 }

@@ -142,11 +142,11 @@ TEST(PacketClockTest, TicksAfterMoreThanOneSecondOfPacketTime) {
         {10 * kSecond + kSecond / 2, false, 0},  // 0.5 s
         {11 * kSecond, false, 0},                // exactly 1 s: no tick
         {11 * kSecond + kSecond / 2, true, 1500000000},
-        {11 * kSecond, false, 0},                // older than the last tick: none, nothing wraps
-        {12 * kSecond + kSecond / 2, false, 0},  // exactly 1 s after the last tick
-        {12 * kSecond + kSecond / 2 + 1, true, kSecond + 1},
-        {kSecond, false, 0},                     // a merged file going back in time
-        {20 * kSecond, true, 20 * kSecond - (12 * kSecond + kSecond / 2 + 1)},
+        {11 * kSecond, false, 0},               // older than the last tick: none, nothing wraps
+        {12 * kSecond, false, 0},               // exactly 1 s after that older time
+        {12 * kSecond + 1, true, kSecond + 1},  // it restarted the reference
+        {kSecond, false, 0},                    // a merged file going back in time
+        {2 * kSecond + kSecond / 2, true, kSecond + kSecond / 2},
     };
     PacketClock clock(10 * kSecond);
     for (const Step& s : steps) {
@@ -155,7 +155,41 @@ TEST(PacketClockTest, TicksAfterMoreThanOneSecondOfPacketTime) {
         EXPECT_EQ(elapsed, s.elapsed) << s.time;
     }
     EXPECT_EQ(clock.Since(kSecond), 0u);
-    EXPECT_EQ(clock.GetLast(), 20 * kSecond);
+    EXPECT_EQ(clock.GetLast(), 2 * kSecond + kSecond / 2);
+}
+
+// The system clock stepped back an hour while the line ran: the ticks go on a
+// second later at the new time, with sane elapsed values, instead of waiting an
+// hour for the old reference. One far-future packet does the same in reverse.
+TEST(PacketClockTest, AClockSteppedBackAnHourKeepsTicking) {
+    constexpr uint64_t kHour = 3600 * kSecond;
+    const uint64_t start = 1700000000ull * kSecond;
+    PacketClock clock(start);
+    std::vector<uint64_t> ticks;
+    std::vector<uint64_t> elapsedValues;
+    // 250 ms steps for 5 s, then the clock steps back an hour and runs 5 s more.
+    for (int i = 1; i <= 40; ++i) {
+        const uint64_t now = (i <= 20 ? start : start - kHour) + uint64_t(i) * kSecond / 4;
+        uint64_t elapsed = 0;
+        if (clock.Advance(now, elapsed)) {
+            ticks.push_back(now);
+            elapsedValues.push_back(elapsed);
+        }
+    }
+    ASSERT_GE(ticks.size(), 6u);
+    size_t after = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_LE(elapsedValues[i], 2 * kSecond) << i;  // neither huge nor wrapped
+        after += ticks[i] < start ? 1 : 0;
+    }
+    EXPECT_GE(after, 3u);  // seconds 7 to 10 of the run tick on the stepped clock
+
+    uint64_t elapsed = 0;
+    const uint64_t future = start + 10 * 365 * 24 * kHour;
+    EXPECT_TRUE(clock.Advance(future, elapsed));
+    EXPECT_FALSE(clock.Advance(start, elapsed));
+    EXPECT_TRUE(clock.Advance(start + kSecond + 1, elapsed));
+    EXPECT_EQ(elapsed, kSecond + 1);
 }
 
 TEST(PacketClockTest, TheWallClockTicksWhileNoPacketArrives) {

@@ -126,6 +126,24 @@ TEST(AppManagerTest, SynOnAKnownFlow) {
     }
 }
 
+// A SYN-ACK repeated after the handshake (its ACK was lost) belongs to the
+// connection: only a SYN without ACK starts a new conversation on known ports.
+TEST(AppManagerTest, ARepeatedSynAckAfterTheHandshakeStaysOnItsFlow) {
+    AppEngine e(HttpAndDns);
+    e.Feed(Tcp(kSyn, 0));
+    e.Feed(Tcp(kSyn | kAck, kMs, 0, false));
+    e.Feed(Tcp(kAck, 2 * kMs));
+    e.Feed(Tcp(kAck, 3 * kMs, 100));
+    e.Feed(Tcp(kSyn | kAck, 4 * kMs, 0, false));
+    e.Feed(Tcp(kAck, 5 * kMs));
+    const std::vector<AppFlow*> flows = e.Flows(kAppHttp);
+    ASSERT_EQ(flows.size(), 1u);
+    EXPECT_TRUE(flows[0]->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE));
+    EXPECT_EQ(flows[0]->GetIntAttr(AppFlow::FLOW_INT_SERVER_PORT), 80u);
+    EXPECT_EQ(Packets(*flows[0]), 6u);
+    EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kActiveFlows), 1.0);
+}
+
 TEST(AppManagerTest, CustomApplicationsByPortAndByContent) {
     AppManager* manager = nullptr;
     uint16_t byPort = 0, byContent = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../config/ConfigTestSupport.h"
 #include "AppTestSupport.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/stats/AppFlowBase.h"
@@ -139,6 +140,69 @@ TEST(AppObjBaseTest, FramesAreMarkedOnlyWithAFlowIndex) {
     EXPECT_EQ(first.appId, kAppDns);
     EXPECT_EQ(first.flowSerial, 0u);
     EXPECT_EQ(second.flowSerial, 1u);
+}
+
+// A full table with no flow idle long enough refuses new conversations: they and
+// their frames are counted where the user reads the application's counters (and in
+// the layer's totals), and the first refusal is logged, once.
+TEST(AppObjBaseTest, RefusedFlowsAndTheirPacketsAreCounted) {
+    configtest::LogCapture log;
+    AppEngine e(DnsWithTwoFlows);
+    const uint64_t t0 = 100 * kSecond;
+    // Six client ports ask and are answered, three rounds within 20 s.
+    uint64_t frames = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (uint16_t port = 1000; port < 1006; ++port) {
+            const uint64_t time = t0 + uint64_t(round) * kSecond + port * kMs;
+            e.Feed(Query(port, time));
+            e.Feed(Udp(53, port, 60, time + kMs, true));
+            frames += 2;
+        }
+    }
+    EXPECT_EQ(Dns(e, AppObject::APP_CURRENT_FLOWS), 2.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_PACKETS), 12.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_REFUSED_FLOWS), 4.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_REFUSED_PACKETS), 24.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_PACKETS) + Dns(e, AppObject::APP_REFUSED_PACKETS), double(frames));
+    EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kRefusedFlows), 4.0);
+    EXPECT_EQ(e.Stat(kModuleAppGlobal, AppManager::kRefusedPackets), 24.0);
+    const EngineRegistry& registry = e.engine->GetRegistry();
+    EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kAppDns, AppObject::APP_REFUSED_FLOWS)),
+              L"Refused Flows");
+    EXPECT_EQ(registry.GetStatisticName(MakeStatisticId(kAppDns, AppObject::APP_REFUSED_PACKETS)),
+              L"Refused Packets");
+    const std::string text = log.Text();
+    const size_t first = text.find("DNS");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("refused"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DNS", first + 1), std::string::npos) << "logged more than once: " << text;
+
+    e.engine->Clear();
+    EXPECT_EQ(Dns(e, AppObject::APP_REFUSED_FLOWS), 0.0);
+    EXPECT_EQ(Dns(e, AppObject::APP_REFUSED_PACKETS), 0.0);
+}
+
+// The clock stepped back an hour: flows last seen before the step are still aged,
+// 300 s after the step, instead of an hour later; flows seen since age as usual.
+TEST(AppObjBaseTest, FlowsSeenBeforeTheClockSteppedBackStillAge) {
+    const uint64_t t0 = 10000 * kSecond;
+    const uint64_t back = t0 - 3600 * kSecond;
+    AppEngine e(HttpAndDns);
+    e.Feed(Query(1000, t0));
+    e.engine->OnTimer(t0 + kSecond, kSecond);
+    e.Feed(Query(1001, back));  // the clock now reads an hour earlier
+    e.engine->OnTimer(back + 2 * kSecond, 2 * kSecond);
+    e.Feed(Query(1001, back + 100 * kSecond));
+    e.engine->OnTimer(back + 250 * kSecond, kSecond);
+    EXPECT_EQ(Dns(e, AppObject::APP_ACTIVE_FLOWS), 2.0);
+    e.engine->OnTimer(back + 301 * kSecond, kSecond);
+    const std::vector<AppFlow*> flows = e.Flows(kAppDns);
+    ASSERT_EQ(flows.size(), 2u);
+    EXPECT_FALSE(flows[0]->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE));
+    EXPECT_TRUE(flows[1]->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE));
+    e.engine->OnTimer(back + 401 * kSecond, kSecond);
+    EXPECT_FALSE(flows[1]->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE));
+    EXPECT_EQ(Dns(e, AppObject::APP_ACTIVE_FLOWS), 0.0);
 }
 
 TEST(AppObjBaseTest, ClearEmptiesFlowsAndCounts) {

@@ -156,6 +156,36 @@ TEST(AppObjHttpTest, ErrorResponsesCountByStatus) {
     }
 }
 
+// What a flow and the pages table keep of a request is cut to a fixed length: 9 KB
+// URLs and header values must not make every page record 9 KB.
+TEST(AppObjHttpTest, LongUrlsAndHeaderValuesAreCut) {
+    HttpEngine http;
+    const std::string path = "/" + std::string(9000, 'p');
+    const std::string agent(9000, 'a');
+    const std::string referer = "http://h1/" + std::string(9000, 'r');
+    http.Request(Get(path, "Host: h1\r\nUser-Agent: " + agent + "\r\n"), kStart);
+    http.Request(Get(path + "/x.css", "Host: h1\r\nReferer: " + referer + "\r\n"), kStart + kMs, 4001);
+    http.Respond(
+        "HTTP/1.1 404 " + std::string(9000, 'e') + "\r\nServer: " + std::string(9000, 's') + "\r\n\r\n",
+        kStart + 2 * kMs);
+    const size_t limit = LockedText::kMaxLength;
+    const std::string firstUrl = http.Flow().GetStringAttr(AppFlowHttp::kStringFirstUrl);
+    EXPECT_EQ(firstUrl, ("http://h1" + path).substr(0, limit));
+    EXPECT_EQ(http.Flow().GetStringAttr(AppFlowHttp::kStringUserAgent), agent.substr(0, limit));
+    EXPECT_EQ(http.Flow().GetStringAttr(AppFlowHttp::kStringServer).size(), limit);
+    EXPECT_EQ(http.Flow().GetStringAttr(AppFlowHttp::kStringLastError).size(), limit);
+    // Two pages (the second's referer is no page of its own), each URL cut.
+    ASSERT_NE(http.Page(0), nullptr);
+    EXPECT_EQ(http.Page(0)->url.Get(), firstUrl);
+    for (uint32_t i = 0; http.Page(i) != nullptr; ++i) {
+        EXPECT_LE(http.Page(i)->url.Get().size(), limit) << i;
+    }
+    // A cut text never ends inside a UTF-8 character.
+    LockedText text(http.Http().TextLock());
+    text.Assign(std::string(limit - 1, 'u') + "\xc3\xa9");
+    EXPECT_EQ(text.Get(), std::string(limit - 1, 'u'));
+}
+
 TEST(AppObjHttpTest, DescriptionsOfFlows) {
     HttpEngine http;
     http.Request(Get("/index.html", "Host: h1\r\n"), kStart);

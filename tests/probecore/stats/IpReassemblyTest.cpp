@@ -166,6 +166,24 @@ TEST(IpReassemblyTest, DatagramsExpireSixtySecondsAfterTheirFirstFragment) {
     EXPECT_EQ(reassembly.GetUncompletedCount(), 0u);
 }
 
+// The clock stepped back an hour after a datagram opened: it expires sixty seconds
+// after the step, not an hour later.
+TEST(IpReassemblyTest, ADatagramOpenedBeforeTheClockSteppedBackStillExpires) {
+    const uint64_t opened = 10000 * kSecond;
+    const uint64_t back = opened - 3600 * kSecond;
+    const Bytes datagram = UdpSegment(Counting(2992));
+    IpReassembly reassembly;
+    Parsed first(Fragment(kUdp, datagram, 0, 1480, true, 1), opened);
+    reassembly.Process(first.frame);
+    reassembly.OnTimer(opened + kSecond, kSecond);
+    reassembly.OnTimer(back + kSecond, kSecond);  // the reference restarted at back
+    reassembly.OnTimer(back + 59 * kSecond, kSecond);
+    EXPECT_EQ(reassembly.GetInProgressCount(), 1u);
+    reassembly.OnTimer(back + 60 * kSecond, kSecond);
+    EXPECT_EQ(reassembly.GetInProgressCount(), 0u);
+    EXPECT_EQ(reassembly.GetUncompletedCount(), 1u);
+}
+
 TEST(IpReassemblyTest, AtMost2000DatagramsInProgress) {
     const Bytes datagram = UdpSegment(Counting(1992));
     std::vector<Bytes> firsts;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,28 @@ TEST(SeqHoleListTest, KeepsAtMost101HolesDroppingTheOldest) {
     // The dropped hole's data now reads as seen.
     EXPECT_EQ(list.Update(10, 20), SeqHoleList::SEQ_SEEN);
     EXPECT_EQ(list.Update(30, 40), SeqHoleList::SEQ_FILLS);
+}
+
+// One-byte segments inside one hole split it again and again: the cap holds after
+// a split too, the oldest (lowest) pieces going first.
+TEST(SeqHoleListTest, SplittingAHoleKeepsTheCap) {
+    SeqHoleList list;
+    list.Update(0, 10);
+    constexpr uint32_t kSegments = 200000;
+    ASSERT_EQ(list.Update(10 + 2 * kSegments + 10, 10 + 2 * kSegments + 20), SeqHoleList::SEQ_GAP);
+    size_t largest = 0;
+    for (uint32_t i = 0; i < kSegments; ++i) {
+        const uint32_t seq = 11 + 2 * i;
+        ASSERT_EQ(list.Update(seq, seq + 1), SeqHoleList::SEQ_FILLS) << i;
+        largest = std::max(largest, list.GetHoles().size());
+    }
+    EXPECT_EQ(largest, SeqHoleList::kCapacity + 1);
+    // The highest pieces are kept, in ascending order.
+    const std::vector<Hole>& holes = list.GetHoles();
+    EXPECT_EQ(holes.back().begin, 10 + 2 * kSegments);
+    for (size_t i = 1; i < holes.size(); ++i) {
+        EXPECT_LT(holes[i - 1].end, holes[i].begin) << i;
+    }
 }
 
 TEST(SeqHoleListTest, ResetForgetsEverything) {

@@ -64,19 +64,32 @@ TEST(TcpTrackerTest, SlowConnectionEventAtTheThreshold) {
     }
 }
 
-// A refused or abandoned connection was never set up: no set-up time, no event,
-// however long the refusal took.
-TEST(TcpTrackerTest, SynAnsweredByResetOrFinClosesWithoutSetupTime) {
-    for (const uint8_t answer : {uint8_t(kRst | kAck), uint8_t(kRst), uint8_t(kFin | kAck)}) {
+// A SYN answered by RST,ACK (a refused connection) or by a FIN: the answer is the
+// first segment without SYN, so the set-up time runs to it (what a user compares
+// with an initial round-trip time), and the RST or FIN then closes the connection.
+TEST(TcpTrackerTest, SynAnsweredByResetOrFinMeasuresTheAnswerAndCloses) {
+    struct Row {
+        uint8_t answer;
+        uint64_t after;
+        bool slow;
+    };
+    const Row rows[] = {
+        {uint8_t(kRst | kAck), 2 * kMs, false},
+        {uint8_t(kRst), 3 * kMs, false},
+        {uint8_t(kFin | kAck), 4 * kMs, false},
+        {uint8_t(kRst | kAck), 20 * kSecond, true},
+    };
+    for (const Row& row : rows) {
         AppEngine e(HttpAndDns);
         e.Feed(ToServer(kSyn, 0));
-        e.Feed(ToClient(answer, 20 * kSecond));
-        e.Feed(ToServer(kAck, 21 * kSecond, 2, 10));  // data would classify the pending flow
+        e.Feed(ToClient(row.answer, row.after));
+        e.Feed(ToServer(kAck, row.after + kMs, 2, 10));  // data would classify the pending flow
         e.engine->Finish();
         AppFlowBase& flow = OnlyFlow(e);
-        EXPECT_EQ(flow.GetTcpState(), TcpTracker::TCP_CLOSED) << int(answer);
-        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_SETUP_TIME), TcpTracker::kNoSetupTime) << int(answer);
-        EXPECT_TRUE(e.raised.empty()) << int(answer);
+        EXPECT_EQ(flow.GetTcpState(), TcpTracker::TCP_CLOSED) << int(row.answer);
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_SETUP_TIME), row.after) << int(row.answer);
+        EXPECT_EQ(std::count(e.raised.begin(), e.raised.end(), kSlowTcp), row.slow ? 1 : 0)
+            << int(row.answer);
     }
 }
 
