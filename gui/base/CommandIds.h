@@ -13,7 +13,7 @@
 //
 // Left outside the ranges: the toolkit's standard ids (wxID_COPY, wxID_SAVEAS ...,
 // 4999-5999), which every owner may use for the standard meaning, and the widget
-// kit's own popup ids (6100-6999, gui/kit/ListExport.h, gui/kit/EditToolBar.h),
+// kit's own ids (6100-7099: gui/kit/ListExport.h, gui/kit/EditToolBar.h),
 // which the kit numbers itself because it includes nothing of this floor.
 // Controls inside a dialog may be numbered freely: a dialog stops the climb of
 // events (wxWS_EX_BLOCK_EVENTS), so its ids meet no other owner's.

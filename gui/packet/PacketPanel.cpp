@@ -21,6 +21,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/CapturePageContext.h"
+#include "gui/base/DialogSeam.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/ShowSaveAsDialog.h"
@@ -32,7 +33,6 @@
 #include "gui/packet/FilterApplyJob.h"
 #include "gui/packet/FlowFltApplyJob.h"
 #include "gui/packet/PacketCommandIds.h"
-#include "gui/packet/PacketDialogSeam.h"
 #include "gui/packet/PacketFilterMaker.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketFindJob.h"
@@ -415,7 +415,7 @@ void PacketPanel::OnColorize(wxCommandEvent&) {
 }
 
 void PacketPanel::OnDecodeOptions(wxCommandEvent&) {
-    PacketDialogSeam::ShowOptions(wxGetTopLevelParent(this), _("Decode"));
+    DialogSeam::ShowOptions(wxGetTopLevelParent(this), _("Decode"));
 }
 
 void PacketPanel::OnUpdateUi(wxUpdateUIEvent& event) {
@@ -461,7 +461,7 @@ void PacketPanel::GoToPacket(int32_t index) {
 }
 
 void PacketPanel::OnApplyFilter(wxCommandEvent&) {
-    if (FilterData* filter = PacketDialogSeam::PickFilter(this)) {
+    if (FilterData* filter = DialogSeam::PickFilter(this)) {
         ApplyFilter(filter);
     }
 }
@@ -536,7 +536,7 @@ void PacketPanel::OnMakeFilter(wxCommandEvent&) {
         return;
     }
     const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
-    PacketDialogSeam::AddFilter(this, filter.get(), _("Add Filter"));
+    DialogSeam::AddFilter(this, filter.get(), _("Add Filter"));
 }
 
 void PacketPanel::OnSaveSelected(wxCommandEvent&) {

@@ -11,7 +11,7 @@
 #include "gui/base/RootAccess.h"
 #include "gui/base/UpdateEvent.h"
 #include "probecore/include/AppObject.h"
-#include "probecore/stats/QQAccount.h"
+#include "probecore/include/QQAccount.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/PageContext.h"
+#include "gui/base/SaveFileJob.h"
 #include "gui/base/ShowSaveAsDialog.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/kit/GuiConfig.h"
@@ -27,7 +28,6 @@
 #include "gui/shell/LoadFileJob.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/MonitorPanel.h"
-#include "gui/shell/SaveFileJob.h"
 #include "gui/shell/TarvineRoot.h"
 #include "gui/shell/ThreadPostAnalysis.h"
 #include "probecore/include/ICaptureObj.h"

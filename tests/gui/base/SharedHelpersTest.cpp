@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ShellHelpers, FormatsCounts) {
+TEST(SharedHelpers, FormatsCounts) {
     struct Case {
         unsigned int value;
         const char* count;
@@ -29,7 +29,7 @@ TEST(ShellHelpers, FormatsCounts) {
     }
 }
 
-TEST(ShellHelpers, FormatsSixtyFourBitCounts) {
+TEST(SharedHelpers, FormatsSixtyFourBitCounts) {
     struct Case {
         uint64_t value;
         const char* text;
@@ -46,7 +46,7 @@ TEST(ShellHelpers, FormatsSixtyFourBitCounts) {
     EXPECT_EQ(AddThousandsSeparators("12"), "12");
 }
 
-TEST(ShellHelpers, FormatsByteSizes) {
+TEST(SharedHelpers, FormatsByteSizes) {
     struct Case {
         uint64_t bytes;
         const char* text;
@@ -69,7 +69,7 @@ TEST(ShellHelpers, FormatsByteSizes) {
     }
 }
 
-TEST(ShellHelpers, PortListPattern) {
+TEST(SharedHelpers, PortListPattern) {
     wxRegEx pattern(MakePortListRegex(), wxRE_EXTENDED);
     ASSERT_TRUE(pattern.IsValid());
     struct Case {
@@ -102,13 +102,13 @@ TEST(ShellHelpers, PortListPattern) {
     }
 }
 
-TEST(ShellHelpers, PortHelpTextListsTheThreeFormats) {
+TEST(SharedHelpers, PortHelpTextListsTheThreeFormats) {
     EXPECT_EQ(PortFormatHelpText(),
               "These formats are supported:\n1. Single port:    12345\n2. Multi ports:    100,200,300,400\n"
               "3. Ports range:    123-156");
 }
 
-TEST(ShellHelpers, AddressesFromRawBytesAndTheirTexts) {
+TEST(SharedHelpers, AddressesFromRawBytesAndTheirTexts) {
     struct Case {
         std::string bytes;
         int kind;
@@ -130,7 +130,7 @@ TEST(ShellHelpers, AddressesFromRawBytesAndTheirTexts) {
     }
 }
 
-TEST(ShellHelpers, Ipv6TextIsTheRfc5952Form) {
+TEST(SharedHelpers, Ipv6TextIsTheRfc5952Form) {
     struct Case {
         uint16_t groups[8];
         const char* text;
@@ -158,7 +158,7 @@ TEST(ShellHelpers, Ipv6TextIsTheRfc5952Form) {
     }
 }
 
-TEST(ShellHelpers, AppDirIsTheProgramsFolder) {
+TEST(SharedHelpers, AppDirIsTheProgramsFolder) {
     const wxString dir = GetAppDir();
     EXPECT_TRUE(dir.EndsWith("/")) << dir;
     EXPECT_TRUE(wxFileExists(dir + "test_gui_shell")) << dir;

@@ -6,8 +6,8 @@
 
 #include <wx/string.h>
 
-#include "dissect/TraceFile.h"
 #include "gui/kit/JobExecutor.h"
+#include "probecore/include/ITraceFileObj.h"
 
 template <class T>
 class SaveFileJob : public Runable {

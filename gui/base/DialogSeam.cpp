@@ -1,23 +1,23 @@
-#include "gui/packet/PacketDialogSeam.h"
+#include "gui/base/DialogSeam.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-PacketDialogHooks& PacketDialogSeam::Hooks() {
-    static PacketDialogHooks hooks;
+DialogHooks& DialogSeam::Hooks() {
+    static DialogHooks hooks;
     return hooks;
 }
 
-void PacketDialogSeam::SetHooks(const PacketDialogHooks& hooks) {
+void DialogSeam::SetHooks(const DialogHooks& hooks) {
     Hooks() = hooks;
 }
 
-void PacketDialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
+void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
 }
 
-FilterData* PacketDialogSeam::PickFilter(wxWindow* parent) {
+FilterData* DialogSeam::PickFilter(wxWindow* parent) {
     if (!Hooks().pickFilter) {
         NotAvailable(parent, _("The filter picker"));
         return nullptr;
@@ -25,7 +25,7 @@ FilterData* PacketDialogSeam::PickFilter(wxWindow* parent) {
     return Hooks().pickFilter(parent);
 }
 
-void PacketDialogSeam::AddFilter(wxWindow* parent, FilterData* filter, const wxString& title) {
+void DialogSeam::AddFilter(wxWindow* parent, FilterData* filter, const wxString& title) {
     if (!Hooks().addFilter) {
         NotAvailable(parent, _("The filter editor"));
         return;
@@ -33,7 +33,7 @@ void PacketDialogSeam::AddFilter(wxWindow* parent, FilterData* filter, const wxS
     Hooks().addFilter(parent, filter, title);
 }
 
-void PacketDialogSeam::ShowOptions(wxWindow* parent, const wxString& page) {
+void DialogSeam::ShowOptions(wxWindow* parent, const wxString& page) {
     if (!Hooks().showOptions) {
         NotAvailable(parent, _("The options dialog"));
         return;
