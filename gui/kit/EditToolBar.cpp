@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "gui/shell/BitmapCache.h"
+#include "gui/kit/KitServices.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void LoadImages() {
         return;
     }
     for (size_t i = 0; i < kToolCount; ++i) {
-        g_images[i] = BitmapCache::Instance()->GetBitmap(kTools[i].image);
+        g_images[i] = GetKitServices().GetBitmap(kTools[i].image);
     }
 }
 

@@ -3,10 +3,10 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
-#include "gui/shell/UpdateEvent.h"
+#include "gui/kit/PageUpdateEvent.h"
 
 wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSize)
-    EVT_PAGE_UPDATE(GroupTable::OnUpdate) wxEND_EVENT_TABLE()
+    EVT_PAGE_UPDATE_ANY(GroupTable::OnUpdate) wxEND_EVENT_TABLE()
 
         GroupTable::GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                long style)
@@ -64,6 +64,6 @@ void GroupTable::OnColumnSize(wxGridSizeEvent& event) {
     event.Skip();
 }
 
-void GroupTable::OnUpdate(UpdateEvent& event) {
+void GroupTable::OnUpdate(wxEvent&) {
     Refresh(true);
 }

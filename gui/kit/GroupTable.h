@@ -10,8 +10,6 @@
 
 #include "gui/kit/GroupTableModel.h"
 
-class UpdateEvent;
-
 class GroupTable : public wxGrid {
 public:
     GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -29,7 +27,7 @@ protected:
 
 private:
     void OnColumnSize(wxGridSizeEvent& event);
-    void OnUpdate(UpdateEvent& event);
+    void OnUpdate(wxEvent& event);
 
     GroupTableModel* m_model;
 

@@ -5,8 +5,7 @@
 #include <wx/log.h>
 
 #include "basekit/VaeLogger.h"
-#include "gui/shell/ResourceArchive.h"
-#include "gui/shell/ShellHelpers.h"
+#include "gui/kit/KitServices.h"
 
 namespace {
 wxHtmlHelpController* g_controller = nullptr;
@@ -15,10 +14,10 @@ bool g_bookLoaded = false;
 
 wxHtmlHelpController* GetHelpController() {
     if (g_controller == nullptr) {
-        InitResourceHandlers();  // the book is a zip
         // No parent window: the help viewer belongs to none of the program's windows.
         g_controller = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
-        const wxString book = FindProgramFile("tarvine.htb");
+        // The book is a zip; the services make the file system able to read it.
+        const wxString book = GetKitServices().FindProgramFile("tarvine.htb");
         {
             // The controller reports a bad book in a message box; the log says it instead.
             wxLogNull quiet;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "gui/shell/BusyDialog.h"
+#include "gui/kit/KitServices.h"
 
 wxDEFINE_EVENT(EVT_JOB_PROGRESS, wxThreadEvent);
 
@@ -124,10 +124,12 @@ bool RunWithBusyDialog(Runable* job, const wxString& message) {
     if (!CreateThread(thread)) {
         return false;
     }
-    auto* busy = new BusyDialog(nullptr, message);
+    wxWindow* busy = GetKitServices().ShowBusyBox(message);
     thread.Run();
     WaitPumping(thread);
-    busy->Destroy();
+    if (busy != nullptr) {
+        busy->Destroy();
+    }
     wxSafeYield(nullptr, false);
     wxWakeUpIdle();
     return true;

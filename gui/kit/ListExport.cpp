@@ -14,8 +14,8 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/KitServices.h"
 #include "gui/kit/OutputFile.h"
-#include "gui/shell/BitmapCache.h"
 #include "probecore/include/IGeneralConfig.h"
 
 void InsertStandardMenuItems(wxMenu* menu, int flags) {
@@ -23,7 +23,7 @@ void InsertStandardMenuItems(wxMenu* menu, int flags) {
     auto insert = [&](int id, const wxString& label, const char* image) {
         auto* item = new wxMenuItem(menu, id, label);
         // The cache reads each picture once and keeps it for the run.
-        const wxBitmap* bitmap = BitmapCache::Instance()->GetBitmap(image);
+        const wxBitmap* bitmap = GetKitServices().GetBitmap(image);
         if (bitmap->IsOk()) {
             item->SetBitmap(*bitmap);
         }

@@ -8,7 +8,7 @@
 
 #include "gui/kit/DrawHelpers.h"
 #include "gui/kit/GuiConfig.h"
-#include "gui/shell/BitmapCache.h"
+#include "gui/kit/KitServices.h"
 #include "probecore/include/IGeneralConfig.h"
 
 wxBEGIN_EVENT_TABLE(MessagePanel, wxControl)
@@ -40,23 +40,18 @@ void TextDrawWrapper::OnOutputLine(const wxString& line) {
 
 namespace {
 
-// The pictures, looked up once per process; a missing one draws nothing, width 0.
+// The pictures; a missing one draws nothing, width 0.
 struct Pictures {
-    wxBitmap* warning = BitmapCache::Instance()->GetBitmap("filter_error.png");
-    wxBitmap* error = BitmapCache::Instance()->GetBitmap("error_msg.png");
-    wxBitmap* close = BitmapCache::Instance()->GetBitmap("close_gray.png");
-    wxBitmap* closeHover = BitmapCache::Instance()->GetBitmap("close_light.png");
+    wxBitmap* warning = GetKitServices().GetBitmap("filter_error.png");
+    wxBitmap* error = GetKitServices().GetBitmap("error_msg.png");
+    wxBitmap* close = GetKitServices().GetBitmap("close_gray.png");
+    wxBitmap* closeHover = GetKitServices().GetBitmap("close_light.png");
 };
 
-const Pictures& GetPictures() {
-    // Rebuilt when the cache was destroyed and made anew (tests; the program has one).
-    static BitmapCache* cache = nullptr;
-    static Pictures pictures;
-    if (cache != BitmapCache::Instance()) {
-        cache = BitmapCache::Instance();
-        pictures = Pictures();
-    }
-    return pictures;
+// Looked up at each use: the program's bitmaps may be released and made anew
+// (tests), which a kept pointer would not see.
+Pictures GetPictures() {
+    return Pictures();
 }
 
 int WidthOf(const wxBitmap* bitmap) {
@@ -108,7 +103,7 @@ wxSize MessagePanel::DoGetBestSize() const {
 
 void MessagePanel::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
-    const Pictures& pictures = GetPictures();
+    const Pictures pictures = GetPictures();
     wxRect r = GetClientRect();
     if (m_error) {
         dc.GradientFillLinear(r, wxColour(255, 152, 152), wxColour(255, 100, 100), wxDOWN);

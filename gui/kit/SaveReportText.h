@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "dissect/TraceFile.h"
+#include "probecore/include/ITraceFileObj.h"  // SaveReport
 
 // "Save to file failed!" and the reason, for a save that wrote no file.
 wxString SaveFailureText(const SaveReport& report);

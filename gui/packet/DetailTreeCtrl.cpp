@@ -6,12 +6,13 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/ListExport.h"
-#include "gui/shell/BitmapCache.h"
+#include "gui/packet/PacketCommandIds.h"
 
 namespace {
 
-enum TreeCommand { ID_TREE_COPY = 5032, ID_TREE_COPY_TREE = 6000, ID_TREE_COLLAPSE_ALL, ID_TREE_EXPAND_ALL };
+constexpr int ID_TREE_COPY = wxID_COPY;
 
 // The decode node of one item; the node belongs to the tree's root.
 class DecodeNodeItem : public wxTreeItemData {

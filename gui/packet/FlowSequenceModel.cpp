@@ -2,8 +2,8 @@
 
 #include <wx/intl.h>
 
-#include "gui/shell/PageContext.h"
-#include "gui/shell/ShellHelpers.h"
+#include "gui/base/PageContext.h"
+#include "gui/base/SharedHelpers.h"
 #include "probecore/include/AppFlow.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IVaEngine.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/DrawHelpers.h"
 #include "gui/packet/SequenceModel.h"
-#include "gui/shell/BitmapCache.h"
 
 namespace {
 

@@ -7,12 +7,7 @@
 
 namespace {
 
-enum HexCommand {
-    ID_HEX_COPY = 5032,
-    ID_HEX_ASCII = 6000,
-    ID_HEX_EBCDIC = 6001,
-    ID_HEX_HEADER = 6002,
-};
+constexpr int ID_HEX_COPY = wxID_COPY;
 
 constexpr int kRowChoices[] = {0, 8, 10, 16, 32};
 

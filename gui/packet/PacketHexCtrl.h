@@ -5,11 +5,12 @@
 // 8, 10, 16, 32) and the header line. GUI thread only.
 
 #include "gui/kit/HexEditor.h"
+#include "gui/packet/PacketCommandIds.h"
 
 class PacketHexCtrl : public HexEditor {
 public:
     // Bytes-per-row commands are kBytesPerRowBase + the count (Auto: 0).
-    static constexpr int kBytesPerRowBase = 6003;
+    static constexpr int kBytesPerRowBase = ID_HEX_BYTES_PER_ROW;
 
     PacketHexCtrl(wxWindow* parent, wxWindowID id);
 

@@ -3,11 +3,11 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
-#include "gui/shell/BitmapCache.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"

@@ -19,6 +19,13 @@
 #include "basekit/PacketInfo.h"
 #include "basekit/ProtocolTree.h"
 #include "basekit/VaeLogger.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/CapturePageContext.h"
+#include "gui/base/DialogSeam.h"
+#include "gui/base/PageContext.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/ShowSaveAsDialog.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
@@ -27,19 +34,12 @@
 #include "gui/packet/FilterApplyJob.h"
 #include "gui/packet/FlowFltApplyJob.h"
 #include "gui/packet/PacketCommandIds.h"
-#include "gui/packet/PacketDialogSeam.h"
 #include "gui/packet/PacketFilterMaker.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketFindJob.h"
 #include "gui/packet/PacketHexCtrl.h"
 #include "gui/packet/PacketListCtrl.h"
 #include "gui/packet/PacketPatterns.h"
-#include "gui/packet/ShowSaveAsDialog.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/CapturePageContext.h"
-#include "gui/shell/PageContext.h"
-#include "gui/shell/ShellHelpers.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IConfigManager.h"
@@ -416,7 +416,7 @@ void PacketPanel::OnColorize(wxCommandEvent&) {
 }
 
 void PacketPanel::OnDecodeOptions(wxCommandEvent&) {
-    PacketDialogSeam::ShowOptions(wxGetTopLevelParent(this), _("Decode"));
+    DialogSeam::ShowOptions(wxGetTopLevelParent(this), _("Decode"));
 }
 
 void PacketPanel::OnUpdateUi(wxUpdateUIEvent& event) {
@@ -462,7 +462,7 @@ void PacketPanel::GoToPacket(int32_t index) {
 }
 
 void PacketPanel::OnApplyFilter(wxCommandEvent&) {
-    if (FilterData* filter = PacketDialogSeam::PickFilter(this)) {
+    if (FilterData* filter = DialogSeam::PickFilter(this)) {
         ApplyFilter(filter);
     }
 }
@@ -537,7 +537,7 @@ void PacketPanel::OnMakeFilter(wxCommandEvent&) {
         return;
     }
     const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
-    PacketDialogSeam::AddFilter(this, filter.get(), _("Add Filter"));
+    DialogSeam::AddFilter(this, filter.get(), _("Add Filter"));
 }
 
 void PacketPanel::OnSaveSelected(wxCommandEvent&) {

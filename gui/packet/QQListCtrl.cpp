@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "basekit/VaeUtil.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/TarvineRoot.h"
-#include "gui/shell/UpdateEvent.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/RootAccess.h"
+#include "gui/base/UpdateEvent.h"
 #include "probecore/include/AppObject.h"
-#include "probecore/stats/QQAccount.h"
+#include "probecore/include/QQAccount.h"
 
 namespace {
 
@@ -113,7 +113,9 @@ void QQListCtrl::OnJumpToHost(wxCommandEvent&) {
     if (row < 0 || size_t(row) >= m_rows.size()) {
         return;
     }
-    TarvineRoot::Instance()->JumpToHost(m_rows[size_t(row)]->client);
+    if (RootAccess* root = RootAccess::Get()) {
+        root->JumpToHost(m_rows[size_t(row)]->client);
+    }
 }
 
 bool QQListCtrl::SortItems(int column, bool descending) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/kit/ListCtrlEx.h"
+#include "gui/packet/PacketCommandIds.h"
 
 class AppObject;
 class UpdateEvent;
@@ -17,7 +18,7 @@ struct QQAccount;
 
 class QQListCtrl : public ListCtrlEx {
 public:
-    static constexpr int kJumpToHost = 6099;
+    static constexpr int kJumpToHost = ID_QQ_JUMP_TO_HOST;
 
     // application: the QQ application object, not owned.
     QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id);

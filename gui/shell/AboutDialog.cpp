@@ -9,7 +9,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "gui/shell/BitmapCache.h"
+#include "gui/base/BitmapCache.h"
 
 const char* const kWebSiteHost = "www.tarvine.net";
 const char* const kWebSiteUrl = "https://www.tarvine.net/";

@@ -12,12 +12,12 @@
 
 #include <cinttypes>
 
+#include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
-#include "gui/shell/BitmapCache.h"
 #include "gui/shell/ObjectTreeItem.h"
-#include "gui/shell/ShellHelpers.h"
 #include "probecore/include/IGeneralConfig.h"
 
 namespace {

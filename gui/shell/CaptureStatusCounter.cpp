@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "basekit/VaeUtil.h"
-#include "gui/shell/ShellHelpers.h"
+#include "gui/base/SharedHelpers.h"
 #include "probecore/include/ICaptureObj.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/GroupTableModel.h"
 #include "gui/shell/CaptureStatusCounter.h"
-#include "gui/shell/ShellHelpers.h"
 
 CaptureStatusPnl::CaptureStatusPnl(wxWindow* parent, ICaptureObj* capture)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxNO_BORDER),

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/shell/ShellCommandIds.h"
+
 struct AdapterInfo;
 class ICaptureObj;
 class ITraceFileObj;
@@ -27,32 +29,6 @@ class wxAuiNotebookEvent;
 class wxAuiToolBar;
 class wxMenu;
 class wxMenuBar;
-
-// Command ids of the frame's menus, tools and accelerators; the toolkit's standard
-// ids where one exists.
-enum MainFrameId {
-    ID_RECENT_FILE_FIRST = 5051,
-    ID_RECENT_FILE_LAST = 5070,
-    ID_RECENT_EMPTY = 6000,
-    ID_SWITCH_ADAPTER = 6001,
-    ID_SHOW_TOOLBAR = 6002,
-    ID_SHOW_STATUSBAR = 6003,
-    ID_RESET_ALL = 6004,
-    ID_START_CAPTURE = 6005,
-    ID_STOP_CAPTURE = 6006,
-    ID_CAPTURE_OPTIONS = 6007,
-    ID_FILTERS = 6008,
-    ID_GRAPHS = 6009,
-    ID_PROTOCOLS = 6010,
-    ID_OPTIONS = 6011,
-    ID_EVENTS = 6012,
-    ID_NAME_TABLE = 6013,
-    ID_VISIT_WEB_SITE = 6014,
-    ID_PAGE_NOTEBOOK = 6015,
-    ID_DROPPED_FILE = 6016,
-    ID_SAVE_COUNTERS = 6017,
-    ID_POST_ANALYSIS = 6018,
-};
 
 // The period of the pages' refresh timers: the configured interval, in ms.
 int RefreshPeriodMs();

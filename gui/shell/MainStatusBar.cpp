@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/LedGaugeBar.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/ShellHelpers.h"
 #include "gui/shell/StaticBitmapEx.h"
 #include "gui/shell/TarvineRoot.h"
 #include "probecore/include/IModuleRoot.h"

@@ -4,11 +4,12 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "gui/base/BitmapCache.h"
+#include "gui/base/NavWithNotebook.h"
+#include "gui/base/PlaceholderView.h"
+#include "gui/base/ViewRegistry.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookEvent.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/NavWithNotebook.h"
-#include "gui/shell/PlaceholderView.h"
 
 Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* navigator) {
     panel->Create(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxBORDER_NONE);
@@ -25,6 +26,24 @@ Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* nav
     panel->Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kPageNotebookId);
     return notebook;
+}
+
+void AddNavigationItems(Notebook* notebook, NavWithNotebook* navigator, PageType kind, PageContext* page) {
+    const ViewRegistry& registry = ViewRegistry::Instance();
+    for (const PageNavigationItem& item : PageNavigationItems(kind)) {
+        const wxString title = wxGetTranslation(item.name);
+        if (registry.IsRegistered(kind, item.name)) {
+            const MadeView view = registry.Create(item.name, {kind, page, notebook, navigator});
+            if (view.window) {
+                AddPageView(notebook, view.window, title, item.bitmap, item.select);
+                navigator->AddChild(view.navigation);
+            }
+        } else if (wxString(item.name) == "Layered View") {
+            AddLayeredPage(notebook, navigator, page);
+        } else {
+            AddPlaceholderPage(notebook, navigator, page, title, item.bitmap, item.select);
+        }
+    }
 }
 
 void AddPageView(Notebook* notebook, wxWindow* view, const wxString& title, const wxString& bitmap,

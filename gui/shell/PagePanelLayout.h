@@ -2,9 +2,13 @@
 
 // What the three page panels (monitor, capture, trace file) share: the panel's
 // window with its notebook of views, which the panel's navigator drives and whose
-// page changes it records, and the adding of one view. GUI thread only.
+// page changes it records, and the views of the page's navigation items, made by
+// the view registry. GUI thread only.
 
 #include <wx/string.h>
+
+#include "gui/base/PageType.h"
+#include "gui/shell/ShellCommandIds.h"
 
 class NavWithNotebook;
 class Notebook;
@@ -13,12 +17,16 @@ class wxPanel;
 class wxWindow;
 
 // The notebook's window id; its page changes are the page's history.
-constexpr int kPageNotebookId = 6000;
+constexpr int kPageNotebookId = ID_PAGE_VIEWS;
 
 // Creates panel under parent with a notebook of views (tabs on the left, icons
 // only) that fills it, hands the notebook to navigator and routes the notebook's
 // page changes to navigator->OnNavigated. Returns the notebook.
 Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* navigator);
+// Adds the views of the navigation items of a page of kind (PageNavigationItems),
+// each made by the program's view registry; an item nobody registered gets its
+// placeholder (the layered view's with its inner levels).
+void AddNavigationItems(Notebook* notebook, NavWithNotebook* navigator, PageType kind, PageContext* page);
 // Adds view under the translated title with the bitmap named; a null view (its
 // creation failed) is not added.
 void AddPageView(Notebook* notebook, wxWindow* view, const wxString& title, const wxString& bitmap,

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "basekit/VaeLogger.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/ProgramKitServices.h"
+#include "gui/base/ResourceArchive.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/shell/AdapterDlg.h"
-#include "gui/shell/BitmapCache.h"
 #include "gui/shell/MainFrame.h"
-#include "gui/shell/ResourceArchive.h"
-#include "gui/shell/ShellHelpers.h"
 #include "gui/shell/TarvineRoot.h"
+#include "gui/shell/ViewFolderList.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -42,6 +44,8 @@ bool TarvineApp::OnInit() {
     AdapterInfo adapter;
     bool promiscuous = true;
     InitResourceHandlers();
+    InstallProgramKitServices();
+    RegisterViewFolders();
     InitLocale();
     ShowSplash();
     if (!CheckSingleInstance()) {

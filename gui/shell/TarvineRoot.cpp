@@ -6,14 +6,14 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/CapturePageContext.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/CapturePageContext.h"
+#include "gui/base/MonitorPageContext.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/shell/CapturePanel.h"
-#include "gui/shell/MonitorPageContext.h"
 #include "gui/shell/MonitorPanel.h"
 #include "gui/shell/TraceFilePanel.h"
-#include "gui/shell/TracePageContext.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/ITraceFileObj.h"
@@ -40,10 +40,12 @@ void TarvineRoot::Destroy() {
 }
 
 TarvineRoot::TarvineRoot() {
+    RootAccess::Install(this);
     Bind(wxEVT_TIMER, &TarvineRoot::OnTimer, this);
 }
 
 TarvineRoot::~TarvineRoot() {
+    RootAccess::Install(nullptr);
     m_timer.Stop();
     for (PageContext* page : m_pages) {
         delete page;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "gui/base/RootAccess.h"
 
 class CapturePanel;
 class ICaptureObj;
@@ -26,7 +27,7 @@ class PageContext;
 class UpdateEvent;
 class wxAuiNotebook;
 
-class TarvineRoot : public wxEvtHandler {
+class TarvineRoot : public wxEvtHandler, public RootAccess {
 public:
     // Page-context names of the two fixed pages; a trace-file page is named by its
     // file's full path.
@@ -53,21 +54,21 @@ public:
     bool IsTimerRunning() const { return m_timer.IsRunning(); }
     // The window gets every tick as a wxEVT_TIMER through its event handler, until
     // it is destroyed (held weakly).
-    void AddTimerListener(wxWindow* window);
+    void AddTimerListener(wxWindow* window) override;
 
     // Null for an index out of range.
     PageContext* GetPage(int index) const;
     size_t GetPageCount() const { return m_pages.size(); }
     // The first context of that name (compared exactly), or null / -1.
-    PageContext* FindPage(const wxString& name) const;
+    PageContext* FindPage(const wxString& name) const override;
     int FindPageIndex(const wxString& name) const;
-    PageContext* GetMonitorPage() const;
+    PageContext* GetMonitorPage() const override;
     // The context of the notebook's selected page; null when none is selected.
-    PageContext* GetCurrentPage() const;
+    PageContext* GetCurrentPage() const override;
     // The navigator of the current page; null without a page or a navigator.
-    Navigatable* GetCurrentNavigatable() const;
+    Navigatable* GetCurrentNavigatable() const override;
     // Selects the notebook page of the context with that name; nothing when none.
-    void SelectPage(const wxString& name);
+    void SelectPage(const wxString& name) override;
     // Empty for an index out of range.
     wxString GetPageName(int index) const;
     // Takes ownership of page and lists it at index (clamped to the list).
@@ -89,10 +90,10 @@ public:
 
     // Shows the view of path (innermost name first) on the current page, then sends
     // event to that page's views on screen. Nothing without a current page.
-    void NavigateCurrentPage(const std::vector<wxString>& path, UpdateEvent& event);
+    void NavigateCurrentPage(const std::vector<wxString>& path, UpdateEvent& event) override;
     // Takes the current page to the host list of the address's kind, which selects
     // the host.
-    void JumpToHost(const Address& address);
+    void JumpToHost(const Address& address) override;
 
 private:
     TarvineRoot();

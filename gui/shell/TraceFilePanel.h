@@ -6,7 +6,7 @@
 
 #include <wx/panel.h>
 
-#include "gui/shell/NavWithNotebook.h"
+#include "gui/base/NavWithNotebook.h"
 
 class TracePageContext;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
-#include "probecore/stats/QQAccount.h"
+#include "probecore/include/QQAccount.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The QQ accounts seen on the network, in the order first seen: at most kLimit, never

@@ -2,8 +2,8 @@
 #include <wx/panel.h>
 #include <wx/stopwatch.h>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/contributes/custombtn.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/contributes/AssertCatcher.h"
 #include "tests/gui/support/GuiTestKit.h"
 

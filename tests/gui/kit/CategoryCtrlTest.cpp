@@ -5,10 +5,10 @@
 
 #include <vector>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/CategoryCtrl.h"
 #include "gui/kit/TabTitle.h"
 #include "gui/kit/TitleBar.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
 #include "gui/kit/TabDrawing.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 

@@ -9,13 +9,13 @@
 #include <map>
 #include <numeric>
 
+#include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/DataViewListModelEx.h"
 #include "gui/kit/DataViewProgressRenderer.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/ListExport.h"
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/ShellHelpers.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/EditToolBar.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <functional>
 
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/GroupTable.h"
-#include "gui/shell/ShellHelpers.h"
-#include "gui/shell/UpdateEvent.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "gui/base/BusyDialog.h"
 #include "gui/kit/JobExecutor.h"
-#include "gui/shell/BusyDialog.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

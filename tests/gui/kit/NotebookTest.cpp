@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookEvent.h"
 #include "gui/kit/TabContainer.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

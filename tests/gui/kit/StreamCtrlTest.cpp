@@ -2,8 +2,8 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/StreamCtrl.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

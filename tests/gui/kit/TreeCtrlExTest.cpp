@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/TreeCtrlEx.h"
-#include "gui/shell/BitmapCache.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/PageType.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/packet/FlowSequenceModel.h"
 #include "gui/packet/PacketListCtrl.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/packet/SequenceChart.h"
-#include "gui/shell/PageType.h"
-#include "gui/shell/TracePageContext.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/AppFlow.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/IDissectEngine.h"

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "gui/base/CapturePageContext.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketListCtrl.h"
 #include "gui/packet/PacketPanel.h"
-#include "gui/shell/CapturePageContext.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/ICaptureObj.h"
 #include "tests/gui/shell/ShellTestKit.h"

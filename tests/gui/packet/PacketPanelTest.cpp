@@ -20,6 +20,9 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
+#include "gui/base/PageType.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/packet/DetailTreeCtrl.h"
@@ -28,9 +31,6 @@
 #include "gui/packet/PacketHexCtrl.h"
 #include "gui/packet/PacketListCtrl.h"
 #include "gui/packet/PacketPanel.h"
-#include "gui/shell/PageType.h"
-#include "gui/shell/TracePageContext.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"
@@ -322,17 +322,17 @@ TEST_F(PacketPane, HexRowsAndEncodingFromTheMenu) {
     EXPECT_EQ(hex->GetBytesPerLineSetting() <= 0, true);
     EXPECT_TRUE(menu->IsChecked(PacketHexCtrl::kBytesPerRowBase));
     EXPECT_GE(hex->GetBytesPerLine(), 4);
-    Command(hex, 6001);  // EBCDIC
+    Command(hex, ID_HEX_EBCDIC);
     EXPECT_TRUE(hex->IsEbcdic());
-    EXPECT_TRUE(menu->IsChecked(6001));
-    EXPECT_FALSE(menu->IsChecked(6000));
+    EXPECT_TRUE(menu->IsChecked(ID_HEX_EBCDIC));
+    EXPECT_FALSE(menu->IsChecked(ID_HEX_ASCII));
     guitest::SaveScreenshot(frame.get(), "packet_page_hex_ebcdic_auto");
-    Command(hex, 6000);
+    Command(hex, ID_HEX_ASCII);
     EXPECT_FALSE(hex->IsEbcdic());
-    EXPECT_FALSE(menu->IsChecked(6001));
-    Command(hex, 6002);  // header off
+    EXPECT_FALSE(menu->IsChecked(ID_HEX_EBCDIC));
+    Command(hex, ID_HEX_HEADER);  // header off
     EXPECT_FALSE(hex->IsHeaderShown());
-    EXPECT_FALSE(menu->IsChecked(6002));
+    EXPECT_FALSE(menu->IsChecked(ID_HEX_HEADER));
 }
 
 TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {

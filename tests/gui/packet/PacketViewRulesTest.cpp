@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "basekit/PacketInfo.h"
+#include "gui/base/ShowSaveAsDialog.h"
 #include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketFilterMaker.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/packet/PacketPatterns.h"
 #include "gui/packet/PacketRowCache.h"
-#include "gui/packet/ShowSaveAsDialog.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/RuleData.h"
 #include "tests/gui/contributes/AssertCatcher.h"

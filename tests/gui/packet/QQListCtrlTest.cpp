@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/UpdateEvent.h"
 #include "gui/packet/QQListCtrl.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/stats/QqAccountTable.h"
 #include "tests/gui/support/GuiTestKit.h"

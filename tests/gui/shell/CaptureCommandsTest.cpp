@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/AdapterDlg.h"
@@ -12,7 +13,6 @@
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainFrame.h"
-#include "gui/shell/ShellHelpers.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/shell/CaptureStatusCounter.h"
 #include "gui/shell/CaptureStatusPnl.h"
-#include "gui/shell/ShellHelpers.h"
 #include "probecore/include/ICaptureObj.h"
 #include "tests/gui/shell/ShellTestKit.h"
 

@@ -7,12 +7,12 @@
 
 #include <memory>
 
+#include "gui/base/PageContext.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/MainStatusBar.h"
 #include "gui/shell/MonitorPanel.h"
-#include "gui/shell/PageContext.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"

@@ -4,9 +4,9 @@
 
 #include <thread>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/kit/LedGaugeBar.h"
 #include "gui/shell/AdapterDlg.h"
-#include "gui/shell/BitmapCache.h"
 #include "gui/shell/MainStatusBar.h"
 #include "gui/shell/StaticBitmapEx.h"
 #include "tests/gui/shell/ShellTestKit.h"

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/CapturePageContext.h"
+#include "gui/base/MonitorPageContext.h"
+#include "gui/base/PlaceholderView.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
-#include "gui/shell/CapturePageContext.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
-#include "gui/shell/MonitorPageContext.h"
 #include "gui/shell/MonitorPanel.h"
-#include "gui/shell/PlaceholderView.h"
 #include "gui/shell/TraceFilePanel.h"
-#include "gui/shell/TracePageContext.h"
-#include "gui/shell/UpdateEvent.h"
 #include "probecore/include/FilterData.h"
 #include "tests/gui/support/GuiTestKit.h"
 

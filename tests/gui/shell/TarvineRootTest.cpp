@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/shell/PageContext.h"
+#include "gui/base/PageContext.h"
 #include "gui/shell/TarvineRoot.h"
 #include "tests/gui/support/GuiTestKit.h"
 

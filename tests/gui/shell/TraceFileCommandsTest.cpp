@@ -12,8 +12,8 @@
 #include <regex>
 #include <sstream>
 
+#include "gui/base/PageContext.h"
 #include "gui/shell/MainFrame.h"
-#include "gui/shell/PageContext.h"
 #include "gui/shell/ThreadPostAnalysis.h"
 #include "gui/shell/TraceFileDropTarget.h"
 #include "probecore/include/IDissectEngine.h"

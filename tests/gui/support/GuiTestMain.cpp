@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/shell/BitmapCache.h"
-#include "gui/shell/ResourceArchive.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/ProgramKitServices.h"
+#include "gui/base/ResourceArchive.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/shell/ViewFolderList.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace guitest {
@@ -32,6 +34,8 @@ public:
         // failing test until the time-out instead of letting it fail.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         InitResourceHandlers();
+        InstallProgramKitServices();
+        RegisterViewFolders();
         return true;
     }
     int OnExit() override {

@@ -13,7 +13,7 @@
 #include "probecore/stats/AppObjHttp.h"
 #include "probecore/stats/AppObjQq.h"
 #include "probecore/stats/HttpPage.h"
-#include "probecore/stats/QQAccount.h"
+#include "probecore/include/QQAccount.h"
 
 using namespace prototest;
 

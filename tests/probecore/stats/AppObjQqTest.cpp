@@ -9,7 +9,7 @@
 #include "basekit/DataBuffer.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/stats/AppFlowQq.h"
-#include "probecore/stats/QQAccount.h"
+#include "probecore/include/QQAccount.h"
 
 using namespace prototest;
 

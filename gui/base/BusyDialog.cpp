@@ -1,0 +1,43 @@
+#include "gui/base/BusyDialog.h"
+
+#include <wx/animate.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "gui/base/ResourceArchive.h"
+
+BusyDialog::BusyDialog(wxWindow* parent, const wxString& message) {
+    Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDialogNameStr);
+    SetBackgroundColour(*wxWHITE);
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(sizer);
+
+    auto* throbber = new wxAnimationCtrl(this, wxID_ANY, wxNullAnimation, wxDefaultPosition, wxDefaultSize,
+                                         wxBORDER_NONE);
+    const wxAnimation animation = LoadResourceAnimation("res/throbber.gif", wxANIMATION_TYPE_GIF);
+    if (animation.IsOk()) {
+        throbber->SetAnimation(animation);
+        throbber->Play();
+    }
+    sizer->Add(throbber, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    sizer->Add(new wxStaticText(this, wxID_ANY, message), 0, wxALL | wxALIGN_CENTER_VERTICAL, 35);
+
+    SetSize(GetBestSize() + wxSize(20, 15));
+    Layout();
+    Centre(wxBOTH);
+    m_disabler = std::make_unique<wxWindowDisabler>(this);
+    Show(true);
+    Enable(true);
+}
+
+BusyDialog::~BusyDialog() {
+    m_disabler.reset();
+}
+
+bool BusyDialog::Show(bool show) {
+    if (!show) {
+        m_disabler.reset();
+    }
+    return wxDialog::Show(show);
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <wx/animate.h>
+#include <wx/stattext.h>
+
+#include "gui/base/BusyDialog.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+TEST(BusyDialog, DisablesTheOtherWindowsWhileShown) {
+    guitest::TestFrame frame(wxSize(400, 300), "main");
+    ASSERT_TRUE(frame->IsEnabled());
+    auto* busy = new BusyDialog(frame.get(), "Please wait, saving...");
+    guitest::PumpUntil([&] { return busy->IsShownOnScreen(); });
+    EXPECT_TRUE(busy->IsShown());
+    EXPECT_TRUE(busy->IsEnabled());
+    EXPECT_FALSE(frame->IsEnabled());
+    auto* text = guitest::FindChild<wxStaticText>(busy);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLabel(), "Please wait, saving...");
+    auto* throbber = guitest::FindChild<wxAnimationCtrl>(busy);
+    ASSERT_NE(throbber, nullptr);
+    EXPECT_TRUE(throbber->GetAnimation().IsOk());
+    EXPECT_TRUE(throbber->IsPlaying());
+    // Centred on the screen, and wide enough for the message.
+    EXPECT_GE(busy->GetClientSize().x, text->GetBestSize().x + 35 * 2);
+    guitest::Pump(200);
+    guitest::SaveScreenshot(busy, "busy-dialog");
+
+    busy->Hide();
+    EXPECT_TRUE(frame->IsEnabled());
+    busy->Destroy();
+    guitest::Pump();
+}
+
+TEST(BusyDialog, DestroyingItShownGivesTheWindowsBack) {
+    guitest::TestFrame frame(wxSize(300, 200), "main");
+    auto* busy = new BusyDialog(nullptr, "Applying the filter, please wait...");
+    EXPECT_FALSE(frame->IsEnabled());
+    busy->Destroy();
+    guitest::Pump();
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+}  // namespace

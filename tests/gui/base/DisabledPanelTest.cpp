@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include <vector>
+
+#include "gui/base/DisabledPanel.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+std::vector<wxString> Texts(wxWindow* window) {
+    std::vector<wxString> texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            texts.push_back(text->GetLabel());
+        }
+    }
+    return texts;
+}
+
+std::vector<wxString> g_calls;
+void Remember(wxVariant* argument) {
+    g_calls.push_back(argument->GetString());
+}
+
+}  // namespace
+
+TEST(DisabledPanel, ClickHereOpensTheOptionPage) {
+    guitest::TestFrame frame(wxSize(640, 200));
+    auto* panel = new DisabledPanel(frame.get(), "Matrix Map", "Analysis Modules");
+    frame->Layout();
+    guitest::Pump(100);
+    EXPECT_EQ(Texts(panel), (std::vector<wxString>{
+                                "Matrix Map is currently disabled.",
+                                "to go to option page, which will allow you to enable Matrix Map.",
+                            }));
+    auto* button = dynamic_cast<wxButton*>(panel->FindWindow(DisabledPanel::kButtonId));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetLabel(), "&Click Here");
+    guitest::SaveScreenshot(frame.get(), "shell_disabled_panel");
+
+    wxString shownPage;
+    wxWindow* dialogParent = nullptr;
+    guitest::ModalAnswer answer([&](wxDialog& dialog) {
+        dialogParent = dialog.GetParent();
+        shownPage = Texts(&dialog).empty() ? wxString() : Texts(&dialog).front();
+        dialog.EndModal(wxID_OK);
+    });
+    guitest::Click(button);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return answer.Count() == 1; }));
+    EXPECT_EQ(shownPage, "Analysis Modules");
+    EXPECT_EQ(dialogParent, frame.get()) << "over the panel's top-level window";
+    EXPECT_EQ(Texts(panel).front(), "Matrix Map is currently disabled.") << "the panel itself is unchanged";
+}
+
+TEST(DisabledPanel, GeneralFormCallsItsCallback) {
+    guitest::TestFrame frame(wxSize(640, 200));
+    g_calls.clear();
+    auto* panel = new DisabledPanel(frame.get(), "Top IP Hosts", "to enable the IP host table.", &Remember,
+                                    wxVariant("component 5"));
+    EXPECT_EQ(Texts(panel), (std::vector<wxString>{"Top IP Hosts", "to enable the IP host table."}));
+    EXPECT_TRUE(panel->GetOptionPage().empty());
+    guitest::ModalAnswer none([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    ASSERT_TRUE(guitest::PressButton(panel, DisabledPanel::kButtonId));
+    ASSERT_TRUE(guitest::PressButton(panel, DisabledPanel::kButtonId));
+    EXPECT_EQ(g_calls, (std::vector<wxString>{"component 5", "component 5"}));
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(DisabledPanel, StandardCallbackChecksItsArgument) {
+    guitest::TestFrame frame;
+    auto* other = new wxPanel(frame.get());
+    guitest::ModalAnswer answer([](wxDialog& dialog) { dialog.EndModal(wxID_OK); });
+    wxVariant notAnObject("Analysis Modules");
+    wxVariant anotherPanel(static_cast<wxObject*>(other));
+    wxVariant empty;
+    for (wxVariant* argument : {&notAnObject, &anotherPanel, &empty}) {
+        DisabledPanel::OpenOptionPage(argument);
+    }
+    DisabledPanel::OpenOptionPage(nullptr);
+    EXPECT_EQ(answer.Count(), 0);
+}
