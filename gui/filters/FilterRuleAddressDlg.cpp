@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "gui/contributes/custombtn.h"
 #include "gui/contributes/regexvalidator.h"
 
@@ -27,13 +29,14 @@ FilterRuleAddressDlg::FilterRuleAddressDlg(wxWindow* parent, RuleData* rule)
 
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
     typeRow->Add(new wxStaticText(this, wxID_ANY, _("Address type") + ":"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    m_type = new wxChoice(this, ID_TYPE, wxDefaultPosition, wxSize(150, -1));
+    m_type = new wxChoice(this, ID_TYPE, wxDefaultPosition, wxDefaultSize);
     m_type->Append(_("Ethernet Address"));
     m_type->Append(_("IPv4 Address"));
     if (m_form.HasKeptEntry()) {
         m_type->Append(m_form.KeptEntryText());
     }
     m_type->SetSelection(m_form.typeIndex);
+    m_type->SetMinSize(wxSize(std::max(150, m_type->GetBestSize().x), -1));
     typeRow->Add(m_type, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(typeRow, 0, wxALL, 5);
 

@@ -85,16 +85,40 @@ void FilterRuleDlg::PopupDirectionMenu(wxCustomButton* button, wxWindowID firstI
     PopupMenuAt(button->GetParent(), button, &menu, wxBOTTOM);
 }
 
-void FilterRuleDlg::FitRuleDialog(const wxSize& extra) {
+void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
+    m_extra = extra;
     const wxSize best = GetBestSize();
-    SetSize(best + extra);
+    SetSize(fixed.IsFullySpecified() ? fixed : best + extra);
     SetMinSize(best);
     Layout();
     Centre();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !m_refitted) {
+            m_refitted = true;
+            CallAfter(&FilterRuleDlg::RefitWhenShown);
+        }
+    });
+}
+
+void FilterRuleDlg::RefitWhenShown() {
+    InvalidateBestSize();
+    const wxSize best = GetBestSize();
+    const wxSize minimum = GetMinSize();
+    if (best.x <= minimum.x && best.y <= minimum.y) {
+        return;
+    }
+    SetMinSize(wxSize(std::max(best.x, minimum.x), std::max(best.y, minimum.y)));
+    const wxSize size = GetSize();
+    SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
+    Layout();
 }
 
 wxSpinCtrl* FilterRuleDlg::CreateRuleSpin(wxWindow* parent, wxWindowID id, int64_t value, int width) {
     const int shown = static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-    return new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS,
-                          std::min(0, shown), std::max(kMaxRuleSpinValue, shown), shown);
+    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                std::min(0, shown), std::max(kMaxRuleSpinValue, shown), shown);
+    // GTK's spin buttons need more than the narrow width for their two buttons.
+    spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().GetWidth()), -1));
+    return spin;
 }

@@ -31,10 +31,7 @@ FilterRuleLengthDlg::FilterRuleLengthDlg(wxWindow* parent, RuleData* rule)
     top->AddStretchSpacer();
     top->Add(CreateRuleButtons("filter_rule_len.html"), 0, wxEXPAND);
     SetSizer(top);
-    SetSize(wxSize(300, 220));
-    SetMinSize(GetBestSize());
-    Layout();
-    Centre();
+    FitRuleDialog(wxSize(0, 0), wxSize(300, 220));
 
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_minBox->GetValue()); }, ID_MIN);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_maxBox->GetValue()); }, ID_MAX);

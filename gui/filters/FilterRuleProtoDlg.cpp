@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "gui/contributes/regexvalidator.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 
@@ -23,10 +25,11 @@ FilterRuleProtoDlg::FilterRuleProtoDlg(wxWindow* parent, RuleData* rule)
     grid->AddGrowableCol(1);
 
     grid->Add(new wxStaticText(inBox, wxID_ANY, _("Protocol Type") + ":"), 0, wxALIGN_CENTER_VERTICAL);
-    m_type = new wxChoice(inBox, ID_TYPE, wxDefaultPosition, wxSize(150, -1));
+    m_type = new wxChoice(inBox, ID_TYPE, wxDefaultPosition, wxDefaultSize);
     m_type->Append("Ethernet II");
     m_type->Append("IPv4");
     m_type->SetSelection(m_form.protoType);
+    m_type->SetMinSize(wxSize(std::max(150, m_type->GetBestSize().x), -1));
     grid->Add(m_type, 0, wxALIGN_CENTER_VERTICAL);
 
     grid->Add(new wxStaticText(inBox, wxID_ANY, _("Value") + ":"), 0, wxALIGN_CENTER_VERTICAL);
@@ -76,6 +79,7 @@ void FilterRuleProtoDlg::OnReference(wxCommandEvent&) {
     }
     m_form.protoType = reference.GetProtocolType();
     m_type->SetSelection(m_form.protoType);
+    m_type->SetMinSize(wxSize(std::max(150, m_type->GetBestSize().x), -1));
     // No row chosen: the typed value stays.
     if (reference.HasSelectedValue()) {
         m_value->ChangeValue(ProtoRuleForm::FormatValue(reference.GetSelectedValue()));
