@@ -4,14 +4,6 @@
 
 #include "basekit/VaeUtil.h"
 
-wxString MakeLengthRegex(int minimum, int maximum) {
-    return wxString::Format("^.{%d,%d}$", minimum, maximum);
-}
-
-wxString HexBytesRegex() {
-    return "^([0-9a-fA-F][0-9a-fA-F])(([[:space:]][0-9a-fA-F][0-9a-fA-F])*)$";
-}
-
 std::string FindPatternBytes(const PacketFindOptions& options) {
     const std::string& text = options.pattern;
     std::string bytes;

@@ -7,12 +7,9 @@
 
 #include <string>
 
+#include "gui/base/EditorHelpers.h"
 #include "gui/packet/PacketFindOptions.h"
 
-// "^.{min,max}$".
-wxString MakeLengthRegex(int minimum, int maximum);
-// Byte pairs separated by single white-space characters: "0a 1B ff".
-wxString HexBytesRegex();
 // The bytes to search for: hex kind reads the pairs at character offsets 0, 3,
 // 6, ... up to the first pair that is not a number; string kind the pattern's
 // bytes, converted to EBCDIC when that encoding is chosen.

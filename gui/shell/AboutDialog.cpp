@@ -118,6 +118,3 @@ wxString FormatBuildDate(const wxString& compilerDate) {
     return wxString::Format("%04ld-%02d-%02ld", y, monthNumber, d);
 }
 
-wxString EmailRegex() {
-    return "^([0-9a-zA-Z]([-.\\w]*[0-9a-zA-Z])*@(([0-9a-zA-Z])+([-\\w]*[0-9a-zA-Z])*\\.)+[a-zA-Z]{2,9})$";
-}

@@ -26,5 +26,3 @@ wxString BuildDateText();
 // form "<English month abbreviation> <day> <year>" comes back as it is (its runs
 // of blanks reduced to one).
 wxString FormatBuildDate(const wxString& compilerDate);
-// The whole-text pattern the e-mail action checks addresses with.
-wxString EmailRegex();

@@ -4,6 +4,7 @@
 #include <wx/regex.h>
 #include <wx/stattext.h>
 
+#include "gui/base/EditorHelpers.h"
 #include "gui/shell/AboutDialog.h"
 #include "tests/gui/support/GuiTestKit.h"
 

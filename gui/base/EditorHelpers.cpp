@@ -1,0 +1,52 @@
+#include "gui/base/EditorHelpers.h"
+
+#include <wx/log.h>
+#include <wx/regex.h>
+
+#include "gui/base/SharedHelpers.h"
+
+wxString MakeLengthRegex(int minimum, int maximum) {
+    return wxString::Format("^.{%d,%d}$", minimum, maximum);
+}
+
+wxString MacAddressRegex() {
+    return "^[0-9a-fA-F]{2}((-[0-9a-fA-F]{2}){5}|(:[0-9a-fA-F]{2}){5})$";
+}
+
+wxString Ipv4AddressRegex() {
+    return "^((1?[0-9]?[0-9]|(2([0-4][0-9]|5[0-5])))\\.){3}(1?[0-9]?[0-9]|(2([0-4][0-9]|5[0-5])))$";
+}
+
+wxString HexBytesRegex() {
+    return "^([0-9a-fA-F][0-9a-fA-F])(([[:space:]][0-9a-fA-F][0-9a-fA-F])*)$";
+}
+
+wxString EmailRegex() {
+    return "^([0-9a-zA-Z]([-.\\w]*[0-9a-zA-Z])*@(([0-9a-zA-Z])+([-\\w]*[0-9a-zA-Z])*\\.)+[a-zA-Z]{2,9})$";
+}
+
+bool MatchesWhole(const wxString& expression, const wxString& text) {
+    wxRegEx regex;
+    {
+        wxLogNull quiet;
+        if (!regex.Compile(expression, wxRE_EXTENDED)) {
+            return false;
+        }
+    }
+    size_t start = 0;
+    size_t length = 0;
+    return regex.Matches(text) && regex.GetMatch(&start, &length) && start == 0 && length == text.length();
+}
+
+wxString DefaultAddressText(int32_t addressType) {
+    static const wchar_t* const kTexts[] = {L"00:00:00:00:00:00", L"0.0.0.0",
+                                            L"0000:0000:0000:0000:0000:0000:0000:0000"};
+    return addressType >= 1 && addressType <= 3 ? wxString(kTexts[addressType - 1]) : wxString();
+}
+
+wxString FormatInt(int value) {
+    // The magnitude as unsigned: -INT_MIN does not fit an int.
+    const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    const wxString digits = AddThousandsSeparators(wxString::Format("%u", magnitude));
+    return value < 0 ? "-" + digits : digits;
+}

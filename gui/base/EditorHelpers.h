@@ -1,0 +1,37 @@
+#pragma once
+
+// What the editors share: the expressions their fields are checked with (given to
+// a wxRegExValidator and matched by the editors' own checks), the texts an address
+// field starts with, and thousands grouping of small counts. Colours of the
+// configuration records are packed and unpacked with gui/kit/StoredColour.h
+// (ColourFromRGB, RGBFromColour). The port-list expression and its help text are in
+// gui/base/SharedHelpers.h. Pure functions; any thread.
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// "^.{min,max}$": any text of min to max characters.
+wxString MakeLengthRegex(int minimum, int maximum);
+// Six pairs of hex digits, all joined by "-" or all by ":".
+wxString MacAddressRegex();
+// Four decimal numbers 0-255 joined by "."; one to three digits, a three-digit
+// number without a leading zero.
+wxString Ipv4AddressRegex();
+// Byte pairs separated by single white-space characters: "0a 1B ff".
+wxString HexBytesRegex();
+// An e-mail address: a local part beginning and ending with a letter or digit,
+// "@", dotted host labels and a top-level domain of 2 to 9 letters.
+wxString EmailRegex();
+
+// True when the expression (extended syntax) matches text as a whole, as a
+// wxRegExValidator checks it. False for an expression that does not compile.
+bool MatchesWhole(const wxString& expression, const wxString& text);
+
+// The text an address field shows before one is typed, by AddressType 1 (MAC),
+// 2 (IPv4) and 3 (IPv6); empty for any other type.
+wxString DefaultAddressText(int32_t addressType);
+
+// Decimal text with "," before every group of three digits from the right:
+// 8080 -> "8,080", -1234 -> "-1,234".
+wxString FormatInt(int value);

@@ -1,0 +1,124 @@
+#include "gui/filters/FilterRuleDlg.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/contributes/custombtn.h"
+#include "gui/kit/HelpAccess.h"
+
+FilterRuleDlg::FilterRuleDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style) {
+    if (parent != nullptr) {
+        SetFont(parent->GetFont());
+    }
+}
+
+wxSizer* FilterRuleDlg::CreateRuleButtons(const wxString& helpPage, int orientation) {
+    auto* row = new wxBoxSizer(orientation);
+    if (orientation == wxHORIZONTAL) {
+        row->AddStretchSpacer();
+    }
+    row->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
+    row->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
+    if (orientation == wxVERTICAL) {
+        row->AddStretchSpacer();
+    }
+    Bind(wxEVT_BUTTON, [helpPage](wxCommandEvent&) { ShowHelpSection(helpPage); }, wxID_HELP);
+    return row;
+}
+
+bool FilterRuleDlg::ValidateAndTransfer() {
+    // Update-UI runs at idle time; a control it disables must not be checked now.
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return Validate() && TransferDataFromWindow();
+}
+
+bool FilterRuleDlg::ShowRefusal(const RuleCheck& check, std::initializer_list<wxWindow*> controlsByField) {
+    if (!check) {
+        return false;
+    }
+    wxWindow* control = check->field >= 0 && static_cast<size_t>(check->field) < controlsByField.size()
+                            ? controlsByField.begin()[check->field]
+                            : nullptr;
+    if (control != nullptr) {
+        control->SetFocus();
+    }
+    wxMessageBox(check->message, "Tarvine", wxOK | wxCENTRE | (check->byExpression ? wxICON_EXCLAMATION : wxICON_ERROR),
+                 this);
+    return true;
+}
+
+wxCustomButton* FilterRuleDlg::CreateDirectionButton(wxWindow* parent, wxWindowID id) {
+    auto* button = new wxCustomButton(parent, id, wxString(), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
+                                      wxCUSTOMBUTTON_PUSH | wxCUSTOMBUTTON_LABEL_RIGHT);
+    button->SetMargins(wxSize(8, 7));
+    return button;
+}
+
+void FilterRuleDlg::ShowDirection(wxCustomButton* button, int direction, const wxString (&labels)[3]) {
+    static const char* const kIcons[] = {"arrow_both.png", "arrow_down.png", "arrow_up.png"};
+    const int index = CheckedDirection(direction);
+    button->SetBitmapLabel(*BitmapCache::Instance()->GetBitmap(kIcons[index]));
+    button->SetLabel(labels[index]);
+    button->SetMinSize(button->GetBestSize());
+    Layout();
+}
+
+void FilterRuleDlg::PopupDirectionMenu(wxCustomButton* button, wxWindowID firstId,
+                                       const wxString (&menuLabels)[3]) {
+    wxMenu menu;
+    for (int i = 0; i < 3; ++i) {
+        menu.Append(firstId + i, menuLabels[i]);
+    }
+    // PopupMenuAt places the menu in the coordinates of the control's parent.
+    PopupMenuAt(button->GetParent(), button, &menu, wxBOTTOM);
+}
+
+void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
+    m_extra = extra;
+    const wxSize best = GetBestSize();
+    SetSize(fixed.IsFullySpecified() ? fixed : best + extra);
+    SetMinSize(best);
+    Layout();
+    Centre();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !m_refitted) {
+            m_refitted = true;
+            CallAfter(&FilterRuleDlg::RefitWhenShown);
+        }
+    });
+}
+
+void FilterRuleDlg::RefitWhenShown() {
+    InvalidateBestSize();
+    const wxSize best = GetBestSize();
+    const wxSize minimum = GetMinSize();
+    if (best.x <= minimum.x && best.y <= minimum.y) {
+        return;
+    }
+    SetMinSize(wxSize(std::max(best.x, minimum.x), std::max(best.y, minimum.y)));
+    const wxSize size = GetSize();
+    SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
+    Layout();
+}
+
+wxSpinCtrl* FilterRuleDlg::CreateRuleSpin(wxWindow* parent, wxWindowID id, int64_t value, int width) {
+    const int shown = static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+    auto* spin = new wxSpinCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                std::min(0, shown), std::max(kMaxRuleSpinValue, shown), shown);
+    // GTK's spin buttons need more than the narrow width for their two buttons.
+    spin->SetMinSize(wxSize(std::max(width, spin->GetBestSize().GetWidth()), -1));
+    return spin;
+}

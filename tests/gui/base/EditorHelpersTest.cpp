@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "gui/base/EditorHelpers.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/contributes/regexvalidator.h"
+#include "gui/kit/StoredColour.h"
+
+namespace {
+
+struct ExpressionCase {
+    const char* text;
+    bool accepted;
+};
+
+// Each expression is checked twice: as the editors' own checks match it and as
+// the validator of a field does.
+void ExpectTable(const wxString& expression, const std::vector<ExpressionCase>& cases) {
+    const wxRegExValidator validator(expression);
+    ASSERT_EQ(validator.GetRegEx(), expression) << "the expression does not compile";
+    for (const ExpressionCase& c : cases) {
+        const wxString text = wxString::FromUTF8(c.text);
+        EXPECT_EQ(MatchesWhole(expression, text), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(validator.Matches(text), c.accepted) << '"' << c.text << '"';
+    }
+}
+
+TEST(EditorHelpers, MacAddressExpression) {
+    ExpectTable(MacAddressRegex(), {
+        {"00:11:22:33:44:55", true},
+        {"AA-bb-CC-dd-EE-ff", true},
+        {"ff:FF:0a:00:00:01", true},
+        {"00:11-22:33:44:55", false},  // separators mixed
+        {"0:11:22:33:44:55", false},   // one-digit byte
+        {"00:11:22:33:44", false},     // five bytes
+        {"00:11:22:33:44:55:66", false},
+        {"00 11 22 33 44 55", false},
+        {"gg:11:22:33:44:55", false},
+        {"", false},
+    });
+}
+
+TEST(EditorHelpers, Ipv4AddressExpression) {
+    ExpectTable(Ipv4AddressRegex(), {
+        {"0.0.0.0", true},
+        {"192.168.1.1", true},
+        {"255.255.255.255", true},
+        {"10.01.0.9", true},  // a two-digit number may begin with 0
+        {"1.22.199.249", true},
+        {"256.1.1.1", false},
+        {"1.2.3.260", false},
+        {"1.2.3", false},
+        {"1,2,3,4", false},
+        {"1.2.3.4.5", false},
+        {"010.1.1.1", false},  // a three-digit one may not
+        {"1.2.3.4 ", false},
+        {"", false},
+    });
+}
+
+TEST(EditorHelpers, PortListExpression) {
+    ExpectTable(MakePortListRegex(), {
+        {"80", true},
+        {"1", true},
+        {"65535", true},
+        {"80,443,8080", true},
+        {"1024-2048", true},
+        {"2048-1024", true},
+        {"", false},
+        {"0", false},
+        {"65536", false},
+        {"080", false},
+        {"80, 443", false},
+        {"80-90,100", false},
+        {"80,,443", false},
+        {"80-", false},
+        {"-80", false},
+        {"1-2-3", false},
+    });
+}
+
+TEST(EditorHelpers, HexBytesExpression) {
+    ExpectTable(HexBytesRegex(), {
+        {"47 45 54", true},
+        {"0a", true},
+        {"0A\t1b", true},
+        {"ff 00 FF", true},
+        {"474554", false},  // pairs without separators
+        {"47 4", false},    // an odd digit at the end
+        {"47  45", false},  // two blanks
+        {" 47", false},
+        {"47 ", false},
+        {"4g", false},
+        {"", false},
+    });
+}
+
+TEST(EditorHelpers, EmailExpression) {
+    ExpectTable(EmailRegex(), {
+        {"a@b.cd", true},
+        {"john.doe-x@mail.example.com", true},
+        {"x1@sub-domain.example.museum", true},
+        {"a@b", false},
+        {"@b.cd", false},
+        {".a@b.cd", false},
+        {"a.@b.cd", false},
+        {"a@b.c", false},
+        {"a@b.abcdefghij", false},  // a top-level domain of ten letters
+        {"a b@c.de", false},
+        {"", false},
+    });
+}
+
+TEST(EditorHelpers, LengthExpression) {
+    EXPECT_EQ(MakeLengthRegex(1, 50), "^.{1,50}$");
+    const std::string fifty(50, 'x');
+    const std::string fiftyOne(51, 'x');
+    ExpectTable(MakeLengthRegex(1, 50), {
+        {"", false},
+        {"a", true},
+        {"blank and\ttab", true},
+        {fifty.c_str(), true},
+        {fiftyOne.c_str(), false},
+    });
+    // Characters, not bytes: 50 letters of two UTF-8 bytes each still pass.
+    wxString umlauts;
+    for (int i = 0; i < 50; ++i) {
+        umlauts += wxUniChar(0x00E4);
+    }
+    EXPECT_TRUE(MatchesWhole(MakeLengthRegex(1, 50), umlauts));
+    EXPECT_FALSE(MatchesWhole("^(unclosed$", "(unclosed")) << "an expression that does not compile matches nothing";
+}
+
+TEST(EditorHelpers, FormatIntGroupsThousands) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "0"},           {7, "7"},
+        {999, "999"},       {1000, "1,000"},
+        {8080, "8,080"},    {65535, "65,535"},
+        {123456, "123,456"}, {1234567, "1,234,567"},
+        {INT_MAX, "2,147,483,647"},
+        {-1234, "-1,234"},  {INT_MIN, "-2,147,483,648"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatInt(value), text) << value;
+    }
+}
+
+TEST(EditorHelpers, DefaultAddressTexts) {
+    EXPECT_EQ(DefaultAddressText(1), "00:00:00:00:00:00");
+    EXPECT_EQ(DefaultAddressText(2), "0.0.0.0");
+    EXPECT_EQ(DefaultAddressText(3), "0000:0000:0000:0000:0000:0000:0000:0000");
+    EXPECT_EQ(DefaultAddressText(0), "");
+    EXPECT_EQ(DefaultAddressText(4), "");
+    // The defaults pass their own type's check.
+    EXPECT_TRUE(MatchesWhole(MacAddressRegex(), DefaultAddressText(1)));
+    EXPECT_TRUE(MatchesWhole(Ipv4AddressRegex(), DefaultAddressText(2)));
+}
+
+TEST(EditorHelpers, StoredColoursRoundTrip) {
+    const uint32_t cases[] = {0x000000, 0xFFFFFF, 0x123456, 0xFF0000, 0x00FF00, 0x0000FF, 0xF2F8FF};
+    for (uint32_t rgb : cases) {
+        const wxColour colour = ColourFromRGB(rgb);
+        EXPECT_EQ(colour.Red(), (rgb >> 16) & 0xFF) << std::hex << rgb;
+        EXPECT_EQ(colour.Green(), (rgb >> 8) & 0xFF) << std::hex << rgb;
+        EXPECT_EQ(colour.Blue(), rgb & 0xFF) << std::hex << rgb;
+        EXPECT_EQ(colour.Alpha(), 255);
+        EXPECT_EQ(RGBFromColour(colour), rgb) << std::hex << rgb;
+    }
+    // The top byte of a stored value is not read.
+    EXPECT_EQ(RGBFromColour(ColourFromRGB(0xAB123456)), 0x123456u);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+// The seven rule dialogs on screen: built, filled through their controls,
+// confirmed, and the rule they hand back checked field by field; refusals keep
+// the dialog open; editing returns the very rule given and Cancel leaves it alone.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+#include "basekit/ProtoTypeResolver.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/contributes/custombtn.h"
+#include "gui/filters/FilterRuleAddressDlg.h"
+#include "gui/filters/FilterRuleErrorDlg.h"
+#include "gui/filters/FilterRuleLengthDlg.h"
+#include "gui/filters/FilterRulePatternDlg.h"
+#include "gui/filters/FilterRulePortDlg.h"
+#include "gui/filters/FilterRuleProtoDlg.h"
+#include "gui/filters/FilterRuleValueDlg.h"
+#include "gui/filters/ProtoReferenceDlg.h"
+#include "tests/gui/filters/FilterTestSupport.h"
+
+namespace {
+
+using filtertest::Check;
+using filtertest::Choose;
+using filtertest::MenuPick;
+using filtertest::Pick;
+using filtertest::PressOkRefused;
+using filtertest::RunModal;
+
+// A dialog made with new, destroyed as the rule editor destroys it.
+template <class D>
+struct Dialog {
+    Dialog(wxWindow* parent, RuleData* rule) : dialog(new D(parent, rule)) {}
+    ~Dialog() {
+        dialog->Destroy();
+        guitest::Pump();
+    }
+    D* operator->() const { return dialog; }
+    D& operator*() const { return *dialog; }
+    D* dialog;
+};
+
+class RuleDialogs : public testing::Test {
+protected:
+    RuleDialogs() : m_frame(wxSize(400, 300)) {}
+    // A rule with a not flag and a child, as the editor holds them.
+    template <class R>
+    std::unique_ptr<R> Stored() {
+        auto rule = std::make_unique<R>();
+        rule->SetNot(true);
+        rule->AddChildRule(new RuleDataError());
+        return rule;
+    }
+    static void ExpectNotAndChildKept(const RuleData& rule) {
+        EXPECT_TRUE(rule.IsNot());
+        ASSERT_EQ(rule.GetChildRules().size(), 1u);
+        EXPECT_EQ(rule.GetChildRules()[0]->GetType(), RULE_ERROR);
+    }
+    guitest::TestFrame m_frame;
+};
+
+TEST_F(RuleDialogs, AddressRuleFilledAndConfirmed) {
+    Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), nullptr);
+    EXPECT_EQ(dlg->GetTitle(), "Address Rule");
+    ASSERT_EQ(dlg->GetTypeChoice()->GetCount(), 2u);
+    const int result = RunModal(*dlg, [&] {
+        guitest::SaveScreenshot(dlg.dialog, "filters_address_rule");
+        dlg->GetAddress1()->SetValue("00:11:22:33:44:55");
+        Choose(dlg->GetTypeChoice(), 1);
+        EXPECT_EQ(dlg->GetAddress1()->GetValue(), "0.0.0.0") << "the type's default replaces a typed address";
+        EXPECT_EQ(dlg->GetAddress2()->GetValue(), "0.0.0.0");
+        dlg->GetAddress1()->SetValue("192.168.1.300");
+        Pick(static_cast<wxRadioButton*>(dlg->FindWindow(FilterRuleAddressDlg::ID_SECOND)));
+        dlg->GetAddress2()->SetValue("10.0.0.1");
+        EXPECT_EQ(PressOkRefused(*dlg), "Address format invalid!");
+        EXPECT_TRUE(dlg->IsModal());
+        EXPECT_EQ(wxWindow::FindFocus(), dlg->GetAddress1());
+        dlg->GetAddress1()->SetValue("192.168.1.30");
+        MenuPick(dlg.dialog, FilterRuleAddressDlg::ID_2_TO_1);
+        EXPECT_EQ(dlg->GetDirectionButton()->GetLabel(), "Address 2 to 1");
+        guitest::SaveScreenshot(dlg.dialog, "filters_address_rule_filled");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+    auto* rule = dynamic_cast<RuleDataAddress*>(made.get());
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetDirection(), PAIR_SECOND_TO_FIRST);
+    EXPECT_EQ(rule->GetAddressType1(), ADDRESS_IPV4);
+    EXPECT_EQ(rule->GetAddress1(), "192.168.1.30");
+    EXPECT_EQ(rule->GetAddressType2(), ADDRESS_IPV4);
+    EXPECT_EQ(rule->GetAddress2(), "10.0.0.1");
+}
+
+TEST_F(RuleDialogs, AddressRuleAnyAddressIsNotChecked) {
+    auto stored = Stored<RuleDataAddress>();
+    stored->SetAddress1(ADDRESS_MAC, "00:11:22:33:44:55");
+    stored->SetAddress2(ADDRESS_NONE, "kept text");
+    Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), stored.get());
+    const int result = RunModal(*dlg, [&] {
+        guitest::Pump();
+        dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(dlg->GetAddress2()->IsEnabled()) << "disabled while any address is chosen";
+        EXPECT_EQ(dlg->GetAddress2()->GetValue(), "kept text");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dlg->MakeRuleData(), stored.get()) << "the very rule given";
+    EXPECT_EQ(stored->GetAddressType2(), ADDRESS_NONE);
+    EXPECT_EQ(stored->GetAddress2(), "kept text");
+    ExpectNotAndChildKept(*stored);
+}
+
+TEST_F(RuleDialogs, AddressRuleOfIpv6IsShownReadOnlyAndKept) {
+    auto stored = Stored<RuleDataAddress>();
+    stored->SetAddress1(static_cast<AddressType>(3), "fe80::1");
+    stored->SetAddress2(static_cast<AddressType>(3), "fe80::2");
+    Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), stored.get());
+    ASSERT_EQ(dlg->GetTypeChoice()->GetCount(), 3u);
+    EXPECT_EQ(dlg->GetTypeChoice()->GetSelection(), 2);
+    EXPECT_EQ(dlg->GetTypeChoice()->GetString(2), "IPv6 Address");
+    const int result = RunModal(*dlg, [&] {
+        dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(dlg->GetAddress1()->IsEnabled());
+        EXPECT_FALSE(dlg->GetAddress2()->IsEnabled());
+        guitest::SaveScreenshot(dlg.dialog, "filters_address_rule_ipv6");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    dlg->MakeRuleData();
+    EXPECT_EQ(stored->GetAddressType1(), 3);
+    EXPECT_EQ(stored->GetAddress1(), "fe80::1");
+    EXPECT_EQ(stored->GetAddressType2(), 3);
+    EXPECT_EQ(stored->GetAddress2(), "fe80::2");
+}
+
+TEST_F(RuleDialogs, CancelLeavesTheGivenRuleUntouched) {
+    auto stored = Stored<RuleDataPort>();
+    stored->SetPorts1(PORT_LIST, "80");
+    Dialog<FilterRulePortDlg> dlg(m_frame.get(), stored.get());
+    const int result = RunModal(*dlg, [&] {
+        dlg->GetPorts1()->SetValue("443");
+        MenuPick(dlg.dialog, FilterRulePortDlg::ID_1_TO_2);
+        guitest::PressButton(dlg.dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(stored->GetPorts1(), "80");
+    EXPECT_EQ(stored->GetDirection(), PAIR_EITHER);
+    ExpectNotAndChildKept(*stored);
+}
+
+TEST_F(RuleDialogs, PortRuleFilledAndConfirmed) {
+    Dialog<FilterRulePortDlg> dlg(m_frame.get(), nullptr);
+    EXPECT_EQ(dlg->GetPorts1()->GetToolTipText(), PortFormatHelpText());
+    const int result = RunModal(*dlg, [&] {
+        guitest::SaveScreenshot(dlg.dialog, "filters_port_rule");
+        dlg->GetPorts1()->SetValue("080");
+        EXPECT_EQ(PressOkRefused(*dlg), "Port format invalid!");
+        EXPECT_TRUE(dlg->IsModal());
+        dlg->GetPorts1()->SetValue("1024-2048");
+        Pick(static_cast<wxRadioButton*>(dlg->FindWindow(FilterRulePortDlg::ID_SECOND)));
+        dlg->GetPorts2()->SetValue("80,443");
+        MenuPick(dlg.dialog, FilterRulePortDlg::ID_2_TO_1);
+        EXPECT_EQ(dlg->GetDirectionButton()->GetLabel(), "Port 2 to 1");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+    auto* rule = dynamic_cast<RuleDataPort*>(made.get());
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetDirection(), PAIR_SECOND_TO_FIRST);
+    EXPECT_EQ(rule->GetPortType1(), PORT_RANGE);
+    EXPECT_EQ(rule->GetPorts1(), "1024-2048");
+    EXPECT_EQ(rule->GetPortType2(), PORT_LIST);
+    EXPECT_EQ(rule->GetPorts2(), "80,443");
+}
+
+TEST_F(RuleDialogs, ProtocolRuleShowsNamesAndTakesTheReferencesPick) {
+    auto stored = Stored<RuleDataProto>();
+    stored->SetProtoType(PROTOCOL_IPV4);
+    stored->SetProtoValue(6);
+    Dialog<FilterRuleProtoDlg> dlg(m_frame.get(), stored.get());
+    EXPECT_EQ(dlg->GetTypeChoice()->GetSelection(), 1);
+    EXPECT_EQ(dlg->GetValueText()->GetValue(), "0x0006");
+    const ProtoTypeResolver& names = ProtoTypeResolver::Instance();
+    EXPECT_EQ(dlg->GetNameText()->GetValue(), wxString::FromUTF8(names.GetIpProtoName(6)));
+
+    int references = 0;
+    const int result = RunModal(*dlg, [&] {
+        guitest::SaveScreenshot(dlg.dialog, "filters_protocol_rule");
+        dlg->GetValueText()->SetValue("0x");
+        EXPECT_EQ(dlg->GetNameText()->GetValue(), "Error");
+        EXPECT_EQ(PressOkRefused(*dlg), "Value format invalid!");
+        dlg->GetValueText()->SetValue("0x0800");
+        Choose(dlg->GetTypeChoice(), 0);
+        EXPECT_EQ(dlg->GetNameText()->GetValue(), wxString::FromUTF8(names.GetEthTypeName(0x0800)));
+        // The reference: the user switches to IPv4 protocols and picks UDP.
+        guitest::PressButton(dlg.dialog, FilterRuleProtoDlg::ID_REFERENCE);
+        EXPECT_EQ(references, 1);
+        EXPECT_EQ(dlg->GetTypeChoice()->GetSelection(), 1);
+        EXPECT_EQ(dlg->GetValueText()->GetValue(), "0x0011");
+        EXPECT_EQ(dlg->GetNameText()->GetValue(), wxString::FromUTF8(names.GetIpProtoName(17)));
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    }, [&](wxDialog& shown) {
+        auto* reference = dynamic_cast<ProtoReferenceDlg*>(&shown);
+        ASSERT_NE(reference, nullptr);
+        ++references;
+        EXPECT_EQ(reference->GetTitle(), "Protocol Reference");
+        EXPECT_EQ(reference->GetProtocolType(), 0);
+        Choose(reference->GetTypeChoice(), 1);
+        const ProtoNameRows& rows = reference->GetList()->GetRows();
+        for (size_t i = 0; i < rows.Size(); ++i) {
+            if (rows.Row(i).value == 17) {
+                reference->GetList()->SelectItem(static_cast<long>(i));
+            }
+        }
+        guitest::PressButton(&shown, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dlg->MakeRuleData(), stored.get());
+    EXPECT_EQ(stored->GetProtoType(), PROTOCOL_IPV4);
+    EXPECT_EQ(stored->GetProtoValue(), 17u);
+    ExpectNotAndChildKept(*stored);
+}
+
+TEST_F(RuleDialogs, ProtocolReferenceWithoutAPickKeepsTheTypedValue) {
+    Dialog<FilterRuleProtoDlg> dlg(m_frame.get(), nullptr);
+    EXPECT_EQ(dlg->GetValueText()->GetValue(), "0x0000");
+    const int result = RunModal(*dlg, [&] {
+        dlg->GetValueText()->SetValue("0x86DD");
+        guitest::PressButton(dlg.dialog, FilterRuleProtoDlg::ID_REFERENCE);
+        EXPECT_EQ(dlg->GetValueText()->GetValue(), "0x86DD");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    }, [&](wxDialog& shown) { guitest::PressButton(&shown, wxID_OK); });
+    ASSERT_EQ(result, wxID_OK);
+    std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+    EXPECT_EQ(static_cast<RuleDataProto*>(made.get())->GetProtoValue(), 0x86DDu);
+    EXPECT_EQ(static_cast<RuleDataProto*>(made.get())->GetProtoType(), PROTOCOL_ETHERNET);
+}
+
+TEST_F(RuleDialogs, PatternRuleFilledAndConfirmed) {
+    Dialog<FilterRulePatternDlg> dlg(m_frame.get(), nullptr);
+    EXPECT_FALSE(dlg->GetEndBox()->GetValue());
+    const int result = RunModal(*dlg, [&] {
+        dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(dlg->GetEnd()->IsEnabled());
+        dlg->GetPatternText()->SetValue("a|4|");
+        EXPECT_EQ(PressOkRefused(*dlg), "Pattern format invalid!");
+        EXPECT_EQ(wxWindow::FindFocus(), dlg->GetPatternText());
+        dlg->GetPatternText()->SetValue("GET");
+        Check(dlg->GetCaseBox(), false);
+        dlg->GetStart()->SetValue(10);
+        Check(dlg->GetEndBox(), true);
+        dlg->GetEnd()->SetValue(10);
+        EXPECT_EQ(PressOkRefused(*dlg), "End offset should bigger than start offset!");
+        EXPECT_TRUE(dlg->IsModal());
+        dlg->GetEnd()->SetValue(11);
+        Choose(dlg->GetOffsetBase(), FROM_TRANSPORT);
+        guitest::SaveScreenshot(dlg.dialog, "filters_pattern_rule");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+    auto* rule = dynamic_cast<RuleDataPattern*>(made.get());
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->GetPatternType(), PATTERN_TEXT);
+    EXPECT_EQ(rule->GetPatternString(), L"GET");
+    EXPECT_FALSE(rule->IsCaseSensitive());
+    EXPECT_EQ(rule->GetTextEncode(), ENCODE_ASCII);
+    EXPECT_EQ(rule->GetOffsetFrom(), FROM_TRANSPORT);
+    EXPECT_EQ(rule->GetStartOffset(), 10u);
+    EXPECT_EQ(rule->GetEndOffset(), 11u);
+}
+
+TEST_F(RuleDialogs, PatternRuleSwitchedToHexKeepsTheTextAndIgnoresCase) {
+    auto stored = Stored<RuleDataPattern>();
+    stored->SetPattern(PATTERN_TEXT, L"47 45 54", ENCODE_ASCII, true);
+    Dialog<FilterRulePatternDlg> dlg(m_frame.get(), stored.get());
+    const int result = RunModal(*dlg, [&] {
+        Pick(static_cast<wxRadioButton*>(dlg->FindWindow(FilterRulePatternDlg::ID_HEX)));
+        dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(dlg->GetCaseBox()->IsEnabled());
+        EXPECT_EQ(dlg->GetPatternText()->GetValue(), "47 45 54");
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dlg->MakeRuleData(), stored.get());
+    EXPECT_EQ(stored->GetPatternType(), PATTERN_HEX);
+    EXPECT_TRUE(stored->IsCaseSensitive()) << "a hex pattern never ignores case";
+    EXPECT_EQ(stored->PreparePattern(), "GET");
+    ExpectNotAndChildKept(*stored);
+}
+
+TEST_F(RuleDialogs, LengthRuleBounds) {
+    {
+        Dialog<FilterRuleLengthDlg> dlg(m_frame.get(), nullptr);
+        const int result = RunModal(*dlg, [&] {
+            guitest::SaveScreenshot(dlg.dialog, "filters_length_rule");
+            dlg->GetMin()->SetValue(101);
+            dlg->GetMax()->SetValue(100);
+            EXPECT_EQ(PressOkRefused(*dlg), "Minimum is greater than maximum!");
+            dlg->GetMin()->SetValue(100);
+            guitest::PressButton(dlg.dialog, wxID_OK);
+        });
+        ASSERT_EQ(result, wxID_OK);
+        std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+        EXPECT_EQ(static_cast<RuleDataLength*>(made.get())->GetMinLength(), 100u);
+        EXPECT_EQ(static_cast<RuleDataLength*>(made.get())->GetMaxLength(), 100u);
+    }
+    auto stored = Stored<RuleDataLength>();
+    stored->SetMinLength(60);
+    Dialog<FilterRuleLengthDlg> dlg(m_frame.get(), stored.get());
+    EXPECT_FALSE(dlg->GetMaxBox()->GetValue());
+    EXPECT_EQ(dlg->GetMax()->GetValue(), 0);
+    const int result = RunModal(*dlg, [&] {
+        dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        EXPECT_FALSE(dlg->GetMax()->IsEnabled());
+        Check(dlg->GetMinBox(), false);
+        EXPECT_EQ(PressOkRefused(*dlg), "Neither of the bounds are enabled!");
+        Check(dlg->GetMinBox(), true);
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dlg->MakeRuleData(), stored.get());
+    EXPECT_EQ(stored->GetMinLength(), 60u);
+    EXPECT_EQ(stored->GetMaxLength(), 0u);
+    ExpectNotAndChildKept(*stored);
+}
+
+TEST_F(RuleDialogs, ErrorRuleChecks) {
+    Dialog<FilterRuleErrorDlg> dlg(m_frame.get(), nullptr);
+    const int result = RunModal(*dlg, [&] {
+        guitest::SaveScreenshot(dlg.dialog, "filters_error_rule");
+        EXPECT_EQ(PressOkRefused(*dlg), "Check one error at least!");
+        EXPECT_EQ(dlg->GetBox(0)->GetLabel(), "CRC");
+        EXPECT_EQ(dlg->GetBox(5)->GetLabel(), "Alignment");
+        dlg->GetBox(0)->SetValue(true);
+        dlg->GetBox(5)->SetValue(true);
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    std::unique_ptr<RuleData> made(dlg->MakeRuleData());
+    EXPECT_EQ(static_cast<RuleDataError*>(made.get())->GetErrors(), 0x03u);
+}
+
+TEST_F(RuleDialogs, ValueRuleMinusOneAndTheTwentyDigitOverflow) {
+    auto stored = Stored<RuleDataValue>();
+    stored->SetFormat(2, 0xFF, false, true);
+    stored->SetOptorValue(OP_EQUAL, 0x0F, true);
+    Dialog<FilterRuleValueDlg> dlg(m_frame.get(), stored.get());
+    EXPECT_EQ(dlg->GetMask()->GetValue(), "0x00FF");
+    EXPECT_EQ(dlg->GetValue()->GetValue(), "0x0F");
+    const int result = RunModal(*dlg, [&] {
+        guitest::SaveScreenshot(dlg.dialog, "filters_value_rule");
+        Choose(dlg->GetLength(), 3);
+        dlg->GetMask()->SetValue("0xFFFFFFFFFFFFFFFF");
+        dlg->GetValue()->SetValue("18446744073709551616");
+        EXPECT_EQ(PressOkRefused(*dlg), "Value format invalid!");
+        EXPECT_EQ(wxWindow::FindFocus(), dlg->GetValue());
+        dlg->GetValue()->SetValue("-1");
+        EXPECT_EQ(PressOkRefused(*dlg), "The value should be between 0 and 18446744073709551615!");
+        dlg->GetSigned()->SetValue(true);
+        Choose(dlg->GetByteOrder(), 1);
+        Choose(dlg->GetOperator(), OP_NOT_EQUAL);
+        Choose(dlg->GetOffsetBase(), FROM_NETWORK);
+        dlg->GetOffset()->SetValue(9);
+        guitest::PressButton(dlg.dialog, wxID_OK);
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dlg->MakeRuleData(), stored.get());
+    EXPECT_EQ(stored->GetLength(), 8);
+    EXPECT_TRUE(stored->IsSigned());
+    EXPECT_EQ(stored->GetMask(), UINT64_MAX);
+    EXPECT_FALSE(stored->IsBigEndian());
+    EXPECT_EQ(stored->GetOperator(), OP_NOT_EQUAL);
+    EXPECT_EQ(stored->GetOffsetFrom(), FROM_NETWORK);
+    EXPECT_EQ(stored->GetOffset(), 9);
+    EXPECT_EQ(stored->GetValue(), UINT64_MAX) << "-1 is stored with all bits set";
+    EXPECT_FALSE(stored->IsValueHex());
+    ExpectNotAndChildKept(*stored);
+}
+
+}  // namespace
