@@ -27,6 +27,8 @@ public:
     wxString GetText() const { return m_text; }
     const std::vector<wxString>& GetLabels() const { return m_labels; }
     int GetRadius() const { return m_radius; }
+    // Whether the next paint redraws the cached dial (after construction and resizes).
+    bool NeedsDialRedraw() const { return m_dirty; }
 
     // Where the needle points for fraction (clamped): 215 at 0, 90 at 0.5, 325 at 1.
     static double NeedleAngle(double fraction);

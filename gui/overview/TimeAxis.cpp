@@ -73,11 +73,23 @@ std::vector<TimeAxis::Tick> TimeAxis::Layout(int templateWidth) {
 void TimeAxis::Draw(wxDC& dc) {
     const int templateWidth = dc.GetTextExtent(LabelTemplate()).x;
     const int bottom = m_rect.y + m_rect.height - 1;
+    const bool bounded = m_labelLeft < m_labelRight;
+    const int leftmost = bounded ? m_labelLeft : m_rect.x;
+    const int rightmost = bounded ? m_labelRight : m_rect.x + m_rect.width;
+    bool drawn = false;
+    int lastRight = 0;
     for (const Tick& tick : Layout(templateWidth)) {
         dc.DrawLine(tick.x, bottom - 2, tick.x, bottom + 3);
-        if (tick.labelled) {
-            dc.DrawText(FormatTime(tick.time), tick.x - templateWidth / 2, bottom + 3);
+        if (!tick.labelled) {
+            continue;
         }
+        const int left = std::max(leftmost, std::min(tick.x - templateWidth / 2, rightmost - templateWidth));
+        if (drawn && left < lastRight + 4) {
+            continue;
+        }
+        dc.DrawText(FormatTime(tick.time), left, bottom + 3);
+        drawn = true;
+        lastRight = left + templateWidth;
     }
 }
 

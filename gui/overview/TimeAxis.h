@@ -37,6 +37,13 @@ public:
     wxString FormatTime(uint32_t t) const;
 
     void SetShowDate(bool show) { m_showDate = show; }
+    // Labels are kept whole between left and right (the chart's edges): one that
+    // would stick out moves inside, and is left out when it would then overlap the
+    // label before it.
+    void SetLabelBounds(int left, int right) {
+        m_labelLeft = left;
+        m_labelRight = right;
+    }
     uint32_t GetStep() const { return m_step; }
     uint32_t GetLabelStep() const { return m_labelStep; }
     uint32_t GetStart() const { return m_start; }
@@ -54,4 +61,6 @@ private:
     uint32_t m_labelStep = 0;
     bool m_showDate = true;
     wxRect m_rect;
+    int m_labelLeft = 0;
+    int m_labelRight = 0;  // left == right: the area's edges
 };

@@ -147,6 +147,7 @@ void TrendPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
     if (m_timeModel == nullptr || !DrawFrame(dc, rect, title, 10, 10, m_model, area)) {
         return;
     }
+    m_timeAxis->SetLabelBounds(rect.x + 2, rect.x + rect.width - 2);
     DrawAxes(dc, area);
     DrawCurves(dc, area);
 }
