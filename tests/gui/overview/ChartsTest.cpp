@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/kit/DrawHelpers.h"
 #include "gui/overview/BarPlot.h"
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/PlotModel.h"
@@ -94,6 +95,36 @@ public:
 private:
     int m_interval;
     std::vector<Series> m_series;
+};
+
+// Datasets of fixed current values, for the bar and pie charts.
+class FixedValues : public YPlotModel {
+public:
+    class Value : public YDataset {
+    public:
+        Value(const wxString& name, const wxColour& colour, double value)
+            : YDataset(name, name, colour), m_value(value) {}
+        double GetValue() override { return m_value; }
+
+    private:
+        double m_value;
+    };
+
+    explicit FixedValues(const std::vector<double>& values) {
+        unsigned palette = 0;
+        for (double value : values) {
+            m_values.emplace_back(wxString::Format("value %g", value), NextPaletteColour(palette), value);
+        }
+    }
+    int GetCount() override { return int(m_values.size()); }
+    void GetDatasets(std::vector<YDataset*>& out) override {
+        for (Value& value : m_values) {
+            out.push_back(&value);
+        }
+    }
+
+private:
+    std::vector<Value> m_values;
 };
 
 // The module root on the test's folder, with mixed.pcap loaded and post analysed.
@@ -410,4 +441,51 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     guitest::Pump(50);
     const wxBitmap tiny = Rendered(trend);
     EXPECT_EQ(CountPixels(tiny, *wxWHITE), tiny.GetWidth() * tiny.GetHeight());
+}
+
+// Bars of 30, 10 and 0: shares 75 %, 25 % and 0 %, the zero bar 2 pixels tall; a
+// NaN or infinite value counts as 0; all zero: frame and axis, no bars.
+TEST(BarPlotTest, BarsShowTheirShares) {
+    FixedValues values({30, 10, 0, NAN, INFINITY});
+    FixedValues zeros({0, 0});
+    guitest::TestFrame frame(wxSize(500, 360), "bars");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    bar->m_showLegend = false;  // its squares would add to the bars' colours
+    bar->SetModel(&values);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame.get(), "overview_bar_shares");
+    const wxBitmap picture = Rendered(bar);
+    std::vector<YDataset*> datasets;
+    values.GetDatasets(datasets);
+    // Column by column, the height of each bar in its fill or its darker outline.
+    const wxImage image = picture.ConvertToImage();
+    std::vector<int> tallest;
+    for (YDataset* dataset : datasets) {
+        const wxColour fill = dataset->GetColour();
+        const wxColour edge = ScaleColour(fill, 0.9);
+        int most = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            int height = 0;
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+                height += c == fill || c == edge;
+            }
+            most = std::max(most, height);
+        }
+        tallest.push_back(most);
+    }
+    EXPECT_GT(tallest[0], 3 * tallest[1] - 4);
+    EXPECT_LT(tallest[0], 3 * tallest[1] + 4);
+    EXPECT_EQ(tallest[2], 2) << "a zero bar is 2 pixels tall";
+    EXPECT_EQ(tallest[3], 2) << "NaN shows as 0";
+    EXPECT_EQ(tallest[4], 2) << "infinity shows as 0";
+    // The axis is scaled for 30 × 1.05.
+    EXPECT_EQ(bar->GetValueAxis().GetScale().top, 35.0);
+
+    bar->SetModel(&zeros);
+    const wxBitmap empty = Rendered(bar);
+    EXPECT_EQ(bar->GetValueAxis().GetScale().top, 1.0) << "all zero: an axis for 1.0";
+    unsigned palette = 0;
+    EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
+    EXPECT_EQ(CountRed(empty), 0) << "the frame and axis, not \"No Data.\"";
 }
