@@ -31,6 +31,9 @@ void TrendDataset::Refresh() {
     if (m_history == nullptr || m_historyIndex < 0) {
         return;
     }
+    // A whole series takes a bounded number of reads; what a fast writer adds
+    // meanwhile waits for the next refresh.
+    int reads = 64;
     HistoryChunk chunk;
     do {
         chunk = HistoryChunk{};
@@ -51,7 +54,7 @@ void TrendDataset::Refresh() {
                 m_highest = sample.value;
             }
         }
-    } while (chunk.more);
+    } while (chunk.more && --reads > 0);
     if (!m_samples.empty()) {
         m_firstTime = m_samples.front().time;
         m_lastTime = m_samples.back().time;
