@@ -18,10 +18,10 @@ CaptureStatusPnl::CaptureStatusPnl(wxWindow* parent, ICaptureObj* capture)
     }
     SetBackgroundColour(wxColour(102, 102, 102));
 
-    m_bufferGauge = new DashBoardPlaceholder(this, "buffer usage", 66);
+    m_bufferGauge = new DashBoard(this, "buffer usage", 66);
     m_bufferGauge->SetBackgroundColour(GetBackgroundColour());
     m_bufferGauge->SetValue(0, "0.0%");
-    m_rateGauge = new DashBoardPlaceholder(this, "packets/s", 66);
+    m_rateGauge = new DashBoard(this, "packets/s", 66);
     m_rateGauge->SetBackgroundColour(GetBackgroundColour());
     m_rateGauge->SetLabels({"0", "10", "100", "1K", "10K", "100K", "1M"});
     m_rateGauge->SetValue(0, "0");

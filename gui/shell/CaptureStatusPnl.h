@@ -8,7 +8,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include "gui/shell/DashBoardPlaceholder.h"
+#include "gui/kit/DashBoard.h"
 #include "probecore/include/ICaptureObj.h"
 
 class CaptureStatusCounter;
@@ -23,8 +23,8 @@ public:
 
     // What the tests read: the latest copy of the statistics and the windows.
     const CaptureStatistics& GetStatistics() const { return m_statistics; }
-    DashBoardPlaceholder* GetBufferGauge() const { return m_bufferGauge; }
-    DashBoardPlaceholder* GetRateGauge() const { return m_rateGauge; }
+    DashBoard* GetBufferGauge() const { return m_bufferGauge; }
+    DashBoard* GetRateGauge() const { return m_rateGauge; }
     GroupTable* GetTable() const { return m_table; }
 
 private:
@@ -35,6 +35,6 @@ private:
     wxTimer m_timer;
     CaptureStatusCounter* m_counter = nullptr;  // owned by the table's model
     GroupTable* m_table = nullptr;
-    DashBoardPlaceholder* m_bufferGauge = nullptr;
-    DashBoardPlaceholder* m_rateGauge = nullptr;
+    DashBoard* m_bufferGauge = nullptr;
+    DashBoard* m_rateGauge = nullptr;
 };

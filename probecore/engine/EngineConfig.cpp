@@ -105,14 +105,10 @@ void ApplyGraphConfig(VaEngineLocal& engine, IConfigManager& config) {
         if (!graph.enable) {
             continue;
         }
-        // The stored values are kept in range by the component; a key is u32 all the same.
-        const uint32_t interval = static_cast<uint32_t>(std::max<int32_t>(graph.interval, 1));
-        const uint32_t minutes = static_cast<uint32_t>(
-            std::clamp<int64_t>(graph.GetDurationMinutes(), 0, std::numeric_limits<uint32_t>::max()));
         for (const PersistentID& pid : graph.statistics) {
             uint32_t id = 0;
             if (registry.ConvertToTrueID(pid, id)) {
-                engine.GetHistory().AddHistory(HistoryKey{id, interval, minutes});
+                engine.GetHistory().AddHistory(graph.GetHistoryKey(id));
             }
         }
     }

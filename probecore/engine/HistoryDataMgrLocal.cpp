@@ -1,5 +1,6 @@
 #include "probecore/engine/HistoryDataMgrLocal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "probecore/engine/EngineRegistry.h"
@@ -55,6 +56,7 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
             series->samples[series->writePos] = sample;
             series->writePos = series->writePos + 1 == series->capacity ? 0 : series->writePos + 1;
         }
+        ++series->taken;
         series->nextTime = seconds + interval;
     }
 }
@@ -81,12 +83,49 @@ bool HistoryDataMgrLocal::GetHistoryData(uint32_t index, std::vector<HistorySamp
     return true;
 }
 
+bool HistoryDataMgrLocal::GetHistorySince(uint32_t index, HistoryCursor& cursor, std::vector<HistorySample>& out,
+                                          HistoryChunk& chunk, uint32_t maxCount) {
+    if (index >= m_series.size()) {
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    const Series& series = *m_series[index];
+    const uint64_t held = series.samples.size();
+    const uint64_t oldest = series.taken - held;
+    HistoryCursor from = cursor;
+    bool restart = false;
+    if (from.generation != m_generation || from.next < oldest || from.next > series.taken) {
+        // A new reader, a reset since, or samples lost to the ring before they were read.
+        from = HistoryCursor{m_generation, oldest};
+        restart = true;
+    }
+    if (!restart && from.next == series.taken) {
+        return false;
+    }
+    const uint64_t count = std::min<uint64_t>(series.taken - from.next, maxCount == 0 ? 1 : maxCount);
+    out.clear();
+    // Sample number n lies at (writePos + n - oldest) mod held: a full ring starts
+    // at its write position, a filling one at 0.
+    size_t at = size_t((series.writePos + (from.next - oldest)) % (held == 0 ? 1 : held));
+    for (uint64_t i = 0; i < count; ++i) {
+        out.push_back(series.samples[at]);
+        at = at + 1 == held ? 0 : at + 1;
+    }
+    cursor = HistoryCursor{from.generation, from.next + count};
+    chunk.restart = restart;
+    chunk.oldest = oldest;
+    chunk.more = cursor.next < series.taken;
+    return true;
+}
+
 void HistoryDataMgrLocal::ResetHistory() {
     std::lock_guard lock(m_lock);
+    ++m_generation;
     for (const std::unique_ptr<Series>& series : m_series) {
         series->samples.clear();
         series->writePos = 0;
         series->lastRaw = 0.0;
         series->nextTime = 0;
+        series->taken = 0;
     }
 }

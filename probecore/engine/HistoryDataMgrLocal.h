@@ -31,6 +31,8 @@ public:
 
     int FindHistory(const HistoryKey& key) const override;
     bool GetHistoryData(uint32_t index, std::vector<HistorySample>& out, uint32_t& version) override;
+    bool GetHistorySince(uint32_t index, HistoryCursor& cursor, std::vector<HistorySample>& out,
+                         HistoryChunk& chunk, uint32_t maxCount) override;
     void ResetHistory() override;
 
     // A new series for key, its ring reserved whole; a key kept already: nothing.
@@ -53,10 +55,12 @@ private:
         uint32_t type = 1;       // CounterKind: counts are sampled as differences
         uint32_t nextTime = 0;   // s; 0: at the next tick. Also the series' version
         double lastRaw = 0.0;    // the count read last
+        uint64_t taken = 0;      // samples taken in this generation: the next one's number
     };
 
     VaEngine& m_engine;
     std::vector<std::unique_ptr<Series>> m_series;  // index = creation order
     std::map<HistoryKey, uint32_t> m_index;
+    uint64_t m_generation = 1;  // under m_lock; advanced by ResetHistory
     mutable std::mutex m_lock;
 };

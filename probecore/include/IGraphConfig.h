@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
+#include "probecore/include/IHistoryDataMgr.h"
 #include "probecore/include/PersistentID.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -29,6 +32,15 @@ public:
     int64_t GetDurationMinutes() const {
         const int64_t unit = durationUnit == DURATION_DAYS ? 1440 : durationUnit == DURATION_HOURS ? 60 : 1;
         return unit * durationValue;
+    }
+
+    // The key of the history series that engines keep for statistic id of this
+    // graph: the interval at least 1 s, the duration in minutes clamped to 32 bits
+    // (never wrapped). The engine and the charts both key by it.
+    HistoryKey GetHistoryKey(uint32_t id) const {
+        const int64_t minutes = GetDurationMinutes();
+        return HistoryKey{id, uint32_t(std::max<int32_t>(interval, 1)),
+                          uint32_t(std::clamp<int64_t>(minutes, 0, std::numeric_limits<uint32_t>::max()))};
     }
 
     bool operator==(const GraphSetting&) const = default;

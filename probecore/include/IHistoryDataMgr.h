@@ -24,6 +24,26 @@ struct HistorySample {
     uint32_t time = 0;  // seconds since 1970-01-01 00:00 UTC
 };
 
+// Where a reader's copy of one series stands, for GetHistorySince. Samples of a
+// series are numbered from 0 in the order they were taken; the numbering restarts
+// at every ResetHistory (a new generation).
+struct HistoryCursor {
+    uint64_t generation = 0;  // 0: nothing read yet
+    uint64_t next = 0;        // number of the next sample to read
+};
+
+// What one GetHistorySince call handed out.
+struct HistoryChunk {
+    // The reader's copy is void (first read, a reset, or the ring overwrote samples
+    // the reader had not read yet): empty it before appending.
+    bool restart = false;
+    // Number of the oldest sample the series still holds: the reader drops the
+    // samples of its copy numbered below it (the ring overwrote them).
+    uint64_t oldest = 0;
+    // More new samples wait than the call handed out: call again.
+    bool more = false;
+};
+
 // The sampled series of one engine, as the graphs read them. Owned by the engine
 // facade. GUI thread; reads take the manager's lock for the copy.
 class PROBECORE_API IHistoryDataMgr {
@@ -36,6 +56,14 @@ public:
     // version, unless version already equals the series' version (nothing new:
     // false, out untouched). An index past the last series: false.
     virtual bool GetHistoryData(uint32_t index, std::vector<HistorySample>& out, uint32_t& version) = 0;
+    // The samples of series index taken since cursor, at most maxCount of them,
+    // oldest first, in out (replaced; its capacity is reused); moves cursor past
+    // them and says in chunk how the reader's copy follows. The lock is held only
+    // while at most maxCount samples are copied, whatever the series' length, so a
+    // reader never stalls the packet thread for a whole series. False, touching
+    // nothing, when nothing changed since cursor or index is past the last series.
+    virtual bool GetHistorySince(uint32_t index, HistoryCursor& cursor, std::vector<HistorySample>& out,
+                                 HistoryChunk& chunk, uint32_t maxCount) = 0;
     // Empties every series; keys, capacities and types stay.
     virtual void ResetHistory() = 0;
 };

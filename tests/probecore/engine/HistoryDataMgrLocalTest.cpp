@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -176,6 +178,90 @@ TEST_F(HistoryTest, VersionsSayWhenToCopyAgain) {
     ASSERT_TRUE(history.GetHistoryData(0, out, version));
     EXPECT_EQ(Pairs(out), (std::vector<std::pair<double, uint32_t>>{{9, 150}}));
     EXPECT_EQ(history.FindHistory(key), 0) << "keys survive a reset";
+}
+
+// A reader of GetHistorySince that mirrors the series as the graphs do: drop what
+// the ring overwrote, append what is new, start over when told.
+struct IncrementalReader {
+    HistoryCursor cursor;
+    std::deque<HistorySample> copy;
+    uint64_t front = 0;  // number of copy.front()
+    std::vector<HistorySample> chunkOut;
+    int calls = 0;
+    size_t largestChunk = 0;
+
+    void Read(IHistoryDataMgr& history, uint32_t index, uint32_t maxCount) {
+        HistoryChunk chunk;
+        do {
+            chunk = HistoryChunk{};
+            if (!history.GetHistorySince(index, cursor, chunkOut, chunk, maxCount)) {
+                return;
+            }
+            ++calls;
+            largestChunk = std::max(largestChunk, chunkOut.size());
+            if (chunk.restart) {
+                copy.clear();
+                front = cursor.next - chunkOut.size();
+            }
+            for (; front < chunk.oldest && !copy.empty(); ++front) {
+                copy.pop_front();
+            }
+            copy.insert(copy.end(), chunkOut.begin(), chunkOut.end());
+        } while (chunk.more);
+    }
+};
+
+// The incremental read keeps a copy equal to the whole-series copy through ring
+// wraps, chunk limits, a reader that fell a whole ring behind, and resets; each
+// call hands out at most the chunk limit, however long the series.
+TEST_F(HistoryTest, IncrementalReadMirrorsTheSeries) {
+    const HistoryKey key{kValue, 20, 2};  // a ring of 6
+    history.AddHistory(key);
+    std::vector<HistorySample> out;
+    HistoryCursor untouched{5, 5};
+    HistoryChunk chunk;
+    EXPECT_FALSE(history.GetHistorySince(1, untouched, out, chunk, 10)) << "no such series";
+    EXPECT_EQ(untouched.next, 5u);
+
+    IncrementalReader everyTick;
+    IncrementalReader chunked;
+    IncrementalReader sometimes;
+    uint32_t second = 20;
+    auto tick = [&] {
+        values[kValue] = second * 0.5;
+        history.Sample(uint64_t(second) * kSecond);
+        second += 20;
+    };
+    auto expectMirror = [&](const IncrementalReader& reader, const char* what) {
+        std::vector<HistorySample> whole;
+        uint32_t version = 0;
+        history.GetHistoryData(0, whole, version);
+        EXPECT_EQ(Pairs(std::vector<HistorySample>(reader.copy.begin(), reader.copy.end())), Pairs(whole))
+            << what << " at " << second;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 15; ++i) {
+            tick();
+            everyTick.Read(history, 0, 1000);
+            expectMirror(everyTick, "every tick");
+            if (i % 2 == 0) {
+                chunked.Read(history, 0, 2);
+                expectMirror(chunked, "chunks of 2");
+            }
+            if (i == 3 || i == 14) {  // 11 ticks apart: the ring of 6 wrapped past it
+                sometimes.Read(history, 0, 1000);
+                expectMirror(sometimes, "sometimes");
+            }
+        }
+        const int callsBefore = everyTick.calls;
+        everyTick.Read(history, 0, 1000);
+        EXPECT_EQ(everyTick.calls, callsBefore) << "nothing new: no call hands anything out";
+        history.ResetHistory();
+        everyTick.Read(history, 0, 1000);
+        EXPECT_TRUE(everyTick.copy.empty()) << "a reset empties the reader's copy";
+        second = 20;  // times recur after the reset
+    }
+    EXPECT_LE(chunked.largestChunk, 2u);
 }
 
 // A real capture replayed with the engine's tick: the samples of the packet and byte

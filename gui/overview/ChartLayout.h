@@ -1,0 +1,47 @@
+#pragma once
+
+// The arithmetic of the charts, free of windows and device contexts so it can be
+// checked on its own: the value axis's scale, legend columns, bar widths and the
+// pie's label threshold. Pixels are ints; values doubles. Pure functions and a
+// small value type; any thread.
+
+#include <string>
+
+// The y axis's scale: ticks of step from 0 to top (= ticks × step), recomputed
+// only when the maximum it was made for moves.
+struct ValueScale {
+    double scaledMax = 0.0;  // the maximum × 1.1 the scale was last made for
+    double step = 0.1;
+    double top = 1.0;
+    int ticks = 10;
+    int decimals = 0;  // of fractional labels; 0 until the first SetRange
+
+    // Rescales for maximum × 1.1 (1 when that is about 0; a NaN, infinite or
+    // negative maximum reads 0) unless that target is within 1e-6 of the last.
+    // True when it rescaled.
+    bool SetRange(double maximum);
+    // The printf format of fractional labels ("%.3f" for 3 decimals).
+    std::string LabelFormat() const;
+    // Row of value v in a plotting area of top y and height h: 0 at the bottom row,
+    // top at the top row; clamped to a drawable range.
+    int RowOf(double v, int y, int h) const;
+};
+
+// Columns of a bottom legend of width areaWidth whose widest name is textWidth.
+int LegendColumns(int areaWidth, int textWidth);
+
+// The bars of n datasets in an area of width areaWidth: unit gap, bar width and
+// the first bar's offset from the area's left. Bars are at most 100 pixels wide
+// and centred as a group when that caps them.
+struct BarLayout {
+    int unit = 0;
+    int barWidth = 0;
+    int left = 0;
+};
+BarLayout ComputeBarLayout(int areaWidth, int n);
+
+// Whether a pie slice of degrees in a pie of diameter pixels carries its label.
+bool PieSliceLabelled(double degrees, int diameter);
+
+// v when it is finite and above 0, else 0: how the bar and pie charts read a value.
+double ShownValue(double v);

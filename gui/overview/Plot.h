@@ -1,0 +1,116 @@
+#pragma once
+
+// The chart windows' base: keeps the plot model, the chart options and the paint
+// logic; shows "No Data." while the model has no dataset; saves the chart as a
+// picture. BarPlot, PiePlot and TrendPlot draw the bodies. Own-drawn: the window
+// never erases its background and paints through a buffered, anti-aliased context.
+// Also here: the legends all three draw, and the value axis of the bar and trend
+// charts. GUI thread only.
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+#include "gui/overview/ChartLayout.h"
+
+struct PlotConfig;
+class YDataset;
+class YPlotModel;
+
+class Plot : public wxScrolledWindow {
+public:
+    Plot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+    // Repaints from the model (the base: when a draw model is set).
+    virtual void UpdatePlot();
+    // Forgets cached view state and repaints (the base: repaints).
+    virtual void ResetView();
+    virtual void SetZoom(double factor);
+    // The model whose datasets are drawn; the caller keeps it updated. Not owned.
+    virtual void SetDrawModel(YPlotModel* model);
+    // The model the chart updates, reads the title from and draws. Not owned.
+    virtual void SetModel(YPlotModel* model);
+    // Draws the chart (or "No Data.") at the window's size into a picture of type
+    // at path. False when the window has no area or the file cannot be written.
+    virtual bool SaveImage(const wxString& path, wxBitmapType type);
+    // Draws the whole chart into rect.
+    virtual void DrawPlot(wxDC& dc, const wxRect& rect) = 0;
+
+    // Draws what a paint shows into rect: the chart, or "No Data." without datasets.
+    void Render(wxDC& dc, const wxRect& rect);
+    YPlotModel* GetModel() const { return m_model; }
+    YPlotModel* GetDrawModel() const { return m_drawModel; }
+    wxColour GetTextColour() const { return m_textColour; }
+    wxColour GetStripe1Colour() const { return m_stripe1Colour; }
+    wxColour GetStripe2Colour() const { return m_stripe2Colour; }
+    wxColour GetBorderColour() const { return m_borderColour; }
+
+    // The chart's options; owners write them after construction.
+    bool m_showLegend = true;
+    int m_legendPosition = wxBOTTOM;  // wxBOTTOM or wxRIGHT; anything else: no legend
+    bool m_showFullName = false;
+    wxColour m_titleColour{0, 0, 0};
+    wxColour m_backgroundColour{255, 255, 255};
+    wxColour m_textColour{0, 0, 0};
+    wxColour m_stripe1Colour{255, 255, 255};
+    wxColour m_stripe2Colour{242, 248, 255};
+    wxColour m_borderColour{0, 0, 0};
+
+    // Below this size a chart draws only its background.
+    static constexpr int kMinWidth = 105;
+    static constexpr int kMinHeight = 87;
+
+protected:
+    // The frame every chart draws first: background, title, legend. Fills area with
+    // what is left for the body; false (only the background drawn) when rect is
+    // below the minimum size. title gaps: pixels removed under an empty title, and
+    // added under a drawn one. legendModel: the model whose datasets the legend lists.
+    bool DrawFrame(wxDC& dc, const wxRect& rect, const wxString& title, int emptyTitleGap, int titleGap,
+                   YPlotModel* legendModel, wxRect& area);
+    bool HasData() const;
+    // Sets both model pointers, updates the model and repaints.
+    void SetUpdatedModel(YPlotModel* model);
+
+    YPlotModel* m_model = nullptr;
+    YPlotModel* m_drawModel = nullptr;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+};
+
+// Copies the user's chart options into plot (colours stored as 0x00RRGGBB); does
+// not repaint.
+void ApplyPlotConfig(Plot& plot, const PlotConfig& config);
+
+// A legend of datasets at the bottom of area, in as many columns as fit, centred
+// when one row holds them all; returns its height.
+int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
+// A legend of datasets in one column at the right of area, names cut with "..."
+// beyond 200 pixels; returns its width.
+int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
+
+// The y axis with alternating stripes, in its owner's colours.
+class ValueAxis {
+public:
+    explicit ValueAxis(Plot* owner) : m_owner(owner) {}
+
+    // Back to the scale after construction; rectangle and owner stay.
+    void Reset() { m_scale = ValueScale{}; }
+    // Keeps area and rescales for maximum when it moved.
+    void SetRange(double maximum, const wxRect& area);
+    // Draws stripes, ticks and labels; returns the width the labels take at the left.
+    int Draw(wxDC& dc);
+    // The row of value v in the rectangle.
+    int RowOf(double v) const { return m_scale.RowOf(v, m_rect.y, m_rect.height); }
+    const ValueScale& GetScale() const { return m_scale; }
+    // The label of value v as drawn.
+    wxString Label(double v) const;
+
+private:
+    Plot* m_owner;
+    ValueScale m_scale;
+    wxRect m_rect;
+};

@@ -1,0 +1,201 @@
+#include "gui/overview/TrendPlot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/kit/DrawHelpers.h"
+#include "gui/overview/PlotModel.h"
+
+void AddCurvePoint(std::vector<CurveColumn>& columns, int x, double value) {
+    if (!std::isfinite(value)) {
+        return;
+    }
+    if (!columns.empty() && columns.back().x == x) {
+        columns.back().value = std::max(columns.back().value, value);
+        return;
+    }
+    columns.push_back(CurveColumn{x, value});
+}
+
+int TimeColumn(int left, int width, int64_t to, int64_t t, int64_t span) {
+    if (span <= 0 || width <= 1) {
+        return left;
+    }
+    // Points far outside the window are drawn clipped; keep them within int reach.
+    const int64_t back = std::clamp<int64_t>(to - t, -(int64_t(1) << 40), int64_t(1) << 40);
+    const int64_t x = int64_t(left) + width - 1 - back * (width - 1) / span;
+    return int(std::clamp<int64_t>(x, -1000000, 1000000));
+}
+
+TrendPlot::TrendPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : Plot(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+      m_timeAxis(std::make_unique<TimeAxis>()),
+      m_valueAxis(std::make_unique<ValueAxis>(this)) {
+    SetScrollRate(10, 10);
+    // Scrolling moves no pixels: every paint draws the window the scroll position
+    // selects.
+    EnableScrolling(false, false);
+    Bind(wxEVT_SIZE, &TrendPlot::OnSize, this);
+}
+
+TrendPlot::~TrendPlot() = default;
+
+void TrendPlot::RecomputeSpan() {
+    const int interval = m_timeModel != nullptr ? std::max(m_timeModel->GetInterval(), 1) : 1;
+    const double span = interval * 300.0 / m_zoom;
+    m_span = std::max<int64_t>(1, int64_t(std::clamp(span, 1.0, 4294967295.0)));
+}
+
+void TrendPlot::RecomputeVirtualSize() {
+    if (m_timeModel == nullptr) {
+        return;
+    }
+    const wxSize client = GetClientSize();
+    const double range = m_timeModel->GetMaxX() - m_timeModel->GetMinX();
+    double width = range / double(m_span) * client.x + 0.5;
+    if (!std::isfinite(width) || width < 0.0) {
+        width = 0.0;
+    }
+    const int virtualWidth = int(std::min<double>(width, double(kMaxVirtualWidth)));
+    const wxSize wanted(virtualWidth, client.y);
+    if (GetVirtualSize() != wanted) {
+        SetVirtualSize(wanted);
+    }
+}
+
+void TrendPlot::UpdatePlot() {
+    if (m_model == nullptr) {
+        return;
+    }
+    m_model->Update();
+    RecomputeVirtualSize();
+    int units = 0;
+    int unitsY = 0;
+    GetVirtualSize(&units, &unitsY);
+    int rateX = 0;
+    int rateY = 0;
+    GetScrollPixelsPerUnit(&rateX, &rateY);
+    Scroll(rateX > 0 ? units / rateX : 0, -1);  // clamped to the range by the toolkit
+    Refresh(false);
+}
+
+void TrendPlot::ResetView() {
+    m_timeAxis->Reset();
+    m_valueAxis->Reset();
+    Refresh(false);
+}
+
+void TrendPlot::SetZoom(double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) {
+        return;
+    }
+    m_zoom = factor;
+    RecomputeSpan();
+    RecomputeVirtualSize();
+    Refresh(false);
+}
+
+void TrendPlot::SetModel(YPlotModel* model) {
+    Plot::SetModel(model);
+    m_timeModel = dynamic_cast<PlotModel*>(model);
+    if (m_timeModel == nullptr) {
+        m_drawModel = nullptr;  // not a time plot: nothing to draw
+    }
+    RecomputeSpan();
+    if (model != nullptr) {
+        model->Update();
+    }
+    RecomputeVirtualSize();
+    Refresh(false);
+}
+
+void TrendPlot::OnSize(wxSizeEvent& event) {
+    if (m_timeModel == nullptr) {
+        return;
+    }
+    RecomputeVirtualSize();
+    event.Skip();
+}
+
+void TrendPlot::ComputeWindow() {
+    const double lo = m_timeModel->GetMinX();
+    const double hi = m_timeModel->GetMaxX();
+    const double d = std::max(hi - lo, 0.0);
+    const auto whole = [](double x) { return int64_t(std::clamp(x + 0.5, 0.0, 4294967295.0)); };
+    if (whole(d) <= m_span) {
+        m_from = whole(lo);
+        m_to = whole(hi);
+        return;
+    }
+    const int p = GetScrollPos(wxHORIZONTAL);
+    const int range = GetScrollRange(wxHORIZONTAL);
+    const int thumb = GetScrollThumb(wxHORIZONTAL);
+    if (p <= 0 || range <= 0) {
+        m_from = whole(lo);
+        m_to = m_from + m_span;
+        return;
+    }
+    // The right edge of the thumb marks the window's right edge.
+    const double right = std::min<double>(double(std::min(p, range)) + thumb, range);
+    m_to = whole(right * d / range + lo);
+    m_from = m_to - m_span;
+}
+
+void TrendPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
+    const wxString title = m_model != nullptr ? m_model->GetTitle() : wxString();
+    wxRect area;
+    if (m_timeModel == nullptr || !DrawFrame(dc, rect, title, 10, 10, m_model, area)) {
+        return;
+    }
+    m_timeAxis->SetLabelBounds(rect.x + 2, rect.x + rect.width - 2);
+    DrawAxes(dc, area);
+    DrawCurves(dc, area);
+}
+
+void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
+    ComputeWindow();
+    area = RectTrimBottom(area, m_timeAxis->GetHeight(dc));
+    m_valueAxis->SetRange(m_timeModel->GetMaxY(), area);
+    area = RectTrimLeft(area, m_valueAxis->Draw(dc));
+    dc.SetTextForeground(m_textColour);
+    dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));
+    const auto bound = [](double x) { return uint32_t(std::clamp(x, 0.0, 4294967295.0)); };
+    m_timeAxis->Update(bound(m_timeModel->GetMinX()), bound(double(m_to)), uint32_t(m_span), area);
+    m_timeAxis->Draw(dc);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(area);
+}
+
+void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
+    m_vertexCounts.clear();
+    if (area.width <= 1 || area.height <= 1) {
+        return;  // a plotting area of one pixel or less
+    }
+    wxDCClipper clip(dc, area);
+    std::vector<XyDataset*> datasets;
+    m_timeModel->GetVisibleDatasets(datasets);
+    for (XyDataset* dataset : datasets) {
+        m_columns.clear();
+        int first = 0;
+        int end = 0;
+        if (dataset->FindRange(double(std::max<int64_t>(m_from, 0)), double(std::max<int64_t>(m_to, 0)), first,
+                               end) &&
+            end > first) {
+            for (int i = first; i < end; ++i) {
+                double x = 0.0;
+                double y = 0.0;
+                dataset->GetPoint(unsigned(i), x, y);
+                AddCurvePoint(m_columns, TimeColumn(area.x, area.width, m_to, int64_t(x), m_span), y);
+            }
+        }
+        m_vertices.clear();
+        for (const CurveColumn& column : m_columns) {
+            m_vertices.emplace_back(column.x, m_valueAxis->RowOf(column.value));
+        }
+        m_vertexCounts.push_back(m_vertices.size());
+        if (m_vertices.size() >= 2) {
+            dc.SetPen(wxPen(dataset->GetColour(), 2, wxPENSTYLE_SOLID));
+            dc.DrawLines(int(m_vertices.size()), m_vertices.data());
+        }
+    }
+}

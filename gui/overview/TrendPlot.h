@@ -1,0 +1,80 @@
+#pragma once
+
+// A time plot model drawn as one curve per dataset over a time axis: a window of
+// 300 samples at zoom 1 that scrolls over the model's whole time range; every
+// refresh jumps to the newest data. A curve has at most one vertex per pixel
+// column (the column keeps its largest value), whatever the number of samples.
+// GUI thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/overview/Plot.h"
+#include "gui/overview/TimeAxis.h"
+
+class PlotModel;
+
+// One vertex of a curve: a pixel column and the largest value of its points.
+struct CurveColumn {
+    int x = 0;
+    double value = 0.0;
+};
+// Adds the point (column x, value) of a curve in time order: a point on the last
+// column raises that column's value, one on a new column opens it. Non-finite
+// values are skipped.
+void AddCurvePoint(std::vector<CurveColumn>& columns, int x, double value);
+
+
+class TrendPlot : public Plot {
+public:
+    TrendPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = 0);
+    ~TrendPlot() override;
+
+    // Updates the model, sizes the scroll range to its time range and scrolls to
+    // the newest data.
+    void UpdatePlot() override;
+    // Forgets the time axis's phase and the value axis's scale.
+    void ResetView() override;
+    // factor > 0: the window shows interval × 300 / factor seconds.
+    void SetZoom(double factor) override;
+    // model must be a PlotModel (anything else shows as no data).
+    void SetModel(YPlotModel* model) override;
+    void DrawPlot(wxDC& dc, const wxRect& rect) override;
+
+    void SetShowDate(bool show) { m_timeAxis->SetShowDate(show); }
+    int64_t GetSpan() const { return m_span; }
+    // The window drawn last, in seconds.
+    int64_t GetFrom() const { return m_from; }
+    int64_t GetTo() const { return m_to; }
+    const TimeAxis& GetTimeAxis() const { return *m_timeAxis; }
+    const ValueAxis& GetValueAxis() const { return *m_valueAxis; }
+    // Vertices of the curves drawn last, for each visible dataset.
+    const std::vector<size_t>& GetLastVertexCounts() const { return m_vertexCounts; }
+
+    // The largest virtual width the chart asks of the toolkit.
+    static constexpr int64_t kMaxVirtualWidth = 1 << 24;
+
+private:
+    void RecomputeSpan();
+    void RecomputeVirtualSize();
+    void ComputeWindow();
+    void DrawAxes(wxDC& dc, wxRect& area);
+    void DrawCurves(wxDC& dc, const wxRect& area);
+    void OnSize(wxSizeEvent& event);
+
+    PlotModel* m_timeModel = nullptr;  // m_model as a time plot model, or null
+    std::unique_ptr<TimeAxis> m_timeAxis;
+    std::unique_ptr<ValueAxis> m_valueAxis;
+    double m_zoom = 1.0;
+    int64_t m_span = 300;
+    int64_t m_from = 0;
+    int64_t m_to = 0;
+    std::vector<size_t> m_vertexCounts;
+    std::vector<CurveColumn> m_columns;  // scratch of DrawCurves
+    std::vector<wxPoint> m_vertices;     // scratch of DrawCurves
+};
+
+// Column of time t in an area [left, left + width) whose right edge is time to,
+// span seconds wide; 64-bit, clamped to what can be drawn.
+int TimeColumn(int left, int width, int64_t to, int64_t t, int64_t span);

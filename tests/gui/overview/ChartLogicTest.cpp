@@ -1,0 +1,271 @@
+// The charts' arithmetic without windows: the sample ring, range searches, the
+// palette, the value axis, legend columns, bars, the pie's labels, the time axis
+// and the curve's column merge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+#include "gui/overview/ChartLayout.h"
+#include "gui/overview/PlotModel.h"
+#include "gui/overview/TimeAxis.h"
+#include "gui/overview/TrendPlot.h"
+
+namespace {
+
+std::vector<double> Times(TinyDataset& dataset) {
+    std::vector<double> times;
+    for (unsigned i = 0; i < dataset.GetPointCount(); ++i) {
+        double x = 0;
+        double y = 0;
+        dataset.GetPoint(i, x, y);
+        times.push_back(x);
+    }
+    return times;
+}
+
+}  // namespace
+
+TEST(TinyDatasetTest, RingKeepsTheLast300AndItsPeak) {
+    TinyDataset dataset;
+    int first = -1;
+    int end = -1;
+    EXPECT_FALSE(dataset.FindRange(0, 1000, first, end)) << "a new dataset has no points";
+    EXPECT_EQ(dataset.GetName(true), "f");
+    EXPECT_EQ(dataset.GetName(false), "s");
+    EXPECT_EQ(dataset.GetColour(), wxColour(0, 0, 255));
+
+    for (unsigned t = 1; t <= 301; ++t) {
+        dataset.AddSample(t == 5 ? 1000.0 : (t == 7 ? NAN : 1.0), t);
+    }
+    ASSERT_EQ(dataset.GetPointCount(), 300u);
+    const std::vector<double> times = Times(dataset);
+    EXPECT_EQ(times.front(), 2.0);
+    EXPECT_EQ(times.back(), 301.0);
+    EXPECT_EQ(dataset.GetMinX(), 2.0);
+    EXPECT_EQ(dataset.GetMaxX(), 301.0);
+    EXPECT_EQ(dataset.GetMaxY(), 1000.0) << "the peak at 5 is still in the ring";
+    for (unsigned t = 302; t <= 305; ++t) {
+        dataset.AddSample(2.0, t);
+    }
+    EXPECT_EQ(dataset.GetMaxY(), 2.0) << "the peak left with its sample; NaN never counts";
+    // The live edge: a window ending at the newest sample reaches it.
+    ASSERT_TRUE(dataset.FindRange(295, 305, first, end));
+    EXPECT_EQ(end, int(dataset.GetPointCount()));
+    dataset.Clear();
+    EXPECT_EQ(dataset.GetPointCount(), 0u);
+    EXPECT_EQ(dataset.GetMaxY(), 0.0);
+    EXPECT_EQ(dataset.GetMaxX(), 0.0);
+}
+
+TEST(FindTimeRangeTest, WindowsOverSortedTimes) {
+    const std::vector<uint32_t> times{10, 20, 30, 40};
+    auto at = [&](uint32_t i) { return times[i]; };
+    struct Case {
+        double x0, x1;
+        bool found;
+        int first, end;
+    } cases[] = {
+        {20, 30, true, 0, 4},   // the sample before 20, one past the one after 30
+        {45, 50, false, 0, 0},  // nothing at or after 45
+        {0, 5, true, 0, 1},
+        {35, 40, true, 2, 4},   // the newest sample is drawn (the live edge)
+        {40, 40, true, 2, 4},
+        {10.9, 29.9, true, 0, 3},  // whole seconds: [10, 29], the sample at 30 closes it
+        {-1e300, 1e300, true, 0, 4},             // clamped before any conversion
+        {NAN, std::numeric_limits<double>::infinity(), true, 0, 4},
+    };
+    for (const Case& c : cases) {
+        int first = -1;
+        int end = -1;
+        EXPECT_EQ(FindTimeRange(4, c.x0, c.x1, at, first, end), c.found) << c.x0 << ".." << c.x1;
+        if (c.found) {
+            EXPECT_EQ(first, c.first) << c.x0 << ".." << c.x1;
+            EXPECT_EQ(end, c.end) << c.x0 << ".." << c.x1;
+        }
+    }
+    int first = 0;
+    int end = 0;
+    EXPECT_FALSE(FindTimeRange(0, 0, 100, at, first, end));
+}
+
+TEST(PaletteTest, EntriesInTurnWrappingAt34) {
+    unsigned position = 0;
+    EXPECT_EQ(NextPaletteColour(position), wxColour(85, 85, 255));
+    EXPECT_EQ(NextPaletteColour(position), wxColour(255, 85, 85));
+    EXPECT_EQ(position, 2u);
+    position = 33;
+    EXPECT_EQ(NextPaletteColour(position), wxColour(128, 255, 255));
+    EXPECT_EQ(NextPaletteColour(position), wxColour(85, 85, 255)) << "the 35th starts again at entry 0";
+    position = 21;
+    EXPECT_EQ(NextPaletteColour(position), wxColour(192, 192, 192));
+    EXPECT_EQ(NextPaletteColour(position).Alpha(), 255);
+}
+
+TEST(ValueScaleTest, ScaleForTheMaximum) {
+    struct Case {
+        double maximum;
+        double step;
+        int ticks;
+        double top;
+        const char* format;
+    } cases[] = {
+        {0, 0.1, 10, 1.0, "%.1f"},
+        {100, 20, 6, 120, "%.3f"},  // target 110: b = 100, c = 1.1
+        {1, 0.2, 6, 1.2, "%.1f"},
+        {4, 0.5, 9, 4.5, "%.1f"},   // target 4.4: k = 5
+        {7, 1, 8, 8, "%.1f"},       // target 7.7: k = 8 -> 10
+        {0.05, 0.01, 6, 0.06, "%.3f"},
+        {123456, 20000, 7, 140000, "%.6f"},
+        {NAN, 0.1, 10, 1.0, "%.1f"},  // skipped as 0
+        {-5, 0.1, 10, 1.0, "%.1f"},
+    };
+    for (const Case& c : cases) {
+        ValueScale scale;
+        EXPECT_TRUE(scale.SetRange(c.maximum)) << c.maximum;
+        EXPECT_NEAR(scale.step, c.step, 1e-9) << c.maximum;
+        EXPECT_EQ(scale.ticks, c.ticks) << c.maximum;
+        EXPECT_NEAR(scale.top, c.top, 1e-9) << c.maximum;
+        EXPECT_EQ(scale.LabelFormat(), c.format) << c.maximum;
+    }
+    ValueScale scale;
+    scale.SetRange(100);
+    EXPECT_FALSE(scale.SetRange(100)) << "the same maximum does not rescale";
+    EXPECT_FALSE(scale.SetRange(100 + 1e-7));
+    EXPECT_TRUE(scale.SetRange(101));
+    ValueScale huge;
+    huge.SetRange(std::numeric_limits<double>::max());
+    EXPECT_TRUE(std::isfinite(huge.top));
+    // Rows: 0 on the bottom row, top on the top row, NaN as 0, far values clamped.
+    scale.SetRange(100);
+    EXPECT_EQ(scale.RowOf(0, 10, 101), 110);
+    EXPECT_EQ(scale.RowOf(120, 10, 101), 10);
+    EXPECT_EQ(scale.RowOf(60, 10, 101), 60);
+    EXPECT_EQ(scale.RowOf(NAN, 10, 101), 110);
+    EXPECT_EQ(scale.RowOf(1e300, 10, 101), -1000000);
+}
+
+TEST(ChartLayoutTest, LegendColumnsBarsAndPieLabels) {
+    // (300 - 15) / (50 + 29) = 3 columns; at least one however narrow.
+    EXPECT_EQ(LegendColumns(300, 50), 3);
+    EXPECT_EQ(LegendColumns(40, 50), 1);
+    EXPECT_EQ(LegendColumns(1000, 0), 33);
+
+    struct BarCase {
+        int width, n;
+        int unit, barWidth, left;
+    } bars[] = {
+        {130, 3, 10, 30, 10},     // u = 130 / 13
+        {800, 3, 62, 100, 191},  // 3u = 186 > 100: capped and centred: 62 + 86 * 3 / 2
+        {26, 5, 1, 3, 1},
+        {5, 3, 0, 0, 0},          // too narrow for bars
+        {300, 0, 0, 0, 0},
+    };
+    for (const BarCase& c : bars) {
+        const BarLayout layout = ComputeBarLayout(c.width, c.n);
+        EXPECT_EQ(layout.unit, c.unit) << c.width << "/" << c.n;
+        EXPECT_EQ(layout.barWidth, c.barWidth) << c.width << "/" << c.n;
+        EXPECT_EQ(layout.left, c.left) << c.width << "/" << c.n;
+    }
+    // The group of capped bars is centred: as much room left of it as right.
+    const BarLayout capped = ComputeBarLayout(800, 3);
+    const int right = 800 - (capped.left + 3 * capped.barWidth + 2 * capped.unit);
+    EXPECT_NEAR(capped.left, right, capped.unit / 4);
+
+    EXPECT_FALSE(PieSliceLabelled(7, 100)) << "700 is not enough";
+    EXPECT_TRUE(PieSliceLabelled(7.01, 100));
+    EXPECT_TRUE(PieSliceLabelled(360, 10));
+    EXPECT_EQ(ShownValue(NAN), 0.0);
+    EXPECT_EQ(ShownValue(-std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ(ShownValue(std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ(ShownValue(2.5), 2.5);
+}
+
+TEST(TimeAxisTest, StepPhaseAndLabels) {
+    TimeAxis axis;
+    struct StepCase {
+        uint32_t span, step;
+    } steps[] = {{300, 20}, {150, 10}, {1500, 100}, {75, 10}, {14, 1}, {0, 1}, {1, 1}};
+    for (const StepCase& c : steps) {
+        axis.Update(0, 1000, c.span, wxRect(0, 0, 401, 100));
+        EXPECT_EQ(axis.GetStep(), c.step) << c.span;
+        axis.Layout(50);  // never divides by zero
+    }
+
+    // 300 s on a 401-pixel axis with 50-pixel labels: ticks every 20 s, labels every 60 s.
+    axis.Reset();
+    axis.Update(1000, 1307, 300, wxRect(0, 0, 401, 100));
+    EXPECT_EQ(axis.GetStart(), 1007u);
+    std::vector<TimeAxis::Tick> ticks = axis.Layout(50);
+    EXPECT_EQ(axis.GetLabelStep(), 60u);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front().time, 1007u) << "the first tick is placed at the window's start";
+    EXPECT_EQ(ticks.front().x, 400 - (1307 - 1007) * 400 / 300);
+    EXPECT_TRUE(ticks.front().labelled);
+    EXPECT_FALSE(ticks[1].labelled);
+    EXPECT_TRUE(ticks[3].labelled);
+    EXPECT_EQ(ticks[3].time, 1067u);
+
+    // Moving by one second a refresh keeps the ticks and labels on the same times.
+    for (uint32_t to = 1308; to <= 1340; ++to) {
+        axis.Update(1000, to, 300, wxRect(0, 0, 401, 100));
+        for (const TimeAxis::Tick& tick : axis.Layout(50)) {
+            EXPECT_EQ((tick.time - 1007) % 20, 0u) << to;
+            if (tick.labelled) {
+                EXPECT_EQ((tick.time - 1007) % 60, 0u) << to;
+            }
+            EXPECT_GE(tick.x, 0);
+            EXPECT_LE(tick.x, 400);
+        }
+    }
+    // A reset places the first tick at the next window's start.
+    axis.Reset();
+    axis.Update(1000, 1313, 300, wxRect(0, 0, 401, 100));
+    EXPECT_EQ(axis.Layout(50).front().time, 1013u);
+    // Data younger than the span starts at the lowest time.
+    axis.Reset();
+    axis.Update(1200, 1300, 300, wxRect(0, 0, 401, 100));
+    EXPECT_EQ(axis.GetStart(), 1200u);
+    // A one-pixel axis draws no ticks.
+    axis.Update(1200, 1300, 300, wxRect(0, 0, 1, 100));
+    EXPECT_TRUE(axis.Layout(50).empty());
+}
+
+TEST(TimeAxisTest, LabelsAreTheSamplesOwnLocalTime) {
+    TimeAxis axis;
+    const uint32_t t = 1765534322;  // a Friday in December 2025
+    const time_t seconds = t;
+    struct tm local {};
+    ASSERT_NE(localtime_r(&seconds, &local), nullptr);
+    EXPECT_EQ(axis.FormatTime(t), wxString::Format("%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+                                                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                                   local.tm_sec));
+    axis.SetShowDate(false);
+    EXPECT_EQ(axis.FormatTime(t), wxString::Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
+    EXPECT_EQ(axis.LabelTemplate(), "00:00:00");
+}
+
+TEST(TrendCurveTest, ColumnsMergeToTheirLargestValue) {
+    std::vector<CurveColumn> columns;
+    AddCurvePoint(columns, 10, 1.0);
+    AddCurvePoint(columns, 10, 5.0);
+    AddCurvePoint(columns, 10, 2.0);
+    AddCurvePoint(columns, 11, NAN);  // skipped
+    AddCurvePoint(columns, 12, 3.0);
+    AddCurvePoint(columns, 12, std::numeric_limits<double>::infinity());
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].x, 10);
+    EXPECT_EQ(columns[0].value, 5.0);
+    EXPECT_EQ(columns[1].x, 12);
+    EXPECT_EQ(columns[1].value, 3.0);
+
+    // Columns of times over a 300 s window 401 pixels wide; 64-bit, clamped.
+    EXPECT_EQ(TimeColumn(0, 401, 1300, 1300, 300), 400);
+    EXPECT_EQ(TimeColumn(0, 401, 1300, 1000, 300), 0);
+    EXPECT_EQ(TimeColumn(0, 401, 1300, 1150, 300), 200);
+    EXPECT_EQ(TimeColumn(0, 401, 4000000000LL, 0, 1), -1000000);
+    EXPECT_EQ(TimeColumn(0, 1, 1300, 1000, 300), 0) << "a one-pixel area";
+    EXPECT_EQ(TimeColumn(0, 401, 1300, 1000, 0), 0) << "no span";
+}

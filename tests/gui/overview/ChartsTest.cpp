@@ -1,0 +1,491 @@
+// The charts and plot models over a real engine: a shared capture loaded and post
+// analysed by the module root, its statistics and history drawn as bar, pie and
+// trend charts; pictures saved and read back; the trend's window and scrolling
+// over a model of known times.
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gui/kit/DrawHelpers.h"
+#include "gui/overview/BarPlot.h"
+#include "gui/overview/MyPlotModel.h"
+#include "gui/overview/PlotModel.h"
+#include "gui/overview/TrendPlot.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IGraphConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IRegisterMgr.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "probecore/include/IVaEngine.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+
+// A time plot over fixed series: sample i of every series at first + i × interval.
+class FixedPlotModel : public PlotModel {
+public:
+    class Series : public XyDataset {
+    public:
+        Series(const wxString& name, const wxColour& colour, std::vector<HistorySample> samples)
+            : XyDataset(name, name, colour), m_samples(std::move(samples)) {}
+        double GetValue() override { return m_samples.empty() ? 0.0 : m_samples.back().value; }
+        double GetMinX() override { return m_samples.empty() ? 0.0 : m_samples.front().time; }
+        double GetMaxX() override { return m_samples.empty() ? 0.0 : m_samples.back().time; }
+        double GetMinY() override { return 0.0; }
+        double GetMaxY() override {
+            double most = 0.0;
+            for (const HistorySample& sample : m_samples) {
+                most = std::max(most, sample.value);
+            }
+            return most;
+        }
+        bool FindRange(double x0, double x1, int& first, int& end) override {
+            return FindTimeRange(
+                uint32_t(m_samples.size()), x0, x1, [this](uint32_t i) { return m_samples[i].time; }, first, end);
+        }
+        void GetPoint(unsigned index, double& x, double& y) override {
+            x = m_samples[index].time;
+            y = m_samples[index].value;
+        }
+
+    private:
+        std::vector<HistorySample> m_samples;
+    };
+
+    FixedPlotModel(uint32_t first, uint32_t count, int interval, int seriesCount = 2) : m_interval(interval) {
+        unsigned palette = 0;
+        for (int s = 0; s < seriesCount; ++s) {
+            std::vector<HistorySample> samples;
+            for (uint32_t i = 0; i < count; ++i) {
+                samples.push_back({50.0 + 40.0 * std::sin(i / 20.0 + s), first + i * uint32_t(interval)});
+            }
+            m_series.emplace_back(wxString::Format("series %d", s), NextPaletteColour(palette), std::move(samples));
+        }
+    }
+    wxString GetTitle() override { return "Fixed"; }
+    int GetCount() override { return int(m_series.size()); }
+    void GetDatasets(std::vector<YDataset*>& out) override {
+        for (Series& series : m_series) {
+            out.push_back(&series);
+        }
+    }
+    int GetInterval() override { return m_interval; }
+    double GetMinX() override { return m_series.front().GetMinX(); }
+    double GetMaxX() override { return m_series.front().GetMaxX(); }
+    double GetMinY() override { return 0.0; }
+    double GetMaxY() override { return 90.0; }
+    void GetVisibleDatasets(std::vector<XyDataset*>& out) override {
+        for (Series& series : m_series) {
+            out.push_back(&series);
+        }
+    }
+
+private:
+    int m_interval;
+    std::vector<Series> m_series;
+};
+
+// Datasets of fixed current values, for the bar and pie charts.
+class FixedValues : public YPlotModel {
+public:
+    class Value : public YDataset {
+    public:
+        Value(const wxString& name, const wxColour& colour, double value)
+            : YDataset(name, name, colour), m_value(value) {}
+        double GetValue() override { return m_value; }
+
+    private:
+        double m_value;
+    };
+
+    explicit FixedValues(const std::vector<double>& values) {
+        unsigned palette = 0;
+        for (double value : values) {
+            m_values.emplace_back(wxString::Format("value %g", value), NextPaletteColour(palette), value);
+        }
+    }
+    int GetCount() override { return int(m_values.size()); }
+    void GetDatasets(std::vector<YDataset*>& out) override {
+        for (Value& value : m_values) {
+            out.push_back(&value);
+        }
+    }
+
+private:
+    std::vector<Value> m_values;
+};
+
+// The module root on the test's folder, with mixed.pcap loaded and post analysed.
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The program's default graphs, where a program finds them beside itself.
+        const std::string config = guitest::TestHome() + "program/config";
+        wxFileName::Mkdir(config, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(wxCopyFile(TARVINE_SOURCE_DIR "/probecore/config/data/graph.dft", config + "/graph.dft"));
+        IModuleRoot::Initialize(guitest::TestHome() + "program");
+        graphs = IModuleRoot::GetConfigManager()->GetGraphConfig();
+        ASSERT_NE(graphs, nullptr);
+        // A graph sampled every minute for two hours, besides the defaults.
+        GraphSetting hourly;
+        hourly.graphName = L"Hourly";
+        hourly.statistics = {PersistentID{L"phy.general", 2}};
+        hourly.interval = 60;
+        hourly.durationValue = 2;
+        hourly.durationUnit = DURATION_HOURS;
+        ASSERT_TRUE(graphs->AddGraph(hourly));
+        const std::string dir = guitest::TestHome() + "captures";
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const std::string path = dir + "/mixed.pcap";
+        ASSERT_TRUE(wxCopyFile(kCaptures + "mixed.pcap", path));
+        ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
+        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+        engine = file->GetVaEngine();
+        ASSERT_NE(engine, nullptr);
+    }
+    void TearDown() override { IModuleRoot::RealseInstance(); }
+
+    GraphSetting Graph(const wchar_t* name) {
+        GraphSetting graph;
+        EXPECT_TRUE(graphs->GetGraph(name, graph)) << wxString(name);
+        return graph;
+    }
+
+    IGraphConfig* graphs = nullptr;
+    IVaEngine* engine = nullptr;
+};
+
+// Pixels of bitmap whose colour is colour.
+int CountPixels(const wxBitmap& bitmap, const wxColour& colour) {
+    const wxImage image = bitmap.ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                     image.GetBlue(x, y) == colour.Blue();
+        }
+    }
+    return count;
+}
+
+// Red pixels of the "No Data." text (no palette colour comes near).
+int CountRed(const wxBitmap& bitmap) {
+    const wxImage image = bitmap.ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            count += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 40 && image.GetBlue(x, y) < 40;
+        }
+    }
+    return count;
+}
+
+// plot filling the frame, laid out and shown.
+template <class P>
+P* FillFrame(guitest::TestFrame& frame, P* plot) {
+    frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    frame->GetSizer()->Add(plot, 1, wxEXPAND);
+    frame->Layout();
+    guitest::Pump(100);
+    return plot;
+}
+
+wxBitmap Rendered(Plot* plot) {
+    return guitest::PaintToBitmap(plot->GetClientSize(), [&](wxDC& dc) { plot->Render(dc, wxRect(plot->GetClientSize())); });
+}
+
+}  // namespace
+
+// A graph's model: one dataset per statistic the engine knows, coloured in turn
+// (an unknown statistic takes no palette entry), keyed by the graph's interval and
+// duration, filled from the history the post analysis sampled; a reset then an
+// update copies every series afresh.
+TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
+    GraphSetting packets = Graph(L"Packets");
+    ASSERT_EQ(packets.statistics.size(), 3u);
+    packets.statistics.insert(packets.statistics.begin() + 1, PersistentID{L"no.such.module", 1});
+    MyPlotModel model(engine, packets);
+    ASSERT_EQ(model.GetCount(), 3);
+    EXPECT_EQ(model.GetTitle(), "Packets");
+    EXPECT_EQ(model.GetInterval(), 1);
+    unsigned palette = 0;
+    std::vector<YDataset*> datasets;
+    model.GetDatasets(datasets);
+    for (YDataset* dataset : datasets) {
+        EXPECT_EQ(dataset->GetColour(), NextPaletteColour(palette));
+    }
+    EXPECT_EQ(datasets[0]->GetName(false), "Total Packets");
+    EXPECT_TRUE(datasets[0]->GetName(true).Contains(">>")) << datasets[0]->GetName(true);
+
+    model.Update();
+    TrendDataset* total = model.GetTrendDatasets()[0];
+    ASSERT_GE(total->GetHistoryIndex(), 0);
+    // mixed.pcap spans nine seconds; seconds without packets make no tick.
+    ASSERT_GE(total->GetPointCount(), 4u);
+    EXPECT_EQ(total->GetValue(), 331.0) << "the current value is the statistic itself";
+    double sum = 0;
+    for (unsigned i = 0; i < total->GetPointCount(); ++i) {
+        double x = 0;
+        double y = 0;
+        total->GetPoint(i, x, y);
+        sum += y;
+        EXPECT_GE(x, total->GetMinX());
+        EXPECT_LE(x, total->GetMaxX());
+    }
+    EXPECT_LE(sum, 331.0);
+    EXPECT_GT(sum, 0.0);
+    EXPECT_GE(model.GetMaxY(), total->GetMaxY());
+    EXPECT_EQ(model.GetMinX(), total->GetMinX());
+    EXPECT_EQ(model.GetMaxX(), total->GetMaxX());
+    const unsigned points = total->GetPointCount();
+    model.Update();
+    EXPECT_EQ(total->GetPointCount(), points) << "nothing new: nothing appended";
+
+    model.Reset();
+    EXPECT_EQ(total->GetPointCount(), 0u);
+    EXPECT_EQ(model.GetMaxY(), 0.0);
+    model.Update();
+    EXPECT_EQ(total->GetPointCount(), points) << "copied afresh after a reset";
+
+    // Two hours at one minute: the series keyed (statistic, 60, 120).
+    MyPlotModel hourly(engine, Graph(L"Hourly"));
+    ASSERT_EQ(hourly.GetCount(), 1);
+    uint32_t id = 0;
+    ASSERT_TRUE(engine->GetRegisterMgr()->ConvertToTrueID(PersistentID{L"phy.general", 2}, id));
+    EXPECT_EQ(hourly.GetTrendDatasets()[0]->GetHistoryIndex(), engine->GetHistoryDataMgr()->FindHistory({id, 60, 120}));
+    EXPECT_GE(hourly.GetTrendDatasets()[0]->GetHistoryIndex(), 0);
+    EXPECT_EQ(hourly.GetInterval(), 60);
+
+    // No engine (a monitor that never started): no datasets, nothing dereferenced.
+    MyPlotModel none(nullptr, packets);
+    EXPECT_EQ(none.GetCount(), 0);
+    none.Update();
+}
+
+// Bar, pie and trend charts of the capture's statistics, and a chart without data,
+// on one frame; each draws what it should.
+TEST_F(RealEngine, ChartsDrawTheCapture) {
+    MyPlotModel sizes(engine, Graph(L"Packet Size Distribution"));
+    MyPlotModel packets(engine, Graph(L"Packets"));
+    MyPlotModel utilisation(engine, Graph(L"Current Utilization"));
+    GraphSetting unknown;
+    unknown.graphName = L"Unknown";
+    unknown.statistics = {PersistentID{L"no.such.module", 3}};
+    MyPlotModel nothing(engine, unknown);
+    // Declared after the models: the charts go first.
+    guitest::TestFrame frame(wxSize(1000, 700), "charts");
+    auto* bar = new BarPlot(frame.get(), wxID_ANY);
+    auto* pie = new PiePlot(frame.get(), wxID_ANY);
+    auto* trend = new TrendPlot(frame.get(), wxID_ANY);
+    auto* empty = new BarPlot(frame.get(), wxID_ANY);
+    auto* grid = new wxGridSizer(2, 2, 4, 4);
+    for (Plot* plot : {static_cast<Plot*>(bar), static_cast<Plot*>(pie), static_cast<Plot*>(trend),
+                       static_cast<Plot*>(empty)}) {
+        grid->Add(plot, 1, wxEXPAND);
+    }
+    frame->SetSizer(grid);
+    frame->Layout();
+    guitest::Pump(100);
+    EXPECT_GT(CountRed(Rendered(bar)), 20) << "\"No Data.\" before a model is set";
+
+    bar->SetModel(&sizes);
+    pie->m_legendPosition = wxRIGHT;
+    pie->SetModel(&sizes);
+    trend->SetModel(&packets);
+    trend->UpdatePlot();
+    guitest::Pump(300);
+    guitest::SaveScreenshot(frame.get(), "overview_charts_capture");
+
+    std::vector<YDataset*> datasets;
+    sizes.GetDatasets(datasets);
+    ASSERT_EQ(datasets.size(), 7u);
+    // Every size band with packets shows its colour as a bar and as a slice.
+    const wxBitmap barPicture = Rendered(bar);
+    const wxBitmap piePicture = Rendered(pie);
+    for (YDataset* dataset : datasets) {
+        if (dataset->GetValue() >= 1.0) {
+            EXPECT_GT(CountPixels(barPicture, dataset->GetColour()), 50) << dataset->GetName(false);
+            EXPECT_GT(CountPixels(piePicture, dataset->GetColour()), 50) << dataset->GetName(false);
+        }
+    }
+    EXPECT_EQ(CountRed(barPicture), 0);
+    // The bar axis is scaled for the largest band.
+    double largest = 0;
+    for (YDataset* dataset : datasets) {
+        largest = std::max(largest, dataset->GetValue());
+    }
+    EXPECT_GE(bar->GetValueAxis().GetScale().top, largest);
+    // The trend shows the whole capture: it spans less than the window.
+    Rendered(trend);
+    EXPECT_EQ(trend->GetTo(), int64_t(packets.GetMaxX()));
+    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()));
+    ASSERT_EQ(trend->GetLastVertexCounts().size(), 3u);
+    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount());
+    unsigned first = 0;
+    EXPECT_GT(CountPixels(Rendered(trend), NextPaletteColour(first)), 20)
+        << "the first curve in palette colour 0";
+
+    // An engine whose graph has no statistic it knows: "No Data.", like no model.
+    empty->SetModel(&nothing);
+    EXPECT_GT(CountRed(Rendered(empty)), 20);
+    // The chart options: a stored default colour shows as intended.
+    utilisation.Update();
+    PlotConfig options;
+    options.backgroundColor = 0x102030;
+    ApplyPlotConfig(*bar, options);
+    EXPECT_EQ(bar->m_backgroundColour, wxColour(0x10, 0x20, 0x30));
+    ApplyPlotConfig(*bar, IModuleRoot::GetConfigManager()->GetGeneralConfig()->GetPlotConfig());
+    EXPECT_EQ(bar->m_stripe2Colour, wxColour(242, 248, 255));
+    EXPECT_EQ(bar->m_backgroundColour, *wxWHITE);
+}
+
+// Pictures are written in each format at the chart's size, also without data;
+// a path that cannot be written is refused.
+TEST_F(RealEngine, SavedPicturesReadBackAtTheirSize) {
+    MyPlotModel sizes(engine, Graph(L"Packet Size Distribution"));
+    guitest::TestFrame frame(wxSize(520, 400), "pictures");
+    auto* pie = FillFrame(frame, new PiePlot(frame.get(), wxID_ANY));
+    const wxSize size = pie->GetClientSize();
+    ASSERT_GT(size.x, 200);
+
+    struct Format {
+        wxBitmapType type;
+        const char* extension;
+    } formats[] = {{wxBITMAP_TYPE_PNG, "png"}, {wxBITMAP_TYPE_JPEG, "jpg"}, {wxBITMAP_TYPE_BMP, "bmp"}};
+    for (bool withData : {false, true}) {
+        pie->SetModel(withData ? &sizes : nullptr);
+        for (const Format& format : formats) {
+            const wxString path =
+                wxString::Format("%schart_%d.%s", guitest::TestHome(), int(withData), format.extension);
+            ASSERT_TRUE(pie->SaveImage(path, format.type)) << path;
+            wxImage image;
+            ASSERT_TRUE(image.LoadFile(path, format.type)) << path;
+            EXPECT_EQ(image.GetSize(), size) << path;
+            if (format.type == wxBITMAP_TYPE_PNG) {
+                EXPECT_EQ(CountRed(wxBitmap(image)) > 20, !withData) << "\"No Data.\" only without data";
+                guitest::SaveBitmap(wxBitmap(image), withData ? "overview_saved_pie" : "overview_saved_no_data");
+            }
+        }
+    }
+    wxLogNull quiet;
+    EXPECT_FALSE(pie->SaveImage(guitest::TestHome() + "no/such/folder/chart.png", wxBITMAP_TYPE_PNG));
+}
+
+// The trend's window: the newest 300 s after a refresh, the first 300 s scrolled to
+// the far left, 75 s at zoom 4; a curve never has more vertices than pixel columns.
+TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
+    FixedPlotModel model(1765500000, 1000, 1);
+    guitest::TestFrame frame(wxSize(700, 400), "trend");
+    auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
+    EXPECT_EQ(trend->GetSpan(), 300);
+    trend->SetModel(&model);
+    trend->UpdatePlot();
+    guitest::Pump(100);
+    EXPECT_GT(trend->GetVirtualSize().x, trend->GetClientSize().x * 3);
+    Rendered(trend);
+    EXPECT_EQ(trend->GetTo(), 1765500999);
+    EXPECT_EQ(trend->GetFrom(), 1765500999 - 300);
+    guitest::SaveScreenshot(frame.get(), "overview_trend_newest");
+
+    trend->Scroll(0, -1);
+    guitest::Pump(50);
+    Rendered(trend);
+    EXPECT_EQ(trend->GetFrom(), 1765500000);
+    EXPECT_EQ(trend->GetTo(), 1765500300);
+    guitest::SaveScreenshot(frame.get(), "overview_trend_first");
+
+    trend->SetZoom(4);
+    EXPECT_EQ(trend->GetSpan(), 75);
+    trend->UpdatePlot();
+    Rendered(trend);
+    EXPECT_EQ(trend->GetTo() - trend->GetFrom(), 75);
+    EXPECT_EQ(trend->GetTimeAxis().GetStep(), 10u);
+
+    // 300 samples on a chart narrower than 300 columns: one vertex per column.
+    trend->SetZoom(1);
+    frame->SetClientSize(wxSize(260, 300));
+    frame->Layout();
+    guitest::Pump(100);
+    trend->UpdatePlot();
+    Rendered(trend);
+    ASSERT_EQ(trend->GetLastVertexCounts().size(), 2u);
+    EXPECT_LT(trend->GetLastVertexCounts()[0], 260u);
+    EXPECT_GT(trend->GetLastVertexCounts()[0], 100u);
+    guitest::SaveScreenshot(frame.get(), "overview_trend_narrow");
+
+    // A model that spans less than the window shows all of it, newest at the right.
+    FixedPlotModel shortModel(1765500000, 100, 1, 1);
+    trend->SetModel(&shortModel);
+    trend->UpdatePlot();
+    Rendered(trend);
+    EXPECT_EQ(trend->GetFrom(), 1765500000);
+    EXPECT_EQ(trend->GetTo(), 1765500099);
+    EXPECT_LE(trend->GetVirtualSize().x, trend->GetClientSize().x);
+
+    // Below the minimum size: only the background, no failure.
+    frame->SetClientSize(wxSize(60, 40));
+    frame->Layout();
+    guitest::Pump(50);
+    const wxBitmap tiny = Rendered(trend);
+    EXPECT_EQ(CountPixels(tiny, *wxWHITE), tiny.GetWidth() * tiny.GetHeight());
+}
+
+// Bars of 30, 10 and 0: shares 75 %, 25 % and 0 %, the zero bar 2 pixels tall; a
+// NaN or infinite value counts as 0; all zero: frame and axis, no bars.
+TEST(BarPlotTest, BarsShowTheirShares) {
+    FixedValues values({30, 10, 0, NAN, INFINITY});
+    FixedValues zeros({0, 0});
+    guitest::TestFrame frame(wxSize(500, 360), "bars");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    bar->m_showLegend = false;  // its squares would add to the bars' colours
+    bar->SetModel(&values);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame.get(), "overview_bar_shares");
+    const wxBitmap picture = Rendered(bar);
+    std::vector<YDataset*> datasets;
+    values.GetDatasets(datasets);
+    // Column by column, the height of each bar in its fill or its darker outline.
+    const wxImage image = picture.ConvertToImage();
+    std::vector<int> tallest;
+    for (YDataset* dataset : datasets) {
+        const wxColour fill = dataset->GetColour();
+        const wxColour edge = ScaleColour(fill, 0.9);
+        int most = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            int height = 0;
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+                height += c == fill || c == edge;
+            }
+            most = std::max(most, height);
+        }
+        tallest.push_back(most);
+    }
+    EXPECT_GT(tallest[0], 3 * tallest[1] - 4);
+    EXPECT_LT(tallest[0], 3 * tallest[1] + 4);
+    EXPECT_EQ(tallest[2], 2) << "a zero bar is 2 pixels tall";
+    EXPECT_EQ(tallest[3], 2) << "NaN shows as 0";
+    EXPECT_EQ(tallest[4], 2) << "infinity shows as 0";
+    // The axis is scaled for 30 × 1.05.
+    EXPECT_EQ(bar->GetValueAxis().GetScale().top, 35.0);
+
+    bar->SetModel(&zeros);
+    const wxBitmap empty = Rendered(bar);
+    EXPECT_EQ(bar->GetValueAxis().GetScale().top, 1.0) << "all zero: an axis for 1.0";
+    unsigned palette = 0;
+    EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
+    EXPECT_EQ(CountRed(empty), 0) << "the frame and axis, not \"No Data.\"";
+}
