@@ -73,13 +73,14 @@ constexpr ColumnRow kHostColumns[] = {
     {wxTRANSLATE("Update Time"), 150, wxALIGN_RIGHT},
 };
 constexpr ColumnRow kMatrixColumns[] = {
-    {wxTRANSLATE("Host1"), 150, wxALIGN_LEFT},         {wxTRANSLATE("Host2"), 150, wxALIGN_LEFT},
-    {wxTRANSLATE("1 Rx Bytes"), 90, wxALIGN_RIGHT},    {wxTRANSLATE("2 Rx Bytes"), 90, wxALIGN_RIGHT},
-    {wxTRANSLATE("1 Rx Packets"), 90, wxALIGN_RIGHT},  {wxTRANSLATE("2 Rx Packets"), 90, wxALIGN_RIGHT},
-    {wxTRANSLATE("Start Time"), 150, wxALIGN_RIGHT},   {wxTRANSLATE("Update Time"), 150, wxALIGN_RIGHT},
+    {wxTRANSLATE("Host1"), 150, wxALIGN_LEFT},        {wxTRANSLATE("Host2"), 150, wxALIGN_LEFT},
+    {wxTRANSLATE("1 Rx Bytes"), 90, wxALIGN_RIGHT},   {wxTRANSLATE("2 Rx Bytes"), 90, wxALIGN_RIGHT},
+    {wxTRANSLATE("1 Rx Packets"), 90, wxALIGN_RIGHT}, {wxTRANSLATE("2 Rx Packets"), 90, wxALIGN_RIGHT},
+    {wxTRANSLATE("Start Time"), 150, wxALIGN_RIGHT},  {wxTRANSLATE("Update Time"), 150, wxALIGN_RIGHT},
 };
 
-constexpr long kGridStyle = wxBORDER_THEME | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES | wxDV_SINGLE;
+constexpr long kGridStyle =
+    wxBORDER_THEME | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES | wxDV_SINGLE;
 
 template <size_t N>
 void AddColumns(DataViewCtrlEx* view, const ColumnRow (&columns)[N]) {
@@ -105,7 +106,8 @@ Model* AttachModel(DataViewCtrlEx* view, PageContext* page, Model* model, const 
 
 // The record of the view's selected row, null without one.
 template <class Record, class Rows>
-const Record* SelectedOf(const DataViewCtrlEx* view, const wxDataViewVirtualListModel& model, const Rows& rows) {
+const Record* SelectedOf(const DataViewCtrlEx* view, const wxDataViewVirtualListModel& model,
+                         const Rows& rows) {
     const wxDataViewItem item = view->GetSelection();
     return item.IsOk() ? rows.Row(model.GetRow(item)) : nullptr;
 }
@@ -330,7 +332,8 @@ template <class Trait>
 HostPanel<Trait>::HostPanel(wxWindow* parent, PageContext* page, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_BORDER);
+    m_splitter =
+        new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_BORDER);
     m_splitter->SetWindowStyle(wxSP_NOBORDER | wxCLIP_CHILDREN | wxSP_LIVE_UPDATE);
     m_hosts = new HostListGrid<Trait>(m_splitter, page, ID_HOSTS_HOST_LIST);
     if (HostLayer<Trait>::MatrixEnabled(LayeredPanel::ActiveModules())) {

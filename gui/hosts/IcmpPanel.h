@@ -11,7 +11,6 @@
 
 #include "gui/contributes/treelistctrl.h"
 
-
 class PageContext;
 class UpdateEvent;
 

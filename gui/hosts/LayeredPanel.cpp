@@ -39,8 +39,8 @@ wxString ModulesPage() {
 // The view, or its disabled panel named disabledName, as a hidden page.
 template <class Make>
 wxWindow* MakePage(bool enabled, wxWindow* parent, const wxString& disabledName, Make make) {
-    wxWindow* page = enabled ? static_cast<wxWindow*>(make())
-                              : new DisabledPanel(parent, disabledName, ModulesPage());
+    wxWindow* page =
+        enabled ? static_cast<wxWindow*>(make()) : new DisabledPanel(parent, disabledName, ModulesPage());
     page->Hide();
     return page;
 }
@@ -58,8 +58,8 @@ void AppendItems(NavTreeCtrl* tree, std::initializer_list<const char*> images,
         tree->AddImage(image);
     }
     for (const TreeItemRow& row : items) {
-        const wxTreeItemId item =
-            tree->AppendNavItem(tree->GetRootItem(), wxGetTranslation(row.text), row.image, row.image, row.page);
+        const wxTreeItemId item = tree->AppendNavItem(tree->GetRootItem(), wxGetTranslation(row.text),
+                                                      row.image, row.image, row.page);
         tree->SetItemBold(item);
     }
     tree->SelectItem(tree->GetNavItem(0));
@@ -67,7 +67,8 @@ void AppendItems(NavTreeCtrl* tree, std::initializer_list<const char*> images,
 
 }  // namespace
 
-LayeredPanel::LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext* page, wxWindowID id)
+LayeredPanel::LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext* page, wxWindowID id,
+                           const ViewRegistry* registry)
     : wxSplitterWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxCLIP_CHILDREN,
                        "splitter"),
       Navigatable(navParent) {
@@ -76,7 +77,8 @@ LayeredPanel::LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
         m_trees[layer] = new NavTreeCtrl(this, this, kLayers[layer].treeId);
     }
-    BuildApplicationTree(m_trees[LAYER_APPLICATION], page);
+    BuildApplicationTree(m_trees[LAYER_APPLICATION], page,
+                         registry != nullptr ? *registry : ViewRegistry::Instance());
     BuildNetTree(m_trees[LAYER_NET], page, modules);
     BuildPhysicalTree(m_trees[LAYER_PHYSICAL], page, modules);
     for (int layer = 0; layer < LAYER_COUNT; ++layer) {
@@ -125,23 +127,24 @@ void LayeredPanel::BuildNetTree(NavTreeCtrl* tree, PageContext* page, const Modu
 }
 
 void LayeredPanel::BuildPhysicalTree(NavTreeCtrl* tree, PageContext* page, const ModuleConfig& modules) {
-    AppendItems(tree, {"over_view.png", "arrow_switch.png", "node_card.png"},
-                {
-                    {wxTRANSLATE("Overview"), 0,
-                     MakePage(modules.phyOverview || modules.arpAnalysis, this, _("Physical Overview"),
-                              [&] { return new PhyOverviewPnl(this, page); })},
-                    {wxTRANSLATE("MAC Hosts"), 2,
-                     MakePage(modules.macHost, this, _("MAC Hosts"),
-                              [&] { return new HostPanel<PHY_MATRIX_TRAIT>(this, page); })},
-                    {wxTRANSLATE("VLAN"), 1,
-                     MakePage(modules.phyVlan, this, _("VLAN"), [&] { return new VlanListCtrl(this, page); })},
-                });
+    AppendItems(
+        tree, {"over_view.png", "arrow_switch.png", "node_card.png"},
+        {
+            {wxTRANSLATE("Overview"), 0,
+             MakePage(modules.phyOverview || modules.arpAnalysis, this, _("Physical Overview"),
+                      [&] { return new PhyOverviewPnl(this, page); })},
+            {wxTRANSLATE("MAC Hosts"), 2,
+             MakePage(modules.macHost, this, _("MAC Hosts"),
+                      [&] { return new HostPanel<PHY_MATRIX_TRAIT>(this, page); })},
+            {wxTRANSLATE("VLAN"), 1,
+             MakePage(modules.phyVlan, this, _("VLAN"), [&] { return new VlanListCtrl(this, page); })},
+        });
 }
 
-void LayeredPanel::BuildApplicationTree(NavTreeCtrl* tree, PageContext* page) {
+void LayeredPanel::BuildApplicationTree(NavTreeCtrl* tree, PageContext* page, const ViewRegistry& registry) {
     // The application views fill this layer through the registry; until they are
     // part of the program the layer holds its "Overview" alone.
-    if (const LayerItemsBuilder* builder = ViewRegistry::Instance().FindLayerItems("Application")) {
+    if (const LayerItemsBuilder* builder = registry.FindLayerItems("Application")) {
         (*builder)(*tree, page);
         if (!tree->GetSelection().IsOk() && tree->GetNavItemCount() > 0) {
             tree->SelectItem(tree->GetNavItem(0));

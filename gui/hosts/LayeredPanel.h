@@ -18,6 +18,7 @@
 class CategoryCtrl;
 class NavTreeCtrl;
 class PageContext;
+class ViewRegistry;
 struct ModuleConfig;
 
 class LayeredPanel : public wxSplitterWindow, public Navigatable {
@@ -26,8 +27,10 @@ public:
 
     // page: not owned, outlives the view; its engine may be null (the monitor
     // before it started): every view then shows zeros. navParent: the page's
-    // navigator.
-    LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext* page, wxWindowID id = wxID_ANY);
+    // navigator. registry: where the application layer's items are registered
+    // (null: the program's registry).
+    LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext* page, wxWindowID id = wxID_ANY,
+                 const ViewRegistry* registry = nullptr);
 
     // The module options the views are made from: the general configuration's
     // active ones, the defaults (everything on) without a configuration.
@@ -52,7 +55,7 @@ public:
 private:
     void BuildNetTree(NavTreeCtrl* tree, PageContext* page, const ModuleConfig& modules);
     void BuildPhysicalTree(NavTreeCtrl* tree, PageContext* page, const ModuleConfig& modules);
-    void BuildApplicationTree(NavTreeCtrl* tree, PageContext* page);
+    void BuildApplicationTree(NavTreeCtrl* tree, PageContext* page, const ViewRegistry& registry);
     void ShowPage(wxWindow* page);
     void ShowLayer(int layer);
 

@@ -55,10 +55,11 @@ std::vector<wxString> Translated(std::initializer_list<const char*> names) {
 }  // namespace
 
 treelist::wxTreeListCtrl* MakeCounterTree(wxWindow* parent, wxWindowID id, const wxString& nameTitle,
-                                const wxString& valueTitle, int nameWidth, int valueWidth) {
+                                          const wxString& valueTitle, int nameWidth, int valueWidth) {
     auto* tree = new treelist::wxTreeListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                                    wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_ROW_LINES | treelist::wxTR_COLUMN_LINES |
-                                        wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_NONE);
+                                              wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_ROW_LINES |
+                                                  treelist::wxTR_COLUMN_LINES | wxTR_HIDE_ROOT |
+                                                  wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_NONE);
     tree->SetFont(parent->GetFont());
     tree->AddColumn(valueTitle, valueWidth, wxALIGN_RIGHT);
     tree->InsertColumn(0, nameTitle, nameWidth, wxALIGN_LEFT);
@@ -68,27 +69,29 @@ treelist::wxTreeListCtrl* MakeCounterTree(wxWindow* parent, wxWindowID id, const
 
 std::vector<CounterGroup> NetOverviewGroups() {
     return {
-        {_("General"),
-         Translated({wxTRANSLATE("Total IP Bytes"), wxTRANSLATE("Total IP Packets"), wxTRANSLATE("Broadcast Packets"),
-                     wxTRANSLATE("Multicast Packets"), wxTRANSLATE("TCP Packets"), wxTRANSLATE("UDP Packets"),
-                     wxTRANSLATE("ICMP Packets"), wxTRANSLATE("Other Packets")})},
-        {_("TCP"), Translated({wxTRANSLATE("SYN Packets"), wxTRANSLATE("FIN Packets"), wxTRANSLATE("RST Packets"),
-                               wxTRANSLATE("TCP Retries")})},
-        {_("Advanced"),
-         Translated({wxTRANSLATE("Fragment Packets"), wxTRANSLATE("Uncompleted Fragments"),
-                     wxTRANSLATE("Bad IP Checksum"), wxTRANSLATE("Bad TCP Checksum"), wxTRANSLATE("Bad UDP Checksum")})},
+        {_("General"), Translated({wxTRANSLATE("Total IP Bytes"), wxTRANSLATE("Total IP Packets"),
+                                   wxTRANSLATE("Broadcast Packets"), wxTRANSLATE("Multicast Packets"),
+                                   wxTRANSLATE("TCP Packets"), wxTRANSLATE("UDP Packets"),
+                                   wxTRANSLATE("ICMP Packets"), wxTRANSLATE("Other Packets")})},
+        {_("TCP"), Translated({wxTRANSLATE("SYN Packets"), wxTRANSLATE("FIN Packets"),
+                               wxTRANSLATE("RST Packets"), wxTRANSLATE("TCP Retries")})},
+        {_("Advanced"), Translated({wxTRANSLATE("Fragment Packets"), wxTRANSLATE("Uncompleted Fragments"),
+                                    wxTRANSLATE("Bad IP Checksum"), wxTRANSLATE("Bad TCP Checksum"),
+                                    wxTRANSLATE("Bad UDP Checksum")})},
     };
 }
 
 std::vector<wxString> NetOverviewValues(const NetSummary& net) {
     return {
-        FormatByteSize(net.ipBytes),         FormatCount64(net.ipPackets),   FormatCount64(net.broadcastPackets),
-        FormatCount64(net.multicastPackets), FormatCount64(net.tcpPackets),  FormatCount64(net.udpPackets),
+        FormatByteSize(net.ipBytes),         FormatCount64(net.ipPackets),
+        FormatCount64(net.broadcastPackets), FormatCount64(net.multicastPackets),
+        FormatCount64(net.tcpPackets),       FormatCount64(net.udpPackets),
         FormatCount64(net.icmpPackets),      FormatCount64(net.otherPackets),
-        FormatCount64(net.synPackets),       FormatCount64(net.finPackets),  FormatCount64(net.rstPackets),
-        FormatCount(net.tcpRetries),
+        FormatCount64(net.synPackets),       FormatCount64(net.finPackets),
+        FormatCount64(net.rstPackets),       FormatCount(net.tcpRetries),
         FormatCount(net.fragmentPackets),    FormatCount(net.uncompletedFragments),
-        FormatCount(net.badIpChecksums),     FormatCount(net.badTcpChecksums), FormatCount(net.badUdpChecksums),
+        FormatCount(net.badIpChecksums),     FormatCount(net.badTcpChecksums),
+        FormatCount(net.badUdpChecksums),
     };
 }
 
@@ -100,22 +103,24 @@ std::vector<CounterGroup> PhyOverviewGroups(bool errors, bool arp) {
                      wxTRANSLATE("Broadcast"), wxTRANSLATE("Multicast"), wxTRANSLATE("Start Time"),
                      wxTRANSLATE("Update Time"), wxTRANSLATE("Duration")})},
         // The size labels are the same in every language.
-        {_("Size Distribution"), {"<= 64", "65-127", "128-255", "256-511", "512-1023", "1024-1517", ">= 1518"}},
+        {_("Size Distribution"),
+         {"<= 64", "65-127", "128-255", "256-511", "512-1023", "1024-1517", ">= 1518"}},
     };
     if (errors) {
-        groups.push_back({_("Errors"), Translated({wxTRANSLATE("Total Errors"), wxTRANSLATE("CRC Errors"),
-                                                  wxTRANSLATE("Runt Errors"), wxTRANSLATE("Fragment Errors"),
-                                                  wxTRANSLATE("Oversize Errors"), wxTRANSLATE("Jabber Errors"),
-                                                  wxTRANSLATE("Alignment Errors"), wxTRANSLATE("CV Errors"),
-                                                  wxTRANSLATE("Symbol Errors")})});
+        groups.push_back(
+            {_("Errors"),
+             Translated({wxTRANSLATE("Total Errors"), wxTRANSLATE("CRC Errors"), wxTRANSLATE("Runt Errors"),
+                         wxTRANSLATE("Fragment Errors"), wxTRANSLATE("Oversize Errors"),
+                         wxTRANSLATE("Jabber Errors"), wxTRANSLATE("Alignment Errors"),
+                         wxTRANSLATE("CV Errors"), wxTRANSLATE("Symbol Errors")})});
     }
     if (arp) {
-        groups.push_back({"ARP", Translated({wxTRANSLATE("Total Packets"), wxTRANSLATE("Total Bytes"),
-                                             wxTRANSLATE("Request Packets"), wxTRANSLATE("Reply Packets"),
-                                             wxTRANSLATE("Reqeusts Without Reply"),
-                                             wxTRANSLATE("Replies Without Request"),
-                                             wxTRANSLATE("Reqeusts Without Reply(%)"),
-                                             wxTRANSLATE("Replies Without Request(%)")})});
+        groups.push_back(
+            {"ARP", Translated({wxTRANSLATE("Total Packets"), wxTRANSLATE("Total Bytes"),
+                                wxTRANSLATE("Request Packets"), wxTRANSLATE("Reply Packets"),
+                                wxTRANSLATE("Reqeusts Without Reply"), wxTRANSLATE("Replies Without Request"),
+                                wxTRANSLATE("Reqeusts Without Reply(%)"),
+                                wxTRANSLATE("Replies Without Request(%)")})});
     }
     return groups;
 }
@@ -132,14 +137,16 @@ std::vector<wxString> PhyOverviewValues(const PhysicalSummary& phy, bool errors,
         TimeOrNA(phy.firstFrameTime),
         TimeOrNA(phy.lastFrameTime),
         // A last time below the first reads as no duration.
-        ToWxString(VaeUtil::ToDelTimeString(phy.firstFrameTime, std::max(phy.firstFrameTime, phy.lastFrameTime), 1)),
+        ToWxString(
+            VaeUtil::ToDelTimeString(phy.firstFrameTime, std::max(phy.firstFrameTime, phy.lastFrameTime), 1)),
     };
     for (uint64_t band : phy.sizeBands) {
         values.push_back(FormatCountShare(band, phy.totalPackets));
     }
     if (errors) {
-        for (uint32_t count : {phy.totalErrors, phy.crcErrors, phy.runtErrors, phy.fragmentErrors, phy.oversizeErrors,
-                               phy.jabberErrors, phy.alignmentErrors, phy.cvErrors, phy.symbolErrors}) {
+        for (uint32_t count :
+             {phy.totalErrors, phy.crcErrors, phy.runtErrors, phy.fragmentErrors, phy.oversizeErrors,
+              phy.jabberErrors, phy.alignmentErrors, phy.cvErrors, phy.symbolErrors}) {
             values.push_back(FormatCount(count));
         }
     }
@@ -156,7 +163,8 @@ std::vector<wxString> PhyOverviewValues(const PhysicalSummary& phy, bool errors,
 
 CounterPanel::CounterPanel(wxWindow* parent, PageContext* page, wxWindowID treeId, const wxString& nameTitle,
                            const std::vector<CounterGroup>& groups)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME), m_page(page) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_THEME),
+      m_page(page) {
     m_tree = MakeCounterTree(this, treeId, nameTitle, _("Value"), 300, 300);
     const wxTreeItemId root = m_tree->AddRoot("Root");
     for (const CounterGroup& group : groups) {

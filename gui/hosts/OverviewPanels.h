@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gui/contributes/treelistctrl.h"
-
 #include "probecore/include/NetSummary.h"
 #include "probecore/include/PhysicalSummary.h"
 
@@ -23,7 +22,7 @@ class UpdateEvent;
 // root, full-row highlight, line spacing 2, a left-aligned name column and a
 // right-aligned value column.
 treelist::wxTreeListCtrl* MakeCounterTree(wxWindow* parent, wxWindowID id, const wxString& nameTitle,
-                                const wxString& valueTitle, int nameWidth, int valueWidth);
+                                          const wxString& valueTitle, int nameWidth, int valueWidth);
 
 // One group of rows: its title and its rows' names, translated.
 struct CounterGroup {

@@ -92,8 +92,8 @@ int FindRecordIn(const std::vector<const Record*>& rows, const Record* record) {
 
 // What a refresh did.
 struct RowsRefresh {
-    bool changed = false;  // the list's last-update time moved: shown rows may show new values
-    size_t appended = 0;   // rows added at the end
+    bool changed = false;   // the list's last-update time moved: shown rows may show new values
+    size_t appended = 0;    // rows added at the end
     bool recycled = false;  // a record was reused for another host since the last refresh
 };
 
@@ -204,19 +204,23 @@ public:
             case 0:
                 if (names != nullptr) {
                     NameCache cache(*names);
-                    StableSortRows(rows, descending, [&](const Record& r) { return cache.Get(r.address.Load()); });
+                    StableSortRows(rows, descending,
+                                   [&](const Record& r) { return cache.Get(r.address.Load()); });
                 } else {
-                    StableSortRows(rows, descending, [](const Record& r) { return AddressOrder{r.address.Load()}; });
+                    StableSortRows(rows, descending,
+                                   [](const Record& r) { return AddressOrder{r.address.Load()}; });
                 }
                 return true;
             case 1:
-                return SortNumber(descending, [](const Record& r) { return r.bytesIn.Get() + r.bytesOut.Get(); });
+                return SortNumber(descending,
+                                  [](const Record& r) { return r.bytesIn.Get() + r.bytesOut.Get(); });
             case 2:
                 return SortNumber(descending, [](const Record& r) { return r.bytesIn.Get(); });
             case 3:
                 return SortNumber(descending, [](const Record& r) { return r.bytesOut.Get(); });
             case 4:
-                return SortNumber(descending, [](const Record& r) { return r.packetsIn.Get() + r.packetsOut.Get(); });
+                return SortNumber(descending,
+                                  [](const Record& r) { return r.packetsIn.Get() + r.packetsOut.Get(); });
             case 5:
                 return SortNumber(descending, [](const Record& r) { return r.packetsIn.Get(); });
             case 6:
@@ -310,13 +314,26 @@ public:
         }
         uint64_t (*key)(const Record&) = nullptr;
         switch (column) {
-            case 2: key = [](const Record& r) { return r.bytesBtoA.Get(); }; break;
-            case 3: key = [](const Record& r) { return r.bytesAtoB.Get(); }; break;
-            case 4: key = [](const Record& r) { return r.packetsBtoA.Get(); }; break;
-            case 5: key = [](const Record& r) { return r.packetsAtoB.Get(); }; break;
-            case 6: key = [](const Record& r) { return r.firstSeen.Get(); }; break;
-            case 7: key = [](const Record& r) { return r.lastSeen.Get(); }; break;
-            default: return false;
+            case 2:
+                key = [](const Record& r) { return r.bytesBtoA.Get(); };
+                break;
+            case 3:
+                key = [](const Record& r) { return r.bytesAtoB.Get(); };
+                break;
+            case 4:
+                key = [](const Record& r) { return r.packetsBtoA.Get(); };
+                break;
+            case 5:
+                key = [](const Record& r) { return r.packetsAtoB.Get(); };
+                break;
+            case 6:
+                key = [](const Record& r) { return r.firstSeen.Get(); };
+                break;
+            case 7:
+                key = [](const Record& r) { return r.lastSeen.Get(); };
+                break;
+            default:
+                return false;
         }
         StableSortRows(m_rows, descending, key);
         return true;
@@ -342,15 +359,32 @@ public:
     bool Sort(int column, bool descending) {
         uint64_t (*key)(const VLAN_ENTRY&) = nullptr;
         switch (column) {
-            case 1: key = [](const VLAN_ENTRY& r) -> uint64_t { return r.vlanId.Get(); }; break;
-            case 2: key = [](const VLAN_ENTRY& r) { return r.packets.Get(); }; break;
-            case 3: key = [](const VLAN_ENTRY& r) { return r.bytes.Get(); }; break;
-            case 4: key = [](const VLAN_ENTRY& r) -> uint64_t { return r.errors.Get(); }; break;
-            case 5: key = [](const VLAN_ENTRY& r) -> uint64_t { return r.broadcastPackets.Get(); }; break;
-            case 6: key = [](const VLAN_ENTRY& r) -> uint64_t { return r.multicastPackets.Get(); }; break;
-            case 7: key = [](const VLAN_ENTRY& r) { return r.firstSeen.Get(); }; break;
-            case 8: key = [](const VLAN_ENTRY& r) { return r.lastSeen.Get(); }; break;
-            default: return false;
+            case 1:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.vlanId.Get(); };
+                break;
+            case 2:
+                key = [](const VLAN_ENTRY& r) { return r.packets.Get(); };
+                break;
+            case 3:
+                key = [](const VLAN_ENTRY& r) { return r.bytes.Get(); };
+                break;
+            case 4:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.errors.Get(); };
+                break;
+            case 5:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.broadcastPackets.Get(); };
+                break;
+            case 6:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.multicastPackets.Get(); };
+                break;
+            case 7:
+                key = [](const VLAN_ENTRY& r) { return r.firstSeen.Get(); };
+                break;
+            case 8:
+                key = [](const VLAN_ENTRY& r) { return r.lastSeen.Get(); };
+                break;
+            default:
+                return false;
         }
         StableSortRows(m_rows, descending, key);
         return true;

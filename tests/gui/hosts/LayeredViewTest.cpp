@@ -247,6 +247,16 @@ TEST_F(LayeredView, HostListsHoldWhatTheEngineCounted) {
         EXPECT_EQ(Cell(ip, row, 5), FormatCount64(counts[2])) << address << " received";
     }
 
+    // A click on a host's row shows its conversations.
+    HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
+    const wxDataViewItem item = ip->GetItem(1);
+    const wxRect rect = grid->GetItemRect(item, grid->GetColumn(0));
+    ASSERT_FALSE(rect.IsEmpty());
+    guitest::Click(grid, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return IpHosts()->GetMatrixGrid()->GetModel()->GetCount() > 0; }));
+    EXPECT_TRUE(IpHosts()->GetMatrixGrid()->GetModel()->Rows().Host() == ip->GetRowAddress(item));
+    guitest::SaveScreenshot(frame->get(), "hosts_ip_host_clicked");
+
     Show({"MAC Hosts", "Physical"});
     ExpectRowsEqualEngine(MacHosts()->GetHostGrid()->GetModel(), engine->GetPhyHostList());
     EXPECT_EQ(MacHosts()->GetHostGrid()->GetModel()->GetCount(),
@@ -278,6 +288,13 @@ TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
     EXPECT_EQ(Cell(pairs, 0, 3), FormatCount64(expected[0]->bytesAtoB.Get()));
     guitest::SaveScreenshot(frame->get(), "hosts_jump_to_ip_host");
 
+    // A header click sorts; the selected host stays selected on its new row.
+    for (const bool descending : {true, false}) {
+        ASSERT_TRUE(grid->GetModel()->Sort(0, descending));
+        ASSERT_TRUE(grid->HasSelection());
+        EXPECT_TRUE(grid->GetModel()->GetRowAddress(grid->GetSelection()) == client);
+    }
+
     // A MAC jump lands in the physical layer; the IP list keeps its selection.
     const uint8_t serverMac[6] = {0x52, 0x54, 0x00, 0x6b, 0x12, 0x20};
     const Address server(Address::MAC, serverMac);
@@ -287,7 +304,8 @@ TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
     HostListGrid<PHY_MATRIX_TRAIT>* macs = MacHosts()->GetHostGrid();
     ASSERT_TRUE(macs->HasSelection());
     EXPECT_TRUE(macs->GetModel()->GetRowAddress(macs->GetSelection()) == server);
-    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 1u) << "the server spoke to the client only";
+    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 1u)
+        << "the server spoke to the client only";
     EXPECT_TRUE(grid->HasSelection());
 
     // Back returns to the IP hosts, forward to the MAC hosts, across layers.

@@ -37,7 +37,9 @@ public:
         record.packetsOut.Set(packetsOut);
         return record;
     }
-    uint32_t GetCount() const override { return static_cast<uint32_t>(visible < 0 ? records.size() : visible); }
+    uint32_t GetCount() const override {
+        return static_cast<uint32_t>(visible < 0 ? records.size() : visible);
+    }
     const Record* GetItem(uint32_t i) const override { return i < records.size() ? &records[i] : nullptr; }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
     uint64_t GetRecycleTime() const override { return recycle; }
@@ -71,7 +73,9 @@ public:
             out.push_back(&record);
         }
     }
-    const NET_MATRIX* GetItem(uint32_t i) const override { return i < records.size() ? &records[i] : nullptr; }
+    const NET_MATRIX* GetItem(uint32_t i) const override {
+        return i < records.size() ? &records[i] : nullptr;
+    }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
 
     std::deque<NET_MATRIX> records;
@@ -89,7 +93,9 @@ public:
         return vlan;
     }
     uint32_t GetCount() const override { return static_cast<uint32_t>(records.size()); }
-    const VLAN_ENTRY* GetItem(uint32_t i) const override { return i < records.size() ? &records[i] : nullptr; }
+    const VLAN_ENTRY* GetItem(uint32_t i) const override {
+        return i < records.size() ? &records[i] : nullptr;
+    }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
 
     std::deque<VLAN_ENTRY> records;
@@ -200,7 +206,8 @@ TEST(HostRows, SortsAreStableAndNumeric) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(rows.Sort(c.column, c.descending, nullptr));
-        EXPECT_EQ(Hosts(rows), c.order) << "column " << c.column << (c.descending ? " descending" : " ascending");
+        EXPECT_EQ(Hosts(rows), c.order)
+            << "column " << c.column << (c.descending ? " descending" : " ascending");
     }
     EXPECT_FALSE(rows.Sort(9, false, nullptr)) << "no such column";
 }
@@ -217,9 +224,12 @@ TEST(HostRows, SortByNameResolvesEachHostOnce) {
     const AddressNamer names = [&](const Address& address) {
         ++calls;
         switch (address.Data()[3]) {
-            case 1: return wxString("zeta");
-            case 2: return wxString("alpha");
-            default: return wxString("Mail");  // upper case sorts first
+            case 1:
+                return wxString("zeta");
+            case 2:
+                return wxString("alpha");
+            default:
+                return wxString("Mail");  // upper case sorts first
         }
     };
     ASSERT_TRUE(rows.Sort(0, false, &names));
@@ -302,9 +312,11 @@ TEST(MatrixRows, SortsByEitherHostAndCountersStably) {
         return out;
     };
     ASSERT_TRUE(rows.Sort(1, false, nullptr));
-    EXPECT_EQ(pairs(), (std::vector<std::string>{"10.0.0.9-10.0.0.1", "10.0.0.1-10.0.0.2", "10.0.0.1-10.0.0.10"}));
+    EXPECT_EQ(pairs(),
+              (std::vector<std::string>{"10.0.0.9-10.0.0.1", "10.0.0.1-10.0.0.2", "10.0.0.1-10.0.0.10"}));
     ASSERT_TRUE(rows.Sort(5, true, nullptr));
-    EXPECT_EQ(pairs(), (std::vector<std::string>{"10.0.0.1-10.0.0.2", "10.0.0.9-10.0.0.1", "10.0.0.1-10.0.0.10"}))
+    EXPECT_EQ(pairs(),
+              (std::vector<std::string>{"10.0.0.1-10.0.0.2", "10.0.0.9-10.0.0.1", "10.0.0.1-10.0.0.10"}))
         << "the two fives keep their order";
     int calls = 0;
     const AddressNamer names = [&](const Address& address) {
@@ -364,9 +376,9 @@ TEST(HostCells, HostColumnsScaleBytesAndGroupCounts) {
         const char* text;
     };
     const Case cases[] = {
-        {&exact, 0, "10.0.0.1"}, {&exact, 1, "1024 B"},    {&exact, 2, "1000 B"},
-        {&exact, 4, "4"},        {&half, 1, "1.50 KB"},    {&half, 3, "512 B"},
-        {&half, 4, "1,123,456"}, {&half, 6, "1,000,000"},  {&half, 9, ""},
+        {&exact, 0, "10.0.0.1"}, {&exact, 1, "1024 B"},   {&exact, 2, "1000 B"},
+        {&exact, 4, "4"},        {&half, 1, "1.50 KB"},   {&half, 3, "512 B"},
+        {&half, 4, "1,123,456"}, {&half, 6, "1,000,000"}, {&half, 9, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HostCellText(*c.host, c.column, kPlain), c.text) << "column " << c.column;
@@ -426,7 +438,8 @@ TEST(OverviewValues, SharesPercentagesAndTimes) {
     };
     using Titles = std::vector<wxString>;
     EXPECT_EQ(titles(PhyOverviewGroups(false, false)), (Titles{"General", "Size Distribution"}));
-    EXPECT_EQ(titles(PhyOverviewGroups(true, true)), (Titles{"General", "Size Distribution", "Errors", "ARP"}));
+    EXPECT_EQ(titles(PhyOverviewGroups(true, true)),
+              (Titles{"General", "Size Distribution", "Errors", "ARP"}));
     EXPECT_EQ(NetOverviewValues(NetSummary{}).size(), 17u);
 }
 
