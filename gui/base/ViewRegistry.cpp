@@ -99,3 +99,19 @@ MadeView ViewRegistry::Create(const wxString& name, const ViewPlace& place) cons
     const auto found = m_factories.find({place.kind, name});
     return found == m_factories.end() ? MadeView() : found->second(place);
 }
+
+bool ViewRegistry::RegisterLayerItems(const wxString& layer, LayerItemsBuilder builder) {
+    if (!builder || m_layerItems.count(layer) != 0) {
+        VaeLogger::AddLineV("View registry: the items of the layer \"%s\" are %s; refused",
+                            static_cast<const char*>(layer.utf8_str()),
+                            builder ? "already registered" : "given no builder");
+        return false;
+    }
+    m_layerItems.emplace(layer, std::move(builder));
+    return true;
+}
+
+const LayerItemsBuilder* ViewRegistry::FindLayerItems(const wxString& layer) const {
+    const auto found = m_layerItems.find(layer);
+    return found == m_layerItems.end() ? nullptr : &found->second;
+}

@@ -15,6 +15,7 @@
 #include <span>
 #include <utility>
 
+#include "gui/base/LayerTree.h"
 #include "gui/base/PageType.h"
 
 class Navigatable;
@@ -64,6 +65,14 @@ public:
     // registered the name for that kind.
     MadeView Create(const wxString& name, const ViewPlace& place) const;
 
+    // The items of a layer of the layered view (its untranslated name, such as
+    // "Application") that a folder other than the layered view's fills. One
+    // builder per layer: a second is refused (false, and a log line).
+    bool RegisterLayerItems(const wxString& layer, LayerItemsBuilder builder);
+    // The layer's builder; null when nobody registered one.
+    const LayerItemsBuilder* FindLayerItems(const wxString& layer) const;
+
 private:
     std::map<std::pair<int, wxString>, ViewFactory> m_factories;
+    std::map<wxString, LayerItemsBuilder> m_layerItems;
 };

@@ -17,7 +17,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
-#include "gui/shell/ObjectTreeItem.h"
+#include "gui/base/ObjectTreeItem.h"
 #include "probecore/include/IGeneralConfig.h"
 
 namespace {

@@ -11,6 +11,9 @@
 #include "gui/base/PlaceholderView.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/NavTreeCtrl.h"
+#include "gui/kit/CategoryCtrl.h"
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
@@ -55,23 +58,29 @@ struct Page {
 
 struct MonitorPage : Page<MonitorPageContext, MonitorPanel> {
     MonitorPage() : Page("::monitor", PAGE_MONITOR) {}
-    PlaceholderView* Layered() const { return View(1); }
-    PlaceholderView* MacHosts() const { return Layered()->GetView(0)->GetView(0); }
-    PlaceholderView* IpHosts() const { return Layered()->GetView(1)->GetView(0); }
+    LayeredPanel* Layered() const { return dynamic_cast<LayeredPanel*>(Book()->GetPage(1)); }
+    wxWindow* MacHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(1); }
+    wxWindow* IpHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1); }
+    // The application layer's overview, a stand-in until the application views come.
+    PlaceholderView* AppOverview() const {
+        return dynamic_cast<PlaceholderView*>(Layered()->GetTree(LayeredPanel::LAYER_APPLICATION)->GetItemPage(0));
+    }
 };
 
-// Every stand-in of a panel, inner views included.
-void CollectViews(PlaceholderView* view, std::vector<PlaceholderView*>& out) {
-    out.push_back(view);
-    for (int i = 0; view->GetView(i); ++i) {
-        CollectViews(view->GetView(i), out);
-    }
-}
+// The views of the layered view that register with the page: the application
+// overview, the two overviews, ICMP, VLAN, and two grids per host view.
+constexpr size_t kLayeredViews = 9;
+
+// Every stand-in of a panel, the layered view's application overview included.
 template <class P>
 std::vector<PlaceholderView*> AllViews(const P& page) {
     std::vector<PlaceholderView*> views;
     for (int i = 0; i < page.Book()->GetPageCount(); ++i) {
-        CollectViews(page.View(i), views);
+        if (PlaceholderView* view = page.View(i)) {
+            views.push_back(view);
+        } else if (auto* layered = dynamic_cast<LayeredPanel*>(page.Book()->GetPage(i))) {
+            views.push_back(dynamic_cast<PlaceholderView*>(layered->GetTree(0)->GetItemPage(0)));
+        }
     }
     return views;
 }
@@ -103,12 +112,19 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
             EXPECT_EQ(trace.panel->GetChild(i), nullptr);
             continue;
         }
+        if (trace.Book()->GetPageText(i) == "Layered View") {
+            // So is the layered view, the navigation level of its layers.
+            auto* layered = dynamic_cast<LayeredPanel*>(trace.Book()->GetPage(i));
+            ASSERT_NE(layered, nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), static_cast<Navigatable*>(layered));
+            continue;
+        }
         ASSERT_NE(trace.View(i), nullptr);
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
-        EXPECT_EQ(trace.panel->GetChild(i), i == 1 ? static_cast<Navigatable*>(trace.View(1)) : nullptr);
+        EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), AllViews(monitor).size());
-    EXPECT_EQ(AllViews(monitor).size(), 5u + 5u) << "layered: 3 layers, 2 host lists";
+    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
+    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The first page is shown and is the first recorded position; the capture
@@ -148,27 +164,22 @@ TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
     EXPECT_EQ(page.Book()->GetSelection(), 2);
     EXPECT_EQ(page.panel->GetForwardList(), (std::deque<Path>{{4}}));
     page.context.JumpToHost(Address(Address::MAC, "\x00\x11\x22\x33\x44\x55"));
-    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 0, 1})) << "MAC Hosts in Physical in Layered View";
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{1, 2, 1})) << "MAC Hosts in Physical in Layered View";
     EXPECT_EQ(page.panel->GetBackList(), (std::deque<Path>{{0}, {2}}));
     EXPECT_TRUE(page.panel->GetForwardList().empty());
 
     // The user's choice inside the layered view is a move of the page.
-    wxListBox* layers = guitest::FindChild<wxListBox>(page.Layered());
-    ASSERT_NE(layers, nullptr);
-    wxCommandEvent select(wxEVT_LISTBOX, layers->GetId());
-    select.SetEventObject(layers);
-    select.SetInt(1);
-    layers->SetSelection(1);
-    layers->GetEventHandler()->ProcessEvent(select);
-    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 1, 1})) << "IP Hosts in Net/Transport";
-    EXPECT_EQ(page.panel->GetBackList().back(), (Path{0, 0, 1}));
+    page.Layered()->GetCategoryCtrl()->SetSelection(1, true);
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 1, 1})) << "the overview of Net/Transport";
+    EXPECT_EQ(page.panel->GetBackList().back(), (Path{1, 2, 1}));
+    wxWindow* netOverview = page.Layered()->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(0);
 
     // Back and forward come to the same places and leave the lists as they were.
     const auto back = page.panel->GetBackList();
     page.panel->GoBackward();
     EXPECT_TRUE(page.MacHosts()->IsShownOnScreen());
     page.panel->GoForward();
-    EXPECT_TRUE(page.IpHosts()->IsShownOnScreen());
+    EXPECT_TRUE(netOverview->IsShownOnScreen());
     EXPECT_EQ(page.panel->GetBackList(), back);
     EXPECT_TRUE(page.panel->GetForwardList().empty());
     EXPECT_EQ(page.panel->GetCurrent(), (Path{0, 1, 1}));
@@ -181,7 +192,7 @@ TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
     page.context.StartTimer(50);
     ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
     EXPECT_EQ(events->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
-    EXPECT_EQ(page.MacHosts()->GetRefreshCount(), 0);
+    EXPECT_EQ(page.AppOverview()->GetRefreshCount(), 0) << "nor one inside a view not shown";
 
     // It catches up at the first tick after it is shown.
     page.Book()->SetSelection(2);
@@ -228,21 +239,19 @@ TEST(PageContext, JumpToHostShowsTheHostList) {
     };
     const uint8_t v6[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     const Case cases[] = {
-        {"IPv4", Address(Address::IPV4, "\x0a\x00\x00\x07"), {0, 1, 1}},
-        {"IPv6", Address(Address::IPV6, v6), {0, 1, 1}},
-        {"MAC", Address(Address::MAC, "\x00\x11\x22\x33\x44\x55"), {0, 0, 1}},
+        {"IPv4", Address(Address::IPV4, "\x0a\x00\x00\x07"), {1, 1, 1}},
+        {"IPv6", Address(Address::IPV6, v6), {1, 1, 1}},
+        {"MAC", Address(Address::MAC, "\x00\x11\x22\x33\x44\x55"), {1, 2, 1}},
     };
     for (const Case& c : cases) {
         MonitorPage page;
         page.context.JumpToHost(c.address);
         EXPECT_EQ(page.panel->GetCurrent(), c.path) << c.what;
-        PlaceholderView* target = c.address.kind == Address::MAC ? page.MacHosts() : page.IpHosts();
-        PlaceholderView* other = c.address.kind == Address::MAC ? page.IpHosts() : page.MacHosts();
+        wxWindow* target = c.address.kind == Address::MAC ? page.MacHosts() : page.IpHosts();
+        wxWindow* other = c.address.kind == Address::MAC ? page.IpHosts() : page.MacHosts();
         EXPECT_TRUE(target->IsShownOnScreen()) << c.what;
-        ASSERT_NE(target->GetLastEvent(), nullptr) << c.what;
-        EXPECT_EQ(target->GetLastEvent()->m_reason, 0);
-        EXPECT_TRUE(target->GetLastEvent()->GetAddress() == c.address) << c.what;
-        EXPECT_EQ(other->GetLastEvent(), nullptr) << c.what << ": hidden views get nothing";
+        EXPECT_EQ(page.Layered()->GetShownPage(), target) << c.what;
+        EXPECT_FALSE(other->IsShownOnScreen()) << c.what;
         EXPECT_EQ(page.View(0)->GetRefreshCount(), 0) << c.what << ": the overview is no longer shown";
         if (c.address.kind == Address::IPV4) {
             guitest::SaveScreenshot(page.frame.get(), "shell_monitor_page_jump_to_ip_host");

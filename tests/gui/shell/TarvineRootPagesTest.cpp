@@ -5,13 +5,16 @@
 #include <wx/sizer.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gui/base/CapturePageContext.h"
 #include "gui/base/MonitorPageContext.h"
-#include "gui/base/PlaceholderView.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/hosts/HostPanel.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/NavTreeCtrl.h"
 #include "gui/kit/Notebook.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/MonitorPanel.h"
@@ -96,10 +99,21 @@ std::vector<wxString> PageNames() {
     }
     return names;
 }
-PlaceholderView* HostList(wxWindow* panel, bool mac) {
+LayeredPanel* Layered(wxWindow* panel) {
     auto* nav = dynamic_cast<NavWithNotebook*>(panel);
-    auto* layered = dynamic_cast<PlaceholderView*>(nav->GetNotebook()->GetPage(1));
-    return layered->GetView(mac ? 0 : 1)->GetView(0);
+    return dynamic_cast<LayeredPanel*>(nav->GetNotebook()->GetPage(1));
+}
+// The host grid of a page's layered view.
+template <class Trait>
+HostListGrid<Trait>* HostGrid(wxWindow* panel) {
+    const int layer = std::is_same_v<Trait, PHY_MATRIX_TRAIT> ? LayeredPanel::LAYER_PHYSICAL : LayeredPanel::LAYER_NET;
+    auto* hosts = dynamic_cast<HostPanel<Trait>*>(Layered(panel)->GetTree(layer)->GetItemPage(1));
+    return hosts != nullptr ? hosts->GetHostGrid() : nullptr;
+}
+// The address of the selected row; none without a selection.
+template <class Trait>
+Address Selected(HostListGrid<Trait>* grid) {
+    return grid->HasSelection() ? grid->GetModel()->GetRowAddress(grid->GetSelection()) : Address();
 }
 
 }  // namespace
@@ -212,6 +226,7 @@ TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
     std::string otherPath;
     ITraceFileObj* other = Load("other", "dns.pcap", otherPath);
+    ASSERT_EQ(other->DoPostAnalysis(nullptr, nullptr), 1u);
     root()->CreateTracePage(otherPath, other);
     wxWindow* tracePanel = root()->CreateTracePage(path, file);
     PageContext* page = root()->GetCurrentPage();
@@ -234,26 +249,29 @@ TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
 
     const Address client(Address::IPV4, "\x0a\x63\x01\x0a");  // 10.99.1.10
     root()->JumpToHost(client);
-    PlaceholderView* ipHosts = HostList(tracePanel, false);
-    ASSERT_NE(ipHosts->GetLastEvent(), nullptr);
-    EXPECT_TRUE(ipHosts->GetLastEvent()->GetAddress() == client);
+    HostListGrid<NET_MATRIX_TRAIT>* ipHosts = HostGrid<NET_MATRIX_TRAIT>(tracePanel);
+    ASSERT_NE(ipHosts, nullptr);
+    EXPECT_TRUE(Selected(ipHosts) == client) << "the jump selected the host's row";
     EXPECT_TRUE(ipHosts->IsShownOnScreen());
     const Address server(Address::MAC, "\x52\x54\x00\x6b\x12\x20");
     root()->JumpToHost(server);
-    EXPECT_TRUE(HostList(tracePanel, true)->GetLastEvent()->GetAddress() == server);
+    EXPECT_TRUE(Selected(HostGrid<PHY_MATRIX_TRAIT>(tracePanel)) == server);
     guitest::Pump(200);
     guitest::SaveScreenshot(frame.get(), "shell_root_jump_to_mac_host");
+
+    // The other page's host list, filled by a forced refresh.
+    PageContext* otherPage = root()->FindPage(otherPath);
+    otherPage->Refresh(true);
+    auto* otherHosts = HostGrid<NET_MATRIX_TRAIT>(dynamic_cast<wxWindow*>(otherPage->GetNavigatable()));
+    const unsigned otherRows = otherHosts->GetModel()->GetCount();
+    EXPECT_GT(otherRows, 0u);
 
     // A reset reaches every view and forgets what the rankings read.
     page->Reset();
     EXPECT_EQ(ranking->m_lastUpdate, 0u);
     EXPECT_TRUE(ranking->m_hosts.empty());
-    EXPECT_EQ(ipHosts->GetResetCount(), 1);
-    EXPECT_EQ(HostList(root()->GetPage(0) ? dynamic_cast<wxWindow*>(root()->GetPage(0)->GetNavigatable()) : nullptr,
-                       false)
-                  ->GetResetCount(),
-              0)
-        << "another page's views are not touched";
+    EXPECT_EQ(ipHosts->GetModel()->GetCount(), 0u);
+    EXPECT_EQ(otherHosts->GetModel()->GetCount(), otherRows) << "another page's views are not touched";
 }
 
 TEST_F(RootPages, ApplicationRowsFollowTheEngine) {

@@ -1,0 +1,11 @@
+// The host folder's views, registered with the program's view registry.
+#include "gui/base/ViewFolders.h"
+#include "gui/base/ViewRegistry.h"
+#include "gui/hosts/LayeredPanel.h"
+
+void RegisterHostViews(ViewRegistry& registry) {
+    registry.Register(PAGE_MONITOR | PAGE_TRACE_FILE, "Layered View", [](const ViewPlace& place) {
+        auto* layered = new LayeredPanel(place.parent, place.navParent, place.page);
+        return MadeView{layered, layered};
+    });
+}

@@ -1,0 +1,392 @@
+#pragma once
+
+// The rows of the host, conversation and VLAN lists without their windows: which
+// engine records a list shows, in which order, and when it reads the engine
+// again. The windows beside them (HostListModel, HostMatrixModel, VlanListCtrl)
+// only format cells and tell the toolkit what changed.
+//
+// Rows are pointers to records that the engine owns and its packet thread writes
+// in place; every field is read through the record's relaxed atomics or its
+// sequence-locked address copy. A reset of the page frees the records: Reset()
+// (or ClearHost()) must run before the engine deletes them, and it also forgets
+// the last-update times, so a re-analysed trace whose times recur is read again.
+// Sorting copies each row's key once and sorts the copies stably: a key that the
+// packet thread moves during the sort cannot break the order's consistency.
+// GUI thread only.
+
+#include <wx/string.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "basekit/Address.h"
+#include "probecore/include/IHostList.h"
+#include "probecore/include/IMatrixList.h"
+#include "probecore/include/IVlanList.h"
+
+// The display text of an address (the resolver's name, or the address text).
+using AddressNamer = std::function<wxString(const Address&)>;
+
+// An address as a sort key: the address bytes compared one by one as unsigned
+// numbers (10.0.0.9 before 10.0.0.10), a shorter prefix first.
+struct AddressOrder {
+    Address address;
+    bool operator<(const AddressOrder& other) const {
+        const size_t common = std::min<size_t>(address.Size(), other.address.Size());
+        const int compared = common ? std::memcmp(address.Data(), other.address.Data(), common) : 0;
+        return compared != 0 ? compared < 0 : address.Size() < other.address.Size();
+    }
+};
+
+// Names by address for one sort: each distinct address is resolved once, however
+// many rows show it (a host's conversations all hold the host).
+class NameCache {
+public:
+    explicit NameCache(const AddressNamer& namer) : m_namer(namer) {}
+    const wxString& Get(const Address& address) {
+        auto found = m_names.find(AddressOrder{address});
+        if (found == m_names.end()) {
+            found = m_names.emplace(AddressOrder{address}, m_namer(address)).first;
+        }
+        return found->second;
+    }
+    size_t Size() const { return m_names.size(); }
+
+private:
+    const AddressNamer& m_namer;
+    std::map<AddressOrder, wxString> m_names;
+};
+
+// Reorders rows by key(row) taken once per row, stably; descending puts the
+// largest key first. Rows with equal keys keep their order either way.
+template <class Record, class KeyOf>
+void StableSortRows(std::vector<const Record*>& rows, bool descending, KeyOf keyOf) {
+    using Key = decltype(keyOf(*rows.front()));
+    if (rows.empty()) {
+        return;
+    }
+    std::vector<std::pair<Key, const Record*>> keyed;
+    keyed.reserve(rows.size());
+    for (const Record* row : rows) {
+        keyed.emplace_back(keyOf(*row), row);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? b.first < a.first : a.first < b.first;
+    });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = keyed[i].second;
+    }
+}
+
+// The position of record in rows, -1 when absent.
+template <class Record>
+int FindRecordIn(const std::vector<const Record*>& rows, const Record* record) {
+    const auto found = std::find(rows.begin(), rows.end(), record);
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+// What a refresh did.
+struct RowsRefresh {
+    bool changed = false;   // the list's last-update time moved: shown rows may show new values
+    size_t appended = 0;    // rows added at the end
+    bool recycled = false;  // a record was reused for another host since the last refresh
+};
+
+// The append-only rows of an engine list (host or VLAN): the first N records of
+// the list, in the list's order until sorted; new records are appended at the
+// end whatever the order.
+template <class Record, class List>
+class AppendOnlyRows {
+public:
+    // list: the engine's view; null on a page without an engine (no rows ever).
+    explicit AppendOnlyRows(const List* list) : m_list(list) {}
+
+    // Reads the list only when its last-update time moved, and then only the
+    // records past the rows held. A null record ends the append there; the rest
+    // comes at a later refresh.
+    RowsRefresh Refresh() {
+        RowsRefresh result;
+        if (m_list == nullptr) {
+            return result;
+        }
+        const uint64_t time = m_list->GetLastUpdateTime();
+        if (time == m_lastUpdate) {
+            return result;
+        }
+        m_lastUpdate = time;
+        result.changed = true;
+        const uint32_t count = m_list->GetCount();
+        for (uint32_t i = static_cast<uint32_t>(m_rows.size()); i < count; ++i) {
+            const Record* record = m_list->GetItem(i);
+            if (record == nullptr) {
+                break;
+            }
+            m_rows.push_back(record);
+            ++result.appended;
+        }
+        return result;
+    }
+    // Drops every row and forgets the time seen: the records are being freed.
+    void Reset() {
+        m_rows.clear();
+        m_lastUpdate = 0;
+    }
+
+    size_t Count() const { return m_rows.size(); }
+    // The record of row; null past the rows.
+    const Record* Row(size_t row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
+    const std::vector<const Record*>& Rows() const { return m_rows; }
+    // The row of record, -1 when it is not shown.
+    int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
+    uint64_t LastUpdate() const { return m_lastUpdate; }
+    const List* GetList() const { return m_list; }
+
+protected:
+    const List* m_list;
+    uint64_t m_lastUpdate = 0;
+    std::vector<const Record*> m_rows;
+};
+
+// The rows of a host list (NET_HOST or PHY_HOST records). Columns: 0 host,
+// 1 total bytes, 2 bytes in, 3 bytes out, 4 total packets, 5 packets in,
+// 6 packets out, 7 first seen, 8 last seen.
+template <class Record>
+class HostRows : public AppendOnlyRows<Record, IHostList<Record>> {
+    using Base = AppendOnlyRows<Record, IHostList<Record>>;
+
+public:
+    static constexpr int kColumnCount = 9;
+
+    using Base::Base;
+
+    // As the base, and tells when the list reused a record for another host since
+    // the last refresh (its recycle time moved).
+    RowsRefresh Refresh() {
+        RowsRefresh result = Base::Refresh();
+        if (result.changed) {
+            const uint64_t recycle = this->m_list->GetRecycleTime();
+            result.recycled = recycle != m_recycleTime;
+            m_recycleTime = recycle;
+        }
+        return result;
+    }
+    void Reset() {
+        Base::Reset();
+        m_recycleTime = 0;
+    }
+
+    // The first row whose host is address (same kind and bytes), -1 when none.
+    int FindRow(const Address& address) const {
+        for (size_t i = 0; i < this->m_rows.size(); ++i) {
+            if (this->m_rows[i]->address.Load() == address) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    // The host of row now; the empty address past the rows.
+    Address RowAddress(size_t row) const {
+        const Record* record = this->Row(row);
+        return record != nullptr ? record->address.Load() : Address();
+    }
+
+    // Sorts by column; names (non-null) orders column 0 by the hosts' display
+    // texts, each resolved once, else column 0 orders by the address bytes.
+    // False for a column it does not know.
+    bool Sort(int column, bool descending, const AddressNamer* names) {
+        auto& rows = this->m_rows;
+        switch (column) {
+            case 0:
+                if (names != nullptr) {
+                    NameCache cache(*names);
+                    StableSortRows(rows, descending,
+                                   [&](const Record& r) { return cache.Get(r.address.Load()); });
+                } else {
+                    StableSortRows(rows, descending,
+                                   [](const Record& r) { return AddressOrder{r.address.Load()}; });
+                }
+                return true;
+            case 1:
+                return SortNumber(descending,
+                                  [](const Record& r) { return r.bytesIn.Get() + r.bytesOut.Get(); });
+            case 2:
+                return SortNumber(descending, [](const Record& r) { return r.bytesIn.Get(); });
+            case 3:
+                return SortNumber(descending, [](const Record& r) { return r.bytesOut.Get(); });
+            case 4:
+                return SortNumber(descending,
+                                  [](const Record& r) { return r.packetsIn.Get() + r.packetsOut.Get(); });
+            case 5:
+                return SortNumber(descending, [](const Record& r) { return r.packetsIn.Get(); });
+            case 6:
+                return SortNumber(descending, [](const Record& r) { return r.packetsOut.Get(); });
+            case 7:
+                return SortNumber(descending, [](const Record& r) { return r.firstSeen.Get(); });
+            case 8:
+                return SortNumber(descending, [](const Record& r) { return r.lastSeen.Get(); });
+            default:
+                return false;
+        }
+    }
+
+private:
+    template <class KeyOf>
+    bool SortNumber(bool descending, KeyOf keyOf) {
+        StableSortRows(this->m_rows, descending, [&](const Record& r) -> uint64_t { return keyOf(r); });
+        return true;
+    }
+
+    uint64_t m_recycleTime = 0;
+};
+
+// The rows of the conversation list of one host (NET_MATRIX or PHY_MATRIX
+// records): every pair whose A or B is the host, as the engine stored it.
+// Columns: 0 host 1 (A), 1 host 2 (B), 2 bytes B to A, 3 bytes A to B,
+// 4 packets B to A, 5 packets A to B, 6 first seen, 7 last seen.
+template <class Record>
+class MatrixRows {
+public:
+    static constexpr int kColumnCount = 8;
+
+    // list: the engine's view; null on a page without an engine.
+    explicit MatrixRows(const IMatrixList<Record>* list) : m_list(list) {}
+
+    bool HasHost() const { return m_host.kind != Address::NONE; }
+    const Address& Host() const { return m_host; }
+
+    // Shows the conversations of host, in the list's order (a sort is dropped).
+    void SetHost(const Address& host) {
+        m_host = host;
+        m_rows.clear();
+        if (m_list != nullptr && HasHost()) {
+            m_list->GetHostItems(host, m_rows);
+        }
+    }
+    // Back to no host and no rows; forgets the time seen: the records are being freed.
+    void ClearHost() {
+        m_host = Address();
+        m_rows.clear();
+        m_lastUpdate = 0;
+    }
+    // When the matrix's last-update time moved: remembers it and, with a host,
+    // reads its conversations again (true). The time is remembered without a host.
+    bool Refresh() {
+        if (m_list == nullptr) {
+            return false;
+        }
+        const uint64_t time = m_list->GetLastUpdateTime();
+        if (time == m_lastUpdate) {
+            return false;
+        }
+        m_lastUpdate = time;
+        if (!HasHost()) {
+            return false;
+        }
+        SetHost(m_host);
+        return true;
+    }
+
+    size_t Count() const { return m_rows.size(); }
+    const Record* Row(size_t row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
+    const std::vector<const Record*>& Rows() const { return m_rows; }
+    // The row of record, -1 when it is not shown.
+    int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
+    uint64_t LastUpdate() const { return m_lastUpdate; }
+
+    // As HostRows::Sort, names ordering columns 0 and 1.
+    bool Sort(int column, bool descending, const AddressNamer* names) {
+        if (column == 0 || column == 1) {
+            const bool a = column == 0;
+            if (names != nullptr) {
+                NameCache cache(*names);
+                StableSortRows(m_rows, descending,
+                               [&](const Record& r) { return cache.Get(a ? r.a.Load() : r.b.Load()); });
+            } else {
+                StableSortRows(m_rows, descending,
+                               [a](const Record& r) { return AddressOrder{a ? r.a.Load() : r.b.Load()}; });
+            }
+            return true;
+        }
+        uint64_t (*key)(const Record&) = nullptr;
+        switch (column) {
+            case 2:
+                key = [](const Record& r) { return r.bytesBtoA.Get(); };
+                break;
+            case 3:
+                key = [](const Record& r) { return r.bytesAtoB.Get(); };
+                break;
+            case 4:
+                key = [](const Record& r) { return r.packetsBtoA.Get(); };
+                break;
+            case 5:
+                key = [](const Record& r) { return r.packetsAtoB.Get(); };
+                break;
+            case 6:
+                key = [](const Record& r) { return r.firstSeen.Get(); };
+                break;
+            case 7:
+                key = [](const Record& r) { return r.lastSeen.Get(); };
+                break;
+            default:
+                return false;
+        }
+        StableSortRows(m_rows, descending, key);
+        return true;
+    }
+
+private:
+    const IMatrixList<Record>* m_list;
+    uint64_t m_lastUpdate = 0;
+    // No host: kind 0 (the engine's empty key "E" at construction).
+    Address m_host{Address::NONE, "E"};
+    std::vector<const Record*> m_rows;
+};
+
+// The rows of the VLAN list. Columns: 0 none (not sortable), 1 VLAN id,
+// 2 packets, 3 bytes, 4 errors, 5 broadcast, 6 multicast, 7 first seen, 8 last seen.
+class VlanRows : public AppendOnlyRows<VLAN_ENTRY, IVlanList> {
+public:
+    static constexpr int kColumnCount = 9;
+
+    using AppendOnlyRows::AppendOnlyRows;
+
+    // False (nothing moves) for column 0 and unknown columns.
+    bool Sort(int column, bool descending) {
+        uint64_t (*key)(const VLAN_ENTRY&) = nullptr;
+        switch (column) {
+            case 1:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.vlanId.Get(); };
+                break;
+            case 2:
+                key = [](const VLAN_ENTRY& r) { return r.packets.Get(); };
+                break;
+            case 3:
+                key = [](const VLAN_ENTRY& r) { return r.bytes.Get(); };
+                break;
+            case 4:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.errors.Get(); };
+                break;
+            case 5:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.broadcastPackets.Get(); };
+                break;
+            case 6:
+                key = [](const VLAN_ENTRY& r) -> uint64_t { return r.multicastPackets.Get(); };
+                break;
+            case 7:
+                key = [](const VLAN_ENTRY& r) { return r.firstSeen.Get(); };
+                break;
+            case 8:
+                key = [](const VLAN_ENTRY& r) { return r.lastSeen.Get(); };
+                break;
+            default:
+                return false;
+        }
+        StableSortRows(m_rows, descending, key);
+        return true;
+    }
+};

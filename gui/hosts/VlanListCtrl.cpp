@@ -1,0 +1,77 @@
+#include "gui/hosts/VlanListCtrl.h"
+
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+
+#include "gui/base/PageContext.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/HostCells.h"
+#include "probecore/include/IVaEngine.h"
+
+namespace {
+
+struct ColumnRow {
+    const char* title;
+    int width;
+};
+constexpr ColumnRow kColumns[VlanRows::kColumnCount] = {
+    {"", 0},
+    {wxTRANSLATE("Vlan ID"), 70},
+    {wxTRANSLATE("Packets"), 90},
+    {wxTRANSLATE("Bytes"), 90},
+    {wxTRANSLATE("Errors"), 70},
+    {wxTRANSLATE("Broadcast"), 80},
+    {wxTRANSLATE("Multicast"), 80},
+    {wxTRANSLATE("Start Time"), 150},
+    {wxTRANSLATE("Update Time"), 150},
+};
+
+const IVlanList* VlanListOf(PageContext* page) {
+    IVaEngine* engine = page != nullptr ? page->GetEngine() : nullptr;
+    return engine != nullptr ? engine->GetVlanList() : nullptr;
+}
+
+}  // namespace
+
+VlanListCtrl::VlanListCtrl(wxWindow* parent, PageContext* page, wxWindowID id)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES | wxBORDER_THEME),
+      m_rows(VlanListOf(page)) {
+    m_firstDataColumn = 1;
+    for (int i = 0; i < VlanRows::kColumnCount; ++i) {
+        InsertColumn(i, i == 0 ? wxString() : wxGetTranslation(kColumns[i].title),
+                     i == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, kColumns[i].width);
+    }
+    AddStateImages(new wxImageList(16, 16, true, 1), wxIMAGE_LIST_SMALL);
+    Bind(wxEVT_PAGE_UPDATE, &VlanListCtrl::OnUpdate, this);
+    if (page != nullptr) {
+        page->RegisterView(this);
+    }
+}
+
+void VlanListCtrl::OnUpdate(UpdateEvent& event) {
+    if (event.m_reason == 1) {
+        // The records go with the reset: drop every pointer before reading again.
+        m_rows.Reset();
+        SetItemCount(0);
+        Refresh(true);
+        return;
+    }
+    const RowsRefresh refreshed = m_rows.Refresh();
+    if (!refreshed.changed) {
+        return;
+    }
+    if (refreshed.appended > 0) {
+        SetItemCount(static_cast<long>(m_rows.Count()));
+    }
+    Refresh(false);
+}
+
+wxString VlanListCtrl::OnGetItemText(long item, long column) const {
+    const VLAN_ENTRY* vlan = item >= 0 ? m_rows.Row(static_cast<size_t>(item)) : nullptr;
+    return vlan != nullptr && column >= 1 ? VlanCellText(*vlan, static_cast<int>(column)) : wxString();
+}
+
+bool VlanListCtrl::SortItems(int column, bool descending) {
+    return m_rows.Sort(column, descending);
+}

@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/base/DisabledPanel.h"
+#include "gui/base/PlaceholderView.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/HostCells.h"
+#include "gui/hosts/HostPanel.h"
+#include "gui/hosts/IcmpPanel.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/NavTreeCtrl.h"
+#include "gui/hosts/OverviewPanels.h"
+#include "gui/hosts/VlanListCtrl.h"
+#include "gui/kit/CategoryCtrl.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/Notebook.h"
+#include "gui/shell/TraceFilePanel.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/INetHostList.h"
+#include "probecore/include/INetMatrixList.h"
+#include "probecore/include/IPhyHostList.h"
+#include "probecore/include/IPhyMatrixList.h"
+#include "probecore/include/ITraceFileObj.h"
+#include "probecore/include/ITraceFileObjManager.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/IVlanList.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+// The layered view on a real trace-file page: the module root on the test's
+// folder, a shared capture loaded and analysed by the engine, the shell's page
+// panel on a test frame, the views made through the view registry.
+namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using Path = Navigator::Path;
+using Names = std::vector<wxString>;
+
+// The "IPv4 Endpoints" / "Ethernet Endpoints" rows of a capture's reference
+// statistics: address -> {packets, tx packets, rx packets}.
+std::map<std::string, std::vector<uint64_t>> ReferenceEndpoints(const std::string& capture,
+                                                                const std::string& table) {
+    std::ifstream in(kCaptures + capture + ".stats.txt");
+    std::map<std::string, std::vector<uint64_t>> rows;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == table) {
+            inside = true;
+            continue;
+        }
+        if (inside && line.rfind("=====", 0) == 0) {
+            break;
+        }
+        std::istringstream words(line);
+        std::string address;
+        uint64_t packets, bytes, txPackets, txBytes, rxPackets, rxBytes;
+        if (inside && words >> address >> packets >> bytes >> txPackets >> txBytes >> rxPackets >> rxBytes) {
+            rows[address] = {packets, txPackets, rxPackets};
+        }
+    }
+    return rows;
+}
+
+class LayeredView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IModuleRoot::Initialize(guitest::TestHome() + "program");
+        SetConfigManager(IModuleRoot::GetConfigManager());
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->get()->DestroyChildren();
+            guitest::Pump(20);
+        }
+        frame.reset();
+        page.reset();
+        SetConfigManager(nullptr);
+        IModuleRoot::RealseInstance();
+    }
+
+    // Loads and analyses a copy of a shared capture and opens its page.
+    void Open(const std::string& capture) {
+        const std::string path = guitest::TestHome() + capture;
+        ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
+        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
+        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+        engine = file->GetVaEngine();
+        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, engine, file->GetDissectEngine());
+        page->SetTraceFileObj(file);
+        frame = std::make_unique<guitest::TestFrame>(wxSize(1100, 640), "layered");
+        panel = new TraceFilePanel(frame->get(), page.get());
+        page->SetNavigatable(panel);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        (*frame)->SetSizer(sizer);
+        (*frame)->Layout();
+        const int index = panel->FindIndex("Layered View");
+        ASSERT_GE(index, 0);
+        layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
+        ASSERT_NE(layered, nullptr) << "the real layered view, not its placeholder";
+        guitest::Pump(100);
+    }
+
+    // Goes to the view of the path (innermost first, under "Layered View") and
+    // lets the page refresh what is shown.
+    void Show(const Names& path) {
+        Names full = path;
+        full.push_back("Layered View");
+        page->NavigateAndUpdate(full, *std::make_unique<UpdateEvent>(0));
+        guitest::Pump(100);
+    }
+    template <class T>
+    T* PageOf(int layer, int item) const {
+        return dynamic_cast<T*>(layered->GetTree(layer)->GetItemPage(item));
+    }
+    HostPanel<NET_MATRIX_TRAIT>* IpHosts() const {
+        return PageOf<HostPanel<NET_MATRIX_TRAIT>>(LayeredPanel::LAYER_NET, 1);
+    }
+    HostPanel<PHY_MATRIX_TRAIT>* MacHosts() const {
+        return PageOf<HostPanel<PHY_MATRIX_TRAIT>>(LayeredPanel::LAYER_PHYSICAL, 1);
+    }
+
+    ITraceFileObj* file = nullptr;
+    IVaEngine* engine = nullptr;
+    std::unique_ptr<TracePageContext> page;
+    std::unique_ptr<guitest::TestFrame> frame;
+    TraceFilePanel* panel = nullptr;
+    LayeredPanel* layered = nullptr;
+};
+
+// The texts of a tree's navigable items.
+Names ItemNames(NavTreeCtrl* tree) {
+    Names names;
+    for (int i = 0; i < tree->GetNavItemCount(); ++i) {
+        names.push_back(tree->GetItemText(tree->GetNavItem(i)));
+    }
+    return names;
+}
+
+template <class Model>
+wxString Cell(Model* model, unsigned row, unsigned column) {
+    wxVariant value;
+    model->GetValueByRow(value, row, column);
+    return value.GetString();
+}
+
+// Every row of a host grid against the engine's record of the same host.
+template <class Trait, class List>
+void ExpectRowsEqualEngine(HostListModel<Trait>* model, const List* list) {
+    ASSERT_EQ(model->Rows().Count(), list->GetCount());
+    ASSERT_EQ(model->GetCount(), list->GetCount()) << "the view knows every row";
+    for (uint32_t i = 0; i < list->GetCount(); ++i) {
+        const auto* host = list->GetItem(i);
+        const int row = model->FindRow(host->address.Load());
+        ASSERT_GE(row, 0) << host->address.Load().ToString();
+        EXPECT_EQ(Cell(model, row, 4), FormatCount64(host->packetsIn.Get() + host->packetsOut.Get()));
+        EXPECT_EQ(Cell(model, row, 5), FormatCount64(host->packetsIn.Get()));
+        EXPECT_EQ(Cell(model, row, 6), FormatCount64(host->packetsOut.Get()));
+        EXPECT_EQ(Cell(model, row, 1), FormatByteSize(host->bytesIn.Get() + host->bytesOut.Get()));
+        EXPECT_EQ(Cell(model, row, 7), AbsTimeText(host->firstSeen.Get()));
+    }
+}
+
+}  // namespace
+
+TEST_F(LayeredView, ThreeLayersWithTheirItemsOnATraceFilePage) {
+    Open("http.pcap");
+    CategoryCtrl* layers = layered->GetCategoryCtrl();
+    ASSERT_EQ(layers->GetCategoryCount(), 3);
+    EXPECT_EQ(layered->FindIndex("Application"), 0);
+    EXPECT_EQ(layered->FindIndex("Net/Transport"), 1);
+    EXPECT_EQ(layered->FindIndex("Physical"), 2);
+    EXPECT_EQ(layered->FindIndex("physical"), -1);
+    EXPECT_EQ(ItemNames(layered->GetTree(0)), (Names{"Overview"})) << "until the application views register";
+    EXPECT_EQ(ItemNames(layered->GetTree(1)), (Names{"Overview", "IP Hosts", "ICMP Analysis"}));
+    EXPECT_EQ(ItemNames(layered->GetTree(2)), (Names{"Overview", "MAC Hosts", "VLAN"}));
+    EXPECT_EQ(layered->GetTree(1)->FindIndex("ip hosts"), -1) << "names are exact";
+    EXPECT_EQ(layered->GetTree(1)->GetItemPage(3), nullptr);
+    EXPECT_EQ(layered->GetTree(1)->GetItemPage(-1), nullptr);
+
+    // The application layer opens on its overview; the others have theirs selected.
+    EXPECT_EQ(layered->GetCurrentIndex(), 0);
+    EXPECT_EQ(layered->GetShownPage(), layered->GetTree(0)->GetItemPage(0));
+    EXPECT_EQ(layered->GetTree(1)->GetCurrentIndex(), 0);
+    EXPECT_EQ(layered->GetTree(2)->GetCurrentIndex(), 0);
+    EXPECT_NE(PageOf<NetOverviewPnl>(1, 0), nullptr);
+    EXPECT_NE(IpHosts(), nullptr);
+    EXPECT_NE(PageOf<IcmpPanel>(1, 2), nullptr);
+    EXPECT_NE(PageOf<PhyOverviewPnl>(2, 0), nullptr);
+    EXPECT_NE(MacHosts(), nullptr);
+    EXPECT_NE(PageOf<VlanListCtrl>(2, 2), nullptr);
+
+    // A screenshot of every item, reached by name as a jump reaches it.
+    const struct {
+        Names path;
+        const char* shot;
+    } items[] = {
+        {{"Overview", "Application"}, "hosts_application_overview"},
+        {{"Overview", "Net/Transport"}, "hosts_net_overview"},
+        {{"IP Hosts", "Net/Transport"}, "hosts_ip_hosts"},
+        {{"ICMP Analysis", "Net/Transport"}, "hosts_icmp_analysis"},
+        {{"Overview", "Physical"}, "hosts_physical_overview"},
+        {{"MAC Hosts", "Physical"}, "hosts_mac_hosts"},
+        {{"VLAN", "Physical"}, "hosts_vlan"},
+    };
+    for (const auto& item : items) {
+        Show(item.path);
+        const int layer = layered->FindIndex(item.path[1]);
+        const int index = layered->GetTree(layer)->FindIndex(item.path[0]);
+        EXPECT_EQ(layered->GetCurrentIndex(), layer) << item.shot;
+        EXPECT_EQ(layered->GetShownPage(), layered->GetTree(layer)->GetItemPage(index)) << item.shot;
+        EXPECT_TRUE(layered->GetShownPage()->IsShownOnScreen()) << item.shot;
+        guitest::SaveScreenshot(frame->get(), item.shot);
+    }
+}
+
+TEST_F(LayeredView, HostListsHoldWhatTheEngineCounted) {
+    Open("http.pcap");
+    Show({"IP Hosts", "Net/Transport"});
+    HostListModel<NET_MATRIX_TRAIT>* ip = IpHosts()->GetHostGrid()->GetModel();
+    ExpectRowsEqualEngine(ip, engine->GetNetHostList());
+    // And what the reference statistics count for each endpoint.
+    const auto reference = ReferenceEndpoints("http.pcap", "IPv4 Endpoints");
+    ASSERT_EQ(reference.size(), 2u);
+    for (const auto& [address, counts] : reference) {
+        int row = -1;
+        for (unsigned i = 0; i < ip->GetCount(); ++i) {
+            row = Cell(ip, i, 0) == address ? static_cast<int>(i) : row;
+        }
+        ASSERT_GE(row, 0) << address;
+        EXPECT_EQ(Cell(ip, row, 4), FormatCount64(counts[0])) << address;
+        EXPECT_EQ(Cell(ip, row, 6), FormatCount64(counts[1])) << address << " sent";
+        EXPECT_EQ(Cell(ip, row, 5), FormatCount64(counts[2])) << address << " received";
+    }
+
+    // A click on a host's row shows its conversations.
+    HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
+    const wxDataViewItem item = ip->GetItem(1);
+    const wxRect rect = grid->GetItemRect(item, grid->GetColumn(0));
+    ASSERT_FALSE(rect.IsEmpty());
+    guitest::Click(grid, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return IpHosts()->GetMatrixGrid()->GetModel()->GetCount() > 0; }));
+    EXPECT_TRUE(IpHosts()->GetMatrixGrid()->GetModel()->Rows().Host() == ip->GetRowAddress(item));
+    guitest::SaveScreenshot(frame->get(), "hosts_ip_host_clicked");
+
+    Show({"MAC Hosts", "Physical"});
+    ExpectRowsEqualEngine(MacHosts()->GetHostGrid()->GetModel(), engine->GetPhyHostList());
+    EXPECT_EQ(MacHosts()->GetHostGrid()->GetModel()->GetCount(),
+              ReferenceEndpoints("http.pcap", "Ethernet Endpoints").size());
+    guitest::SaveScreenshot(frame->get(), "hosts_mac_hosts_filled");
+}
+
+TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
+    Open("http.pcap");
+    const uint8_t clientIp[4] = {10, 99, 1, 10};
+    const Address client(Address::IPV4, clientIp);
+    page->JumpToHost(client);
+    guitest::Pump(100);
+    EXPECT_EQ(panel->GetCurrent(), (Path{1, 1, 1})) << "IP Hosts in Net/Transport in Layered View";
+    HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
+    ASSERT_TRUE(grid->HasSelection());
+    const unsigned row = grid->GetModel()->GetRow(grid->GetSelection());
+    EXPECT_TRUE(grid->GetModel()->GetRowAddress(grid->GetSelection()) == client);
+    EXPECT_EQ(static_cast<int>(row), grid->GetModel()->FindRow(client));
+
+    // The conversations below are the engine's pairs of that host.
+    HostMatrixModel<NET_MATRIX_TRAIT>* pairs = IpHosts()->GetMatrixGrid()->GetModel();
+    std::vector<const NET_MATRIX*> expected;
+    engine->GetNetMatrixList()->GetHostItems(client, expected);
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(pairs->GetCount(), 1u);
+    EXPECT_TRUE(pairs->Rows().Host() == client);
+    EXPECT_EQ(Cell(pairs, 0, 0), FormatAddress(expected[0]->a.Load()));
+    EXPECT_EQ(Cell(pairs, 0, 3), FormatCount64(expected[0]->bytesAtoB.Get()));
+    guitest::SaveScreenshot(frame->get(), "hosts_jump_to_ip_host");
+
+    // A header click sorts; the selected host stays selected on its new row.
+    for (const bool descending : {true, false}) {
+        ASSERT_TRUE(grid->GetModel()->Sort(0, descending));
+        ASSERT_TRUE(grid->HasSelection());
+        EXPECT_TRUE(grid->GetModel()->GetRowAddress(grid->GetSelection()) == client);
+    }
+
+    // A MAC jump lands in the physical layer; the IP list keeps its selection.
+    const uint8_t serverMac[6] = {0x52, 0x54, 0x00, 0x6b, 0x12, 0x20};
+    const Address server(Address::MAC, serverMac);
+    page->JumpToHost(server);
+    guitest::Pump(100);
+    EXPECT_EQ(panel->GetCurrent(), (Path{1, 2, 1}));
+    HostListGrid<PHY_MATRIX_TRAIT>* macs = MacHosts()->GetHostGrid();
+    ASSERT_TRUE(macs->HasSelection());
+    EXPECT_TRUE(macs->GetModel()->GetRowAddress(macs->GetSelection()) == server);
+    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 1u)
+        << "the server spoke to the client only";
+    EXPECT_TRUE(grid->HasSelection());
+
+    // Back returns to the IP hosts, forward to the MAC hosts, across layers.
+    panel->GoBackward();
+    EXPECT_EQ(layered->GetCurrentIndex(), LayeredPanel::LAYER_NET);
+    EXPECT_EQ(layered->GetShownPage(), IpHosts());
+    panel->GoForward();
+    EXPECT_EQ(layered->GetCurrentIndex(), LayeredPanel::LAYER_PHYSICAL);
+    EXPECT_EQ(layered->GetShownPage(), MacHosts());
+
+    // An address the list does not hold selects nothing new.
+    const uint8_t stranger[6] = {0x02, 0, 0, 0, 0, 1};
+    page->JumpToHost(Address(Address::MAC, stranger));
+    EXPECT_TRUE(macs->GetModel()->GetRowAddress(macs->GetSelection()) == server);
+    guitest::SaveScreenshot(frame->get(), "hosts_jump_to_mac_host");
+}
+
+TEST_F(LayeredView, UserChoicesAreHistory) {
+    Open("http.pcap");
+    panel->GetNotebook()->SetSelection(1);
+    guitest::Pump(50);
+    EXPECT_EQ(panel->GetCurrent(), (Path{0, 0, 1})) << "the application overview";
+    // The user picks the physical layer: its overview, selected at construction.
+    layered->GetCategoryCtrl()->SetSelection(2, true);
+    guitest::Pump(50);
+    EXPECT_EQ(layered->GetShownPage(), PageOf<PhyOverviewPnl>(2, 0));
+    EXPECT_EQ(panel->GetCurrent(), (Path{0, 2, 1}));
+    // Then "VLAN" in its tree.
+    layered->GetTree(2)->SelectItem(layered->GetTree(2)->GetNavItem(2));
+    guitest::Pump(50);
+    EXPECT_EQ(layered->GetShownPage(), PageOf<VlanListCtrl>(2, 2));
+    EXPECT_EQ(panel->GetCurrent(), (Path{2, 2, 1}));
+    // Selecting the item already shown changes nothing.
+    layered->GetTree(2)->SelectIndex(2, true);
+    EXPECT_EQ(panel->GetBackList().back(), (Path{0, 2, 1}));
+    panel->GoBackward();
+    EXPECT_EQ(layered->GetShownPage(), PageOf<PhyOverviewPnl>(2, 0));
+    EXPECT_EQ(layered->GetTree(2)->GetCurrentIndex(), 0);
+}
+
+TEST_F(LayeredView, ErrorsOnlyOnTraceFilePagesAndTheCountersOfTheCaptures) {
+    Open("arp-vlan.pcap");
+    Show({"Overview", "Physical"});
+    auto* physical = PageOf<PhyOverviewPnl>(2, 0);
+    EXPECT_EQ(physical->GetGroupTitles(), (Names{"General", "Size Distribution", "Errors", "ARP"}));
+    PhysicalSummary summary;
+    engine->GetPhysicalSummary(summary);
+    EXPECT_EQ(physical->GetValue("General", "Packets"), FormatCount64(summary.totalPackets));
+    EXPECT_EQ(physical->GetValue("General", "Packets"), "36");
+    EXPECT_NE(physical->GetValue("General", "Start Time"), "N/A");
+    EXPECT_EQ(physical->GetValue("ARP", "Total Packets"),
+              FormatCount64(static_cast<uint64_t>(engine->GetStatistic(2u << 16 | 0) + 0.5)));
+    guitest::SaveScreenshot(frame->get(), "hosts_physical_overview_arp_vlan");
+
+    // The VLANs of the trunk: 100 and 200 tagged (the untagged VLAN 1 is no tag).
+    Show({"VLAN", "Physical"});
+    auto* vlans = PageOf<VlanListCtrl>(2, 2);
+    ASSERT_EQ(vlans->GetItemCount(), static_cast<long>(engine->GetVlanList()->GetCount()));
+    Names ids;
+    for (long i = 0; i < vlans->GetItemCount(); ++i) {
+        ids.push_back(vlans->OnGetItemText(i, 1));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (Names{"100", "200"}));
+    for (long i = 0; i < vlans->GetItemCount(); ++i) {
+        const VLAN_ENTRY* vlan = vlans->Rows().Row(i);
+        EXPECT_EQ(vlans->OnGetItemText(i, 2), FormatCount64(vlan->packets.Get()));
+        EXPECT_EQ(vlans->OnGetItemText(i, 0), "");
+    }
+    guitest::SaveScreenshot(frame->get(), "hosts_vlan_arp_vlan");
+
+    // A page on a null engine (the monitor before it starts) shows zeros and no errors group.
+    PageContext empty("::monitor", PAGE_MONITOR, nullptr, nullptr);
+    auto* idle = new PhyOverviewPnl(frame->get(), &empty);
+    EXPECT_EQ(idle->GetGroupTitles(), (Names{"General", "Size Distribution", "ARP"}));
+    EXPECT_EQ(idle->GetValue("General", "Start Time"), "N/A");
+    EXPECT_EQ(idle->GetValue("Size Distribution", "<= 64"), "0 (0.00%)");
+    idle->Destroy();
+}
+
+TEST_F(LayeredView, IcmpCountersOfTheCapture) {
+    Open("icmp-frag.pcap");
+    Show({"ICMP Analysis", "Net/Transport"});
+    auto* icmp = PageOf<IcmpPanel>(1, 2);
+    uint32_t counters[39] = {};
+    engine->GetIcmpCounters(counters);
+    for (size_t i = 0; i < 39; ++i) {
+        EXPECT_EQ(icmp->GetValueText(i), FormatCount(counters[i])) << i;
+    }
+    EXPECT_NE(icmp->GetValueText(0), "0") << "echo replies";
+    EXPECT_NE(icmp->GetValueText(5), "0") << "port unreachable";
+    guitest::SaveScreenshot(frame->get(), "hosts_icmp_analysis_icmp_frag");
+
+    Show({"Overview", "Net/Transport"});
+    NetSummary net;
+    engine->GetNetSummary(net);
+    auto* overview = PageOf<NetOverviewPnl>(1, 0);
+    EXPECT_EQ(overview->GetValue("General", "ICMP Packets"), FormatCount64(net.icmpPackets));
+    EXPECT_EQ(overview->GetValue("Advanced", "Fragment Packets"), FormatCount(net.fragmentPackets));
+    guitest::SaveScreenshot(frame->get(), "hosts_net_overview_icmp_frag");
+}
+
+TEST_F(LayeredView, ReanalysisEmptiesAndRefillsEveryList) {
+    Open("arp-vlan.pcap");
+    Show({"MAC Hosts", "Physical"});
+    HostListGrid<PHY_MATRIX_TRAIT>* macs = MacHosts()->GetHostGrid();
+    const unsigned hosts = macs->GetModel()->GetCount();
+    ASSERT_GT(hosts, 0u);
+    macs->SelectRow(0);
+    const unsigned pairs = MacHosts()->GetMatrixGrid()->GetModel()->GetCount();
+    ASSERT_GT(pairs, 0u);
+    auto* vlans = PageOf<VlanListCtrl>(2, 2);
+    page->Refresh(true);
+    ASSERT_EQ(vlans->GetItemCount(), 2);
+
+    // The page's reset comes before the engine frees its records: every list
+    // is empty at once.
+    page->Reset();
+    EXPECT_EQ(macs->GetModel()->GetCount(), 0u);
+    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 0u);
+    EXPECT_EQ(vlans->GetItemCount(), 0);
+    engine->Reset();
+    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+
+    // The same trace again ends at the same times: the lists still refill.
+    page->Refresh(true);
+    EXPECT_EQ(macs->GetModel()->GetCount(), hosts);
+    EXPECT_EQ(vlans->GetItemCount(), 2);
+    ExpectRowsEqualEngine(macs->GetModel(), engine->GetPhyHostList());
+    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 0u) << "no host until one is selected";
+    macs->SelectRow(0);
+    EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), pairs);
+}
+
+TEST_F(LayeredView, DisabledModulesGiveTheirPanels) {
+    ModuleConfig modules;
+    modules.ipHost = false;
+    modules.macMatrix = false;
+    modules.phyOverview = false;  // the ARP analysis alone keeps the physical overview
+    modules.phyVlan = false;
+    // The engines and views take the options active when the configuration was
+    // loaded: store them, then load again as a restart would.
+    ASSERT_TRUE(GetGeneralConfig()->SetModuleConfig(modules));
+    IModuleRoot::GetConfigManager()->SaveAll();
+    SetConfigManager(nullptr);
+    IModuleRoot::RealseInstance();
+    IModuleRoot::Initialize(guitest::TestHome() + "program");
+    SetConfigManager(IModuleRoot::GetConfigManager());
+    ASSERT_TRUE(GetGeneralConfig()->GetActiveModuleConfig() == modules);
+    Open("http.pcap");
+    auto* ipHosts = dynamic_cast<DisabledPanel*>(layered->GetTree(1)->GetItemPage(1));
+    ASSERT_NE(ipHosts, nullptr);
+    EXPECT_EQ(ipHosts->GetFirstLine(), "IP Hosts is currently disabled.");
+    EXPECT_EQ(ipHosts->GetOptionPage(), "Analysis Modules");
+    auto* vlan = dynamic_cast<DisabledPanel*>(layered->GetTree(2)->GetItemPage(2));
+    ASSERT_NE(vlan, nullptr);
+    EXPECT_EQ(vlan->GetFirstLine(), "VLAN is currently disabled.");
+    EXPECT_NE(PageOf<PhyOverviewPnl>(2, 0), nullptr);
+    ASSERT_NE(MacHosts(), nullptr);
+    EXPECT_EQ(MacHosts()->GetMatrixGrid(), nullptr);
+    auto* macMatrix = dynamic_cast<DisabledPanel*>(MacHosts()->GetMatrixWindow());
+    ASSERT_NE(macMatrix, nullptr);
+    EXPECT_EQ(macMatrix->GetFirstLine(), "MAC Matrix is currently disabled.");
+
+    // A jump to an IP address ends at the disabled panel.
+    const uint8_t clientIp[4] = {10, 99, 1, 10};
+    page->JumpToHost(Address(Address::IPV4, clientIp));
+    guitest::Pump(100);
+    EXPECT_EQ(layered->GetShownPage(), ipHosts);
+    guitest::SaveScreenshot(frame->get(), "hosts_ip_hosts_disabled");
+    // Selecting a MAC host with the conversations off does nothing below.
+    Show({"MAC Hosts", "Physical"});
+    MacHosts()->GetHostGrid()->SelectRow(0);
+    guitest::SaveScreenshot(frame->get(), "hosts_mac_matrix_disabled");
+}

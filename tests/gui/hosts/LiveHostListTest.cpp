@@ -1,0 +1,156 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wx/sizer.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gui/base/MonitorPageContext.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/HostPanel.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/NavTreeCtrl.h"
+#include "gui/hosts/OverviewPanels.h"
+#include "gui/kit/Notebook.h"
+#include "gui/shell/MonitorPanel.h"
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/IMonitorObj.h"
+#include "probecore/include/IPhyHostList.h"
+#include "probecore/include/IVaEngine.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+// The MAC host list of the monitor page while the live monitor counts frames on a
+// test veth pair: ticks append hosts without disturbing the user's selection and
+// scroll position; "Reset All" empties the lists at once and they refill.
+namespace {
+
+// Sends one frame from each of the sources first .. first + count - 1
+// (02:00:00:00:hi:lo) to one fixed station out of device; the number sent.
+int SendFromSources(const std::string& device, int first, int count) {
+    const int fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_ll to{};
+    to.sll_family = AF_PACKET;
+    to.sll_ifindex = static_cast<int>(if_nametoindex(device.c_str()));
+    to.sll_halen = ETH_ALEN;
+    std::vector<unsigned char> frame(60, 0);
+    const unsigned char station[6] = {0x02, 0x00, 0x00, 0xee, 0xee, 0x01};
+    std::memcpy(frame.data(), station, 6);
+    std::memcpy(to.sll_addr, station, 6);
+    frame[6] = 0x02;
+    frame[12] = 0x88;  // local experimental EtherType: no stack answers it
+    frame[13] = 0xb5;
+    int sent = 0;
+    for (int i = first; i < first + count; ++i) {
+        frame[10] = static_cast<unsigned char>(i >> 8);
+        frame[11] = static_cast<unsigned char>(i);
+        sent += sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 60;
+    }
+    close(fd);
+    return sent;
+}
+
+Address Source(int i) {
+    const uint8_t bytes[6] = {0x02, 0, 0, 0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+    return Address(Address::MAC, bytes);
+}
+
+}  // namespace
+
+TEST(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
+    ShellTestEngine engine;
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    IMonitorObj& monitor = ShellTestEngine::Monitor();
+    ASSERT_TRUE(monitor.Start(adapter, true));
+    IVaEngine* live = monitor.GetVaEngine();
+    ASSERT_NE(live, nullptr);
+    {
+        MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
+        page.SetMonitorObj(&monitor);
+        guitest::TestFrame frame(wxSize(1000, 600), "live hosts");
+        auto* panel = new MonitorPanel(frame.get(), &page);
+        page.SetNavigatable(panel);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        page.NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
+        auto* layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
+        ASSERT_NE(layered, nullptr);
+        auto* hosts = dynamic_cast<HostPanel<PHY_MATRIX_TRAIT>*>(layered->GetShownPage());
+        ASSERT_NE(hosts, nullptr);
+        // A live page counts no frame errors: its physical overview has no such group.
+        auto* physical =
+            dynamic_cast<PhyOverviewPnl*>(layered->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(0));
+        ASSERT_NE(physical, nullptr);
+        EXPECT_EQ(physical->GetGroupTitles(), (std::vector<wxString>{"General", "Size Distribution", "ARP"}));
+        HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+        HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
+        auto rowsAtLeast = [&](unsigned count) {
+            return guitest::PumpUntil(
+                [&] {
+                    page.Refresh(false);
+                    return model->GetCount() >= count;
+                },
+                5000);
+        };
+
+        // 300 sources and their station.
+        ASSERT_EQ(SendFromSources(veth.Name(), 0, 300), 300);
+        ASSERT_TRUE(rowsAtLeast(301)) << model->GetCount();
+        const int row = model->FindRow(Source(150));
+        ASSERT_GE(row, 0);
+        grid->SelectRow(row);
+        guitest::Pump(100);
+        const wxDataViewItem top = grid->GetTopItem();
+        ASSERT_TRUE(top.IsOk());
+        ASSERT_NE(model->GetRow(top), 0u) << "scrolled down to the selected host";
+        HostMatrixGrid<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid();
+        ASSERT_EQ(pairs->GetModel()->GetCount(), 1u) << "source 150 to the station";
+        pairs->Select(pairs->GetModel()->GetItem(0));
+        const PHY_MATRIX* pair = pairs->GetModel()->Rows().Row(0);
+
+        // New sources and more frames of old ones: the rows grow at the end, the
+        // view keeps its place and its selection.
+        ASSERT_EQ(SendFromSources(veth.Name(), 100, 100), 100);
+        ASSERT_EQ(SendFromSources(veth.Name(), 300, 50), 50);
+        ASSERT_TRUE(rowsAtLeast(351)) << model->GetCount();
+        guitest::Pump(100);
+        ASSERT_TRUE(grid->HasSelection());
+        EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(150));
+        EXPECT_EQ(model->GetRow(grid->GetTopItem()), model->GetRow(top)) << "the scroll position stayed";
+        ASSERT_EQ(pairs->GetModel()->GetCount(), 1u);
+        ASSERT_TRUE(pairs->HasSelection()) << "the conversation stays selected through the tick";
+        EXPECT_EQ(pairs->GetModel()->Rows().Row(pairs->GetModel()->GetRow(pairs->GetSelection())), pair);
+        EXPECT_EQ(pairs->GetModel()->Rows().Row(0)->packetsAtoB.Get(), 2u) << "and shows the new count";
+        guitest::SaveScreenshot(frame.get(), "hosts_live_mac_hosts");
+
+        // "Reset All": the page tells its views first, then the monitor clears.
+        page.Reset();
+        EXPECT_EQ(model->GetCount(), 0u);
+        EXPECT_EQ(hosts->GetMatrixGrid()->GetModel()->GetCount(), 0u);
+        monitor.ResetStatistics();
+        page.Refresh(true);
+        ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
+        ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
+        EXPECT_EQ(model->GetCount(), live->GetPhyHostList()->GetCount());
+    }
+    monitor.Stop();
+}
