@@ -25,7 +25,8 @@
 // registered one, the placeholder where none did.
 namespace {
 
-// The view class each registered name is made of, on any page kind.
+// A registered name is made of its folder's view, never the placeholder; the
+// packet pane and the capture status view are checked by class.
 bool IsRegisteredView(const wxString& name, wxWindow* view) {
     if (name == "Packets") {
         return dynamic_cast<PacketPanel*>(view) != nullptr;
@@ -33,7 +34,7 @@ bool IsRegisteredView(const wxString& name, wxWindow* view) {
     if (name == "Capture Status") {
         return dynamic_cast<CaptureStatusPnl*>(view) != nullptr;
     }
-    return false;
+    return view != nullptr && dynamic_cast<PlaceholderView*>(view) == nullptr;
 }
 
 template <class Context, class Panel>
