@@ -17,3 +17,5 @@ class ViewRegistry;
 void RegisterShellViews(ViewRegistry& registry);
 // gui/packet: "Packets" on the capture and trace-file pages.
 void RegisterPacketViews(ViewRegistry& registry);
+// gui/overview: "Overview" on the monitor and trace-file pages.
+void RegisterOverviewViews(ViewRegistry& registry);
