@@ -5,9 +5,6 @@
 #include "gui/overview/OverviewPanel.h"
 
 void RegisterOverviewViews(ViewRegistry& registry) {
-    registry.Register(PAGE_MONITOR, "Overview", [](const ViewPlace& place) {
-        return MadeView{new MonitorOverviewPnl(place.parent, place.page)};
-    });
     registry.Register(PAGE_TRACE_FILE, "Overview", [](const ViewPlace& place) {
         return MadeView{new OverviewPanel(place.parent, place.page)};
     });
