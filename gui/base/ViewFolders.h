@@ -19,3 +19,5 @@ void RegisterShellViews(ViewRegistry& registry);
 void RegisterPacketViews(ViewRegistry& registry);
 // gui/hosts: "Layered View" on the monitor and trace-file pages.
 void RegisterHostViews(ViewRegistry& registry);
+// gui/overview: "Overview" on the monitor and trace-file pages.
+void RegisterOverviewViews(ViewRegistry& registry);

@@ -14,4 +14,5 @@ void RegisterViewFolders() {
     RegisterShellViews(registry);
     RegisterPacketViews(registry);
     RegisterHostViews(registry);
+    RegisterOverviewViews(registry);
 }

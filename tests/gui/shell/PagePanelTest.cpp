@@ -106,6 +106,12 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
     // Each view registered with its page and shows its title; only the layered
     // view has navigation of its own.
     for (int i = 0; i < trace.Book()->GetPageCount(); ++i) {
+        if (trace.Book()->GetPageText(i) == "Overview") {
+            // The trace-file overview is the real view.
+            EXPECT_EQ(trace.View(i), nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
+            continue;
+        }
         if (trace.Book()->GetPageText(i) == "Packets") {
             // The packet pane is the real view.
             EXPECT_NE(dynamic_cast<PacketPanel*>(trace.Book()->GetPage(i)), nullptr);
@@ -274,7 +280,7 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
     EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
     EXPECT_EQ(page.panel->GetCurrent(), (Path{3}));
-    EXPECT_EQ(page.View(0)->GetLastEvent(), nullptr);
+    EXPECT_EQ(page.View(1)->GetLastEvent(), nullptr) << "the layered view is not shown";
 
     // A context without a navigator (its panel failed) only sends the event.
     page.context.SetNavigatable(nullptr);

@@ -13,6 +13,7 @@
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/Notebook.h"
+#include "gui/overview/OverviewPanel.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
@@ -30,6 +31,9 @@ namespace {
 bool IsRegisteredView(const wxString& name, wxWindow* view) {
     if (name == "Packets") {
         return dynamic_cast<PacketPanel*>(view) != nullptr;
+    }
+    if (name == "Overview") {
+        return dynamic_cast<OverviewPanel*>(view) != nullptr;
     }
     if (name == "Capture Status") {
         return dynamic_cast<CaptureStatusPnl*>(view) != nullptr;

@@ -1,0 +1,11 @@
+// The overview folder's views, registered with the program's view registry.
+#include "gui/base/PageType.h"
+#include "gui/base/ViewFolders.h"
+#include "gui/base/ViewRegistry.h"
+#include "gui/overview/OverviewPanel.h"
+
+void RegisterOverviewViews(ViewRegistry& registry) {
+    registry.Register(PAGE_TRACE_FILE, "Overview", [](const ViewPlace& place) {
+        return MadeView{new OverviewPanel(place.parent, place.page)};
+    });
+}
