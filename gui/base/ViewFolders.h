@@ -17,3 +17,5 @@ class ViewRegistry;
 void RegisterShellViews(ViewRegistry& registry);
 // gui/packet: "Packets" on the capture and trace-file pages.
 void RegisterPacketViews(ViewRegistry& registry);
+// gui/options: the name table window (a dialog hook, no pane).
+void RegisterOptionViews(ViewRegistry& registry);
