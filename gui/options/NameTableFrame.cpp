@@ -132,6 +132,14 @@ wxString NameTableListCtrl::OnGetItemText(long item, long column) const {
     return column == 0 ? wxString(entry.entry) : column == 1 ? wxString(entry.name) : wxString();
 }
 
+int NameTableListCtrl::OnGetItemImage(long) const {
+    return 0;
+}
+
+int NameTableListCtrl::OnGetItemColumnImage(long item, long column) const {
+    return column == 0 ? 0 : ListCtrlEx::OnGetItemColumnImage(item, column);
+}
+
 wxItemAttr* NameTableListCtrl::OnGetItemAttr(long item) const {
     // One attribute for every row of every list, refilled per request.
     static wxItemAttr attr;

@@ -45,6 +45,9 @@ public:
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
+    // The kind's picture (image 0) in the address column, none in the name column.
+    int OnGetItemImage(long item) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
     bool SortItems(int column, bool descending) override;
 
 private:
