@@ -40,3 +40,11 @@ void DialogSeam::ShowOptions(wxWindow* parent, const wxString& page) {
     }
     Hooks().showOptions(parent, page);
 }
+
+void DialogSeam::ShowNameTable(wxWindow* parent) {
+    if (!Hooks().showNameTable) {
+        NotAvailable(parent, _("The name table"));
+        return;
+    }
+    Hooks().showNameTable(parent);
+}

@@ -22,15 +22,20 @@ struct DialogHooks {
     std::function<void(wxWindow* parent, FilterData* filter, const wxString& title)> addFilter;
     // The modal options dialog on the page named (translated).
     std::function<void(wxWindow* parent, const wxString& page)> showOptions;
+    // The name table window, brought forward when open.
+    std::function<void(wxWindow* parent)> showNameTable;
 };
 
 class DialogSeam {
 public:
     // Replaces the hooks; an empty hook falls back to the notice.
     static void SetHooks(const DialogHooks& hooks);
+    // The hooks installed so far, for a folder that sets only its own.
+    static const DialogHooks& GetHooks() { return Hooks(); }
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
+    static void ShowNameTable(wxWindow* parent);
 
 private:
     static DialogHooks& Hooks();

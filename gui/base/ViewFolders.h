@@ -21,3 +21,5 @@ void RegisterPacketViews(ViewRegistry& registry);
 void RegisterHostViews(ViewRegistry& registry);
 // gui/overview: "Overview" on the monitor and trace-file pages.
 void RegisterOverviewViews(ViewRegistry& registry);
+// gui/options: the name table window (a dialog hook, no pane).
+void RegisterOptionViews(ViewRegistry& registry);

@@ -16,6 +16,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/DialogSeam.h"
 #include "gui/base/Navigator.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
@@ -514,7 +515,7 @@ void MainFrame::OnProtocols(wxCommandEvent&) {
 }
 
 void MainFrame::OnNameTable(wxCommandEvent&) {
-    NotAvailable(_("The name table"));
+    DialogSeam::ShowNameTable(this);
 }
 
 void MainFrame::OnOptions(wxCommandEvent&) {

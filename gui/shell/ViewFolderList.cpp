@@ -15,4 +15,5 @@ void RegisterViewFolders() {
     RegisterPacketViews(registry);
     RegisterHostViews(registry);
     RegisterOverviewViews(registry);
+    RegisterOptionViews(registry);
 }

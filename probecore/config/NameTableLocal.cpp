@@ -37,6 +37,83 @@ void NameTableLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& make_nvp("m_ipEntryTable", AsList(m_ipEntryTable));
 }
 
+static int HexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9') {
+        return c - L'0';
+    }
+    if (c >= L'a' && c <= L'f') {
+        return c - L'a' + 10;
+    }
+    if (c >= L'A' && c <= L'F') {
+        return c - L'A' + 10;
+    }
+    return -1;
+}
+
+// Six hex pairs joined all by '-' or all by ':', as lower case joined by ':'.
+static bool CanonicalMac(const std::wstring& text, std::wstring& out) {
+    if (text.size() != 17 || (text[2] != L'-' && text[2] != L':')) {
+        return false;
+    }
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    out.assign(17, L':');
+    for (size_t i = 0; i < 17; ++i) {
+        if (i % 3 == 2) {
+            if (text[i] != text[2]) {
+                return false;
+            }
+            continue;
+        }
+        const int value = HexValue(text[i]);
+        if (value < 0) {
+            return false;
+        }
+        out[i] = kHex[value];
+    }
+    return true;
+}
+
+// Four decimal numbers 0-255 joined by '.', without leading zeros.
+static bool CanonicalIpv4(const std::wstring& text, std::wstring& out) {
+    out.clear();
+    size_t pos = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (pos >= text.size() || text[pos] != L'.') {
+                return false;
+            }
+            ++pos;
+            out += L'.';
+        }
+        unsigned value = 0;
+        size_t digits = 0;
+        while (pos < text.size() && text[pos] >= L'0' && text[pos] <= L'9' && digits < 3) {
+            value = value * 10 + (text[pos] - L'0');
+            ++pos;
+            ++digits;
+        }
+        if (digits == 0 || value > 255) {
+            return false;
+        }
+        out += std::to_wstring(value);
+    }
+    return pos == text.size();
+}
+
+std::wstring CanonicalNameAddress(EntryNameType kind, const std::wstring& address) {
+    std::wstring out;
+    const bool parsed = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(address, out)
+                        : kind == ENTRY_NAME_IP     ? CanonicalIpv4(address, out)
+                                                    : false;
+    return parsed ? out : address;
+}
+
+static EntryName Canonical(EntryNameType kind, const EntryName& item) {
+    EntryName stored = item;
+    stored.entry = CanonicalNameAddress(kind, item.entry);
+    return stored;
+}
+
 NameTableLocal::NameTableLocal() {
     for (NameIndex* index : {&m_phyIndex, &m_ipIndex}) {
         index->set_empty_key(kEmptyKey);
@@ -75,7 +152,8 @@ const std::vector<EntryName>& NameTableLocal::GetEntries(EntryNameType kind) con
     return kind == ENTRY_NAME_PHYSICAL ? m_phyEntryTable : m_ipEntryTable;
 }
 
-ResultCode NameTableLocal::AddEntry(EntryNameType kind, const EntryName& item, bool replace) {
+ResultCode NameTableLocal::AddEntry(EntryNameType kind, const EntryName& given, bool replace) {
+    const EntryName item = Canonical(kind, given);
     std::vector<EntryName>* table;
     NameIndex* index;
     if (!Pick(kind, &item.entry, table, index)) {
@@ -99,8 +177,10 @@ ResultCode NameTableLocal::AddEntry(EntryNameType kind, const EntryName& item, b
     return RESULT_OK;
 }
 
-ResultCode NameTableLocal::ModifyEntry(EntryNameType kind, const std::wstring& oldAddress,
-                                       const EntryName& item) {
+ResultCode NameTableLocal::ModifyEntry(EntryNameType kind, const std::wstring& givenOld,
+                                       const EntryName& given) {
+    const EntryName item = Canonical(kind, given);
+    const std::wstring oldAddress = CanonicalNameAddress(kind, givenOld);
     std::vector<EntryName>* table;
     NameIndex* index;
     if (!Pick(kind, &item.entry, table, index)) {
@@ -124,7 +204,8 @@ ResultCode NameTableLocal::ModifyEntry(EntryNameType kind, const std::wstring& o
     return RESULT_OK;
 }
 
-ResultCode NameTableLocal::DeleteEntry(EntryNameType kind, const std::wstring& address) {
+ResultCode NameTableLocal::DeleteEntry(EntryNameType kind, const std::wstring& given) {
+    const std::wstring address = CanonicalNameAddress(kind, given);
     std::vector<EntryName>* table;
     NameIndex* index;
     if (!Pick(kind, nullptr, table, index)) {
@@ -148,7 +229,15 @@ std::wstring NameTableLocal::GetName(EntryNameType kind, const std::wstring& add
     if (index == nullptr) {
         return std::wstring();
     }
-    const auto found = index->find(address);
+    // The engine already shows addresses canonically: only another spelling pays for a copy.
+    auto found = index->find(address);
+    if (found == index->end()) {
+        const std::wstring canonical = CanonicalNameAddress(kind, address);
+        if (canonical == address) {
+            return std::wstring();
+        }
+        found = index->find(canonical);
+    }
     return found == index->end() ? std::wstring() : found->second;
 }
 
@@ -162,10 +251,11 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
     return positions;
 }
 
-void NameTableLocal::Merge(const std::vector<EntryName>& from, std::vector<EntryName>& table,
-                           NameIndex& index, const char* tableName) {
+void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& from,
+                           std::vector<EntryName>& table, NameIndex& index, const char* tableName) {
     auto positions = PositionsOf(table);
-    for (const EntryName& item : from) {
+    for (const EntryName& given : from) {
+        const EntryName item = Canonical(kind, given);
         if (!IsStorable(item.entry)) {
             continue;
         }
@@ -192,8 +282,8 @@ bool NameTableLocal::Load(const std::string& path) {
     }
     // Fold the file through Merge so the indexes mirror the vectors whatever the file holds.
     NameTableLocal loaded;
-    Merge(read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical");
-    Merge(read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP");
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical");
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP");
     m_phyEntryTable.swap(loaded.m_phyEntryTable);
     m_ipEntryTable.swap(loaded.m_ipEntryTable);
     m_phyIndex.swap(loaded.m_phyIndex);
@@ -229,7 +319,7 @@ bool NameTableLocal::Export(const std::string& path, EntryNameType kind,
     auto positions = PositionsOf(table);
     std::vector<EntryName> chosen;
     for (const std::wstring& address : addresses) {
-        const auto found = positions.find(address);
+        const auto found = positions.find(CanonicalNameAddress(kind, address));
         if (found != positions.end()) {
             chosen.push_back(table[found->second]);
             positions.erase(found);  // an address listed twice is written once
@@ -246,8 +336,8 @@ bool NameTableLocal::Import(const std::string& path) {
     if (!imported.Load(path)) {
         return false;
     }
-    Merge(imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical");
-    Merge(imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP");
+    Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical");
+    Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP");
     SetNeedSave(true);
     return true;
 }

@@ -16,7 +16,7 @@ public:
     NameTableLocal();
 
     // Reads the file into a copy first: a file that cannot be read leaves the table as it was.
-    // Entries repeating an address are folded into the first (later name and colour win), entries
+    // Addresses become canonical; entries repeating an address are folded into the first (later name and colour win), entries
     // past the limit and the reserved addresses "E" and "D" are dropped, each with a log line.
     bool Load(const std::string& path) override;
     // Leaves the changed flag set: once edited, the table is written at every save-all.
@@ -46,7 +46,7 @@ private:
     bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
               NameIndex*& index);
     // Appends or overwrites in place each entry of `from`, in order, until the table is full.
-    static void Merge(const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
+    static void Merge(EntryNameType kind, const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
                       const char* tableName);
     // Writes a table holding only `phy` and `ip` as Save does.
     static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);

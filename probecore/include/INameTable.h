@@ -16,7 +16,7 @@ enum EntryNameType {
 
 // One user-given name for an address.
 struct EntryName {
-    std::wstring entry;  // the address text, exactly as shown and typed: the key
+    std::wstring entry;  // the address text, the key; canonical once stored (CanonicalNameAddress)
     std::wstring name;
     uint32_t color = 0;  // text colour of the entry's rows, 0x00RRGGBB (red in bits 16 to 23)
 };
@@ -27,12 +27,20 @@ constexpr ResultCode RESULT_ITEM_EXISTS = 0x80020002;     // another entry has t
 constexpr ResultCode RESULT_ITEM_NOT_FOUND = 0x80020003;  // no entry has that address
 constexpr ResultCode RESULT_NAME_FAILED = 0x80020064;     // no such table, or an address it cannot key
 
+// The one spelling the table stores and compares an address in: a MAC address of six
+// hex pairs joined all by "-" or all by ":" becomes lower case joined by ":"
+// ("AA-bb-0C-..." -> "aa:bb:0c:..."), an IPv4 address loses its leading zeros
+// ("010.0.0.001" -> "10.0.0.1"); the forms the engine shows addresses in. Any other
+// text, or a kind that is neither table, comes back unchanged. Pure; any thread.
+PROBECORE_API std::wstring CanonicalNameAddress(EntryNameType kind, const std::wstring& address);
+
 // Entries in each table (not in both together).
 constexpr unsigned kMaxNameEntries = 20000;
 
 // The user's names for MAC and IP addresses, one of the configuration components.
 // GUI thread only: the name-table window edits it and NameResolver reads it.
-// Addresses are compared as whole texts, case and separators included.
+// Every operation takes addresses in any spelling and stores and compares them in the
+// canonical one (CanonicalNameAddress), so one address is one entry however it is typed.
 class PROBECORE_API INameTable : public ConfigBase {
 public:
     // Write the chosen table (kind 0 physical, any other the IP table) with an empty other table.

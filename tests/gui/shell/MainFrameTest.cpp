@@ -315,11 +315,23 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {ID_FILTERS, ID_EVENTS, ID_NAME_TABLE, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
+    const int commands[] = {ID_FILTERS, ID_EVENTS, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 1u);
+}
+
+TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {
+    Open();
+    Command(ID_NAME_TABLE);
+    wxWindow* opened = wxWindow::FindWindowByLabel("Name Table");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, m_frame);
+    Command(ID_NAME_TABLE);
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Name Table"), opened) << "the open window is brought forward";
+    opened->Destroy();
+    guitest::Pump();
 }
 
 TEST_F(MainFrameTest, AboutBoxAndResetAll) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <wx/string.h>
+
 #include <set>
 
 #include "ConfigTestSupport.h"
@@ -91,10 +93,62 @@ TEST_F(NameTableTest, EditingOperationsGiveTheirCodesAndTexts) {
     EXPECT_EQ(Addresses(ip), (std::vector<std::wstring>{L"10.0.0.9", L"10.0.0.3"}));
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
 
-    // Addresses are whole texts: case counts, and the two tables are apart.
+    // The two tables are apart.
     EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"10.0.0.3"), L"");
-    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"nic", 0}, false), RESULT_OK);
-    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"00:1A:2B:3C:4D:5E"), L"");
+    ExpectIndexMirrorsTable(table);
+}
+
+TEST_F(NameTableTest, AddressesAreCanonicalInEveryOperation) {
+    struct Case {
+        EntryNameType kind;
+        const wchar_t* given;
+        const wchar_t* canonical;
+    };
+    const Case cases[] = {
+        {ENTRY_NAME_PHYSICAL, L"AA-bb-0C-dd-EE-ff", L"aa:bb:0c:dd:ee:ff"},
+        {ENTRY_NAME_PHYSICAL, L"AA:bb:0C:dd:EE:ff", L"aa:bb:0c:dd:ee:ff"},
+        {ENTRY_NAME_PHYSICAL, L"aa:bb-0c:dd:ee:ff", L"aa:bb-0c:dd:ee:ff"},  // mixed joins: not an address
+        {ENTRY_NAME_PHYSICAL, L"0:11:22:33:44:55", L"0:11:22:33:44:55"},
+        {ENTRY_NAME_IP, L"010.000.0.001", L"10.0.0.1"},
+        {ENTRY_NAME_IP, L"192.168.1.20", L"192.168.1.20"},
+        {ENTRY_NAME_IP, L"256.1.1.1", L"256.1.1.1"},
+        {ENTRY_NAME_IP, L"1.2.3", L"1.2.3"},
+        {ENTRY_NAME_IP, L"1.2.3.4.", L"1.2.3.4."},
+        {ENTRY_NAME_IP, L"E", L"E"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CanonicalNameAddress(c.kind, c.given), c.canonical) << wxString(c.given);
+    }
+
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"AA-bb-0C-dd-EE-ff", L"nic", 0}, false), RESULT_OK);
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_PHYSICAL)[0].entry, L"aa:bb:0c:dd:ee:ff");
+    // Another spelling of the same address is the same entry: refused, found, edited, deleted.
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"AA:BB:0c:DD:ee:FF", L"twin", 0}, false), RESULT_ITEM_EXISTS);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"aa-BB-0c-DD-ee-FF"), L"nic");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"aa:bb:0c:dd:ee:ff"), L"nic");
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_PHYSICAL, L"AA-BB-0C-DD-EE-FF", {L"AA-BB-0C-DD-EE-FF", L"card", 1}),
+              RESULT_OK);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, L"aa:bb:0c:dd:ee:ff"), L"card");
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gw", 0}, false), RESULT_OK);
+    EXPECT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"010.0.0.01", L"gw2", 0}, false), RESULT_ITEM_EXISTS);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"srv", 0}, false), RESULT_OK);
+    EXPECT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.2", {L"10.00.0.001", L"srv", 0}), RESULT_ITEM_EXISTS);
+    EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_PHYSICAL, L"AA:BB:0C:DD:EE:FF"), RESULT_OK);
+    EXPECT_TRUE(table.GetEntries(ENTRY_NAME_PHYSICAL).empty());
+    ExpectIndexMirrorsTable(table);
+
+    // A file written in other spellings is read canonically, repeats folded into one entry.
+    NameTableLocal spelled;
+    spelled.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gw", 0}, false);
+    spelled.AddEntry(ENTRY_NAME_IP, {L"10.0.0.3", L"x", 0}, false);
+    const_cast<std::vector<EntryName>&>(spelled.GetEntries(ENTRY_NAME_IP))[0].entry = L"10.0.0.003";
+    const_cast<std::vector<EntryName>&>(spelled.GetEntries(ENTRY_NAME_IP))[1].entry = L"010.0.0.3";
+    ASSERT_TRUE(spelled.Save(Path("spelled.ntab")));
+    ASSERT_TRUE(table.Import(Path("spelled.ntab")));
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)),
+              (std::vector<std::wstring>{L"10.0.0.1", L"10.0.0.2", L"10.0.0.3"}));
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.3"), L"x");
     ExpectIndexMirrorsTable(table);
 }
 

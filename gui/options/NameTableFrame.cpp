@@ -1,0 +1,342 @@
+#include "gui/options/NameTableFrame.h"
+
+#include <wx/aui/aui.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "gui/base/BitmapCache.h"
+#include "gui/kit/EditToolBar.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/StoredColour.h"
+#include "gui/options/NameItemEditDlg.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+
+namespace {
+
+// Warning switches of the general configuration.
+constexpr int kWarnDelete = 7;
+constexpr int kWarnImportOverwrite = 10;
+
+const wxString& FileWildcard() {
+    static const wxString wildcard = _("Name table config file(*.ntab)|*.ntab");
+    return wildcard;
+}
+
+IGeneralConfig* GeneralConfig() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetGeneralConfig() : nullptr;
+}
+
+wxString DefaultFolder() {
+    IGeneralConfig* general = GeneralConfig();
+    return general != nullptr ? wxString(general->GetDefaultPath()) : wxString();
+}
+
+void StoreFolder(const wxString& folder) {
+    if (IGeneralConfig* general = GeneralConfig()) {
+        general->SetDefaultPath(folder.ToStdWstring());
+    }
+}
+
+// The chosen file; GTK gives no full path until its chooser has been realised.
+std::string ChosenPath(const wxFileDialog& dialog) {
+    const wxString path = dialog.GetPath();
+    return (path.empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : path).ToStdString();
+}
+
+}  // namespace
+
+INameTable* ConfiguredNameTable() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetNameTable() : nullptr;
+}
+
+NameTableListCtrl::NameTableListCtrl(wxWindow* parent, EntryNameType kind, wxWindowID id, long style)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, style | wxLC_REPORT | wxLC_VIRTUAL), m_rows(kind) {
+    InsertColumn(0, _("Address"), wxLIST_FORMAT_LEFT, 150);
+    InsertColumn(1, _("Name"), wxLIST_FORMAT_LEFT, 600);
+    m_stretchColumn = 1;
+    m_stretchMinimum = 200;
+    m_menuFlags = LIST_MENU_COPY;
+    auto* images = new wxImageList(16, 16, true, 1);
+    images->Add(*BitmapCache::Instance()->GetBitmap(kind == ENTRY_NAME_PHYSICAL ? "node_card.png" : "node_host.png"));
+    AddStateImages(images, wxIMAGE_LIST_SMALL);
+    Reload();
+}
+
+void NameTableListCtrl::Reload() {
+    if (const INameTable* table = ConfiguredNameTable()) {
+        m_rows.Reload(*table);
+    } else {
+        m_rows = NameTableRows(m_rows.Kind());
+    }
+    SetItemCount(static_cast<long>(m_rows.Rows().size()));
+    SortByColumn(GetSortColumn());
+}
+
+void NameTableListCtrl::SetSearchText(const wxString& text) {
+    if (m_rows.SetSearchText(text.ToStdWstring())) {
+        Reload();
+    }
+}
+
+int NameTableListCtrl::AddItem(const EntryName* entry) {
+    INameTable* table = ConfiguredNameTable();
+    if (table == nullptr) {
+        return 2;
+    }
+    NameItemEditDlg dialog(this, _("Add"), entry, Kind(), false, *table);
+    return dialog.ShowModal() == wxID_OK ? dialog.Kind() : 2;
+}
+
+void NameTableListCtrl::EditItem(long row) {
+    INameTable* table = ConfiguredNameTable();
+    if (table == nullptr || row < 0 || row >= static_cast<long>(Rows().size())) {
+        return;
+    }
+    const EntryName copy = Rows()[row];
+    NameItemEditDlg dialog(this, _("Edit"), &copy, Kind(), true, *table);
+    if (dialog.ShowModal() == wxID_OK) {
+        Reload();
+    }
+}
+
+void NameTableListCtrl::DeleteSelected() {
+    INameTable* table = ConfiguredNameTable();
+    if (table == nullptr) {
+        return;
+    }
+    // Addresses first: each deletion leaves the rows as they are until the reload.
+    std::vector<std::wstring> chosen;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        chosen.push_back(Rows()[row].entry);
+    }
+    for (const std::wstring& address : chosen) {
+        table->DeleteEntry(Kind(), address);
+    }
+    Reload();
+}
+
+wxString NameTableListCtrl::OnGetItemText(long item, long column) const {
+    if (item < 0 || item >= static_cast<long>(Rows().size())) {
+        return wxString();
+    }
+    const EntryName& entry = Rows()[item];
+    return column == 0 ? wxString(entry.entry) : column == 1 ? wxString(entry.name) : wxString();
+}
+
+int NameTableListCtrl::OnGetItemImage(long) const {
+    return 0;
+}
+
+int NameTableListCtrl::OnGetItemColumnImage(long item, long column) const {
+    return column == 0 ? 0 : ListCtrlEx::OnGetItemColumnImage(item, column);
+}
+
+wxItemAttr* NameTableListCtrl::OnGetItemAttr(long item) const {
+    // One attribute for every row of every list, refilled per request.
+    static wxItemAttr attr;
+    if (item < 0 || item >= static_cast<long>(Rows().size())) {
+        return nullptr;
+    }
+    attr.SetTextColour(ColourFromRGB(Rows()[item].color));
+    return &attr;
+}
+
+bool NameTableListCtrl::SortItems(int column, bool descending) {
+    return m_rows.Sort(column, descending);
+}
+
+wxString NameTableFrame::Title() {
+    return _("Name Table");
+}
+
+NameTableFrame* NameTableFrame::Show(wxWindow* parent) {
+    if (auto* open = dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel(Title()))) {
+        open->Raise();
+        return open;
+    }
+    auto* frame = new NameTableFrame(parent, Title());
+    frame->wxFrame::Show();
+    return frame;
+}
+
+NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
+    if (parent != nullptr) {
+        SetFont(parent->GetFont());
+    }
+    Centre(wxBOTH);
+    wxIcon icon;
+    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("addrbook_16.png"));
+    SetIcon(icon);
+    m_auiManager = new wxAuiManager(this);
+    m_toolBar = new EditToolBar(this, wxID_ANY, 8,
+                                EDIT_TOOL_ADD | EDIT_TOOL_EDIT | EDIT_TOOL_DELETE | EDIT_TOOL_IMPORT |
+                                    EDIT_TOOL_EXPORT_ALL | EDIT_TOOL_SEARCH | EDIT_TOOL_HELP);
+    m_auiManager->AddPane(m_toolBar, wxAuiPaneInfo().Name("toolbar").ToolbarPane().Top());
+    CreateControls();
+    m_auiManager->AddPane(m_notebook, wxAuiPaneInfo().Name("notebook").CenterPane().PaneBorder(false));
+    m_auiManager->Update();
+    for (NameTableListCtrl* list : {m_physical, m_ip}) {
+        list->SetContextMenu(m_toolBar->CreateMenu());
+    }
+
+    Bind(wxEVT_MENU, &NameTableFrame::OnAdd, this, ID_EDIT_ADD);
+    Bind(wxEVT_MENU, &NameTableFrame::OnEdit, this, ID_EDIT_EDIT);
+    Bind(wxEVT_MENU, &NameTableFrame::OnDelete, this, ID_EDIT_DELETE);
+    Bind(wxEVT_MENU, &NameTableFrame::OnImport, this, ID_EDIT_IMPORT);
+    Bind(wxEVT_MENU, &NameTableFrame::OnExport, this, ID_EDIT_EXPORT_ALL);
+    Bind(wxEVT_MENU, &NameTableFrame::OnHelp, this, ID_EDIT_HELP);
+    Bind(wxEVT_TEXT_ENTER, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
+    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
+    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
+    Bind(wxEVT_UPDATE_UI, &NameTableFrame::OnUpdateItemTools, this, ID_EDIT_EDIT);
+    Bind(wxEVT_UPDATE_UI, &NameTableFrame::OnUpdateItemTools, this, ID_EDIT_DELETE);
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &NameTableFrame::OnPageChanged, this, ID_NOTEBOOK);
+    Bind(wxEVT_LISTEX_ITEM_DCLICK, &NameTableFrame::OnItemActivated, this, ID_PHYSICAL_LIST);
+    Bind(wxEVT_LISTEX_ITEM_DCLICK, &NameTableFrame::OnItemActivated, this, ID_IP_LIST);
+}
+
+NameTableFrame::~NameTableFrame() {
+    m_auiManager->UnInit();
+    delete m_auiManager;
+}
+
+void NameTableFrame::CreateControls() {
+    m_notebook = new wxAuiNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
+                                       wxBORDER_NONE);
+    m_notebook->SetFont(GetFont());
+    const long style = wxLC_HRULES | wxLC_VRULES;
+    m_physical = new NameTableListCtrl(m_notebook, ENTRY_NAME_PHYSICAL, ID_PHYSICAL_LIST, style);
+    m_ip = new NameTableListCtrl(m_notebook, ENTRY_NAME_IP, ID_IP_LIST, style);
+    m_notebook->AddPage(m_physical, _("Physical Address"), true,
+                        *BitmapCache::Instance()->GetBitmap("node_card.png"));
+    m_notebook->AddPage(m_ip, _("IP Address"), false, *BitmapCache::Instance()->GetBitmap("host.png"));
+}
+
+NameTableListCtrl* NameTableFrame::CurrentList() const {
+    const int page = m_notebook->GetSelection();
+    return page == wxNOT_FOUND ? nullptr : dynamic_cast<NameTableListCtrl*>(m_notebook->GetPage(page));
+}
+
+void NameTableFrame::OnAdd(wxCommandEvent&) {
+    NameTableListCtrl* list = CurrentList();
+    if (list == nullptr) {
+        return;
+    }
+    const int kind = list->AddItem(nullptr);
+    if (kind == ENTRY_NAME_PHYSICAL || kind == ENTRY_NAME_IP) {
+        GetList(static_cast<EntryNameType>(kind))->Reload();
+    }
+}
+
+void NameTableFrame::OnEdit(wxCommandEvent&) {
+    NameTableListCtrl* list = CurrentList();
+    if (list == nullptr) {
+        return;
+    }
+    // The selection, not a focus left on an unselected row.
+    long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (row == -1 || list->GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+        row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    }
+    if (row != -1) {
+        list->EditItem(row);
+    }
+}
+
+void NameTableFrame::OnDelete(wxCommandEvent&) {
+    NameTableListCtrl* list = CurrentList();
+    if (list == nullptr) {
+        return;
+    }
+    if (ShowWarning(this, kWarnDelete, _("Delete selected item(s), are you sure?"), wxYES_NO | wxICON_EXCLAMATION)) {
+        list->DeleteSelected();
+    }
+}
+
+void NameTableFrame::OnImport(wxCommandEvent&) {
+    INameTable* table = ConfiguredNameTable();
+    if (table == nullptr) {
+        return;
+    }
+    wxFileDialog dialog(this, _("Import"), DefaultFolder(), wxString(), FileWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    if (!ShowWarning(this, kWarnImportOverwrite, _("The items with the same address will be overwritten, continue?"),
+                     wxYES_NO | wxICON_EXCLAMATION)) {
+        return;
+    }
+    StoreFolder(dialog.GetDirectory());
+    if (!table->Import(ChosenPath(dialog))) {
+        wxMessageBox(_("Import name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    m_physical->Reload();
+    m_ip->Reload();
+}
+
+void NameTableFrame::OnExport(wxCommandEvent&) {
+    INameTable* table = ConfiguredNameTable();
+    if (table == nullptr) {
+        return;
+    }
+    wxFileDialog dialog(this, _("Export"), DefaultFolder(), "name_table", FileWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    StoreFolder(dialog.GetDirectory());
+    if (!table->Save(ChosenPath(dialog))) {
+        wxMessageBox(_("Export name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+}
+
+void NameTableFrame::OnSearch(wxCommandEvent& event) {
+    NameTableListCtrl* list = CurrentList();
+    wxSearchCtrl* search = m_toolBar->GetSearchCtrl();
+    if (list == nullptr || search == nullptr) {
+        return;
+    }
+    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
+        search->ChangeValue(wxString());
+    }
+    list->SetSearchText(search->GetValue());
+}
+
+void NameTableFrame::OnHelp(wxCommandEvent&) {
+    ShowHelpSection("nametbl_about.html");
+}
+
+void NameTableFrame::OnUpdateItemTools(wxUpdateUIEvent& event) {
+    const NameTableListCtrl* list = CurrentList();
+    event.Enable(list != nullptr && list->GetSelectedItemCount() > 0);
+}
+
+void NameTableFrame::OnPageChanged(wxAuiNotebookEvent& event) {
+    event.Skip();
+    NameTableListCtrl* list = CurrentList();
+    if (list != nullptr && m_toolBar->GetSearchCtrl() != nullptr) {
+        m_toolBar->GetSearchCtrl()->ChangeValue(list->GetSearchText());
+    }
+}
+
+void NameTableFrame::OnItemActivated(wxListEvent& event) {
+    NameTableListCtrl* list = CurrentList();
+    if (list != nullptr && event.GetIndex() != -1) {
+        list->EditItem(event.GetIndex());
+    }
+}

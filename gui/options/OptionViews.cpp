@@ -1,0 +1,11 @@
+// The options folder's registration: it shows no pane, only windows the main
+// frame opens through the dialog hooks.
+#include "gui/base/DialogSeam.h"
+#include "gui/base/ViewFolders.h"
+#include "gui/options/NameTableFrame.h"
+
+void RegisterOptionViews(ViewRegistry&) {
+    DialogHooks hooks = DialogSeam::GetHooks();
+    hooks.showNameTable = [](wxWindow* parent) { NameTableFrame::Show(parent); };
+    DialogSeam::SetHooks(hooks);
+}

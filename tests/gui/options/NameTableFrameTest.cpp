@@ -1,0 +1,237 @@
+// The name table window over the real configuration in the test's folder: the
+// menu command opening one window, add/edit/delete through the editor with the
+// warning on and off, per-page search, sorting kept after an add, rows in their
+// entry colour, import (and No at its warning) and export of both kinds.
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/choice.h>
+#include <wx/file.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "gui/base/DialogSeam.h"
+#include "gui/base/ViewFolders.h"
+#include "gui/base/ViewRegistry.h"
+#include "gui/kit/ColourPicker.h"
+#include "gui/kit/EditToolBar.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/options/NameItemEditDlg.h"
+#include "gui/options/NameTableFrame.h"
+#include "probecore/config/NameTableLocal.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+namespace {
+
+// Answers a dialog that the testing hook would otherwise show with a fixed id.
+class AnswerDialog : public wxExpectModalBase<wxDialog> {
+public:
+    explicit AnswerDialog(int id) : m_id(id) {}
+
+protected:
+    int OnInvoked(wxDialog*) const override { return m_id; }
+
+private:
+    int m_id;
+};
+
+class NameTableFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_table = ConfiguredNameTable();
+        ASSERT_NE(m_table, nullptr);
+        RegisterOptionViews(ViewRegistry::Instance());
+        DialogSeam::ShowNameTable(m_owner.get());
+        m_frame = dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel("Name Table"));
+        ASSERT_NE(m_frame, nullptr);
+        guitest::Pump();
+    }
+    void TearDown() override {
+        if (m_frame != nullptr) {
+            m_frame->Destroy();
+            guitest::Pump();
+        }
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    void Search(const wxString& text, wxEventType type = wxEVT_TEXT_ENTER) {
+        m_frame->GetEditToolBar()->GetSearchCtrl()->ChangeValue(text);
+        wxCommandEvent event(type, ID_EDIT_SEARCH);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    // Runs the add command, filling the editor with act (which must end it).
+    void AddThrough(const std::function<void(NameItemEditDlg&)>& act, int id = ID_EDIT_ADD) {
+        guitest::ModalAnswer answer([&](wxDialog& shown) { act(dynamic_cast<NameItemEditDlg&>(shown)); });
+        Command(id);
+        EXPECT_EQ(answer.Count(), 1);
+    }
+    static void Fill(NameItemEditDlg& dlg, const wxString& address, const wxString& name) {
+        dlg.GetAddressCtrl()->SetValue(address);
+        dlg.GetNameCtrl()->SetValue(name);
+    }
+
+    guitest::TestConfig m_config;
+    guitest::TestFrame m_owner;
+    INameTable* m_table = nullptr;
+    NameTableFrame* m_frame = nullptr;
+};
+
+TEST_F(NameTableFrameTest, OneWindowAddsEditsAndDeletesThroughTheEditor) {
+    DialogSeam::ShowNameTable(m_owner.get());
+    EXPECT_EQ(dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel("Name Table")), m_frame) << "only one";
+    NameTableListCtrl* phy = m_frame->GetList(ENTRY_NAME_PHYSICAL);
+    NameTableListCtrl* ip = m_frame->GetList(ENTRY_NAME_IP);
+    EXPECT_EQ(m_frame->CurrentList(), phy);
+
+    // Add from the physical page; choosing "IP Address" reloads the IP list.
+    AddThrough([&](NameItemEditDlg& dlg) {
+        EXPECT_EQ(dlg.GetAddressCtrl()->GetValue(), "00:00:00:00:00:00");
+        dlg.GetTypeChoice()->SetSelection(1);
+        wxCommandEvent choice(wxEVT_CHOICE, NameItemEditDlg::ID_TYPE);
+        choice.SetInt(1);
+        dlg.GetEventHandler()->ProcessEvent(choice);
+        Fill(dlg, "10.0.0.1", "gateway");
+        dlg.GetColourPicker()->SetColour(wxColour(200, 0, 0));
+        guitest::PressButton(&dlg, wxID_OK);
+    });
+    EXPECT_EQ(phy->GetItemCount(), 0);
+    ASSERT_EQ(ip->GetItemCount(), 1);
+    EXPECT_EQ(ip->GetItemText(0, 1), "gateway");
+    m_frame->GetNotebook()->SetSelection(1);
+    EXPECT_EQ(m_frame->CurrentList(), ip);
+    for (const char* address : {"10.0.0.2", "10.0.0.3"}) {
+        AddThrough([&](NameItemEditDlg& dlg) {
+            Fill(dlg, address, wxString("host ") + address);
+            guitest::PressButton(&dlg, wxID_OK);
+        });
+    }
+    // A cancelled add changes nothing.
+    AddThrough([&](NameItemEditDlg& dlg) { guitest::PressButton(&dlg, wxID_CANCEL); });
+    ASSERT_EQ(ip->GetItemCount(), 3);
+
+    // Edit acts on the selection.
+    ip->SelectOnly(1);
+    guitest::Pump();
+    AddThrough([&](NameItemEditDlg& dlg) {
+        EXPECT_EQ(dlg.GetTitle(), "Edit");
+        EXPECT_EQ(dlg.GetAddressCtrl()->GetValue(), "10.0.0.2");
+        dlg.GetNameCtrl()->SetValue("web");
+        guitest::PressButton(&dlg, wxID_OK);
+    }, ID_EDIT_EDIT);
+    EXPECT_EQ(ip->GetItemText(1, 1), "web");
+    guitest::SaveScreenshot(m_frame, "options_name_table");
+    EXPECT_EQ(ip->GetItemText(0, 1), "gateway");
+    EXPECT_EQ(ip->GetItemText(2, 1), "host 10.0.0.3");
+
+    // Rows are drawn in their entry's colour.
+    wxItemAttr* attr = ip->OnGetItemAttr(0);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->GetTextColour(), wxColour(200, 0, 0));
+
+    // Delete with the warning answered No, then Yes, then switched off.
+    ip->SelectOnly(0);
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_NO));
+    EXPECT_EQ(ip->GetItemCount(), 3);
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_YES));
+    ASSERT_EQ(ip->GetItemCount(), 2);
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
+    m_config.General().EnableWarning(7, false);
+    ip->SelectItem(0);
+    ip->SelectItem(1);
+    Command(ID_EDIT_DELETE);  // no warning: the testing hook would fail on an unexpected dialog
+    EXPECT_EQ(ip->GetItemCount(), 0);
+    EXPECT_TRUE(m_table->GetEntries(ENTRY_NAME_IP).empty());
+}
+
+TEST_F(NameTableFrameTest, SearchStaysWithItsPageAndSortSurvivesAnAdd) {
+    for (const EntryName& item : std::vector<EntryName>{{L"192.168.1.9", L"b", 0x0000ff},
+                                                         {L"10.0.0.1", L"a", 0},
+                                                         {L"192.168.1.2", L"c", 0}}) {
+        ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, item, false), RESULT_OK);
+    }
+    ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_PHYSICAL, {L"00:00:00:00:00:01", L"nic", 0}, false), RESULT_OK);
+    NameTableListCtrl* phy = m_frame->GetList(ENTRY_NAME_PHYSICAL);
+    NameTableListCtrl* ip = m_frame->GetList(ENTRY_NAME_IP);
+    phy->Reload();
+    ip->Reload();
+
+    Search("nothing");
+    EXPECT_EQ(phy->GetItemCount(), 0);
+    m_frame->GetNotebook()->SetSelection(1);
+    guitest::Pump();
+    EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "") << "the IP page keeps its own text";
+    EXPECT_EQ(ip->GetItemCount(), 3);
+    Search("192.168");
+    EXPECT_EQ(ip->GetItemCount(), 2);
+    m_frame->GetNotebook()->SetSelection(0);
+    guitest::Pump();
+    EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "nothing");
+    Search("ignored", wxEVT_SEARCHCTRL_CANCEL_BTN);
+    EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "");
+    EXPECT_EQ(phy->GetItemCount(), 1);
+    m_frame->GetNotebook()->SetSelection(1);
+    Search("");
+
+    // Two clicks on "Name": greatest first, then least first; an add keeps the order.
+    for (int click = 0; click < 2; ++click) {
+        wxListEvent header(wxEVT_LIST_COL_CLICK, ip->GetId());
+        header.m_col = 1;
+        header.SetEventObject(ip);
+        ip->GetEventHandler()->ProcessEvent(header);
+        EXPECT_EQ(ip->GetItemText(0, 1), click == 0 ? "c" : "a") << click;
+    }
+    AddThrough([&](NameItemEditDlg& dlg) {
+        Fill(dlg, "10.0.0.7", "0 first");
+        guitest::PressButton(&dlg, wxID_OK);
+    });
+    ASSERT_EQ(ip->GetItemCount(), 4);
+    EXPECT_EQ(ip->GetItemText(0, 1), "0 first");
+    EXPECT_EQ(ip->GetItemText(3, 1), "c");
+    guitest::SaveScreenshot(m_frame, "options_name_table_sorted");
+}
+
+TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
+    ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gw", 0}, false), RESULT_OK);
+    ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_PHYSICAL, {L"00:00:00:00:00:01", L"nic", 0}, false), RESULT_OK);
+    m_frame->GetList(ENTRY_NAME_PHYSICAL)->Reload();
+    m_frame->GetList(ENTRY_NAME_IP)->Reload();
+    const wxString exported = wxString(guitest::TestHome()) + "/all.ntab";
+    wxTEST_DIALOG(Command(ID_EDIT_EXPORT_ALL), wxExpectModal<wxFileDialog>(exported));
+    NameTableLocal written;
+    ASSERT_TRUE(written.Load(exported.ToStdString()));
+    EXPECT_EQ(written.GetEntries(ENTRY_NAME_IP).size(), 1u);
+    EXPECT_EQ(written.GetEntries(ENTRY_NAME_PHYSICAL).size(), 1u);
+
+    NameTableLocal other;
+    other.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"renamed", 0}, false);
+    other.AddEntry(ENTRY_NAME_IP, {L"10.0.0.5", L"new", 0}, false);
+    other.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:00:00:00:00:02", L"card", 0}, false);
+    const wxString source = wxString(guitest::TestHome()) + "/other.ntab";
+    ASSERT_TRUE(other.Save(source.ToStdString()));
+
+    // No at the overwrite warning leaves the table untouched.
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_NO));
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gw");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 1);
+
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_YES));
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"renamed");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_PHYSICAL)->GetItemCount(), 2);
+    EXPECT_EQ(wxString(m_config.General().GetDefaultPath()), wxString(guitest::TestHome()));
+
+    // A file that cannot be read says so and changes nothing.
+    const wxString broken = wxString(guitest::TestHome()) + "/broken.ntab";
+    wxFile(broken, wxFile::write).Write("not a table");
+    wxString message;
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), AnswerDialog(wxID_YES),
+                  guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "Import name table failed!");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
+}
+
+}  // namespace
