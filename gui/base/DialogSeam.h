@@ -3,7 +3,8 @@
 // The dialogs of other subsystems that views open (the packet pane among them):
 // the filter picker, the filter editor and the options dialog. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
-// that build the dialogs install them (SetHooks) from their registration. Until
+// that build the dialogs install their own hooks (the per-hook setters) from their
+// registration, leaving the others' hooks in place. Until
 // a hook is installed, its command tells the user that the dialog is not
 // available yet. GUI thread only.
 
@@ -28,6 +29,10 @@ class DialogSeam {
 public:
     // Replaces the hooks; an empty hook falls back to the notice.
     static void SetHooks(const DialogHooks& hooks);
+    // Each replaces one hook only.
+    static void SetPickFilter(std::function<FilterData*(wxWindow*)> hook);
+    static void SetAddFilter(std::function<void(wxWindow*, FilterData*, const wxString&)> hook);
+    static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);

@@ -17,3 +17,5 @@ class ViewRegistry;
 void RegisterShellViews(ViewRegistry& registry);
 // gui/packet: "Packets" on the capture and trace-file pages.
 void RegisterPacketViews(ViewRegistry& registry);
+// gui/filters: the filter editor, picker and manager behind the dialog seam.
+void RegisterFilterViews(ViewRegistry& registry);

@@ -13,4 +13,5 @@ void RegisterViewFolders() {
     // One line per view folder (declared in gui/base/ViewFolders.h).
     RegisterShellViews(registry);
     RegisterPacketViews(registry);
+    RegisterFilterViews(registry);
 }
