@@ -26,6 +26,10 @@ void DialogSeam::SetShowOptions(std::function<void(wxWindow*, const wxString&)> 
     Hooks().showOptions = std::move(hook);
 }
 
+void DialogSeam::SetShowFilterManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showFilterManager = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -53,4 +57,12 @@ void DialogSeam::ShowOptions(wxWindow* parent, const wxString& page) {
         return;
     }
     Hooks().showOptions(parent, page);
+}
+
+void DialogSeam::ShowFilterManager(wxWindow* parent) {
+    if (!Hooks().showFilterManager) {
+        NotAvailable(parent, _("The filter manager"));
+        return;
+    }
+    Hooks().showFilterManager(parent);
 }

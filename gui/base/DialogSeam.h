@@ -1,7 +1,7 @@
 #pragma once
 
 // The dialogs of other subsystems that views open (the packet pane among them):
-// the filter picker, the filter editor and the options dialog. A view calls them
+// the filter picker, the filter editor, the options dialog and the filter manager. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
 // that build the dialogs install their own hooks (the per-hook setters) from their
 // registration, leaving the others' hooks in place. Until
@@ -23,6 +23,8 @@ struct DialogHooks {
     std::function<void(wxWindow* parent, FilterData* filter, const wxString& title)> addFilter;
     // The modal options dialog on the page named (translated).
     std::function<void(wxWindow* parent, const wxString& page)> showOptions;
+    // The modeless filter manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showFilterManager;
 };
 
 class DialogSeam {
@@ -33,9 +35,11 @@ public:
     static void SetPickFilter(std::function<FilterData*(wxWindow*)> hook);
     static void SetAddFilter(std::function<void(wxWindow*, FilterData*, const wxString&)> hook);
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
+    static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
+    static void ShowFilterManager(wxWindow* parent);
 
 private:
     static DialogHooks& Hooks();

@@ -135,13 +135,14 @@ void FilterListCtrl::DeleteSelected() {
     if (config == nullptr) {
         return;
     }
-    // Each deletion may free a row's filter: the names are taken first.
-    for (const std::wstring& name : SelectedNames()) {
-        config->DeleteFilter(name);
-    }
-    // No row stays selected on another filter after the reload.
+    // Each deletion may free a row's filter: the names are taken first, and the
+    // selection cleared while the rows are still valid (clearing repaints them).
+    const std::vector<std::wstring> names = SelectedNames();
     for (long row : GetSelectedRows()) {
         SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    }
+    for (const std::wstring& name : names) {
+        config->DeleteFilter(name);
     }
     Reload();
 }

@@ -4,6 +4,7 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/filters/FilterEditDlg.h"
+#include "gui/filters/FilterFrame.h"
 #include "gui/filters/FilterPickerDlg.h"
 
 void RegisterFilterViews(ViewRegistry&) {
@@ -15,4 +16,5 @@ void RegisterFilterViews(ViewRegistry&) {
         FilterPickerDlg dialog(parent);
         return dialog.ShowModal() == wxID_OK ? dialog.GetSelectedFilter() : nullptr;
     });
+    DialogSeam::SetShowFilterManager([](wxWindow* parent) { FilterFrame::Show(parent); });
 }

@@ -16,6 +16,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/DialogSeam.h"
 #include "gui/base/Navigator.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
@@ -498,7 +499,7 @@ void MainFrame::OnStopCapture(wxCommandEvent&) {
 // --- manager windows, built with their subsystems ---
 
 void MainFrame::OnFilters(wxCommandEvent&) {
-    NotAvailable(_("The filter manager"));
+    DialogSeam::ShowFilterManager(this);
 }
 
 void MainFrame::OnGraphs(wxCommandEvent&) {
