@@ -3,6 +3,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <utility>
+
 DialogHooks& DialogSeam::Hooks() {
     static DialogHooks hooks;
     return hooks;
@@ -10,6 +12,26 @@ DialogHooks& DialogSeam::Hooks() {
 
 void DialogSeam::SetHooks(const DialogHooks& hooks) {
     Hooks() = hooks;
+}
+
+void DialogSeam::SetPickFilter(std::function<FilterData*(wxWindow*)> hook) {
+    Hooks().pickFilter = std::move(hook);
+}
+
+void DialogSeam::SetAddFilter(std::function<void(wxWindow*, FilterData*, const wxString&)> hook) {
+    Hooks().addFilter = std::move(hook);
+}
+
+void DialogSeam::SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook) {
+    Hooks().showOptions = std::move(hook);
+}
+
+void DialogSeam::SetShowFilterManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showFilterManager = std::move(hook);
+}
+
+void DialogSeam::SetShowNameTable(std::function<void(wxWindow*)> hook) {
+    Hooks().showNameTable = std::move(hook);
 }
 
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
@@ -47,4 +69,12 @@ void DialogSeam::ShowNameTable(wxWindow* parent) {
         return;
     }
     Hooks().showNameTable(parent);
+}
+
+void DialogSeam::ShowFilterManager(wxWindow* parent) {
+    if (!Hooks().showFilterManager) {
+        NotAvailable(parent, _("The filter manager"));
+        return;
+    }
+    Hooks().showFilterManager(parent);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The dialogs of other subsystems that views open (the packet pane among them):
-// the filter picker, the filter editor and the options dialog. A view calls them
+// the filter picker, the filter editor, the options dialog, the filter manager and
+// the name table. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
-// that build the dialogs install them (SetHooks) from their registration. Until
+// that build the dialogs install their own hooks (the per-hook setters) from their
+// registration, leaving the others' hooks in place. Until
 // a hook is installed, its command tells the user that the dialog is not
 // available yet. GUI thread only.
 
@@ -24,17 +26,26 @@ struct DialogHooks {
     std::function<void(wxWindow* parent, const wxString& page)> showOptions;
     // The name table window, brought forward when open.
     std::function<void(wxWindow* parent)> showNameTable;
+    // The modeless filter manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showFilterManager;
 };
 
 class DialogSeam {
 public:
     // Replaces the hooks; an empty hook falls back to the notice.
     static void SetHooks(const DialogHooks& hooks);
-    // The hooks installed so far, for a folder that sets only its own.
+    // The hooks installed so far.
     static const DialogHooks& GetHooks() { return Hooks(); }
+    // Each replaces one hook only.
+    static void SetPickFilter(std::function<FilterData*(wxWindow*)> hook);
+    static void SetAddFilter(std::function<void(wxWindow*, FilterData*, const wxString&)> hook);
+    static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
+    static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
+    static void SetShowNameTable(std::function<void(wxWindow*)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
+    static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
 
 private:

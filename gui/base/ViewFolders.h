@@ -23,3 +23,5 @@ void RegisterHostViews(ViewRegistry& registry);
 void RegisterOverviewViews(ViewRegistry& registry);
 // gui/options: the name table window (a dialog hook, no pane).
 void RegisterOptionViews(ViewRegistry& registry);
+// gui/filters: the filter editor, picker and manager behind the dialog seam.
+void RegisterFilterViews(ViewRegistry& registry);

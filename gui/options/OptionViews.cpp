@@ -5,7 +5,5 @@
 #include "gui/options/NameTableFrame.h"
 
 void RegisterOptionViews(ViewRegistry&) {
-    DialogHooks hooks = DialogSeam::GetHooks();
-    hooks.showNameTable = [](wxWindow* parent) { NameTableFrame::Show(parent); };
-    DialogSeam::SetHooks(hooks);
+    DialogSeam::SetShowNameTable([](wxWindow* parent) { NameTableFrame::Show(parent); });
 }

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choicdlg.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 
+#include "gui/base/DialogSeam.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -37,22 +37,11 @@ void AtLeast80Wide(wxWindow* control) {
     control->SetMinSize(wxSize(std::max(80, control->GetBestSize().x), -1));
 }
 
-// Picks one saved filter by name; empty when cancelled or none is chosen. Stands
-// in for the filter manager's picker dialog until that lands.
+// Picks one saved filter by name through the "Select Filter" dialog; empty when
+// cancelled or none is chosen.
 wxString PickFilterName(wxWindow* parent) {
-    IFilterConfig* filters = FilterConfig();
-    wxArrayString names;
-    if (filters != nullptr) {
-        for (FilterData* filter : filters->GetFilters()) {
-            names.Add(wxString(filter->GetName()));
-        }
-    }
-    wxSingleChoiceDialog dialog(parent, _("Select Filter"), _("Select Filter"), names);
-    if (dialog.ShowModal() != wxID_OK) {
-        return wxString();
-    }
-    const int selected = dialog.GetSelection();
-    return selected >= 0 && selected < int(names.size()) ? names[selected] : wxString();
+    const FilterData* filter = DialogSeam::PickFilter(parent);
+    return filter != nullptr ? wxString(filter->GetName()) : wxString();
 }
 
 }  // namespace

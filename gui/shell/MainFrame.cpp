@@ -499,7 +499,7 @@ void MainFrame::OnStopCapture(wxCommandEvent&) {
 // --- manager windows, built with their subsystems ---
 
 void MainFrame::OnFilters(wxCommandEvent&) {
-    NotAvailable(_("The filter manager"));
+    DialogSeam::ShowFilterManager(this);
 }
 
 void MainFrame::OnGraphs(wxCommandEvent&) {

@@ -16,4 +16,5 @@ void RegisterViewFolders() {
     RegisterHostViews(registry);
     RegisterOverviewViews(registry);
     RegisterOptionViews(registry);
+    RegisterFilterViews(registry);
 }

@@ -20,11 +20,13 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
+#include "gui/base/DialogSeam.h"
 #include "gui/base/PageType.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/ListCtrlEx.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
@@ -35,6 +37,7 @@
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
@@ -378,6 +381,43 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     EXPECT_EQ(pane->GetCountText()->GetValue(), "100");
     EXPECT_EQ(List()->GetItemCount(), 100);
     EXPECT_FALSE(Engine()->IsFiltered());
+}
+
+TEST_F(PacketPane, AFilterMadeInTheEditorIsPickedAndApplied) {
+    Open("http.pcap");
+    const std::vector<std::string> src = ReferenceColumn("http.pcap", "tcp.srcport");
+    const std::vector<std::string> dst = ReferenceColumn("http.pcap", "tcp.dstport");
+    size_t expected = 0;
+    for (size_t i = 0; i < src.size(); ++i) {
+        expected += src[i] == "80" || dst[i] == "80" ? 1 : 0;
+    }
+    ASSERT_GT(expected, 0u);
+    ASSERT_LT(expected, src.size());
+    FilterData made;
+    made.SetName(L"web");
+    auto* ports = new RuleDataPort;
+    ports->SetDirection(PAIR_EITHER);
+    ports->SetPorts1(PORT_LIST, "80");
+    ports->SetPorts2(PORT_ANY, "");
+    made.AddRuleData(ports);
+    // The editor stores the filter; the picker then offers it as its only row.
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (shown.GetTitle() == "Add Filter") {
+            guitest::PressButton(&shown, wxID_OK);
+        } else if (shown.GetTitle() == "Select Filter") {
+            auto* rows = guitest::FindChild<ListCtrlEx>(&shown);
+            ASSERT_NE(rows, nullptr);
+            ASSERT_EQ(rows->GetItemCount(), 1);
+            rows->SelectOnly(0);
+            guitest::PressButton(&shown, wxID_OK);
+        }
+    });
+    DialogSeam::AddFilter(pane, &made, "Add Filter");
+    ASSERT_NE(IModuleRoot::GetConfigManager()->GetFilterConfig()->GetFilter(L"web"), nullptr);
+    Command(pane, ID_PKT_APPLY_FILTER);
+    guitest::Pump(50);
+    EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "web");
+    EXPECT_EQ(List()->GetItemCount(), long(expected));
 }
 
 TEST_F(PacketPane, FilterWithoutAThreadChangesNothing) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choicdlg.h>
 #include <wx/filepicker.h>
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/ListCtrlEx.h"
 #include "gui/shell/CaptureOptionDlg.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
@@ -62,13 +62,17 @@ protected:
     }
     // Runs the dialog modally; act works on it from inside the modal loop and
     // ends it (or leaves it open for the test's own end).
-    int Run(const std::function<void(CaptureOptionDlg&, Controls&)>& act) {
+    // other answers the modal dialogs opened from this one that are not native
+    // message boxes (those are answered by the test's expectations).
+    int Run(const std::function<void(CaptureOptionDlg&, Controls&)>& act,
+            const std::function<void(wxDialog&)>& other = {}) {
         CaptureOptionDlg dialog(m_frame.get(), "Capture Options");
         guitest::ModalAnswer answer([&](wxDialog& shown) {
-            // Dialogs opened from this one are answered by the test's expectations.
             if (auto* options = dynamic_cast<CaptureOptionDlg*>(&shown)) {
                 Controls controls(shown);
                 act(*options, controls);
+            } else if (other) {
+                other(shown);
             }
         });
         return dialog.ShowModal();
@@ -173,21 +177,28 @@ TEST_F(CaptureOptionDlgTest, FilterRowFollowsTheFilterName) {
     EXPECT_EQ(General().GetCaptureConfig().filterName, L"web");
 
     // Pressed again: the picker; cancelled, nothing changes; chosen, the name.
+    // The "Select Filter" picker: cancelled, then its first row chosen.
+    bool choose = false;
+    const auto pick = [&](wxDialog& picker) {
+        EXPECT_EQ(picker.GetTitle(), "Select Filter");
+        auto* list = guitest::FindChild<ListCtrlEx>(&picker);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), 1);
+        if (choose) {
+            list->SelectOnly(0);
+        }
+        guitest::PressButton(&picker, choose ? wxID_OK : wxID_CANCEL);
+    };
     Run([&](CaptureOptionDlg& dialog, Controls& c) {
         guitest::PressButton(&dialog, ID_CAPTURE_FILTER_BUTTON);
-        {
-            wxTEST_DIALOG(guitest::PressButton(&dialog, ID_CAPTURE_FILTER_BUTTON),
-                          wxExpectDismissableModal<wxSingleChoiceDialog>(wxID_CANCEL));
-        }
+        guitest::PressButton(&dialog, ID_CAPTURE_FILTER_BUTTON);
         EXPECT_EQ(c.FilterName(), "None");
-        {
-            wxTEST_DIALOG(guitest::PressButton(&dialog, ID_CAPTURE_FILTER_BUTTON),
-                          wxExpectDismissableModal<wxSingleChoiceDialog>(wxID_OK));
-        }
+        choose = true;
+        guitest::PressButton(&dialog, ID_CAPTURE_FILTER_BUTTON);
         EXPECT_EQ(c.FilterButton(), "Remove");
         EXPECT_EQ(c.FilterName(), "web");
         guitest::PressButton(&dialog, wxID_OK);
-    });
+    }, pick);
     EXPECT_EQ(General().GetCaptureConfig().filterName, L"web");
 
     // A stale name (its filter deleted): "None", and stored back as it was.

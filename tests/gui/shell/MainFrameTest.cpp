@@ -315,7 +315,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {ID_FILTERS, ID_EVENTS, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
+    const int commands[] = {ID_EVENTS, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }
@@ -331,6 +331,27 @@ TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {
     Command(ID_NAME_TABLE);
     EXPECT_EQ(wxWindow::FindWindowByLabel("Name Table"), opened) << "the open window is brought forward";
     opened->Destroy();
+    guitest::Pump();
+}
+
+TEST_F(MainFrameTest, FilterManagerOpensOnceAndIsRaisedAgain) {
+    Open();
+    const auto managers = [] {
+        int count = 0;
+        for (wxWindow* window : wxTopLevelWindows) {
+            count += !window->IsBeingDeleted() && window->GetLabel() == "Filter Manager" ? 1 : 0;
+        }
+        return count;
+    };
+    Command(ID_FILTERS);
+    Command(ID_FILTERS);
+    EXPECT_EQ(managers(), 1);
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->GetLabel() == "Filter Manager") {
+            EXPECT_EQ(window->GetParent(), static_cast<wxWindow*>(m_frame.get()));
+            window->Destroy();
+        }
+    }
     guitest::Pump();
 }
 

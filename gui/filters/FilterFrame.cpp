@@ -1,0 +1,213 @@
+#include "gui/filters/FilterFrame.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/base/BitmapCache.h"
+#include "gui/filters/FilterListCtrl.h"
+#include "gui/kit/EditToolBar.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IFilterConfig.h"
+#include "probecore/include/IGeneralConfig.h"
+
+namespace {
+
+constexpr int kDeleteWarning = 4;
+constexpr int kImportWarning = 13;
+
+IFilterConfig* FilterConfig() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetFilterConfig() : nullptr;
+}
+
+IGeneralConfig* GeneralConfig() {
+    IConfigManager* manager = GetConfigManager();
+    return manager != nullptr ? manager->GetGeneralConfig() : nullptr;
+}
+
+wxString Wildcard() {
+    return _("Filter config file(*.flt)|*.flt");
+}
+
+}  // namespace
+
+FilterFrame::FilterFrame(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
+    if (parent != nullptr) {
+        SetFont(parent->GetFont());
+    }
+    CentreOnParent();
+    wxIcon icon;
+    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("filter_16.png"));
+    SetIcon(icon);
+
+    m_manager = new wxAuiManager(this);
+    m_list = new FilterListCtrl(this, ID_LIST, wxLC_HRULES | wxLC_VRULES);
+    m_list->SetColumnWidth(0, 200);
+    m_list->SetStretchColumn(1, 200);
+    m_toolbar = new EditToolBar(this, wxID_ANY, wxAUI_TB_GRIPPER, 0x30FF);
+    m_manager->AddPane(m_toolbar, wxAuiPaneInfo().ToolbarPane().Top().Floatable(false).CaptionVisible(false));
+    m_manager->AddPane(m_list, wxAuiPaneInfo().CentrePane().PaneBorder(false));
+    m_manager->Update();
+    m_list->SetContextMenu(m_toolbar->CreateMenu());
+
+    Bind(wxEVT_MENU, &FilterFrame::OnCommand, this, ID_EDIT_ADD, ID_EDIT_REFRESH);
+    Bind(wxEVT_TOOL, &FilterFrame::OnCommand, this, ID_EDIT_HELP);
+    Bind(wxEVT_UPDATE_UI, &FilterFrame::OnUpdateUI, this, ID_EDIT_EDIT, ID_EDIT_EXPORT_SELECTED);
+    Bind(wxEVT_TEXT_ENTER, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
+    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
+    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
+    m_list->Bind(wxEVT_LISTEX_ITEM_DCLICK, [this](wxListEvent& event) { m_list->EditFilter(event.GetIndex()); });
+}
+
+FilterFrame::~FilterFrame() {
+    m_manager->UnInit();
+    delete m_manager;
+}
+
+FilterFrame* FilterFrame::Show(wxWindow* parent) {
+    const wxString title = _("Filter Manager");
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* frame = dynamic_cast<FilterFrame*>(window);
+        if (frame != nullptr && !frame->IsBeingDeleted() && frame->GetTitle() == title) {
+            if (frame->IsIconized()) {
+                frame->Iconize(false);
+            }
+            frame->Raise();
+            return frame;
+        }
+    }
+    auto* frame = new FilterFrame(parent, title);
+    frame->wxFrame::Show();
+    frame->Raise();
+    return frame;
+}
+
+void FilterFrame::OnCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+        case ID_EDIT_ADD:
+            m_list->NewFilter();
+            break;
+        case ID_EDIT_EDIT:
+            m_list->EditFilter(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+            break;
+        case ID_EDIT_DUPLICATE:
+            m_list->DuplicateFilter(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+            break;
+        case ID_EDIT_DELETE:
+            if (ShowWarning(this, kDeleteWarning, _("Delete selected item(s), are you sure?"),
+                            wxYES_NO | wxICON_WARNING)) {
+                m_list->DeleteSelected();
+            }
+            break;
+        case ID_EDIT_IMPORT:
+            Import();
+            break;
+        case ID_EDIT_EXPORT_ALL:
+            Export(false);
+            break;
+        case ID_EDIT_EXPORT_SELECTED:
+            Export(true);
+            break;
+        case ID_EDIT_REFRESH:
+            m_list->Reload();
+            break;
+        case ID_EDIT_HELP:
+            ShowHelpSection("filter_about.html");
+            break;
+        default:
+            event.Skip();
+    }
+}
+
+void FilterFrame::OnSearch(wxCommandEvent& event) {
+    wxSearchCtrl* search = m_toolbar->GetSearchCtrl();
+    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
+        search->ChangeValue(wxString());
+    }
+    m_list->SetSearchText(search->GetValue());
+}
+
+void FilterFrame::OnUpdateUI(wxUpdateUIEvent& event) {
+    switch (event.GetId()) {
+        case ID_EDIT_EDIT:
+        case ID_EDIT_DUPLICATE:
+        case ID_EDIT_DELETE:
+        case ID_EDIT_EXPORT_SELECTED:
+            event.Enable(m_list->GetSelectedItemCount() > 0);
+            break;
+        default:
+            event.Enable(true);
+    }
+}
+
+void FilterFrame::Import() {
+    IGeneralConfig* general = GeneralConfig();
+    wxFileDialog dialog(this, _("Import"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
+                        wxString(), Wildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    dialog.Centre();
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    ImportFrom(dialog.GetPath());
+}
+
+void FilterFrame::ImportFrom(const wxString& path) {
+    if (!ShowWarning(this, kImportWarning, _("The items with the same name will be overwritten, continue?"),
+                     wxYES_NO | wxICON_WARNING)) {
+        return;
+    }
+    if (IGeneralConfig* general = GeneralConfig()) {
+        general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
+    }
+    IFilterConfig* config = FilterConfig();
+    if (config != nullptr && config->Import(std::string(path.utf8_str()))) {
+        m_list->Reload();
+        return;
+    }
+    wxMessageBox(_("Import filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+}
+
+void FilterFrame::Export(bool selectedOnly) {
+    IGeneralConfig* general = GeneralConfig();
+    wxFileDialog dialog(this, _("Export"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
+                        "filters", Wildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.Centre();
+    if (dialog.ShowModal() != wxID_OK) {
+        return;
+    }
+    if (general != nullptr) {
+        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
+    }
+    ExportTo(dialog.GetPath(), selectedOnly);
+}
+
+void FilterFrame::ExportTo(const wxString& path, bool selectedOnly) {
+    wxFileName name(path);
+    if (!name.HasExt()) {
+        name.SetExt("flt");
+    }
+    bool written = false;
+    if (selectedOnly) {
+        written = m_list->ExportSelected(name.GetFullPath());
+    } else if (IFilterConfig* config = FilterConfig()) {
+        std::vector<std::wstring> names;
+        for (const FilterData* filter : config->GetFilters()) {
+            names.push_back(filter->GetName());
+        }
+        written = config->Export(std::string(name.GetFullPath().utf8_str()), names);
+    }
+    if (!written) {
+        wxMessageBox(_("Export filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+}

@@ -1,0 +1,20 @@
+// The filter folder's dialogs, installed in the dialog seam the views call.
+#include <wx/dialog.h>
+
+#include "gui/base/DialogSeam.h"
+#include "gui/base/ViewFolders.h"
+#include "gui/filters/FilterEditDlg.h"
+#include "gui/filters/FilterFrame.h"
+#include "gui/filters/FilterPickerDlg.h"
+
+void RegisterFilterViews(ViewRegistry&) {
+    DialogSeam::SetAddFilter([](wxWindow* parent, FilterData* filter, const wxString& title) {
+        FilterEditDlg dialog(parent, filter, wxID_ANY, title, false, true);
+        dialog.ShowModal();
+    });
+    DialogSeam::SetPickFilter([](wxWindow* parent) -> FilterData* {
+        FilterPickerDlg dialog(parent);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetSelectedFilter() : nullptr;
+    });
+    DialogSeam::SetShowFilterManager([](wxWindow* parent) { FilterFrame::Show(parent); });
+}

@@ -1,0 +1,207 @@
+// The filter editor: its checks and store without a window, then the real dialog
+// over the real filter configuration in the test's own folder.
+#include <gtest/gtest.h>
+#include <wx/clrpicker.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "gui/base/DialogSeam.h"
+#include "gui/base/ViewFolders.h"
+#include "gui/base/ViewRegistry.h"
+#include "gui/filters/FilterEditDlg.h"
+#include "gui/filters/FilterEditForm.h"
+#include "gui/filters/RuleEditCtrl.h"
+#include "gui/kit/GuiConfig.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IFilterConfig.h"
+#include "probecore/include/RuleData.h"
+#include "tests/gui/filters/FilterTestSupport.h"
+
+namespace {
+
+using Refusal = FilterEditForm::Refusal;
+
+// A filter named name holding one port rule on port 80; the caller owns it.
+FilterData* PortFilter(const std::wstring& name, uint32_t colour = 0) {
+    auto* filter = new FilterData();
+    filter->SetName(name.c_str());
+    filter->SetColour(colour);
+    auto* rule = new RuleDataPort();
+    rule->SetPorts1(PORT_LIST, "80");
+    filter->AddRuleData(rule);
+    return filter;
+}
+
+IFilterConfig& Filters() {
+    return *GetConfigManager()->GetFilterConfig();
+}
+
+TEST(FilterEditForm, ChecksNameThenCommentThenRules) {
+    const wxString name100(wxUniChar('n'), 100);
+    const wxString comment200(wxUniChar('c'), 200);
+    struct Case {
+        wxString name;
+        wxString comment;
+        int rules;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"", "", 1, Refusal::NameLength},
+        {name100 + "x", "", 1, Refusal::NameLength},
+        {"", comment200 + "x", 0, Refusal::NameLength},
+        {"a", comment200 + "x", 1, Refusal::CommentLength},
+        {"a", comment200 + "x", 0, Refusal::CommentLength},
+        {"a", "", 0, Refusal::NoRule},
+        {"a", "", 1, Refusal::None},
+        {name100, comment200, 3, Refusal::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilterEditForm::Check(c.name, c.comment, c.rules), c.expected)
+            << c.name.length() << "/" << c.comment.length() << "/" << c.rules;
+    }
+    EXPECT_EQ(FilterEditForm::Message(Refusal::NameLength), "The length of filter name should be 1 - 100.");
+    EXPECT_EQ(FilterEditForm::Message(Refusal::NoRule), "Please add filter rule!");
+    EXPECT_EQ(FilterEditForm::Message(Refusal::None), "");
+}
+
+class FilterEdit : public ::testing::Test {
+protected:
+    guitest::TestConfig m_config;
+    guitest::TestFrame m_frame;
+};
+
+TEST_F(FilterEdit, StoreRefusesTheSameNameAndTheFullListWithTheirReasons) {
+    ASSERT_TRUE(Filters().AddFilter(PortFilter(L"web")));
+    std::unique_ptr<FilterData> twin(PortFilter(L"web"));
+    FilterEditForm::StoreResult result = FilterEditForm::Store(Filters(), twin.get(), false, L"");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.caption, "Add filter failed");
+    EXPECT_EQ(result.message, "The filter with the same name already exists!");
+
+    // Renaming onto another listed name is refused under the edit caption.
+    ASSERT_TRUE(Filters().AddFilter(PortFilter(L"mail")));
+    std::unique_ptr<FilterData> renamed(PortFilter(L"web"));
+    result = FilterEditForm::Store(Filters(), renamed.get(), true, L"mail");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.caption, "Edit filter failed");
+    EXPECT_EQ(result.message, "The filter with the same name already exists!");
+
+    while (Filters().GetFilters().size() < IFilterConfig::kMaxFilters) {
+        ASSERT_TRUE(Filters().AddFilter(PortFilter(L"f" + std::to_wstring(Filters().GetFilters().size()))));
+    }
+    std::unique_ptr<FilterData> extra(PortFilter(L"one too many"));
+    result = FilterEditForm::Store(Filters(), extra.get(), false, L"");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Too many filters (should not more than 500)!");
+    EXPECT_EQ(Filters().GetFilter(L"one too many"), nullptr);
+}
+
+TEST_F(FilterEdit, AddStoresTheFilterThatARestartReadsBack) {
+    std::unique_ptr<FilterData> source(PortFilter(L"web", 0x123456));
+    FilterEditDlg dialog(m_frame.get(), source.get(), wxID_ANY, "Add Filter", false, true);
+    const int answer = filtertest::RunModal(dialog, [&] {
+        guitest::SaveScreenshot(&dialog, "filters_filter_editor");
+        dialog.GetNameText()->SetValue("web servers");
+        dialog.GetCommentText()->SetValue("port 80");
+        dialog.GetColourPicker()->SetColour(wxColour(255, 0, 0));
+        guitest::PressButton(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_EQ(dialog.DetachFilter(), nullptr);
+    // The source is never changed.
+    EXPECT_EQ(source->GetName(), L"web");
+    EXPECT_EQ(source->GetColour(), 0x123456u);
+
+    m_config.Reopen();
+    FilterData* stored = Filters().GetFilter(L"web servers");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetComment(), L"port 80");
+    EXPECT_EQ(stored->GetColour(), 0xFF0000u);
+    ASSERT_EQ(stored->GetRuleDatas().size(), 1u);
+    EXPECT_EQ(stored->GetRuleDatas()[0]->GetType(), RULE_PORT);
+}
+
+TEST_F(FilterEdit, EditRenamesInPlace) {
+    ASSERT_TRUE(Filters().AddFilter(PortFilter(L"first")));
+    ASSERT_TRUE(Filters().AddFilter(PortFilter(L"second")));
+    FilterEditDlg dialog(m_frame.get(), Filters().GetFilter(L"first"), wxID_ANY, "Edit Filter", true, true);
+    filtertest::RunModal(dialog, [&] {
+        dialog.GetNameText()->SetValue("renamed");
+        guitest::PressButton(&dialog, wxID_OK);
+    });
+    m_config.Reopen();
+    ASSERT_EQ(Filters().GetFilters().size(), 2u);
+    EXPECT_EQ(Filters().GetFilters()[0]->GetName(), L"renamed");
+    EXPECT_EQ(Filters().GetFilter(L"first"), nullptr);
+}
+
+TEST_F(FilterEdit, RefusalsKeepTheDialogOpenAndStoreNothing) {
+    FilterEditDlg dialog(m_frame.get(), nullptr, wxID_ANY, "Add Filter", false, true);
+    ASSERT_TRUE(Filters().AddFilter(PortFilter(L"web")));
+    wxString noRule;
+    wxString emptyName;
+    wxString sameName;
+    filtertest::RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetNameText()->GetValue(), "Untitled");
+        noRule = filtertest::PressOkRefused(dialog);
+        dialog.GetRuleEditor()->SetRules(std::unique_ptr<FilterData>(PortFilter(L"x"))->GetRuleDatas());
+        dialog.GetNameText()->SetValue("");
+        emptyName = filtertest::PressOkRefused(dialog);
+        dialog.GetNameText()->SetValue("web");
+        sameName = filtertest::PressOkRefused(dialog);
+        EXPECT_TRUE(dialog.IsModal());
+        dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(noRule, "Please add filter rule!");
+    EXPECT_EQ(emptyName, "The length of filter name should be 1 - 100.");
+    EXPECT_EQ(sameName, "The filter with the same name already exists!");
+    EXPECT_EQ(Filters().GetFilters().size(), 1u);
+    // A refused store leaves the edited copy in the dialog.
+    std::unique_ptr<FilterData> kept(dialog.DetachFilter());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), L"web");
+}
+
+TEST_F(FilterEdit, WithoutSaveTheCopyIsDetachedAndCancelChangesNothing) {
+    std::unique_ptr<FilterData> source(PortFilter(L"smell"));
+    {
+        FilterEditDlg dialog(m_frame.get(), source.get(), wxID_ANY, "Edit Smell Rule", false, false);
+        filtertest::RunModal(dialog, [&] {
+            dialog.GetNameText()->SetValue("smell 2");
+            guitest::PressButton(&dialog, wxID_OK);
+        });
+        std::unique_ptr<FilterData> edited(dialog.DetachFilter());
+        ASSERT_NE(edited, nullptr);
+        EXPECT_EQ(edited->GetName(), L"smell 2");
+        EXPECT_EQ(edited->GetRuleDatas().size(), 1u);
+        EXPECT_TRUE(Filters().GetFilters().empty());
+    }
+    FilterEditDlg dialog(m_frame.get(), source.get(), wxID_ANY, "Add Filter", false, true);
+    const int answer = filtertest::RunModal(dialog, [&] {
+        dialog.GetNameText()->SetValue("changed");
+        dialog.GetRuleEditor()->SetRules({});
+        guitest::PressButton(&dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(answer, wxID_CANCEL);
+    EXPECT_TRUE(Filters().GetFilters().empty());
+    EXPECT_EQ(source->GetName(), L"smell");
+    EXPECT_EQ(source->GetRuleDatas().size(), 1u);
+}
+
+TEST_F(FilterEdit, TheSeamsAddFilterOpensTheEditorAndStores) {
+    RegisterFilterViews(ViewRegistry::Instance());
+    std::unique_ptr<FilterData> made(PortFilter(L"from packet"));
+    guitest::ModalAnswer answer([](wxDialog& shown) {
+        auto* editor = dynamic_cast<FilterEditDlg*>(&shown);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetTitle(), "Add Filter");
+        guitest::PressButton(editor, wxID_OK);
+    });
+    DialogSeam::AddFilter(m_frame.get(), made.get(), "Add Filter");
+    EXPECT_NE(Filters().GetFilter(L"from packet"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The filter manager over the real filter configuration in the test's folder:
+// add, edit, duplicate, delete, search, import and export.
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/filters/FilterEditDlg.h"
+#include "gui/filters/FilterFrame.h"
+#include "gui/filters/FilterListCtrl.h"
+#include "gui/filters/RuleEditCtrl.h"
+#include "gui/kit/EditToolBar.h"
+#include "gui/kit/GuiConfig.h"
+#include "probecore/include/FilterData.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IFilterConfig.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/RuleData.h"
+#include "tests/gui/filters/FilterTestSupport.h"
+
+namespace {
+
+FilterData* Named(const std::wstring& name, const std::wstring& comment = L"") {
+    auto* filter = new FilterData();
+    filter->SetName(name.c_str());
+    filter->SetComment(comment.c_str());
+    auto* rule = new RuleDataPort();
+    rule->SetPorts1(PORT_LIST, "25");
+    filter->AddRuleData(rule);
+    return filter;
+}
+
+class FilterManager : public ::testing::Test {
+protected:
+    FilterManager() {
+        for (const wchar_t* name : {L"dns", L"web", L"mail"}) {
+            Filters().AddFilter(Named(name, std::wstring(L"about ") + name));
+        }
+        m_window = FilterFrame::Show(m_frame.get());
+        guitest::PumpUntil([&] { return m_window->IsShownOnScreen(); });
+    }
+    ~FilterManager() override {
+        if (m_window) {
+            m_window->Destroy();
+            guitest::Pump();
+        }
+    }
+
+    static IFilterConfig& Filters() { return *GetConfigManager()->GetFilterConfig(); }
+    FilterListCtrl* List() const { return m_window->GetList(); }
+    std::vector<std::wstring> Shown() const {
+        std::vector<std::wstring> names;
+        for (long row = 0; row < List()->GetItemCount(); ++row) {
+            names.push_back(List()->GetFilter(row)->GetName());
+        }
+        return names;
+    }
+    std::vector<std::wstring> Stored() const {
+        std::vector<std::wstring> names;
+        for (const FilterData* filter : Filters().GetFilters()) {
+            names.push_back(filter->GetName());
+        }
+        return names;
+    }
+    // What the window answers to the update-UI of a tool.
+    bool Enabled(int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_window->GetEditToolBar());
+        m_window->GetEditToolBar()->GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    void Command(int id) { filtertest::MenuPick(m_window, id); }
+    // Runs a command that opens the filter editor; act answers it.
+    void WithEditor(int id, const std::function<void(FilterEditDlg&)>& act) {
+        guitest::ModalAnswer answer([&](wxDialog& shown) {
+            auto* editor = dynamic_cast<FilterEditDlg*>(&shown);
+            ASSERT_NE(editor, nullptr);
+            act(*editor);
+        });
+        Command(id);
+    }
+    void SetDeleteWarning(bool on) {
+        GetConfigManager()->GetGeneralConfig()->EnableWarning(4, on);
+    }
+    // Runs call, answering the warning it shows with button; false when none was shown.
+    bool AnswerWarning(int button, const std::function<void()>& call) {
+        bool shown = false;
+        guitest::ModalAnswer answer([&](wxDialog& warning) {
+            shown = true;
+            guitest::PressButton(&warning, button);
+        });
+        call();
+        return shown;
+    }
+
+    guitest::TestConfig m_config;
+    guitest::TestFrame m_frame{wxSize(900, 650)};
+    wxWeakRef<FilterFrame> m_window;
+};
+
+using Names = std::vector<std::wstring>;
+
+TEST_F(FilterManager, ListsAddsAndEditsThroughTheEditor) {
+    EXPECT_EQ(FilterFrame::Show(m_frame.get()), m_window.get());
+    EXPECT_EQ(Shown(), (Names{L"dns", L"web", L"mail"}));
+    EXPECT_FALSE(Enabled(ID_EDIT_EDIT));
+    EXPECT_FALSE(Enabled(ID_EDIT_DUPLICATE));
+    EXPECT_FALSE(Enabled(ID_EDIT_DELETE));
+    EXPECT_FALSE(Enabled(ID_EDIT_EXPORT_SELECTED));
+    EXPECT_TRUE(Enabled(ID_EDIT_ADD));
+    guitest::SaveScreenshot(m_window, "filters_filter_manager");
+
+    WithEditor(ID_EDIT_ADD, [](FilterEditDlg& editor) {
+        editor.GetNameText()->SetValue("ssh");
+        std::unique_ptr<FilterData> rules(Named(L"x"));
+        editor.GetRuleEditor()->SetRules(rules->GetRuleDatas());
+        guitest::PressButton(&editor, wxID_OK);
+    });
+    EXPECT_EQ(Shown(), (Names{L"dns", L"web", L"mail", L"ssh"}));
+
+    List()->SelectOnly(1);
+    EXPECT_TRUE(Enabled(ID_EDIT_EDIT));
+    WithEditor(ID_EDIT_EDIT, [](FilterEditDlg& editor) {
+        EXPECT_EQ(editor.GetTitle(), "Edit Filter");
+        editor.GetNameText()->SetValue("http");
+        guitest::PressButton(&editor, wxID_OK);
+    });
+    WithEditor(ID_EDIT_DUPLICATE, [](FilterEditDlg& editor) {
+        EXPECT_EQ(editor.GetNameText()->GetValue(), "http (copy)");
+        guitest::PressButton(&editor, wxID_OK);
+    });
+    m_config.Reopen();
+    EXPECT_EQ(Stored(), (Names{L"dns", L"http", L"mail", L"ssh", L"http (copy)"}));
+}
+
+TEST_F(FilterManager, DeletesEverySelectedRowWithAndWithoutTheWarning) {
+    List()->SelectItem(0);
+    List()->SelectItem(2);
+    SetDeleteWarning(true);
+    EXPECT_TRUE(AnswerWarning(wxID_NO, [&] { Command(ID_EDIT_DELETE); }));
+    EXPECT_EQ(Stored(), (Names{L"dns", L"web", L"mail"}));
+    EXPECT_TRUE(AnswerWarning(wxID_YES, [&] { Command(ID_EDIT_DELETE); }));
+    EXPECT_EQ(Stored(), (Names{L"web"}));
+    EXPECT_EQ(Shown(), (Names{L"web"}));
+    EXPECT_EQ(List()->GetSelectedItemCount(), 0);
+
+    SetDeleteWarning(false);
+    List()->SelectItem(0);
+    EXPECT_FALSE(AnswerWarning(wxID_NO, [&] { Command(ID_EDIT_DELETE); }));
+    EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(FilterManager, SearchFindsNameThenCommentAndCancelShowsAll) {
+    wxSearchCtrl* search = m_window->GetEditToolBar()->GetSearchCtrl();
+    ASSERT_NE(search, nullptr);
+    const auto send = [&](wxEventType type) {
+        wxCommandEvent event(type, ID_EDIT_SEARCH);
+        event.SetEventObject(search);
+        search->GetEventHandler()->ProcessEvent(event);
+    };
+    search->ChangeValue("about w");
+    EXPECT_EQ(Shown(), (Names{L"dns", L"web", L"mail"}));  // typing alone does not search
+    send(wxEVT_TEXT_ENTER);
+    EXPECT_EQ(Shown(), (Names{L"web"}));
+    search->ChangeValue("Mail");
+    send(wxEVT_SEARCHCTRL_SEARCH_BTN);
+    EXPECT_EQ(Shown(), Names{});
+    send(wxEVT_SEARCHCTRL_CANCEL_BTN);
+    EXPECT_EQ(search->GetValue(), "");
+    EXPECT_EQ(Shown(), (Names{L"dns", L"web", L"mail"}));
+}
+
+TEST_F(FilterManager, ExportAndImportRoundTripAndFailuresChangeNothing) {
+    const wxString folder = guitest::TestHome();
+    List()->SelectItem(1);
+    m_window->ExportTo(folder + "selected", true);
+    ASSERT_TRUE(wxFileExists(folder + "selected.flt"));
+    m_window->ExportTo(folder + "all.flt", false);
+    ASSERT_TRUE(wxFileExists(folder + "all.flt"));
+
+    wxString message;
+    wxTEST_DIALOG(m_window->ExportTo(folder + "no/such/folder/x.flt", false), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "Export filters failed!");
+
+    // Delete everything, then import the selection and all.
+    SetDeleteWarning(false);
+    for (long row = 0; row < List()->GetItemCount(); ++row) {
+        List()->SelectItem(row);
+    }
+    Command(ID_EDIT_DELETE);
+    ASSERT_TRUE(Stored().empty());
+    IGeneralConfig& general = *GetConfigManager()->GetGeneralConfig();
+    general.EnableWarning(13, true);
+    const std::wstring folderBefore = general.GetDefaultPath();
+    EXPECT_TRUE(AnswerWarning(wxID_NO, [&] { m_window->ImportFrom(folder + "all.flt"); }));
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(general.GetDefaultPath(), folderBefore);
+    general.EnableWarning(13, false);
+    m_window->ImportFrom(folder + "selected.flt");
+    EXPECT_EQ(Shown(), (Names{L"web"}));
+    m_window->ImportFrom(folder + "all.flt");
+    EXPECT_EQ(Stored(), (Names{L"web", L"dns", L"mail"}));
+    EXPECT_EQ(Filters().GetFilter(L"mail")->GetComment(), L"about mail");
+
+    // A damaged file: refused with its message, nothing changed.
+    wxFFile damaged(folder + "damaged.flt", "w");
+    damaged.Write("<not a filter file");
+    damaged.Close();
+    message.clear();
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "damaged.flt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "Import filters failed!");
+    EXPECT_EQ(Stored(), (Names{L"web", L"dns", L"mail"}));
+}
+
+}  // namespace
