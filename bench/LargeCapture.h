@@ -117,7 +117,7 @@ inline std::string LargeFile(TraceFileType type, uint32_t snapLength = 0) {
     if (!std::filesystem::exists(path)) {
         auto source = Open(pcap);
         if (source == nullptr || source->BuildIndex(nullptr, nullptr) != RESULT_OK ||
-            !TraceFileFactory::GetSaveAsHandle(type)(path.c_str(), source.get(), nullptr)) {
+            !TraceFileFactory::GetSaveAsHandle(type)(path.c_str(), source.get(), nullptr, nullptr)) {
             return {};
         }
     }

@@ -1,8 +1,8 @@
 #include "dissect/ClearSightTraceFile.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstring>
+#include <string>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileBytes.h"
@@ -158,25 +158,29 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
                            (wrapped && h.wrapEnd > h.recordAreaStart ? h.wrapEnd - h.recordAreaStart : 0);
     uint64_t walkedBytes = 0;
     uint32_t walked = 0;
+    TraceFileDamage damage;
     // One pass over [position, limit); false when the walk must end.
     auto pass = [&](uint64_t position, uint64_t limit) {
         Reader walk = WalkReader(position);
         uint8_t record[kMaxRecordHeader];
         while (position < limit && walked < h.recordCount) {
+            // The limit lies within the file: a header that cannot be read is cut short.
             if (!walk.Read(record, headerSize)) {
+                damage = Damaged(TraceFileDamageKind::CutShort, walked + 1, position,
+                                 "header cut short by the end of the file");
                 return false;
             }
             const uint32_t captured = GetLE32(record + kRecCaptured);
             if (captured > MAX_FRAME_BYTES) {
-                VaeLogger::AddLineV("%s: record %u at offset %" PRIu64
-                                    ": captured length %u > %u; index ends there",
-                                    m_path.c_str(), walked + 1, position, captured, MAX_FRAME_BYTES);
+                const std::string text =
+                    "captured length " + std::to_string(captured) + " > " + std::to_string(MAX_FRAME_BYTES);
+                damage = Damaged(TraceFileDamageKind::BadLength, walked + 1, position, text.c_str());
                 return false;
             }
             const uint64_t next = position + headerSize + captured;
             if (next > fileSize) {
-                VaeLogger::AddLineV("%s: record %u at offset %" PRIu64 ": cut short by the end of the file",
-                                    m_path.c_str(), walked + 1, position);
+                damage = Damaged(TraceFileDamageKind::CutShort, walked + 1, position,
+                                 "cut short by the end of the file");
                 return false;
             }
             walk.Skip(captured);
@@ -196,7 +200,7 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
     if (pass(h.firstRecord, firstLimit) && wrapped) {
         pass(h.recordAreaStart, h.wrapEnd);
     }
-    CommitIndex(index, [&] {
+    CommitIndex(index, damage, [&] {
         m_version = version;
         m_baseTime = h.baseSeconds * 1000000000 + h.baseNanoseconds;
         m_format.medium = static_cast<MediumType>(h.medium);
@@ -231,8 +235,9 @@ ResultCode ClearSightTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
     return RESULT_OK;
 }
 
-bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
-    TraceFileWriter writer("ClearSightTraceFile::SaveAs");
+bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                             SaveReport* report) {
+    TraceFileWriter writer("ClearSightTraceFile::SaveAs", report);
     if (!writer.Open(path, source)) {
         return false;
     }
@@ -251,6 +256,12 @@ bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std:
         if (frame.capturedLength > MAX_FRAME_BYTES) {
             return TraceFileWriter::Record::LeftOut;
         }
+        // Readers walk past records without bytes and number only the others: such a
+        // packet would be lost from the file, and every later one renumbered.
+        if (frame.capturedLength == 0) {
+            writer.Refuse(SaveRefusal::EmptyPacket, "a packet without captured bytes cannot be kept in the format");
+            return TraceFileWriter::Record::Stop;
+        }
         uint8_t record[kMaxRecordHeader] = {};
         PutLE64(record + kRecTimeOffset, frame.timestamp - first);
         PutLE32(record + kRecPhyErrors, frame.phyErrors);
@@ -263,8 +274,7 @@ bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std:
     });
     // Record offsets are 32-bit fields.
     if (written && writer.GetWritten() > UINT32_MAX) {
-        writer.Log("the packets need more than 4 GiB, beyond the format's 32-bit offsets");
-        return false;
+        return writer.Refuse(SaveRefusal::TooLarge, "the packets need more than 4 GiB, beyond the format's 32-bit offsets");
     }
     ClearSightHeader header;
     header.recordAreaEnd = static_cast<uint32_t>(writer.GetWritten());

@@ -35,7 +35,8 @@ public:
     ResultCode BuildIndex(ProgressCallback callback, void* context) override;
 
     // Writes version 6, unwrapped.
-    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices);
+    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                       SaveReport* report = nullptr);
 
 protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;

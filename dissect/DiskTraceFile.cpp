@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cinttypes>
 #include <cstring>
+
+#include "basekit/VaeLogger.h"
 
 namespace {
 
@@ -88,6 +91,21 @@ ResultCode DiskTraceFile::GetPacket(uint32_t index, DataBuffer* buffer, FrameDat
     }
     m_packetReader.Seek(offset);
     return ReadPacket(buffer, *out);
+}
+
+TraceFileDamage DiskTraceFile::GetDamage() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_damage;
+}
+
+TraceFileDamage DiskTraceFile::Damaged(TraceFileDamageKind kind, uint64_t record, uint64_t offset,
+                                       const char* text) const {
+    VaeLogger::AddLineV("%s: record %" PRIu64 " at offset %" PRIu64 ": %s; index ends there", m_path.c_str(),
+                        record, offset, text);
+    TraceFileDamage damage;
+    damage.kind = kind;
+    damage.offset = offset;
+    return damage;
 }
 
 bool DiskTraceFile::IsSameFile(const char* path) const {

@@ -26,10 +26,14 @@ public:
     const char* GetLogName() const override { return m_path.c_str(); }
 
     // Reads the file header and indexes every packet record. A record that runs
-    // past the end of the file or is damaged ends the walk (damage is logged);
-    // what was indexed before it stays. The callback (may be null) gets the
-    // percentage every few thousand records; false stops the walk, still RESULT_OK.
+    // past the end of the file or is damaged ends the walk (damage is logged and
+    // kept for GetDamage); what was indexed before it stays. The callback (may be
+    // null) gets the percentage every few thousand records; false stops the walk,
+    // still RESULT_OK.
     virtual ResultCode BuildIndex(ProgressCallback callback, void* context) = 0;
+    // Where and why the last index walk ended early; kind None when it reached the
+    // end of the records (or was stopped by its callback).
+    TraceFileDamage GetDamage() const;
 
     ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) final;
 
@@ -79,18 +83,24 @@ protected:
     bool StartIndex(uint64_t& fileSize);
     // Ends an index walk: under the lock, apply() stores what the walk read of the
     // header (into m_format and the subclass's own reading state), the index built
-    // aside replaces the old one, cached packet bytes are dropped and the
-    // generation moves on. index is left holding the old entries.
+    // aside replaces the old one together with where the walk found damage, cached
+    // packet bytes are dropped and the generation moves on. index is left holding
+    // the old entries.
     template <typename Apply>
-    void CommitIndex(std::vector<uint64_t>& index, Apply apply) {
+    void CommitIndex(std::vector<uint64_t>& index, const TraceFileDamage& damage, Apply apply) {
         std::lock_guard<std::mutex> lock(m_lock);
         apply();
+        m_damage = damage;
         m_packetReader.Drop();
         ReplaceIndexLocked(index);
     }
     // A reader for the walk, positioned at offset.
     Reader WalkReader(uint64_t offset) const;
     bool ReadAt(uint64_t offset, void* bytes, size_t size) const;
+
+    // Logs "<path>: record <record> at offset <offset>: <text>" and describes the
+    // damage that ends a walk there.
+    TraceFileDamage Damaged(TraceFileDamageKind kind, uint64_t record, uint64_t offset, const char* text) const;
 
     // Counts indexed records and reports progress every 5000 of them.
     class IndexProgress {
@@ -113,5 +123,6 @@ protected:
     std::mutex m_walkLock;
 
 private:
-    Reader m_packetReader;  // guarded by m_lock
+    Reader m_packetReader;    // guarded by m_lock
+    TraceFileDamage m_damage;  // guarded by m_lock
 };

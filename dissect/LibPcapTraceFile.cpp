@@ -1,7 +1,7 @@
 #include "dissect/LibPcapTraceFile.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <string>
 #include <utility>
 
 #include "basekit/VaeLogger.h"
@@ -145,7 +145,13 @@ LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayo
         std::swap(record.capturedLength, record.wireLength);
     }
     // Tested after the exchange: the captured length is the number of bytes that follow.
-    return record.capturedLength > MAX_FRAME_BYTES ? RecordRead::TooLong : RecordRead::Ok;
+    if (record.capturedLength > MAX_FRAME_BYTES) {
+        return RecordRead::TooLong;
+    }
+    // A fraction of a second or more is no time: the record is damaged, or the walk
+    // has lost the record boundaries.
+    return record.fraction >= (layout.nanoseconds ? 1000000000u : 1000000u) ? RecordRead::BadTime
+                                                                             : RecordRead::Ok;
 }
 
 ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context) {
@@ -168,32 +174,38 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     // spares the regrowth copies of a large index.
     index.reserve(static_cast<size_t>(std::min<uint64_t>(fileSize / kRecordHeaderSize, 1u << 20)));
     IndexProgress progress(callback, context);
+    TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
     Reader walk = WalkReader(offset);
     for (;;) {
         uint8_t raw[kRecordHeaderSize];
         LibPcapRecordHeader record;
+        const uint64_t number = index.size() + 1;
         const RecordRead read =
             walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
         if (read == RecordRead::TooLong) {
-            VaeLogger::AddLineV(
-                "%s: record %zu at offset %" PRIu64 ": captured length %u > %u; index ends there",
-                m_path.c_str(), index.size() + 1, offset, record.capturedLength, MAX_FRAME_BYTES);
+            const std::string text = "captured length " + std::to_string(record.capturedLength) + " > " +
+                                     std::to_string(MAX_FRAME_BYTES);
+            damage = Damaged(TraceFileDamageKind::BadLength, number, offset, text.c_str());
+            break;
+        }
+        if (read == RecordRead::BadTime) {
+            const std::string text = "fraction of a second " + std::to_string(record.fraction) + " out of range";
+            damage = Damaged(TraceFileDamageKind::BadRecord, number, offset, text.c_str());
             break;
         }
         if (read == RecordRead::Short) {
             if (offset < fileSize) {
-                VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
-                                    ": header cut short by the end of the file",
-                                    m_path.c_str(), index.size() + 1, offset);
+                damage = Damaged(TraceFileDamageKind::CutShort, number, offset,
+                                 "header cut short by the end of the file");
             }
             break;
         }
         const uint64_t next = offset + kRecordHeaderSize + record.capturedLength;
         if (next > fileSize) {
-            VaeLogger::AddLineV("%s: record %zu at offset %" PRIu64
-                                ": %u bytes cut short by the end of the file",
-                                m_path.c_str(), index.size() + 1, offset, record.capturedLength);
+            const std::string text =
+                std::to_string(record.capturedLength) + " bytes cut short by the end of the file";
+            damage = Damaged(TraceFileDamageKind::CutShort, number, offset, text.c_str());
             break;
         }
         walk.Skip(record.capturedLength);
@@ -203,7 +215,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
             break;
         }
     }
-    CommitIndex(index, [&] {
+    CommitIndex(index, damage, [&] {
         m_layout = layout;
         m_format.resolution = resolution;
         m_format.medium = MEDIUM_UNKNOWN;
@@ -239,8 +251,9 @@ ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
     return RESULT_OK;
 }
 
-bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
-    TraceFileWriter writer("LibPcapTraceFile::SaveAs");
+bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                          SaveReport* report) {
+    TraceFileWriter writer("LibPcapTraceFile::SaveAs", report);
     if (!writer.Open(path, source)) {
         return false;
     }
@@ -265,8 +278,16 @@ bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
         if (frame.capturedLength > MAX_FRAME_BYTES) {
             return TraceFileWriter::Record::LeftOut;
         }
+        // Seconds are a 32-bit field: a later time would be stored wrapped, as a date
+        // in 1970.
+        const uint64_t seconds = frame.timestamp / 1000000000;
+        if (seconds > UINT32_MAX) {
+            writer.Refuse(SaveRefusal::TimeOutOfRange,
+                          "the packet's time lies after 2106-02-07, beyond the format's 32-bit seconds");
+            return TraceFileWriter::Record::Stop;
+        }
         uint8_t record[kRecordHeaderSize];
-        PutLE32(record, static_cast<uint32_t>(frame.timestamp / 1000000000));
+        PutLE32(record, static_cast<uint32_t>(seconds));
         PutLE32(record + 4, static_cast<uint32_t>(frame.timestamp % 1000000000 / 1000));
         PutLE32(record + 8, frame.capturedLength);
         PutLE32(record + 12, frame.wireLength);

@@ -39,13 +39,14 @@ public:
     ResultCode BuildIndex(ProgressCallback callback, void* context) override;
 
     // Writes microsecond libpcap 2.4, little-endian, whatever the source.
-    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices);
+    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                       SaveReport* report = nullptr);
 
 protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:
-    enum class RecordRead { Ok, Short, TooLong };
+    enum class RecordRead { Ok, Short, TooLong, BadTime };
 
     // How the records of one file are read, from its header.
     struct RecordLayout {
@@ -55,7 +56,8 @@ private:
     };
 
     static RecordLayout LayoutOf(const LibPcapFileHeader& header, bool byteSwapped, TimeResolution resolution);
-    // Decodes the 16 bytes of a record header: byte order, length order, limit.
+    // Decodes the 16 bytes of a record header: byte order, length order, the length
+    // limit and the fraction's range.
     static RecordRead ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
                                        LibPcapRecordHeader& record);
 

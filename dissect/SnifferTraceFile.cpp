@@ -1,8 +1,8 @@
 #include "dissect/SnifferTraceFile.h"
 
-#include <cinttypes>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileBytes.h"
@@ -143,8 +143,17 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
     std::vector<uint64_t> index;
     index.reserve(512);
     IndexProgress progress(callback, context);
+    TraceFileDamage damage;
     uint64_t offset = kFirstRecord;
-    while (walk.Read(record, sizeof(record))) {
+    for (;;) {
+        if (!walk.Read(record, sizeof(record))) {
+            // Files end with their end record; one cut inside a record header lost it.
+            if (offset < fileSize) {
+                damage = Damaged(TraceFileDamageKind::CutShort, index.size() + 1, offset,
+                                 "header cut short by the end of the file");
+            }
+            break;
+        }
         const uint16_t type = GetLE16(record);
         const uint16_t length = GetLE16(record + 2);
         if (type == kTypeEnd) {
@@ -157,8 +166,8 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         }
         const uint64_t next = offset + kRecordHeaderSize + length;
         if (next > fileSize) {
-            VaeLogger::AddLineV("%s: record at offset %" PRIu64 ": %u bytes cut short by the end of the file",
-                                m_path.c_str(), offset, length);
+            const std::string text = std::to_string(length) + " bytes cut short by the end of the file";
+            damage = Damaged(TraceFileDamageKind::CutShort, index.size() + 1, offset, text.c_str());
             break;
         }
         walk.Skip(length);
@@ -170,7 +179,7 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
             break;
         }
     }
-    CommitIndex(index, [&] {
+    CommitIndex(index, damage, [&] {
         m_baseTime = baseTime;
         m_psPerTick = kPsPerTick[timeUnit];
         m_format.medium = kNetworks[network];
@@ -222,8 +231,9 @@ ResultCode SnifferTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
     return RESULT_OK;
 }
 
-bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices) {
-    TraceFileWriter writer("SnifferTraceFile::SaveAs");
+bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                          SaveReport* report) {
+    TraceFileWriter writer("SnifferTraceFile::SaveAs", report);
     if (!writer.Open(path, source)) {
         return false;
     }
@@ -231,18 +241,16 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
     uint64_t earliest = 0;
     if (!TraceFileWriter::EarliestTimestamp(source, indices, earliest)) {
         VaeLogger::AddLine("Get the first packet timestamp failed during SnifferTraceFile::SaveAs().");
-        return false;
+        return writer.Refuse(SaveRefusal::NothingReadable, "no packet can be read");
     }
     const time_t seconds = static_cast<time_t>(earliest / 1000000000);
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr || local.tm_year < 80 || local.tm_year > 80 + 127) {
-        writer.Log("the first packet's date cannot be written (1980 to 2107)");
-        return false;
+        return writer.Refuse(SaveRefusal::TimeOutOfRange, "the first packet's date cannot be written (1980 to 2107)");
     }
     const time_t midnight = LocalMidnight(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     if (midnight < 0 || static_cast<uint64_t>(midnight) * 1000000000 > earliest) {
-        writer.Log("no local midnight before the first packet");
-        return false;
+        return writer.Refuse(SaveRefusal::TimeOutOfRange, "no local midnight before the first packet");
     }
     const uint64_t base = static_cast<uint64_t>(midnight) * 1000000000;
 
@@ -270,16 +278,18 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
 
     constexpr uint32_t kFrameHeader = 14;
     constexpr uint32_t kMaxCaptured = UINT16_MAX - kFrameHeader;
-    bool spanTooLong = false;
     const bool written = writer.WritePackets(source, indices, [&](const FrameData& frame) {
-        // Record length and true size are 16-bit fields.
+        // Record length and true size are 16-bit fields: such a frame is left out
+        // and counted in the report.
         if (frame.capturedLength > kMaxCaptured || frame.wireLength > UINT16_MAX) {
             return TraceFileWriter::Record::LeftOut;
         }
         const unsigned __int128 ticks =
             static_cast<unsigned __int128>(frame.timestamp - base) * 1000 / kPsPerTick[kWriteTimeUnit];
         if (frame.timestamp < base || ticks >= kTickLimit) {
-            spanTooLong = true;
+            writer.Refuse(SaveRefusal::TimeOutOfRange,
+                          "the packets span more time than Sniffer ticks can count from the first packet's "
+                          "midnight");
             return TraceFileWriter::Record::Stop;
         }
         uint8_t out[kRecordHeaderSize + kFrameHeader] = {};
@@ -296,11 +306,6 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
                    ? TraceFileWriter::Record::Written
                    : TraceFileWriter::Record::Stop;
     });
-    if (spanTooLong) {
-        writer.Log(
-            "the packets span more time than Sniffer ticks can count from the first packet's midnight");
-        return false;
-    }
     uint8_t end[kRecordHeaderSize] = {};
     PutLE16(end, kTypeEnd);
     return written && writer.Write(end, sizeof(end)) && writer.Commit();

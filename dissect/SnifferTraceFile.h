@@ -24,7 +24,8 @@ public:
     // Writes version 4.0 with 0.838096 us ticks from local midnight of the earliest
     // packet's date. False (and no file) when nothing can be read or the packets
     // span more than the 40-bit tick count holds (about ten days).
-    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices);
+    static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                       SaveReport* report = nullptr);
 
 protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;

@@ -21,6 +21,42 @@ enum TraceFileType : uint32_t {
 // Reports progress in percent; returning false asks the caller to stop.
 using ProgressCallback = bool (*)(void* context, unsigned percent);
 
+// Why a save wrote no file.
+enum class SaveRefusal : uint32_t {
+    None = 0,
+    CannotCreate,     // no new file could be made beside the target (SaveReport::error)
+    SameFile,         // the target is the file the packets are read from
+    WriteFailed,      // a write, the sync or the rename failed (SaveReport::error)
+    NothingReadable,  // no packet could be read, so the file's base time is unknown
+    TimeOutOfRange,   // packet SaveReport::packet has a time the format cannot hold
+    TooLarge,         // the packets need more bytes than the format's offsets reach
+    EmptyPacket,      // packet SaveReport::packet holds no bytes, which the format cannot keep
+};
+
+// What one save did, for the user: why it wrote nothing, or what it left out of a
+// file it wrote. Filled by the writers (all fields are set by every save).
+struct SaveReport {
+    SaveRefusal refusal = SaveRefusal::None;
+    int error = 0;            // errno of CannotCreate and WriteFailed, else 0
+    uint32_t packet = 0;      // 1-based number, among the packets to save, of the one refused
+    uint32_t written = 0;     // packets in the saved file
+    uint32_t unreadable = 0;  // packets that could not be read from the source, left out
+    uint32_t tooLong = 0;     // packets longer than the format's length fields, left out
+};
+
+// Where an index walk stopped before the end of a file's records, and why: the
+// packets before the damaged record are indexed, nothing from it on.
+enum class TraceFileDamageKind : uint32_t {
+    None = 0,
+    CutShort,   // the file ends inside a record
+    BadLength,  // a record's length is impossible (beyond MAX_FRAME_BYTES)
+    BadRecord,  // a record's fields are out of range (a fraction of a second >= 1 s)
+};
+struct TraceFileDamage {
+    TraceFileDamageKind kind = TraceFileDamageKind::None;
+    uint64_t offset = 0;  // file offset of the damaged record
+};
+
 // An indexed, random-access store of captured frames: a disk trace file or the
 // live capture buffer. Packet i is entry i of the index.
 //

@@ -1,9 +1,12 @@
 #include "dissect/TraceFileFactory.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/ClearSightTraceFile.h"
@@ -43,15 +46,31 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
     if (path == nullptr) {
         return RESULT_FAILED;
     }
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return access(path, F_OK) != 0 ? RESULT_FILE_NOT_FOUND : RESULT_FAILED;
+    // Without blocking: opening a named pipe would wait for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) {
+            return RESULT_FILE_NOT_FOUND;
+        }
+        VaeLogger::AddLineV("Cannot open %s as a trace file: %s", path, strerror(error));
+        return error == EACCES || error == EPERM ? RESULT_ACCESS_DENIED
+               : error == EISDIR                 ? RESULT_IS_DIRECTORY
+                                                 : RESULT_FAILED;
     }
     // A directory or a pipe opens too, but cannot be sized, sought or indexed.
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        VaeLogger::AddLineV("Cannot open %s as a trace file: not a regular file", path);
-        fclose(file);
+    if (fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+        const bool directory = S_ISDIR(info.st_mode);
+        VaeLogger::AddLineV("Cannot open %s as a trace file: %s", path,
+                            directory ? "a directory" : "not a regular file");
+        close(fd);
+        return directory ? RESULT_IS_DIRECTORY : RESULT_NOT_REGULAR_FILE;
+    }
+    FILE* file = S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, 0) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        VaeLogger::AddLineV("Cannot open %s as a trace file: %s", path, strerror(errno));
+        close(fd);
         return RESULT_FAILED;
     }
     for (const TraceFormat& format : kFormats) {

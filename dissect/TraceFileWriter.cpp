@@ -30,6 +30,11 @@ int CreateTemp(const std::string& path, std::string& temp) {
 
 }  // namespace
 
+TraceFileWriter::TraceFileWriter(const char* who, SaveReport* report)
+    : m_who(who), m_report(report != nullptr ? *report : m_ownReport) {
+    m_report = SaveReport();
+}
+
 TraceFileWriter::~TraceFileWriter() {
     Discard();
 }
@@ -49,21 +54,46 @@ void TraceFileWriter::Log(const char* text) const {
     VaeLogger::AddLineV("%s: %s (%s)", m_who.c_str(), text, m_target.c_str());
 }
 
+bool TraceFileWriter::Refuse(SaveRefusal refusal, const char* text) {
+    if (m_report.refusal == SaveRefusal::None) {
+        m_report.refusal = refusal;
+        m_report.packet = m_current;
+    }
+    m_report.written = 0;
+    if (m_current != 0) {
+        VaeLogger::AddLineV("%s: packet %u: %s (%s)", m_who.c_str(), m_current, text, m_target.c_str());
+    } else {
+        Log(text);
+    }
+    return false;
+}
+
+void TraceFileWriter::Failed(SaveRefusal refusal) {
+    m_failed = true;
+    if (m_report.refusal == SaveRefusal::None) {
+        m_report.refusal = refusal;
+        m_report.error = errno;
+    }
+    m_report.written = 0;
+}
+
 bool TraceFileWriter::Open(const char* path, TraceFile* source) {
     m_target = path != nullptr ? path : "";
     const auto* disk = dynamic_cast<const DiskTraceFile*>(source);
     if (disk != nullptr && disk->IsSameFile(path)) {
         // Truncating the file being read would destroy the very packets to save.
-        Log("refused to save onto the file being read");
-        return false;
+        return Refuse(SaveRefusal::SameFile, "refused to save onto the file being read");
     }
+    errno = EINVAL;
     const int fd = path != nullptr && source != nullptr ? CreateTemp(m_target, m_temp) : -1;
     m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (m_file == nullptr) {
+        Failed(SaveRefusal::CannotCreate);
         if (fd >= 0) {
             close(fd);
         }
         VaeLogger::AddLineV("Open file failed in %s().", m_who.c_str());
+        Log(strerror(m_report.error));
         Discard();
         return false;
     }
@@ -71,8 +101,11 @@ bool TraceFileWriter::Open(const char* path, TraceFile* source) {
 }
 
 bool TraceFileWriter::Write(const void* bytes, size_t size) {
-    if (m_failed || fwrite(bytes, 1, size, m_file) != size) {
-        m_failed = true;
+    if (m_failed) {
+        return false;
+    }
+    if (fwrite(bytes, 1, size, m_file) != size) {
+        Failed(SaveRefusal::WriteFailed);
         return false;
     }
     m_written += size;
@@ -80,36 +113,44 @@ bool TraceFileWriter::Write(const void* bytes, size_t size) {
 }
 
 bool TraceFileWriter::WriteAt(uint64_t offset, const void* bytes, size_t size) {
-    if (m_failed || offset > m_written || size > m_written - offset ||
+    if (m_failed) {
+        return false;
+    }
+    if (offset > m_written || size > m_written - offset ||
         fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0 || fwrite(bytes, 1, size, m_file) != size ||
         fseeko(m_file, 0, SEEK_END) != 0) {
-        m_failed = true;
+        Failed(SaveRefusal::WriteFailed);
         return false;
     }
     return true;
 }
 
 bool TraceFileWriter::Commit() {
-    if (m_unreadable > 0) {
+    if (m_report.unreadable > 0) {
         VaeLogger::AddLineV("%s: %u packets could not be read and were left out (%s)", m_who.c_str(),
-                            m_unreadable, m_target.c_str());
+                            m_report.unreadable, m_target.c_str());
     }
-    if (m_leftOut > 0) {
+    if (m_report.tooLong > 0) {
         VaeLogger::AddLineV("%s: %u frames too long for the format were left out (%s)", m_who.c_str(),
-                            m_leftOut, m_target.c_str());
+                            m_report.tooLong, m_target.c_str());
     }
     struct stat written {};
+    errno = EIO;
     bool ok = !m_failed && fflush(m_file) == 0 && fsync(fileno(m_file)) == 0 &&
               fstat(fileno(m_file), &written) == 0 && static_cast<uint64_t>(written.st_size) == m_written;
     ok = fclose(m_file) == 0 && ok;
     m_file = nullptr;
     if (!ok) {
-        VaeLogger::AddLineV("%s: writing failed (%s): %s", m_who.c_str(), m_target.c_str(), strerror(errno));
+        Failed(SaveRefusal::WriteFailed);
+        VaeLogger::AddLineV("%s: writing failed (%s): %s", m_who.c_str(), m_target.c_str(),
+                            strerror(m_report.error));
         Discard();
         return false;
     }
     if (rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        VaeLogger::AddLineV("%s: cannot replace %s: %s", m_who.c_str(), m_target.c_str(), strerror(errno));
+        Failed(SaveRefusal::WriteFailed);
+        VaeLogger::AddLineV("%s: cannot replace %s: %s", m_who.c_str(), m_target.c_str(),
+                            strerror(m_report.error));
         Discard();
         return false;
     }
@@ -124,14 +165,16 @@ bool TraceFileWriter::WritePackets(TraceFile* source, const std::vector<unsigned
         FrameData frame;
         const uint32_t index = indices != nullptr ? (*indices)[i] : static_cast<uint32_t>(i);
         if (source->GetPacket(index, &m_buffer, &frame) != RESULT_OK) {
-            ++m_unreadable;
+            ++m_report.unreadable;
             continue;
         }
+        m_current = static_cast<uint32_t>(i + 1);
         const Record result = record(frame);
+        m_current = 0;
         if (result == Record::Stop) {
             return false;
         }
-        m_leftOut += result == Record::LeftOut ? 1 : 0;
+        ++(result == Record::LeftOut ? m_report.tooLong : m_report.written);
     }
     return !m_failed;
 }

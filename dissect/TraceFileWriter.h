@@ -12,11 +12,13 @@
 // The common frame of the SaveAs writers. Everything goes to a temporary file
 // beside the target; Commit checks every write, the size and the close and only
 // then renames it over the target. Anything else (a failure, an early return)
-// removes the temporary file and leaves an existing target untouched.
+// removes the temporary file and leaves an existing target untouched. What the
+// save did goes into the caller's SaveReport as it happens.
 class TraceFileWriter {
 public:
-    // who names the writer in log lines: "LibPcapTraceFile::SaveAs".
-    explicit TraceFileWriter(const char* who) : m_who(who) {}
+    // who names the writer in log lines: "LibPcapTraceFile::SaveAs". report (may be
+    // null) is reset here and filled by the save.
+    TraceFileWriter(const char* who, SaveReport* report);
     ~TraceFileWriter();
     TraceFileWriter(const TraceFileWriter&) = delete;
     TraceFileWriter& operator=(const TraceFileWriter&) = delete;
@@ -33,7 +35,8 @@ public:
     // Reads every packet to save (entry i of indices, or packet i when indices is
     // null) and hands it to record, bytes included. A packet that cannot be read,
     // or that record leaves out (too long for the format), is counted and logged
-    // by Commit. Stop ends the loop (a failed write); the result is then false.
+    // by Commit. Stop ends the loop (a failed write, a refusal); the result is then
+    // false.
     enum class Record { Written, LeftOut, Stop };
     using RecordWriter = std::function<Record(const FrameData&)>;
     bool WritePackets(TraceFile* source, const std::vector<unsigned>* indices, const RecordWriter& record);
@@ -45,9 +48,14 @@ public:
 
     // Logs "<who>: <text> (<target>)".
     void Log(const char* text) const;
+    // Ends the save without a file: keeps refusal in the report (with the number of
+    // the packet WritePackets is handling, if any) and logs text. Always false.
+    bool Refuse(SaveRefusal refusal, const char* text);
 
 private:
     void Discard();
+    // A failed write, sync or rename: the first reason stays.
+    void Failed(SaveRefusal refusal);
 
     std::string m_who;
     std::string m_target;
@@ -55,7 +63,8 @@ private:
     FILE* m_file = nullptr;
     bool m_failed = false;
     uint64_t m_written = 0;  // size of the file so far
-    uint32_t m_unreadable = 0;
-    uint32_t m_leftOut = 0;
+    SaveReport m_ownReport;
+    SaveReport& m_report;
+    uint32_t m_current = 0;  // 1-based number of the packet being written, 0 outside
     DataBuffer m_buffer;
 };

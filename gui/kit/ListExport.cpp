@@ -1,8 +1,5 @@
 #include "gui/kit/ListExport.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -18,6 +15,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"
+#include "gui/kit/OutputFile.h"
 #include "probecore/include/IGeneralConfig.h"
 
 void InsertStandardMenuItems(wxMenu* menu, int flags) {
@@ -82,72 +80,9 @@ wxString CsvLine(const std::vector<wxString>& cells) {
     return line;
 }
 
-namespace {
-
-// A new file beside the target; renamed over it by Commit only when every write
-// and the sync succeeded, removed otherwise.
-class CsvOutputFile {
-public:
-    explicit CsvOutputFile(const wxString& target) : m_target(target.utf8_string()) {
-        std::string pattern = m_target + ".XXXXXX";
-        m_fd = mkstemp(pattern.data());
-        if (m_fd >= 0) {
-            m_temp = pattern;
-            // mkstemp makes 0600; an export gets the mode any new file gets.
-            const mode_t mask = umask(0);
-            umask(mask);
-            fchmod(m_fd, 0666 & ~mask);
-        }
-    }
-    ~CsvOutputFile() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-        if (!m_temp.empty()) {
-            unlink(m_temp.c_str());
-        }
-    }
-    CsvOutputFile(const CsvOutputFile&) = delete;
-    CsvOutputFile& operator=(const CsvOutputFile&) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    bool Write(const wxString& text) {
-        const wxScopedCharBuffer bytes = text.utf8_str();
-        size_t done = 0;
-        while (done < bytes.length()) {
-            const ssize_t n = write(m_fd, bytes.data() + done, bytes.length() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    bool Commit() {
-        const bool synced = fsync(m_fd) == 0;
-        const bool closed = close(m_fd) == 0;
-        m_fd = -1;
-        if (!synced || !closed || rename(m_temp.c_str(), m_target.c_str()) != 0) {
-            return false;
-        }
-        m_temp.clear();
-        return true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_temp;
-    int m_fd = -1;
-};
-
-}  // namespace
-
 bool WriteCsvFile(const wxString& path, const std::vector<wxString>& header, size_t rowCount,
                   const std::function<std::vector<wxString>(size_t)>& row) {
-    CsvOutputFile file(path);
+    OutputFile file(path);
     if (!file.IsOpen()) {
         VaeLogger::AddLineV("CSV export: cannot create a file beside %s: %s",
                             static_cast<const char*>(path.utf8_str()), strerror(errno));

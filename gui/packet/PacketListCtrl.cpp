@@ -5,6 +5,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/StoredColour.h"
 #include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "probecore/include/IConfigManager.h"
@@ -16,11 +17,6 @@ namespace {
 IDissectConfig* DissectConfig() {
     IConfigManager* manager = GetConfigManager();
     return manager != nullptr ? manager->GetDissectConfig() : nullptr;
-}
-
-// 0x00RRGGBB.
-wxColour FromRgb(uint32_t rgb) {
-    return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 wxMenuItem* MenuItem(wxMenu* menu, int id, const wxString& label, const char* bitmap) {
@@ -58,7 +54,7 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
         std::vector<ProtocolColor> colours;
         config->GetProtocolColors(colours);
         for (const ProtocolColor& colour : colours) {
-            m_colours[colour.protocol] = {FromRgb(colour.foreColor), FromRgb(colour.backColor)};
+            m_colours[colour.protocol] = {ColourFromRGB(colour.foreColor), ColourFromRGB(colour.backColor)};
         }
     }
     BuildMenu();

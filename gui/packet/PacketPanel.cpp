@@ -28,6 +28,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/SaveReportText.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/FilterApplyJob.h"
 #include "gui/packet/FlowFltApplyJob.h"
@@ -561,10 +562,16 @@ void PacketPanel::SaveSelected(const wxString& path, int32_t type) {
     for (long row : m_list->GetSelectedRows()) {
         indices.push_back(m_engine->FilteredIdxToRealIdx(int32_t(row)));
     }
-    if (!m_engine->SaveAs(path.utf8_str().data(), static_cast<TraceFileType>(type), &indices)) {
+    SaveReport report;
+    if (!m_engine->SaveAs(path.utf8_str().data(), static_cast<TraceFileType>(type), &indices, &report)) {
         VaeLogger::AddLineV("Save selected packets failed, file name=%s, fileType = %d", path.utf8_str().data(),
                             type);
-        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+        wxMessageBox(SaveFailureText(report), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+        return;
+    }
+    const wxString omitted = SaveOmissionText(report);
+    if (!omitted.empty()) {
+        wxMessageBox(omitted, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, nullptr);
     }
 }
 

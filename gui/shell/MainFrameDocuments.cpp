@@ -3,7 +3,6 @@
 // closing pages, Save As and Save Counters.
 
 #include <wx/aui/auibook.h>
-#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -13,7 +12,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "gui/base/TracePageContext.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/OutputFile.h"
+#include "gui/kit/SaveReportText.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/LoadFileJob.h"
 #include "gui/shell/MainFrame.h"
@@ -68,6 +71,31 @@ IDissectEngine* DissectEngineOf(ICaptureObj* object) {
 
 IDissectEngine* DissectEngineOf(ITraceFileObj* object) {
     return object->GetDissectEngine();
+}
+
+// Where a loaded trace file is damaged, for the user; empty for a whole file.
+wxString LoadDamageText(const TraceFileDamage& damage, const wxString& path, uint32_t opened) {
+    const wxString quoted = "\"" + path + "\"";
+    const unsigned long long offset = damage.offset;
+    wxString what;
+    switch (damage.kind) {
+        case TraceFileDamageKind::CutShort:
+            what = wxString::Format(_("The file %s is cut short: it ends inside the packet record at byte %llu."),
+                                    quoted, offset);
+            break;
+        case TraceFileDamageKind::BadLength:
+            what = wxString::Format(_("The file %s is damaged: the packet record at byte %llu has an impossible "
+                                      "length."),
+                                    quoted, offset);
+            break;
+        case TraceFileDamageKind::BadRecord:
+            what = wxString::Format(_("The file %s is damaged: the packet record at byte %llu is not valid."), quoted,
+                                    offset);
+            break;
+        case TraceFileDamageKind::None:
+            return wxString();
+    }
+    return what + "\n\n" + wxString::Format(_("The %u packets before it were opened; nothing after it."), opened);
 }
 
 }  // namespace
@@ -159,6 +187,13 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
         if (PageContext* page = m_root->FindPage(path)) {
             page->StartTimer(RefreshPeriodMs());
         }
+        // A damaged file opens with what came before the damage; the user is told.
+        IDissectEngine* packets = object->GetDissectEngine();
+        const wxString damage =
+            LoadDamageText(object->GetLoadDamage(), path, packets != nullptr ? packets->GetPacketCount() : 0);
+        if (!damage.empty()) {
+            wxMessageBox(damage, "Tarvine", wxOK | wxCENTRE | wxICON_WARNING, this);
+        }
         return;
     }
     // Without its analysis the page must not go on using the object: the page and
@@ -177,14 +212,23 @@ void MainFrame::ShowOpenError(int code, const wxString& path) {
     const wxString quoted = "\"" + path + "\"";
     wxString text;
     switch (static_cast<uint32_t>(code)) {
-        case 0x80010001u:
+        case RESULT_FILE_NOT_FOUND:
             text = _("The file ") + quoted + _(" doesn't exist.");
             break;
-        case 0x80010002u:
+        case RESULT_FILE_CORRUPT:
             text = _("The file ") + quoted + _(" corrupts.");
             break;
-        case 0x80010003u:
+        case RESULT_UNKNOWN_FORMAT:
             text = _("The file ") + quoted + _(" is not a recognized file type.");
+            break;
+        case RESULT_ACCESS_DENIED:
+            text = _("The file ") + quoted + _(" cannot be opened: permission denied.");
+            break;
+        case RESULT_IS_DIRECTORY:
+            text = quoted + _(" is a directory, not a trace file.");
+            break;
+        case RESULT_NOT_REGULAR_FILE:
+            text = quoted + _(" is not a regular file (a pipe, socket or device), not a trace file.");
             break;
         default:
             text = _("An unknown error occurred while opening the file ") + quoted + ".";
@@ -420,11 +464,16 @@ bool MainFrame::SaveToFile(const wxString& defaultName, T* object) {
     SaveFileJob<T> job(path, object, fileType, filteredOnly);
     RunWithBusyDialog(&job, _("Please wait, saving..."));
     if (job.GetResult()) {
+        // Frames the format cannot hold are left out of the file: the user is told.
+        const wxString omitted = SaveOmissionText(job.GetReport());
+        if (!omitted.empty()) {
+            wxMessageBox(omitted, "Tarvine", wxOK | wxCENTRE | wxICON_WARNING, this);
+        }
         return true;
     }
     VaeLogger::AddLineV("Save capture buffer/trace file failed, file name=%s, fileType = %d", ToKey(path).c_str(),
                         fileType);
-    wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+    wxMessageBox(SaveFailureText(job.GetReport()), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
     return false;
 }
 
@@ -447,15 +496,14 @@ void MainFrame::OnSaveCounters(wxCommandEvent&) {
     if (general != nullptr) {
         general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
     }
-    wxFile file;
-    bool created = false;
-    {
-        wxLogNull quiet;  // the failure is told below, once
-        created = file.Create(dialog.GetPath(), true);
-    }
-    if (!created) {
+    // Through a file beside the target: a failure leaves an existing file whole.
+    OutputFile file(dialog.GetPath());
+    if (!file.IsOpen()) {
+        const int error = errno;
         VaeLogger::AddLine("Create dump file failed!");
-        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        VaeLogger::AddLineV("%s: %s", ToKey(dialog.GetPath()).c_str(), strerror(error));
+        wxMessageBox(wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error), "Tarvine",
+                     wxOK | wxCENTRE | wxICON_ERROR, this);
         return;
     }
     IVaEngine* engine = page->GetEngine();
@@ -467,13 +515,15 @@ void MainFrame::OnSaveCounters(wxCommandEvent&) {
         for (const auto& [id, name] : statistics) {
             const wxString line = wxString(registry->GetStatisticFullName(static_cast<StatisticId>(id))) + " = " +
                                   wxString::Format("%g", engine->GetStatistic(id)) + "\r\n";
-            const wxScopedCharBuffer bytes = line.utf8_str();
-            written = written && file.Write(bytes.data(), bytes.length()) == bytes.length();
+            written = written && file.Write(line);
         }
     }
-    written = file.Close() && written;
+    written = written && file.Commit();
     if (!written) {
+        const int error = errno;
         VaeLogger::AddLine("Write dump file failed!");
-        wxMessageBox(_("Save to file failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        VaeLogger::AddLineV("%s: %s", ToKey(dialog.GetPath()).c_str(), strerror(error));
+        wxMessageBox(wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error), "Tarvine",
+                     wxOK | wxCENTRE | wxICON_ERROR, this);
     }
 }

@@ -18,10 +18,13 @@ public:
         : m_path(path), m_object(object), m_fileType(fileType), m_filteredOnly(filteredOnly) {}
 
     void Run() override {
-        m_result = m_object->SaveAs(m_path.utf8_str(), static_cast<TraceFileType>(m_fileType), m_filteredOnly);
+        m_result = m_object->SaveAs(m_path.utf8_str(), static_cast<TraceFileType>(m_fileType), m_filteredOnly,
+                                    &m_report);
     }
 
     bool GetResult() const { return m_result; }
+    // Why the save failed, or what the saved file left out.
+    const SaveReport& GetReport() const { return m_report; }
 
 private:
     wxString m_path;
@@ -29,4 +32,5 @@ private:
     int m_fileType;
     bool m_filteredOnly;
     bool m_result = false;
+    SaveReport m_report;
 };

@@ -1,6 +1,8 @@
 #include "probecore/config/ConfigArchive.h"
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -61,6 +63,38 @@ void ConfigInputArchive::AddClass(int number,
 void ConfigArchive::LogReadFailure(const std::string& path, const char* what) {
     VaeLogger::AddLine("Failed to read config file:");
     VaeLogger::AddLineV("file=%s, err:%s", path.c_str(), what);
+}
+
+void ConfigArchive::OpenFailed(const std::string& path, int error) {
+    if (error == ENOENT) {
+        return;
+    }
+    LogOpenFailure(path, error != 0 ? std::strerror(error) : "cannot be opened");
+    ConfigOutputFile::KeepUnread(path);
+}
+
+void ConfigArchive::Damaged(const std::string& path, std::wistream& stream, const std::exception& failure) {
+    // The library's "input stream error" (a tag it cannot parse, a value that is not
+    // of its type, the end of the file) appends whatever errno holds, which was not
+    // set by this read.
+    std::string what = failure.what();
+    const auto* archiveFailure = dynamic_cast<const boost::archive::archive_exception*>(&failure);
+    if (archiveFailure != nullptr && archiveFailure->code == boost::archive::archive_exception::input_stream_error) {
+        what = "XML that cannot be parsed, or a value not of its element's type";
+    }
+    stream.clear();
+    const std::streamoff position = stream.tellg();
+    if (position >= 0) {
+        std::ifstream bytes(path, std::ios::binary);
+        unsigned line = 1;
+        char c = 0;
+        for (std::streamoff i = 0; i < position && bytes.get(c); ++i) {
+            line += c == '\n' ? 1 : 0;
+        }
+        what += ", at line " + std::to_string(line);
+    }
+    LogReadFailure(path, what.c_str());
+    ConfigOutputFile::KeepUnread(path);
 }
 
 void ConfigArchive::LogWriteFailure(const std::string& path, const char* what) {

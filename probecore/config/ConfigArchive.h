@@ -12,6 +12,8 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/wrapper.hpp>
+#include <cerrno>
+#include <exception>
 #include <fstream>
 #include <list>
 #include <map>
@@ -127,13 +129,17 @@ private:
 class PROBECORE_API ConfigArchive {
 public:
     // Reads object from the file at path under the root name "*this"; the root's own
-    // name is not compared, every element below it is. False when the file cannot be
-    // opened (not logged) or the archive fails (logged). object may then be half
-    // read, so callers read into a copy and take it only on success.
+    // name is not compared, every element below it is. False when the file is
+    // missing (not logged), cannot be opened (logged with the reason) or the archive
+    // fails (logged with the damage and where it is). object may then be half read,
+    // so callers read into a copy and take it only on success. A file that exists
+    // but was not read is kept from being written over (ConfigOutputFile::KeepUnread).
     template <class T>
     static bool Read(const std::string& path, T& object) {
+        errno = 0;
         std::wifstream stream(path);
         if (!stream.is_open()) {
+            OpenFailed(path, errno);
             return false;
         }
         try {
@@ -141,9 +147,10 @@ public:
             archive >> boost::serialization::make_nvp("*this", object);
             archive.ReadEnd();
         } catch (const std::exception& e) {
-            LogReadFailure(path, e.what());
+            Damaged(path, stream, e);
             return false;
         }
+        ConfigOutputFile::ForgetUnread(path);
         return true;
     }
 
@@ -184,6 +191,13 @@ public:
     }
 
     static void LogReadFailure(const std::string& path, const char* what);
+    // A file that could not be opened: logged unless it does not exist (error is the
+    // open's errno), and kept from being written over.
+    static void OpenFailed(const std::string& path, int error);
+    // A file whose archive failed: logs what is damaged and at which line (the
+    // archive's own text for some failures ends in an unrelated system error, which
+    // is left out), and keeps the file from being written over.
+    static void Damaged(const std::string& path, std::wistream& stream, const std::exception& failure);
     static void LogWriteFailure(const std::string& path, const char* what);
     static void LogOpenFailure(const std::string& path, const std::string& why);
     static void LogClamped(const std::string& path, const char* name, long long value, long long clamped);

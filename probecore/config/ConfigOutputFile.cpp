@@ -1,6 +1,7 @@
 #include "probecore/config/ConfigOutputFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,10 +10,30 @@
 #include <cstdio>
 #include <cstring>
 #include <locale>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "basekit/VaeLogger.h"
 
 namespace {
 
 std::atomic<unsigned> g_tempSerial{0};
+
+// Files that exist but were not read, by device and inode.
+std::mutex g_unreadLock;
+std::set<std::pair<dev_t, ino_t>> g_unread;  // guarded by g_unreadLock
+// Backups tried before a save gives up: "<name>.bak", "<name>.bak2" ...
+constexpr int kMaxBackups = 100;
+
+bool FileKey(const std::string& path, std::pair<dev_t, ino_t>& key) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    key = {info.st_dev, info.st_ino};
+    return true;
+}
 
 int CreateTemp(const std::string& path, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -26,6 +47,52 @@ int CreateTemp(const std::string& path, std::string& temp) {
 }
 
 }  // namespace
+
+void ConfigOutputFile::KeepUnread(const std::string& path) {
+    std::pair<dev_t, ino_t> key;
+    if (FileKey(path, key)) {
+        std::lock_guard<std::mutex> lock(g_unreadLock);
+        g_unread.insert(key);
+    }
+}
+
+void ConfigOutputFile::ForgetUnread(const std::string& path) {
+    std::pair<dev_t, ino_t> key;
+    if (FileKey(path, key)) {
+        std::lock_guard<std::mutex> lock(g_unreadLock);
+        g_unread.erase(key);
+    }
+}
+
+bool ConfigOutputFile::MoveAsideIfUnread() {
+    std::pair<dev_t, ino_t> key;
+    std::lock_guard<std::mutex> lock(g_unreadLock);
+    if (!FileKey(m_target, key) || g_unread.count(key) == 0) {
+        return true;
+    }
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        const std::string backup = m_target + ".bak" + (n > 1 ? std::to_string(n) : std::string());
+        // Never over an older backup: that one is the user's too. (A file system
+        // without the flag is asked whether the name is free first.)
+        bool moved = renameat2(AT_FDCWD, m_target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno == EINVAL) {
+            errno = EEXIST;
+            moved = access(backup.c_str(), F_OK) != 0 && rename(m_target.c_str(), backup.c_str()) == 0;
+        }
+        if (moved) {
+            g_unread.erase(key);
+            VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", m_target.c_str(),
+                                backup.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            m_error = std::string("cannot keep the unread file aside: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    m_error = "cannot keep the unread file aside: every backup name is taken";
+    return false;
+}
 
 ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {
     const int fd = CreateTemp(path, m_temp);
@@ -73,6 +140,10 @@ bool ConfigOutputFile::Commit() {
     }
     if (!ok) {
         m_error = errno != 0 ? std::strerror(errno) : "write failed";
+        Discard();
+        return false;
+    }
+    if (!MoveAsideIfUnread()) {
         Discard();
         return false;
     }

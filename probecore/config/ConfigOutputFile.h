@@ -9,8 +9,19 @@
 // the target (mode 0600, as the files may hold a password); Commit checks every
 // write, syncs and renames it over the target. Without a successful Commit the
 // temporary file is removed and the target stays as it was.
+//
+// A target that exists but could not be read (KeepUnread) may hold what the user
+// set: Commit first moves it aside to a backup beside it ("<name>.bak", or
+// "<name>.bak2" and on when that is taken) and logs where it went.
 class ConfigOutputFile {
 public:
+    // path exists but could not be read, or not whole: keep it from being replaced.
+    // Known by the file itself (device and inode), under any spelling of its path.
+    // Any thread.
+    static void KeepUnread(const std::string& path);
+    // path was read after all: it may be replaced like any other file.
+    static void ForgetUnread(const std::string& path);
+
     explicit ConfigOutputFile(const std::string& path);
     ~ConfigOutputFile();
     ConfigOutputFile(const ConfigOutputFile&) = delete;
@@ -26,6 +37,8 @@ public:
 
 private:
     void Discard();
+    // Moves an unread target aside; false (m_error set) when it cannot be.
+    bool MoveAsideIfUnread();
 
     std::string m_target;
     std::string m_temp;

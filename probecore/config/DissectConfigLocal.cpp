@@ -32,6 +32,7 @@ struct DefaultColour {
     uint32_t backColor;
 };
 
+// Text and row colours, 0x00RRGGBB.
 constexpr DefaultColour kDefaultColours[] = {
     {"UDP", 0x008000, 0xE0E0E0},  {"Ethernet", 0x800000, 0xFFFFFF}, {"IP", 0x0000A0, 0xE0E0E0},
     {"TCP", 0x800000, 0xCDFF9B},  {"ICMP", 0x008000, 0xFFB0FF},     {"DNS", 0x000080, 0xFFF9C1},

@@ -1,5 +1,6 @@
 #include "probecore/include/IConfigManager.h"
 
+#include <unistd.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -8,6 +9,8 @@
 #include <wx/wfstream.h>
 
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/AppFolders.h"
@@ -50,6 +53,13 @@ int IConfigManager::GetLanguage(const wxString& folder) const {
     const std::string path = LanguagePath(folder);
     wxFileInputStream stream(wxString::FromUTF8(path));
     if (!stream.IsOk()) {
+        // A missing file is the first start; any other failure is logged, and the
+        // file is kept when the language is next written.
+        const int error = errno;
+        if (access(path.c_str(), F_OK) == 0) {
+            VaeLogger::AddLineV("Failed to open %s: %s", path.c_str(), std::strerror(error));
+            ConfigOutputFile::KeepUnread(path);
+        }
         return kUnknownLanguage;
     }
     wxFileConfig config(stream, wxConvAuto());

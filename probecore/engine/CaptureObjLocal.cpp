@@ -87,13 +87,13 @@ bool CaptureObjLocal::HasUnsavedData() {
     return m_unsaved.load() && m_buffer.GetBytesInUse() > 0;
 }
 
-bool CaptureObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly) {
+bool CaptureObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report) {
     if (m_frontEnd == nullptr) {
         return false;
     }
     const bool filtered = filteredOnly && m_frontEnd->IsFiltered();
     const std::vector<unsigned>* list = filtered ? &m_frontEnd->GetFilteredList() : nullptr;
-    if (!m_frontEnd->SaveAs(path, type, list)) {
+    if (!m_frontEnd->SaveAs(path, type, list, report)) {
         return false;
     }
     // Saving only the shown packets leaves the capture unsaved.
@@ -307,7 +307,7 @@ void CaptureObjLocal::WriterLoop() {
 
         const std::wstring name = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
         const std::string path = wxString(name).utf8_string();
-        const bool saved = save != nullptr && save(path.c_str(), source, nullptr);
+        const bool saved = save != nullptr && save(path.c_str(), source, nullptr, nullptr);
         if (!saved) {
             VaeLogger::AddLineV("Auto save failed, file name: %s", path.c_str());
         }

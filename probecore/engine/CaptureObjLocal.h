@@ -47,7 +47,7 @@ public:
     bool IsStopped() override { return m_state.load(std::memory_order_acquire) == STOPPED; }
     bool HasUnsavedData() override;
     void ClearUnsavedData() override { m_unsaved.store(false); }
-    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) override;
+    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) override;
     CaptureStatistics& GetStatistics(CaptureStatistics& out) override;
     IDissectEngine* GetDissectEngine() override { return m_frontEnd.get(); }
     IVaEngine* GetVaEngine() override { return nullptr; }

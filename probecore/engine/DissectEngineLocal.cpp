@@ -264,10 +264,11 @@ void DissectEngineLocal::SetMarked(uint32_t shown) {
     }
 }
 
-bool DissectEngineLocal::SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices) {
+bool DissectEngineLocal::SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices,
+                                SaveReport* report) {
     const SaveAsHandle handle = TraceFileFactory::GetSaveAsHandle(type);
     if (handle == nullptr) {
         return false;
     }
-    return handle(path, m_traceFile, indices);
+    return handle(path, m_traceFile, indices, report);
 }

@@ -45,7 +45,8 @@ public:
     int32_t FindPacket(const std::string& pattern, bool ignoreCase, uint32_t scope, uint32_t start,
                        ProgressCallback callback, void* context) override;
     void SetMarked(uint32_t shown) override;
-    bool SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices) override;
+    bool SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices,
+                SaveReport* report = nullptr) override;
 
     TraceFile* GetTraceFile() const { return m_traceFile; }
 

@@ -38,6 +38,7 @@ uint32_t TraceFileObjLocal::Load(const std::string& path, ProgressCallback callb
         result = file->BuildIndex(callback, context);
     }
     SetLastError(result);
+    SetLoadDamage(result == RESULT_OK ? file->GetDamage() : TraceFileDamage());
     if (result != RESULT_OK) {
         return result;
     }
@@ -50,12 +51,12 @@ uint32_t TraceFileObjLocal::Load(const std::string& path, ProgressCallback callb
 
 void TraceFileObjLocal::Close() {}
 
-bool TraceFileObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly) {
+bool TraceFileObjLocal::SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report) {
     if (!m_dissect) {
         return false;
     }
     const bool filtered = filteredOnly && m_dissect->IsFiltered();
-    return m_dissect->SaveAs(path, type, filtered ? &m_dissect->GetFilteredList() : nullptr);
+    return m_dissect->SaveAs(path, type, filtered ? &m_dissect->GetFilteredList() : nullptr, report);
 }
 
 IDissectEngine* TraceFileObjLocal::GetDissectEngine() {

@@ -37,7 +37,7 @@ public:
     uint32_t Load(const std::string& path, ProgressCallback callback, void* context) override;
     void Close() override;
     // Every packet, or only the shown ones when filteredOnly and a filter is in force.
-    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) override;
+    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) override;
     IDissectEngine* GetDissectEngine() override;
     // RESULT_OK when every packet went through; RESULT_CANCELLED when the callback
     // stopped the run (the packets so far stay analysed); 0 for a medium other than

@@ -18,12 +18,15 @@ public:
     virtual ~ConfigBase();
 
     // Reads the component from the file at path (8-bit, UTF-8). False when the file
-    // cannot be opened (not logged) or read (logged); the component is then exactly
+    // is missing (not logged), cannot be opened (logged with the reason) or is
+    // damaged (logged with the damage and its line); the component is then exactly
     // as it was before the call.
     virtual bool Load(const std::string& path) = 0;
     // Writes the component to path: a temporary file beside it (mode 0600) is
     // checked and then renamed over it. False, logged, when that fails: the old file
-    // is untouched and the changed flag stays set.
+    // is untouched and the changed flag stays set. A file at path that exists but
+    // could not be loaded is first moved aside to "<path>.bak" (or .bak2 ...), and
+    // the log says so.
     virtual bool Save(const std::string& path) = 0;
 
     // The translated text of the last refused edit; empty until an edit is refused.

@@ -31,7 +31,7 @@ public:
 
     std::wstring GetName() const { return m_name; }
     std::wstring GetComment() const { return m_comment; }
-    // As the user interface stores it.
+    // 0x00RRGGBB (red in bits 16 to 23, green 8 to 15, blue 0 to 7).
     uint32_t GetColour() const { return m_colour; }
     std::vector<RuleData*>& GetRuleDatas() { return m_rules; }
     const std::vector<RuleData*>& GetRuleDatas() const { return m_rules; }

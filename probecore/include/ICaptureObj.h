@@ -35,7 +35,8 @@ public:
     virtual bool IsStopped() = 0;
     virtual bool HasUnsavedData() = 0;
     virtual void ClearUnsavedData() = 0;
-    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) = 0;
+    // report (may be null): see IDissectEngine::SaveAs.
+    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) = 0;
     virtual CaptureStatistics& GetStatistics(CaptureStatistics& out) = 0;
     // The capture buffer's packet source; null before the first start.
     virtual IDissectEngine* GetDissectEngine() = 0;

@@ -58,7 +58,8 @@ public:
 
     // Loads every component from its file in the configuration folder, or from its
     // default file when the user has no file yet. Never fails: a component that
-    // cannot read its file logs why and keeps what it had.
+    // cannot read its file logs why and keeps what it had; that file is kept (moved
+    // to a backup beside it) when the component is next saved.
     virtual void LoadAll() = 0;
     // Writes every component whose changed flag is set; failures are logged by the
     // component, which stays marked and is written again next time.

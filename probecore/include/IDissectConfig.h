@@ -15,7 +15,8 @@ struct PktListColumn {
     bool operator==(const PktListColumn&) const = default;
 };
 
-// The row colours of one protocol; colours with red in the low byte.
+// The row colours of one protocol; colours 0x00RRGGBB (red in bits 16 to 23, green
+// 8 to 15, blue 0 to 7).
 struct ProtocolColor {
     std::string protocol;  // a name of DissectEngine::GetSupportedProtocols
     uint32_t foreColor = 0;

@@ -51,6 +51,8 @@ public:
     virtual int32_t FindPacket(const std::string& pattern, bool ignoreCase, uint32_t scope, uint32_t start,
                                ProgressCallback callback, void* context) = 0;
     virtual void SetMarked(uint32_t shown) = 0;
-    // Writes the given real indices (null: every packet) as a file of type.
-    virtual bool SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices) = 0;
+    // Writes the given real indices (null: every packet) as a file of type. report
+    // (may be null) says why nothing was saved, or what the saved file left out.
+    virtual bool SaveAs(const char* path, TraceFileType type, const std::vector<unsigned>* indices,
+                        SaveReport* report = nullptr) = 0;
 };

@@ -14,8 +14,8 @@
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/ProbeCoreExport.h"
 
-// Colours in these records are packed as wxColour(unsigned long) takes them: red in
-// the low byte, then green, then blue. Every record starts with its defaults.
+// Every record starts with its defaults. Colours are unsigned 32-bit numbers in the
+// layout each record names (the GUI kit's StoredColour converts each layout).
 
 // The main window's state.
 struct WindowsState {
@@ -35,6 +35,7 @@ struct MatrixConfig {
     int32_t showCondition = 0;  // the node statistic, 0 or 1
     bool showTrack = false;
     bool tightMode = true;
+    // Colours 0x00BBGGRR: red in the low byte, then green, then blue.
     uint32_t trackColor = 0x0000FF;
     uint32_t backgroundColor = 0x333333;
     uint32_t activeLineColor = 0x00FF00;
@@ -51,6 +52,7 @@ struct MatrixConfig {
 struct PlotConfig {
     bool showLegend = true;
     bool showFullName = false;
+    // Colours 0x00RRGGBB: red in bits 16 to 23, green 8 to 15, blue 0 to 7.
     uint32_t titleColor = 0x000000;
     uint32_t backgroundColor = 0xFFFFFF;
     uint32_t textColor = 0x000000;

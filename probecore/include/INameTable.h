@@ -18,7 +18,7 @@ enum EntryNameType {
 struct EntryName {
     std::wstring entry;  // the address text, exactly as shown and typed: the key
     std::wstring name;
-    uint32_t color = 0;  // text colour of the entry's rows, 0x00RRGGBB
+    uint32_t color = 0;  // text colour of the entry's rows, 0x00RRGGBB (red in bits 16 to 23)
 };
 
 // Results of the editing operations (besides RESULT_OK).

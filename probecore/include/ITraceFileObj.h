@@ -21,7 +21,8 @@ public:
     // end and the engine. The result (1 = success, else a ResultCode) is kept.
     virtual uint32_t Load(const std::string& path, ProgressCallback callback, void* context) = 0;
     virtual void Close() = 0;
-    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly) = 0;
+    // report (may be null): see IDissectEngine::SaveAs.
+    virtual bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) = 0;
     // Null until Load succeeded.
     virtual IDissectEngine* GetDissectEngine() = 0;
     // Runs every packet through the engine; 1 on success.
@@ -33,7 +34,12 @@ public:
 
     uint32_t GetLastError() const { return m_lastError; }
     void SetLastError(uint32_t result) { m_lastError = result; }
+    // Where the loaded file is damaged (cut short, a record of impossible length):
+    // it opened with the packets before that point. Kind None for a whole file.
+    const TraceFileDamage& GetLoadDamage() const { return m_loadDamage; }
+    void SetLoadDamage(const TraceFileDamage& damage) { m_loadDamage = damage; }
 
 private:
     uint32_t m_lastError = 0;
+    TraceFileDamage m_loadDamage;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TraceFileTestSupport.h"
+#include "tests/FileAccessSupport.h"
 #include "dissect/ClearSightTraceFile.h"
 #include "dissect/LibPcapTraceFile.h"
 #include "dissect/SnifferTraceFile.h"
@@ -31,12 +32,18 @@ struct FileCase {
     int packets;        // indexed packets, when indexed
     int corruptPacket;  // GetPacket of this one gives RESULT_FILE_CORRUPT (-1: all read)
     const char* log;    // part of the line logged, "" for none
+    // Where the index walk found the file damaged, when it did (GetDamage).
+    TraceFileDamageKind damage = TraceFileDamageKind::None;
+    uint64_t damageAt = 0;
 };
 
 constexpr ResultCode OK = RESULT_OK;
 constexpr ResultCode UNKNOWN = RESULT_UNKNOWN_FORMAT;
 constexpr ResultCode CORRUPT = RESULT_FILE_CORRUPT;
 constexpr ResultCode FAILED = RESULT_FAILED;
+constexpr TraceFileDamageKind CUT = TraceFileDamageKind::CutShort;
+constexpr TraceFileDamageKind LENGTH = TraceFileDamageKind::BadLength;
+constexpr TraceFileDamageKind RECORD = TraceFileDamageKind::BadRecord;
 
 const FileCase kFileCases[] = {
     {"empty-file.bin", UNKNOWN, 0, 0, -1, ""},
@@ -48,11 +55,17 @@ const FileCase kFileCases[] = {
     {"pcap-modified-magic-swapped.pcap", UNKNOWN, 0, 0, -1,
      "pcap-modified-magic-swapped.pcap: modified libpcap files are not read"},
     {"pcap-last-record-truncated.pcap", OK, OK, 2, -1,
-     "record 3 at offset 140: 96 bytes cut short by the end"},
+     "record 3 at offset 140: 96 bytes cut short by the end", CUT, 140},
     {"pcap-record-header-truncated.pcap", OK, OK, 2, -1,
-     "record 3 at offset 140: header cut short by the end"},
+     "record 3 at offset 140: header cut short by the end", CUT, 140},
     // The old 65535 limit would have been silent; 262145 is over libpcap's own.
-    {"pcap-caplen-huge.pcap", OK, OK, 2, -1, "record 3 at offset 140: captured length 262145 > 262144"},
+    {"pcap-caplen-huge.pcap", OK, OK, 2, -1, "record 3 at offset 140: captured length 262145 > 262144", LENGTH,
+     140},
+    // A fraction of a whole second is no time: the walk has lost the records.
+    {"pcap-usec-out-of-range.pcap", OK, OK, 2, -1, "record 3 at offset 140: fraction of a second 1000000 out of range",
+     RECORD, 140},
+    {"pcap-nsec-out-of-range.pcap", OK, OK, 2, -1,
+     "record 3 at offset 140: fraction of a second 1000000000 out of range", RECORD, 140},
     // Sniffer DOS
     {"sniffer-signature-only.enc", OK, CORRUPT, 0, -1, ""},
     {"sniffer-version-record-short.enc", OK, CORRUPT, 0, -1, ""},
@@ -63,8 +76,8 @@ const FileCase kFileCases[] = {
     // A length below the frame header used to wrap into a 64 KiB read.
     {"sniffer-record-shorter-than-frame-header.enc", OK, OK, 3, 1, ""},
     {"sniffer-stored-size-over-data.enc", OK, OK, 2, 1, ""},
-    {"sniffer-last-record-truncated.enc", OK, OK, 1, -1,
-     "record at offset 103: 56 bytes cut short by the end"},
+    {"sniffer-last-record-truncated.enc", OK, OK, 1, -1, "record 2 at offset 103: 56 bytes cut short by the end",
+     CUT, 103},
     // ClearSight
     {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, "clearsight-v8.trc: ClearSight version 8 files are not read"},
     {"clearsight-v6-header-short.trc", OK, FAILED, 0, -1, "version 6 header block short"},
@@ -76,7 +89,7 @@ const FileCase kFileCases[] = {
     {"clearsight-v6-record-count-ffffffff.trc", OK, OK, 5, -1, ""},
     {"clearsight-v6-record-count-3-of-5.trc", OK, OK, 3, -1, ""},
     {"clearsight-v6-caplen-huge.trc", OK, OK, 1, -1,
-     "record 2 at offset 821: captured length 4294967280 > 262144"},
+     "record 2 at offset 821: captured length 4294967280 > 262144", LENGTH, 821},
 };
 
 TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
@@ -93,6 +106,9 @@ TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
             ASSERT_NE(file, nullptr);
             ASSERT_EQ(file->BuildIndex(nullptr, nullptr), c.index);
             EXPECT_EQ(file->GetPacketCount(), static_cast<uint32_t>(c.packets));
+            const TraceFileDamage damage = file->GetDamage();
+            EXPECT_EQ(damage.kind, c.damage);
+            EXPECT_EQ(damage.offset, c.damageAt);
             DataBuffer buffer;
             for (int i = 0; i < c.packets; ++i) {
                 FrameData frame;
@@ -113,16 +129,29 @@ TEST(TraceFileFactoryTest, MissingFileDirectoryAndUnreadablePath) {
               RESULT_FILE_NOT_FOUND);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(TraceFileFactory::CreateTraceFile(nullptr, out), RESULT_FAILED);
-    // A directory opens for reading on Linux but is no file to index.
+    // A directory opens for reading on Linux but is no file to index; a pipe would
+    // wait for a writer.
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.pcap").c_str(), 0600), 0);
+    std::filesystem::copy_file(Capture("dns.pcap"), dir / "locked.pcap");
+    chmod((dir / "locked.pcap").c_str(), 0);
     const size_t descriptors = OpenDescriptors();
-    EXPECT_EQ(TraceFileFactory::CreateTraceFile(Fixture("").c_str(), out), RESULT_FAILED);
-    EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-    if (geteuid() != 0) {
-        ScratchDir dir;
-        std::filesystem::copy_file(Capture("dns.pcap"), dir / "locked.pcap");
-        chmod((dir / "locked.pcap").c_str(), 0);
-        EXPECT_EQ(TraceFileFactory::CreateTraceFile((dir / "locked.pcap").c_str(), out), RESULT_FAILED);
+    const std::pair<std::string, ResultCode> cases[] = {
+        {Fixture(""), RESULT_IS_DIRECTORY},
+        {dir / "pipe.pcap", RESULT_NOT_REGULAR_FILE},
+        {dir / "locked.pcap", RESULT_ACCESS_DENIED},
+        {Fixture("empty-file.bin/x.pcap"), RESULT_FILE_NOT_FOUND},
+    };
+    for (const auto& [path, result] : cases) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        const filetest::FileAccessCheck access;  // as root too
+        EXPECT_EQ(TraceFileFactory::CreateTraceFile(path.c_str(), out), result);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        if (result != RESULT_FILE_NOT_FOUND) {
+            EXPECT_NE(log.Text().find("Cannot open " + path + " as a trace file"), std::string::npos) << log.Text();
+        }
     }
 }
 
@@ -249,7 +278,7 @@ TEST(TraceFileFactoryTest, ProgressAndCancellation) {
     };
     for (const auto& [name, writer] : formats) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(writer((dir / name).c_str(), &source, nullptr));
+        ASSERT_TRUE(writer((dir / name).c_str(), &source, nullptr, nullptr));
         DiskTraceFile* raw = nullptr;
         ASSERT_EQ(TraceFileFactory::CreateTraceFile((dir / name).c_str(), raw), RESULT_OK);
         std::unique_ptr<DiskTraceFile> file(raw);
@@ -294,10 +323,12 @@ TEST(TraceFileFactoryTest, FilesCutAtEveryOffsetOfTheFirstRecords) {
         const std::vector<uint8_t> whole = ReadBytes(c.path);
         auto full = OpenIndexed(c.path);
         ASSERT_NE(full, nullptr);
+        std::vector<uint64_t> starts;
         std::vector<uint64_t> ends;
         for (const Packet& p : ReadAll(*full)) {
             uint64_t offset = 0;
             ASSERT_TRUE(full->GetRecordOffset(static_cast<uint32_t>(ends.size()), offset));
+            starts.push_back(offset);
             ends.push_back(offset + c.recordOverhead + p.capturedLength);
         }
         ASSERT_GE(ends.size(), 3u);
@@ -323,6 +354,17 @@ TEST(TraceFileFactoryTest, FilesCutAtEveryOffsetOfTheFirstRecords) {
                 std::count_if(ends.begin(), ends.end(), [&](uint64_t e) { return e <= size; });
             EXPECT_EQ(file->GetPacketCount(), static_cast<uint32_t>(whole_records));
             EXPECT_EQ(ReadAll(*file).size(), file->GetPacketCount());
+            // Cut inside a packet's record: damaged there; at a record's end: whole.
+            const TraceFileDamage damage = file->GetDamage();
+            for (size_t k = 0; k < ends.size(); ++k) {
+                if (size > starts[k] && size < ends[k]) {
+                    EXPECT_EQ(damage.kind, TraceFileDamageKind::CutShort);
+                    EXPECT_EQ(damage.offset, starts[k]);
+                }
+                if (size == ends[k]) {
+                    EXPECT_EQ(damage.kind, TraceFileDamageKind::None);
+                }
+            }
         }
     }
 }
@@ -340,8 +382,10 @@ TEST(TraceFileFactoryTest, SavingOntoTheSourceIsRefused) {
     for (TraceFileType type : {TRACE_FILE_LIBPCAP, TRACE_FILE_SNIFFER, TRACE_FILE_CLEARSIGHT}) {
         for (const std::string& target : {path, dir / "other-name.pcap"}) {
             LogCapture log;
-            EXPECT_FALSE(TraceFileFactory::GetSaveAsHandle(type)(target.c_str(), file.get(), nullptr));
+            SaveReport report;
+            EXPECT_FALSE(TraceFileFactory::GetSaveAsHandle(type)(target.c_str(), file.get(), nullptr, &report));
             EXPECT_NE(log.Text().find("refused to save onto the file being read"), std::string::npos);
+            EXPECT_EQ(report.refusal, SaveRefusal::SameFile);
         }
     }
     EXPECT_EQ(ReadBytes(path), before);
@@ -357,17 +401,24 @@ TEST(TraceFileFactoryTest, FailedSavesKeepTheOldTarget) {
     // Sniffer ticks cannot span eleven days.
     MemoryTraceFile tooLong({MakePacket(1797070275000000000ull, 60),
                              MakePacket(1797070275000000000ull + 11ull * 86400 * 1000000000, 60)});
-    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &tooLong, nullptr));
+    SaveReport report;
+    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &tooLong, nullptr, &report));
+    EXPECT_EQ(report.refusal, SaveRefusal::TimeOutOfRange);
+    EXPECT_EQ(report.packet, 2u);
+    EXPECT_EQ(report.written, 0u);
     MemoryTraceFile empty({});
-    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &empty, nullptr));
+    EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &empty, nullptr, &report));
+    EXPECT_EQ(report.refusal, SaveRefusal::NothingReadable);
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     LogCapture log;
     const std::string missing = dir / "no-folder/x.pcap";
-    EXPECT_FALSE(LibPcapTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
-    EXPECT_FALSE(SnifferTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
-    EXPECT_FALSE(ClearSightTraceFile::SaveAs(missing.c_str(), &tooLong, nullptr));
+    for (SaveAsHandle save : {&LibPcapTraceFile::SaveAs, &SnifferTraceFile::SaveAs, &ClearSightTraceFile::SaveAs}) {
+        EXPECT_FALSE(save(missing.c_str(), &tooLong, nullptr, &report));
+        EXPECT_EQ(report.refusal, SaveRefusal::CannotCreate);
+        EXPECT_EQ(report.error, ENOENT);
+    }
     for (const char* line : {"Open file failed in LibPcapTraceFile::SaveAs().",
                              "Open file failed in SnifferTraceFile::SaveAs().",
                              "Open file failed in ClearSightTraceFile::SaveAs()."}) {
@@ -375,9 +426,78 @@ TEST(TraceFileFactoryTest, FailedSavesKeepTheOldTarget) {
     }
     // A directory in the way of the rename.
     std::filesystem::create_directory(dir / "folder.pcap");
-    EXPECT_FALSE(LibPcapTraceFile::SaveAs((dir / "folder.pcap").c_str(), &tooLong, nullptr));
+    EXPECT_FALSE(LibPcapTraceFile::SaveAs((dir / "folder.pcap").c_str(), &tooLong, nullptr, &report));
+    EXPECT_EQ(report.refusal, SaveRefusal::WriteFailed);
+    EXPECT_EQ(report.error, EISDIR);
+    EXPECT_EQ(report.written, 0u);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.pcap"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+// What a format cannot hold is never saved silently: a time beyond libpcap's
+// 32-bit seconds and a packet without bytes in ClearSight (whose readers skip
+// such records) refuse the save and name the packet; a frame longer than Sniffer's
+// 16-bit lengths is left out and counted. Whatever is saved reads back whole.
+TEST(TraceFileFactoryTest, WritersReportWhatTheFormatCannotHold) {
+    constexpr uint64_t kSecond = 1000000000;
+    constexpr uint64_t kStart = 1797070275 * kSecond;
+    constexpr uint64_t kLastPcapTime = 0xFFFFFFFFull * kSecond + 999999000;
+    auto wire = [](Packet p, uint32_t wireLength) {
+        p.wireLength = wireLength;
+        return p;
+    };
+    const Packet empty = wire(MakePacket(kStart + 2000, 0), 60);
+    struct Case {
+        const char* name;
+        TraceFileType type;
+        std::vector<Packet> packets;
+        SaveRefusal refusal;
+        uint32_t packet;   // the one refused
+        uint32_t written;  // when saved
+        uint32_t tooLong;
+    };
+    const Case cases[] = {
+        {"pcap after 2106", TRACE_FILE_LIBPCAP,
+         {MakePacket(kStart, 60), MakePacket(kLastPcapTime + 1000, 60)}, SaveRefusal::TimeOutOfRange, 2, 0, 0},
+        {"pcap's last second", TRACE_FILE_LIBPCAP, {MakePacket(kStart, 60), MakePacket(kLastPcapTime, 60)},
+         SaveRefusal::None, 0, 2, 0},
+        {"pcap empty packet", TRACE_FILE_LIBPCAP, {MakePacket(kStart, 60), empty}, SaveRefusal::None, 0, 2, 0},
+        {"sniffer wire over 64 KiB", TRACE_FILE_SNIFFER,
+         {MakePacket(kStart, 60), wire(MakePacket(kStart + 1000, 60), 70000), MakePacket(kStart + 3000, 60)},
+         SaveRefusal::None, 0, 2, 1},
+        {"sniffer empty packet", TRACE_FILE_SNIFFER, {MakePacket(kStart, 60), empty}, SaveRefusal::None, 0, 2, 0},
+        {"clearsight empty packet", TRACE_FILE_CLEARSIGHT,
+         {MakePacket(kStart, 60), empty, MakePacket(kStart + 3000, 60)}, SaveRefusal::EmptyPacket, 2, 0, 0},
+        {"clearsight wire over 64 KiB", TRACE_FILE_CLEARSIGHT,
+         {MakePacket(kStart, 60), wire(MakePacket(kStart + 1000, 60), 70000)}, SaveRefusal::None, 0, 2, 0},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "saved";
+        WriteBytes(path, "old", 3);
+        MemoryTraceFile source(c.packets);
+        SaveReport report;
+        report.written = 99;
+        const bool saved = TraceFileFactory::GetSaveAsHandle(c.type)(path.c_str(), &source, nullptr, &report);
+        EXPECT_EQ(saved, c.refusal == SaveRefusal::None);
+        EXPECT_EQ(report.refusal, c.refusal);
+        EXPECT_EQ(report.packet, c.packet);
+        EXPECT_EQ(report.written, c.written);
+        EXPECT_EQ(report.tooLong, c.tooLong);
+        EXPECT_EQ(report.unreadable, 0u);
+        if (!saved) {
+            EXPECT_EQ(ReadText(path), "old");
+            continue;
+        }
+        std::vector<Packet> expected;
+        for (const Packet& p : c.packets) {
+            if (p.wireLength <= UINT16_MAX || c.type != TRACE_FILE_SNIFFER) {
+                expected.push_back(p);
+            }
+        }
+        ExpectSamePackets(expected, ReadAll(path), c.type == TRACE_FILE_SNIFFER ? 839 : 0);
+    }
 }
 
 // A packet the source cannot read is left out, logged, and the rest is saved,

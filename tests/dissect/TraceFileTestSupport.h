@@ -307,7 +307,7 @@ inline void ExpectSamePackets(const std::vector<Packet>& expected, const std::ve
 // Saves source with writer, reads the copy back; empty when the save failed.
 inline std::vector<Packet> SaveAndRead(SaveAsHandle writer, TraceFile& source, const std::string& path,
                                        const std::vector<unsigned>* indices = nullptr) {
-    EXPECT_TRUE(writer(path.c_str(), &source, indices)) << path;
+    EXPECT_TRUE(writer(path.c_str(), &source, indices, nullptr)) << path;
     return ReadAll(path);
 }
 

@@ -44,8 +44,24 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && ok;
 }
 
-// Opens, indexes and reads every packet; the opened file, or null.
-std::unique_ptr<DiskTraceFile> ReadAll(const std::string& path) {
+// What a reader made of one packet, as a saved copy must keep it: the lengths (a
+// wire length of 0 reads as the captured one in some formats), the time and a
+// digest of the bytes.
+struct PacketDigest {
+    uint32_t captured = 0;
+    uint32_t wire = 0;
+    uint64_t timestamp = 0;
+    uint64_t bytes = 0;  // FNV-1a
+};
+
+bool SameContent(const PacketDigest& a, const PacketDigest& b) {
+    return a.captured == b.captured && a.wire == b.wire && a.bytes == b.bytes;
+}
+
+// Opens, indexes and reads every packet; the opened file, or null. digests gets
+// one entry per packet that reads.
+std::unique_ptr<DiskTraceFile> ReadAll(const std::string& path, std::vector<PacketDigest>& digests) {
+    digests.clear();
     DiskTraceFile* opened = nullptr;
     if (TraceFileFactory::CreateTraceFile(path.c_str(), opened) != RESULT_OK) {
         return nullptr;
@@ -61,13 +77,48 @@ std::unique_ptr<DiskTraceFile> ReadAll(const std::string& path) {
     FrameData frame;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         file->GetPacket(i, nullptr, &frame);
-        if (file->GetPacket(i, &buffer, &frame) == RESULT_OK && frame.capturedLength > 0) {
-            // Touch the first and last byte so a short buffer shows under ASan.
-            volatile uint8_t edge = frame.data[0] ^ frame.data[frame.capturedLength - 1];
-            (void)edge;
+        if (file->GetPacket(i, &buffer, &frame) != RESULT_OK) {
+            continue;
         }
+        PacketDigest digest;
+        digest.captured = frame.capturedLength;
+        digest.wire = frame.wireLength != 0 ? frame.wireLength : frame.capturedLength;
+        digest.timestamp = frame.timestamp;
+        digest.bytes = 0xcbf29ce484222325ull;
+        for (uint32_t b = 0; b < frame.capturedLength; ++b) {
+            digest.bytes = (digest.bytes ^ frame.data[b]) * 0x100000001b3ull;
+        }
+        digests.push_back(digest);
     }
     return file;
+}
+
+// A saved copy holds the source's readable packets (source, of sourceCount) in
+// order, each whole, except those its report says the format left out; times move
+// by less than the coarsest clock of the formats (a microsecond).
+void ExpectSavedCopy(TraceFileType type, uint32_t sourceCount, const std::vector<PacketDigest>& source,
+                     const std::vector<PacketDigest>& saved, const SaveReport& report) {
+    auto fail = [type](const char* what) {
+        std::fprintf(stderr, "saved file of type %d: %s\n", int(type), what);
+        std::abort();
+    };
+    if (saved.size() != report.written || report.unreadable != sourceCount - source.size() ||
+        report.written + report.tooLong != source.size()) {
+        fail("packet count differs from the source's and the report's");
+    }
+    size_t next = 0;
+    for (const PacketDigest& copy : saved) {
+        while (next < source.size() && !SameContent(source[next], copy)) {
+            ++next;
+        }
+        if (next == source.size()) {
+            fail("a packet's lengths or bytes differ from the source's");
+        }
+        const uint64_t original = source[next++].timestamp;
+        if ((copy.timestamp > original ? copy.timestamp - original : original - copy.timestamp) >= 1000) {
+            fail("a packet's time moved by a microsecond or more");
+        }
+    }
 }
 
 // A trace file of one frame held in memory.
@@ -119,17 +170,23 @@ void TraceFileTarget(const uint8_t* data, size_t size) {
     if (!WriteFile(input, data, size)) {
         std::abort();
     }
-    std::unique_ptr<DiskTraceFile> file = ReadAll(input);
+    std::vector<PacketDigest> packets;
+    std::unique_ptr<DiskTraceFile> file = ReadAll(input, packets);
     if (file != nullptr) {
         for (const TraceFileType type : {TRACE_FILE_LIBPCAP, TRACE_FILE_SNIFFER, TRACE_FILE_CLEARSIGHT}) {
             const std::string saved = WorkDir() + "saved";
-            if (TraceFileFactory::GetSaveAsHandle(type)(saved.c_str(), file.get(), nullptr)) {
-                std::unique_ptr<DiskTraceFile> again = ReadAll(saved);
+            SaveReport report;
+            if (TraceFileFactory::GetSaveAsHandle(type)(saved.c_str(), file.get(), nullptr, &report)) {
+                std::vector<PacketDigest> copy;
                 // A file we wrote must read back with every packet it holds.
-                if (again == nullptr) {
+                if (ReadAll(saved, copy) == nullptr) {
                     std::fprintf(stderr, "saved file of type %d does not read back\n", int(type));
                     std::abort();
                 }
+                ExpectSavedCopy(type, file->GetPacketCount(), packets, copy, report);
+            } else if (report.refusal == SaveRefusal::None) {
+                std::fprintf(stderr, "a save of type %d failed without a reason\n", int(type));
+                std::abort();
             }
             std::remove(saved.c_str());
         }

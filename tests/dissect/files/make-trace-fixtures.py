@@ -83,6 +83,11 @@ def make_pcap():
     out("pcap-record-header-truncated.pcap", pcap(three[:2]) + pcap(three[2:])[24:24 + 9])
     # Record 3 claims one byte more than any libpcap record may hold.
     out("pcap-caplen-huge.pcap", pcap(three[:2]) + struct.pack("<IIII", 1, 0, 262145, 262145) + b"\0" * 64)
+    # Record 3's fraction is a whole second: 10^6 microseconds, 10^9 nanoseconds.
+    sec, _, wire, frame = three[2]
+    out("pcap-usec-out-of-range.pcap", pcap(three[:2] + [(sec, 1000000, wire, frame)]))
+    out("pcap-nsec-out-of-range.pcap",
+        pcap(three[:2], magic=0xA1B23C4D, nsec=True) + struct.pack("<IIII", sec, 1000000000, len(frame), wire) + frame)
 
     with tempfile.TemporaryDirectory() as tmp:
         first4 = os.path.join(tmp, "first4.pcap")

@@ -10,6 +10,7 @@
 
 #include <wx/testing.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -500,6 +501,20 @@ TEST_F(PacketPane, SaveSelectedIsReadBackByOurReader) {
         EXPECT_EQ(a, b) << i;
         EXPECT_EQ(original.timestamp, copy.timestamp) << i;
     }
+}
+
+// A save that writes nothing says why, not only that it failed.
+TEST_F(PacketPane, SaveSelectedSaysWhyItFailed) {
+    Open("http.pcap");
+    List()->SelectOnly(2);
+    guitest::Pump(20);
+    const std::string folder = guitest::TestHome() + "folder.pcap";
+    std::filesystem::create_directories(folder);
+    wxString message;
+    wxTEST_DIALOG(pane->SaveSelected(folder, 0), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Save to file failed!")) << message;
+    EXPECT_TRUE(message.Contains("Writing the file failed: ")) << message;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_F(PacketPane, HistoryAndViewToggles) {

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
+#include "tests/FileAccessSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
 
 namespace {
@@ -26,6 +28,43 @@ const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 std::string Captured(const std::string& name) {
     return std::filesystem::canonical(kCaptures + name).string();
+}
+
+// The records of a little-endian microsecond libpcap file: header, then
+// (record header, bytes) each.
+struct PcapRecord {
+    uint32_t seconds;
+    uint32_t micros;
+    uint32_t wire;
+    std::string bytes;
+};
+
+std::vector<PcapRecord> ReadPcap(const std::string& path, std::string& header) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    header = all.substr(0, 24);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, all.data() + at, 4);
+        return v;
+    };
+    std::vector<PcapRecord> records;
+    for (size_t at = 24; at + 16 <= all.size();) {
+        const uint32_t captured = u32(at + 8);
+        records.push_back({u32(at), u32(at + 4), u32(at + 12), all.substr(at + 16, captured)});
+        at += 16 + captured;
+    }
+    return records;
+}
+
+void WritePcap(const std::string& path, const std::string& header, const std::vector<PcapRecord>& records) {
+    std::ofstream out(path, std::ios::binary);
+    out << header;
+    for (const PcapRecord& r : records) {
+        const uint32_t fields[4] = {r.seconds, r.micros, static_cast<uint32_t>(r.bytes.size()), r.wire};
+        out.write(reinterpret_cast<const char*>(fields), sizeof(fields));
+        out << r.bytes;
+    }
 }
 
 // The packet count capinfos gives for a capture.
@@ -158,6 +197,11 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
     std::string badHeader = bytes;
     badHeader[signature + 6 + 9] = char(0xEE);
     std::ofstream(Scratch("header.enc"), std::ios::binary) << badHeader;
+    // A folder, and a file the program may not read (also when it runs as root).
+    std::filesystem::create_directories(Scratch("folder.pcap"));
+    std::filesystem::copy_file(Captured("dns.pcap"), Scratch("locked.pcap"));
+    std::filesystem::permissions(Scratch("locked.pcap"), std::filesystem::perms::none);
+    const filetest::FileAccessCheck access;
 
     struct Case {
         std::string path;
@@ -168,6 +212,8 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
         {Scratch("short.enc"), " corrupts."},
         {Scratch("notes.pcap"), " is not a recognized file type."},
         {Scratch("header.enc"), " corrupts."},
+        {Scratch("folder.pcap"), " is a directory"},
+        {Scratch("locked.pcap"), " cannot be opened: permission denied."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -182,6 +228,78 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
             EXPECT_NE(recent, wxString(c.path).ToStdWstring());
         }
     }
+}
+
+// A file cut inside a record, or with a record of impossible length, opens with
+// the packets before it, and the user is told where the file ends.
+TEST_F(TraceFileCommandsTest, DamagedFilesOpenWithWhatComesBeforeTheDamage) {
+    std::string header;
+    std::vector<PcapRecord> records = ReadPcap(kCaptures + "dns.pcap", header);
+    ASSERT_GT(records.size(), 10u);
+    const size_t kept = 10;
+    uint64_t damagedAt = 24;
+    for (size_t i = 0; i < kept; ++i) {
+        damagedAt += 16 + records[i].bytes.size();
+    }
+    WritePcap(Scratch("whole.pcap"), header, records);
+    std::ifstream in(Scratch("whole.pcap"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(Scratch("cut.pcap"), std::ios::binary) << whole.substr(0, damagedAt + 16 + 5);
+    std::string huge = whole;
+    const uint32_t impossible = 0x7FFFFFFF;
+    huge.replace(damagedAt + 8, 4, reinterpret_cast<const char*>(&impossible), 4);
+    std::ofstream(Scratch("huge.pcap"), std::ios::binary) << huge;
+
+    const struct {
+        const char* name;
+        const char* before;  // the offset
+        const char* after;
+    } cases[] = {
+        {"cut.pcap", " is cut short: it ends inside the packet record at byte ", "."},
+        {"huge.pcap", " is damaged: the packet record at byte ", " has an impossible length."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch(c.name);
+        wxString message;
+        wxTEST_DIALOG(m_frame->OpenTraceFile(path), guitest::MessageAnswer(&message));
+        EXPECT_TRUE(message.Contains("\"" + path + "\"" + c.before + std::to_string(damagedAt) + c.after))
+            << message;
+        EXPECT_TRUE(message.Contains("The 10 packets before it were opened")) << message;
+        ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+        ITraceFileObj* object = Files()->GetTraceFileObj(path);
+        ASSERT_NE(object->GetDissectEngine(), nullptr);
+        EXPECT_EQ(object->GetDissectEngine()->GetPacketCount(), kept);
+        ASSERT_TRUE(AnalysesDone());
+        Command(wxID_CLOSE);
+    }
+}
+
+// What a format cannot hold is said in the save's own message: a packet without
+// bytes refuses a ClearSight save, a frame longer than Sniffer's 16-bit lengths is
+// left out of the file with a warning.
+TEST_F(TraceFileCommandsTest, SaveAsSaysWhatTheFormatCannotHold) {
+    std::string header;
+    std::vector<PcapRecord> records = ReadPcap(kCaptures + "dns.pcap", header);
+    records.resize(4);
+    records[1].bytes.clear();   // packet 2: nothing captured of 60 bytes
+    records[2].wire = 70000;    // packet 3: a long frame cut at capture
+    WritePcap(Scratch("odd.pcap"), header, records);
+    m_frame->OpenTraceFile(Scratch("odd.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+
+    WritePcap(Scratch("old.adc"), header, records);
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(Scratch("old.adc"), 3),
+                  ExpectMessage("Packet 2 holds no captured bytes, which this file format cannot keep"));
+    std::ifstream old(Scratch("old.adc"), std::ios::binary);
+    EXPECT_EQ(old.get(), 0xD4) << "the old file was replaced";
+
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(Scratch("out.enc"), 0),
+                  ExpectMessage("1 packets are longer than this file format can hold and were left out."));
+    ITraceFileObj* copy = Files()->GetTraceFileObj(Scratch("out.enc"));
+    ASSERT_EQ(copy->Load(Scratch("out.enc"), nullptr, nullptr), 1u);
+    EXPECT_EQ(copy->GetDissectEngine()->GetPacketCount(), 3u);
+    Files()->CloseTraceFileObj(Scratch("out.enc"));
 }
 
 TEST_F(TraceFileCommandsTest, OpenFilesAreLimitedAndFoundAgainUnderAnotherSpelling) {
@@ -304,7 +422,15 @@ TEST_F(TraceFileCommandsTest, SaveCountersWritesOneLinePerStatistic) {
     m_frame->OpenTraceFile(Captured("dns.pcap"));
     ASSERT_TRUE(AnalysesDone());
     const std::string path = Scratch("dns.pcap.txt");
+    // An older file is replaced whole, through a new file renamed over it: a link
+    // to the old one keeps the old text, and nothing else is left in the folder.
+    std::ofstream(path) << "old counters\n";
+    std::filesystem::create_hard_link(path, Scratch("old-counters.txt"));
+    const auto entries = std::distance(std::filesystem::directory_iterator(Scratch("")), {});
     wxTEST_DIALOG(Command(ID_SAVE_COUNTERS), ExpectSaveFile(path, 0));
+    std::ifstream oldText(Scratch("old-counters.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldText), {}), "old counters\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Scratch("")), {}), entries);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());

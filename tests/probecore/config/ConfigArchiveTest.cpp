@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +108,42 @@ TEST(ConfigArchiveTest, FullDiskKeepsTheOldFile) {
     const std::string log = ReadFile(logDir + "child.log");
     EXPECT_NE(log.find("Failed to write config file:"), std::string::npos) << log;
     EXPECT_NE(log.find("file=" + path + ", err="), std::string::npos) << log;
+}
+
+// A damaged file's log line says what is damaged and where, never the text of an
+// error the system reported earlier for something else.
+TEST(ConfigArchiveTest, DamageIsNamedWithItsLine) {
+    const std::string golden = ReadFile(FixturePath("general-golden.xml"));
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* damage;
+    } kCases[] = {
+        {"no XML", "<?xml damaged", "err:XML that cannot be parsed, or a value not of its element's type, at line 1"},
+        // Line 7, after lines with characters of two and three bytes.
+        {"a count that is no number", replaced("<count>2</count>", "<count>two</count>"),
+         "err:XML that cannot be parsed, or a value not of its element's type, at line 7"},
+        {"an element of another name",
+         replaced("<m_adapterName>enp0s31f6</m_adapterName>", "<m_adapter>enp0s31f6</m_adapter>"),
+         "err:XML start/end tag mismatch - m_adapterName, at line 12"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "general.xml";
+        WriteFile(path, c.text);
+        GeneralConfigLocal config;
+        LogCapture log;
+        errno = ENOENT;  // left by an earlier look for a missing file
+        EXPECT_FALSE(config.Load(path));
+        EXPECT_NE(log.Text().find("file=" + path + ", " + c.damage), std::string::npos) << log.Text();
+        EXPECT_EQ(log.Text().find(std::strerror(ENOENT)), std::string::npos) << log.Text();
+    }
 }
 
 TEST(ConfigArchiveTest, ClampLogsOnlyChanges) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "tests/FileAccessSupport.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GraphConfigLocal.h"
@@ -245,6 +246,62 @@ TEST(ConfigManagerLocalTest, DamagedFileIsLoggedAndKeptUntilAnEdit) {
     EXPECT_NE(log.Text().find("file=" + dir.Path() + "config/general.xml, err:"), std::string::npos);
 }
 
+// A file that exists but cannot be read holds the user's settings all the same:
+// the reason is logged, and the next save keeps the file beside the new one
+// (never over an older backup). A missing file is no error and logs nothing.
+TEST(ConfigManagerLocalTest, UnreadFilesAreLoggedAndKeptWhenSaved) {
+    const std::string kUsers = "<the user's settings, whole or not>";
+    const struct {
+        const char* what;
+        bool locked;  // mode 0: no read permission
+        const char* log;
+    } kCases[] = {
+        {"unreadable", true, "err=Permission denied"},
+        {"damaged", false, "err:unrecognized XML syntax, at line 1"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "config/general.xml";
+        WriteFile(path, kUsers);
+        WriteFile(path + ".bak", "an older backup");
+        if (c.locked) {
+            chmod(path.c_str(), 0);
+        }
+        LogCapture log;
+        {
+            const filetest::FileAccessCheck access;
+            ConfigManagerLocal manager;
+            manager.SetBaseDir(dir.Path());
+            manager.LoadAll();
+            EXPECT_NE(log.Text().find("file=" + path + ", " + c.log), std::string::npos) << log.Text();
+            manager.GetGeneralConfig()->SetMaxTraceFiles(8);
+            manager.SaveAll();
+            // Once kept, the next save writes over the program's own file.
+            manager.GetGeneralConfig()->SetMaxTraceFiles(9);
+            manager.SaveAll();
+        }
+        chmod((path + ".bak2").c_str(), 0600);
+        EXPECT_EQ(ReadFile(path + ".bak2"), kUsers);
+        EXPECT_EQ(ReadFile(path + ".bak"), "an older backup");
+        EXPECT_FALSE(Exists(path + ".bak3"));
+        EXPECT_NE(log.Text().find("Config file " + path + " could not be read when loaded; it is kept as " + path +
+                                  ".bak2"),
+                  std::string::npos)
+            << log.Text();
+        ConfigManagerLocal next;
+        next.SetBaseDir(dir.Path());
+        next.LoadAll();
+        EXPECT_EQ(next.GetGeneralConfig()->GetMaxTraceFiles(), 9);
+    }
+    TempDir fresh;
+    LogCapture log;
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(fresh.Path());
+    manager.LoadAll();
+    EXPECT_EQ(log.Text().find("config file"), std::string::npos) << log.Text();
+}
+
 TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     TempDir dir;
     ConfigManagerLocal manager;
@@ -258,6 +315,25 @@ TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
     manager.SetLanguage(dir.Path(), 9);
     EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini"), "Language=9\n");
+}
+
+TEST(ConfigManagerLocalTest, UnreadableLanguageFileIsLoggedAndKept) {
+    TempDir dir;
+    WriteFile(dir.Path() + "tarvine.ini", "Language=7\n");
+    chmod((dir.Path() + "tarvine.ini").c_str(), 0);
+    ConfigManagerLocal manager;
+    LogCapture log;
+    {
+        const filetest::FileAccessCheck access;
+        EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+        EXPECT_NE(log.Text().find("Failed to open " + dir.Path() + "tarvine.ini: Permission denied"),
+                  std::string::npos)
+            << log.Text();
+        manager.SetLanguage(dir.Path(), 9);
+    }
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 9);
+    chmod((dir.Path() + "tarvine.ini.bak").c_str(), 0600);
+    EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini.bak"), "Language=7\n");
 }
 
 TEST(ConfigManagerLocalTest, LanguageOutOfRangeReadsAsUnknown) {
