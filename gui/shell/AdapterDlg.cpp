@@ -18,12 +18,13 @@
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "gui/shell/ObjectTreeItem.h"
+#include "gui/shell/ShellCommandIds.h"
 #include "probecore/include/IGeneralConfig.h"
 
 namespace {
 
-constexpr int ID_TREE = 6000;
-constexpr int ID_PROMISCUOUS = 6001;
+constexpr int ID_TREE = ID_ADAPTER_TREE;
+constexpr int ID_PROMISCUOUS = ID_ADAPTER_PROMISCUOUS;
 
 using AdapterItem = ObjectTreeItem<AdapterInfo, 1>;
 

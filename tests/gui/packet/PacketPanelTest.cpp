@@ -517,6 +517,29 @@ TEST_F(PacketPane, SaveSelectedSaysWhyItFailed) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
+TEST_F(PacketPane, SaveSelectedRefusesAnOpenTraceFileAndWritesOnAWorker) {
+    Open("http.pcap");
+    List()->SelectOnly(2);
+    guitest::Pump(20);
+    // The page's own file, under another spelling: refused, untouched.
+    const std::string own = guitest::TestHome() + "http.pcap";
+    const auto size = std::filesystem::file_size(own);
+    wxString message;
+    wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(guitest::TestHome() + "./http.pcap", 0)),
+                  guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.Contains("is open")) << message;
+    EXPECT_EQ(std::filesystem::file_size(own), size);
+    // The writing is a job: without a thread for it nothing is written, and the user is told.
+    const std::string target = guitest::TestHome() + "selected.pcap";
+    FailNextJobThreadStart();
+    wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(target, 0)), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Save to file failed!")) << message;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(pane->SaveSelected(target, 0));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_FALSE(List()->IsFetchingHeld());
+}
+
 TEST_F(PacketPane, HistoryAndViewToggles) {
     Open("http.pcap");
     for (long row = 1; row <= 103; ++row) {

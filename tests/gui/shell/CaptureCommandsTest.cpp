@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/filedlg.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
 #include <memory>
 
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketCommandIds.h"
+#include "gui/packet/PacketHexCtrl.h"
+#include "gui/packet/PacketPanel.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CaptureOptionDlg.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainFrame.h"
 #include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
@@ -21,6 +30,8 @@
 #include "tests/gui/shell/VethPair.h"
 
 namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 // The main frame monitoring one end of a veth pair made for the test, so that
 // captures see the test's own frames and nothing else.
@@ -43,6 +54,9 @@ protected:
         m_frame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1280, 830));
         m_frame->Show();
         guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+        m_frame->Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { m_climbed.insert(event.GetId()); }, ID_PACKET_LIST,
+            ID_PACKET_LAST);
     }
     void TearDown() override {
         if (m_frame) {
@@ -58,8 +72,9 @@ protected:
 
     ICaptureObj& Capture() const { return *IModuleRoot::GetCaptureObj(); }
     wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
-    void Command(int id) {
+    void Command(int id, bool checked = false) {
         wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
         m_frame->GetEventHandler()->ProcessEvent(event);
         guitest::Pump(30);
     }
@@ -82,9 +97,91 @@ protected:
     }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
 
+    // The packet pane's tools: each keeps the state the pane gives it, and no
+    // update-UI event of the packet folder's ids climbs to the frame (whose own
+    // commands once shared those numbers).
+    PacketPanel* PaneOfPage(size_t index) const {
+        return guitest::FindChild<PacketPanel>(m_frame->GetNotebook()->GetPage(index));
+    }
+    // A click on a tool: a check tool flips before its command goes out.
+    static void Click(PacketPanel* pane, int id) {
+        wxAuiToolBar* tools = pane->GetToolBar();
+        if (tools->FindTool(id)->GetKind() == wxITEM_CHECK) {
+            tools->ToggleTool(id, !tools->GetToolToggled(id));
+        }
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(tools);
+        tools->GetEventHandler()->ProcessEvent(event);
+    }
+    // Lets the toolbar ask every tool's state, as it does when idle.
+    static void AskStates(PacketPanel* pane) {
+        pane->GetToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        guitest::Pump(20);
+    }
+
+    // Toggles every tool of pane and reads each state back after the toolbar has
+    // asked for it.
+    void ToggleEachTool(PacketPanel* pane, const char* where) {
+        SCOPED_TRACE(where);
+        wxAuiToolBar* tools = pane->GetToolBar();
+        struct CheckTool {
+            int id;
+            std::function<bool()> state;
+        };
+        std::vector<CheckTool> checks = {
+            {ID_PKT_SHOW_DETAIL, [pane] { return pane->IsDetailShown(); }},
+            {ID_PKT_SHOW_HEX, [pane] { return pane->IsHexShown(); }},
+            {ID_PKT_COLORIZE, [] { return GetConfigManager()->GetDissectConfig()->IsColorize(); }},
+        };
+        if (pane->IsLive()) {
+            checks.push_back({ID_PKT_AUTO_SCROLL, [pane] { return pane->IsAutoScroll(); }});
+        }
+        for (const CheckTool& tool : checks) {
+            SCOPED_TRACE(tool.id - ID_PACKET_LIST);
+            for (int round = 0; round < 2; ++round) {
+                AskStates(pane);
+                const bool before = tools->GetToolToggled(tool.id);
+                Click(pane, tool.id);
+                AskStates(pane);
+                EXPECT_EQ(tools->GetToolToggled(tool.id), !before);
+                EXPECT_EQ(tool.state(), !before);
+                EXPECT_TRUE(tools->GetToolEnabled(tool.id));
+            }
+        }
+        // The plain tools that are always there stay enabled.
+        for (int id : {ID_PKT_ORIENTATION, ID_PKT_GOTO, ID_PKT_FIND, ID_PKT_DECODE_OPTIONS, ID_PKT_APPLY_FILTER,
+                       ID_PKT_MAKE_FILTER}) {
+            EXPECT_TRUE(tools->GetToolEnabled(id)) << id - ID_PACKET_LIST;
+        }
+        const bool vertical = pane->IsOrientationVertical();
+        Click(pane, ID_PKT_ORIENTATION);
+        AskStates(pane);
+        EXPECT_NE(pane->IsOrientationVertical(), vertical);
+        EXPECT_TRUE(tools->GetToolEnabled(ID_PKT_ORIENTATION));
+        // No history, no filter: back, forward and remove are disabled.
+        for (int id : {ID_PKT_GO_BACK, ID_PKT_GO_FORWARD, ID_PKT_REMOVE_FILTER}) {
+            EXPECT_FALSE(tools->GetToolEnabled(id)) << id - ID_PACKET_LIST;
+        }
+        // The popups' entries are answered by their windows: the tree's are plain
+        // (never checked: a check on a plain entry is a toolkit assertion), the
+        // hex view's carry their marks.
+        for (int id : {ID_TREE_COPY_TREE, ID_TREE_COLLAPSE_ALL, ID_TREE_EXPAND_ALL}) {
+            wxUpdateUIEvent event(id);
+            event.SetEventObject(pane->GetTree());
+            EXPECT_TRUE(pane->GetTree()->GetEventHandler()->ProcessEvent(event));
+            EXPECT_FALSE(event.GetSetChecked()) << id - ID_PACKET_LIST;
+        }
+        wxUpdateUIEvent ascii(ID_HEX_ASCII);
+        EXPECT_TRUE(pane->GetHex()->GetEventHandler()->ProcessEvent(ascii));
+        EXPECT_TRUE(ascii.GetSetChecked() && ascii.GetChecked());
+        EXPECT_TRUE(m_climbed.empty()) << "update-UI of id " << *m_climbed.begin() - ID_PACKET_LIST
+                                       << " reached the main frame";
+    }
+
     std::unique_ptr<ShellTestEngine> m_engine;
     std::unique_ptr<VethPair> m_veth;
     wxWeakRef<MainFrame> m_frame;
+    std::set<int> m_climbed;  // packet-folder update-UI ids that reached the frame
 };
 
 TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
@@ -211,6 +308,41 @@ TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
     if (Capture().HasUnsavedData()) {
         wxTEST_DIALOG(Command(wxID_CLOSE), ExpectMessage("save the capture buffer", wxID_NO));
     }
+}
+
+TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHiddenStatusBar) {
+    Command(ID_SHOW_STATUSBAR, false);
+    ASSERT_EQ(m_frame->GetStatusBar(), nullptr);
+    m_frame->OpenTraceFile(std::filesystem::canonical(kCaptures + "dns.pcap").string());
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000));
+    PacketPanel* tracePane = PaneOfPage(1);
+    ASSERT_NE(tracePane, nullptr);
+    ToggleEachTool(tracePane, "trace page, no capture, status bar hidden");
+
+    CaptureConfig config = ShellTestEngine::General().GetCaptureConfig();
+    config.showDialog = false;
+    ShellTestEngine::General().SetCaptureConfig(config);
+    Command(ID_START_CAPTURE);
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_FALSE(capture->IsStopped());
+    m_veth->Send(20, 100);
+    PacketPanel* livePane = nullptr;
+    for (size_t i = 0; i < m_frame->GetNotebook()->GetPageCount() && livePane == nullptr; ++i) {
+        PacketPanel* pane = PaneOfPage(i);
+        livePane = pane != nullptr && pane->IsLive() ? pane : nullptr;
+    }
+    ASSERT_NE(livePane, nullptr);
+    ToggleEachTool(livePane, "capture page, capture running, status bar hidden");
+    m_frame->GetNotebook()->SetSelection(1);
+    guitest::Pump(50);
+    ToggleEachTool(tracePane, "trace page, capture running, status bar hidden");
+
+    Command(ID_SHOW_STATUSBAR, true);
+    ASSERT_NE(m_frame->GetStatusBar(), nullptr);
+    ToggleEachTool(tracePane, "trace page, capture running, status bar shown");
+    capture->Stop();
+    guitest::Pump(50);
+    ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
 }
 
 }  // namespace
