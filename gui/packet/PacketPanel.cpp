@@ -1,6 +1,7 @@
 #include "gui/packet/PacketPanel.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/aui/auibar.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -254,7 +255,11 @@ void PacketPanel::OnPacketListSelected(int32_t row) {
     if (m_engine->GetPacket(uint32_t(row), &frame) == RESULT_OK) {
         m_hex->SetData(reinterpret_cast<const char*>(frame.data), int(frame.capturedLength));
     } else {
+        // The previous packet's bytes must not stand beside this packet's tree.
         VaeLogger::AddLine("PacketPanel::OnPacketListSelected get packet failed.");
+        m_hex->Clear();
+        ShowStatus(wxString::Format(_("The bytes of packet %u cannot be read."),
+                                    m_engine->FilteredIdxToRealIdx(row) + 1));
     }
 }
 
@@ -331,14 +336,22 @@ void PacketPanel::MoveInHistory(std::deque<int32_t>& from, std::deque<int32_t>& 
     m_list->SelectOnly(row);
 }
 
-bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure) {
+bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure, const wxString& told) {
     HoldEngine(true);
     const bool ran = executor.Execute();
     HoldEngine(false);
     if (!ran) {
         VaeLogger::AddLine(failure);
+        wxMessageBox(told + "\n\n" + _("No thread could be started for it."), "Tarvine",
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
     }
     return ran;
+}
+
+void PacketPanel::ShowStatus(const wxString& text) {
+    if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar()) {
+        frame->SetStatusText(text, 0);
+    }
 }
 
 void PacketPanel::OnBack(wxCommandEvent&) {
@@ -500,7 +513,7 @@ void PacketPanel::ApplyFilter(FilterData* filter) {
     }
     FilterApplyJob job(m_engine, filter);
     JobExecutor executor(&job, _("Applying"), _("Applying the filter, please wait or press [Cancel]."));
-    if (!ExecuteHeld(executor, "Can't execute thread for applying filter!")) {
+    if (!ExecuteHeld(executor, "Can't execute thread for applying filter!", _("The filter cannot be applied."))) {
         return;
     }
     if (executor.IsCancelled()) {
@@ -547,6 +560,10 @@ void PacketPanel::OnUpdate(UpdateEvent& event) {
     const bool ran = RunWithBusyDialog(&job, _("Applying the filter, please wait..."));
     HoldEngine(false);
     if (!ran) {
+        VaeLogger::AddLine("Can't execute thread for applying flow filter!");
+        wxMessageBox(wxString(_("The flow's packets cannot be shown.")) + "\n\n" +
+                         _("No thread could be started for it."),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     SetFilterLabel(event.m_caption);
@@ -561,6 +578,9 @@ void PacketPanel::OnMakeFilter(wxCommandEvent&) {
     PacketInfo info;
     if (m_engine->GetPacketInfo(uint32_t(row), &info) != RESULT_OK) {
         VaeLogger::AddLine("GetPacketInfo failed in PacketPanel::OnMakeFilter!");
+        wxMessageBox(wxString::Format(_("No filter can be made from packet %u: its addresses cannot be read."),
+                                      m_engine->FilteredIdxToRealIdx(row) + 1),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
@@ -634,7 +654,7 @@ void PacketPanel::DoFind() {
     }
     PacketFindJob job(m_engine, FindPatternBytes(m_findOptions), &m_findOptions, FirstSelectedRow());
     JobExecutor executor(&job, _("Finding"), _("Finding packet, please wait or press [Cancel]."));
-    if (!ExecuteHeld(executor, "Can't create thread for finding packet!")) {
+    if (!ExecuteHeld(executor, "Can't create thread for finding packet!", _("The packet cannot be searched for."))) {
         return;
     }
     if (executor.IsCancelled()) {

@@ -99,9 +99,11 @@ private:
     // Keeps the engine to the job thread: the list fetches nothing and the live
     // timer stands still while held.
     void HoldEngine(bool hold);
-    // Runs the executor's job with the engine held; false (failure logged) when
-    // its thread could not be started.
-    bool ExecuteHeld(JobExecutor& executor, const char* failure);
+    // Runs the executor's job with the engine held; false when its thread could
+    // not be started (failure logged, told shown with the reason).
+    bool ExecuteHeld(JobExecutor& executor, const char* failure, const wxString& told);
+    // Text in the status bar's first field of the pane's frame, when it has one.
+    void ShowStatus(const wxString& text);
     int32_t FirstSelectedRow() const;
     void FindLiveEngine();
     // Goes to the newest row of from, keeping the current row in to.

@@ -148,6 +148,9 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
     if (!executor.Execute()) {
         VaeLogger::AddLine("Can't create thread for loading trace file!");
         files->CloseTraceFileObj(key);
+        wxMessageBox(wxString::Format(_("The file \"%s\" cannot be opened: no thread could be started to load it."),
+                                      path),
+                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
         return;
     }
     if (executor.IsCancelled()) {

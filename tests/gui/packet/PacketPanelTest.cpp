@@ -385,11 +385,37 @@ TEST_F(PacketPane, FilterWithoutAThreadChangesNothing) {
     FilterData filter;
     filter.SetName(L"never");
     FailNextJobThreadStart();
-    pane->ApplyFilter(&filter);
+    const wxString told = AnswerMessageBox([&] { pane->ApplyFilter(&filter); });
+    EXPECT_TRUE(told.StartsWith("The filter cannot be applied.")) << told;
+    EXPECT_TRUE(told.Contains("No thread could be started")) << told;
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
     EXPECT_EQ(List()->GetItemCount(), 100);
     EXPECT_FALSE(Engine()->IsFiltered());
     EXPECT_FALSE(List()->IsFetchingHeld());
+}
+
+TEST_F(PacketPane, JobsWithoutAThreadAndUnreadablePacketsAreTold) {
+    Open("http.pcap");
+    frame->CreateStatusBar();
+    // Find without a thread: told, the selection stays.
+    Focus(4);
+    pane->GetFindOptions().pattern = "GET";
+    FailNextJobThreadStart();
+    wxString told = AnswerMessageBox([&] { pane->DoFind(); });
+    EXPECT_TRUE(told.StartsWith("The packet cannot be searched for.")) << told;
+    EXPECT_EQ(pane->GetCurrentRow(), 4);
+    EXPECT_FALSE(List()->IsFetchingHeld());
+
+    // A packet whose bytes cannot be read (the file cut after loading): its tree
+    // shows, the hex view holds nothing of the packet before, the status bar says why.
+    EXPECT_GT(pane->GetHex()->GetDataSize(), 0);
+    std::filesystem::resize_file(guitest::TestHome() + "http.pcap", 100);
+    Focus(90);
+    EXPECT_EQ(pane->GetHex()->GetDataSize(), 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "The bytes of packet 91 cannot be read.");
+    // Make filter on a packet whose information cannot be read: told.
+    told = AnswerMessageBox([&] { Command(pane, ID_PKT_MAKE_FILTER); });
+    EXPECT_TRUE(told.StartsWith("No filter can be made from packet 91")) << told;
 }
 
 TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {

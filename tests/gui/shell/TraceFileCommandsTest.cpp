@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "gui/base/PageContext.h"
+#include "gui/kit/JobExecutor.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/ThreadPostAnalysis.h"
 #include "gui/shell/TraceFileDropTarget.h"
@@ -384,6 +385,14 @@ TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
     EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
     EXPECT_NE(ReadLog().find("Can't create thread for post analysis!"), std::string::npos);
+}
+
+TEST_F(TraceFileCommandsTest, ALoadWithoutAThreadIsToldAndLeavesNothing) {
+    FailNextJobThreadStart();
+    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("dns.pcap")), ExpectMessage("no thread could be started"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    EXPECT_NE(ReadLog().find("Can't create thread for loading trace file!"), std::string::npos);
 }
 
 TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
