@@ -2,9 +2,13 @@
 
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 
 #include "gui/base/BitmapCache.h"
+#include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/JobExecutor.h"
+#include "gui/kit/ListExport.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
@@ -92,6 +96,91 @@ void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
 
 wxString PacketListCtrl::GetRowCopyText(long row) const {
     return GetRowsText({row});
+}
+
+namespace {
+
+// Fetches the summaries of rows on the worker; touches no window.
+class RowFetchJob : public Runable {
+public:
+    RowFetchJob(IDissectEngine* engine, const std::vector<int>& codes, const std::vector<long>& rows,
+                std::vector<PacketRow>& records)
+        : m_engine(engine), m_codes(codes), m_rows(rows), m_records(records) {}
+
+    void Run() override {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_engine->GetSummary(uint32_t(m_rows[i]), m_codes, m_records[i]) != RESULT_OK) {
+                m_records[i].clear();
+            }
+        }
+    }
+
+private:
+    IDissectEngine* m_engine;
+    const std::vector<int>& m_codes;
+    const std::vector<long>& m_rows;
+    std::vector<PacketRow>& m_records;
+};
+
+}  // namespace
+
+wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t workerFrom) {
+    // Rows the cache holds are read from it; the others are fetched.
+    std::vector<long> missing;
+    for (long row : rows) {
+        if (!m_cache.Contains(int32_t(row))) {
+            missing.push_back(row);
+        }
+    }
+    std::vector<PacketRow> fetched(missing.size());
+    if (m_engine != nullptr && !missing.empty()) {
+        if (missing.size() < workerFrom) {
+            for (size_t i = 0; i < missing.size(); ++i) {
+                FillRow(int32_t(missing[i]), fetched[i]);
+            }
+        } else {
+            RowFetchJob job(m_engine, m_columnCodes, missing, fetched);
+            const auto hold = [this](bool on) {
+                if (m_engineHold) {
+                    m_engineHold(on);
+                } else {
+                    HoldFetching(on);
+                }
+            };
+            hold(true);
+            const bool ran = RunWithBusyDialog(&job, _("Please wait, copying..."));
+            hold(false);
+            if (!ran) {
+                VaeLogger::AddLine("Can't create thread for copying packet rows!");
+                wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
+                             "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+                return wxString();
+            }
+        }
+    }
+    std::vector<std::vector<wxString>> cells;
+    cells.reserve(rows.size());
+    size_t next = 0;
+    for (long row : rows) {
+        const PacketRow* record = nullptr;
+        if (next < missing.size() && missing[next] == row) {
+            record = &fetched[next++];
+        }
+        std::vector<wxString>& line = cells.emplace_back();
+        for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
+            const size_t index = size_t(column - 1);
+            if (record == nullptr) {
+                line.push_back(wxString::FromUTF8(m_cache.GetText(int32_t(row), index)));
+            } else {
+                line.push_back(index < record->size() ? wxString::FromUTF8((*record)[index]) : wxString());
+            }
+        }
+    }
+    return CopyText(cells);
+}
+
+wxString PacketListCtrl::CopyTextOf(const std::vector<long>& rows) {
+    return FetchCopyText(rows);
 }
 
 wxString PacketListCtrl::OnGetItemText(long item, long column) const {

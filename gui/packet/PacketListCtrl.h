@@ -10,6 +10,7 @@
 #include <wx/listbase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,12 +39,26 @@ public:
     int32_t GetContextRow() const { return m_contextRow; }
     // Copy text of row's shown columns: TAB between them, none at the end.
     wxString GetRowCopyText(long row) const;
+    // Copy text of rows (each as GetRowCopyText, "\n" between them): rows outside
+    // the row cache are fetched from the engine, on a worker under the busy
+    // dialog when at least workerFrom of them are missing (the engine held
+    // meanwhile). Empty when that worker cannot be started (the user is told).
+    wxString FetchCopyText(const std::vector<long>& rows, size_t workerFrom = kCopyOnWorkerFrom);
+    // How the engine is kept to a copy's worker (the pane stops its live timer
+    // too); by default the list only stops fetching.
+    void SetEngineHold(std::function<void(bool)> hold) { m_engineHold = std::move(hold); }
+
+    // Missing rows from which a copy fetches them on a worker.
+    static constexpr size_t kCopyOnWorkerFrom = 2000;
 
     void FillRow(int32_t row, PacketRow& record) override;
     // Column 0 is empty; column c shows code c - 1 of the row.
     wxString OnGetItemText(long item, long column) const override;
     // The row's protocol colours while colouring is on; null otherwise.
     wxItemAttr* OnGetItemAttr(long item) const override;
+
+protected:
+    wxString CopyTextOf(const std::vector<long>& rows) override;
 
 private:
     void BuildMenu();
@@ -64,4 +79,5 @@ private:
     mutable wxItemAttr m_attr;
     int32_t m_contextRow = 0;
     bool m_fetchHeld = false;
+    std::function<void(bool)> m_engineHold;
 };

@@ -185,6 +185,7 @@ void PacketPanel::BuildViews() {
     const long style = wxSP_LIVE_UPDATE | wxSP_3D | wxCLIP_CHILDREN;
     m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_list = new PacketListCtrl(m_outer, m_engine, ID_PACKET_LIST);
+    m_list->SetEngineHold([this](bool hold) { HoldEngine(hold); });
     m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_tree = new DetailTreeCtrl(m_inner, ID_PACKET_TREE, m_engine != nullptr ? m_engine->GetNumberOfSubTree() : 0);
     m_hex = new PacketHexCtrl(m_inner, ID_PACKET_HEX);

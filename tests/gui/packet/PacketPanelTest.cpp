@@ -418,6 +418,39 @@ TEST_F(PacketPane, JobsWithoutAThreadAndUnreadablePacketsAreTold) {
     EXPECT_TRUE(told.StartsWith("No filter can be made from packet 91")) << told;
 }
 
+TEST_F(PacketPane, CopyOfRowsOutsideTheCacheFetchesThem) {
+    Open("http.pcap");
+    ASSERT_EQ(List()->GetColumnCodes().front(), 0) << "the first column is \"No.\"";
+    std::vector<long> all(100);
+    for (long row = 0; row < 100; ++row) {
+        all[size_t(row)] = row;
+        List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    ASSERT_LT(List()->GetCache().GetRowCount(), 100) << "the cache holds every row: nothing to fetch";
+    // On the GUI thread and on a worker alike: one full line per row.
+    for (size_t workerFrom : {PacketListCtrl::kCopyOnWorkerFrom, size_t(1)}) {
+        SCOPED_TRACE(workerFrom);
+        const wxString text = List()->FetchCopyText(all, workerFrom);
+        const wxArrayString lines = wxSplit(text, '\n', 0);
+        ASSERT_EQ(lines.size(), 100u);
+        for (long row = 0; row < 100; ++row) {
+            EXPECT_TRUE(lines[size_t(row)].StartsWith(wxString::Format("%ld\t", row + 1))) << lines[size_t(row)];
+            EXPECT_EQ(lines[size_t(row)].Freq('\t'), int(List()->GetColumnCodes().size()) - 2);
+            EXPECT_FALSE(lines[size_t(row)].EndsWith("\t"));
+        }
+        // A cached row reads as the list shows it.
+        const long shown = List()->GetCache().GetFirstRow();
+        EXPECT_EQ(lines[size_t(shown)], List()->GetRowCopyText(shown));
+        EXPECT_FALSE(List()->IsFetchingHeld());
+    }
+    // Without a thread for the worker: told, nothing copied.
+    FailNextJobThreadStart();
+    wxString text = "not asked";
+    const wxString told = AnswerMessageBox([&] { text = List()->FetchCopyText(all, 1); });
+    EXPECT_TRUE(told.StartsWith("The rows cannot be copied.")) << told;
+    EXPECT_TRUE(text.empty());
+}
+
 TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
     Open("http.pcap");
     const std::vector<std::string> info = ReferenceColumn("http.pcap", "_ws.col.Info");
