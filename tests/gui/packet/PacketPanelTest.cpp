@@ -451,6 +451,29 @@ TEST_F(PacketPane, CopyOfRowsOutsideTheCacheFetchesThem) {
     EXPECT_TRUE(text.empty());
 }
 
+TEST_F(PacketPane, EveryDialogOfThePaneShowsItsControlsWholeAtEveryOpen) {
+    Open("http.pcap");
+    for (int open = 1; open <= 2; ++open) {
+        const std::string suffix = "_open" + std::to_string(open);
+        // The modeless find dialog: Find Next is the default button, so Enter in
+        // the text field finds.
+        pane->ShowFindDialog();
+        PacketFindDlg* find = pane->GetFindDialog();
+        ASSERT_NE(find, nullptr);
+        guitest::ExpectDialogWhole(guitest::LookAtDialog(*find, "packet_find" + suffix));
+        EXPECT_EQ(find->GetDefaultItem(), find->FindWindow(wxID_OK));
+        guitest::PressButton(find, wxID_CANCEL);
+        guitest::PumpUntil([&] { return pane->GetFindDialog() == nullptr; });
+        // Go To's number dialog.
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            guitest::ExpectDialogWhole(guitest::LookAtDialog(dialog, "packet_goto" + suffix));
+            dialog.EndModal(wxID_CANCEL);
+        });
+        Command(pane, ID_PKT_GOTO);
+        EXPECT_EQ(answer.Count(), 1);
+    }
+}
+
 TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
     Open("http.pcap");
     const std::vector<std::string> info = ReferenceColumn("http.pcap", "_ws.col.Info");

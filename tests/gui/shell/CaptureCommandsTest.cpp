@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/treectrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -343,6 +346,50 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
     capture->Stop();
     guitest::Pump(50);
     ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
+}
+
+TEST_F(CaptureCommandsTest, EveryDialogOfTheMainFrameShowsItsControlsWholeAtEveryOpen) {
+    for (int open = 1; open <= 2; ++open) {
+        const std::string suffix = "_open" + std::to_string(open);
+        std::vector<guitest::DialogLook> looks;
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "capture_options" + suffix));
+                dialog.EndModal(wxID_CANCEL);
+            });
+            Command(ID_CAPTURE_OPTIONS);
+        }
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "about" + suffix));
+                dialog.EndModal(wxID_CANCEL);
+            });
+            Command(wxID_ABOUT);
+        }
+        {
+            // The warning first, then the adapters.
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                const bool adapters = dynamic_cast<AdapterDlg*>(&dialog) != nullptr;
+                looks.push_back(guitest::LookAtDialog(dialog, (adapters ? "switch_adapter" : "switch_adapter_warning") + suffix));
+                dialog.EndModal(adapters ? wxID_CANCEL : wxID_YES);
+            });
+            Command(ID_SWITCH_ADAPTER);
+            EXPECT_EQ(answer.Count(), 2);
+        }
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "reset_all_warning" + suffix));
+                dialog.EndModal(wxID_NO);
+            });
+            Command(ID_RESET_ALL);
+        }
+        ASSERT_EQ(looks.size(), 5u);
+        for (const guitest::DialogLook& look : looks) {
+            guitest::ExpectDialogWhole(look);
+        }
+        // The adapter tree shows more than a few rows.
+        EXPECT_GE(looks[3].treeClient.y, 160) << looks[3].name;
+    }
 }
 
 }  // namespace
