@@ -4,6 +4,9 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <string>
+
 #include "gui/base/BitmapCache.h"
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
@@ -53,6 +56,12 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
         }
     }
     m_columnCodes.push_back(PacketColumn::kProtocolCode);
+    // Time columns hold nanosecond texts whole: relative and delta times of a
+    // day-long trace, an absolute time with its date.
+    WidenFor(ColumnOfCode(PacketColumn::kRelTimeCode), "000000.000000000");
+    WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "000000.000000000");
+    WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000000");
+    FitNumberColumn(0);
 
     if (IDissectConfig* config = DissectConfig()) {
         std::vector<ProtocolColor> colours;
@@ -80,6 +89,32 @@ void PacketListCtrl::BuildMenu() {
     MenuItem(menu, ID_PKT_FIND, _("Find &Packet..."), "search.png");
     // The kit puts "&Copy\tCtrl+C" and a separator on top.
     SetContextMenu(menu);
+}
+
+int PacketListCtrl::ColumnOfCode(int code) const {
+    for (size_t i = 0; i < m_protocolSlot; ++i) {
+        if (m_columnCodes[i] == code) {
+            return int(i + 1);
+        }
+    }
+    return -1;
+}
+
+void PacketListCtrl::WidenFor(int column, const wxString& sample) {
+    if (column < 0 || column >= GetColumnCount()) {
+        return;
+    }
+    // Digits are equally wide in the fonts a list uses; "0" stands for any.
+    const int needed = GetTextExtent(sample).x + 2 * GetCharWidth() + 8;
+    if (GetColumnWidth(column) < needed) {
+        SetColumnWidth(column, needed);
+    }
+}
+
+void PacketListCtrl::FitNumberColumn(uint32_t count) {
+    // At least six digits, so that a growing capture seldom widens it.
+    const size_t digits = std::max<size_t>(6, std::to_string(count).size());
+    WidenFor(ColumnOfCode(PacketColumn::kNumberCode), wxString('0', digits));
 }
 
 void PacketListCtrl::ClearCache() {

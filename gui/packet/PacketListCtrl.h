@@ -29,6 +29,11 @@ public:
     void SetEngine(IDissectEngine* engine) { m_engine = engine; }
     // Empties the row cache and repaints the whole list.
     void ClearCache();
+    // Widens the "No." column (never narrows it) so that packet numbers up to
+    // count show whole.
+    void FitNumberColumn(uint32_t count);
+    // The list column showing code, -1 when it is not shown.
+    int ColumnOfCode(int code) const;
     // While held (a filter or find job runs on the engine) rows are not fetched:
     // the list paints what the cache holds and empty texts elsewhere.
     void HoldFetching(bool hold) { m_fetchHeld = hold; }
@@ -62,6 +67,8 @@ protected:
 
 private:
     void BuildMenu();
+    // Widens column to hold sample in the list's font and the cell margins.
+    void WidenFor(int column, const wxString& sample);
     void OnCacheHint(wxListEvent& event);
     void OnRightClick(wxListEvent& event);
     void OnMarkTime(wxCommandEvent& event);

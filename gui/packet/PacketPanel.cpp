@@ -220,6 +220,9 @@ bool PacketPanel::UpdateCount() {
         text = CountText(filtered, shown, total);
     }
     m_countText->ChangeValue(text);
+    if (m_engine != nullptr) {
+        m_list->FitNumberColumn(m_engine->GetPacketCount());
+    }
     const long before = m_list->GetItemCount();
     // Fewer rows than before (a new capture in the same page, an auto-saved
     // block): the cached rows belong to other packets now.

@@ -26,6 +26,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketHexCtrl.h"
@@ -472,6 +473,31 @@ TEST_F(PacketPane, EveryDialogOfThePaneShowsItsControlsWholeAtEveryOpen) {
         Command(pane, ID_PKT_GOTO);
         EXPECT_EQ(answer.Count(), 1);
     }
+}
+
+TEST_F(PacketPane, NumberAndTimeColumnsHoldTheirTextsWhole) {
+    Open("http.pcap");
+    // What a cell needs: its text and the list's cell margins.
+    const auto fits = [&](int code, const wxString& text) {
+        const int column = List()->ColumnOfCode(code);
+        return column > 0 && List()->GetColumnWidth(column) >= List()->GetTextExtent(text).x + 12;
+    };
+    for (int code : {PacketColumn::kRelTimeCode, PacketColumn::kDeltaTimeCode, PacketColumn::kAbsTimeCode}) {
+        for (long row = 0; row < 10; ++row) {
+            const wxString text = Cell(row, code);
+            ASSERT_FALSE(text.empty()) << code;
+            EXPECT_TRUE(fits(code, text)) << code << " \"" << text << "\"";
+        }
+    }
+    // The longest time texts the engine writes: a day-long trace's relative time.
+    EXPECT_TRUE(fits(PacketColumn::kRelTimeCode, "86399.999999999"));
+    EXPECT_TRUE(fits(PacketColumn::kNumberCode, "100"));
+    // Two million packets: "2000000" whole, not "195...".
+    List()->FitNumberColumn(2000000);
+    EXPECT_TRUE(fits(PacketColumn::kNumberCode, "2000000"));
+    const int wide = List()->GetColumnWidth(List()->ColumnOfCode(PacketColumn::kNumberCode));
+    List()->FitNumberColumn(10);
+    EXPECT_EQ(List()->GetColumnWidth(List()->ColumnOfCode(PacketColumn::kNumberCode)), wide) << "never narrowed";
 }
 
 TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
