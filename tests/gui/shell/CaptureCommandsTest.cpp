@@ -24,6 +24,7 @@
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainFrame.h"
+#include "gui/shell/MainStatusBar.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"
@@ -346,6 +347,21 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
     capture->Stop();
     guitest::Pump(50);
     ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
+}
+
+TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterRestartTheStatusBarsFigures) {
+    MainStatusBar* bar = m_frame->GetMainStatusBar();
+    const wxString madeAt = bar->GetStatusText(2);
+    // A second later, so that a restarted start time differs.
+    guitest::Pump(1100);
+    m_frame->ResetMonitor();
+    EXPECT_NE(bar->GetStatusText(2), madeAt);
+    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
+    const wxString resetAt = bar->GetStatusText(2);
+    guitest::Pump(1100);
+    ASSERT_TRUE(m_frame->RestartMonitor(ListedAdapter(m_veth->Name()), true));
+    EXPECT_NE(bar->GetStatusText(2), resetAt);
+    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
 }
 
 TEST_F(CaptureCommandsTest, EveryDialogOfTheMainFrameShowsItsControlsWholeAtEveryOpen) {

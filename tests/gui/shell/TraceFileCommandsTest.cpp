@@ -15,6 +15,9 @@
 #include "gui/base/PageContext.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/shell/MainFrame.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/PhysicalSummary.h"
+#include "gui/shell/MainStatusBar.h"
 #include "gui/shell/ThreadPostAnalysis.h"
 #include "gui/shell/TraceFileDropTarget.h"
 #include "probecore/include/IDissectEngine.h"
@@ -385,6 +388,31 @@ TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
     EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
     EXPECT_NE(ReadLog().find("Can't create thread for post analysis!"), std::string::npos);
+}
+
+TEST_F(TraceFileCommandsTest, TheStatusBarShowsTheActivePagesFigures) {
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+    MainStatusBar* bar = m_frame->GetMainStatusBar();
+    PageContext* page = TarvineRoot::Instance()->GetPage(1);
+    PhysicalSummary summary;
+    ASSERT_TRUE(page->GetEngine()->GetPhysicalSummary(summary));
+    ASSERT_GT(summary.lastFrameTime, summary.firstFrameTime);
+    const auto tick = [&] {
+        TarvineRoot::Instance()->StopTimer();
+        TarvineRoot::Instance()->StartTimer();
+        guitest::Pump(50);
+    };
+    tick();
+    EXPECT_EQ(bar->GetStatusText(3), "Packets: 32");
+    EXPECT_EQ(bar->GetStatusText(1), MainStatusBar::DurationText(summary.lastFrameTime - summary.firstFrameTime));
+    const wxDateTime first(wxLongLong(int64_t(summary.firstFrameTime / 1000000)));
+    EXPECT_EQ(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
+    // The monitor page shows the monitor's again, at once.
+    Notebook()->SetSelection(0);
+    guitest::Pump(50);
+    EXPECT_NE(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
+    EXPECT_NE(bar->GetStatusText(3), "Packets: 32");
 }
 
 TEST_F(TraceFileCommandsTest, ALoadWithoutAThreadIsToldAndLeavesNothing) {
