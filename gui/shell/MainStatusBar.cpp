@@ -9,6 +9,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/LedGaugeBar.h"
+#include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/StaticBitmapEx.h"
 #include "gui/shell/TarvineRoot.h"
 #include "gui/base/PageContext.h"
@@ -103,6 +104,17 @@ bool MainStatusBar::ShowPageFigures() {
 }
 
 void MainStatusBar::OnTimer(wxTimerEvent&) {
+    // A capture that stopped by itself is told once, in the help field.
+    if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
+        CaptureStatistics statistics;
+        const CaptureStopReason reason = capture->GetStatistics(statistics).stopReason;
+        if (reason != m_toldStop) {
+            m_toldStop = reason;
+            if (const wxString text = CaptureStopText(reason); !text.empty()) {
+                SetStatusText(text, FIELD_HELP);
+            }
+        }
+    }
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     if (!ShowPageFigures()) {
         SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "gui/contributes/statusbar.h"
+#include "probecore/include/ICaptureObj.h"
 
 class LedGaugeBar;
 class wxStaticBitmapEx;
@@ -53,6 +54,7 @@ private:
 
     int m_fieldWidths[6];  // -1, 130, 180, 130, 150, 30 at first
     wxDateTime m_startTime;
+    CaptureStopReason m_toldStop = CaptureStopReason::None;
     LedGaugeBar* m_gauge = nullptr;
     wxStaticBitmapEx* m_linkDot = nullptr;
     wxBitmap m_redDot;

@@ -3,6 +3,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include <cstdlib>
@@ -301,6 +302,68 @@ TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast)
     EXPECT_TRUE(last.StartsWith(folder + "run_")) << last;
     EXPECT_TRUE(std::filesystem::exists(std::string(last.utf8_str())));
     Command(ID_STOP_CAPTURE);
+}
+
+TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealFigures) {
+    const std::string folder = guitest::TestHome() + "auto/";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        bool autoSave;
+        const char* why;
+    };
+    for (const Case& c : {Case{false, "its buffer is full"}, Case{true, "auto-save wrote its last file"}}) {
+        SCOPED_TRACE(c.why);
+        StoreOptions([&](CaptureConfig& config) {
+            config.bufferSize = 1;
+            config.autoSaveEnable = c.autoSave;
+            config.autoSavePath = wxString(folder).ToStdWstring();
+            config.autoSavePrefix = L"self_";
+            config.autoSaveCount = 1;
+        });
+        Command(ID_START_CAPTURE);
+        ASSERT_FALSE(Capture().IsStopped());
+        CaptureStatusPnl* status = StatusView();
+        ASSERT_NE(status, nullptr);
+        EXPECT_FALSE(status->GetStopText()->IsShown());
+        // 1 MB of 1400-byte frames fills the buffer after about 750.
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] {
+                m_veth->Send(100, 1400);
+                return Capture().IsStopped();
+            },
+            20000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStopText()->IsShown(); }, 3000));
+        EXPECT_TRUE(status->GetStopText()->GetLabel().Contains(c.why)) << status->GetStopText()->GetLabel();
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] { return m_frame->GetMainStatusBar()->GetStatusText(0).Contains(c.why); }, 3000))
+            << m_frame->GetMainStatusBar()->GetStatusText(0);
+        Capture().ClearUnsavedData();
+        Command(wxID_CLOSE);
+        guitest::Pump(50);
+    }
+
+    // A capture shorter than a second: its duration in milliseconds, a rate.
+    StoreOptions([](CaptureConfig& config) { config.autoSaveEnable = false; });
+    Command(ID_START_CAPTURE);
+    m_veth->Send(50, 100);
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        CaptureStatistics s;
+        return Capture().GetStatistics(s).packetsCaptured >= 50;
+    }));
+    Command(ID_STOP_CAPTURE);
+    CaptureStatistics s;
+    Capture().GetStatistics(s);
+    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
+    EXPECT_GT(s.duration, 0u);
+    EXPECT_EQ(s.stopReason, CaptureStopReason::User);
+    EXPECT_GE(s.rate, 50u);
+    CaptureStatusPnl* status = StatusView();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }, 3000));
+    const wxString shown = status->GetTable()->GetCellValue(7, 1);
+    EXPECT_TRUE(shown.StartsWith("00:00:00.")) << shown;
+    EXPECT_NE(shown, "00:00:00.000");
+    EXPECT_FALSE(status->GetStopText()->IsShown()) << "the user stopped it: nothing to say";
+    Capture().ClearUnsavedData();
 }
 
 TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
