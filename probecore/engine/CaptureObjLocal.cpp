@@ -115,8 +115,8 @@ CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     out.startTime = m_startTime;
     out.duration = m_duration;
     out.rate = m_rate.load(std::memory_order_relaxed);
-    if (m_duration > 0 && m_duration < PacketClock::kSecond) {
-        // No whole second to measure a rate over: the capture's average.
+    if (!IsStopped() && m_duration > 0 && m_duration < PacketClock::kSecond) {
+        // No whole second to measure a rate over yet: the capture's average.
         out.rate = static_cast<uint32_t>(out.packetsCaptured * PacketClock::kSecond / m_duration);
     }
     out.stopReason = static_cast<CaptureStopReason>(m_stopReason.load(std::memory_order_acquire));

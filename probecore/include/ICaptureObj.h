@@ -23,8 +23,8 @@ struct CaptureStatistics {
     uint64_t bytesCaptured = 0;
     uint64_t startTime = 0;
     uint64_t duration = 0;
-    // Captured packets a second over the last tick; for a capture shorter than a
-    // second, its average over its duration.
+    // Captured packets a second over the last tick; in a capture's first second,
+    // its average so far; 0 once stopped.
     uint32_t rate = 0;
     uint32_t bufferInUse = 0;  // bytes
     double bufferUsage = 0.0;  // 0 to 1

@@ -342,21 +342,20 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
         guitest::Pump(50);
     }
 
-    // A capture shorter than a second: its duration in milliseconds, a rate.
+    // A capture shorter than a second: its duration in milliseconds, a rate
+    // while it runs.
     StoreOptions([](CaptureConfig& config) { config.autoSaveEnable = false; });
     Command(ID_START_CAPTURE);
     m_veth->Send(50, 100);
-    ASSERT_TRUE(guitest::PumpUntil([&] {
-        CaptureStatistics s;
-        return Capture().GetStatistics(s).packetsCaptured >= 50;
-    }));
-    Command(ID_STOP_CAPTURE);
     CaptureStatistics s;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Capture().GetStatistics(s).packetsCaptured >= 50; }));
+    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
+    EXPECT_GE(s.rate, 50u);
+    Command(ID_STOP_CAPTURE);
     Capture().GetStatistics(s);
     ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
     EXPECT_GT(s.duration, 0u);
     EXPECT_EQ(s.stopReason, CaptureStopReason::User);
-    EXPECT_GE(s.rate, 50u);
     CaptureStatusPnl* status = StatusView();
     ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }, 3000));
     const wxString shown = status->GetTable()->GetCellValue(7, 1);
