@@ -135,6 +135,7 @@ TEST(TraceFileFactoryTest, MissingFileDirectoryAndUnreadablePath) {
     ASSERT_EQ(mkfifo((dir / "pipe.pcap").c_str(), 0600), 0);
     std::filesystem::copy_file(Capture("dns.pcap"), dir / "locked.pcap");
     chmod((dir / "locked.pcap").c_str(), 0);
+    const LogCapture logOpen;  // the log's own file stays open once opened
     const size_t descriptors = OpenDescriptors();
     const std::pair<std::string, ResultCode> cases[] = {
         {Fixture(""), RESULT_IS_DIRECTORY},

@@ -11,7 +11,9 @@
 namespace fuzz {
 
 // The bytes as a trace file: probe, index, read every packet, save as each
-// format and read the saved file back.
+// format and read the saved file back: it must hold the same packets (lengths and
+// bytes, times within a microsecond) but for those its save report left out, and
+// a save that fails must say why.
 void TraceFileTarget(const uint8_t* data, size_t size);
 // The bytes as one Ethernet frame (after a two-byte prefix that chooses the
 // slicing and the auto-negotiation status): every summary column and the full

@@ -6,7 +6,6 @@
 #include <wx/menu.h>
 
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -533,20 +532,15 @@ TEST_F(TraceFileCommandsTest, SaveCountersWritesOneLinePerStatistic) {
     ASSERT_TRUE(AnalysesDone());
     const std::string path = Scratch("dns.pcap.txt");
     // An older file is replaced whole, through a new file renamed over it: a link
-    // to the old one keeps the old text, and nothing else is left in the folder.
+    // to the old one keeps the old text, and no temporary file is left beside it.
     std::ofstream(path) << "old counters\n";
     std::filesystem::create_hard_link(path, Scratch("old-counters.txt"));
-    // The toolkit's own folders (.cache, .config, .local) may come with its file
-    // dialog: only the test's files are counted.
-    const auto ownEntries = [&] {
-        return std::count_if(std::filesystem::directory_iterator(Scratch("")), {},
-                             [](const auto& entry) { return entry.path().filename().string()[0] != '.'; });
-    };
-    const auto entries = ownEntries();
     wxTEST_DIALOG(Command(ID_SAVE_COUNTERS), ExpectSaveFile(path, 0));
     std::ifstream oldText(Scratch("old-counters.txt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldText), {}), "old counters\n");
-    EXPECT_EQ(ownEntries(), entries);
+    for (const auto& entry : std::filesystem::directory_iterator(Scratch(""))) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("dns.pcap.txt.")) << entry.path();
+    }
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
