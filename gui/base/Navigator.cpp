@@ -11,6 +11,13 @@ bool IsWithin(const Navigator::Path& inner, const Navigator::Path& outer) {
 
 }  // namespace
 
+void Navigator::RestartHistory() {
+    m_back.clear();
+    m_forward.clear();
+    m_current.clear();
+    GetCurrentPath(m_current);
+}
+
 void Navigator::OnNavigated() {
     Path now;
     GetCurrentPath(now);

@@ -23,6 +23,9 @@ public:
     void OnNavigated() override;
     void GoBackward();
     void GoForward();
+    // Forgets the recorded history: the position shown now is the first (a page
+    // panel once it has opened on its view).
+    void RestartHistory();
 
     const Path& GetCurrent() const { return m_current; }
     // Oldest first.

@@ -114,6 +114,10 @@ void HexEditor::SetData(const char* bytes, int length) {
     RecalcLayout();
 }
 
+int HexEditor::GetDataSize() const {
+    return m_source->GetSize();
+}
+
 void HexEditor::Clear() {
     m_source->Clear();
     m_selection = false;

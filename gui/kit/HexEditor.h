@@ -41,6 +41,8 @@ public:
     // nothing is selected.
     wxString GetSelectionText() const;
 
+    // Bytes shown (0 after Clear).
+    int GetDataSize() const;
     int GetBytesPerLineSetting() const { return m_bytesPerLineSetting; }
     bool IsEbcdic() const { return m_ebcdic; }
     bool IsHeaderShown() const { return m_showHeader; }

@@ -375,7 +375,14 @@ void ListCtrlEx::OnCopy(wxCommandEvent& event) {
     if (rows.empty()) {
         return;
     }
-    PutOnClipboard(GetRowsText(rows));
+    const wxString text = CopyTextOf(rows);
+    if (!text.empty()) {
+        PutOnClipboard(text);
+    }
+}
+
+wxString ListCtrlEx::CopyTextOf(const std::vector<long>& rows) {
+    return GetRowsText(rows);
 }
 
 void ListCtrlEx::ExportCsv(bool all) {

@@ -84,6 +84,10 @@ protected:
     virtual bool SortItems(int column, bool descending);
     // CHECK_STATE_* bits; the base: unchecked, enabled.
     virtual int GetCheckState(long item, int column) const;
+    // The text Copy puts on the clipboard for rows; the base: GetRowsText. A list
+    // whose rows are fetched on demand fetches what it lacks here. Empty: nothing
+    // is put on the clipboard.
+    virtual wxString CopyTextOf(const std::vector<long>& rows);
 
     int m_imageSortDescending = -1;
     int m_imageSortAscending = -1;

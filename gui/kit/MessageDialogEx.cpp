@@ -1,5 +1,6 @@
 #include "gui/kit/MessageDialogEx.h"
 
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/valgen.h>
 
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -74,11 +76,16 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     column->Add(buttons, 0, wxEXPAND | wxALL, 5);
     buttons->AddStretchSpacer();
+    wxButton* first = nullptr;
     for (const ButtonRow& b : kButtons) {
         if (style & b.bit) {
-            buttons->Add(new wxButton(this, b.id, wxGetTranslation(b.label)), 0, wxALL | wxALIGN_CENTER_VERTICAL,
-                         5);
+            auto* button = new wxButton(this, b.id, wxGetTranslation(b.label));
+            buttons->Add(button, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+            first = first != nullptr ? first : button;
         }
+    }
+    if (first != nullptr) {
+        first->SetDefault();  // Enter answers with the first choice (Yes or OK)
     }
     buttons->AddStretchSpacer();
 
@@ -87,10 +94,14 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
                             wxGenericValidator(&m_doNotWarn)),
              0, wxALL, 5);
     SetSizer(top);
-    const wxSize best = GetBestSize();
-    SetSize(best);
-    SetMinSize(best);
-    Layout();
+    if (pos == wxDefaultPosition) {
+        FitDialogToContents(this);
+    } else {
+        const wxSize best = GetBestSize();
+        SetSize(best);
+        SetMinSize(best);
+        Layout();
+    }
 }
 
 void MessageDialogEx::OnYesNo(wxCommandEvent& event) {

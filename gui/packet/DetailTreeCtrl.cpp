@@ -54,6 +54,10 @@ DetailTreeCtrl::DetailTreeCtrl(wxWindow* parent, wxWindowID id, uint32_t subTree
     Bind(wxEVT_MENU, &DetailTreeCtrl::OnCopyTree, this, ID_TREE_COPY_TREE);
     Bind(wxEVT_MENU, &DetailTreeCtrl::OnCollapseAll, this, ID_TREE_COLLAPSE_ALL);
     Bind(wxEVT_MENU, &DetailTreeCtrl::OnExpandAll, this, ID_TREE_EXPAND_ALL);
+    // The popup's entries are plain commands: enabled, never checked.
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, ID_TREE_COPY_TREE,
+        ID_TREE_EXPAND_ALL);
 }
 
 DetailTreeCtrl::~DetailTreeCtrl() {

@@ -21,6 +21,10 @@ public:
     static constexpr int kCount = 16;
     // The summary code that keys the protocol colours.
     static constexpr int kProtocolCode = 10;
+    static constexpr int kNumberCode = 0;
+    static constexpr int kRelTimeCode = 13;
+    static constexpr int kDeltaTimeCode = 14;
+    static constexpr int kAbsTimeCode = 15;
 
     static PacketColumn& Instance();
 

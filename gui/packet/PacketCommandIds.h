@@ -14,15 +14,16 @@
 enum PacketCommandId {
     ID_PKT_COPY = wxID_COPY,
     ID_PKT_SAVE_ALL = wxID_SAVEAS,  // the main frame's Save As
-    ID_PKT_FIND_NEXT = wxID_FIND,
-    ID_PKT_GO_FORWARD = wxID_FORWARD,
-    ID_PKT_GO_BACK = wxID_BACKWARD,
 
     ID_PACKET_LIST = CommandIdBase(IdOwner::Packet),
     ID_PACKET_TREE,
     ID_PACKET_HEX,
 
-    // The pane's tools and the list's menu.
+    // The pane's tools and the list's menu. Back and forward are the pane's own:
+    // the main frame's Go Back and Go Forward move between views, not rows.
+    ID_PKT_GO_BACK,
+    ID_PKT_GO_FORWARD,
+    ID_PKT_FIND_NEXT,
     ID_PKT_MARK_TIME,
     ID_PKT_SHOW_DETAIL,
     ID_PKT_SHOW_HEX,
@@ -53,6 +54,13 @@ enum PacketCommandId {
     // The QQ accounts list's popup.
     ID_QQ_JUMP_TO_HOST,
 
-    ID_PACKET_LAST = ID_QQ_JUMP_TO_HOST
+    // The find dialog's controls.
+    ID_FIND_STRING,
+    ID_FIND_HEX,
+    ID_FIND_ENCODING,
+    ID_FIND_SCOPE,
+    ID_FIND_CASE,
+
+    ID_PACKET_LAST = ID_FIND_CASE
 };
 static_assert(CommandIdInRange(IdOwner::Packet, ID_PACKET_LAST));

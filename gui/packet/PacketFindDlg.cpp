@@ -12,6 +12,7 @@
 #include <wx/valgen.h>
 
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketPatterns.h"
@@ -64,7 +65,9 @@ PacketFindDlg::PacketFindDlg(wxWindow* parent, const wxString& title, PacketFind
     top->Add(optionBox, 0, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, _("&Find Next")), 0, wxALL, 5);
+    auto* findNext = new wxButton(this, wxID_OK, _("&Find Next"));
+    findNext->SetDefault();  // Enter in the text field finds the next match
+    buttons->Add(findNext, 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -74,11 +77,7 @@ PacketFindDlg::PacketFindDlg(wxWindow* parent, const wxString& title, PacketFind
     SetHexMode(m_hex);
     TransferDataToWindow();
 
-    const wxSize best = GetBestSize();
-    SetMinSize(best);
-    SetSize(wxSize(best.GetWidth() + 110, best.GetHeight()));
-    Layout();
-    Centre();
+    FitDialogToContents(this, wxSize(0, 0), 110);
 
     Bind(wxEVT_RADIOBUTTON, &PacketFindDlg::OnKind, this, ID_STRING);
     Bind(wxEVT_RADIOBUTTON, &PacketFindDlg::OnKind, this, ID_HEX);

@@ -1,11 +1,12 @@
 #pragma once
 
 // The modeless "Find Packet" dialog of a packet pane: edits the pane's find
-// options in place and asks the pane (command 5035) to find the next match. It
+// options in place and asks the pane (ID_PKT_FIND_NEXT) to find the next match. It
 // stays open across searches; Cancel and the close box destroy it. GUI thread.
 
 #include <wx/dialog.h>
 
+#include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindOptions.h"
 
 class wxChoice;
@@ -16,11 +17,11 @@ class wxTextCtrl;
 class PacketFindDlg : public wxDialog {
 public:
     enum Id {
-        ID_STRING = 6000,
-        ID_HEX = 6001,
-        ID_ENCODING = 6002,
-        ID_SCOPE = 6003,
-        ID_CASE = 6004,
+        ID_STRING = ID_FIND_STRING,
+        ID_HEX = ID_FIND_HEX,
+        ID_ENCODING = ID_FIND_ENCODING,
+        ID_SCOPE = ID_FIND_SCOPE,
+        ID_CASE = ID_FIND_CASE,
     };
 
     // options: the pane's, not owned; outlives the dialog.

@@ -44,6 +44,23 @@ PacketHexCtrl::PacketHexCtrl(wxWindow* parent, wxWindowID id)
         Bind(wxEVT_MENU, &PacketHexCtrl::OnBytesPerRow, this, kBytesPerRowBase + count);
     }
     Bind(wxEVT_MENU_OPEN, &PacketHexCtrl::OnMenuOpen, this);
+    Bind(wxEVT_UPDATE_UI, &PacketHexCtrl::OnUpdateUi, this, ID_HEX_ASCII, ID_HEX_BYTES_PER_ROW_LAST);
+}
+
+void PacketHexCtrl::OnUpdateUi(wxUpdateUIEvent& event) {
+    // The popup's check marks, answered here so they never climb to the pane.
+    const int id = event.GetId();
+    const int setting = GetBytesPerLineSetting() <= 0 ? 0 : GetBytesPerLineSetting();
+    event.Enable(true);
+    if (id == ID_HEX_ASCII) {
+        event.Check(!IsEbcdic());
+    } else if (id == ID_HEX_EBCDIC) {
+        event.Check(IsEbcdic());
+    } else if (id == ID_HEX_HEADER) {
+        event.Check(IsHeaderShown());
+    } else if (id >= kBytesPerRowBase) {
+        event.Check(id - kBytesPerRowBase == setting);
+    }
 }
 
 void PacketHexCtrl::UpdateChecks() {

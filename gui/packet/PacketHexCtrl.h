@@ -23,5 +23,6 @@ private:
     void OnBytesPerRow(wxCommandEvent& event);
     void OnHeader(wxCommandEvent& event);
     void OnMenuOpen(wxMenuEvent& event);
+    void OnUpdateUi(wxUpdateUIEvent& event);
     void UpdateChecks();
 };

@@ -2,9 +2,16 @@
 
 #include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <string>
 
 #include "gui/base/BitmapCache.h"
+#include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/JobExecutor.h"
+#include "gui/kit/ListExport.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
@@ -49,6 +56,12 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
         }
     }
     m_columnCodes.push_back(PacketColumn::kProtocolCode);
+    // Time columns hold nanosecond texts whole: relative and delta times of a
+    // day-long trace, an absolute time with its date.
+    WidenFor(ColumnOfCode(PacketColumn::kRelTimeCode), "000000.000000000");
+    WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "000000.000000000");
+    WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000000");
+    FitNumberColumn(0);
 
     if (IDissectConfig* config = DissectConfig()) {
         std::vector<ProtocolColor> colours;
@@ -78,6 +91,32 @@ void PacketListCtrl::BuildMenu() {
     SetContextMenu(menu);
 }
 
+int PacketListCtrl::ColumnOfCode(int code) const {
+    for (size_t i = 0; i < m_protocolSlot; ++i) {
+        if (m_columnCodes[i] == code) {
+            return int(i + 1);
+        }
+    }
+    return -1;
+}
+
+void PacketListCtrl::WidenFor(int column, const wxString& sample) {
+    if (column < 0 || column >= GetColumnCount()) {
+        return;
+    }
+    // Digits are equally wide in the fonts a list uses; "0" stands for any.
+    const int needed = GetTextExtent(sample).x + 2 * GetCharWidth() + 8;
+    if (GetColumnWidth(column) < needed) {
+        SetColumnWidth(column, needed);
+    }
+}
+
+void PacketListCtrl::FitNumberColumn(uint32_t count) {
+    // At least six digits, so that a growing capture seldom widens it.
+    const size_t digits = std::max<size_t>(6, std::to_string(count).size());
+    WidenFor(ColumnOfCode(PacketColumn::kNumberCode), wxString('0', digits));
+}
+
 void PacketListCtrl::ClearCache() {
     m_cache.Clear();
     Refresh(true);
@@ -92,6 +131,91 @@ void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
 
 wxString PacketListCtrl::GetRowCopyText(long row) const {
     return GetRowsText({row});
+}
+
+namespace {
+
+// Fetches the summaries of rows on the worker; touches no window.
+class RowFetchJob : public Runable {
+public:
+    RowFetchJob(IDissectEngine* engine, const std::vector<int>& codes, const std::vector<long>& rows,
+                std::vector<PacketRow>& records)
+        : m_engine(engine), m_codes(codes), m_rows(rows), m_records(records) {}
+
+    void Run() override {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_engine->GetSummary(uint32_t(m_rows[i]), m_codes, m_records[i]) != RESULT_OK) {
+                m_records[i].clear();
+            }
+        }
+    }
+
+private:
+    IDissectEngine* m_engine;
+    const std::vector<int>& m_codes;
+    const std::vector<long>& m_rows;
+    std::vector<PacketRow>& m_records;
+};
+
+}  // namespace
+
+wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t workerFrom) {
+    // Rows the cache holds are read from it; the others are fetched.
+    std::vector<long> missing;
+    for (long row : rows) {
+        if (!m_cache.Contains(int32_t(row))) {
+            missing.push_back(row);
+        }
+    }
+    std::vector<PacketRow> fetched(missing.size());
+    if (m_engine != nullptr && !missing.empty()) {
+        if (missing.size() < workerFrom) {
+            for (size_t i = 0; i < missing.size(); ++i) {
+                FillRow(int32_t(missing[i]), fetched[i]);
+            }
+        } else {
+            RowFetchJob job(m_engine, m_columnCodes, missing, fetched);
+            const auto hold = [this](bool on) {
+                if (m_engineHold) {
+                    m_engineHold(on);
+                } else {
+                    HoldFetching(on);
+                }
+            };
+            hold(true);
+            const bool ran = RunWithBusyDialog(&job, _("Please wait, copying..."));
+            hold(false);
+            if (!ran) {
+                VaeLogger::AddLine("Can't create thread for copying packet rows!");
+                wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
+                             "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+                return wxString();
+            }
+        }
+    }
+    std::vector<std::vector<wxString>> cells;
+    cells.reserve(rows.size());
+    size_t next = 0;
+    for (long row : rows) {
+        const PacketRow* record = nullptr;
+        if (next < missing.size() && missing[next] == row) {
+            record = &fetched[next++];
+        }
+        std::vector<wxString>& line = cells.emplace_back();
+        for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
+            const size_t index = size_t(column - 1);
+            if (record == nullptr) {
+                line.push_back(wxString::FromUTF8(m_cache.GetText(int32_t(row), index)));
+            } else {
+                line.push_back(index < record->size() ? wxString::FromUTF8((*record)[index]) : wxString());
+            }
+        }
+    }
+    return CopyText(cells);
+}
+
+wxString PacketListCtrl::CopyTextOf(const std::vector<long>& rows) {
+    return FetchCopyText(rows);
 }
 
 wxString PacketListCtrl::OnGetItemText(long item, long column) const {

@@ -10,6 +10,7 @@
 #include <wx/listbase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     void SetEngine(IDissectEngine* engine) { m_engine = engine; }
     // Empties the row cache and repaints the whole list.
     void ClearCache();
+    // Widens the "No." column (never narrows it) so that packet numbers up to
+    // count show whole.
+    void FitNumberColumn(uint32_t count);
+    // The list column showing code, -1 when it is not shown.
+    int ColumnOfCode(int code) const;
     // While held (a filter or find job runs on the engine) rows are not fetched:
     // the list paints what the cache holds and empty texts elsewhere.
     void HoldFetching(bool hold) { m_fetchHeld = hold; }
@@ -38,6 +44,17 @@ public:
     int32_t GetContextRow() const { return m_contextRow; }
     // Copy text of row's shown columns: TAB between them, none at the end.
     wxString GetRowCopyText(long row) const;
+    // Copy text of rows (each as GetRowCopyText, "\n" between them): rows outside
+    // the row cache are fetched from the engine, on a worker under the busy
+    // dialog when at least workerFrom of them are missing (the engine held
+    // meanwhile). Empty when that worker cannot be started (the user is told).
+    wxString FetchCopyText(const std::vector<long>& rows, size_t workerFrom = kCopyOnWorkerFrom);
+    // How the engine is kept to a copy's worker (the pane stops its live timer
+    // too); by default the list only stops fetching.
+    void SetEngineHold(std::function<void(bool)> hold) { m_engineHold = std::move(hold); }
+
+    // Missing rows from which a copy fetches them on a worker.
+    static constexpr size_t kCopyOnWorkerFrom = 2000;
 
     void FillRow(int32_t row, PacketRow& record) override;
     // Column 0 is empty; column c shows code c - 1 of the row.
@@ -45,8 +62,13 @@ public:
     // The row's protocol colours while colouring is on; null otherwise.
     wxItemAttr* OnGetItemAttr(long item) const override;
 
+protected:
+    wxString CopyTextOf(const std::vector<long>& rows) override;
+
 private:
     void BuildMenu();
+    // Widens column to hold sample in the list's font and the cell margins.
+    void WidenFor(int column, const wxString& sample);
     void OnCacheHint(wxListEvent& event);
     void OnRightClick(wxListEvent& event);
     void OnMarkTime(wxCommandEvent& event);
@@ -64,4 +86,5 @@ private:
     mutable wxItemAttr m_attr;
     int32_t m_contextRow = 0;
     bool m_fetchHeld = false;
+    std::function<void(bool)> m_engineHold;
 };

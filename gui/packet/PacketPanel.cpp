@@ -1,8 +1,8 @@
 #include "gui/packet/PacketPanel.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/aui/auibar.h>
-#include <wx/busyinfo.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,13 +24,13 @@
 #include "gui/base/CapturePageContext.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/PageContext.h"
+#include "gui/base/SaveTraceFile.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/ShowSaveAsDialog.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
-#include "gui/kit/SaveReportText.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/FilterApplyJob.h"
 #include "gui/packet/FlowFltApplyJob.h"
@@ -108,9 +109,9 @@ PacketPanel::PacketPanel(wxWindow* parent, PageContext* page, bool live)
     Bind(wxEVT_MENU, &PacketPanel::OnRemoveFilter, this, ID_PKT_REMOVE_FILTER);
     Bind(wxEVT_MENU, &PacketPanel::OnMakeFilter, this, ID_PKT_MAKE_FILTER);
     Bind(wxEVT_MENU, &PacketPanel::OnSaveSelected, this, ID_PKT_SAVE_SELECTED);
-    for (int id : {ID_PKT_GO_BACK, ID_PKT_GO_FORWARD, ID_PKT_REMOVE_FILTER, ID_PKT_COLORIZE}) {
-        Bind(wxEVT_UPDATE_UI, &PacketPanel::OnUpdateUi, this, id);
-    }
+    // Every id of the folder is answered here, so no update-UI event of a tool
+    // or a popup entry climbs to the main frame.
+    Bind(wxEVT_UPDATE_UI, &PacketPanel::OnUpdateUi, this, ID_PACKET_LIST, ID_PACKET_LAST);
 
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'G', ID_PKT_GOTO},
                                  {wxACCEL_CTRL, 'F', ID_PKT_FIND},
@@ -184,6 +185,7 @@ void PacketPanel::BuildViews() {
     const long style = wxSP_LIVE_UPDATE | wxSP_3D | wxCLIP_CHILDREN;
     m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_list = new PacketListCtrl(m_outer, m_engine, ID_PACKET_LIST);
+    m_list->SetEngineHold([this](bool hold) { HoldEngine(hold); });
     m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_tree = new DetailTreeCtrl(m_inner, ID_PACKET_TREE, m_engine != nullptr ? m_engine->GetNumberOfSubTree() : 0);
     m_hex = new PacketHexCtrl(m_inner, ID_PACKET_HEX);
@@ -218,6 +220,9 @@ bool PacketPanel::UpdateCount() {
         text = CountText(filtered, shown, total);
     }
     m_countText->ChangeValue(text);
+    if (m_engine != nullptr) {
+        m_list->FitNumberColumn(m_engine->GetPacketCount());
+    }
     const long before = m_list->GetItemCount();
     // Fewer rows than before (a new capture in the same page, an auto-saved
     // block): the cached rows belong to other packets now.
@@ -254,7 +259,11 @@ void PacketPanel::OnPacketListSelected(int32_t row) {
     if (m_engine->GetPacket(uint32_t(row), &frame) == RESULT_OK) {
         m_hex->SetData(reinterpret_cast<const char*>(frame.data), int(frame.capturedLength));
     } else {
+        // The previous packet's bytes must not stand beside this packet's tree.
         VaeLogger::AddLine("PacketPanel::OnPacketListSelected get packet failed.");
+        m_hex->Clear();
+        ShowStatus(wxString::Format(_("The bytes of packet %u cannot be read."),
+                                    m_engine->FilteredIdxToRealIdx(row) + 1));
     }
 }
 
@@ -331,14 +340,22 @@ void PacketPanel::MoveInHistory(std::deque<int32_t>& from, std::deque<int32_t>& 
     m_list->SelectOnly(row);
 }
 
-bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure) {
+bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure, const wxString& told) {
     HoldEngine(true);
     const bool ran = executor.Execute();
     HoldEngine(false);
     if (!ran) {
         VaeLogger::AddLine(failure);
+        wxMessageBox(told + "\n\n" + _("No thread could be started for it."), "Tarvine",
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
     }
     return ran;
+}
+
+void PacketPanel::ShowStatus(const wxString& text) {
+    if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame != nullptr && frame->GetStatusBar()) {
+        frame->SetStatusText(text, 0);
+    }
 }
 
 void PacketPanel::OnBack(wxCommandEvent&) {
@@ -350,8 +367,8 @@ void PacketPanel::OnForward(wxCommandEvent&) {
 }
 
 void PacketPanel::UpdateViews() {
-    const bool detail = m_toolBar->GetToolToggled(ID_PKT_SHOW_DETAIL);
-    const bool hex = m_toolBar->GetToolToggled(ID_PKT_SHOW_HEX);
+    const bool detail = m_showDetail;
+    const bool hex = m_showHex;
     if (!detail && !hex) {
         if (m_outer->IsSplit()) {
             m_outer->Unsplit(m_inner);
@@ -386,6 +403,8 @@ void PacketPanel::UpdateViews() {
 }
 
 void PacketPanel::OnToggleView(wxCommandEvent&) {
+    m_showDetail = m_toolBar->GetToolToggled(ID_PKT_SHOW_DETAIL);
+    m_showHex = m_toolBar->GetToolToggled(ID_PKT_SHOW_HEX);
     UpdateViews();
 }
 
@@ -393,7 +412,7 @@ void PacketPanel::OnOrientation(wxCommandEvent&) {
     m_orientation = !m_orientation;
     m_toolBar->SetToolBitmap(ID_PKT_ORIENTATION, Picture(m_orientation ? "dissect_ori_ver.png" : "dissect_ori_hor.png"));
     m_toolBar->Refresh(false);
-    if (m_toolBar->GetToolToggled(ID_PKT_SHOW_DETAIL) && m_toolBar->GetToolToggled(ID_PKT_SHOW_HEX)) {
+    if (m_showDetail && m_showHex) {
         m_inner->Unsplit(m_hex);
         m_hex->Show();
         if (m_orientation) {
@@ -426,10 +445,35 @@ void PacketPanel::OnUpdateUi(wxUpdateUIEvent& event) {
         case ID_PKT_REMOVE_FILTER: event.Enable(m_engine != nullptr && m_engine->IsFiltered()); break;
         case ID_PKT_COLORIZE: {
             IDissectConfig* config = DissectConfig();
+            event.Enable(true);
             event.Check(config != nullptr && config->IsColorize());
             break;
         }
-        default: break;
+        case ID_PKT_SHOW_DETAIL:
+            event.Enable(true);
+            event.Check(m_showDetail);
+            break;
+        case ID_PKT_SHOW_HEX:
+            event.Enable(true);
+            event.Check(m_showHex);
+            break;
+        case ID_PKT_AUTO_SCROLL:
+            event.Enable(m_live);
+            event.Check(m_live && m_autoScroll);
+            break;
+        case ID_PKT_ORIENTATION:
+        case ID_PKT_GOTO:
+        case ID_PKT_FIND:
+        case ID_PKT_FIND_NEXT:
+        case ID_PKT_DECODE_OPTIONS:
+        case ID_PKT_APPLY_FILTER:
+        case ID_PKT_MAKE_FILTER:
+        case ID_PKT_SAVE_SELECTED:
+        case ID_PKT_MARK_TIME: event.Enable(true); break;
+        default:
+            // A child's own entries (the tree's and the hex view's popups) are
+            // answered by the child; whatever reaches here stops here.
+            break;
     }
 }
 
@@ -473,7 +517,7 @@ void PacketPanel::ApplyFilter(FilterData* filter) {
     }
     FilterApplyJob job(m_engine, filter);
     JobExecutor executor(&job, _("Applying"), _("Applying the filter, please wait or press [Cancel]."));
-    if (!ExecuteHeld(executor, "Can't execute thread for applying filter!")) {
+    if (!ExecuteHeld(executor, "Can't execute thread for applying filter!", _("The filter cannot be applied."))) {
         return;
     }
     if (executor.IsCancelled()) {
@@ -520,6 +564,10 @@ void PacketPanel::OnUpdate(UpdateEvent& event) {
     const bool ran = RunWithBusyDialog(&job, _("Applying the filter, please wait..."));
     HoldEngine(false);
     if (!ran) {
+        VaeLogger::AddLine("Can't execute thread for applying flow filter!");
+        wxMessageBox(wxString(_("The flow's packets cannot be shown.")) + "\n\n" +
+                         _("No thread could be started for it."),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     SetFilterLabel(event.m_caption);
@@ -534,6 +582,9 @@ void PacketPanel::OnMakeFilter(wxCommandEvent&) {
     PacketInfo info;
     if (m_engine->GetPacketInfo(uint32_t(row), &info) != RESULT_OK) {
         VaeLogger::AddLine("GetPacketInfo failed in PacketPanel::OnMakeFilter!");
+        wxMessageBox(wxString::Format(_("No filter can be made from packet %u: its addresses cannot be read."),
+                                      m_engine->FilteredIdxToRealIdx(row) + 1),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
@@ -546,33 +597,33 @@ void PacketPanel::OnSaveSelected(wxCommandEvent&) {
     }
     wxString path;
     int32_t type = 0;
-    if (!ShowSaveAsDialog(_("Untitled"), path, type)) {
+    // A trace-file page proposes its file's own format.
+    const int32_t ownType = m_live ? 0 : std::max(0, SaveAsTypeOfName(m_page->GetName()));
+    if (!ShowSaveAsDialog(_("Untitled"), path, type, ownType)) {
         return;
     }
     wxSafeYield();
     SaveSelected(path, type);
 }
 
-void PacketPanel::SaveSelected(const wxString& path, int32_t type) {
+bool PacketPanel::SaveSelected(const wxString& path, int32_t type) {
     if (m_engine == nullptr) {
-        return;
+        return false;
     }
-    wxBusyInfo busy(_("Please wait, saving..."));
     std::vector<unsigned> indices;
     for (long row : m_list->GetSelectedRows()) {
         indices.push_back(m_engine->FilteredIdxToRealIdx(int32_t(row)));
     }
-    SaveReport report;
-    if (!m_engine->SaveAs(path.utf8_str().data(), static_cast<TraceFileType>(type), &indices, &report)) {
-        VaeLogger::AddLineV("Save selected packets failed, file name=%s, fileType = %d", path.utf8_str().data(),
-                            type);
-        wxMessageBox(SaveFailureText(report), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
-        return;
-    }
-    const wxString omitted = SaveOmissionText(report);
-    if (!omitted.empty()) {
-        wxMessageBox(omitted, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, nullptr);
-    }
+    IDissectEngine* engine = m_engine;
+    HoldEngine(true);
+    const bool saved = SaveTraceFile(
+        this, path, type,
+        [engine, &indices](const char* target, TraceFileType format, SaveReport* report) {
+            return engine->SaveAs(target, format, &indices, report);
+        },
+        "Save selected packets");
+    HoldEngine(false);
+    return saved;
 }
 
 // --- find ---
@@ -607,7 +658,7 @@ void PacketPanel::DoFind() {
     }
     PacketFindJob job(m_engine, FindPatternBytes(m_findOptions), &m_findOptions, FirstSelectedRow());
     JobExecutor executor(&job, _("Finding"), _("Finding packet, please wait or press [Cancel]."));
-    if (!ExecuteHeld(executor, "Can't create thread for finding packet!")) {
+    if (!ExecuteHeld(executor, "Can't create thread for finding packet!", _("The packet cannot be searched for."))) {
         return;
     }
     if (executor.IsCancelled()) {

@@ -61,9 +61,10 @@ public:
     void ApplyFilter(FilterData* filter);
     // Shows text as the filter label and resets the list to the new packet set.
     void SetFilterLabel(const wxString& text);
-    // Writes the selected rows' packets, in row order, as a trace file of type;
-    // a failure is logged and reported.
-    void SaveSelected(const wxString& path, int32_t type);
+    // Writes the selected rows' packets, in row order, as a trace file of type, as
+    // every Save command does (SaveTraceFile: an open trace file refused, a worker
+    // under the busy dialog, failures and omissions told); true when written.
+    bool SaveSelected(const wxString& path, int32_t type);
     void ShowFindDialog();
     void OnFindNext();
     void DoFind();
@@ -86,6 +87,8 @@ public:
     const std::deque<int32_t>& GetForwardHistory() const { return m_forward; }
     bool IsAutoScroll() const { return m_autoScroll; }
     bool IsOrientationVertical() const { return m_orientation; }
+    bool IsDetailShown() const { return m_showDetail; }
+    bool IsHexShown() const { return m_showHex; }
     bool IsLive() const { return m_live; }
     wxTimer* GetTimer() const { return m_timer; }
 
@@ -96,9 +99,11 @@ private:
     // Keeps the engine to the job thread: the list fetches nothing and the live
     // timer stands still while held.
     void HoldEngine(bool hold);
-    // Runs the executor's job with the engine held; false (failure logged) when
-    // its thread could not be started.
-    bool ExecuteHeld(JobExecutor& executor, const char* failure);
+    // Runs the executor's job with the engine held; false when its thread could
+    // not be started (failure logged, told shown with the reason).
+    bool ExecuteHeld(JobExecutor& executor, const char* failure, const wxString& told);
+    // Text in the status bar's first field of the pane's frame, when it has one.
+    void ShowStatus(const wxString& text);
     int32_t FirstSelectedRow() const;
     void FindLiveEngine();
     // Goes to the newest row of from, keeping the current row in to.
@@ -131,6 +136,8 @@ private:
     bool m_live;
     bool m_autoScroll = true;
     bool m_orientation = true;
+    bool m_showDetail = true;  // the decode tree's tool
+    bool m_showHex = true;     // the hex view's tool
     int32_t m_current = -1;
     std::deque<int32_t> m_back;
     std::deque<int32_t> m_forward;

@@ -1,5 +1,6 @@
 #include "gui/shell/AboutDialog.h"
 
+
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/hyperlink.h>
@@ -10,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/kit/DialogFit.h"
 
 const char* const kWebSiteHost = "www.tarvine.net";
 const char* const kWebSiteUrl = "https://www.tarvine.net/";
@@ -67,13 +69,11 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& title)
     sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
                wxEXPAND | wxALL, 5);
     sizer->AddStretchSpacer(1);
-    sizer->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL | wxALIGN_RIGHT, 5);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    sizer->Add(ok, 0, wxALL | wxALIGN_RIGHT, 5);
     SetSizer(sizer);
-
-    SetSize(GetBestSize());
-    SetMinSize(GetBestSize());
-    Layout();
-    Centre(wxBOTH);
+    FitDialogToContents(this);
 }
 
 wxString VersionText() {

@@ -1,5 +1,7 @@
 #include "gui/shell/AdapterDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/imaglist.h>
@@ -14,16 +16,18 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "gui/base/ObjectTreeItem.h"
+#include "gui/shell/ShellCommandIds.h"
 #include "probecore/include/IGeneralConfig.h"
 
 namespace {
 
-constexpr int ID_TREE = 6000;
-constexpr int ID_PROMISCUOUS = 6001;
+constexpr int ID_TREE = ID_ADAPTER_TREE;
+constexpr int ID_PROMISCUOUS = ID_ADAPTER_PROMISCUOUS;
 
 using AdapterItem = ObjectTreeItem<AdapterInfo, 1>;
 
@@ -39,7 +43,7 @@ wxEND_EVENT_TABLE()
 
 AdapterDlg::AdapterDlg(wxWindow* parent, const std::vector<AdapterInfo>& adapters, const wxString& title,
                        const std::string& selectedName, bool promiscuous)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(480, 380),
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
       m_promiscuous(promiscuous) {
     if (parent != nullptr) {
@@ -52,7 +56,7 @@ AdapterDlg::AdapterDlg(wxWindow* parent, const std::vector<AdapterInfo>& adapter
     SetIcon(icon);
     CreateControls();
     FillTree(adapters, selectedName);
-    Centre(wxBOTH);
+    FitDialogToContents(this, wxSize(480, 0));
 }
 
 AdapterInfo AdapterDlg::LoopbackAdapter() {
@@ -83,8 +87,12 @@ void AdapterDlg::CreateControls() {
     m_properties->AssignImageList(new wxImageList(1, 16, true, 0), wxIMAGE_LIST_SMALL);
     // The sash leaves the list room for its header and the five rows of a network
     // adapter: at the toolkit's default (half) the last row would be cut off.
+    // The tree gets room for eight adapters (16-pixel pictures) above it.
     const int rowHeight = m_properties->GetCharHeight() + 8;
-    splitter->SplitHorizontally(m_tree, m_properties, -(6 * rowHeight + 12));
+    const int listHeight = 6 * rowHeight + 12;
+    const int treeHeight = 8 * std::max(rowHeight, 22) + 8;
+    splitter->SetMinSize(wxSize(460, treeHeight + listHeight + splitter->GetSashSize()));
+    splitter->SplitHorizontally(m_tree, m_properties, -listHeight);
     sizer->Add(splitter, 1, wxEXPAND | wxALL, 5);
 
     auto* check = new wxCheckBox(this, ID_PROMISCUOUS, _("Capture packets in promiscuous mode"), wxDefaultPosition,
@@ -93,12 +101,13 @@ void AdapterDlg::CreateControls() {
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer(1);
-    buttons->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL, 5);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
     sizer->Add(buttons, 0, wxEXPAND, 10);
     SetSizer(sizer);
-    Layout();
 }
 
 void AdapterDlg::FillTree(const std::vector<AdapterInfo>& adapters, const std::string& selectedName) {

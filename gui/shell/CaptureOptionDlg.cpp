@@ -16,6 +16,7 @@
 
 #include "gui/base/DialogSeam.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/FilterData.h"
@@ -56,17 +57,15 @@ wxBEGIN_EVENT_TABLE(CaptureOptionDlg, wxDialog)
 wxEND_EVENT_TABLE()
 
 CaptureOptionDlg::CaptureOptionDlg(wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(420, 335),
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
     SetFont(parent->GetFont());
-    Centre(wxBOTH);
     if (IGeneralConfig* general = GetGeneralConfig()) {
         m_config = general->GetCaptureConfig();
     }
     m_prefix = wxString(m_config.autoSavePrefix);
     CreateControls();
-    SetMinSize(GetBestSize());
-    Layout();
+    FitDialogToContents(this, wxSize(420, 0));
 }
 
 void CaptureOptionDlg::CreateControls() {
@@ -126,11 +125,12 @@ void CaptureOptionDlg::CreateControls() {
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer(1);
-    buttons->Add(new wxButton(this, wxID_OK, _("&OK")), 0, centred, 5);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, centred, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, centred, 5);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, centred, 5);
     top->Add(buttons, 0, wxEXPAND | wxBOTTOM, 3);
-    top->AddStretchSpacer(2);
     SetSizer(top);
 
     bufferSize->SetValidator(wxGenericValidator(&m_config.bufferSize));

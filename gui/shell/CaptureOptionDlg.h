@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 
+#include "gui/shell/ShellCommandIds.h"
 #include "probecore/include/IGeneralConfig.h"
 
 class wxButton;
@@ -17,12 +18,13 @@ class wxUpdateUIEvent;
 
 // Window ids of the dialog's controls.
 enum CaptureOptionDlgId {
-    ID_CAPTURE_FILTER_BUTTON = 6000,
-    ID_CAPTURE_FILTER_NAME = 6001,
-    ID_CAPTURE_SAVE_PATH = 6002,
-    ID_CAPTURE_SAVE_PREFIX = 6003,
-    ID_CAPTURE_SAVE_COUNT = 6004,
+    ID_CAPTURE_FILTER_BUTTON = ID_CAPTURE_DIALOG_FIRST,
+    ID_CAPTURE_FILTER_NAME,
+    ID_CAPTURE_SAVE_PATH,
+    ID_CAPTURE_SAVE_PREFIX,
+    ID_CAPTURE_SAVE_COUNT,
 };
+static_assert(ID_CAPTURE_SAVE_COUNT <= ID_CAPTURE_DIALOG_LAST);
 
 class CaptureOptionDlg : public wxDialog {
 public:

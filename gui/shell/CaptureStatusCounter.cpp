@@ -42,7 +42,9 @@ wxString CaptureStatusCounter::GetValue(int row) {
         case 6:
             return ToWxString(VaeUtil::ToAbsTimeString(s.startTime, 1));
         case 7:
-            return ToWxString(VaeUtil::ToDelTimeString(0, s.duration, 1));
+            // Milliseconds below a minute: a short capture does not read 00:00:00.
+            return ToWxString(VaeUtil::ToDelTimeString(
+                0, s.duration, s.duration < 60000000000ull ? TIME_RES_MILLISECOND : TIME_RES_SECOND));
         case 8:
             return FormatByteSize(s.bufferInUse);
         default:

@@ -1,6 +1,8 @@
 #include "gui/shell/CaptureStatusPnl.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <cmath>
 
@@ -8,6 +10,23 @@
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/GroupTableModel.h"
 #include "gui/shell/CaptureStatusCounter.h"
+
+wxString CaptureStopText(CaptureStopReason reason) {
+    switch (reason) {
+        case CaptureStopReason::BufferFull:
+            return _("The capture stopped by itself: its buffer is full. Save it, or start again with a larger "
+                     "buffer or with auto-save.");
+        case CaptureStopReason::FileCount:
+            return _("The capture stopped by itself: auto-save wrote its last file (the file count of the capture "
+                     "options).");
+        case CaptureStopReason::SaveFailed:
+            return _("The capture stopped by itself: an auto-save file could not be written.");
+        case CaptureStopReason::None:
+        case CaptureStopReason::User:
+            break;
+    }
+    return wxString();
+}
 
 CaptureStatusPnl::CaptureStatusPnl(wxWindow* parent, ICaptureObj* capture)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxTAB_TRAVERSAL | wxNO_BORDER),
@@ -32,6 +51,10 @@ CaptureStatusPnl::CaptureStatusPnl(wxWindow* parent, ICaptureObj* capture)
     gauges->Add(m_rateGauge, 0, wxALL, 5);
     gauges->AddStretchSpacer(1);
     top->Add(gauges, 0, wxEXPAND, 5);
+    m_stopText = new wxStaticText(this, wxID_ANY, wxString());
+    m_stopText->SetForegroundColour(*wxWHITE);
+    m_stopText->Hide();
+    top->Add(m_stopText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     m_table = new GroupTable(this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxBORDER_THEME | wxWANTS_CHARS);
     top->Add(m_table, 1, wxEXPAND, 5);
     SetSizer(top);
@@ -57,4 +80,10 @@ void CaptureStatusPnl::OnTimer(wxTimerEvent&) {
     // minus infinity) rests at 0.
     m_rateGauge->SetValue(std::log10(double(m_statistics.rate)) / 6.0, FormatScaledCount(m_statistics.rate));
     m_table->ForceRefresh();
+    const wxString stopped = CaptureStopText(m_statistics.stopReason);
+    if (stopped != m_stopText->GetLabel() || stopped.empty() == m_stopText->IsShown()) {
+        m_stopText->SetLabel(stopped);
+        m_stopText->Show(!stopped.empty());
+        Layout();
+    }
 }

@@ -13,6 +13,11 @@
 
 class CaptureStatusCounter;
 class GroupTable;
+class wxStaticText;
+
+// Why a capture stopped by itself, for the user; empty while it runs, before it,
+// and after the user's Stop.
+wxString CaptureStopText(CaptureStopReason reason);
 
 class CaptureStatusPnl : public wxPanel {
 public:
@@ -26,6 +31,8 @@ public:
     DashBoard* GetBufferGauge() const { return m_bufferGauge; }
     DashBoard* GetRateGauge() const { return m_rateGauge; }
     GroupTable* GetTable() const { return m_table; }
+    // Why the capture stopped by itself (hidden while there is nothing to say).
+    wxStaticText* GetStopText() const { return m_stopText; }
 
 private:
     void OnTimer(wxTimerEvent& event);
@@ -37,4 +44,5 @@ private:
     GroupTable* m_table = nullptr;
     DashBoard* m_bufferGauge = nullptr;
     DashBoard* m_rateGauge = nullptr;
+    wxStaticText* m_stopText = nullptr;
 };

@@ -468,6 +468,8 @@ void MainFrame::ChangeMonitor(const std::function<void()>& change) {
         page->Reset();
     }
     change();
+    // Duration, start time and packets of the status bar follow the reset.
+    m_statusBar->RestartMonitorFigures();
     if (page != nullptr) {
         page->Refresh(true);
         page->StartTimer(RefreshPeriodMs());
@@ -645,6 +647,12 @@ void MainFrame::OnSize(wxSizeEvent&) {
 }
 
 void MainFrame::OnPageChanged(wxAuiNotebookEvent& event) {
+    // The status bar shows the figures of the page now active.
+    CallAfter([this] {
+        if (m_statusBar != nullptr) {
+            m_statusBar->UpdateFigures();
+        }
+    });
     // The monitor tab never shows a close button.
     long style = m_notebook->GetWindowStyleFlag();
     if (dynamic_cast<MonitorPanel*>(m_notebook->GetPage(event.GetSelection())) != nullptr) {

@@ -10,6 +10,7 @@
 
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <string>
@@ -66,9 +67,10 @@ public:
     void AddRecentFile(const wxString& path);
     void RemoveRecentFile(const wxString& path);
     // Asks for a file and saves object there (T: ICaptureObj or ITraceFileObj);
-    // false when cancelled or failed (the failure is shown).
+    // false when cancelled or failed (the failure is shown). ownType: the format the
+    // dialog proposes (the page's own; libpcap for the capture buffer).
     template <class T>
-    bool SaveToFile(const wxString& defaultName, T* object);
+    bool SaveToFile(const wxString& defaultName, T* object, int32_t ownType = 0);
     // Before unsaved captured packets are lost: true when the caller may go on.
     bool AskSaveCaptureBuffer(bool withCancel);
     // True when the capture page may close (the capture is then stopped).

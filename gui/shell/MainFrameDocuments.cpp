@@ -20,7 +20,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/PageContext.h"
-#include "gui/base/SaveFileJob.h"
+#include "gui/base/SaveTraceFile.h"
 #include "gui/base/ShowSaveAsDialog.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/kit/GuiConfig.h"
@@ -49,20 +49,6 @@ int g_captureSaveCounter = 1;
 
 std::string ToKey(const wxString& path) {
     return std::string(path.utf8_str());
-}
-
-// One file under every spelling of its path (relative, "..", a link): the
-// resolved path, or the absolute normal form of a path that does not resolve.
-wxString CanonicalPath(const wxString& path) {
-    const std::string text = ToKey(path);
-    if (char* resolved = realpath(text.c_str(), nullptr)) {
-        const wxString result = wxString::FromUTF8(resolved);
-        free(resolved);
-        return result;
-    }
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(text, ec);
-    return ec ? path : wxString::FromUTF8(absolute.lexically_normal().string());
 }
 
 IDissectEngine* DissectEngineOf(ICaptureObj* object) {
@@ -162,6 +148,9 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
     if (!executor.Execute()) {
         VaeLogger::AddLine("Can't create thread for loading trace file!");
         files->CloseTraceFileObj(key);
+        wxMessageBox(wxString::Format(_("The file \"%s\" cannot be opened: no thread could be started to load it."),
+                                      path),
+                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
         return;
     }
     if (executor.IsCancelled()) {
@@ -425,7 +414,8 @@ void MainFrame::OnSaveAs(wxCommandEvent&) {
     }
     if (page->GetType() == PAGE_TRACE_FILE) {
         if (auto* trace = dynamic_cast<TracePageContext*>(page)) {
-            SaveToFile(wxFileName(page->GetName()).GetName(), trace->GetTraceFileObj());
+            SaveToFile(wxFileName(page->GetName()).GetName(), trace->GetTraceFileObj(),
+                       std::max(0, SaveAsTypeOfName(page->GetName())));
         }
         return;
     }
@@ -439,7 +429,7 @@ void MainFrame::OnSaveAs(wxCommandEvent&) {
 }
 
 template <class T>
-bool MainFrame::SaveToFile(const wxString& defaultName, T* object) {
+bool MainFrame::SaveToFile(const wxString& defaultName, T* object, int32_t ownType) {
     bool filteredOnly = false;
     IDissectEngine* source = DissectEngineOf(object);
     if (source != nullptr && source->IsFiltered() && source->GetFilteredCount() != source->GetPacketCount()) {
@@ -450,35 +440,20 @@ bool MainFrame::SaveToFile(const wxString& defaultName, T* object) {
         filteredOnly = ask.ShowModal() == wxID_YES;
     }
     wxString path;
-    int fileType = 0;
-    if (!ShowSaveAsDialog(defaultName, path, fileType)) {
+    int32_t fileType = 0;
+    if (!ShowSaveAsDialog(defaultName, path, fileType, ownType)) {
         return false;
     }
-    // Writing over an open trace file would pull the file from under its page.
-    ITraceFileObjManager* files = IModuleRoot::GetTraceFileObjManager();
-    if (files != nullptr && files->IsFileOpened(ToKey(CanonicalPath(path)))) {
-        wxMessageBox(_("The file is open in Tarvine, please save to another file!"), "Tarvine",
-                     wxOK | wxCENTRE | wxICON_ERROR, this);
-        return false;
-    }
-    SaveFileJob<T> job(path, object, fileType, filteredOnly);
-    RunWithBusyDialog(&job, _("Please wait, saving..."));
-    if (job.GetResult()) {
-        // Frames the format cannot hold are left out of the file: the user is told.
-        const wxString omitted = SaveOmissionText(job.GetReport());
-        if (!omitted.empty()) {
-            wxMessageBox(omitted, "Tarvine", wxOK | wxCENTRE | wxICON_WARNING, this);
-        }
-        return true;
-    }
-    VaeLogger::AddLineV("Save capture buffer/trace file failed, file name=%s, fileType = %d", ToKey(path).c_str(),
-                        fileType);
-    wxMessageBox(SaveFailureText(job.GetReport()), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
-    return false;
+    return SaveTraceFile(
+        this, path, fileType,
+        [object, filteredOnly](const char* target, TraceFileType type, SaveReport* report) {
+            return object->SaveAs(target, type, filteredOnly, report);
+        },
+        "Save capture buffer/trace file");
 }
 
-template bool MainFrame::SaveToFile<ICaptureObj>(const wxString&, ICaptureObj*);
-template bool MainFrame::SaveToFile<ITraceFileObj>(const wxString&, ITraceFileObj*);
+template bool MainFrame::SaveToFile<ICaptureObj>(const wxString&, ICaptureObj*, int32_t);
+template bool MainFrame::SaveToFile<ITraceFileObj>(const wxString&, ITraceFileObj*, int32_t);
 
 void MainFrame::OnSaveCounters(wxCommandEvent&) {
     PageContext* page = m_root->GetCurrentPage();

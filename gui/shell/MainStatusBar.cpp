@@ -9,9 +9,15 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/LedGaugeBar.h"
+#include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/StaticBitmapEx.h"
 #include "gui/shell/TarvineRoot.h"
+#include "gui/base/PageContext.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/PhysicalSummary.h"
 #include "probecore/include/IMonitorObj.h"
 
 namespace {
@@ -41,18 +47,85 @@ MainStatusBar::MainStatusBar(wxWindow* parent) : wxStatusBarEx(parent) {
 
     SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + wxString::Format("%d", 0));
     m_startTime = wxDateTime::Now();
-    SetFieldText(FIELD_START, wxString(_("Start Time")) + ": " + m_startTime.Format(wxDefaultDateTimeFormat));
+    ShowStartTime(m_startTime);
     SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
     TarvineRoot::Instance()->AddTimerListener(this);
 }
 
+void MainStatusBar::ShowStartTime(const wxDateTime& start) {
+    SetFieldText(FIELD_START, wxString(_("Start Time")) + ": " + start.Format(wxDefaultDateTimeFormat));
+}
+
+void MainStatusBar::RestartMonitorFigures() {
+    m_startTime = wxDateTime::Now();
+    UpdateFigures();
+}
+
+void MainStatusBar::UpdateFigures() {
+    wxTimerEvent tick;
+    OnTimer(tick);
+}
+
+bool MainStatusBar::ShowPageFigures() {
+    PageContext* page = TarvineRoot::Instance()->GetCurrentPage();
+    if (page == nullptr || page->GetType() == PAGE_MONITOR) {
+        return false;
+    }
+    uint64_t start = 0;
+    uint64_t span = 0;
+    uint64_t packets = 0;
+    if (page->GetType() == PAGE_CAPTURE) {
+        ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+        if (capture != nullptr) {
+            CaptureStatistics statistics;
+            capture->GetStatistics(statistics);
+            start = statistics.startTime;
+            span = statistics.duration;
+            packets = statistics.packetsCaptured;
+        }
+    } else {
+        PhysicalSummary summary;
+        if (IVaEngine* engine = page->GetEngine(); engine != nullptr && engine->GetPhysicalSummary(summary)) {
+            start = summary.firstFrameTime;
+            span = summary.lastFrameTime > summary.firstFrameTime ? summary.lastFrameTime - summary.firstFrameTime : 0;
+        }
+        if (IDissectEngine* source = page->GetDissectEngine()) {
+            packets = source->GetPacketCount();
+        }
+    }
+    SetFieldText(FIELD_DURATION, DurationText(span));
+    if (start != 0) {
+        ShowStartTime(wxDateTime(wxLongLong(int64_t(start / 1000000))));
+    } else {
+        SetFieldText(FIELD_START, wxString(_("Start Time")) + ": ");
+    }
+    SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(packets));
+    return true;
+}
+
 void MainStatusBar::OnTimer(wxTimerEvent&) {
-    SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
+    // A capture that stopped by itself is told once, in the help field.
+    if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
+        CaptureStatistics statistics;
+        const CaptureStopReason reason = capture->GetStatistics(statistics).stopReason;
+        if (reason != m_toldStop) {
+            m_toldStop = reason;
+            if (const wxString text = CaptureStopText(reason); !text.empty()) {
+                SetStatusText(text, FIELD_HELP);
+            }
+        }
+    }
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    if (!ShowPageFigures()) {
+        SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
+        ShowStartTime(m_startTime);
+        if (monitor != nullptr) {
+            SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(monitor->GetTotalPackets()));
+        }
+    }
     if (monitor == nullptr) {
         return;
     }
-    SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(monitor->GetTotalPackets()));
     const bool up = monitor->IsLinkUp();
     m_linkDot->SetBitmap(up ? m_greenDot : m_redDot);
     m_linkDot->SetToolTip(up ? _("Link Up") : _("Link Down"));
@@ -75,6 +148,11 @@ void MainStatusBar::SetFieldText(int field, const wxString& text) {
 
 wxString MainStatusBar::DurationText(const wxTimeSpan& span) {
     return wxString(_("Duration")) + ": " + span.Format(wxDefaultTimeSpanFormat);
+}
+
+wxString MainStatusBar::DurationText(uint64_t nanoseconds) {
+    const wxTimeSpan span = wxTimeSpan::Milliseconds(wxLongLong(int64_t(nanoseconds / 1000000)));
+    return wxString(_("Duration")) + ": " + span.Format(nanoseconds < 60000000000ull ? "%H:%M:%S.%l" : "%H:%M:%S");
 }
 
 wxString MainStatusBar::UtilizationText(unsigned utilization) {

@@ -1,15 +1,21 @@
 #pragma once
 
-// The main frame's status bar: menu help in field 0, then the time since the
-// main window was made, its start time, the monitor's packet count, the link
-// utilisation as an LED gauge and the link state as a coloured dot. The root's
-// one-second tick refreshes it, attached to the frame or not, from the module
-// root's monitor. GUI thread.
+// The main frame's status bar: menu help in field 0, then the duration, start
+// time and packet count of the active page, the link utilisation as an LED gauge
+// and the link state as a coloured dot. For the monitor page the duration and
+// start time count from the main window's making or the monitor's last reset
+// (Reset All, Switch Adapter) and the packets are the monitor's; a trace-file
+// page shows its trace's span, first packet time and packets, the capture page
+// its capture's. The root's one-second tick refreshes it, attached to the frame
+// or not. GUI thread.
 
 #include <wx/bitmap.h>
 #include <wx/datetime.h>
 
+#include <cstdint>
+
 #include "gui/contributes/statusbar.h"
+#include "probecore/include/ICaptureObj.h"
 
 class LedGaugeBar;
 class wxStaticBitmapEx;
@@ -23,9 +29,16 @@ public:
 
     // The once-a-second refresh (the root hands its timer events to the bar).
     void OnTimer(wxTimerEvent& event);
+    // The monitor was reset: duration, start time and packets start again now.
+    void RestartMonitorFigures();
+    // Brings every field up to date at once.
+    void UpdateFigures();
 
     // "Duration: 01:02:03"
     static wxString DurationText(const wxTimeSpan& span);
+    // The same for a span of ns, with milliseconds below a minute
+    // ("Duration: 00:00:00.250") so that a short trace or capture reads as such.
+    static wxString DurationText(uint64_t nanoseconds);
     // "Utilization: 12.34%" of hundredths of a percent.
     static wxString UtilizationText(unsigned utilization);
 
@@ -35,9 +48,13 @@ public:
 private:
     // Sets a text field, first widening it when the text would not fit.
     void SetFieldText(int field, const wxString& text);
+    void ShowStartTime(const wxDateTime& start);
+    // The figures of the active page; false for the monitor page (or none).
+    bool ShowPageFigures();
 
     int m_fieldWidths[6];  // -1, 130, 180, 130, 150, 30 at first
     wxDateTime m_startTime;
+    CaptureStopReason m_toldStop = CaptureStopReason::None;
     LedGaugeBar* m_gauge = nullptr;
     wxStaticBitmapEx* m_linkDot = nullptr;
     wxBitmap m_redDot;

@@ -6,6 +6,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/NavWithNotebook.h"
+#include "gui/base/Navigator.h"
 #include "gui/base/PlaceholderView.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/Notebook.h"
@@ -28,22 +29,41 @@ Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* nav
     return notebook;
 }
 
+const char* OpeningItem(PageType kind) {
+    const ViewRegistry& registry = ViewRegistry::Instance();
+    const char* opening = nullptr;
+    const char* firstBuilt = nullptr;
+    for (const PageNavigationItem& item : PageNavigationItems(kind)) {
+        opening = item.select ? item.name : opening;
+        firstBuilt = firstBuilt == nullptr && registry.IsRegistered(kind, item.name) ? item.name : firstBuilt;
+    }
+    if (opening == nullptr || registry.IsRegistered(kind, opening) || firstBuilt == nullptr) {
+        return opening;
+    }
+    return firstBuilt;
+}
+
 void AddNavigationItems(Notebook* notebook, NavWithNotebook* navigator, PageType kind, PageContext* page) {
     const ViewRegistry& registry = ViewRegistry::Instance();
+    const char* opening = OpeningItem(kind);
     for (const PageNavigationItem& item : PageNavigationItems(kind)) {
         const wxString title = wxGetTranslation(item.name);
+        const bool select = item.name == opening;
         if (registry.IsRegistered(kind, item.name)) {
             const MadeView view = registry.Create(item.name, {kind, page, notebook, navigator});
             if (view.window) {
-                AddPageView(notebook, view.window, title, item.bitmap, item.select);
+                AddPageView(notebook, view.window, title, item.bitmap, select);
                 navigator->AddChild(view.navigation);
             }
         } else if (wxString(item.name) == "Layered View") {
             AddLayeredPage(notebook, navigator, page);
         } else {
-            AddPlaceholderPage(notebook, navigator, page, title, item.bitmap, item.select);
+            AddPlaceholderPage(notebook, navigator, page, title, item.bitmap, select);
         }
     }
+    // The notebook selected its first page as it came: the page's history starts
+    // on the page it opens on.
+    navigator->RestartHistory();
 }
 
 void AddPageView(Notebook* notebook, wxWindow* view, const wxString& title, const wxString& bitmap,

@@ -23,9 +23,15 @@ constexpr int kPageNotebookId = ID_PAGE_VIEWS;
 // only) that fills it, hands the notebook to navigator and routes the notebook's
 // page changes to navigator->OnNavigated. Returns the notebook.
 Notebook* CreatePagePanel(wxPanel* panel, wxWindow* parent, NavWithNotebook* navigator);
+// The navigation item a page of kind opens on: the one marked selected while
+// its view is built (registered); until then the first item whose view is built,
+// so a page never opens on a stand-in while a built view is there. Null when no
+// item is marked.
+const char* OpeningItem(PageType kind);
 // Adds the views of the navigation items of a page of kind (PageNavigationItems),
-// each made by the program's view registry; an item nobody registered gets its
-// placeholder (the layered view's with its inner levels).
+// each made by the program's view registry, the page opening on OpeningItem; an
+// item nobody registered gets its placeholder (the layered view's with its inner
+// levels).
 void AddNavigationItems(Notebook* notebook, NavWithNotebook* navigator, PageType kind, PageContext* page);
 // Adds view under the translated title with the bitmap named; a null view (its
 // creation failed) is not added.

@@ -27,6 +27,11 @@ enum MainFrameId {
     ID_SAVE_COUNTERS,
     ID_POST_ANALYSIS,
     ID_PAGE_VIEWS,  // the notebook of views of every page panel
-    ID_MAIN_FRAME_LAST = ID_PAGE_VIEWS
+    // The shell's dialogs' controls.
+    ID_ADAPTER_TREE,
+    ID_ADAPTER_PROMISCUOUS,
+    ID_CAPTURE_DIALOG_FIRST,
+    ID_CAPTURE_DIALOG_LAST = ID_CAPTURE_DIALOG_FIRST + 9,
+    ID_MAIN_FRAME_LAST = ID_CAPTURE_DIALOG_LAST
 };
 static_assert(CommandIdInRange(IdOwner::Shell, ID_MAIN_FRAME_LAST));

@@ -77,6 +77,7 @@ void CaptureObjLocal::Stop() {
     }
     if (m_state.exchange(STOPPED) == RUNNING) {
         m_duration = PacketClock::WallNow() - m_startTime;
+        m_stopReason.store(uint32_t(CaptureStopReason::User), std::memory_order_release);
     }
     m_rate.store(0, std::memory_order_relaxed);
     // Records the receive thread could not enter while a reader held the lock.
@@ -104,6 +105,8 @@ bool CaptureObjLocal::SaveAs(const char* path, TraceFileType type, bool filtered
 CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     if (!IsStopped()) {
         m_duration = PacketClock::WallNow() - m_startTime;
+    } else if (const uint64_t end = m_endTime.load(std::memory_order_acquire); end > m_startTime && m_startTime != 0) {
+        m_duration = end - m_startTime;  // it ended itself, between two reads
     }
     out.packetsSeen = m_packetsSeen.load(std::memory_order_relaxed);
     out.bytesSeen = m_bytesSeen.load(std::memory_order_relaxed);
@@ -112,6 +115,11 @@ CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     out.startTime = m_startTime;
     out.duration = m_duration;
     out.rate = m_rate.load(std::memory_order_relaxed);
+    if (!IsStopped() && m_duration > 0 && m_duration < PacketClock::kSecond) {
+        // No whole second to measure a rate over yet: the capture's average.
+        out.rate = static_cast<uint32_t>(out.packetsCaptured * PacketClock::kSecond / m_duration);
+    }
+    out.stopReason = static_cast<CaptureStopReason>(m_stopReason.load(std::memory_order_acquire));
     out.bufferInUse = m_buffer.GetBytesInUse();
     const double capacity = double(m_options.bufferSize) * 1048576;
     out.bufferUsage = capacity > 0 ? out.bufferInUse / capacity : 0.0;
@@ -155,7 +163,7 @@ void CaptureObjLocal::Keep(const ConstructFrame& frame) {
 bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     if (!m_options.autoSaveEnable || m_nextFileNumber > m_options.autoSaveCount) {
         m_dropped.fetch_add(1, std::memory_order_relaxed);  // the frame that found it full
-        EndFromReceiveThread();
+        EndFromReceiveThread(m_options.autoSaveEnable ? CaptureStopReason::FileCount : CaptureStopReason::BufferFull);
         return false;
     }
     const bool busy = m_writerBusy.load(std::memory_order_acquire);
@@ -192,16 +200,18 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     m_jobReady.notify_one();
     if (last) {
         m_dropped.fetch_add(1, std::memory_order_relaxed);  // not stored: the last file is full
-        EndFromReceiveThread();
+        EndFromReceiveThread(CaptureStopReason::FileCount);
         return false;
     }
     Keep(frame);
     return true;
 }
 
-void CaptureObjLocal::EndFromReceiveThread() {
+void CaptureObjLocal::EndFromReceiveThread(CaptureStopReason reason) {
     m_buffer.Publish(false);
     m_rate.store(0, std::memory_order_relaxed);
+    m_endTime.store(PacketClock::WallNow(), std::memory_order_release);
+    m_stopReason.store(uint32_t(reason), std::memory_order_release);
     m_state.store(STOPPED, std::memory_order_release);
 }
 
@@ -236,7 +246,7 @@ void CaptureObjLocal::OnSaveFailed() {
                                 "were not kept", lost);
         }
     }
-    EndFromReceiveThread();
+    EndFromReceiveThread(CaptureStopReason::SaveFailed);
 }
 
 bool CaptureObjLocal::OnTick(uint64_t elapsed) {
@@ -263,6 +273,8 @@ void CaptureObjLocal::ResetStatistics() {
     m_dropped.store(0);
     m_startTime = 0;
     m_duration = 0;
+    m_endTime.store(0);
+    m_stopReason.store(uint32_t(CaptureStopReason::None));
     m_capturedAtLastTick = 0;
     m_nextFileNumber = 1;
     m_saveFailed.store(false);

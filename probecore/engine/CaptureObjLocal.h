@@ -77,7 +77,7 @@ private:
     // Stores frame (it fits) and counts it as captured.
     void Keep(const ConstructFrame& frame);
     // Receive thread: the capture ends itself.
-    void EndFromReceiveThread();
+    void EndFromReceiveThread(CaptureStopReason reason);
     // Receive thread: a failed save has been seen.
     void OnSaveFailed();
     void ResetStatistics();
@@ -105,6 +105,8 @@ private:
     std::atomic<uint32_t> m_rate{0};
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_startTime = 0;
+    std::atomic<uint64_t> m_endTime{0};  // set by the receive thread when the capture ends itself
+    std::atomic<uint32_t> m_stopReason{0};  // CaptureStopReason
     uint64_t m_duration = 0;             // GUI thread
     uint64_t m_capturedAtLastTick = 0;  // receive thread
 

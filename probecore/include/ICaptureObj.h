@@ -9,6 +9,11 @@
 class IDissectEngine;
 class IVaEngine;
 
+// Why the last capture stopped: not yet (running, or none), by the user's Stop,
+// or by itself: its buffer full (no auto-save), auto-save at its file count, or a
+// failed auto-save file.
+enum class CaptureStopReason : uint32_t { None, User, BufferFull, FileCount, SaveFailed };
+
 // Counters of the running or last capture. Bytes are frame-length sums; times
 // in ns since 1970-01-01 00:00 UTC.
 struct CaptureStatistics {
@@ -18,13 +23,16 @@ struct CaptureStatistics {
     uint64_t bytesCaptured = 0;
     uint64_t startTime = 0;
     uint64_t duration = 0;
-    uint32_t rate = 0;         // captured packets a second over the last tick
+    // Captured packets a second over the last tick; in a capture's first second,
+    // its average so far; 0 once stopped.
+    uint32_t rate = 0;
     uint32_t bufferInUse = 0;  // bytes
     double bufferUsage = 0.0;  // 0 to 1
     std::wstring lastFileName;  // the last auto-saved file
     // Packets that passed the filter but could not be kept (the buffer was full, or
     // still being written); not in packetsCaptured.
     uint64_t packetsDropped = 0;
+    CaptureStopReason stopReason = CaptureStopReason::None;
 };
 
 // The in-memory capture of live packets. GUI thread; the receive thread feeds it.

@@ -28,6 +28,7 @@
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketHexCtrl.h"
@@ -425,11 +426,118 @@ TEST_F(PacketPane, FilterWithoutAThreadChangesNothing) {
     FilterData filter;
     filter.SetName(L"never");
     FailNextJobThreadStart();
-    pane->ApplyFilter(&filter);
+    const wxString told = AnswerMessageBox([&] { pane->ApplyFilter(&filter); });
+    EXPECT_TRUE(told.StartsWith("The filter cannot be applied.")) << told;
+    EXPECT_TRUE(told.Contains("No thread could be started")) << told;
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
     EXPECT_EQ(List()->GetItemCount(), 100);
     EXPECT_FALSE(Engine()->IsFiltered());
     EXPECT_FALSE(List()->IsFetchingHeld());
+}
+
+TEST_F(PacketPane, JobsWithoutAThreadAndUnreadablePacketsAreTold) {
+    Open("http.pcap");
+    frame->CreateStatusBar();
+    // Find without a thread: told, the selection stays.
+    Focus(4);
+    pane->GetFindOptions().pattern = "GET";
+    FailNextJobThreadStart();
+    wxString told = AnswerMessageBox([&] { pane->DoFind(); });
+    EXPECT_TRUE(told.StartsWith("The packet cannot be searched for.")) << told;
+    EXPECT_EQ(pane->GetCurrentRow(), 4);
+    EXPECT_FALSE(List()->IsFetchingHeld());
+
+    // A packet whose bytes cannot be read (the file cut after loading): its tree
+    // shows, the hex view holds nothing of the packet before, the status bar says why.
+    EXPECT_GT(pane->GetHex()->GetDataSize(), 0);
+    std::filesystem::resize_file(guitest::TestHome() + "http.pcap", 100);
+    Focus(90);
+    EXPECT_EQ(pane->GetHex()->GetDataSize(), 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "The bytes of packet 91 cannot be read.");
+    // Make filter on a packet whose information cannot be read: told.
+    told = AnswerMessageBox([&] { Command(pane, ID_PKT_MAKE_FILTER); });
+    EXPECT_TRUE(told.StartsWith("No filter can be made from packet 91")) << told;
+}
+
+TEST_F(PacketPane, CopyOfRowsOutsideTheCacheFetchesThem) {
+    Open("http.pcap");
+    ASSERT_EQ(List()->GetColumnCodes().front(), 0) << "the first column is \"No.\"";
+    std::vector<long> all(100);
+    for (long row = 0; row < 100; ++row) {
+        all[size_t(row)] = row;
+        List()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    ASSERT_LT(List()->GetCache().GetRowCount(), 100) << "the cache holds every row: nothing to fetch";
+    // On the GUI thread and on a worker alike: one full line per row.
+    for (size_t workerFrom : {PacketListCtrl::kCopyOnWorkerFrom, size_t(1)}) {
+        SCOPED_TRACE(workerFrom);
+        const wxString text = List()->FetchCopyText(all, workerFrom);
+        const wxArrayString lines = wxSplit(text, '\n', 0);
+        ASSERT_EQ(lines.size(), 100u);
+        for (long row = 0; row < 100; ++row) {
+            EXPECT_TRUE(lines[size_t(row)].StartsWith(wxString::Format("%ld\t", row + 1))) << lines[size_t(row)];
+            EXPECT_EQ(lines[size_t(row)].Freq('\t'), int(List()->GetColumnCodes().size()) - 2);
+            EXPECT_FALSE(lines[size_t(row)].EndsWith("\t"));
+        }
+        // A cached row reads as the list shows it.
+        const long shown = List()->GetCache().GetFirstRow();
+        EXPECT_EQ(lines[size_t(shown)], List()->GetRowCopyText(shown));
+        EXPECT_FALSE(List()->IsFetchingHeld());
+    }
+    // Without a thread for the worker: told, nothing copied.
+    FailNextJobThreadStart();
+    wxString text = "not asked";
+    const wxString told = AnswerMessageBox([&] { text = List()->FetchCopyText(all, 1); });
+    EXPECT_TRUE(told.StartsWith("The rows cannot be copied.")) << told;
+    EXPECT_TRUE(text.empty());
+}
+
+TEST_F(PacketPane, EveryDialogOfThePaneShowsItsControlsWholeAtEveryOpen) {
+    Open("http.pcap");
+    for (int open = 1; open <= 2; ++open) {
+        const std::string suffix = "_open" + std::to_string(open);
+        // The modeless find dialog: Find Next is the default button, so Enter in
+        // the text field finds.
+        pane->ShowFindDialog();
+        PacketFindDlg* find = pane->GetFindDialog();
+        ASSERT_NE(find, nullptr);
+        guitest::ExpectDialogWhole(guitest::LookAtDialog(*find, "packet_find" + suffix));
+        EXPECT_EQ(find->GetDefaultItem(), find->FindWindow(wxID_OK));
+        guitest::PressButton(find, wxID_CANCEL);
+        guitest::PumpUntil([&] { return pane->GetFindDialog() == nullptr; });
+        // Go To's number dialog.
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            guitest::ExpectDialogWhole(guitest::LookAtDialog(dialog, "packet_goto" + suffix));
+            dialog.EndModal(wxID_CANCEL);
+        });
+        Command(pane, ID_PKT_GOTO);
+        EXPECT_EQ(answer.Count(), 1);
+    }
+}
+
+TEST_F(PacketPane, NumberAndTimeColumnsHoldTheirTextsWhole) {
+    Open("http.pcap");
+    // What a cell needs: its text and the list's cell margins.
+    const auto fits = [&](int code, const wxString& text) {
+        const int column = List()->ColumnOfCode(code);
+        return column > 0 && List()->GetColumnWidth(column) >= List()->GetTextExtent(text).x + 12;
+    };
+    for (int code : {PacketColumn::kRelTimeCode, PacketColumn::kDeltaTimeCode, PacketColumn::kAbsTimeCode}) {
+        for (long row = 0; row < 10; ++row) {
+            const wxString text = Cell(row, code);
+            ASSERT_FALSE(text.empty()) << code;
+            EXPECT_TRUE(fits(code, text)) << code << " \"" << text << "\"";
+        }
+    }
+    // The longest time texts the engine writes: a day-long trace's relative time.
+    EXPECT_TRUE(fits(PacketColumn::kRelTimeCode, "86399.999999999"));
+    EXPECT_TRUE(fits(PacketColumn::kNumberCode, "100"));
+    // Two million packets: "2000000" whole, not "195...".
+    List()->FitNumberColumn(2000000);
+    EXPECT_TRUE(fits(PacketColumn::kNumberCode, "2000000"));
+    const int wide = List()->GetColumnWidth(List()->ColumnOfCode(PacketColumn::kNumberCode));
+    List()->FitNumberColumn(10);
+    EXPECT_EQ(List()->GetColumnWidth(List()->ColumnOfCode(PacketColumn::kNumberCode)), wide) << "never narrowed";
 }
 
 TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
@@ -555,6 +663,29 @@ TEST_F(PacketPane, SaveSelectedSaysWhyItFailed) {
     EXPECT_TRUE(message.StartsWith("Save to file failed!")) << message;
     EXPECT_TRUE(message.Contains("Writing the file failed: ")) << message;
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(PacketPane, SaveSelectedRefusesAnOpenTraceFileAndWritesOnAWorker) {
+    Open("http.pcap");
+    List()->SelectOnly(2);
+    guitest::Pump(20);
+    // The page's own file, under another spelling: refused, untouched.
+    const std::string own = guitest::TestHome() + "http.pcap";
+    const auto size = std::filesystem::file_size(own);
+    wxString message;
+    wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(guitest::TestHome() + "./http.pcap", 0)),
+                  guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.Contains("is open")) << message;
+    EXPECT_EQ(std::filesystem::file_size(own), size);
+    // The writing is a job: without a thread for it nothing is written, and the user is told.
+    const std::string target = guitest::TestHome() + "selected.pcap";
+    FailNextJobThreadStart();
+    wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(target, 0)), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Save to file failed!")) << message;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(pane->SaveSelected(target, 0));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_FALSE(List()->IsFetchingHeld());
 }
 
 TEST_F(PacketPane, HistoryAndViewToggles) {

@@ -171,6 +171,33 @@ TEST(SaveAsDialogTypes, WildcardEntriesGiveTheirWriters) {
     }
 }
 
+TEST(SaveAsDialogTypes, AFormatsExtensionPicksTheFormatElseTheListAddsItsOwn) {
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* path;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"/t/x.pcap", 0, "/t/x.pcap", 0}, {"/t/x.Enc", 1, "/t/x.Enc", 1},   {"/t/x.adc", 1, "/t/x.adc", 2},
+        {"/t/x.dmp", 3, "/t/x.dmp", 0},   {"/t/x.cap", 3, "/t/x.cap", 0},   {"/t/x", 0, "/t/x.enc", 1},
+        {"/t/x", 2, "/t/x.dmp", 0},       {"/t/x.txt", 3, "/t/x.txt.adc", 2}, {"/t/x", 9, "/t/x.pcap", 0},
+    };
+    for (const Case& c : cases) {
+        wxString path = c.typed;
+        int32_t type = -1;
+        ResolveSaveAsChoice(path, type, c.filter);
+        EXPECT_EQ(path, c.path) << c.typed << " " << c.filter;
+        EXPECT_EQ(type, c.type) << c.typed << " " << c.filter;
+    }
+    // The entry proposed for each format, and for a file name's own format.
+    EXPECT_EQ(SaveAsFilterOfType(0), 1);
+    EXPECT_EQ(SaveAsFilterOfType(1), 0);
+    EXPECT_EQ(SaveAsFilterOfType(2), 3);
+    EXPECT_EQ(SaveAsTypeOfName("/t/trace.ADC"), 2);
+    EXPECT_EQ(SaveAsTypeOfName("/t/trace"), -1);
+}
+
 Address Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     const uint8_t bytes[] = {a, b, c, d};
     return Address(Address::IPV4, bytes);

@@ -9,6 +9,7 @@
 
 #include "gui/kit/TreeCtrlEx.h"
 #include "gui/shell/AdapterDlg.h"
+#include "gui/shell/ShellCommandIds.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
         m_tree = guitest::FindChild<TreeCtrlEx>(dialog.get());
         m_list = guitest::FindChild<wxListCtrl>(dialog.get());
         m_ok = dialog->FindWindow(wxID_OK);
-        m_check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(6001));
+        m_check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(ID_ADAPTER_PROMISCUOUS));
         return dialog;
     }
 
@@ -194,7 +195,7 @@ TEST_F(AdapterDlgTest, OkEndsWithTheChosenAdapterAndTheFlag) {
     guitest::ModalAnswer chooseAndOk([&](wxDialog& shown) {
         m_tree = guitest::FindChild<TreeCtrlEx>(&shown);
         m_tree->SelectItem(Item("Wireless adapter"));
-        dynamic_cast<wxCheckBox*>(shown.FindWindow(6001))->SetValue(false);
+        dynamic_cast<wxCheckBox*>(shown.FindWindow(ID_ADAPTER_PROMISCUOUS))->SetValue(false);
         guitest::PressButton(&shown, wxID_OK);
     });
     EXPECT_EQ(ok.ShowModal(), wxID_OK);
@@ -205,7 +206,7 @@ TEST_F(AdapterDlgTest, OkEndsWithTheChosenAdapterAndTheFlag) {
 TEST_F(AdapterDlgTest, CancelTransfersNothing) {
     AdapterDlg dialog(m_frame.get(), m_adapters, "Open Adapter", "veth-tv0", true);
     guitest::ModalAnswer cancel([](wxDialog& shown) {
-        dynamic_cast<wxCheckBox*>(shown.FindWindow(6001))->SetValue(false);
+        dynamic_cast<wxCheckBox*>(shown.FindWindow(ID_ADAPTER_PROMISCUOUS))->SetValue(false);
         guitest::PressButton(&shown, wxID_CANCEL);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
@@ -223,7 +224,7 @@ TEST_F(AdapterDlgTest, DoubleClickOnAnAdapterIsOkWithTheBoxAsSet) {
         // A double-click on the group toggled it; make the adapter visible again.
         m_tree->Expand(Item("Local connection adapters"));
         guitest::Pump(100);
-        dynamic_cast<wxCheckBox*>(shown.FindWindow(6001))->SetValue(false);
+        dynamic_cast<wxCheckBox*>(shown.FindWindow(ID_ADAPTER_PROMISCUOUS))->SetValue(false);
         DoubleClick(Item("veth-tv0 (test pair)"));
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);

@@ -1,19 +1,33 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
 #include <memory>
 
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketCommandIds.h"
+#include "gui/packet/PacketHexCtrl.h"
+#include "gui/packet/PacketPanel.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CaptureOptionDlg.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainFrame.h"
+#include "gui/shell/MainStatusBar.h"
 #include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
@@ -21,6 +35,8 @@
 #include "tests/gui/shell/VethPair.h"
 
 namespace {
+
+const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 // The main frame monitoring one end of a veth pair made for the test, so that
 // captures see the test's own frames and nothing else.
@@ -43,6 +59,9 @@ protected:
         m_frame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1280, 830));
         m_frame->Show();
         guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+        m_frame->Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { m_climbed.insert(event.GetId()); }, ID_PACKET_LIST,
+            ID_PACKET_LAST);
     }
     void TearDown() override {
         if (m_frame) {
@@ -58,8 +77,9 @@ protected:
 
     ICaptureObj& Capture() const { return *IModuleRoot::GetCaptureObj(); }
     wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
-    void Command(int id) {
+    void Command(int id, bool checked = false) {
         wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked ? 1 : 0);
         m_frame->GetEventHandler()->ProcessEvent(event);
         guitest::Pump(30);
     }
@@ -82,9 +102,91 @@ protected:
     }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
 
+    // The packet pane's tools: each keeps the state the pane gives it, and no
+    // update-UI event of the packet folder's ids climbs to the frame (whose own
+    // commands once shared those numbers).
+    PacketPanel* PaneOfPage(size_t index) const {
+        return guitest::FindChild<PacketPanel>(m_frame->GetNotebook()->GetPage(index));
+    }
+    // A click on a tool: a check tool flips before its command goes out.
+    static void Click(PacketPanel* pane, int id) {
+        wxAuiToolBar* tools = pane->GetToolBar();
+        if (tools->FindTool(id)->GetKind() == wxITEM_CHECK) {
+            tools->ToggleTool(id, !tools->GetToolToggled(id));
+        }
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(tools);
+        tools->GetEventHandler()->ProcessEvent(event);
+    }
+    // Lets the toolbar ask every tool's state, as it does when idle.
+    static void AskStates(PacketPanel* pane) {
+        pane->GetToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        guitest::Pump(20);
+    }
+
+    // Toggles every tool of pane and reads each state back after the toolbar has
+    // asked for it.
+    void ToggleEachTool(PacketPanel* pane, const char* where) {
+        SCOPED_TRACE(where);
+        wxAuiToolBar* tools = pane->GetToolBar();
+        struct CheckTool {
+            int id;
+            std::function<bool()> state;
+        };
+        std::vector<CheckTool> checks = {
+            {ID_PKT_SHOW_DETAIL, [pane] { return pane->IsDetailShown(); }},
+            {ID_PKT_SHOW_HEX, [pane] { return pane->IsHexShown(); }},
+            {ID_PKT_COLORIZE, [] { return GetConfigManager()->GetDissectConfig()->IsColorize(); }},
+        };
+        if (pane->IsLive()) {
+            checks.push_back({ID_PKT_AUTO_SCROLL, [pane] { return pane->IsAutoScroll(); }});
+        }
+        for (const CheckTool& tool : checks) {
+            SCOPED_TRACE(tool.id - ID_PACKET_LIST);
+            for (int round = 0; round < 2; ++round) {
+                AskStates(pane);
+                const bool before = tools->GetToolToggled(tool.id);
+                Click(pane, tool.id);
+                AskStates(pane);
+                EXPECT_EQ(tools->GetToolToggled(tool.id), !before);
+                EXPECT_EQ(tool.state(), !before);
+                EXPECT_TRUE(tools->GetToolEnabled(tool.id));
+            }
+        }
+        // The plain tools that are always there stay enabled.
+        for (int id : {ID_PKT_ORIENTATION, ID_PKT_GOTO, ID_PKT_FIND, ID_PKT_DECODE_OPTIONS, ID_PKT_APPLY_FILTER,
+                       ID_PKT_MAKE_FILTER}) {
+            EXPECT_TRUE(tools->GetToolEnabled(id)) << id - ID_PACKET_LIST;
+        }
+        const bool vertical = pane->IsOrientationVertical();
+        Click(pane, ID_PKT_ORIENTATION);
+        AskStates(pane);
+        EXPECT_NE(pane->IsOrientationVertical(), vertical);
+        EXPECT_TRUE(tools->GetToolEnabled(ID_PKT_ORIENTATION));
+        // No history, no filter: back, forward and remove are disabled.
+        for (int id : {ID_PKT_GO_BACK, ID_PKT_GO_FORWARD, ID_PKT_REMOVE_FILTER}) {
+            EXPECT_FALSE(tools->GetToolEnabled(id)) << id - ID_PACKET_LIST;
+        }
+        // The popups' entries are answered by their windows: the tree's are plain
+        // (never checked: a check on a plain entry is a toolkit assertion), the
+        // hex view's carry their marks.
+        for (int id : {ID_TREE_COPY_TREE, ID_TREE_COLLAPSE_ALL, ID_TREE_EXPAND_ALL}) {
+            wxUpdateUIEvent event(id);
+            event.SetEventObject(pane->GetTree());
+            EXPECT_TRUE(pane->GetTree()->GetEventHandler()->ProcessEvent(event));
+            EXPECT_FALSE(event.GetSetChecked()) << id - ID_PACKET_LIST;
+        }
+        wxUpdateUIEvent ascii(ID_HEX_ASCII);
+        EXPECT_TRUE(pane->GetHex()->GetEventHandler()->ProcessEvent(ascii));
+        EXPECT_TRUE(ascii.GetSetChecked() && ascii.GetChecked());
+        EXPECT_TRUE(m_climbed.empty()) << "update-UI of id " << *m_climbed.begin() - ID_PACKET_LIST
+                                       << " reached the main frame";
+    }
+
     std::unique_ptr<ShellTestEngine> m_engine;
     std::unique_ptr<VethPair> m_veth;
     wxWeakRef<MainFrame> m_frame;
+    std::set<int> m_climbed;  // packet-folder update-UI ids that reached the frame
 };
 
 TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
@@ -202,6 +304,67 @@ TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast)
     Command(ID_STOP_CAPTURE);
 }
 
+TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealFigures) {
+    const std::string folder = guitest::TestHome() + "auto/";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        bool autoSave;
+        const char* why;
+    };
+    for (const Case& c : {Case{false, "its buffer is full"}, Case{true, "auto-save wrote its last file"}}) {
+        SCOPED_TRACE(c.why);
+        StoreOptions([&](CaptureConfig& config) {
+            config.bufferSize = 1;
+            config.autoSaveEnable = c.autoSave;
+            config.autoSavePath = wxString(folder).ToStdWstring();
+            config.autoSavePrefix = L"self_";
+            config.autoSaveCount = 1;
+        });
+        Command(ID_START_CAPTURE);
+        ASSERT_FALSE(Capture().IsStopped());
+        CaptureStatusPnl* status = StatusView();
+        ASSERT_NE(status, nullptr);
+        EXPECT_FALSE(status->GetStopText()->IsShown());
+        // 1 MB of 1400-byte frames fills the buffer after about 750.
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] {
+                m_veth->Send(100, 1400);
+                return Capture().IsStopped();
+            },
+            20000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStopText()->IsShown(); }, 3000));
+        EXPECT_TRUE(status->GetStopText()->GetLabel().Contains(c.why)) << status->GetStopText()->GetLabel();
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] { return m_frame->GetMainStatusBar()->GetStatusText(0).Contains(c.why); }, 3000))
+            << m_frame->GetMainStatusBar()->GetStatusText(0);
+        Capture().ClearUnsavedData();
+        Command(wxID_CLOSE);
+        guitest::Pump(50);
+    }
+
+    // A capture shorter than a second: its duration in milliseconds, a rate
+    // while it runs.
+    StoreOptions([](CaptureConfig& config) { config.autoSaveEnable = false; });
+    Command(ID_START_CAPTURE);
+    m_veth->Send(50, 100);
+    CaptureStatistics s;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return Capture().GetStatistics(s).packetsCaptured >= 50; }));
+    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
+    EXPECT_GE(s.rate, 50u);
+    Command(ID_STOP_CAPTURE);
+    Capture().GetStatistics(s);
+    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
+    EXPECT_GT(s.duration, 0u);
+    EXPECT_EQ(s.stopReason, CaptureStopReason::User);
+    CaptureStatusPnl* status = StatusView();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }, 3000));
+    const wxString shown = status->GetTable()->GetCellValue(7, 1);
+    EXPECT_TRUE(shown.StartsWith("00:00:00.")) << shown;
+    EXPECT_NE(shown, "00:00:00.000");
+    EXPECT_FALSE(status->GetStopText()->IsShown()) << "the user stopped it: nothing to say";
+    Capture().ClearUnsavedData();
+}
+
 TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
     // Switching is refused while a capture runs.
     StoreOptions([](CaptureConfig&) {});
@@ -210,6 +373,100 @@ TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
     Command(ID_STOP_CAPTURE);
     if (Capture().HasUnsavedData()) {
         wxTEST_DIALOG(Command(wxID_CLOSE), ExpectMessage("save the capture buffer", wxID_NO));
+    }
+}
+
+TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHiddenStatusBar) {
+    Command(ID_SHOW_STATUSBAR, false);
+    ASSERT_EQ(m_frame->GetStatusBar(), nullptr);
+    m_frame->OpenTraceFile(std::filesystem::canonical(kCaptures + "dns.pcap").string());
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000));
+    PacketPanel* tracePane = PaneOfPage(1);
+    ASSERT_NE(tracePane, nullptr);
+    ToggleEachTool(tracePane, "trace page, no capture, status bar hidden");
+
+    CaptureConfig config = ShellTestEngine::General().GetCaptureConfig();
+    config.showDialog = false;
+    ShellTestEngine::General().SetCaptureConfig(config);
+    Command(ID_START_CAPTURE);
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_FALSE(capture->IsStopped());
+    m_veth->Send(20, 100);
+    PacketPanel* livePane = nullptr;
+    for (size_t i = 0; i < m_frame->GetNotebook()->GetPageCount() && livePane == nullptr; ++i) {
+        PacketPanel* pane = PaneOfPage(i);
+        livePane = pane != nullptr && pane->IsLive() ? pane : nullptr;
+    }
+    ASSERT_NE(livePane, nullptr);
+    ToggleEachTool(livePane, "capture page, capture running, status bar hidden");
+    m_frame->GetNotebook()->SetSelection(1);
+    guitest::Pump(50);
+    ToggleEachTool(tracePane, "trace page, capture running, status bar hidden");
+
+    Command(ID_SHOW_STATUSBAR, true);
+    ASSERT_NE(m_frame->GetStatusBar(), nullptr);
+    ToggleEachTool(tracePane, "trace page, capture running, status bar shown");
+    capture->Stop();
+    guitest::Pump(50);
+    ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
+}
+
+TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterRestartTheStatusBarsFigures) {
+    MainStatusBar* bar = m_frame->GetMainStatusBar();
+    const wxString madeAt = bar->GetStatusText(2);
+    // A second later, so that a restarted start time differs.
+    guitest::Pump(1100);
+    m_frame->ResetMonitor();
+    EXPECT_NE(bar->GetStatusText(2), madeAt);
+    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
+    const wxString resetAt = bar->GetStatusText(2);
+    guitest::Pump(1100);
+    ASSERT_TRUE(m_frame->RestartMonitor(ListedAdapter(m_veth->Name()), true));
+    EXPECT_NE(bar->GetStatusText(2), resetAt);
+    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
+}
+
+TEST_F(CaptureCommandsTest, EveryDialogOfTheMainFrameShowsItsControlsWholeAtEveryOpen) {
+    for (int open = 1; open <= 2; ++open) {
+        const std::string suffix = "_open" + std::to_string(open);
+        std::vector<guitest::DialogLook> looks;
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "capture_options" + suffix));
+                dialog.EndModal(wxID_CANCEL);
+            });
+            Command(ID_CAPTURE_OPTIONS);
+        }
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "about" + suffix));
+                dialog.EndModal(wxID_CANCEL);
+            });
+            Command(wxID_ABOUT);
+        }
+        {
+            // The warning first, then the adapters.
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                const bool adapters = dynamic_cast<AdapterDlg*>(&dialog) != nullptr;
+                looks.push_back(guitest::LookAtDialog(dialog, (adapters ? "switch_adapter" : "switch_adapter_warning") + suffix));
+                dialog.EndModal(adapters ? wxID_CANCEL : wxID_YES);
+            });
+            Command(ID_SWITCH_ADAPTER);
+            EXPECT_EQ(answer.Count(), 2);
+        }
+        {
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                looks.push_back(guitest::LookAtDialog(dialog, "reset_all_warning" + suffix));
+                dialog.EndModal(wxID_NO);
+            });
+            Command(ID_RESET_ALL);
+        }
+        ASSERT_EQ(looks.size(), 5u);
+        for (const guitest::DialogLook& look : looks) {
+            guitest::ExpectDialogWhole(look);
+        }
+        // The adapter tree shows more than a few rows.
+        EXPECT_GE(looks[3].treeClient.y, 160) << looks[3].name;
     }
 }
 

@@ -18,6 +18,11 @@ TEST(MainStatusBarText, DurationAndUtilization) {
     EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(0, 0, 0)), "Duration: 00:00:00");
     EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(1, 2, 3)), "Duration: 01:02:03");
     EXPECT_EQ(MainStatusBar::DurationText(wxTimeSpan(26, 0, 59)), "Duration: 26:00:59");
+    // Spans in ns: milliseconds below a minute, so a short trace does not read 0.
+    EXPECT_EQ(MainStatusBar::DurationText(uint64_t(0)), "Duration: 00:00:00.000");
+    EXPECT_EQ(MainStatusBar::DurationText(uint64_t(250999999)), "Duration: 00:00:00.250");
+    EXPECT_EQ(MainStatusBar::DurationText(uint64_t(59999000000)), "Duration: 00:00:59.999");
+    EXPECT_EQ(MainStatusBar::DurationText(uint64_t(3723000000000)), "Duration: 01:02:03");
     EXPECT_EQ(MainStatusBar::UtilizationText(0), "Utilization: 0.00%");
     EXPECT_EQ(MainStatusBar::UtilizationText(1234), "Utilization: 12.34%");
     EXPECT_EQ(MainStatusBar::UtilizationText(10000), "Utilization: 100.00%");

@@ -133,13 +133,18 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
     EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
-    // The first page is shown and is the first recorded position; the capture
-    // panel selects nothing itself and still starts on its first page.
-    for (Navigator* nav : {static_cast<Navigator*>(monitor.panel), static_cast<Navigator*>(trace.panel),
-                           static_cast<Navigator*>(capture.panel)}) {
+    // The opening page is shown and is the first recorded position; the capture
+    // panel selects nothing itself and still starts on its first page. A trace
+    // page opens on its packet list while its overview is not built, not on a
+    // stand-in.
+    for (Navigator* nav : {static_cast<Navigator*>(monitor.panel), static_cast<Navigator*>(capture.panel)}) {
         EXPECT_EQ(nav->GetCurrent(), (Path{0}));
         EXPECT_TRUE(nav->GetBackList().empty());
     }
+    EXPECT_EQ(trace.panel->GetCurrent(), (Path{2}));
+    EXPECT_TRUE(trace.panel->GetBackList().empty());
+    EXPECT_EQ(trace.Book()->GetSelection(), 2);
+    EXPECT_TRUE(trace.Book()->GetPage(2)->IsShownOnScreen());
     // The capture page's first view is the capture status view.
     ASSERT_NE(dynamic_cast<CaptureStatusPnl*>(capture.Book()->GetPage(0)), nullptr);
     EXPECT_TRUE(capture.Book()->GetPage(0)->IsShownOnScreen());

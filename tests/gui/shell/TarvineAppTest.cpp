@@ -160,7 +160,7 @@ TEST(TarvineApp, AdapterChosenInTheDialogIsStored) {
         wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
         item = tree->GetNextChild(tree->GetRootItem(), cookie);  // after the group: loopback
         tree->SelectItem(item);
-        dynamic_cast<wxCheckBox*>(dialog.FindWindow(6001))->SetValue(false);
+        dynamic_cast<wxCheckBox*>(dialog.FindWindow(ID_ADAPTER_PROMISCUOUS))->SetValue(false);
         guitest::PressButton(&dialog, wxID_OK);
     });
     ASSERT_TRUE(app.OnInit());

@@ -13,7 +13,11 @@
 #include <sstream>
 
 #include "gui/base/PageContext.h"
+#include "gui/kit/JobExecutor.h"
 #include "gui/shell/MainFrame.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/PhysicalSummary.h"
+#include "gui/shell/MainStatusBar.h"
 #include "gui/shell/ThreadPostAnalysis.h"
 #include "gui/shell/TraceFileDropTarget.h"
 #include "probecore/include/IDissectEngine.h"
@@ -386,6 +390,39 @@ TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
     EXPECT_NE(ReadLog().find("Can't create thread for post analysis!"), std::string::npos);
 }
 
+TEST_F(TraceFileCommandsTest, TheStatusBarShowsTheActivePagesFigures) {
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+    MainStatusBar* bar = m_frame->GetMainStatusBar();
+    PageContext* page = TarvineRoot::Instance()->GetPage(1);
+    PhysicalSummary summary;
+    ASSERT_TRUE(page->GetEngine()->GetPhysicalSummary(summary));
+    ASSERT_GT(summary.lastFrameTime, summary.firstFrameTime);
+    const auto tick = [&] {
+        TarvineRoot::Instance()->StopTimer();
+        TarvineRoot::Instance()->StartTimer();
+        guitest::Pump(50);
+    };
+    tick();
+    EXPECT_EQ(bar->GetStatusText(3), "Packets: 32");
+    EXPECT_EQ(bar->GetStatusText(1), MainStatusBar::DurationText(summary.lastFrameTime - summary.firstFrameTime));
+    const wxDateTime first(wxLongLong(int64_t(summary.firstFrameTime / 1000000)));
+    EXPECT_EQ(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
+    // The monitor page shows the monitor's again, at once.
+    Notebook()->SetSelection(0);
+    guitest::Pump(50);
+    EXPECT_NE(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
+    EXPECT_NE(bar->GetStatusText(3), "Packets: 32");
+}
+
+TEST_F(TraceFileCommandsTest, ALoadWithoutAThreadIsToldAndLeavesNothing) {
+    FailNextJobThreadStart();
+    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("dns.pcap")), ExpectMessage("no thread could be started"));
+    EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+    EXPECT_NE(ReadLog().find("Can't create thread for loading trace file!"), std::string::npos);
+}
+
 TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
     m_frame->OpenTraceFile(Captured("dns.pcap"));
     ASSERT_TRUE(AnalysesDone());
@@ -416,6 +453,78 @@ TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
     std::filesystem::create_directories(Scratch("folder.pcap"));
     wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(Scratch("folder.pcap"), 1),
                   ExpectMessage("Save to file failed!"));
+}
+
+// The save dialog answered with a path and a filter, keeping the filter it
+// proposed.
+class ExpectSaveFileProposing : public ExpectSaveFile {
+public:
+    ExpectSaveFileProposing(const wxString& path, int filter, int* proposed)
+        : ExpectSaveFile(path, filter), m_proposed(proposed) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        *m_proposed = dialog->GetFilterIndex();
+        return ExpectSaveFile::OnInvoked(dialog);
+    }
+
+private:
+    int* m_proposed;
+};
+
+// The format a trace file was written in, from its first bytes.
+std::string FormatOnDisk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    if (std::string(head, 7) == "TRSNIFF") {
+        return "sniffer";
+    }
+    if (std::string(head, 5) == "Codai") {
+        return "clearsight";
+    }
+    const uint32_t magic = uint8_t(head[0]) | uint8_t(head[1]) << 8 | uint8_t(head[2]) << 16 | uint32_t(uint8_t(head[3])) << 24;
+    return magic == 0xa1b2c3d4u || magic == 0xa1b23c4du ? "libpcap" : "unknown";
+}
+
+TEST_F(TraceFileCommandsTest, SaveAsTakesTheFormatFromTheNameAndProposesThePagesOwn) {
+    m_frame->OpenTraceFile(Captured("dns.pcap"));
+    ASSERT_TRUE(AnalysesDone());
+    struct Case {
+        const char* typed;  // the name as typed
+        int filter;         // the type list's entry chosen
+        const char* file;   // the file written
+        const char* format;
+    };
+    // Filters: 0 Sniffer (.enc), 1 libpcap (.pcap), 2 libpcap (.dmp), 3 ClearSight (.adc).
+    const Case cases[] = {
+        {"typed.pcap", 0, "typed.pcap", "libpcap"},     {"typed.PCAP", 3, "typed.PCAP", "libpcap"},
+        {"typed.cap", 0, "typed.cap", "libpcap"},       {"typed.enc", 1, "typed.enc", "sniffer"},
+        {"typed.adc", 2, "typed.adc", "clearsight"},    {"plain", 3, "plain.adc", "clearsight"},
+        {"plain", 0, "plain.enc", "sniffer"},           {"dotted.name", 2, "dotted.name.dmp", "libpcap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int proposed = -1;
+        wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFileProposing(Scratch(c.typed), c.filter, &proposed));
+        EXPECT_EQ(proposed, 1) << "a libpcap page proposes libpcap";
+        EXPECT_EQ(FormatOnDisk(Scratch(c.file)), c.format);
+        // Reopened by the program's reader: every packet is there.
+        ITraceFileObj* copy = Files()->GetTraceFileObj(Scratch(c.file));
+        ASSERT_EQ(copy->Load(Scratch(c.file), nullptr, nullptr), 1u);
+        EXPECT_EQ(int(copy->GetDissectEngine()->GetPacketCount()), ReferenceCount("dns.pcap"));
+        Files()->CloseTraceFileObj(Scratch(c.file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Scratch("plain")));
+    // A Sniffer page proposes Sniffer, a ClearSight page ClearSight.
+    for (const auto& [name, filter] : {std::pair{"typed.enc", 0}, std::pair{"typed.adc", 3}}) {
+        m_frame->OpenTraceFile(Scratch(name));
+        ASSERT_TRUE(AnalysesDone());
+        int proposed = -1;
+        wxTEST_DIALOG(Command(wxID_SAVEAS),
+                      ExpectSaveFileProposing(Scratch(std::string("again-") + name), filter, &proposed));
+        EXPECT_EQ(proposed, filter) << name;
+    }
 }
 
 TEST_F(TraceFileCommandsTest, SaveCountersWritesOneLinePerStatistic) {

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <dlfcn.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "gui/kit/GuiConfig.h"
@@ -134,6 +139,72 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name) {
         memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
     return SaveBitmap(bitmap, name);
+}
+
+namespace {
+
+void CollectCutOff(wxWindow* top, wxWindow* window, std::vector<std::string>& found) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) {
+            continue;
+        }
+        const wxRect client = top->GetClientRect();
+        wxRect rect = child->GetScreenRect();
+        rect.SetPosition(top->ScreenToClient(rect.GetPosition()));
+        const std::string name = wxString(child->GetClassInfo()->GetClassName()).utf8_string() + " \"" +
+                                 child->GetLabel().utf8_string() + "\"";
+        if (!client.Contains(rect)) {
+            found.push_back(name + wxString::Format(" at (%d,%d %dx%d) outside the client area %dx%d", rect.x,
+                                                    rect.y, rect.width, rect.height, client.width, client.height)
+                                       .utf8_string());
+        }
+        const bool labelled = child->IsKindOf(wxCLASSINFO(wxButton)) || child->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
+                              child->IsKindOf(wxCLASSINFO(wxRadioButton)) ||
+                              child->IsKindOf(wxCLASSINFO(wxStaticText));
+        const wxSize best = child->GetBestSize();
+        if (labelled && (rect.width < best.x || rect.height < best.y)) {
+            found.push_back(name + wxString::Format(" is %dx%d, needs %dx%d", rect.width, rect.height, best.x, best.y)
+                                       .utf8_string());
+        }
+        CollectCutOff(top, child, found);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CutOffControls(wxWindow* window) {
+    std::vector<std::string> found;
+    CollectCutOff(window, window, found);
+    return found;
+}
+
+DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {
+    PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    Pump(150);
+    DialogLook look;
+    look.name = name;
+    SaveScreenshot(&dialog, wxString::FromUTF8("dialog_" + name));
+    look.cutOff = CutOffControls(&dialog);
+    const wxRect parent = dialog.GetParent() != nullptr ? dialog.GetParent()->GetScreenRect()
+                                                        : wxRect(wxPoint(), wxGetDisplaySize());
+    const wxRect own = dialog.GetScreenRect();
+    look.offCentre = (own.GetPosition() + own.GetSize() / 2) - (parent.GetPosition() + parent.GetSize() / 2);
+    auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+    look.hasDefault = button != nullptr && button->IsShown();
+    if (auto* tree = FindChild<wxTreeCtrl>(&dialog)) {
+        look.treeClient = tree->GetClientSize();
+    }
+    return look;
+}
+
+void ExpectDialogWhole(const DialogLook& look) {
+    SCOPED_TRACE(look.name);
+    for (const std::string& cut : look.cutOff) {
+        ADD_FAILURE() << cut;
+    }
+    EXPECT_LE(std::abs(look.offCentre.x), 40) << "not centred on its parent";
+    EXPECT_LE(std::abs(look.offCentre.y), 40) << "not centred on its parent";
+    EXPECT_TRUE(look.hasDefault) << "no default button";
 }
 
 wxBitmap PaintToBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw,

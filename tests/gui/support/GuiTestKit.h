@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ConfigManagerLocal;
 class IGeneralConfig;
@@ -53,6 +54,28 @@ wxBitmap PaintToBitmap(const wxSize& size, const std::function<void(wxDC&)>& dra
                        const wxColour& background = *wxWHITE);
 // The colour of one pixel of a bitmap.
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y);
+
+// What is cut off in a shown dialog (or any top-level window), one line each;
+// empty when nothing is: a shown child that reaches outside the client area, or a
+// button, check box, radio button or label smaller than its best size.
+std::vector<std::string> CutOffControls(wxWindow* window);
+
+// A shown dialog as a person sees it: its screenshot (saved as "dialog_<name>"),
+// what is cut off (CutOffControls), how far its centre lies from its parent's (the
+// screen's without one), whether it has a shown default button, and the client
+// size of the first tree in it (0x0 without one).
+struct DialogLook {
+    std::string name;
+    std::vector<std::string> cutOff;
+    wxPoint offCentre;
+    bool hasDefault = false;
+    wxSize treeClient;
+};
+// Waits until dialog is on screen, then looks at it.
+DialogLook LookAtDialog(wxDialog& dialog, const std::string& name);
+// Fails the test for whatever is cut off, a dialog more than 40 pixels off its
+// parent's centre, or one without a default button.
+void ExpectDialogWhole(const DialogLook& look);
 
 // Clicks the left mouse button at a point of window (client coordinates; the
 // centre by default) through wxUIActionSimulator, then pumps briefly.
