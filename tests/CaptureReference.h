@@ -7,16 +7,42 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace capturetest {
 
-// Path of a file in the shared captures folder.
-inline std::string CapturePath(const std::string& name) {
+// A fixture that is not there. Thrown out of a test, it fails that test at once
+// with the path looked for, instead of letting it go on over nothing.
+class MissingFixture : public std::runtime_error {
+public:
+    explicit MissingFixture(const std::string& path)
+        : std::runtime_error("missing fixture " + path + " (the shared captures lie beside the checkout)") {}
+};
+
+// Path of a file in the shared captures folder, whether or not it is there (for
+// references a capture may lack).
+inline std::string OptionalCapturePath(const std::string& name) {
     return std::string(TARVINE_CAPTURES) + "/" + name;
+}
+
+// Path of a file in the shared captures folder; throws MissingFixture when the
+// file is not there.
+inline std::string CapturePath(const std::string& name) {
+    std::string path = OptionalCapturePath(name);
+    if (!std::filesystem::exists(path)) {
+        throw MissingFixture(path);
+    }
+    return path;
+}
+
+// The shared captures folder itself; throws MissingFixture when it is not there.
+inline std::string CapturesFolder() {
+    return CapturePath("");
 }
 
 // A tab-separated tshark reference file: a header line, then one row per frame.

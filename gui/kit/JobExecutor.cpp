@@ -1,9 +1,11 @@
 #include "gui/kit/JobExecutor.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include <memory>
+#include <optional>
 
 #include "gui/kit/KitServices.h"
 
@@ -80,6 +82,15 @@ bool JobExecutor::Execute() {
     WorkingThread<JobExecutor, 1> thread(this);
     if (!CreateThread(thread)) {
         return false;
+    }
+    // With no event loop running (start-up, tests) the dialog would make a loop of
+    // its own and free it with itself; deleted inside one of the yields below, it
+    // would free the very loop that yield still writes into. A loop of ours, active
+    // for the whole wait, outlives the dialog instead.
+    std::optional<wxEventLoop> ownLoop;
+    std::optional<wxEventLoopActivator> activeLoop;
+    if (wxEventLoopBase::GetActive() == nullptr) {
+        activeLoop.emplace(&ownLoop.emplace());
     }
     // Auto-hidden: without it the dialog would run a modal loop of its own at 100 %
     // and wait for a click, blocking the GUI thread inside Update.

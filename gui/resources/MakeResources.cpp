@@ -20,6 +20,7 @@
 #include <wx/imaggif.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
+#include <wx/palette.h>
 #include <wx/quantize.h>
 #include <wx/textfile.h>
 #include <wx/wfstream.h>
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,25 @@ wxImage DrawBanner(const Theme& theme, int width, int height, bool splash) {
     return image;
 }
 
+// Gives image a palette of exactly the colours it uses, false when they are more
+// than 256. The quantizer's palette has the count asked for, and the entries it
+// leaves unfilled would go into the GIF undefined.
+bool SetExactPalette(wxImage& image) {
+    wxImageHistogram histogram;
+    const unsigned long count = image.ComputeHistogram(histogram);
+    if (count == 0 || count > 256) {
+        return false;
+    }
+    std::vector<unsigned char> red(count), green(count), blue(count);
+    for (const auto& [key, entry] : histogram) {
+        red[entry.index] = static_cast<unsigned char>(key >> 16);
+        green[entry.index] = static_cast<unsigned char>(key >> 8);
+        blue[entry.index] = static_cast<unsigned char>(key);
+    }
+    image.SetPalette(wxPalette(static_cast<int>(count), red.data(), green.data(), blue.data()));
+    return true;
+}
+
 // The busy animation: the theme's spinner frames composed on white (the busy box's
 // background), since GIF has no partial transparency.
 bool DrawThrobber(const Theme& theme, int size, wxImageArray& frames) {
@@ -228,15 +249,22 @@ bool DrawThrobber(const Theme& theme, int size, wxImageArray& frames) {
                 continue;
             }
             frame.ClearAlpha();
-            // GIF frames hold at most 256 colours. The default flags add twenty
-            // Windows system colours on top of the count asked for, past the
-            // end of the 256-entry palette, so ask without them.
-            wxImage reduced;
-            if (!wxQuantize::Quantize(frame, reduced, 255, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE) ||
-                !reduced.IsOk() || reduced.GetSize() != frame.GetSize()) {
+            // GIF frames hold at most 256 colours: a frame with more is quantized.
+            // The default flags add twenty Windows system colours on top of the
+            // count asked for, past the end of the 256-entry palette, so ask
+            // without them.
+            if (frame.CountColours(256) > 256) {
+                wxImage reduced;
+                if (!wxQuantize::Quantize(frame, reduced, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE) ||
+                    !reduced.IsOk() || reduced.GetSize() != frame.GetSize()) {
+                    return false;
+                }
+                frame = reduced;
+            }
+            if (!SetExactPalette(frame)) {
                 return false;
             }
-            frames.Add(reduced);
+            frames.Add(frame);
         }
     }
     return !frames.IsEmpty();

@@ -98,7 +98,7 @@ std::unique_ptr<MemoryTraceFile> CutPackets(DiskTraceFile& trace) {
 }
 
 TEST(DissectAllCapturesTest, ReferenceCapturesDecodeWholeAndCut) {
-    std::vector<std::filesystem::path> files = TraceFilesIn(TARVINE_CAPTURES);
+    std::vector<std::filesystem::path> files = TraceFilesIn(capturetest::CapturesFolder());
     ASSERT_GE(files.size(), 11u);
     // The only QQ traffic we have is hand-made.
     files.push_back(std::string(TARVINE_TEST_DIR) + "/dissect/files/dissect-qq.pcap");

@@ -29,7 +29,7 @@ const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 
 
 // Our fragments are decoded one by one, like tshark without reassembly.
 std::string ReferenceFor(const std::string& file) {
-    const std::string nodefrag = CapturePath(file + ".fields-nodefrag.tsv");
+    const std::string nodefrag = capturetest::OptionalCapturePath(file + ".fields-nodefrag.tsv");
     return std::filesystem::exists(nodefrag) ? nodefrag : CapturePath(file + ".fields.tsv");
 }
 

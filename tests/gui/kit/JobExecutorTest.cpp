@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/progdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -88,6 +91,42 @@ TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
     wxThreadEvent late(EVT_JOB_PROGRESS);
     late.SetInt(50);
     executor.ProcessEvent(late);
+}
+
+// With no event loop running, as here, the dialog would make a loop of its own and
+// free it with itself, inside a yield of that loop. Each dialog must go while an event
+// loop that outlives it is active.
+TEST(JobExecutor, TheDialogGoesWhileTheLoopItYieldsInLives) {
+    class DestroyWatch : public wxEventFilter {
+    public:
+        DestroyWatch() { wxEvtHandler::AddFilter(this); }
+        ~DestroyWatch() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override {
+            wxObject* object = event.GetEventObject();
+            // Inside its destructor the dialog is a plain window: it is known from before.
+            if (dynamic_cast<wxProgressDialog*>(object) != nullptr) {
+                dialogs.insert(object);
+            }
+            if (event.GetEventType() == wxEVT_DESTROY && dialogs.erase(object) != 0) {
+                loopsAtDestroy.push_back(wxEventLoopBase::GetActive());
+            }
+            return Event_Skip;
+        }
+        std::set<wxObject*> dialogs;
+        std::vector<wxEventLoopBase*> loopsAtDestroy;
+    } watch;
+    ASSERT_EQ(wxEventLoopBase::GetActive(), nullptr);
+    for (const std::vector<int>& values : {ZeroToHundred(), std::vector<int>{10, -1, 60}}) {
+        ReportingJob job(values);
+        JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
+        EXPECT_TRUE(executor.Execute());
+    }
+    guitest::Pump();
+    ASSERT_EQ(watch.loopsAtDestroy.size(), 2u);
+    for (wxEventLoopBase* loop : watch.loopsAtDestroy) {
+        EXPECT_NE(loop, nullptr) << "the dialog freed the loop it was yielding in";
+    }
+    EXPECT_EQ(wxEventLoopBase::GetActive(), nullptr);
 }
 
 TEST(JobExecutor, AJobThatNeverReportsEndsTheDialogToo) {

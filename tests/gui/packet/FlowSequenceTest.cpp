@@ -24,13 +24,12 @@
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticId.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 // A flow of a post-analysed trace file shown as a sequence chart, and the flow
 // jump of the packet pane, over the real engine.
 namespace {
-
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 class FlowViews : public ::testing::Test {
 protected:
@@ -38,7 +37,7 @@ protected:
         IModuleRoot::Initialize(guitest::TestHome() + "program");
         SetConfigManager(IModuleRoot::GetConfigManager());
         const std::string path = guitest::TestHome() + "http.pcap";
-        ASSERT_TRUE(wxCopyFile(kCaptures + "http.pcap", path));
+        ASSERT_TRUE(wxCopyFile(capturetest::CapturePath("http.pcap"), path));
         file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
         ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);

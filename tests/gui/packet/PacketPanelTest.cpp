@@ -43,17 +43,16 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/RuleData.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 // The packet pane over the real engine: the module root on the test's folder, a
 // shared capture loaded through the trace-file manager, the pane on a test frame.
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
-
 // One column of a capture's reference table, by header name, one entry a frame.
 std::vector<std::string> ReferenceColumn(const std::string& capture, const std::string& name) {
-    std::ifstream in(kCaptures + capture + ".fields.tsv");
+    std::ifstream in(capturetest::CapturePath(capture + ".fields.tsv"));
     std::string line;
     std::getline(in, line);
     std::vector<std::string> header;
@@ -103,7 +102,7 @@ protected:
     // Loads a copy of a shared capture and builds the pane over it.
     PacketPanel* Open(const std::string& capture) {
         const std::string path = guitest::TestHome() + capture;
-        EXPECT_TRUE(wxCopyFile(kCaptures + capture, path));
+        EXPECT_TRUE(wxCopyFile(capturetest::CapturePath(capture), path));
         file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
         page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, file->GetVaEngine(),

@@ -16,6 +16,7 @@
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -218,7 +219,7 @@ TEST_F(MainFrameTest, BackAndForwardFollowThePagesHistory) {
 
 TEST_F(MainFrameTest, TraceFilePageCanBeClosedAndShowsItsCloseButton) {
     Open();
-    const std::string path = std::string(TARVINE_SOURCE_DIR) + "/../shared/captures/dns.pcap";
+    const std::string path = capturetest::CapturePath("dns.pcap");
     ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
     if (file == nullptr) {
         GTEST_SKIP() << "the engine library opens no trace files yet";

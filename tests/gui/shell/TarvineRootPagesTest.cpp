@@ -29,14 +29,13 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 // The root's pages over the real engine: the module root on the test's folder,
 // the monitor on the loopback pseudo adapter, trace files loaded from the shared
 // captures, and the main frame's page notebook on a test frame.
 namespace {
-
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 class RootPages : public ::testing::Test {
 protected:
@@ -75,7 +74,7 @@ protected:
         const std::string dir = guitest::TestHome() + folder;
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         path = dir + "/" + capture;
-        EXPECT_TRUE(wxCopyFile(kCaptures + capture, path));
+        EXPECT_TRUE(wxCopyFile(capturetest::CapturePath(capture), path));
         ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
         return file;

@@ -23,15 +23,14 @@
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
+#include "tests/CaptureReference.h"
 #include "tests/FileAccessSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
-
 std::string Captured(const std::string& name) {
-    return std::filesystem::canonical(kCaptures + name).string();
+    return std::filesystem::canonical(capturetest::CapturePath(name)).string();
 }
 
 // The records of a little-endian microsecond libpcap file: header, then
@@ -73,7 +72,7 @@ void WritePcap(const std::string& path, const std::string& header, const std::ve
 
 // The packet count capinfos gives for a capture.
 int ReferenceCount(const std::string& name) {
-    std::ifstream in(kCaptures + name + ".capinfos.txt");
+    std::ifstream in(capturetest::CapturePath(name + ".capinfos.txt"));
     std::string line;
     std::smatch match;
     while (std::getline(in, line)) {
@@ -193,7 +192,7 @@ TEST_F(TraceFileCommandsTest, EachCaptureOpensWithProgressThenItsName) {
 TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
     // Fixtures: a Sniffer file cut inside its first record header, a text file, a
     // Sniffer file whose version record names no known network.
-    std::ifstream in(kCaptures + "dns.enc", std::ios::binary);
+    std::ifstream in(capturetest::CapturePath("dns.enc"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t signature = 17;  // "TRSNIFF data    " and 0x1A
     std::ofstream(Scratch("short.enc"), std::ios::binary) << bytes.substr(0, signature + 3);
@@ -320,7 +319,7 @@ TEST_F(TraceFileCommandsTest, OpenFilesAreLimitedAndFoundAgainUnderAnotherSpelli
     // recent list stays as it was.
     const std::list<std::wstring> before = Recent();
     Notebook()->SetSelection(0);
-    m_frame->OpenTraceFile(wxString(kCaptures + "../captures/dns.pcap"));
+    m_frame->OpenTraceFile(wxString(capturetest::CapturesFolder() + "../captures/dns.pcap"));
     EXPECT_EQ(Notebook()->GetPageCount(), 6u);
     EXPECT_EQ(Notebook()->GetSelection(), 2);
     EXPECT_EQ(Recent(), before);
@@ -446,7 +445,7 @@ TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
     }
     // The open file itself, under another spelling: refused, untouched.
     const auto size = std::filesystem::file_size(Captured("dns.pcap"));
-    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(kCaptures + "../captures/dns.pcap", 3),
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(capturetest::CapturesFolder() + "../captures/dns.pcap", 3),
                   ExpectMessage("is open"));
     EXPECT_EQ(std::filesystem::file_size(Captured("dns.pcap")), size);
     // An unwritable destination: the failure is shown.

@@ -24,7 +24,7 @@ std::string Hex16(unsigned value) {
 }
 
 void CompareWithReference(const std::string& name) {
-    const std::string nodefrag = CapturePath(name + ".fields-nodefrag.tsv");
+    const std::string nodefrag = capturetest::OptionalCapturePath(name + ".fields-nodefrag.tsv");
     const ReferenceTable ref(std::filesystem::exists(nodefrag) ? nodefrag : CapturePath(name + ".fields.tsv"));
     DiskTraceFile* raw = nullptr;
     ASSERT_EQ(TraceFileFactory::CreateTraceFile(CapturePath(name).c_str(), raw), RESULT_OK);

@@ -35,11 +35,11 @@ namespace {
 
 std::vector<std::string> SharedCaptures() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(TARVINE_CAPTURES)) {
+    for (const auto& entry : std::filesystem::directory_iterator(capturetest::CapturesFolder())) {
         const std::string name = entry.path().filename().string();
         const std::string extension = entry.path().extension().string();
         if ((extension == ".pcap" || extension == ".enc") &&
-            std::filesystem::exists(CapturePath(name + ".fields.tsv"))) {
+            std::filesystem::exists(capturetest::OptionalCapturePath(name + ".fields.tsv"))) {
             names.push_back(name);
         }
     }

@@ -294,7 +294,12 @@ TEST(VaEngineLocalTest, EventSettingsComeFromTheConfiguration) {
         VaEngineLocal engine(0, 0, 0, c.settings);
         IEventManager* before = engine.GetEventManager();
         ApplyConfig(engine, *config);
-        EXPECT_EQ(engine.GetEventManager() == before, c.settings != nullptr);
+        // A manager with its own settings stays the same object (views hold it); a
+        // replaced one shows by its capacity below, not by its address, which the
+        // allocator may hand out again.
+        if (c.settings != nullptr) {
+            EXPECT_EQ(engine.GetEventManager(), before);
+        }
         for (uint32_t i = 0; i < 8; ++i) {
             Feed(engine, enginetest::UdpFrame(), (10 + i) * kSecond, i);
         }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -118,12 +117,13 @@ TEST(ListViewConcurrentTest, ViewsReadWhilePacketsArrive) {
     const PhyMatrixListLocal matrix(physical.GetPhyMatrixList());
     const VlanListLocal vlans(physical.GetVlanList());
 
-    std::atomic<bool> done{false};
     uint64_t reads = 0;
-    std::thread reader([&] {
+    // A jthread: when a replay fails (a missing capture throws) the reader is
+    // stopped and joined, not left running while the test ends.
+    std::jthread reader([&](std::stop_token stop) {
         std::vector<const PHY_MATRIX*> items;
         uint64_t sum = 0;
-        while (!done.load(std::memory_order_acquire)) {
+        while (!stop.stop_requested()) {
             for (uint32_t i = 0; i < hosts.GetCount(); ++i) {
                 const PHY_HOST* host = hosts.GetItem(i);
                 sum += host->packetsIn + host->bytesOut + host->errors + host->lastSeen;
@@ -157,7 +157,7 @@ TEST(ListViewConcurrentTest, ViewsReadWhilePacketsArrive) {
         }
         offset += 100 * kSecond;
     }
-    done.store(true, std::memory_order_release);
+    reader.request_stop();
     reader.join();
     EXPECT_GT(reads, 0u);
     EXPECT_EQ(hosts.GetCount(), 4u);
