@@ -237,7 +237,7 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
 // the packets before it, and the user is told where the file ends.
 TEST_F(TraceFileCommandsTest, DamagedFilesOpenWithWhatComesBeforeTheDamage) {
     std::string header;
-    std::vector<PcapRecord> records = ReadPcap(kCaptures + "dns.pcap", header);
+    std::vector<PcapRecord> records = ReadPcap(capturetest::CapturePath("dns.pcap"), header);
     ASSERT_GT(records.size(), 10u);
     const size_t kept = 10;
     uint64_t damagedAt = 24;
@@ -283,7 +283,7 @@ TEST_F(TraceFileCommandsTest, DamagedFilesOpenWithWhatComesBeforeTheDamage) {
 // left out of the file with a warning.
 TEST_F(TraceFileCommandsTest, SaveAsSaysWhatTheFormatCannotHold) {
     std::string header;
-    std::vector<PcapRecord> records = ReadPcap(kCaptures + "dns.pcap", header);
+    std::vector<PcapRecord> records = ReadPcap(capturetest::CapturePath("dns.pcap"), header);
     records.resize(4);
     records[1].bytes.clear();   // packet 2: nothing captured of 60 bytes
     records[2].wire = 70000;    // packet 3: a long frame cut at capture
