@@ -37,7 +37,10 @@ const char* OpeningItem(PageType kind) {
         opening = item.select ? item.name : opening;
         firstBuilt = firstBuilt == nullptr && registry.IsRegistered(kind, item.name) ? item.name : firstBuilt;
     }
-    if (opening == nullptr || registry.IsRegistered(kind, opening) || firstBuilt == nullptr) {
+    // Only a trace-file page leaves a stand-in it was marked to open on: the
+    // monitor page keeps its opening page whatever is built.
+    if (kind != PAGE_TRACE_FILE || opening == nullptr || registry.IsRegistered(kind, opening) ||
+        firstBuilt == nullptr) {
         return opening;
     }
     return firstBuilt;

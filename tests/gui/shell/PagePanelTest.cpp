@@ -135,16 +135,16 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
 
     // The opening page is shown and is the first recorded position; the capture
     // panel selects nothing itself and still starts on its first page. A trace
-    // page opens on its packet list while its overview is not built, not on a
-    // stand-in.
+    // page opens on its overview (on its packet list while an overview is not
+    // built, never on a stand-in).
     for (Navigator* nav : {static_cast<Navigator*>(monitor.panel), static_cast<Navigator*>(capture.panel)}) {
         EXPECT_EQ(nav->GetCurrent(), (Path{0}));
         EXPECT_TRUE(nav->GetBackList().empty());
     }
-    EXPECT_EQ(trace.panel->GetCurrent(), (Path{2}));
+    EXPECT_EQ(trace.panel->GetCurrent(), (Path{0}));
     EXPECT_TRUE(trace.panel->GetBackList().empty());
-    EXPECT_EQ(trace.Book()->GetSelection(), 2);
-    EXPECT_TRUE(trace.Book()->GetPage(2)->IsShownOnScreen());
+    EXPECT_EQ(trace.Book()->GetSelection(), 0);
+    EXPECT_TRUE(trace.Book()->GetPage(0)->IsShownOnScreen());
     // The capture page's first view is the capture status view.
     ASSERT_NE(dynamic_cast<CaptureStatusPnl*>(capture.Book()->GetPage(0)), nullptr);
     EXPECT_TRUE(capture.Book()->GetPage(0)->IsShownOnScreen());
@@ -285,7 +285,7 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
     EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
     EXPECT_EQ(page.panel->GetCurrent(), (Path{3}));
-    EXPECT_EQ(page.View(1)->GetLastEvent(), nullptr) << "the layered view is not shown";
+    EXPECT_FALSE(page.Book()->GetPage(1)->IsShownOnScreen()) << "the layered view is not shown";
 
     // A context without a navigator (its panel failed) only sends the event.
     page.context.SetNavigatable(nullptr);
