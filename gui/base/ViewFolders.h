@@ -25,3 +25,5 @@ void RegisterOverviewViews(ViewRegistry& registry);
 void RegisterOptionViews(ViewRegistry& registry);
 // gui/filters: the filter editor, picker and manager behind the dialog seam.
 void RegisterFilterViews(ViewRegistry& registry);
+// gui/events: the event manager, the event editors and the event log.
+void RegisterEventViews(ViewRegistry& registry);

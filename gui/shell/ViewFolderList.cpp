@@ -17,4 +17,5 @@ void RegisterViewFolders() {
     RegisterOverviewViews(registry);
     RegisterOptionViews(registry);
     RegisterFilterViews(registry);
+    RegisterEventViews(registry);
 }
