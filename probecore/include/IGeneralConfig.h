@@ -27,12 +27,20 @@ struct WindowsState {
     bool operator==(const WindowsState&) const = default;
 };
 
-// Options of the matrix-map drawing; the view gives the enumerations their meaning.
+// The node statistic of the matrix map, as stored in MatrixConfig::showCondition:
+// the map ranks and sizes its nodes by it, and the options page lists it in this
+// order. Stored files hold the number.
+enum MatrixShowCondition : int32_t {
+    MatrixShowPackets = 0,  // packets in plus packets out
+    MatrixShowBytes = 1,    // bytes in plus bytes out
+};
+
+// Options of the matrix-map drawing; the view gives the other enumerations their meaning.
 struct MatrixConfig {
     int32_t matrixType = 0;  // 0 the IP map, 1 the MAC map
     uint32_t maxHostCount = 100;
     int32_t nodeRanking = 1;    // 0 lowest, 1 highest
-    int32_t showCondition = 0;  // the node statistic, 0 or 1
+    int32_t showCondition = MatrixShowPackets;  // a MatrixShowCondition
     bool showTrack = false;
     bool tightMode = true;
     // Colours 0x00BBGGRR: red in the low byte, then green, then blue.
