@@ -3,6 +3,7 @@
 // ranking and the list's shares and sorts), then the components on a monitor
 // page over a fake monitor (no engine: the state before monitoring started).
 #include <gtest/gtest.h>
+#include <wx/sizer.h>
 
 #include <deque>
 #include <memory>
@@ -17,6 +18,8 @@
 #include "gui/overview/ComponentTrend.h"
 #include "gui/overview/MonitorMeter.h"
 #include "gui/overview/OverviewComponent.h"
+#include "gui/overview/OverviewPanel.h"
+#include "gui/shell/TarvineRoot.h"
 #include "gui/overview/TopHostRows.h"
 #include "probecore/include/IMonitorObj.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -359,4 +362,56 @@ TEST_F(MonitorComponents, MonitorKindsOnlyOnTheMonitorPage) {
     expected.erase(expected.begin(), expected.begin() + 4);
     EXPECT_EQ(traceKinds, expected);
     guitest::Pump(20);
+}
+
+TEST_F(MonitorComponents, OverviewFollowsTheRootTimerUntilDestroyed) {
+    guitest::TestConfig config;
+    TarvineRoot::Instance();
+    auto* overview = new MonitorOverviewPnl(frame.get(), &page);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(overview, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->SetSize(wxSize(1100, 800));
+    frame->Layout();
+    guitest::Pump(100);
+    // The monitor page's default layout (the graph kind is carried when not built).
+    std::vector<std::vector<int>> shown;
+    for (const auto& row : overview->GetFrames()) {
+        shown.emplace_back();
+        for (CollapsePanel* component : row) {
+            shown.back().push_back(component->GetComponent()->GetData()->GetType());
+        }
+    }
+    const bool graphs = ComponentRegistry::Instance().Find(COMPONENT_GRAPH)->factory != nullptr;
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{0, 8}, {6, 5}, graphs ? std::vector<int>{2, 9} : std::vector<int>{2}}));
+    auto* trend = dynamic_cast<ComponentUtilTrend*>(overview->GetFrames()[2][0]->GetComponent());
+    ASSERT_NE(trend, nullptr);
+    const uint32_t before = trend->GetSamples().GetPointCount();
+
+    // Each root tick is one sample, on screen or not; the page's refreshes are not.
+    monitor.utilization = 5000;
+    TarvineRoot::Instance()->StartTimer();  // ticks at once
+    TarvineRoot::Instance()->StopTimer();
+    EXPECT_EQ(trend->GetSamples().GetPointCount(), before + 1);
+    EXPECT_EQ(trend->GetSamples().GetValue(), 50.0);
+    overview->Hide();
+    TarvineRoot::Instance()->StartTimer();
+    TarvineRoot::Instance()->StopTimer();
+    EXPECT_EQ(trend->GetSamples().GetPointCount(), before + 2);
+    overview->Show();
+    page.Refresh(true);
+    EXPECT_EQ(trend->GetSamples().GetPointCount(), before + 2) << "the page's refresh is not a sample";
+    // The page's reset reaches the components.
+    page.Reset();
+    EXPECT_EQ(trend->GetSamples().GetPointCount(), 1u);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame.get(), "overview_monitor_default");
+
+    // Destroyed, the page gets no more ticks (the sanitizer watches).
+    frame->SetSizer(nullptr);
+    overview->Destroy();
+    guitest::Pump(20);
+    TarvineRoot::Instance()->StartTimer();
+    TarvineRoot::Instance()->StopTimer();
+    TarvineRoot::Destroy();
 }
