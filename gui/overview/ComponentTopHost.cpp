@@ -1,6 +1,5 @@
 #include "gui/overview/ComponentTopHost.h"
 
-#include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
