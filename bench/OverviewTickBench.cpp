@@ -7,39 +7,40 @@
 //   their names and shares. "moved": one frame between ticks, so the list's
 //   last-update time changed (only records past the cached ones are fetched).
 // - OverviewTick: the whole tick of an overview with the limit of 16 components
-//   (8 top IP hosts, 8 top MAC hosts; half as pies, half as lists): the update
-//   event handed to every component, and with "painted" the repaint of the page
-//   that follows. Needs a display (run under xvfb-run), skipped without one.
+//   (8 top IP hosts, 8 top MAC hosts; half as pies, half as lists) on a mapped
+//   window: the update event handed to every component, each rereading its hosts
+//   and refilling its list or pie (the repaint itself follows at the toolkit's
+//   next frame and is not counted). Needs a display (run under xvfb-run), skipped
+//   without one.
 //
 // Run: xvfb-run -a build-bench/bin/OverviewTickBench
 //
-// Budget: a tick of 16 components under 20 ms with its repaint (2 % of the
-// second it stands for). Measured on the 8-core development machine, loaded
-// (load average 13): TopHostsRefill about 50 us per component over 5001 hosts;
-// OverviewTick about 0.9 ms, 1.0 ms with the repaint of the page.
+// Budget: a tick of 16 components under 10 ms (1 % of the second it stands
+// for). Measured on the 8-core development machine, loaded (load average 13):
+// TopHostsRefill about 45 us per component over 5001 hosts; OverviewTick about
+// 1 ms.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "basekit/FrameData.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/overview/ComponentTopHost.h"
 #include "gui/overview/OverviewPanel.h"
 #include "gui/overview/TopHostRows.h"
-#include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
 #include "probecore/engine/VaEngineLocal.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/NameResolver.h"
 #include "probecore/stats/NetProcessor.h"
 #include "probecore/stats/PhysicalProcessor.h"
+#include "UdpFeed.h"
 
 namespace {
 
@@ -63,43 +64,21 @@ public:
         }
     }
 
-    // One 60-byte UDP frame from host h to the station, 1 ms after the previous one.
+    // One frame from host h to the station, 1 ms after the previous one.
     void Send(uint32_t h) {
-        uint8_t frame[60] = {};
-        std::memcpy(frame, "\x02\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x08\x00", 14);
-        frame[10] = static_cast<uint8_t>(h >> 8);
-        frame[11] = static_cast<uint8_t>(h);
-        uint8_t* ip = frame + 14;
-        ip[0] = 0x45;
-        ip[3] = 46;
-        ip[8] = 64;
-        ip[9] = 17;
-        const uint8_t source[4] = {10, static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 8),
-                                   static_cast<uint8_t>(h)};
-        std::memcpy(ip + 12, source, 4);
-        const uint8_t station[4] = {192, 168, 0, 1};
-        std::memcpy(ip + 16, station, 4);
-        uint8_t* udp = ip + 20;
-        udp[0] = 0x30;
-        udp[2] = 0x30;
-        udp[5] = 26;
-        FrameData record;
-        record.data = frame;
-        record.capturedLength = record.wireLength = sizeof frame;
-        record.timestamp = m_time += 1000000;
-        ConstructFrame parsed;
-        parsed.SetPacket(record, m_index++);
-        if (parsed.ConstructLogged(0)) {
-            m_engine.Process(parsed);
-        }
+        const uint8_t mac[6] = {0x02, 0, 0, 0, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h)};
+        const uint8_t ip[4] = {10, static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 8),
+                               static_cast<uint8_t>(h)};
+        const uint8_t stationMac[6] = {0x02, 0, 0, 0, 0, 0x01};
+        const uint8_t stationIp[4] = {192, 168, 0, 1};
+        m_feed.Send(stationMac, mac, ip, stationIp);
     }
 
     VaEngineLocal& Engine() { return m_engine; }
 
 private:
     VaEngineLocal m_engine;
-    uint64_t m_time = 1700000000000000000ull;
-    uint32_t m_index = 0;
+    UdpFeed m_feed{m_engine};
 };
 
 Traffic& Shared() {
@@ -167,8 +146,16 @@ void BM_OverviewTick(benchmark::State& state) {
         }
     }
     frame->Layout();
-    wxTheApp->ProcessPendingEvents();
-    const bool painted = state.range(0) != 0;
+    // Mapped and painted once before the ticks, so a tick's repaint is all there is.
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    for (int i = 0; i < 200 && !frame->IsShownOnScreen(); ++i) {
+        while (loop.Pending()) {
+            loop.Dispatch();
+        }
+        wxMilliSleep(5);
+    }
+    frame->Update();
     uint32_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -176,14 +163,12 @@ void BM_OverviewTick(benchmark::State& state) {
         state.ResumeTiming();
         UpdateEvent tick(0);
         panel->GetEventHandler()->ProcessEvent(tick);
-        if (painted) {
-            frame->Update();
-        }
     }
     state.counters["components"] = static_cast<double>(panel->GetComponentCount());
+    state.counters["mapped"] = frame->IsShownOnScreen() ? 1 : 0;
     // The frame and the page go together: the frame's windows are registered views.
     delete frame;
 }
-BENCHMARK(BM_OverviewTick)->Arg(0)->Arg(1)->ArgName("painted")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewTick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
