@@ -77,7 +77,7 @@ public:
     TopHostGrid<Record>* GetGrid() const { return m_grid; }
     PiePlot* GetPie() const { return m_pie; }
     DisabledPanel* GetDisabledPanel() const { return m_disabled; }
-    const TopPlotModel* GetPieModel() const { return m_pieModel; }
+    TopPlotModel* GetPieModel() const { return m_pieModel; }
     // The frame menu's switch between the list and the pie.
     void ToggleView();
 

@@ -186,7 +186,7 @@ TEST_F(OverviewPage, TopHostsPieOrListStoredAndJumpToTheHost) {
     EXPECT_TRUE(mac->GetPie()->IsShownOnScreen());
     EXPECT_EQ(mac->GetPie()->m_legendPosition, wxRIGHT);
     std::vector<YDataset*> slices;
-    const_cast<TopPlotModel*>(mac->GetPieModel())->GetDatasets(slices);
+    mac->GetPieModel()->GetDatasets(slices);
     EXPECT_EQ(slices.size(), 3u) << "dns.pcap: three MAC hosts, all shown";
 
     // The frame menu offers the other view; choosing it switches and marks the page.
@@ -356,7 +356,7 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         EXPECT_NE(dashboard->GetGauge(1)->GetText(), "0");
         EXPECT_EQ(dashboard->GetGauge(2)->GetText(), "0") << "no event raised";
         std::vector<YDataset*> hosts;
-        const_cast<TopPlotModel*>(mac->GetPieModel())->GetDatasets(hosts);
+        mac->GetPieModel()->GetDatasets(hosts);
         EXPECT_GE(hosts.size(), 1u) << "the sender and the broadcast address";
 
         // A packet trend added now counts from its own start.
@@ -387,4 +387,36 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         guitest::Pump(20);
     }
     monitor.Stop();
+}
+
+TEST(TopHostsModules, ADisabledHostListShowsItsPanelAndNoSwitch) {
+    // The views take the module options active when the configuration was loaded:
+    // store them, then start again as a restart would.
+    {
+        ShellTestEngine before;
+        ModuleConfig modules;
+        modules.ipHost = false;
+        ASSERT_TRUE(GetGeneralConfig()->SetModuleConfig(modules));
+        IModuleRoot::GetConfigManager()->SaveAll();
+    }
+    ShellTestEngine engine;
+    ASSERT_FALSE(GetGeneralConfig()->GetActiveModuleConfig().ipHost);
+    guitest::TestFrame frame(wxSize(600, 300));
+    TracePageContext page("/tmp/a.pcap", PAGE_TRACE_FILE, nullptr, nullptr);
+    auto* ip = new ComponentTopHost<NET_HOST>(frame.get(), &page, nullptr);
+    ASSERT_NE(ip->GetDisabledPanel(), nullptr);
+    EXPECT_EQ(ip->GetDisabledPanel()->GetFirstLine(), "IP Hosts is currently disabled.");
+    EXPECT_EQ(ip->GetDisabledPanel()->GetOptionPage(), "Analysis Modules");
+    EXPECT_EQ(ip->GetPie(), nullptr);
+    wxMenu menu;
+    ip->AppendMenuItems(&menu);
+    ASSERT_NE(menu.FindItem(ID_TOPHOST_TOGGLE), nullptr);
+    EXPECT_FALSE(menu.FindItem(ID_TOPHOST_TOGGLE)->IsEnabled());
+    // The MAC hosts' module is on: its pie (empty without an engine).
+    auto* mac = new ComponentTopHost<PHY_HOST>(frame.get(), &page, nullptr);
+    EXPECT_EQ(mac->GetDisabledPanel(), nullptr);
+    EXPECT_NE(mac->GetPie(), nullptr);
+    UpdateEvent tick(0);
+    mac->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(mac->GetPieModel()->GetCount(), 0) << "no engine: no hosts, no crash";
 }
