@@ -10,20 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "basekit/FrameData.h"
 #include "gui/hosts/HostCells.h"
 #include "gui/hosts/RecordRows.h"
-#include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
 #include "probecore/engine/VaEngineLocal.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/INetMatrixList.h"
 #include "probecore/include/NameResolver.h"
 #include "probecore/stats/NetProcessor.h"
+#include "UdpFeed.h"
 
 namespace {
 
@@ -53,38 +51,21 @@ public:
         }
     }
 
-    // One 60-byte UDP frame from host a to host b, 1 ms after the previous one.
+    // One frame from host a to host b, 1 ms after the previous one.
     void Send(uint32_t a, uint32_t b) {
-        uint8_t frame[60] = {};
-        std::memcpy(frame, "\x02\x00\x00\x00\x00\x02\x02\x00\x00\x00\x00\x01\x08\x00", 14);
-        uint8_t* ip = frame + 14;
-        ip[0] = 0x45;
-        ip[3] = 46;  // total length: 20 + 8 + 18
-        ip[8] = 64;
-        ip[9] = 17;
-        HostAddress(a, ip + 12);
-        HostAddress(b, ip + 16);
-        uint8_t* udp = ip + 20;
-        udp[0] = 0x30;
-        udp[2] = 0x30;
-        udp[5] = 26;
-        FrameData record;
-        record.data = frame;
-        record.capturedLength = record.wireLength = sizeof frame;
-        record.timestamp = m_time += 1000000;
-        ConstructFrame parsed;
-        parsed.SetPacket(record, m_index++);
-        if (parsed.ConstructLogged(0)) {
-            m_engine.Process(parsed);
-        }
+        uint8_t source[4];
+        uint8_t destination[4];
+        HostAddress(a, source);
+        HostAddress(b, destination);
+        m_feed.Send(reinterpret_cast<const uint8_t*>("\x02\x00\x00\x00\x00\x02"),
+                    reinterpret_cast<const uint8_t*>("\x02\x00\x00\x00\x00\x01"), source, destination);
     }
 
     VaEngineLocal& Engine() { return m_engine; }
 
 private:
     VaEngineLocal m_engine;
-    uint64_t m_time = 1700000000000000000ull;
-    uint32_t m_index = 0;
+    UdpFeed m_feed{m_engine};
 };
 
 Traffic& Shared() {

@@ -120,6 +120,8 @@ void SummaryPanel::SetValue(int id, const wxString& text, const wxString& tip) {
     }
     if (button->GetLabel() != text) {
         button->SetLabel(text);
+        // The row's layout (run by the caller) sizes the button to its new text.
+        button->InvalidateBestSize();
     }
     if (!tip.empty()) {
         button->SetToolTip(tip);

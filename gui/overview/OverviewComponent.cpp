@@ -7,7 +7,10 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/PageType.h"
+#include "gui/overview/ComponentDashboard.h"
 #include "gui/overview/ComponentSummary.h"
+#include "gui/overview/ComponentTopHost.h"
+#include "gui/overview/ComponentTrend.h"
 
 wxDEFINE_EVENT(EVT_COMPONENT_CHANGED, wxCommandEvent);
 
@@ -56,12 +59,12 @@ ComponentFactory FactoryOf() {
 ComponentRegistry::ComponentRegistry() {
     const int monitor = PAGE_MONITOR;
     const int both = PAGE_MONITOR | PAGE_TRACE_FILE;
-    Add(COMPONENT_DASHBOARD, _("Monitor Dashboard"), nullptr, monitor);
-    Add(COMPONENT_PACKET_TREND, _("Monitor Packet Trend"), nullptr, monitor);
-    Add(COMPONENT_UTILIZATION_TREND, _("Monitor Utilization Trend"), nullptr, monitor);
-    Add(COMPONENT_EVENT_TREND, _("Monitor Event Trend"), nullptr, monitor);
-    Add(COMPONENT_TOP_IP_HOSTS, _("Top IP Hosts"), nullptr, both);
-    Add(COMPONENT_TOP_MAC_HOSTS, _("Top MAC Hosts"), nullptr, both);
+    Add(COMPONENT_DASHBOARD, _("Monitor Dashboard"), FactoryOf<ComponentDashbord>(), monitor);
+    Add(COMPONENT_PACKET_TREND, _("Monitor Packet Trend"), FactoryOf<ComponentPktTrend>(), monitor);
+    Add(COMPONENT_UTILIZATION_TREND, _("Monitor Utilization Trend"), FactoryOf<ComponentUtilTrend>(), monitor);
+    Add(COMPONENT_EVENT_TREND, _("Monitor Event Trend"), FactoryOf<ComponentEvtTrend>(), monitor);
+    Add(COMPONENT_TOP_IP_HOSTS, _("Top IP Hosts"), FactoryOf<ComponentTopHost<NET_HOST>>(), both);
+    Add(COMPONENT_TOP_MAC_HOSTS, _("Top MAC Hosts"), FactoryOf<ComponentTopHost<PHY_HOST>>(), both);
     Add(COMPONENT_LAYERED_SUMMARY, _("Layered Summary"), FactoryOf<ComponentSummary>(), both);
     Add(COMPONENT_GRAPH, _("Graph"), nullptr, both);
 }

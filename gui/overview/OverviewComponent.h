@@ -51,6 +51,8 @@ protected:
     // Called by a component class at the end of a construction that succeeded, so a
     // constructor that throws leaves data to the caller (never freed twice).
     void AdoptData(ComponentData* data) { m_data = data; }
+    // A stored setting changed that the frame's title does not show.
+    void MarkModified() { m_modified = true; }
 
 private:
     ComponentData* m_data = nullptr;

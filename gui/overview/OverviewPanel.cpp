@@ -130,9 +130,7 @@ CollapsePanel::CollapsePanel(wxWindow* parent, ovComponent* component)
         menu.SetEventObject(m_bar);
         OnContextMenu(menu);
     });
-    Bind(wxEVT_MENU, &CollapsePanel::OnMenu, this, ID_OVERVIEW_DELETE);
-    Bind(wxEVT_MENU, &CollapsePanel::OnMenu, this, ID_OVERVIEW_MINIMIZE);
-    Bind(wxEVT_MENU, &CollapsePanel::OnMenu, this, ID_OVERVIEW_RESTORE);
+    Bind(wxEVT_MENU, &CollapsePanel::OnMenu, this);
 }
 
 void CollapsePanel::SetMinimized(bool minimized) {
@@ -167,8 +165,8 @@ void CollapsePanel::OnContextMenu(wxContextMenuEvent& event) {
     }
     menu.Append(ID_OVERVIEW_DELETE, _("Delete"));
     m_component->AppendMenuItems(&menu);
-    // Popped up on the frame so the frame's entries reach it; the component's own
-    // entries go on up from there only when the component window does not take them.
+    // Popped up on the frame so the frame's entries reach it; OnMenu hands the
+    // component's own entries to the component first.
     PopupMenu(&menu, ScreenToClient(event.GetPosition()));
 }
 
@@ -180,11 +178,22 @@ void CollapsePanel::OnMenu(wxCommandEvent& event) {
         case ID_OVERVIEW_RESTORE:
             SetMinimized(false);
             break;
-        default:
+        case ID_OVERVIEW_DELETE:
             // Delete is the page's: it gets the frame as the event's object.
             event.SetEventObject(this);
             event.Skip();
             break;
+        default: {
+            // The component's own entries: the menu pops up on the frame (a
+            // minimised component's window is hidden), so they are handed down.
+            // The copy must not climb back here.
+            wxCommandEvent copy(event);
+            copy.StopPropagation();
+            if (event.GetEventObject() == m_window || !m_window->GetEventHandler()->ProcessEvent(copy)) {
+                event.Skip();
+            }
+            break;
+        }
     }
 }
 

@@ -8,4 +8,8 @@ void RegisterOverviewViews(ViewRegistry& registry) {
     registry.Register(PAGE_TRACE_FILE, "Overview", [](const ViewPlace& place) {
         return MadeView{new OverviewPanel(place.parent, place.page)};
     });
+    // The monitor page's overview follows the program's one-second timer.
+    registry.Register(PAGE_MONITOR, "Overview", [](const ViewPlace& place) {
+        return MadeView{new MonitorOverviewPnl(place.parent, place.page)};
+    });
 }

@@ -19,6 +19,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/overview/AddComponentDlg.h"
 #include "gui/overview/ComponentSummary.h"
+#include "gui/overview/ComponentTopHost.h"
 #include "gui/overview/OverviewComponent.h"
 #include "gui/overview/OverviewLayout.h"
 #include "gui/overview/OverviewPanel.h"
@@ -214,7 +215,11 @@ protected:
 TEST_F(TraceOverview, DefaultLayoutShowsTheSummaryAndCarriesTheRest) {
     Load("dns.pcap");
     Open();
-    ASSERT_EQ(panel->GetFrames().size(), 1u);
+    // [Layered Summary], [Top MAC Hosts, Top IP Hosts]; the graphs' row is carried.
+    ASSERT_EQ(panel->GetFrames().size(), 2u);
+    ASSERT_EQ(panel->GetFrames()[1].size(), 2u);
+    EXPECT_NE(dynamic_cast<ComponentTopHost<PHY_HOST>*>(panel->GetFrames()[1][0]->GetComponent()), nullptr);
+    EXPECT_NE(dynamic_cast<ComponentTopHost<NET_HOST>*>(panel->GetFrames()[1][1]->GetComponent()), nullptr);
     ComponentSummary* summary = Summary();
     ASSERT_NE(summary, nullptr);
     PhysicalSummary physical;
@@ -265,7 +270,7 @@ TEST_F(TraceOverview, AddDeleteResetAndTheLimit) {
     ComponentMatrix collected = panel->CollectMatrix();
     EXPECT_EQ(Types(collected), Types(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
     IComponentConfig::ReleaseComponentMatrix(collected);
-    EXPECT_EQ(panel->GetComponentCount(), 1u);
+    EXPECT_EQ(panel->GetComponentCount(), 3u);
 }
 
 TEST_F(TraceOverview, MinimisedStaysMinimisedAfterReopening) {

@@ -17,6 +17,7 @@
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
+#include "gui/overview/OverviewPanel.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
@@ -129,8 +130,10 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
+    // The monitor page opens on its real overview.
+    EXPECT_NE(dynamic_cast<MonitorOverviewPnl*>(monitor.Book()->GetPage(0)), nullptr);
+    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + 1 + kLayeredViews);
+    EXPECT_EQ(AllViews(monitor).size(), 3u + 1u) << "three stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
@@ -198,7 +201,9 @@ TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
 
 TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
     MonitorPage page;
-    PlaceholderView* overview = page.View(0);
+    // A stand-in on screen: the matrix map's (the overview is the real view).
+    page.Book()->SetSelection(3);
+    PlaceholderView* overview = page.View(3);
     PlaceholderView* events = page.View(2);
     page.context.StartTimer(50);
     ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
@@ -230,13 +235,14 @@ TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
 
 TEST(PageContext, ResetAndForcedRefreshReachEveryView) {
     MonitorPage page;
+    page.Book()->SetSelection(3);
     page.context.StartTimer(1000);
     page.context.Refresh(false);
     page.context.Reset();
     EXPECT_FALSE(page.context.IsTimerRunning()) << "the caller restarts it";
     page.context.Refresh(true);
     for (PlaceholderView* view : AllViews(page)) {
-        const bool shown = view == page.View(0);
+        const bool shown = view == page.View(3);
         EXPECT_EQ(view->GetResetCount(), 1) << view->GetTitle();
         EXPECT_EQ(view->GetRefreshCount(), shown ? 2 : 1) << view->GetTitle();
     }
@@ -263,7 +269,7 @@ TEST(PageContext, JumpToHostShowsTheHostList) {
         EXPECT_TRUE(target->IsShownOnScreen()) << c.what;
         EXPECT_EQ(page.Layered()->GetShownPage(), target) << c.what;
         EXPECT_FALSE(other->IsShownOnScreen()) << c.what;
-        EXPECT_EQ(page.View(0)->GetRefreshCount(), 0) << c.what << ": the overview is no longer shown";
+        EXPECT_FALSE(page.Book()->GetPage(0)->IsShownOnScreen()) << c.what << ": the overview is no longer shown";
         if (c.address.kind == Address::IPV4) {
             guitest::SaveScreenshot(page.frame.get(), "shell_monitor_page_jump_to_ip_host");
         }

@@ -1,0 +1,80 @@
+#pragma once
+
+// The monitor page's trend components: one live figure of the adapter plotted
+// over the last five minutes, one sample per refresh (the monitor overview sends
+// one a second): packets received per tick, utilisation in percent, events raised
+// per tick. The first sample after construction or a reset is 0; counts are
+// differences from a baseline read then. GUI thread only.
+
+#include "gui/overview/MonitorMeter.h"
+#include "gui/overview/OverviewComponent.h"
+#include "gui/overview/PlotModel.h"
+#include "gui/overview/TrendPlot.h"
+
+class IMonitorObj;
+class UpdateEvent;
+
+class ComponentTrend : public TrendPlot, public ovComponent {
+public:
+    // type: the kind made by default. data is taken once construction succeeded
+    // (by the concrete classes).
+    ComponentTrend(wxWindow* parent, ComponentType type, wxWindowID id = wxID_ANY);
+
+    ComponentData* CreateDefaultData() const override;
+    wxWindow* GetWindow() override { return this; }
+
+    TinyDataset& GetSamples() { return m_model.GetDataset(); }
+
+protected:
+    // The next sample.
+    virtual double SampleValue() = 0;
+    // Statistics were cleared: forget the previous counter reading.
+    virtual void ResetSample() {}
+
+private:
+    void OnUpdate(UpdateEvent& event);
+
+    ComponentType m_type;
+    TinyPlotModel m_model;
+};
+
+// A trend of the monitor page's monitor; throws on any other page.
+class ComponentTrendMonitor : public ComponentTrend {
+public:
+    ComponentTrendMonitor(wxWindow* parent, PageContext* page, ComponentType type);
+
+protected:
+    IMonitorObj* m_monitor;  // not owned; null while the page has none
+};
+
+class ComponentPktTrend : public ComponentTrendMonitor {
+public:
+    ComponentPktTrend(wxWindow* parent, PageContext* page, ComponentData* data);
+
+protected:
+    double SampleValue() override;
+    void ResetSample() override;
+
+private:
+    CounterDelta<uint64_t> m_packets;
+};
+
+class ComponentUtilTrend : public ComponentTrendMonitor {
+public:
+    ComponentUtilTrend(wxWindow* parent, PageContext* page, ComponentData* data);
+
+protected:
+    double SampleValue() override;
+};
+
+class ComponentEvtTrend : public ComponentTrendMonitor {
+public:
+    ComponentEvtTrend(wxWindow* parent, PageContext* page, ComponentData* data);
+
+protected:
+    double SampleValue() override;
+    void ResetSample() override;
+
+private:
+    CounterDelta<uint32_t> m_events;
+};
