@@ -12,6 +12,7 @@
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/MatrixMapPanel.h"
 #include "gui/hosts/NavTreeCtrl.h"
 #include "gui/kit/CategoryCtrl.h"
 #include "gui/kit/CustomTab.h"
@@ -125,12 +126,19 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
             EXPECT_EQ(trace.panel->GetChild(i), static_cast<Navigatable*>(layered));
             continue;
         }
+        if (trace.Book()->GetPageText(i) == "Matrix Map") {
+            // The matrix map panel is the real view, without navigation.
+            EXPECT_NE(dynamic_cast<MatrixMapPanel*>(trace.Book()->GetPage(i)), nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
+            continue;
+        }
         ASSERT_NE(trace.View(i), nullptr);
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
+    // The matrix map panel registers its IP and its MAC map.
+    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews + 2);
+    EXPECT_EQ(AllViews(monitor).size(), 3u + 1u) << "three stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
