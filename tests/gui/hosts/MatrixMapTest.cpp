@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/DialogSeam.h"
 #include "gui/base/DisabledPanel.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/TracePageContext.h"
@@ -114,8 +115,8 @@ private:
     int m_width = 0;
 };
 
-// A libpcap file of UDP frames, each (source, destination) as the last bytes of
-// 10.0.0.x and 02:00:00:00:00:x.
+// A libpcap file of UDP frames, one a second, each (source, destination) as the
+// last two bytes of 10.0.x.x and 02:00:00:00:x:x.
 void WriteUdpCapture(const std::string& path, const std::vector<std::pair<int, int>>& frames) {
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -129,10 +130,12 @@ void WriteUdpCapture(const std::string& path, const std::vector<std::pair<int, i
     u32(1);
     uint32_t second = 1000;
     for (const auto& [from, to] : frames) {
-        const uint8_t frame[42] = {2, 0, 0, 0, 0, uint8_t(to), 2, 0, 0, 0, 0, uint8_t(from), 0x08, 0x00,
+        const uint8_t fromHigh = uint8_t(from >> 8), fromLow = uint8_t(from);
+        const uint8_t toHigh = uint8_t(to >> 8), toLow = uint8_t(to);
+        const uint8_t frame[42] = {2, 0, 0, 0, toHigh, toLow, 2, 0, 0, 0, fromHigh, fromLow, 0x08, 0x00,
                                    // IPv4, 28 bytes, UDP, checksum 0 (not checked by the maps)
-                                   0x45, 0, 0, 28, 0, 1, 0, 0, 64, 17, 0, 0, 10, 0, 0, uint8_t(from), 10, 0, 0,
-                                   uint8_t(to),
+                                   0x45, 0, 0, 28, 0, 1, 0, 0, 64, 17, 0, 0, 10, 0, fromHigh, fromLow, 10, 0,
+                                   toHigh, toLow,
                                    // UDP 5000 -> 5001, 8 bytes
                                    0x13, 0x88, 0x13, 0x89, 0, 8, 0, 0};
         u32(second++);
@@ -475,9 +478,19 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
 
     wxUIActionSimulator mouse;
     const wxPoint start = LabelOf(ip, kServer);
+    // Pointing at a node's circle shows nothing; at its label, the host's counters.
+    MapPoint serverCentre;
+    wxRect serverLabel;
+    ASSERT_TRUE(ip->FindNode(kServer, serverCentre, serverLabel));
+    mouse.MouseMove(OnScreen(ip, serverCentre));
+    guitest::Pump(40);
+    EXPECT_EQ(ip->GetHoveredAddress().kind, Address::NONE);
+    EXPECT_TRUE(ip->GetToolTipText().empty());
     mouse.MouseMove(start);
     guitest::Pump(40);
     EXPECT_TRUE(ip->GetHoveredAddress() == kServer);
+    EXPECT_TRUE(ip->GetToolTipText().StartsWith("IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\n"))
+        << ip->GetToolTipText();
     mouse.MouseDown();
     guitest::Pump(30);
     EXPECT_TRUE(ip->GetSelectedAddress() == kServer);
@@ -674,4 +687,55 @@ TEST_F(MatrixMapView, EachPanelStoresOnlyTheFieldItChanged) {
     EXPECT_FALSE(GetGeneralConfig()->GetMatrixConfig().tightMode);
     EXPECT_TRUE(GetGeneralConfig()->GetMatrixConfig().showTrack) << "the other page's change stays";
     EXPECT_FALSE(panel->GetSettings().showTrack) << "this panel keeps its own copy";
+}
+
+TEST_F(MatrixMapView, AtTheToolkitLimitTheMapSaysHowManyHostsAreLeftOut) {
+    // 5000 hosts, each talking to the next: more than the largest map holds.
+    const std::string path = guitest::TestHome() + "many.pcap";
+    std::vector<std::pair<int, int>> frames;
+    for (int host = 1; host <= 5000; ++host) {
+        frames.push_back({host, host % 5000 + 1});
+    }
+    WriteUdpCapture(path, frames);
+    MatrixConfig settings = GetGeneralConfig()->GetMatrixConfig();
+    settings.maxHostCount = 5000;
+    ASSERT_TRUE(GetGeneralConfig()->SetMatrixConfig(settings));
+    Open(path);
+    IpMap* ip = panel->GetIpMap();
+    ASSERT_EQ(ip->GetHostCount(), 5000u);
+    ASSERT_EQ(ip->GetNodeCount(), 5000u);
+    ip->Update();
+    guitest::Pump(50);
+    ip->Update();
+    EXPECT_EQ(ip->GetVirtualArea().y, MatrixMapLayout::kMaxSize);
+    EXPECT_EQ(ip->GetShownAddresses().size(), MatrixMapLayout::SlotCountForHeight(MatrixMapLayout::kMaxSize));
+    EXPECT_EQ(ip->GetLeftOutCount(), 5000u - 4362u);
+    // The size cannot change: no repaint is scheduled for it, the picture stays clean.
+    guitest::Pump(50);
+    EXPECT_FALSE(ip->IsDirty());
+    guitest::SaveScreenshot(frame->get(), "matrix_map_left_out");
+}
+
+TEST_F(MatrixMapView, OptionsTakeTheStoredSettingsAgain) {
+    Open("mixed.pcap");
+    IpMap* ip = panel->GetIpMap();
+    const DialogHooks saved = DialogSeam::GetHooks();
+    wxString shownPage;
+    // What the options dialog does on OK: it stores its page's fields.
+    DialogSeam::SetShowOptions([&](wxWindow*, const wxString& name) {
+        shownPage = name;
+        MatrixConfig stored = GetGeneralConfig()->GetMatrixConfig();
+        stored.maxHostCount = 3;
+        stored.nodeRanking = 0;
+        stored.showCondition = MatrixShowBytes;
+        GetGeneralConfig()->SetMatrixConfig(stored);
+    });
+    Command(ID_MATRIX_OPTIONS);
+    DialogSeam::SetHooks(saved);
+    EXPECT_EQ(shownPage, "Matrix Map");
+    EXPECT_EQ(panel->GetSettings().maxHostCount, 3u);
+    EXPECT_EQ(panel->GetHostCountChoice()->GetSelection(), wxNOT_FOUND);
+    ip->Update();
+    // The three hosts that moved the fewest bytes.
+    EXPECT_EQ(Shown(*ip), (std::set<std::string>{"224.0.0.22", "10.99.100.11", "10.99.100.21"}));
 }
