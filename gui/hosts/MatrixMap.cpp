@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
 
@@ -418,6 +419,10 @@ void MatrixMap<Trait>::RedrawBackBuffer() {
     if (m_nodeCount <= kSmoothLinesUpTo) {
         smooth = std::make_unique<wxGCDC>(memory);
         dc = smooth.get();
+    } else if (wxGraphicsContext* context = memory.GetGraphicsContext()) {
+        // A memory DC may draw through a graphics context of its own (GTK 3), which
+        // smooths by default.
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
     }
     dc->SetBackground(wxBrush(ColourFromBGR(m_settings->backgroundColor)));
     dc->Clear();

@@ -300,10 +300,8 @@ void MatrixMapPanel::OnOptions(wxCommandEvent&) {
         m_settings.matrixType = shownType;
     }
     SelectHostCount();
-    WithShownMap([](auto& map) {
-        map.RankHosts();
-        map.ApplyHostLimit();
-    });
+    // Ranked anew, sized and laid out for the new limit and tight mode.
+    WithShownMap([](auto& map) { map.ApplyHostLimit(); });
 }
 
 void MatrixMapPanel::OnPause(wxCommandEvent&) {
