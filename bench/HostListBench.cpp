@@ -10,20 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "basekit/FrameData.h"
+#include "UdpHostTraffic.h"
 #include "gui/hosts/HostCells.h"
 #include "gui/hosts/RecordRows.h"
-#include "probecore/engine/ConstructFrame.h"
-#include "probecore/engine/VaEngine.h"
-#include "probecore/engine/VaEngineLocal.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/INetMatrixList.h"
 #include "probecore/include/NameResolver.h"
-#include "probecore/stats/NetProcessor.h"
 
 namespace {
 
@@ -31,60 +26,15 @@ constexpr uint32_t kHosts = 5000;
 constexpr uint32_t kPairs = 20000;
 constexpr int kScreenRows = 30;
 
-// 10.h.h.h for host h.
-void HostAddress(uint32_t host, uint8_t* out) {
-    out[0] = 10;
-    out[1] = static_cast<uint8_t>(host >> 16);
-    out[2] = static_cast<uint8_t>(host >> 8);
-    out[3] = static_cast<uint8_t>(host);
-}
-
-// A live engine with the IP host and conversation tables on, fed frame by frame.
-class Traffic {
+// 20 000 distinct pairs: host a with a + 1 .. a + 4.
+class Traffic : public UdpHostTraffic {
 public:
-    Traffic() : m_engine(0, 0, 0) {
-        NetOptions& options = m_engine.GetCore().GetNet().options;
-        options = NetOptions{true, false, false, true, true, kHosts + 1000, true, kPairs + 4000};
-        m_engine.GetCore().Initialize();
-        // 20 000 distinct pairs: host a with a + 1 .. a + 4.
+    Traffic() : UdpHostTraffic(kHosts + 1000, kPairs + 4000) {
         for (uint32_t k = 0; k < kPairs; ++k) {
             const uint32_t a = k % kHosts;
             Send(a, (a + 1 + k / kHosts) % kHosts);
         }
     }
-
-    // One 60-byte UDP frame from host a to host b, 1 ms after the previous one.
-    void Send(uint32_t a, uint32_t b) {
-        uint8_t frame[60] = {};
-        std::memcpy(frame, "\x02\x00\x00\x00\x00\x02\x02\x00\x00\x00\x00\x01\x08\x00", 14);
-        uint8_t* ip = frame + 14;
-        ip[0] = 0x45;
-        ip[3] = 46;  // total length: 20 + 8 + 18
-        ip[8] = 64;
-        ip[9] = 17;
-        HostAddress(a, ip + 12);
-        HostAddress(b, ip + 16);
-        uint8_t* udp = ip + 20;
-        udp[0] = 0x30;
-        udp[2] = 0x30;
-        udp[5] = 26;
-        FrameData record;
-        record.data = frame;
-        record.capturedLength = record.wireLength = sizeof frame;
-        record.timestamp = m_time += 1000000;
-        ConstructFrame parsed;
-        parsed.SetPacket(record, m_index++);
-        if (parsed.ConstructLogged(0)) {
-            m_engine.Process(parsed);
-        }
-    }
-
-    VaEngineLocal& Engine() { return m_engine; }
-
-private:
-    VaEngineLocal m_engine;
-    uint64_t m_time = 1700000000000000000ull;
-    uint32_t m_index = 0;
 };
 
 Traffic& Shared() {
@@ -139,7 +89,7 @@ void BM_ConversationsTick(benchmark::State& state) {
     Traffic& traffic = Shared();
     MatrixRows<NET_MATRIX> rows(traffic.Engine().GetNetMatrixList());
     uint8_t bytes[4];
-    HostAddress(42, bytes);
+    UdpHostTraffic::HostAddress(42, bytes);
     rows.SetHost(Address(Address::IPV4, bytes));
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,7 +125,7 @@ void BM_ConversationSortByName(benchmark::State& state) {
     Traffic& traffic = Shared();
     MatrixRows<NET_MATRIX> rows(traffic.Engine().GetNetMatrixList());
     uint8_t bytes[4];
-    HostAddress(7, bytes);
+    UdpHostTraffic::HostAddress(7, bytes);
     rows.SetHost(Address(Address::IPV4, bytes));
     int64_t calls = 0;
     const AddressNamer names = Namer(traffic.Engine().GetNameResolver(), &calls);

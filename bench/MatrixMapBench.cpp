@@ -19,17 +19,11 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include <cstring>
-
-#include "basekit/FrameData.h"
+#include "UdpHostTraffic.h"
 #include "gui/hosts/MatrixMap.h"
-#include "probecore/engine/ConstructFrame.h"
-#include "probecore/engine/VaEngine.h"
-#include "probecore/engine/VaEngineLocal.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/INetMatrixList.h"
-#include "probecore/stats/NetProcessor.h"
 
 namespace {
 
@@ -37,43 +31,14 @@ constexpr uint32_t kHostCount = 1000;
 constexpr uint32_t kPairCount = 5000;
 const wxSize kWindow(1000, 700);
 
-// The engine with its IP tables; host h is 10.0.h/256.h%256.
-class MapTraffic {
+// Host a talks to a + 1 .. a + 5: 5000 distinct pairs.
+class MapTraffic : public UdpHostTraffic {
 public:
-    MapTraffic() : m_engine(0, 0, 0) {
-        m_engine.GetCore().GetNet().options =
-            NetOptions{true, false, false, true, true, kHostCount + 100, true, kPairCount + 100};
-        m_engine.GetCore().Initialize();
-        // Host a talks to a + 1 .. a + 5: 5000 distinct pairs.
+    MapTraffic() : UdpHostTraffic(kHostCount + 100, kPairCount + 100) {
         for (uint32_t k = 0; k < kPairCount; ++k) {
-            Talk(k % kHostCount, (k % kHostCount + 1 + k / kHostCount) % kHostCount);
+            Send(k % kHostCount, (k % kHostCount + 1 + k / kHostCount) % kHostCount);
         }
     }
-
-    // One UDP frame of 60 bytes from host a to host b, 10 ms after the last one.
-    void Talk(uint32_t a, uint32_t b) {
-        uint8_t bytes[60] = {2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x08, 0x00, 0x45, 0, 0, 46, 0, 0, 0, 0, 64, 17};
-        const uint8_t addresses[8] = {10, 0, uint8_t(a >> 8), uint8_t(a), 10, 0, uint8_t(b >> 8), uint8_t(b)};
-        std::memcpy(bytes + 26, addresses, sizeof addresses);
-        bytes[35] = 0x50;  // UDP ports 80 -> 80, 26 bytes
-        bytes[37] = 0x50;
-        bytes[39] = 26;
-        FrameData frame;
-        frame.data = bytes;
-        frame.capturedLength = frame.wireLength = sizeof bytes;
-        frame.timestamp = m_time += 10000000;
-        ConstructFrame parsed;
-        parsed.SetPacket(frame, m_count++);
-        if (parsed.ConstructLogged(0)) {
-            m_engine.Process(parsed);
-        }
-    }
-    VaEngineLocal& Engine() { return m_engine; }
-
-private:
-    VaEngineLocal m_engine;
-    uint64_t m_time = 1700000000000000000ull;
-    uint32_t m_count = 0;
 };
 
 MapTraffic& Traffic() {
@@ -121,7 +86,7 @@ void MatrixPoll(benchmark::State& state) {
     uint32_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Traffic().Talk(next % kHostCount, (next + 1) % kHostCount);  // the update time moves
+        Traffic().Send(next % kHostCount, (next + 1) % kHostCount);  // the update time moves
         ++next;
         state.ResumeTiming();
         benchmark::DoNotOptimize(shown.map->Poll());
