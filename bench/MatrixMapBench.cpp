@@ -64,8 +64,8 @@ struct MapOnFrame {
         settings.maxHostCount = limit;
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, kWindow);
         IVaEngine& engine = Traffic().Engine();
-        map = new MatrixMap<NET_MATRIX_TRAIT>(frame, nullptr, engine.GetNetHostList(), engine.GetNetMatrixList(),
-                                              &settings);
+        map = new MatrixMap<NET_MATRIX_TRAIT>(frame, nullptr, engine.GetNetHostList(),
+                                              engine.GetNetMatrixList(), &settings);
         map->SetSize(kWindow);
         map->Poll();
         map->UpdateVirtualSize(false);

@@ -100,10 +100,9 @@ MatrixMap<Trait>::MatrixMap(wxWindow* parent, PageContext* page, const HostView*
     Bind(wxEVT_PAGE_UPDATE, &MatrixMap::OnUpdate, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &MatrixMap::OnCaptureLost, this);
-    for (const auto& type :
-         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-          wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
-          wxEVT_MOUSEWHEEL}) {
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+                             wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK,
+                             wxEVT_RIGHT_DCLICK, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL}) {
         Bind(type, &MatrixMap::OnMouse, this);
     }
     UpdateVirtualSize(true);
@@ -552,8 +551,9 @@ void MatrixMap<Trait>::DrawOverlay(wxDC& dc, const wxRect& area) {
     if (m_leftOut > 0 && m_height >= MatrixMapLayout::kMaxSize) {
         const wxColour background = ColourFromBGR(m_settings->backgroundColor);
         dc.SetTextForeground(InvertColour(background));
-        dc.DrawText(wxString::Format(_("%zu hosts are not shown: the map cannot grow any larger."), m_leftOut),
-                    area.x + kTextMargin, area.y + kTextMargin);
+        dc.DrawText(
+            wxString::Format(_("%zu hosts are not shown: the map cannot grow any larger."), m_leftOut),
+            area.x + kTextMargin, area.y + kTextMargin);
     }
 }
 

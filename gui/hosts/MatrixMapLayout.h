@@ -12,10 +12,9 @@
 // or the previous positions), and a host has at most one entry across the current,
 // previous and relative positions.
 
-#include <sparsehash/dense_hash_map>
-
 #include <cstdint>
 #include <set>
+#include <sparsehash/dense_hash_map>
 #include <string>
 #include <vector>
 

@@ -219,9 +219,10 @@ void MatrixMapPanel::OnSave(wxCommandEvent&) {
     }
     IGeneralConfig* general = GetGeneralConfig();
     const wxString folder = general != nullptr ? wxString(general->GetDefaultPath()) : wxString();
-    wxFileDialog dialog(this, _("Save As"), folder, "matrix_map",
-                        _("PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpeg|Bitmap image (*.bmp)|*.bmp"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(
+        this, _("Save As"), folder, "matrix_map",
+        _("PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpeg|Bitmap image (*.bmp)|*.bmp"),
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK) {
         return;
@@ -245,7 +246,8 @@ bool MatrixMapPanel::SavePicture(const wxString& path, int filterIndex) {
     }
     wxString target = path;
     if (chosen == nullptr) {
-        chosen = &kPictureTypes[filterIndex >= 0 && filterIndex < int(std::size(kPictureTypes)) ? filterIndex : 0];
+        chosen =
+            &kPictureTypes[filterIndex >= 0 && filterIndex < int(std::size(kPictureTypes)) ? filterIndex : 0];
         target += wxString(".") + chosen->extension;
     }
     bool saved = false;

@@ -77,7 +77,8 @@ wxString MatrixHostTooltip(const Address& address, const wxString& name, const M
     const wxString gap = ":  ";
     const wxString addressLabel = address.kind == Address::MAC ? _("MAC Address") : _("IP Address");
     return addressLabel + gap + FormatAddress(address) + "\r\n" + _("Host Name") + gap + name + "\r\n" +
-           _("Packets Sent") + gap + FormatCount64(counters.packetsOut) + "\r\n" + _("Packets Received") + gap +
-           FormatCount64(counters.packetsIn) + "\r\n" + _("Bytes Sent") + gap + FormatByteSize(counters.bytesOut) +
-           "\r\n" + _("Bytes Received") + gap + FormatByteSize(counters.bytesIn);
+           _("Packets Sent") + gap + FormatCount64(counters.packetsOut) + "\r\n" + _("Packets Received") +
+           gap + FormatCount64(counters.packetsIn) + "\r\n" + _("Bytes Sent") + gap +
+           FormatByteSize(counters.bytesOut) + "\r\n" + _("Bytes Received") + gap +
+           FormatByteSize(counters.bytesIn);
 }

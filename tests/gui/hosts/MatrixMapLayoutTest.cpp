@@ -144,10 +144,12 @@ TEST(MatrixMapLayout, TheVirtualHeightHoldsEveryHostUpToTheToolkitLimit) {
         const auto size = MatrixMapLayout::VirtualSize(n, 100, 100);
         ASSERT_EQ(size.width, 600);
         if (size.height < MatrixMapLayout::kMaxSize) {
-            ASSERT_GE(MatrixMapLayout::SlotCountForHeight(size.height), n) << n << " hosts, height " << size.height;
+            ASSERT_GE(MatrixMapLayout::SlotCountForHeight(size.height), n)
+                << n << " hosts, height " << size.height;
         }
     }
-    EXPECT_EQ(MatrixMapLayout::SlotCountForHeight(MatrixMapLayout::kMaxSize), 4362u) << "what fits at the limit";
+    EXPECT_EQ(MatrixMapLayout::SlotCountForHeight(MatrixMapLayout::kMaxSize), 4362u)
+        << "what fits at the limit";
     // Past what the toolkit can draw the size stops growing, whatever is asked.
     for (uint64_t n : {uint64_t(4400), uint64_t(1) << 40, ~uint64_t(0) - 8}) {
         const auto size = MatrixMapLayout::VirtualSize(n, 40000, 100);
@@ -202,13 +204,12 @@ TEST(MatrixMapLayout, DockingFindsTheNearestRowAndSide) {
         MatrixSlot slot;
     };
     const Case cases[] = {
-        {{400, 143}, true, {0, false}},   // 7 above the middle row: row 0
-        {{400, 142}, true, {-1, false}},  // 8 above: row -1
-        {{400, 157}, true, {0, false}},   // 7 below
-        {{400, 158}, true, {1, false}},   // 8 below
-        {{300, 150}, true, {0, true}},    // exactly at cx: left
-        {{301, 150}, true, {0, false}},
-        {{300, 10}, false, {}},           // above the top row
+        {{400, 143}, true, {0, false}},                           // 7 above the middle row: row 0
+        {{400, 142}, true, {-1, false}},                          // 8 above: row -1
+        {{400, 157}, true, {0, false}},                           // 7 below
+        {{400, 158}, true, {1, false}},                           // 8 below
+        {{300, 150}, true, {0, true}},                            // exactly at cx: left
+        {{301, 150}, true, {0, false}},  {{300, 10}, false, {}},  // above the top row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
@@ -237,7 +238,8 @@ TEST(MatrixMapLayout, ADropDocksWithinSixPixels) {
         int dx, dy;
         bool docks;
     };
-    const Case cases[] = {{5, 0, true}, {0, -5, true}, {3, 4, true}, {6, 0, false}, {0, 6, false}, {5, 4, false}};
+    const Case cases[] = {{5, 0, true},  {0, -5, true}, {3, 4, true},
+                          {6, 0, false}, {0, 6, false}, {5, 4, false}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         const bool docks = cases[i].docks;
         SCOPED_TRACE(i);
@@ -285,9 +287,8 @@ TEST(MatrixMapLayout, RandomOperationsKeepTheSlotInvariant) {
                 for (size_t i = 0; i < n; ++i) {
                     shown.push_back(Host(uint32_t(random() % 80)));
                 }
-                std::sort(shown.begin(), shown.end(), [](const Address& a, const Address& b) {
-                    return a.bytes.view() < b.bytes.view();
-                });
+                std::sort(shown.begin(), shown.end(),
+                          [](const Address& a, const Address& b) { return a.bytes.view() < b.bytes.view(); });
                 shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
                 std::shuffle(shown.begin(), shown.end(), random);
                 PlacementPass(layout, shown);

@@ -22,7 +22,7 @@ TEST(MatrixMapRules, TheShowConditionPicksTheStoredStatistic) {
         {MatrixShowBytes, 3000},
         {0, 7},
         {1, 3000},
-        {2, 7},   // out of range: the default, packets
+        {2, 7},  // out of range: the default, packets
         {-1, 7},
     };
     for (const Case& c : cases) {
@@ -100,13 +100,13 @@ TEST(MatrixMapRules, NodeRadiusRunsFromTwoToSix) {
         int radius;
     };
     const Case cases[] = {
-        {0, 0, 2},          // nothing sent anywhere: the smallest, no division by 0
+        {0, 0, 2},  // nothing sent anywhere: the smallest, no division by 0
         {5, 0, 2},
         {0, 1000, 2},
         {1000, 1000, 6},
-        {500, 1000, 4},     // 0.5 * 4 + 2 + 0.5 = 4.5, truncated
-        {625, 1000, 5},     // 5.0
-        {5000, 1000, 6},    // sent more since the last poll
+        {500, 1000, 4},   // 0.5 * 4 + 2 + 0.5 = 4.5, truncated
+        {625, 1000, 5},   // 5.0
+        {5000, 1000, 6},  // sent more since the last poll
         {~uint64_t(0), ~uint64_t(0), 6},
         {1, ~uint64_t(0), 2},
     };
@@ -138,7 +138,7 @@ TEST(MatrixMapRules, LabelsAndLoopsLieOnTheirSide) {
         MapPoint point;
         bool fits;
     };
-    const Case cases[] = {{{110, 20}, true}, {{109, 20}, false}, {{490, 20}, true}, {{491, 20}, false},
+    const Case cases[] = {{{110, 20}, true}, {{109, 20}, false}, {{490, 20}, true},  {{491, 20}, false},
                           {{300, 13}, true}, {{300, 12}, false}, {{300, 287}, true}, {{300, 288}, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(DraggedNodeFits(c.point, 100, 13, 600, 300), c.fits) << c.point.x << "," << c.point.y;
@@ -147,13 +147,14 @@ TEST(MatrixMapRules, LabelsAndLoopsLieOnTheirSide) {
 
 TEST(MatrixMapRules, TheTooltipHasSixLines) {
     const uint8_t ip[4] = {10, 99, 1, 20};
-    const wxString text = MatrixHostTooltip(Address(Address::IPV4, ip), "www.shop.test",
-                                            {99, 184, 16104, 132674});
-    EXPECT_EQ(text, "IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\nPackets Sent:  184\r\n"
-                    "Packets Received:  99\r\nBytes Sent:  129.56 KB\r\nBytes Received:  15.73 KB");
+    const wxString text =
+        MatrixHostTooltip(Address(Address::IPV4, ip), "www.shop.test", {99, 184, 16104, 132674});
+    EXPECT_EQ(text,
+              "IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\nPackets Sent:  184\r\n"
+              "Packets Received:  99\r\nBytes Sent:  129.56 KB\r\nBytes Received:  15.73 KB");
     const uint8_t mac[6] = {0x52, 0x54, 0x00, 0x6b, 0x12, 0x20};
-    const wxString macText = MatrixHostTooltip(Address(Address::MAC, mac), "52:54:00:6b:12:20",
-                                               {0, 1234567, 0, 1023});
+    const wxString macText =
+        MatrixHostTooltip(Address(Address::MAC, mac), "52:54:00:6b:12:20", {0, 1234567, 0, 1023});
     EXPECT_TRUE(macText.StartsWith("MAC Address:  52:54:00:6b:12:20\r\n")) << macText;
     EXPECT_TRUE(macText.Contains("Packets Sent:  1,234,567\r\n")) << macText;
     EXPECT_TRUE(macText.EndsWith("Bytes Received:  0 B")) << macText;

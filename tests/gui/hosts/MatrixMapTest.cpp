@@ -316,9 +316,8 @@ TEST_F(MatrixMapView, APageWithoutDataSaysSo) {
     IpMap* ip = panel->GetIpMap();
     ASSERT_NE(ip, nullptr);
     EXPECT_EQ(ip->GetHostCount(), 0u);
-    const wxBitmap picture = guitest::PaintToBitmap(wxSize(600, 300), [&](wxDC& dc) {
-        ip->DrawMap(dc, wxRect(0, 0, 600, 300));
-    });
+    const wxBitmap picture =
+        guitest::PaintToBitmap(wxSize(600, 300), [&](wxDC& dc) { ip->DrawMap(dc, wxRect(0, 0, 600, 300)); });
     guitest::SaveBitmap(picture, "matrix_map_no_data");
     EXPECT_EQ(guitest::PixelAt(picture, 400, 200), wxColour(51, 51, 51)) << "the default background";
     bool text = false;
@@ -349,17 +348,25 @@ TEST_F(MatrixMapView, RankingFollowsTheStatisticAndTheOrder) {
     const Case cases[] = {
         {MatrixShowPackets, 1, 3, {"52:54:00:6b:12:20", "00:0c:29:3a:51:10", "00:0c:29:64:00:11"}},
         {MatrixShowBytes, 1, 3, {"52:54:00:6b:12:20", "00:0c:29:3a:51:10", "01:00:5e:7f:ff:fa"}},
-        {MatrixShowPackets, 0, 4, {"ff:ff:ff:ff:ff:ff", "01:00:5e:00:00:16", "52:54:00:64:00:21", "01:00:5e:7f:ff:fa"}},
-        {MatrixShowBytes, 0, 4, {"ff:ff:ff:ff:ff:ff", "01:00:5e:00:00:16", "52:54:00:64:00:21", "00:0c:29:64:00:11"}},
+        {MatrixShowPackets,
+         0,
+         4,
+         {"ff:ff:ff:ff:ff:ff", "01:00:5e:00:00:16", "52:54:00:64:00:21", "01:00:5e:7f:ff:fa"}},
+        {MatrixShowBytes,
+         0,
+         4,
+         {"ff:ff:ff:ff:ff:ff", "01:00:5e:00:00:16", "52:54:00:64:00:21", "00:0c:29:64:00:11"}},
         {MatrixShowPackets, 1, 100, ReferenceHosts("mixed.pcap", "Ethernet Endpoints")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.condition) + " " + std::to_string(c.ranking) + " " + std::to_string(c.limit));
+        SCOPED_TRACE(std::to_string(c.condition) + " " + std::to_string(c.ranking) + " " +
+                     std::to_string(c.limit));
         MatrixConfig settings;
         settings.showCondition = c.condition;
         settings.nodeRanking = c.ranking;
         settings.maxHostCount = c.limit;
-        auto* map = new MacMap(frame->get(), nullptr, engine->GetPhyHostList(), engine->GetPhyMatrixList(), &settings);
+        auto* map = new MacMap(frame->get(), nullptr, engine->GetPhyHostList(), engine->GetPhyMatrixList(),
+                               &settings);
         ASSERT_TRUE(map->Poll());
         EXPECT_EQ(map->GetNodeCount(), std::min<size_t>(c.limit, 7));
         EXPECT_EQ(FirstHosts(*map), c.shown);
@@ -417,7 +424,8 @@ TEST_F(MatrixMapView, LinesStandOutWhileDataArrivesAndLoopsLieInside) {
     MapPoint centre;
     wxRect label;
     ASSERT_TRUE(ip->FindNode(one, centre, label));
-    const auto loop = std::find_if(recent.figures.begin(), recent.figures.end(), [](auto& f) { return f.circle; });
+    const auto loop =
+        std::find_if(recent.figures.begin(), recent.figures.end(), [](auto& f) { return f.circle; });
     const int cx = ip->GetLayout().GetCentre().x;
     EXPECT_EQ(loop->from, (MapPoint{centre.x > cx ? centre.x - 20 : centre.x + 20, centre.y}));
     EXPECT_EQ(loop->to.x, 20);
@@ -632,10 +640,12 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
     guitest::Pump(40);
     mouse.MouseDblClick();
     guitest::Pump(150);
-    EXPECT_EQ(pagePanel->GetCurrent(), (Navigator::Path{1, 1, 1})) << "IP Hosts in Net/Transport in Layered View";
+    EXPECT_EQ(pagePanel->GetCurrent(), (Navigator::Path{1, 1, 1}))
+        << "IP Hosts in Net/Transport in Layered View";
     auto* layered = guitest::FindChild<LayeredPanel>(pagePanel);
     ASSERT_NE(layered, nullptr);
-    auto* hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
+    auto* hosts =
+        dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
     ASSERT_NE(hosts, nullptr);
     HostListGrid<NET_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
     ASSERT_TRUE(grid->HasSelection());
