@@ -13,15 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "UdpHostTraffic.h"
 #include "gui/hosts/HostCells.h"
 #include "gui/hosts/RecordRows.h"
-#include "probecore/engine/VaEngine.h"
-#include "probecore/engine/VaEngineLocal.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/INetMatrixList.h"
 #include "probecore/include/NameResolver.h"
-#include "probecore/stats/NetProcessor.h"
-#include "UdpFeed.h"
 
 namespace {
 
@@ -29,43 +26,15 @@ constexpr uint32_t kHosts = 5000;
 constexpr uint32_t kPairs = 20000;
 constexpr int kScreenRows = 30;
 
-// 10.h.h.h for host h.
-void HostAddress(uint32_t host, uint8_t* out) {
-    out[0] = 10;
-    out[1] = static_cast<uint8_t>(host >> 16);
-    out[2] = static_cast<uint8_t>(host >> 8);
-    out[3] = static_cast<uint8_t>(host);
-}
-
-// A live engine with the IP host and conversation tables on, fed frame by frame.
-class Traffic {
+// 20 000 distinct pairs: host a with a + 1 .. a + 4.
+class Traffic : public UdpHostTraffic {
 public:
-    Traffic() : m_engine(0, 0, 0) {
-        NetOptions& options = m_engine.GetCore().GetNet().options;
-        options = NetOptions{true, false, false, true, true, kHosts + 1000, true, kPairs + 4000};
-        m_engine.GetCore().Initialize();
-        // 20 000 distinct pairs: host a with a + 1 .. a + 4.
+    Traffic() : UdpHostTraffic(kHosts + 1000, kPairs + 4000) {
         for (uint32_t k = 0; k < kPairs; ++k) {
             const uint32_t a = k % kHosts;
             Send(a, (a + 1 + k / kHosts) % kHosts);
         }
     }
-
-    // One frame from host a to host b, 1 ms after the previous one.
-    void Send(uint32_t a, uint32_t b) {
-        uint8_t source[4];
-        uint8_t destination[4];
-        HostAddress(a, source);
-        HostAddress(b, destination);
-        m_feed.Send(reinterpret_cast<const uint8_t*>("\x02\x00\x00\x00\x00\x02"),
-                    reinterpret_cast<const uint8_t*>("\x02\x00\x00\x00\x00\x01"), source, destination);
-    }
-
-    VaEngineLocal& Engine() { return m_engine; }
-
-private:
-    VaEngineLocal m_engine;
-    UdpFeed m_feed{m_engine};
 };
 
 Traffic& Shared() {
@@ -120,7 +89,7 @@ void BM_ConversationsTick(benchmark::State& state) {
     Traffic& traffic = Shared();
     MatrixRows<NET_MATRIX> rows(traffic.Engine().GetNetMatrixList());
     uint8_t bytes[4];
-    HostAddress(42, bytes);
+    UdpHostTraffic::HostAddress(42, bytes);
     rows.SetHost(Address(Address::IPV4, bytes));
     for (auto _ : state) {
         state.PauseTiming();
@@ -156,7 +125,7 @@ void BM_ConversationSortByName(benchmark::State& state) {
     Traffic& traffic = Shared();
     MatrixRows<NET_MATRIX> rows(traffic.Engine().GetNetMatrixList());
     uint8_t bytes[4];
-    HostAddress(7, bytes);
+    UdpHostTraffic::HostAddress(7, bytes);
     rows.SetHost(Address(Address::IPV4, bytes));
     int64_t calls = 0;
     const AddressNamer names = Namer(traffic.Engine().GetNameResolver(), &calls);

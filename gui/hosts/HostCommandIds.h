@@ -19,3 +19,7 @@ enum HostCommandId {
     ID_HOSTS_APPLICATION_FIRST = CommandIdBase(IdOwner::Hosts) + 100,
 };
 static_assert(CommandIdInRange(IdOwner::Hosts, ID_HOSTS_APPLICATION_FIRST));
+
+// The matrix map panel's ids (gui/hosts/MatrixMapPanel.h) start here.
+enum MatrixMapIdBase { ID_HOSTS_MATRIX_MAP_FIRST = CommandIdBase(IdOwner::Hosts) + 400 };
+static_assert(CommandIdInRange(IdOwner::Hosts, ID_HOSTS_MATRIX_MAP_FIRST + 20));

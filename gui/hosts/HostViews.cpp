@@ -2,10 +2,15 @@
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/MatrixMapPanel.h"
 
 void RegisterHostViews(ViewRegistry& registry) {
     registry.Register(PAGE_MONITOR | PAGE_TRACE_FILE, "Layered View", [](const ViewPlace& place) {
         auto* layered = new LayeredPanel(place.parent, place.navParent, place.page);
         return MadeView{layered, layered};
+    });
+    // The matrix map: one panel per page, over the page's IP and MAC lists.
+    registry.Register(PAGE_MONITOR | PAGE_TRACE_FILE, "Matrix Map", [](const ViewPlace& place) {
+        return MadeView{new MatrixMapPanel(place.parent, place.page)};
     });
 }

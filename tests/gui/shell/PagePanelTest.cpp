@@ -44,6 +44,13 @@ struct Page {
     Notebook* Book() const { return panel->GetNotebook(); }
     PlaceholderView* View(int index) const { return dynamic_cast<PlaceholderView*>(Book()->GetPage(index)); }
     PlaceholderView* View(const wxString& title) const { return View(panel->FindIndex(title)); }
+    // A stand-in view of the test's own as a further tab: what the page's ticks
+    // and resets reach does not depend on which real views the folders built.
+    PlaceholderView* AddProbe(const wxString& title) {
+        auto* probe = new PlaceholderView(Book(), &context, title);
+        Book()->AddPage(probe, title);
+        return probe;
+    }
     std::vector<wxString> Titles() const {
         std::vector<wxString> titles;
         for (int i = 0; i < Book()->GetPageCount(); ++i) {
@@ -62,29 +69,7 @@ struct MonitorPage : Page<MonitorPageContext, MonitorPanel> {
     LayeredPanel* Layered() const { return dynamic_cast<LayeredPanel*>(Book()->GetPage(1)); }
     wxWindow* MacHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(1); }
     wxWindow* IpHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1); }
-    // The application layer's overview, a stand-in until the application views come.
-    PlaceholderView* AppOverview() const {
-        return dynamic_cast<PlaceholderView*>(Layered()->GetTree(LayeredPanel::LAYER_APPLICATION)->GetItemPage(0));
-    }
 };
-
-// The views of the layered view that register with the page: the application
-// overview, the two overviews, ICMP, VLAN, and two grids per host view.
-constexpr size_t kLayeredViews = 9;
-
-// Every stand-in of a panel, the layered view's application overview included.
-template <class P>
-std::vector<PlaceholderView*> AllViews(const P& page) {
-    std::vector<PlaceholderView*> views;
-    for (int i = 0; i < page.Book()->GetPageCount(); ++i) {
-        if (PlaceholderView* view = page.View(i)) {
-            views.push_back(view);
-        } else if (auto* layered = dynamic_cast<LayeredPanel*>(page.Book()->GetPage(i))) {
-            views.push_back(dynamic_cast<PlaceholderView*>(layered->GetTree(0)->GetItemPage(0)));
-        }
-    }
-    return views;
-}
 
 }  // namespace
 
@@ -104,36 +89,27 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
     EXPECT_EQ(monitor.panel->FindIndex("Packets"), -1);
     EXPECT_EQ(capture.panel->FindIndex("Layered View"), -1);
 
-    // Each view registered with its page and shows its title; only the layered
-    // view has navigation of its own.
-    for (int i = 0; i < trace.Book()->GetPageCount(); ++i) {
-        if (trace.Book()->GetPageText(i) == "Overview") {
-            // The trace-file overview is the real view.
-            EXPECT_EQ(trace.View(i), nullptr);
-            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
-            continue;
+    // Every tab holds a window; a stand-in shows its tab's title. Only the layered
+    // view has navigation of its own. The views the folders built are checked in
+    // their own tests; here only the two the page depends on.
+    for (auto* book : {monitor.Book(), trace.Book()}) {
+        auto* panel = book == monitor.Book() ? static_cast<Navigatable*>(monitor.panel)
+                                             : static_cast<Navigatable*>(trace.panel);
+        for (int i = 0; i < book->GetPageCount(); ++i) {
+            ASSERT_NE(book->GetPage(i), nullptr) << book->GetPageText(i);
+            if (auto* layered = dynamic_cast<LayeredPanel*>(book->GetPage(i))) {
+                EXPECT_EQ(book->GetPageText(i), "Layered View");
+                EXPECT_EQ(panel->GetChild(i), static_cast<Navigatable*>(layered));
+                continue;
+            }
+            if (auto* standIn = dynamic_cast<PlaceholderView*>(book->GetPage(i))) {
+                EXPECT_EQ(standIn->GetTitle(), book->GetPageText(i));
+            }
+            EXPECT_EQ(panel->GetChild(i), nullptr) << book->GetPageText(i);
         }
-        if (trace.Book()->GetPageText(i) == "Packets") {
-            // The packet pane is the real view.
-            EXPECT_NE(dynamic_cast<PacketPanel*>(trace.Book()->GetPage(i)), nullptr);
-            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
-            continue;
-        }
-        if (trace.Book()->GetPageText(i) == "Layered View") {
-            // So is the layered view, the navigation level of its layers.
-            auto* layered = dynamic_cast<LayeredPanel*>(trace.Book()->GetPage(i));
-            ASSERT_NE(layered, nullptr);
-            EXPECT_EQ(trace.panel->GetChild(i), static_cast<Navigatable*>(layered));
-            continue;
-        }
-        ASSERT_NE(trace.View(i), nullptr);
-        EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
-        EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    // The monitor page opens on its real overview.
+    EXPECT_NE(dynamic_cast<PacketPanel*>(trace.Book()->GetPage(trace.panel->FindIndex("Packets"))), nullptr);
     EXPECT_NE(dynamic_cast<MonitorOverviewPnl*>(monitor.Book()->GetPage(0)), nullptr);
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + 1 + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 3u + 1u) << "three stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
@@ -201,22 +177,23 @@ TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
 
 TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
     MonitorPage page;
-    // A stand-in on screen: the matrix map's (the overview is the real view).
-    page.Book()->SetSelection(3);
-    PlaceholderView* overview = page.View(3);
-    PlaceholderView* events = page.View(2);
+    PlaceholderView* shown = page.AddProbe("probe A");
+    PlaceholderView* hidden = page.AddProbe("probe B");
+    PlaceholderView* inner = hidden->AddView("inner B");
+    const std::vector<PlaceholderView*> views{shown, hidden, inner};
+    page.Book()->SetSelection(page.panel->FindIndex("probe A"));
     page.context.StartTimer(50);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
-    EXPECT_EQ(events->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
-    EXPECT_EQ(page.AppOverview()->GetRefreshCount(), 0) << "nor one inside a view not shown";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return shown->GetRefreshCount() >= 3; }));
+    EXPECT_EQ(hidden->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
+    EXPECT_EQ(inner->GetRefreshCount(), 0) << "nor one inside a view not shown";
 
     // It catches up at the first tick after it is shown.
-    page.Book()->SetSelection(2);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return events->GetRefreshCount() >= 1; }));
+    page.Book()->SetSelection(page.panel->FindIndex("probe B"));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return inner->GetRefreshCount() >= 1; }));
+    EXPECT_GE(hidden->GetRefreshCount(), 1);
     EXPECT_TRUE(page.context.IsTimerRunning());
 
     // A final update reaches every view once, forced; then no more ticks.
-    std::vector<PlaceholderView*> views = AllViews(page);
     std::vector<int> before;
     for (PlaceholderView* view : views) {
         before.push_back(view->GetRefreshCount());
@@ -235,16 +212,18 @@ TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
 
 TEST(PageContext, ResetAndForcedRefreshReachEveryView) {
     MonitorPage page;
-    page.Book()->SetSelection(3);
+    PlaceholderView* shown = page.AddProbe("probe A");
+    PlaceholderView* hidden = page.AddProbe("probe B");
+    PlaceholderView* inner = hidden->AddView("inner B");
+    page.Book()->SetSelection(page.panel->FindIndex("probe A"));
     page.context.StartTimer(1000);
     page.context.Refresh(false);
     page.context.Reset();
     EXPECT_FALSE(page.context.IsTimerRunning()) << "the caller restarts it";
     page.context.Refresh(true);
-    for (PlaceholderView* view : AllViews(page)) {
-        const bool shown = view == page.View(3);
+    for (PlaceholderView* view : {shown, hidden, inner}) {
         EXPECT_EQ(view->GetResetCount(), 1) << view->GetTitle();
-        EXPECT_EQ(view->GetRefreshCount(), shown ? 2 : 1) << view->GetTitle();
+        EXPECT_EQ(view->GetRefreshCount(), view == shown ? 2 : 1) << view->GetTitle();
     }
 }
 
@@ -278,19 +257,20 @@ TEST(PageContext, JumpToHostShowsTheHostList) {
 
 TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     Page<TracePageContext, TraceFilePanel> page("/tmp/b.pcap", PAGE_TRACE_FILE);
+    PlaceholderView* packets = page.AddProbe("probe");
+    const int index = page.panel->FindIndex("probe");
     UpdateEvent flow(0);
     flow.SetAction(2, "Flow - 10.0.0.1:80");
     flow.m_packetIndex = 17;
     flow.m_filter = new FilterData;
-    page.context.NavigateAndUpdate({_("Events")}, flow);
-    PlaceholderView* packets = page.View(3);
+    page.context.NavigateAndUpdate({"probe"}, flow);
     ASSERT_NE(packets->GetLastEvent(), nullptr);
     EXPECT_EQ(packets->GetLastEvent()->m_action, 2);
     EXPECT_EQ(packets->GetLastEvent()->m_caption, "Flow - 10.0.0.1:80");
     EXPECT_EQ(packets->GetLastEvent()->m_packetIndex, 17);
     ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
     EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
-    EXPECT_EQ(page.panel->GetCurrent(), (Path{3}));
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{index}));
     EXPECT_FALSE(page.Book()->GetPage(1)->IsShownOnScreen()) << "the layered view is not shown";
 
     // A context without a navigator (its panel failed) only sends the event.
@@ -298,7 +278,7 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     UpdateEvent layer(0);
     layer.m_layer = 1;
     page.context.NavigateAndUpdate({_("Packets")}, layer);
-    EXPECT_EQ(page.Book()->GetSelection(), 3);
+    EXPECT_EQ(page.Book()->GetSelection(), index);
     EXPECT_EQ(packets->GetLastEvent()->m_layer, 1);
     guitest::SaveScreenshot(page.frame.get(), "shell_trace_file_page_packets");
 }
