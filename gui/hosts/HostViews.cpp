@@ -2,10 +2,14 @@
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/hosts/LayeredPanel.h"
+// Application views.
+#include "gui/hosts/AppNavTree.h"
 
 void RegisterHostViews(ViewRegistry& registry) {
     registry.Register(PAGE_MONITOR | PAGE_TRACE_FILE, "Layered View", [](const ViewPlace& place) {
         auto* layered = new LayeredPanel(place.parent, place.navParent, place.page);
         return MadeView{layered, layered};
     });
+    // The application views fill the layered view's "Application" layer.
+    registry.RegisterLayerItems("Application", BuildApplicationLayer);
 }
