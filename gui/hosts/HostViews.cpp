@@ -3,6 +3,8 @@
 #include "gui/base/ViewRegistry.h"
 #include "gui/hosts/LayeredPanel.h"
 // Application views.
+#include "gui/base/DialogSeam.h"
+#include "gui/hosts/AppEditDlg.h"
 #include "gui/hosts/AppNavTree.h"
 
 void RegisterHostViews(ViewRegistry& registry) {
@@ -12,4 +14,9 @@ void RegisterHostViews(ViewRegistry& registry) {
     });
     // The application views fill the layered view's "Application" layer.
     registry.RegisterLayerItems("Application", BuildApplicationLayer);
+    // The application editor, for the application protocol manager.
+    DialogSeam::SetEditApplication([](wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn) {
+        AppEditDlg dialog(parent, title, app, builtIn);
+        return dialog.ShowModal() == wxID_OK;
+    });
 }
