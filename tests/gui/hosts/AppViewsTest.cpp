@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/Navigator.h"
 #include "gui/base/RootAccess.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/TracePageContext.h"
@@ -15,6 +18,8 @@
 #include "gui/hosts/AddressListCtrl.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"
+#include "gui/hosts/AppGuiObject.h"
+#include "gui/hosts/HostCommandIds.h"
 #include "gui/hosts/AppOverviewPnl.h"
 #include "gui/hosts/ApplicationPanel.h"
 #include "gui/hosts/HostPanel.h"
@@ -444,4 +449,152 @@ TEST_F(AppViews, FlowRowsFollowTheApplicationsRecordCount) {
     model->Refresh();
     EXPECT_EQ(model->GetCount(), 7u);
     EXPECT_EQ(model->GetFlowAt(6), records[6].get());
+}
+
+TEST_F(AppViews, TheTreeMarksActivityAndItsGroupNodeOpensTheFirstApplication) {
+    Open("http.pcap");
+    NavTreeCtrl* tree = layered->GetTree(LayeredPanel::LAYER_APPLICATION);
+    const wxTreeItemId http = tree->GetNavItem(tree->FindIndex("HTTP - World Wide Web"));
+    const wxTreeItemId qq = tree->GetNavItem(tree->FindIndex("QQ - Tencent IM"));
+    Show({"Overview", "Application"});
+    EXPECT_EQ(tree->GetItemImage(http), 1) << "packets since the previous refresh";
+    EXPECT_EQ(tree->GetItemImage(qq), 0);
+    EXPECT_EQ(tree->GetItemText(qq), "QQ - Tencent IM") << "no flows: the plain label";
+    EXPECT_NE(tree->GetItemTextColour(qq), *wxBLUE);
+    Show({"Overview", "Application"});
+    EXPECT_EQ(tree->GetItemImage(http), 0) << "the analysis ended: no new packet";
+
+    // The "Protocols" node shows its first application.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId protocols = tree->GetNextSibling(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    tree->SelectItem(protocols);
+    guitest::Pump(50);
+    EXPECT_EQ(tree->GetSelection(), http);
+    auto* app = dynamic_cast<ApplicationPanel*>(layered->GetShownPage());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->GetApplication(), App(L"HTTP"));
+
+    // The same application again changes nothing, not even the tab in front.
+    app->GetNotebook()->SetSelection(2);
+    app->ShowApplication(nullptr, App(L"HTTP"));
+    EXPECT_EQ(app->GetNotebook()->GetSelection(), 2);
+    EXPECT_EQ(app->GetNotebook()->GetPageCount(), 3);
+
+    // A reset reaches every tab, shown or not: the flows and the pages empty.
+    engine->Reset();
+    page->Reset();
+    EXPECT_EQ(app->GetFlowPanel()->GetModel()->FlowCount(), 0u);
+    EXPECT_EQ(app->GetFlowPanel()->GetShownFlow(), nullptr);
+    EXPECT_EQ(app->GetFlowPanel()->GetStatistics()->GetModel()->GetCounterCount(), 0);
+    EXPECT_EQ(dynamic_cast<HttpPageGrid*>(app->GetNotebook()->GetPage(2))->GetItemCount(), 0);
+    EXPECT_EQ(tree->GetItemText(http), "HTTP - World Wide Web") << "the tree refreshes on a reset too";
+    EXPECT_EQ(tree->GetItemTextColour(http), *wxBLACK);
+}
+
+TEST_F(AppViews, TheConversationTabStaysInFrontAndTheMenuNamesTheHosts) {
+    Open("http.pcap");
+    ApplicationPanel* app = ShowApplication("HTTP - World Wide Web");
+    ASSERT_NE(app, nullptr);
+    AppFlowPanel* flows = app->GetFlowPanel();
+    app->GetNotebook()->SetSelection(1);
+    ASSERT_GE(flows->GetModel()->FlowCount(), 2u);
+    EXPECT_EQ(flows->GetDetails()->GetPageCount(), 2) << "Statistics and Conversation on a trace-file page";
+    flows->GetDetails()->SetSelection(1);
+    AppFlow* second = flows->GetModel()->GetFlowAt(1);
+    flows->SelectFlow(second);
+    EXPECT_EQ(flows->GetShownFlow(), second);
+    EXPECT_EQ(flows->GetDetails()->GetSelection(), 1);
+    std::vector<uint32_t> packets;
+    engine->GetFlowPackets(second, packets, 10000);
+    EXPECT_EQ(dynamic_cast<wxGrid*>(flows->GetChart())->GetNumberRows(), int(packets.size()));
+
+    wxMenu menu;
+    flows->GetModel()->BuildContextMenu(1, &menu);
+    const wxMenuItem* client = menu.FindItem(ID_HOSTS_FLOW_JUMP_CLIENT);
+    const wxMenuItem* server = menu.FindItem(ID_HOSTS_FLOW_JUMP_SERVER);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(client->GetItemLabelText(), "Jump to Host 10.99.1.10");
+    EXPECT_EQ(server->GetItemLabelText(), "Jump to Host 10.99.1.20");
+
+    // Sorting by client copies the keys and keeps equal rows in their order.
+    std::vector<AppFlow*> before;
+    for (unsigned row = 0; row < flows->GetModel()->FlowCount(); ++row) {
+        before.push_back(flows->GetModel()->GetFlowAt(row));
+    }
+    ASSERT_TRUE(flows->GetModel()->Sort(AppFlowModel::COL_CLIENT, false));
+    for (unsigned row = 0; row < before.size(); ++row) {
+        EXPECT_EQ(flows->GetModel()->GetFlowAt(row), before[row]) << "one client: the order stays";
+    }
+    guitest::SaveScreenshot(frame->get(), "app_http_second_flow_conversation");
+}
+
+TEST_F(AppViews, AFlowPanelNoticesARecycledRecordAndAReset) {
+    // A monitor page: no packet index, so no Conversation tab.
+    PageContext monitor("::monitor", PAGE_MONITOR, nullptr, nullptr);
+    apptest::FakeApp app;
+    apptest::FakeFlow udp;
+    udp.strings[0] = "10.0.0.1/5353 <--> 10.0.0.2/53";
+    app.flows = {&udp};
+    app.statistics[AppObject::APP_CURRENT_FLOWS] = 1;
+    AppGuiObjectRegistry registry(nullptr);
+    guitest::TestFrame testFrame(wxSize(900, 500), "flow panel");
+    auto* flows = new AppFlowPanel(testFrame.get(), &monitor);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(flows, 1, wxEXPAND);
+    testFrame->SetSizer(sizer);
+    testFrame->Layout();
+    flows->SetApplication(registry.Get("DNS"), &app);
+    EXPECT_EQ(flows->GetDetails()->GetPageCount(), 1);
+    EXPECT_EQ(flows->GetChart(), nullptr);
+    ASSERT_EQ(flows->GetShownFlow(), &udp);
+    GroupTableModel* statistics = flows->GetStatistics()->GetModel();
+    ASSERT_EQ(statistics->GetCounterCount(), 4);
+    EXPECT_EQ(flows->GetStatistics()->GetNumberRows(), 8) << "a UDP flow's global table";
+
+    // The engine re-used the record for a TCP conversation: the tables are made again.
+    udp.bools[AppFlow::FLOW_BOOL_TCP] = true;
+    udp.serial = 2;
+    UpdateEvent refresh(0);
+    flows->GetEventHandler()->ProcessEvent(refresh);
+    EXPECT_EQ(flows->GetShownFlow(), &udp);
+    EXPECT_EQ(flows->GetStatistics()->GetNumberRows(), 10) << "now with the TCP rows";
+
+    // A reset drops the record and the details; the next refresh lists it again.
+    UpdateEvent reset(1);
+    flows->GetEventHandler()->ProcessEvent(reset);
+    EXPECT_EQ(flows->GetShownFlow(), nullptr);
+    EXPECT_EQ(flows->GetModel()->FlowCount(), 0u);
+    EXPECT_EQ(statistics->GetCounterCount(), 0);
+    flows->GetEventHandler()->ProcessEvent(refresh);
+    EXPECT_EQ(flows->GetModel()->FlowCount(), 1u);
+    flows->SelectFlow(flows->GetModel()->GetFlowAt(0));
+    EXPECT_EQ(statistics->GetCounterCount(), 4) << "the same memory, shown again";
+    guitest::SaveScreenshot(testFrame.get(), "app_flow_panel_monitor");
+}
+
+TEST_F(AppViews, WithoutAnEngineTheLayerHoldsItsOverviewAndNoApplication) {
+    PageContext monitor("::monitor", PAGE_MONITOR, nullptr, nullptr);
+    guitest::TestFrame testFrame(wxSize(900, 500), "no engine");
+    struct TopLevel : Navigator {
+        int GetCurrentIndex() override { return 0; }
+        void SelectIndex(int, bool) override {}
+        int FindIndex(const wxString& name) override { return name == "Layered View" ? 0 : -1; }
+    } top;
+    auto* view = new LayeredPanel(testFrame.get(), &top, &monitor);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view, 1, wxEXPAND);
+    testFrame->SetSizer(sizer);
+    testFrame->Layout();
+    guitest::Pump(50);
+    NavTreeCtrl* tree = view->GetTree(LayeredPanel::LAYER_APPLICATION);
+    ASSERT_EQ(tree->GetNavItemCount(), 1);
+    auto* overview = dynamic_cast<AppOverviewPnl*>(tree->GetItemPage(0));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetModel()->GetCount(), 0u);
+    UpdateEvent refresh(0);
+    monitor.SendUpdate(refresh, true);
+    UpdateEvent reset(1);
+    monitor.SendUpdate(reset, true);
+    guitest::SaveScreenshot(testFrame.get(), "app_layer_no_engine");
 }
