@@ -6,7 +6,8 @@
 // - FlowListFirstLoad: the first refresh of an application with 100 000 flows.
 // - SummaryTick/shown: a page tick reaching the application's "Summary" grid:
 //   counter values are computed when the grid paints, so a hidden grid reads no
-//   statistic ("reads" 0) and a shown one reads them when it is painted.
+//   statistic ("reads" 0 per tick) and a shown one reads its twelve only for the
+//   paints that actually reach the screen (under Xvfb far fewer than the ticks).
 //
 // Needs a display (the list and the grid are real windows): run under xvfb-run.
 // Run: xvfb-run -a build-bench/bin/AppFlowListBench
@@ -14,6 +15,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <memory>
 #include <string>
@@ -147,16 +149,16 @@ void SummaryTick(benchmark::State& state) {
     if (shown) {
         frame->Show();
     }
-    wxTheApp->ProcessPendingEvents();
+    for (int i = 0; i < 20; ++i) {
+        wxYield();  // lets the frame map before the ticks
+    }
     uint64_t reads = 0;
     uint64_t ticks = 0;
     for (auto _ : state) {
         const uint64_t before = app.reads;
         UpdateEvent tick(0);
         grid->GetEventHandler()->ProcessEvent(tick);
-        if (shown) {
-            grid->Update();  // the paint the tick asked for
-        }
+        wxYield();  // the paint the tick asked for, when there is one
         reads += app.reads - before;
         ++ticks;
     }
