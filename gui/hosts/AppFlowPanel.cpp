@@ -16,6 +16,7 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppColumns.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppGuiObject.h"
 #include "gui/hosts/HostCommandIds.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-struct ColumnRow {
-    const char* title;
-    int width;
-    wxAlignment alignment;
-};
-constexpr ColumnRow kColumns[] = {
+constexpr AppColumn kColumns[] = {
     {wxTRANSLATE("Description"), 380, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 130, wxALIGN_RIGHT},
     {wxTRANSLATE("Server"), 130, wxALIGN_RIGHT},     {wxTRANSLATE("Total Bytes"), 90, wxALIGN_RIGHT},
     {wxTRANSLATE("Active"), 60, wxALIGN_RIGHT},      {wxTRANSLATE("Duration"), 70, wxALIGN_RIGHT},
@@ -258,10 +254,7 @@ void AppFlowPanel::CreateControls() {
     m_model = new AppFlowModel(m_list, m_engine);
     m_list->AssociateModel(m_model);
     m_model->DecRef();
-    for (size_t i = 0; i < std::size(kColumns); ++i) {
-        m_list->AddTextColumn(int(i), wxGetTranslation(kColumns[i].title), kColumns[i].alignment, kColumns[i].width,
-                              wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE);
-    }
+    AddAppColumns(m_list, kColumns, std::size(kColumns));
 
     m_details = new Notebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                              NB_NO_DRAG | NB_SELECTED_MARK | NB_TABS_TOP);

@@ -11,6 +11,7 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppColumns.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/HostCommandIds.h"
 #include "gui/kit/DataViewCtrlEx.h"
@@ -18,18 +19,11 @@
 
 namespace {
 
-struct ColumnRow {
-    const char* title;
-    int width;
-    wxAlignment alignment;
-};
-constexpr ColumnRow kColumns[] = {
+constexpr AppColumn kColumns[] = {
     {wxTRANSLATE("Protocol"), 220, wxALIGN_LEFT},   {wxTRANSLATE("Bytes%"), 260, wxALIGN_CENTER},
     {wxTRANSLATE("Bytes"), 120, wxALIGN_RIGHT},     {wxTRANSLATE("Packets"), 120, wxALIGN_RIGHT},
     {wxTRANSLATE("Bandwidth"), 120, wxALIGN_RIGHT}, {wxTRANSLATE("Total Flows"), 100, wxALIGN_RIGHT},
 };
-
-constexpr int kColumnFlags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
 
 }  // namespace
 
@@ -108,14 +102,7 @@ AppOverviewPnl::AppOverviewPnl(wxWindow* parent, PageContext* page, wxWindowID i
     m_model = new AppOverviewModel(m_list, page);
     m_list->AssociateModel(m_model);
     m_model->DecRef();
-    for (size_t i = 0; i < std::size(kColumns); ++i) {
-        const wxString title = wxGetTranslation(kColumns[i].title);
-        if (i == AppOverviewModel::COL_SHARE) {
-            m_list->AddProgressColumn(int(i), title, kColumns[i].width, 100, kColumnFlags);
-        } else {
-            m_list->AddTextColumn(int(i), title, kColumns[i].alignment, kColumns[i].width, kColumnFlags);
-        }
-    }
+    AddAppColumns(m_list, kColumns, std::size(kColumns), AppOverviewModel::COL_SHARE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_list, 1, wxEXPAND);
     SetSizer(sizer);
