@@ -303,10 +303,7 @@ void AppFlowPanel::ShowDetails(AppFlow* flow) {
     if (flow != nullptr) {
         std::vector<GroupCounter*> counters;
         m_factory->CreateFlowCounters(flow, counters);
-        for (GroupCounter* counter : counters) {
-            m_statistics->GetModel()->AddCounter(counter);
-        }
-        m_statistics->ForceRefresh();
+        AddCounters(m_statistics, counters);
         std::vector<AppGuiPage> pages;
         m_factory->CreateFlowPages(flow, m_details, pages);
         for (const AppGuiPage& page : pages) {

@@ -9,6 +9,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppColumns.h"
 #include "gui/hosts/AppFlowPanel.h"
 #include "gui/hosts/AppGuiObject.h"
 #include "gui/kit/GroupTable.h"
@@ -59,9 +60,7 @@ void ApplicationPanel::ShowApplication(AppGuiObject* factory, AppObject* applica
     if (factory != nullptr) {
         std::vector<GroupCounter*> counters;
         factory->CreateAppCounters(application, counters);
-        for (GroupCounter* counter : counters) {
-            summary->AddCounter(counter);
-        }
+        AddCounters(m_summary, counters);
     }
     m_summary->ForceRefresh();
 

@@ -279,8 +279,8 @@ TEST_F(AppViews, DnsSummaryAndResolvedAddressesFollowTheEngine) {
     EXPECT_EQ(TabTexts(app->GetNotebook()), (std::vector<wxString>{"Summary", "Flows", "Resolved Addresses"}));
     EXPECT_EQ(CounterTitles(app->GetSummary()), (std::vector<wxString>{"General", "DNS Statistics"}));
     GroupTable* summary = app->GetSummary();
-    EXPECT_EQ(summary->GetColSize(0), 200);
-    EXPECT_EQ(summary->GetColSize(1), 180);
+    EXPECT_GE(summary->GetColSize(0), 200) << "the counters' widths, or what the texts need";
+    EXPECT_GE(summary->GetColSize(1), 180);
     for (int row = 0; row < 17; ++row) {
         EXPECT_EQ(summary->GetCellValue(row, 3), FormatCount64(NearestCount(dns->GetStatistic(1000 + row)))) << row;
     }
@@ -315,7 +315,7 @@ TEST_F(AppViews, DnsSummaryAndResolvedAddressesFollowTheEngine) {
     EXPECT_EQ(TabTexts(app->GetNotebook()), (std::vector<wxString>{"Summary", "Flows"}));
     EXPECT_EQ(app->GetNotebook()->GetSelection(), 1);
     EXPECT_EQ(CounterTitles(app->GetSummary()), (std::vector<wxString>{"General"}));
-    EXPECT_EQ(app->GetSummary()->GetColSize(0), 350);
+    EXPECT_GE(app->GetSummary()->GetColSize(0), 350);
 }
 
 TEST_F(AppViews, VisitedPagesFollowTheEnginesPageTable) {
