@@ -61,17 +61,17 @@ struct MonitorPage : Page<MonitorPageContext, MonitorPanel> {
     LayeredPanel* Layered() const { return dynamic_cast<LayeredPanel*>(Book()->GetPage(1)); }
     wxWindow* MacHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(1); }
     wxWindow* IpHosts() const { return Layered()->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1); }
-    // The application layer's overview, a stand-in until the application views come.
-    PlaceholderView* AppOverview() const {
-        return dynamic_cast<PlaceholderView*>(Layered()->GetTree(LayeredPanel::LAYER_APPLICATION)->GetItemPage(0));
-    }
+    // The application layer's overview (the real view).
+    wxWindow* AppOverview() const { return Layered()->GetTree(LayeredPanel::LAYER_APPLICATION)->GetItemPage(0); }
 };
 
 // The views of the layered view that register with the page: the application
-// overview, the two overviews, ICMP, VLAN, and two grids per host view.
-constexpr size_t kLayeredViews = 9;
+// overview, the application panel and the application tree (without an engine it
+// lists no application), the two overviews, ICMP, VLAN, and two grids per host view.
+constexpr size_t kLayeredViews = 11;
 
-// Every stand-in of a panel, the layered view's application overview included.
+// Every stand-in of a panel, the layered view's application overview included
+// while it is one.
 template <class P>
 std::vector<PlaceholderView*> AllViews(const P& page) {
     std::vector<PlaceholderView*> views;
@@ -79,7 +79,9 @@ std::vector<PlaceholderView*> AllViews(const P& page) {
         if (PlaceholderView* view = page.View(i)) {
             views.push_back(view);
         } else if (auto* layered = dynamic_cast<LayeredPanel*>(page.Book()->GetPage(i))) {
-            views.push_back(dynamic_cast<PlaceholderView*>(layered->GetTree(0)->GetItemPage(0)));
+            if (auto* overview = dynamic_cast<PlaceholderView*>(layered->GetTree(0)->GetItemPage(0))) {
+                views.push_back(overview);
+            }
         }
     }
     return views;
@@ -129,8 +131,8 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
+    EXPECT_EQ(monitor.context.GetViewCount(), AllViews(monitor).size() + kLayeredViews);
+    EXPECT_EQ(AllViews(monitor).size(), 4u) << "four stand-in pages";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
@@ -200,10 +202,15 @@ TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
     MonitorPage page;
     PlaceholderView* overview = page.View(0);
     PlaceholderView* events = page.View(2);
+    int appOverviewTicks = 0;
+    page.AppOverview()->Bind(wxEVT_PAGE_UPDATE, [&](UpdateEvent& event) {
+        ++appOverviewTicks;
+        event.Skip();
+    });
     page.context.StartTimer(50);
     ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
     EXPECT_EQ(events->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
-    EXPECT_EQ(page.AppOverview()->GetRefreshCount(), 0) << "nor one inside a view not shown";
+    EXPECT_EQ(appOverviewTicks, 0) << "nor one inside a view not shown";
 
     // It catches up at the first tick after it is shown.
     page.Book()->SetSelection(2);
