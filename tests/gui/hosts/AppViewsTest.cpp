@@ -316,6 +316,16 @@ TEST_F(AppViews, DnsSummaryAndResolvedAddressesFollowTheEngine) {
     EXPECT_EQ(app->GetNotebook()->GetSelection(), 1);
     EXPECT_EQ(CounterTitles(app->GetSummary()), (std::vector<wxString>{"General"}));
     EXPECT_GE(app->GetSummary()->GetColSize(0), 350);
+
+    // QQ's accounts come from the packet views; "Flows" stays in front.
+    app = ShowApplication("QQ - Tencent IM");
+    EXPECT_EQ(TabTexts(app->GetNotebook()), (std::vector<wxString>{"Summary", "Flows", "QQ Accounts"}));
+    EXPECT_EQ(app->GetNotebook()->GetSelection(), 1);
+    // With "Summary" in front, the next application opens on its summary.
+    app->GetNotebook()->SetSelection(0);
+    app = ShowApplication("DNS - Name Resolution");
+    EXPECT_EQ(app->GetNotebook()->GetSelection(), 0);
+    EXPECT_EQ(app->GetNotebook()->GetPageCount(), 3);
 }
 
 TEST_F(AppViews, VisitedPagesFollowTheEnginesPageTable) {
