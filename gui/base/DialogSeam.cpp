@@ -34,6 +34,14 @@ void DialogSeam::SetShowNameTable(std::function<void(wxWindow*)> hook) {
     Hooks().showNameTable = std::move(hook);
 }
 
+void DialogSeam::SetEditFilter(std::function<FilterData*(wxWindow*, const FilterData*, const wxString&)> hook) {
+    Hooks().editFilter = std::move(hook);
+}
+
+void DialogSeam::SetEditApplication(std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook) {
+    Hooks().editApplication = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -77,4 +85,20 @@ void DialogSeam::ShowFilterManager(wxWindow* parent) {
         return;
     }
     Hooks().showFilterManager(parent);
+}
+
+FilterData* DialogSeam::EditFilter(wxWindow* parent, const FilterData* filter, const wxString& title) {
+    if (!Hooks().editFilter) {
+        NotAvailable(parent, _("The filter editor"));
+        return nullptr;
+    }
+    return Hooks().editFilter(parent, filter, title);
+}
+
+bool DialogSeam::EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn) {
+    if (!Hooks().editApplication) {
+        NotAvailable(parent, _("The application editor"));
+        return false;
+    }
+    return Hooks().editApplication(parent, title, app, builtIn);
 }

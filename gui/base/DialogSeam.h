@@ -15,6 +15,7 @@
 
 class FilterData;
 class wxWindow;
+struct ApplicationConfig;
 
 struct DialogHooks {
     // The modal "Select Filter" dialog; the chosen filter (still owned by the
@@ -28,6 +29,13 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showNameTable;
     // The modeless filter manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showFilterManager;
+    // The modal filter editor on a copy of filter (not owned; null: a new one),
+    // without saving: the edited filter, which the caller owns, or null on Cancel.
+    std::function<FilterData*(wxWindow* parent, const FilterData* filter, const wxString& title)> editFilter;
+    // The modal application editor on app (the caller's copy); true on OK, with
+    // app holding the user's values.
+    std::function<bool(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn)>
+        editApplication;
 };
 
 class DialogSeam {
@@ -42,11 +50,16 @@ public:
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
+    static void SetEditFilter(std::function<FilterData*(wxWindow*, const FilterData*, const wxString&)> hook);
+    static void SetEditApplication(
+        std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
     static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
+    static FilterData* EditFilter(wxWindow* parent, const FilterData* filter, const wxString& title);
+    static bool EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn);
 
 private:
     static DialogHooks& Hooks();

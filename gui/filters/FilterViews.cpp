@@ -17,4 +17,9 @@ void RegisterFilterViews(ViewRegistry&) {
         return dialog.ShowModal() == wxID_OK ? dialog.GetSelectedFilter() : nullptr;
     });
     DialogSeam::SetShowFilterManager([](wxWindow* parent) { FilterFrame::Show(parent); });
+    // The application editor's smell rules: edited copies the caller keeps.
+    DialogSeam::SetEditFilter([](wxWindow* parent, const FilterData* filter, const wxString& title) -> FilterData* {
+        FilterEditDlg dialog(parent, filter, wxID_ANY, title, false, false);
+        return dialog.ShowModal() == wxID_OK ? dialog.DetachFilter() : nullptr;
+    });
 }

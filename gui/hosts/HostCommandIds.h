@@ -17,8 +17,19 @@ enum HostCommandId {
 
     // The application views' ids start here.
     ID_HOSTS_APPLICATION_FIRST = CommandIdBase(IdOwner::Hosts) + 100,
+    ID_HOSTS_APP_OVERVIEW_LIST = ID_HOSTS_APPLICATION_FIRST,
+    ID_HOSTS_FLOW_LIST,
+    ID_HOSTS_FLOW_CHART,
+    ID_HOSTS_FLOW_JUMP_CLIENT,
+    ID_HOSTS_FLOW_JUMP_SERVER,
+    ID_HOSTS_ADD_SELECTED_NAMES,
+    ID_HOSTS_ADD_ALL_NAMES,
+    ID_HOSTS_PAGE_JUMP_TO_HOST,
+    ID_HOSTS_PAGE_OPEN_URL,
+    ID_HOSTS_APPLICATION_LAST,
 };
 static_assert(CommandIdInRange(IdOwner::Hosts, ID_HOSTS_APPLICATION_FIRST));
+static_assert(CommandIdInRange(IdOwner::Hosts, ID_HOSTS_APPLICATION_LAST));
 
 // The matrix map panel's ids (gui/hosts/MatrixMapPanel.h) start here.
 enum MatrixMapIdBase { ID_HOSTS_MATRIX_MAP_FIRST = CommandIdBase(IdOwner::Hosts) + 400 };

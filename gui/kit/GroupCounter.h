@@ -22,6 +22,11 @@ public:
     int GetLabelCount() const { return static_cast<int>(m_labels.size()); }
     int GetFirstWidth() const { return m_firstWidth; }
     int GetSecondWidth() const { return m_secondWidth; }
+    // Before the counter is added to a table: the table sizes its columns then.
+    void SetWidths(int firstWidth, int secondWidth) {
+        m_firstWidth = firstWidth;
+        m_secondWidth = secondWidth;
+    }
 
 protected:
     wxString m_title;

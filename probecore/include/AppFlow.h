@@ -60,4 +60,8 @@ public:
     virtual std::string GetStringAttr(uint32_t index) const = 0;
     // The id of the application the flow belongs to.
     virtual uint16_t GetAppId() const = 0;
+    // Changes whenever the engine re-uses the object for another conversation, so a
+    // view that keeps the object notices that it now describes another flow. 0 from
+    // a flow that is never re-used.
+    virtual uint32_t GetSerial() const { return 0; }
 };

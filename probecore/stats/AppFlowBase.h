@@ -65,7 +65,7 @@ public:
     AppObjBase* GetOwner() const { return m_owner; }
     VaEngine& GetEngine() const { return *m_engine; }
     const FlowKey& GetKey() const { return m_key; }
-    uint32_t GetSerial() const { return m_serial.Get(); }
+    uint32_t GetSerial() const override { return m_serial.Get(); }
     bool IsActive() const { return m_active.Get(); }
     void SetActive(bool active) { m_active.Set(active); }
     bool HasTracker() const { return m_hasTracker.Get(); }

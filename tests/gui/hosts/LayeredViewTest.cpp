@@ -185,7 +185,10 @@ TEST_F(LayeredView, ThreeLayersWithTheirItemsOnATraceFilePage) {
     EXPECT_EQ(layered->FindIndex("Net/Transport"), 1);
     EXPECT_EQ(layered->FindIndex("Physical"), 2);
     EXPECT_EQ(layered->FindIndex("physical"), -1);
-    EXPECT_EQ(ItemNames(layered->GetTree(0)), (Names{"Overview"})) << "until the application views register";
+    EXPECT_EQ(ItemNames(layered->GetTree(0)),
+              (Names{"Overview", "HTTP - World Wide Web", "QQ - Tencent IM", "DNS - Name Resolution",
+                     "POP3 - Incoming Mail", "SMTP - Outgoing Mail", "Others - Unclassified"}))
+        << "the overview, then every application of the engine in its order";
     EXPECT_EQ(ItemNames(layered->GetTree(1)), (Names{"Overview", "IP Hosts", "ICMP Analysis"}));
     EXPECT_EQ(ItemNames(layered->GetTree(2)), (Names{"Overview", "MAC Hosts", "VLAN"}));
     EXPECT_EQ(layered->GetTree(1)->FindIndex("ip hosts"), -1) << "names are exact";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "StatsTestSupport.h"
+#include "probecore/include/HttpPageRow.h"
 
 using statstest::Ip;
 using statstest::kSecond;
@@ -135,3 +136,24 @@ TEST(HttpPageTableTest, IdlePagesRetireAndAFullTableReusesRecords) {
 }
 
 }  // namespace
+
+// The exported copy the visited-pages list reads a record through.
+TEST(HttpPageTableTest, TheExportedRowCopiesTheRecord) {
+    std::mutex lock;
+    HttpPageTable table(lock);
+    const Address client = Ip(7);
+    table.RecordRequest(client, "http://h1/index.html", "", kStart);
+    table.RecordRequest(client, "http://h1/a.css", "http://h1/index.html", kStart + kSecond);
+    HttpPageRow row;
+    ASSERT_TRUE(ReadHttpPageRow(table.GetItem(0), row));
+    EXPECT_EQ(row.url, "http://h1/index.html");
+    EXPECT_TRUE(row.client == client);
+    EXPECT_EQ(row.subUrls, 1u);
+    EXPECT_EQ(row.startTime, kStart);
+    EXPECT_EQ(row.updateTime, kStart + kSecond);
+
+    HttpPageRow untouched;
+    untouched.subUrls = 9;
+    EXPECT_FALSE(ReadHttpPageRow(table.GetItem(1), untouched)) << "past the pages";
+    EXPECT_EQ(untouched.subUrls, 9u);
+}

@@ -1,0 +1,208 @@
+#include "gui/hosts/AddressListCtrl.h"
+
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+#include "gui/base/BitmapCache.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/INameTable.h"
+
+namespace {
+
+// The DNS application's time of the last change of its address table, and the table.
+constexpr uint32_t kLastNameUpdate = 1017;
+constexpr uint32_t kAddressTable = 0;
+
+}  // namespace
+
+std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& flat) {
+    std::vector<ResolvedAddress> pairs;
+    pairs.reserve(flat.size() / 2);
+    for (size_t i = 0; i + 1 < flat.size(); i += 2) {
+        pairs.emplace_back(flat[i], flat[i + 1]);
+    }
+    return pairs;
+}
+
+wxString CleanLearntName(const std::string& name) {
+    const wxString text = wxString::FromUTF8(name.data(), name.size());
+    wxString clean;
+    for (const wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+            continue;
+        }
+        if (clean.length() == kMaxLearntName) {
+            break;
+        }
+        clean += c;
+    }
+    return clean;
+}
+
+int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
+                   const NameTableQuestions& questions) {
+    int count = 0;
+    bool ask = true;
+    bool overwriteAll = false;
+    for (const ResolvedAddress& row : rows) {
+        EntryName entry;
+        entry.entry = wxString::FromUTF8(row.first).ToStdWstring();
+        entry.name = CleanLearntName(row.second).ToStdWstring();
+        bool retry = false;
+        for (;;) {
+            const ResultCode result = table.AddEntry(ENTRY_NAME_IP, entry, overwriteAll || retry);
+            retry = false;
+            if (result == RESULT_OK) {
+                ++count;
+                break;
+            }
+            if (result != RESULT_ITEM_EXISTS) {
+                const wchar_t* message = table.GetLastError();
+                questions.refused(message != nullptr ? wxString(message) : wxString());
+                return -1;
+            }
+            if (!ask) {
+                break;  // "No" for every duplicate of this run
+            }
+            bool doNotAsk = false;
+            const bool yes = questions.overwrite(wxString(entry.entry), doNotAsk);
+            if (doNotAsk) {
+                ask = false;
+                overwriteAll = yes;
+            }
+            if (!yes) {
+                break;
+            }
+            retry = true;
+        }
+    }
+    return count;
+}
+
+AddressListCtrl::AddressListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
+      m_application(application) {
+    InsertColumn(0, _("Address"), wxLIST_FORMAT_LEFT, 300);
+    InsertColumn(1, _("Name"), wxLIST_FORMAT_LEFT, 500);
+    auto* images = new wxImageList(16, 16, true, 1);
+    images->Add(*BitmapCache::Instance()->GetBitmap("node_host.png"));
+    AddStateImages(images, wxIMAGE_LIST_SMALL);
+    Bind(wxEVT_PAGE_UPDATE, &AddressListCtrl::OnUpdate, this);
+    Bind(wxEVT_MENU, &AddressListCtrl::OnAddSelected, this, ID_ADD_SELECTED);
+    Bind(wxEVT_MENU, &AddressListCtrl::OnAddAll, this, ID_ADD_ALL);
+    Reload();
+}
+
+void AddressListCtrl::Reload() {
+    if (m_application == nullptr) {
+        return;
+    }
+    const double value = m_application->GetStatistic(kLastNameUpdate);
+    const int64_t stamp = value >= 0.0 && value < 9.2e18 ? static_cast<int64_t>(value) : 0;
+    if (stamp == m_stamp) {
+        return;
+    }
+    m_stamp = stamp;
+    std::vector<std::string> flat;
+    m_application->GetStringTable(kAddressTable, flat);
+    m_rows = PairsOfStringTable(flat);
+    SetItemCount(long(m_rows.size()));
+    Refresh(m_rows.empty());
+}
+
+void AddressListCtrl::OnUpdate(UpdateEvent& event) {
+    if (event.m_reason == 1) {
+        // The table was cleared: what the engine now reports is read afresh.
+        m_rows.clear();
+        m_stamp = 0;
+        SetItemCount(0);
+        Refresh(true);
+    }
+    Reload();
+}
+
+wxString AddressListCtrl::OnGetItemText(long item, long column) const {
+    if (item < 0 || size_t(item) >= m_rows.size()) {
+        return wxString();
+    }
+    const ResolvedAddress& row = m_rows[size_t(item)];
+    switch (column) {
+        case 0: return wxString::FromUTF8(row.first);
+        case 1: return wxString::FromUTF8(row.second);
+        default: return wxString();
+    }
+}
+
+int AddressListCtrl::OnGetItemColumnImage(long item, long column) const {
+    return column == 0 ? 0 : ListCtrlEx::OnGetItemColumnImage(item, column);
+}
+
+void AddressListCtrl::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
+    ListCtrlEx::BuildContextMenu(rightClick, menu);
+    menu->AppendSeparator();
+    menu->Append(ID_ADD_SELECTED, _("Add Selected to Name Table"));
+    menu->Append(ID_ADD_ALL, _("Add All to Name Table"));
+}
+
+bool AddressListCtrl::SortItems(int column, bool descending) {
+    if (column < 0) {
+        return false;
+    }
+    auto text = [column](const ResolvedAddress& row) -> const std::string& {
+        return column == 0 ? row.first : row.second;
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ResolvedAddress& a, const ResolvedAddress& b) {
+        return descending ? text(b) < text(a) : text(a) < text(b);
+    });
+    return true;
+}
+
+void AddressListCtrl::OnAddSelected(wxCommandEvent&) {
+    std::vector<ResolvedAddress> rows;
+    for (const long row : GetSelectedRows()) {
+        if (row >= 0 && size_t(row) < m_rows.size()) {
+            rows.push_back(m_rows[size_t(row)]);
+        }
+    }
+    AddRowsToNameTable(rows);
+}
+
+void AddressListCtrl::OnAddAll(wxCommandEvent&) {
+    AddRowsToNameTable(m_rows);
+}
+
+void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& rows) {
+    IConfigManager* manager = GetConfigManager();
+    INameTable* table = manager != nullptr ? manager->GetNameTable() : nullptr;
+    if (table == nullptr) {
+        wxMessageBox(_("The name table is not available."), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        return;
+    }
+    NameTableQuestions questions;
+    questions.overwrite = [this](const wxString& address, bool& doNotAsk) {
+        MessageDialogEx dialog(this,
+                               wxString::Format(_("The address %s already exists in the name table."), address) +
+                                   "\r\n" + _("Do you want to overwrite it?"),
+                               "Tarvine", wxYES | wxNO | wxICON_EXCLAMATION);
+        const bool yes = dialog.ShowModal() == wxID_YES;
+        doNotAsk = dialog.DoNotWarn();
+        return yes;
+    };
+    questions.refused = [this](const wxString& message) {
+        wxMessageBox(message, "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    };
+    const int count = AddToNameTable(*table, rows, questions);
+    if (count >= 0) {
+        wxMessageBox(wxString::Format(_("%d addresses have been added to the name table."), count), "Tarvine",
+                     wxOK | wxICON_INFORMATION | wxCENTRE, this);
+    }
+}

@@ -1,0 +1,399 @@
+#include "gui/hosts/AppFlowPanel.h"
+
+#include <wx/busyinfo.h>
+#include <wx/grid.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "basekit/VaeUtil.h"
+#include "gui/base/EmbeddedViews.h"
+#include "gui/base/PageContext.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppColumns.h"
+#include "gui/hosts/AppCounters.h"
+#include "gui/hosts/AppGuiObject.h"
+#include "gui/hosts/HostCommandIds.h"
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/GroupTable.h"
+#include "gui/kit/GuiConfig.h"
+#include "gui/kit/Notebook.h"
+#include "gui/kit/NotebookStyle.h"
+#include "probecore/include/AppFlow.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IVaEngine.h"
+#include "probecore/include/NameResolver.h"
+
+namespace {
+
+constexpr AppColumn kColumns[] = {
+    {wxTRANSLATE("Description"), 380, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 130, wxALIGN_RIGHT},
+    {wxTRANSLATE("Server"), 130, wxALIGN_RIGHT},     {wxTRANSLATE("Total Bytes"), 90, wxALIGN_RIGHT},
+    {wxTRANSLATE("Active"), 60, wxALIGN_RIGHT},      {wxTRANSLATE("Duration"), 70, wxALIGN_RIGHT},
+    {wxTRANSLATE("Update Time"), 120, wxALIGN_RIGHT},
+};
+
+uint64_t FlowBytes(const AppFlow* flow) {
+    return flow->GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_CLIENT) + flow->GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_SERVER);
+}
+
+uint64_t FlowDuration(const AppFlow* flow) {
+    const uint64_t first = flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME);
+    const uint64_t last = flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME);
+    return last > first ? last - first : 0;
+}
+
+}  // namespace
+
+int RetainedPageIndex(int remembered, int pageCount) {
+    if (remembered >= pageCount) {
+        remembered = pageCount - 1;
+    }
+    return remembered > 0 ? remembered : -1;
+}
+
+// --- the flow list ------------------------------------------------------------
+
+AppFlowModel::AppFlowModel(DataViewCtrlEx* owner, IVaEngine* engine)
+    : DataViewListModelEx(owner), m_resolver(engine != nullptr ? engine->GetNameResolver() : nullptr) {}
+
+bool AppFlowModel::ResolveNames() const {
+    if (m_resolveForced >= 0) {
+        return m_resolveForced == 1;
+    }
+    const IGeneralConfig* general = GetGeneralConfig();
+    return general != nullptr && general->GetResolution();
+}
+
+wxString AppFlowModel::PartyName(const AppFlow* flow, uint32_t attribute) const {
+    const Address address = FlowAddress(flow->GetStringAttr(attribute));
+    return m_resolver != nullptr && ResolveNames() ? m_resolver->GetName(address) : FormatAddress(address);
+}
+
+void AppFlowModel::GetValueByRow(wxVariant& out, unsigned int row, unsigned int column) const {
+    const AppFlow* flow = GetFlowAt(row);
+    if (flow == nullptr) {
+        return;
+    }
+    switch (column) {
+        case COL_DESCRIPTION: out = ToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)); break;
+        case COL_CLIENT: out = PartyName(flow, AppFlow::FLOW_STRING_CLIENT_IP); break;
+        case COL_SERVER: out = PartyName(flow, AppFlow::FLOW_STRING_SERVER_IP); break;
+        case COL_BYTES: out = FormatCount64(FlowBytes(flow)); break;
+        case COL_ACTIVE: out = flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? wxString("Y") : wxString("N"); break;
+        case COL_DURATION:
+            out = ToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
+                                                      flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 1));
+            break;
+        case COL_UPDATE:
+            out = ToWxString(VaeUtil::ToAbsTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 1));
+            break;
+        default: break;
+    }
+}
+
+AppFlow* AppFlowModel::GetFlowByItem(const wxDataViewItem& item) const {
+    return item.IsOk() ? GetFlowAt(GetRow(item)) : nullptr;
+}
+
+void AppFlowModel::SetApplication(AppObject* application) {
+    if (application == m_application) {
+        return;
+    }
+    m_application = application;
+    m_flows.clear();
+    Reset(0);
+    Refresh();
+    m_owner->UnselectAll();
+    if (!m_flows.empty()) {
+        m_owner->Select(GetItem(0));
+    }
+}
+
+void AppFlowModel::Refresh() {
+    if (m_application == nullptr) {
+        return;
+    }
+    const double value = m_application->GetStatistic(AppObject::APP_CURRENT_FLOWS);
+    const uint32_t count = std::isfinite(value) && value > 0.0 ? uint32_t(std::min(value, 4294967295.0)) : 0;
+    if (count < m_flows.size()) {
+        // Fewer records than rows: keep the rows whose records the application
+        // still lists (by pointer only; a record it dropped is not read).
+        std::unordered_set<const AppFlow*> listed;
+        for (uint32_t i = 0; i < count; ++i) {
+            listed.insert(m_application->GetFlow(i));
+        }
+        wxArrayInt gone;
+        std::vector<AppFlow*> kept;
+        for (size_t row = 0; row < m_flows.size(); ++row) {
+            if (listed.count(m_flows[row]) != 0) {
+                kept.push_back(m_flows[row]);
+            } else {
+                gone.Add(int(row));
+            }
+        }
+        m_flows.swap(kept);
+        RowsDeleted(gone);
+    }
+    const size_t before = m_flows.size();
+    for (size_t i = before; i < count; ++i) {
+        AppFlow* flow = m_application->GetFlow(uint32_t(i));
+        if (flow == nullptr) {
+            break;  // the rest comes at the next refresh
+        }
+        m_flows.push_back(flow);
+    }
+    if (before == 0) {
+        if (!m_flows.empty()) {
+            Reset(unsigned(m_flows.size()));
+        }
+        return;
+    }
+    for (size_t i = before; i < m_flows.size(); ++i) {
+        RowAppended();
+    }
+}
+
+void AppFlowModel::Clear() {
+    m_flows.clear();
+    m_menuRow = -1;
+    Reset(0);
+}
+
+bool AppFlowModel::Sort(int column, bool descending) {
+    // Flow records change under the packet thread: each row's key is copied once
+    // and the copies are sorted.
+    struct Keyed {
+        AppFlow* flow;
+        std::string bytes;
+        wxString name;
+        uint64_t number = 0;
+    };
+    const bool byName = (column == COL_CLIENT || column == COL_SERVER) && m_resolver != nullptr && ResolveNames();
+    std::unique_ptr<wxBusyInfo> busy;
+    if (byName) {
+        busy = std::make_unique<wxBusyInfo>(_("Please wait, sorting..."));
+    }
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_flows.size());
+    for (AppFlow* flow : m_flows) {
+        Keyed key{flow, {}, {}, 0};
+        switch (column) {
+            case COL_DESCRIPTION: key.bytes = flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION); break;
+            case COL_CLIENT:
+            case COL_SERVER: {
+                const uint32_t attribute =
+                    column == COL_CLIENT ? AppFlow::FLOW_STRING_CLIENT_IP : AppFlow::FLOW_STRING_SERVER_IP;
+                if (byName) {
+                    key.name = PartyName(flow, attribute);
+                } else {
+                    key.bytes = flow->GetStringAttr(attribute);
+                }
+                break;
+            }
+            case COL_BYTES: key.number = FlowBytes(flow); break;
+            case COL_ACTIVE: key.number = flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? 1 : 0; break;
+            case COL_DURATION: key.number = FlowDuration(flow); break;
+            default: key.number = flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME); break;
+        }
+        keyed.push_back(std::move(key));
+    }
+    auto less = [](const Keyed& a, const Keyed& b) {
+        if (a.bytes != b.bytes) {
+            return a.bytes < b.bytes;
+        }
+        const int byName = a.name.compare(b.name);
+        return byName != 0 ? byName < 0 : a.number < b.number;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed& a, const Keyed& b) { return descending ? less(b, a) : less(a, b); });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        m_flows[i] = keyed[i].flow;
+    }
+    return true;
+}
+
+void AppFlowModel::BuildContextMenu(int row, wxMenu* menu) {
+    DataViewListModelEx::BuildContextMenu(row, menu);
+    const AppFlow* flow = row >= 0 ? GetFlowAt(unsigned(row)) : nullptr;
+    m_menuRow = flow != nullptr ? row : -1;
+    if (flow == nullptr) {
+        return;
+    }
+    menu->AppendSeparator();
+    menu->Append(ID_HOSTS_FLOW_JUMP_CLIENT, _("Jump to Host ") + PartyName(flow, AppFlow::FLOW_STRING_CLIENT_IP));
+    menu->Append(ID_HOSTS_FLOW_JUMP_SERVER, _("Jump to Host ") + PartyName(flow, AppFlow::FLOW_STRING_SERVER_IP));
+}
+
+// --- the panel ----------------------------------------------------------------
+
+AppFlowPanel::AppFlowPanel(wxWindow* parent, PageContext* page, wxWindowID id)
+    : wxSplitterWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_NOBORDER | wxCLIP_CHILDREN,
+                       "splitter"),
+      m_page(page),
+      m_engine(page != nullptr ? page->GetEngine() : nullptr) {
+    CreateControls();
+    Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &AppFlowPanel::OnFlowSelected, this, ID_HOSTS_FLOW_LIST);
+    Bind(wxEVT_PAGE_UPDATE, &AppFlowPanel::OnUpdate, this);
+    Bind(wxEVT_GRID_CELL_LEFT_CLICK, &AppFlowPanel::OnConversationClick, this, ID_HOSTS_FLOW_CHART);
+    Bind(wxEVT_MENU, &AppFlowPanel::OnJumpToHost, this, ID_HOSTS_FLOW_JUMP_CLIENT, ID_HOSTS_FLOW_JUMP_SERVER);
+}
+
+AppFlowPanel::~AppFlowPanel() = default;
+
+void AppFlowPanel::CreateControls() {
+    m_list = new DataViewCtrlEx(this, ID_HOSTS_FLOW_LIST, wxDefaultPosition, wxDefaultSize,
+                                wxBORDER_THEME | wxDV_MULTIPLE | wxDV_ROW_LINES | wxDV_HORIZ_RULES | wxDV_VERT_RULES);
+    m_model = new AppFlowModel(m_list, m_engine);
+    m_list->AssociateModel(m_model);
+    m_model->DecRef();
+    AddAppColumns(m_list, kColumns, std::size(kColumns));
+
+    m_details = new Notebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             NB_NO_DRAG | NB_SELECTED_MARK | NB_TABS_TOP);
+    m_details->SetFont(GetFont());
+    m_statistics = new GroupTable(m_details, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxBORDER_THEME | wxWANTS_CHARS);
+    m_details->AddPage(m_statistics, " " + _("Statistics") + " ");
+    // Only a trace file's engine keeps the packets of each flow.
+    if (m_engine != nullptr && m_engine->IsTraceFile()) {
+        m_chart = EmbeddedViews::MakeFlowChart(m_details, m_page, ID_HOSTS_FLOW_CHART);
+        if (m_chart != nullptr) {
+            m_details->AddPage(m_chart->GetWindow(), " " + _("Conversation") + " ");
+        }
+    }
+    SetMinimumPaneSize(1);
+    SetSashGravity(0.3);
+    SplitHorizontally(m_list, m_details, 0);
+}
+
+wxWindow* AppFlowPanel::GetChart() const {
+    return m_chart != nullptr ? m_chart->GetWindow() : nullptr;
+}
+
+void AppFlowPanel::SetApplication(AppGuiObject* factory, AppObject* application) {
+    m_factory = factory;
+    m_application = application;
+    m_model->SetApplication(application);
+    SelectFlow(m_model->GetFlowAt(0));
+}
+
+void AppFlowPanel::SelectFlow(AppFlow* flow) {
+    if (m_factory == nullptr || flow == m_shownFlow) {
+        return;
+    }
+    ShowDetails(flow);
+}
+
+void AppFlowPanel::ShowDetails(AppFlow* flow) {
+    m_shownFlow = flow;
+    m_shownSerial = flow != nullptr ? flow->GetSerial() : 0;
+    const int remembered = m_details->GetSelection();
+    ClearDetail();
+    if (m_chart != nullptr && flow != nullptr) {
+        m_chart->SetFlow(flow);
+    }
+    if (flow != nullptr) {
+        std::vector<GroupCounter*> counters;
+        m_factory->CreateFlowCounters(flow, counters);
+        AddCounters(m_statistics, counters);
+        std::vector<AppGuiPage> pages;
+        m_factory->CreateFlowPages(flow, m_details, pages);
+        for (const AppGuiPage& page : pages) {
+            m_details->AddPage(page.page, page.title);
+        }
+    }
+    const int select = RetainedPageIndex(remembered, m_details->GetPageCount());
+    if (select > 0) {
+        m_details->SetSelection(select, false);
+    }
+}
+
+void AppFlowPanel::ClearDetail() {
+    m_statistics->GetModel()->Clear();
+    m_statistics->ForceRefresh();
+    for (int i = m_details->GetPageCount() - 1; i >= 0; --i) {
+        wxWindow* page = m_details->GetPage(i);
+        if (page != m_statistics && page != GetChart()) {
+            m_details->DeletePage(i, false);
+        }
+    }
+    if (m_chart != nullptr) {
+        m_chart->SetFlow(nullptr);
+    }
+}
+
+void AppFlowPanel::OnFlowSelected(wxDataViewEvent& event) {
+    if (m_factory == nullptr) {
+        return;
+    }
+    wxWindowUpdateLocker freeze(this);
+    SelectFlow(m_model->GetFlowByItem(event.GetItem()));
+}
+
+void AppFlowPanel::OnUpdate(UpdateEvent& event) {
+    if (event.m_reason == 1) {
+        // The records go with the reset: nothing may keep pointing at them.
+        m_shownFlow = nullptr;
+        m_shownSerial = 0;
+        ClearDetail();
+        m_model->Clear();
+    } else {
+        m_model->Refresh();
+        // The shown record now describes another conversation: its details are
+        // made again for it.
+        if (m_shownFlow != nullptr && m_factory != nullptr && m_shownFlow->GetSerial() != m_shownSerial) {
+            ShowDetails(m_shownFlow);
+        }
+    }
+    wxWindowUpdateLocker freeze(this);
+    for (int i = 0; i < m_details->GetPageCount(); ++i) {
+        m_details->GetPage(i)->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+bool AppFlowPanel::JumpToPacket(int row, int column) {
+    uint32_t packet = 0;
+    if (m_chart == nullptr || m_shownFlow == nullptr || m_page == nullptr || !m_chart->PacketAt(row, column, packet)) {
+        return false;
+    }
+    const wxString caption =
+        _("Flow") + " - " + ToWxString(m_shownFlow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION));
+    UpdateEvent event(0);
+    event.SetAction(2, caption);
+    event.m_flow = m_shownFlow;
+    event.m_packetIndex = int(packet);
+    m_page->NavigateAndUpdate({_("Packets")}, event);
+    return true;
+}
+
+void AppFlowPanel::OnConversationClick(wxGridEvent& event) {
+    JumpToPacket(event.GetRow(), event.GetCol());
+    event.Veto();  // the click does not move the chart's cursor
+}
+
+void AppFlowPanel::JumpToHost(bool server) {
+    int row = m_model->GetMenuRow();
+    m_model->ForgetMenuRow();
+    if (row < 0) {
+        const wxDataViewItem selected = m_list->GetSelection();
+        row = selected.IsOk() ? int(m_model->GetRow(selected)) : -1;
+    }
+    const AppFlow* flow = row >= 0 ? m_model->GetFlowAt(unsigned(row)) : nullptr;
+    if (flow == nullptr || m_page == nullptr) {
+        return;
+    }
+    m_page->JumpToHost(
+        FlowAddress(flow->GetStringAttr(server ? AppFlow::FLOW_STRING_SERVER_IP : AppFlow::FLOW_STRING_CLIENT_IP)));
+}
+
+void AppFlowPanel::OnJumpToHost(wxCommandEvent& event) {
+    JumpToHost(event.GetId() == ID_HOSTS_FLOW_JUMP_SERVER);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// The "Flows" tab of the application panel: the current application's flows in a
+// list on top, the selected flow's details below (a Statistics tab with its
+// counter tables and, on trace-file pages, a Conversation tab with its packet
+// sequence chart). A click on an arrow of the chart opens the page's "Packets"
+// view filtered to the flow at that packet; a row's menu jumps to the flow's
+// client or server host. Rows point at the application's flow records (valid
+// until a reset); a refresh appends the records added since, also after a sort.
+// GUI thread only.
+
+#include <wx/splitter.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/kit/DataViewListModelEx.h"
+
+class AppFlow;
+class AppGuiObject;
+class AppObject;
+class DataViewCtrlEx;
+class FlowChartView;
+class GroupTable;
+class IVaEngine;
+class NameResolver;
+class Notebook;
+class PageContext;
+class UpdateEvent;
+class wxGridEvent;
+
+// The index of the tab to select after the tabs were rebuilt: the one selected
+// before, or the last one when fewer remain; -1 to leave the first one selected.
+int RetainedPageIndex(int remembered, int pageCount);
+
+class AppFlowModel : public DataViewListModelEx {
+public:
+    enum Column { COL_DESCRIPTION, COL_CLIENT, COL_SERVER, COL_BYTES, COL_ACTIVE, COL_DURATION, COL_UPDATE, COL_COUNT };
+
+    // engine: not owned; may be null (no names resolved).
+    AppFlowModel(DataViewCtrlEx* owner, IVaEngine* engine);
+
+    unsigned int GetColumnCount() const override { return COL_COUNT; }
+    void GetValueByRow(wxVariant& out, unsigned int row, unsigned int column) const override;
+    bool Sort(int column, bool descending) override;
+    void BuildContextMenu(int row, wxMenu* menu) override;
+
+    // Shows the flows of application (not owned; null: none) and selects row 0.
+    void SetApplication(AppObject* application);
+    AppObject* GetApplication() const { return m_application; }
+    // Appends the flow records added since the last refresh (a null record ends
+    // the append until the next refresh); drops rows whose records the
+    // application no longer lists when its count fell.
+    void Refresh();
+    // Drops every row.
+    void Clear();
+    AppFlow* GetFlowAt(unsigned row) const { return row < m_flows.size() ? m_flows[row] : nullptr; }
+    AppFlow* GetFlowByItem(const wxDataViewItem& item) const;
+    size_t FlowCount() const { return m_flows.size(); }
+    // The row the last context menu was built for; -1 when none.
+    int GetMenuRow() const { return m_menuRow; }
+    void ForgetMenuRow() { m_menuRow = -1; }
+    // For tests: names of the client and server columns resolved or not.
+    void SetResolveNames(bool resolve) { m_resolveForced = resolve ? 1 : 0; }
+
+private:
+    wxString PartyName(const AppFlow* flow, uint32_t attribute) const;
+    bool ResolveNames() const;
+
+    NameResolver* m_resolver;
+    AppObject* m_application = nullptr;
+    std::vector<AppFlow*> m_flows;
+    int m_menuRow = -1;
+    int m_resolveForced = -1;  // -1: the general configuration's choice
+};
+
+class AppFlowPanel : public wxSplitterWindow {
+public:
+    // page: not owned, outlives the panel; its engine may be null.
+    AppFlowPanel(wxWindow* parent, PageContext* page, wxWindowID id = wxID_ANY);
+    ~AppFlowPanel() override;
+
+    // Shows the flows of application with the factory's counters (neither owned).
+    void SetApplication(AppGuiObject* factory, AppObject* application);
+    // Shows the details of flow (null: none); nothing when it is shown already.
+    void SelectFlow(AppFlow* flow);
+    void ClearDetail();
+
+    AppFlowModel* GetModel() const { return m_model; }
+    DataViewCtrlEx* GetList() const { return m_list; }
+    Notebook* GetDetails() const { return m_details; }
+    GroupTable* GetStatistics() const { return m_statistics; }
+    // The conversation chart's window; null on pages without a packet index.
+    wxWindow* GetChart() const;
+    AppFlow* GetShownFlow() const { return m_shownFlow; }
+    // The flow jump of a click on the chart's cell; false (nothing sent) off the arrows.
+    bool JumpToPacket(int row, int column);
+    // Jumps to the client (or server) host of the flow the row menu was opened on,
+    // else of the first selected row.
+    void JumpToHost(bool server);
+
+private:
+    void CreateControls();
+    void ShowDetails(AppFlow* flow);
+
+    void OnFlowSelected(wxDataViewEvent& event);
+    void OnUpdate(UpdateEvent& event);
+    void OnConversationClick(wxGridEvent& event);
+    void OnJumpToHost(wxCommandEvent& event);
+
+    PageContext* m_page;
+    IVaEngine* m_engine;
+    AppGuiObject* m_factory = nullptr;
+    AppObject* m_application = nullptr;
+    AppFlow* m_shownFlow = nullptr;
+    uint32_t m_shownSerial = 0;  // the shown record's serial when its details were made
+    AppFlowModel* m_model = nullptr;  // owned by the list
+    DataViewCtrlEx* m_list = nullptr;
+    Notebook* m_details = nullptr;
+    GroupTable* m_statistics = nullptr;
+    std::unique_ptr<FlowChartView> m_chart;
+};

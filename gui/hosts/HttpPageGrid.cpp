@@ -1,0 +1,253 @@
+#include "gui/hosts/HttpPageGrid.h"
+
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
+#include "basekit/VaeUtil.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/RootAccess.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppCounters.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/include/HttpPageRow.h"
+
+namespace {
+
+// The application's page count and page table.
+constexpr uint32_t kPageCount = 1004;
+constexpr uint32_t kPageTable = 1000;
+
+struct ColumnRow {
+    const char* title;
+    int width;
+    int alignment;
+};
+constexpr ColumnRow kColumns[] = {
+    {"URL", 500, wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Client"), 130, wxLIST_FORMAT_LEFT},
+    {wxTRANSLATE("Sub-URLs"), 80, wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Start Time"), 150, wxLIST_FORMAT_RIGHT},
+    {wxTRANSLATE("Update Time"), 150, wxLIST_FORMAT_RIGHT},
+};
+
+bool StartsWithNoCase(const wxString& text, const wxString& prefix) {
+    return text.Length() >= prefix.Length() && text.Left(prefix.Length()).IsSameAs(prefix, false);
+}
+
+}  // namespace
+
+bool MakeBrowserUrl(const wxString& text, wxString& url, wxString& error) {
+    if (text.empty()) {
+        error = _("The page has no address.");
+        return false;
+    }
+    for (const wxUniChar c : text) {
+        const unsigned code = c.GetValue();
+        if (code <= 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+            error = _("The page's address holds blanks or control characters; it is not opened.");
+            return false;
+        }
+    }
+    if (StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://")) {
+        url = text;
+        return true;
+    }
+    // Another scheme ("file:", "javascript:", "ftp://" ...): letters, digits, "+",
+    // "-" or "." before a colon that no digit follows (a colon before a port is no
+    // scheme).
+    const size_t colon = text.find(':');
+    if (colon != wxString::npos && colon > 0 && wxIsalpha(text[0])) {
+        bool scheme = true;
+        for (size_t i = 0; i < colon && scheme; ++i) {
+            const wxUniChar c = text[i];
+            scheme = wxIsalnum(c) || c == '+' || c == '-' || c == '.';
+        }
+        if (scheme && (colon + 1 >= text.length() || !wxIsdigit(text[colon + 1]))) {
+            error = _("Only http and https pages are opened in the browser.");
+            return false;
+        }
+    }
+    url = "http://" + text;
+    return true;
+}
+
+HttpPageGrid::HttpPageGrid(wxWindow* parent, AppObject* application, wxWindowID id)
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
+      m_application(application),
+      m_launcher([](const wxString& url) { return wxLaunchDefaultBrowser(url); }) {
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        InsertColumn(long(i), i == 0 ? wxString(kColumns[i].title) : wxGetTranslation(kColumns[i].title),
+                     kColumns[i].alignment, kColumns[i].width);
+    }
+    auto* images = new wxImageList(16, 16, true, 1);
+    images->Add(*BitmapCache::Instance()->GetBitmap("web_page.png"));
+    AddStateImages(images, wxIMAGE_LIST_SMALL);
+    Bind(wxEVT_PAGE_UPDATE, &HttpPageGrid::OnUpdate, this);
+    Bind(wxEVT_MENU, &HttpPageGrid::OnJumpToHost, this, ID_JUMP_TO_HOST);
+    Bind(wxEVT_MENU, &HttpPageGrid::OnOpenUrl, this, ID_OPEN_URL);
+    Bind(wxEVT_LISTEX_ITEM_DCLICK, &HttpPageGrid::OnDoubleClick, this);
+    Reload();
+}
+
+void HttpPageGrid::Reload() {
+    if (m_application == nullptr) {
+        return;
+    }
+    const size_t before = m_rows.size();
+    const uint64_t count = NearestCount(m_application->GetStatistic(kPageCount));
+    for (uint64_t i = before; i < count; ++i) {
+        const void* record = m_application->GetTableItem(kPageTable, uint32_t(i));
+        if (record == nullptr) {
+            break;  // the rest comes at the next refresh
+        }
+        m_rows.push_back(record);
+    }
+    if (m_rows.size() != before || size_t(GetItemCount()) != m_rows.size()) {
+        SetItemCount(long(m_rows.size()));
+    }
+    Refresh(false);
+}
+
+void HttpPageGrid::OnUpdate(UpdateEvent& event) {
+    if (event.m_reason == 1) {
+        // The records go with the reset: drop every pointer before reading again.
+        m_rows.clear();
+        SetItemCount(0);
+        Refresh(true);
+        return;
+    }
+    Reload();
+}
+
+bool HttpPageGrid::GetRow(long row, HttpPageRow& out) const {
+    return row >= 0 && size_t(row) < m_rows.size() && ReadHttpPageRow(m_rows[size_t(row)], out);
+}
+
+wxString HttpPageGrid::OnGetItemText(long item, long column) const {
+    HttpPageRow row;
+    if (!GetRow(item, row)) {
+        return wxString();
+    }
+    switch (column) {
+        case 0: return wxString::FromUTF8(row.url);
+        case 1: return wxString::FromUTF8(row.client.ToString());
+        case 2: return FormatCount(row.subUrls);
+        case 3: return ToWxString(VaeUtil::ToAbsTimeString(row.startTime, 1));
+        case 4: return ToWxString(VaeUtil::ToAbsTimeString(row.updateTime, 1));
+        default: return wxString();
+    }
+}
+
+int HttpPageGrid::OnGetItemColumnImage(long item, long column) const {
+    return column == 0 ? 0 : ListCtrlEx::OnGetItemColumnImage(item, column);
+}
+
+void HttpPageGrid::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
+    const long row = rightClick.GetIndex();
+    if (row < 0 || size_t(row) >= m_rows.size()) {
+        m_menuRow = -1;
+        return;
+    }
+    m_menuRow = row;
+    ListCtrlEx::BuildContextMenu(rightClick, menu);
+    menu->AppendSeparator();
+    auto* jump = new wxMenuItem(menu, ID_JUMP_TO_HOST, _("Jump to Host ") + OnGetItemText(row, 1));
+    static const wxBitmap* bitmap = BitmapCache::Instance()->GetBitmap("dissect_goto.png");
+    if (bitmap != nullptr) {
+        jump->SetBitmap(*bitmap);
+    }
+    menu->Append(jump);
+    menu->Append(ID_OPEN_URL, _("&Open URL in Browser"));
+}
+
+long HttpPageGrid::CommandRow() const {
+    if (m_menuRow >= 0 && size_t(m_menuRow) < m_rows.size()) {
+        return m_menuRow;
+    }
+    const std::vector<long> selected = GetSelectedRows();
+    return selected.empty() ? -1 : selected.front();
+}
+
+void HttpPageGrid::JumpToHost(long row) {
+    HttpPageRow page;
+    if (!GetRow(row, page)) {
+        return;
+    }
+    if (RootAccess* root = RootAccess::Get()) {
+        root->JumpToHost(page.client);
+    }
+}
+
+void HttpPageGrid::OpenUrl(long row) {
+    HttpPageRow page;
+    if (!GetRow(row, page)) {
+        return;
+    }
+    wxString url;
+    wxString error;
+    if (!MakeBrowserUrl(wxString::FromUTF8(page.url), url, error)) {
+        wxMessageBox(error, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        return;
+    }
+    if (!m_launcher(url)) {
+        wxMessageBox(wxString::Format(_("The browser could not be started for %s."), url), "Tarvine",
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
+    }
+}
+
+void HttpPageGrid::OnJumpToHost(wxCommandEvent&) {
+    JumpToHost(CommandRow());
+    m_menuRow = -1;
+}
+
+void HttpPageGrid::OnOpenUrl(wxCommandEvent&) {
+    OpenUrl(CommandRow());
+    m_menuRow = -1;
+}
+
+void HttpPageGrid::OnDoubleClick(wxListEvent& event) {
+    OpenUrl(event.GetIndex());
+}
+
+bool HttpPageGrid::SortItems(int column, bool descending) {
+    if (column < 0) {
+        return false;
+    }
+    // The records change under the packet thread: copy each row's key once, then
+    // sort the copies.
+    struct Keyed {
+        const void* record;
+        std::string text;
+        uint64_t number;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_rows.size());
+    for (const void* record : m_rows) {
+        HttpPageRow row;
+        ReadHttpPageRow(record, row);
+        Keyed key{record, {}, 0};
+        switch (column) {
+            case 0: key.text = row.url; break;
+            case 1: key.text.assign(reinterpret_cast<const char*>(row.client.Data()), row.client.Size()); break;
+            case 2: key.number = row.subUrls; break;
+            case 3: key.number = row.startTime; break;
+            default: key.number = row.updateTime; break;
+        }
+        keyed.push_back(std::move(key));
+    }
+    auto less = [](const Keyed& a, const Keyed& b) { return std::tie(a.text, a.number) < std::tie(b.text, b.number); };
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const Keyed& a, const Keyed& b) { return descending ? less(b, a) : less(a, b); });
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        m_rows[i] = keyed[i].record;
+    }
+    return true;
+}
