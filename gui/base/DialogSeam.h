@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialogs of other subsystems that views open (the packet pane among them):
-// the filter picker, the filter editor, the options dialog, the filter manager and
-// the name table. A view calls them
+// the filter picker, the filter editor, the options dialog, the filter manager,
+// the event manager, the name table and the embedded rule tree editor. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
 // that build the dialogs install their own hooks (the per-hook setters) from their
 // registration, leaving the others' hooks in place. Until
@@ -12,9 +12,26 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class FilterData;
+class RuleData;
+class wxAuiToolBar;
 class wxWindow;
+
+// A rule tree editor embedded in another folder's dialog: its window (a child of
+// the parent it was made in) and its operations, valid while the window lives.
+struct RuleEditorParts {
+    wxWindow* window = nullptr;
+    // Replaces the tree by copies of rules (read only).
+    std::function<void(const std::vector<RuleData*>& rules)> setRules;
+    // Appends new copies of the rules in tree order; the caller owns them.
+    std::function<void(std::vector<RuleData*>& out)> getRules;
+    // Rule items at every depth.
+    std::function<int()> ruleCount;
+    // The editor's toolbar, to which the embedding dialog may add tools.
+    wxAuiToolBar* toolBar = nullptr;
+};
 
 struct DialogHooks {
     // The modal "Select Filter" dialog; the chosen filter (still owned by the
@@ -28,6 +45,10 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showNameTable;
     // The modeless filter manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showFilterManager;
+    // The modeless event manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showEventManager;
+    // A rule tree editor made in parent over copies of rules.
+    std::function<RuleEditorParts(wxWindow* parent, const std::vector<RuleData*>& rules)> createRuleEditor;
 };
 
 class DialogSeam {
@@ -42,11 +63,18 @@ public:
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
+    static void SetShowEventManager(std::function<void(wxWindow*)> hook);
+    static void SetCreateRuleEditor(
+        std::function<RuleEditorParts(wxWindow*, const std::vector<RuleData*>&)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
     static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
+    static void ShowEventManager(wxWindow* parent);
+    // The rule editor; without the hook, a window with no operations (window set,
+    // the functions empty) that says the editor is not available.
+    static RuleEditorParts CreateRuleEditor(wxWindow* parent, const std::vector<RuleData*>& rules);
 
 private:
     static DialogHooks& Hooks();

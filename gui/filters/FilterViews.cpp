@@ -6,6 +6,7 @@
 #include "gui/filters/FilterEditDlg.h"
 #include "gui/filters/FilterFrame.h"
 #include "gui/filters/FilterPickerDlg.h"
+#include "gui/filters/RuleEditCtrl.h"
 
 void RegisterFilterViews(ViewRegistry&) {
     DialogSeam::SetAddFilter([](wxWindow* parent, FilterData* filter, const wxString& title) {
@@ -17,4 +18,10 @@ void RegisterFilterViews(ViewRegistry&) {
         return dialog.ShowModal() == wxID_OK ? dialog.GetSelectedFilter() : nullptr;
     });
     DialogSeam::SetShowFilterManager([](wxWindow* parent) { FilterFrame::Show(parent); });
+    DialogSeam::SetCreateRuleEditor([](wxWindow* parent, const std::vector<RuleData*>& rules) {
+        auto* editor = new RuleEditCtrl(parent, rules);
+        return RuleEditorParts{editor, [editor](const std::vector<RuleData*>& from) { editor->SetRules(from); },
+                               [editor](std::vector<RuleData*>& out) { editor->GetRules(out); },
+                               [editor] { return editor->GetRuleCount(); }, editor->GetToolBar()};
+    });
 }
