@@ -76,7 +76,9 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL, 5);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
     top->Add(buttons, 0, wxEXPAND);
@@ -115,7 +117,11 @@ void ActionDialog::OnTypeChoice(wxCommandEvent& event) {
 }
 
 bool ActionDialog::Validate() {
-    return wxDialog::Validate() && m_currentPanel->Validate();
+    // The toolkit's recursive check would reach the hidden panels too: only the
+    // dialog's own choice and the shown panel are checked.
+    wxWindow* choice = FindWindow(ID_TYPE_CHOICE);
+    wxValidator* validator = choice != nullptr ? choice->GetValidator() : nullptr;
+    return (validator == nullptr || validator->Validate(this)) && m_currentPanel->Validate();
 }
 
 bool ActionDialog::TransferDataToWindow() {

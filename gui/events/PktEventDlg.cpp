@@ -107,7 +107,10 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
 }
 
 bool PktEventDlg::Validate() {
-    if (!wxDialog::Validate() || !m_picker->Validate()) {
+    // Checked one by one: the toolkit's check of all children would also run the
+    // rule editor's and the picker's checks in an order of its own.
+    wxValidator* name = m_nameText->GetValidator();
+    if ((name != nullptr && !name->Validate(this)) || !m_picker->Validate()) {
         return false;
     }
     if (!m_rules.ruleCount || m_rules.ruleCount() == 0) {
