@@ -81,10 +81,17 @@ protected:
 // (native) are answered OK and their texts kept (Messages).
 class EditorAnswers {
 public:
-    explicit EditorAnswers(std::vector<std::function<void(PktEventDlg&)>> answers)
+    // other: answers the other dialogs (the action dialog the editor opens).
+    explicit EditorAnswers(std::vector<std::function<void(PktEventDlg&)>> answers,
+                           std::function<void(wxDialog&)> other = {})
         : m_answers(std::move(answers)),
+          m_other(std::move(other)),
           m_hook([this](wxDialog& dialog) {
               auto* editor = dynamic_cast<PktEventDlg*>(&dialog);
+              if (editor == nullptr && m_other) {
+                  m_other(dialog);
+                  return;
+              }
               if (editor == nullptr || m_next >= m_answers.size()) {
                   ADD_FAILURE() << "unexpected dialog " << dialog.GetTitle();
                   dialog.EndModal(wxID_CANCEL);
@@ -99,6 +106,7 @@ public:
 
 private:
     std::vector<std::function<void(PktEventDlg&)>> m_answers;
+    std::function<void(wxDialog&)> m_other;
     size_t m_next = 0;
     guitest::ModalAnswer m_hook;
     MessageCatcher m_messages;
