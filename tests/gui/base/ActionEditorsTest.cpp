@@ -7,6 +7,8 @@
 #include <wx/filepicker.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventSetting.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/probecore/config/ConfigTestSupport.h"
 
 namespace {
 
@@ -292,8 +295,10 @@ TEST_F(ActionEditors, ActionListAddsAndEditsInPlace) {
     list->Destroy();
 }
 
-// A failed test says so; the sample event keeps its first time.
+// A failed test says so without logging the password; the sample event keeps its
+// first time.
 TEST_F(ActionEditors, ActionListTestReportsAFailure) {
+    configtest::LogCapture log;
     auto* closedPort = Mail(L"noc@example.org");
     closedPort->SetParameters(L"127.0.0.1", nullptr, nullptr, nullptr, nullptr, nullptr);
     Settings().SetActions({closedPort});
@@ -302,6 +307,8 @@ TEST_F(ActionEditors, ActionListTestReportsAFailure) {
     wxString message;
     wxTEST_DIALOG(EXPECT_TRUE(list->TestAction(0)), guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "Test failed, please check the configuration!");
+    EXPECT_NE(log.Text().find("127.0.0.1"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find(wxString::FromUTF8("sëcret").utf8_string()), std::string::npos) << log.Text();
     const uint64_t first = ActionListCtrl::SampleEvent().timestamp;
     EXPECT_EQ(ActionListCtrl::SampleEvent().timestamp, first);
     EXPECT_EQ(ActionListCtrl::SampleEvent().severity, 8u);
@@ -397,6 +404,11 @@ TEST_F(ActionEditors, PickerCopiesAndSavesGlobalActions) {
     EXPECT_TRUE(Settings().IsNeedSave());
     picker->Destroy();
     m_config.Reopen();
+    // The file holding the mail password is readable by its owner only.
+    struct stat info {};
+    ASSERT_EQ(stat((GetConfigManager()->GetConfigDir() + "eventsetting.xml").c_str(), &info), 0)
+        << GetConfigManager()->GetConfigDir();
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(Settings().GetActions().size(), 2u);
     EXPECT_EQ(Settings().GetActions()[1]->GetSeverity(), 0x1u);
     EXPECT_EQ(Settings().GetActions()[1]->GetDescription(), "Mail to: noc@example.org");
