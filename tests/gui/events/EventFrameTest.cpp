@@ -258,6 +258,20 @@ TEST_F(EventManager, AnImportAtTheLimitSaysWhatItLeftOut) {
     EXPECT_EQ(Events().GetEvents().size(), 500u);
     EXPECT_EQ(message,
               "2 events were added. The list is full (500 events): the other new events of the file were left out.");
+
+    // A full list refuses a new event; the editor reopens and Cancel leaves all as it was.
+    EditorAnswers answers({[](PktEventDlg& editor) {
+                               std::unique_ptr<RuleData> rule(eventtest::PortRule("22"));
+                               editor.GetRuleEditor().setRules({rule.get()});
+                               guitest::PressButton(&editor, wxID_OK);
+                           },
+                           [](PktEventDlg& editor) {
+                               EXPECT_EQ(editor.GetRuleEditor().ruleCount(), 1);
+                               guitest::PressButton(&editor, wxID_CANCEL);
+                           }});
+    m_window->AddEvent(EventFrame::ID_ADD_PACKET);
+    EXPECT_EQ(answers.Messages(), (std::vector<wxString>{"Too many events (should not more than 500)!"}));
+    EXPECT_EQ(Events().GetEvents().size(), 500u);
 }
 
 }  // namespace
