@@ -142,6 +142,8 @@ DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char
     auto* list = new DataViewCtrlEx(listParent, id, wxDefaultPosition, wxDefaultSize,
                                     wxDV_MULTIPLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES |
                                         wxBORDER_NONE);
+    // Each page's list derives from EventListModel; a page without its list yet
+    // shows the pending one with its notice.
     EventListModel* model = nullptr;
     if (page == PAGE_PACKET) {
         m_packetModel = new PktEventListModel(list);

@@ -82,9 +82,6 @@ public:
     virtual bool CanExportAll() const { return true; }
     virtual bool CanExportSelected() const { return HasSelection(); }
     virtual bool CanImport() const { return true; }
-    // The "Add" entry of this kind of event, translated, without "...": empty when
-    // the list adds nothing.
-    virtual wxString GetAddLabel() const { return wxString(); }
 
     unsigned int GetColumnCount() const override { return 5; }
 

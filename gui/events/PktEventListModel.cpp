@@ -31,10 +31,6 @@ PktEventListModel::PktEventListModel(DataViewCtrlEx* owner) : EventListModel(own
     Rebuild();
 }
 
-wxString PktEventListModel::GetAddLabel() const {
-    return _("Packet Event");
-}
-
 wxString PktEventListModel::CellText(const PacketEvent& event, unsigned column) {
     switch (column) {
         case 0:

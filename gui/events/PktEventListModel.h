@@ -28,7 +28,6 @@ public:
     bool ExportAll(const wxString& path) override;
     bool ExportSelected(const wxString& path) override;
     void SetFilterText(const wxString& text) override;
-    wxString GetAddLabel() const override;
 
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int column) const override;
     bool SetValueByRow(const wxVariant& variant, unsigned int row, unsigned int column) override;
