@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include <utility>
 
@@ -101,4 +102,32 @@ bool DialogSeam::EditApplication(wxWindow* parent, const wxString& title, Applic
         return false;
     }
     return Hooks().editApplication(parent, title, app, builtIn);
+}
+
+void DialogSeam::SetShowEventManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showEventManager = std::move(hook);
+}
+
+void DialogSeam::SetCreateRuleEditor(
+    std::function<RuleEditorParts(wxWindow*, const std::vector<RuleData*>&)> hook) {
+    Hooks().createRuleEditor = std::move(hook);
+}
+
+void DialogSeam::ShowEventManager(wxWindow* parent) {
+    if (!Hooks().showEventManager) {
+        NotAvailable(parent, _("The event manager"));
+        return;
+    }
+    Hooks().showEventManager(parent);
+}
+
+RuleEditorParts DialogSeam::CreateRuleEditor(wxWindow* parent, const std::vector<RuleData*>& rules) {
+    if (Hooks().createRuleEditor) {
+        return Hooks().createRuleEditor(parent, rules);
+    }
+    RuleEditorParts parts;
+    parts.window = new wxStaticText(parent, wxID_ANY,
+                                    wxString::Format(_("%s is not available in this version of Tarvine yet."),
+                                                     _("The rule editor")));
+    return parts;
 }

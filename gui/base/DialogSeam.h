@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialogs of other subsystems that views open (the packet pane among them):
-// the filter picker, the filter editor, the options dialog, the filter manager and
-// the name table. A view calls them
+// the filter picker, the filter editor, the options dialog, the filter manager,
+// the event manager, the name table and the embedded rule tree editor. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
 // that build the dialogs install their own hooks (the per-hook setters) from their
 // registration, leaving the others' hooks in place. Until
@@ -12,10 +12,27 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class FilterData;
+class RuleData;
+class wxAuiToolBar;
 class wxWindow;
 struct ApplicationConfig;
+
+// A rule tree editor embedded in another folder's dialog: its window (a child of
+// the parent it was made in) and its operations, valid while the window lives.
+struct RuleEditorParts {
+    wxWindow* window = nullptr;
+    // Replaces the tree by copies of rules (read only).
+    std::function<void(const std::vector<RuleData*>& rules)> setRules;
+    // Appends new copies of the rules in tree order; the caller owns them.
+    std::function<void(std::vector<RuleData*>& out)> getRules;
+    // Rule items at every depth.
+    std::function<int()> ruleCount;
+    // The editor's toolbar, to which the embedding dialog may add tools.
+    wxAuiToolBar* toolBar = nullptr;
+};
 
 struct DialogHooks {
     // The modal "Select Filter" dialog; the chosen filter (still owned by the
@@ -36,6 +53,10 @@ struct DialogHooks {
     // app holding the user's values.
     std::function<bool(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn)>
         editApplication;
+    // The modeless event manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showEventManager;
+    // A rule tree editor made in parent over copies of rules.
+    std::function<RuleEditorParts(wxWindow* parent, const std::vector<RuleData*>& rules)> createRuleEditor;
 };
 
 class DialogSeam {
@@ -53,6 +74,9 @@ public:
     static void SetEditFilter(std::function<FilterData*(wxWindow*, const FilterData*, const wxString&)> hook);
     static void SetEditApplication(
         std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook);
+    static void SetShowEventManager(std::function<void(wxWindow*)> hook);
+    static void SetCreateRuleEditor(
+        std::function<RuleEditorParts(wxWindow*, const std::vector<RuleData*>&)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
@@ -60,6 +84,10 @@ public:
     static void ShowNameTable(wxWindow* parent);
     static FilterData* EditFilter(wxWindow* parent, const FilterData* filter, const wxString& title);
     static bool EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn);
+    static void ShowEventManager(wxWindow* parent);
+    // The rule editor; without the hook, a window with no operations (window set,
+    // the functions empty) that says the editor is not available.
+    static RuleEditorParts CreateRuleEditor(wxWindow* parent, const std::vector<RuleData*>& rules);
 
 private:
     static DialogHooks& Hooks();

@@ -6,6 +6,7 @@
 #include "gui/filters/FilterEditDlg.h"
 #include "gui/filters/FilterFrame.h"
 #include "gui/filters/FilterPickerDlg.h"
+#include "gui/filters/RuleEditCtrl.h"
 
 void RegisterFilterViews(ViewRegistry&) {
     DialogSeam::SetAddFilter([](wxWindow* parent, FilterData* filter, const wxString& title) {
@@ -21,5 +22,11 @@ void RegisterFilterViews(ViewRegistry&) {
     DialogSeam::SetEditFilter([](wxWindow* parent, const FilterData* filter, const wxString& title) -> FilterData* {
         FilterEditDlg dialog(parent, filter, wxID_ANY, title, false, false);
         return dialog.ShowModal() == wxID_OK ? dialog.DetachFilter() : nullptr;
+    });
+    DialogSeam::SetCreateRuleEditor([](wxWindow* parent, const std::vector<RuleData*>& rules) {
+        auto* editor = new RuleEditCtrl(parent, rules);
+        return RuleEditorParts{editor, [editor](const std::vector<RuleData*>& from) { editor->SetRules(from); },
+                               [editor](std::vector<RuleData*>& out) { editor->GetRules(out); },
+                               [editor] { return editor->GetRuleCount(); }, editor->GetToolBar()};
     });
 }

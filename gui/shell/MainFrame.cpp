@@ -509,7 +509,7 @@ void MainFrame::OnGraphs(wxCommandEvent&) {
 }
 
 void MainFrame::OnEvents(wxCommandEvent&) {
-    NotAvailable(_("The event manager"));
+    DialogSeam::ShowEventManager(this);
 }
 
 void MainFrame::OnProtocols(wxCommandEvent&) {

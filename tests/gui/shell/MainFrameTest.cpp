@@ -316,7 +316,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {ID_EVENTS, ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
+    const int commands[] = {ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }
@@ -335,25 +335,32 @@ TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {
     guitest::Pump();
 }
 
-TEST_F(MainFrameTest, FilterManagerOpensOnceAndIsRaisedAgain) {
+TEST_F(MainFrameTest, ManagerWindowsOpenOnceAndAreRaisedAgain) {
     Open();
-    const auto managers = [] {
-        int count = 0;
+    const struct {
+        int command;
+        const char* title;
+    } kManagers[] = {{ID_FILTERS, "Filter Manager"}, {ID_EVENTS, "Event Manager"}};
+    for (const auto& manager : kManagers) {
+        SCOPED_TRACE(manager.title);
+        const auto count = [&] {
+            int found = 0;
+            for (wxWindow* window : wxTopLevelWindows) {
+                found += !window->IsBeingDeleted() && window->GetLabel() == manager.title ? 1 : 0;
+            }
+            return found;
+        };
+        Command(manager.command);
+        Command(manager.command);
+        EXPECT_EQ(count(), 1);
         for (wxWindow* window : wxTopLevelWindows) {
-            count += !window->IsBeingDeleted() && window->GetLabel() == "Filter Manager" ? 1 : 0;
+            if (window->GetLabel() == manager.title) {
+                EXPECT_EQ(window->GetParent(), static_cast<wxWindow*>(m_frame.get()));
+                window->Destroy();
+            }
         }
-        return count;
-    };
-    Command(ID_FILTERS);
-    Command(ID_FILTERS);
-    EXPECT_EQ(managers(), 1);
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (window->GetLabel() == "Filter Manager") {
-            EXPECT_EQ(window->GetParent(), static_cast<wxWindow*>(m_frame.get()));
-            window->Destroy();
-        }
+        guitest::Pump();
     }
-    guitest::Pump();
 }
 
 TEST_F(MainFrameTest, AboutBoxAndResetAll) {

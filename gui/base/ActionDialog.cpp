@@ -1,0 +1,155 @@
+#include "gui/base/ActionDialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/valgen.h>
+
+#include <algorithm>
+
+#include "gui/base/ActionPanel.h"
+#include "gui/kit/HelpAccess.h"
+#include "probecore/include/ActionBase.h"
+
+uint32_t ActionDialog::MaskFromAssignTo(const bool assignTo[4]) {
+    uint32_t mask = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        if (assignTo[bit]) {
+            mask |= 1u << bit;
+        }
+    }
+    return mask;
+}
+
+ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const ActionBase* initial, bool showAssignTo)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_showAssignTo(showAssignTo) {
+    if (initial != nullptr) {
+        // A kind read from a file is range-checked there; an unknown one shows the first panel.
+        const int type = static_cast<int>(initial->GetType());
+        m_actionType = type >= 0 && type < 3 ? type : 0;
+        for (int bit = 0; bit < 4; ++bit) {
+            m_assignTo[bit] = (initial->GetSeverity() & (1u << bit)) != 0;
+        }
+    }
+    SetFont(parent->GetFont());
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, _("Action Type") + ":"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    const wxString kinds[] = {_("Play Sound"), _("Execute"), _("Send Email")};
+    auto* choice = new wxChoice(this, ID_TYPE_CHOICE, wxDefaultPosition, wxSize(160, -1), 3, kinds);
+    choice->SetSelection(0);
+    choice->SetValidator(wxGenericValidator(&m_actionType));
+    typeRow->Add(choice, 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(typeRow, 0, wxALL, 5);
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    m_actionPanels[ACTION_SOUND] = new SoundActionPnl(this, initial);
+    m_actionPanels[ACTION_EXECUTE] = new ExecuteActionPnl(this, initial);
+    m_actionPanels[ACTION_EMAIL] = new EmailActionPnl(this, initial);
+    for (ActionPanel* panel : m_actionPanels) {
+        panel->Hide();
+        if (panel->GetBestSize().y > 0) {
+            m_currentPanel = panel;
+        }
+    }
+    m_currentPanel->Show();
+    top->Add(m_currentPanel, 0, wxEXPAND);
+    top->AddStretchSpacer();
+
+    if (m_showAssignTo) {
+        auto* assign = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Assign To"));
+        const wxString severities[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
+        for (int bit = 0; bit < 4; ++bit) {
+            m_assignBoxes[bit] = new wxCheckBox(assign->GetStaticBox(), wxID_ANY, severities[bit]);
+            assign->Add(m_assignBoxes[bit], 0, wxALL, 5);
+        }
+        top->Add(assign, 0, wxEXPAND | wxALL, 5);
+    }
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
+    top->Add(buttons, 0, wxEXPAND);
+    SetSizer(top);
+
+    Bind(wxEVT_CHOICE, &ActionDialog::OnTypeChoice, this, ID_TYPE_CHOICE);
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("event_action.html"); }, wxID_HELP);
+
+    // As wide as the widest panel, as high as with the e-mail panel in place.
+    const wxSize best = GetBestSize();
+    int widest = best.x;
+    for (ActionPanel* panel : m_actionPanels) {
+        widest = std::max(widest, panel->GetBestSize().x);
+    }
+    SetSize(widest + 20, best.y);
+    SetMinSize(wxSize(widest, best.y));
+    Layout();
+    Centre(wxBOTH);
+    SelectPanel(static_cast<unsigned>(m_actionType));
+}
+
+void ActionDialog::SelectPanel(unsigned index) {
+    if (index > 2 || m_actionPanels[index] == m_currentPanel) {
+        return;
+    }
+    ActionPanel* next = m_actionPanels[index];
+    GetSizer()->Replace(m_currentPanel, next);
+    m_currentPanel->Hide();
+    next->Show();
+    m_currentPanel = next;
+    Layout();
+}
+
+void ActionDialog::OnTypeChoice(wxCommandEvent& event) {
+    SelectPanel(static_cast<unsigned>(event.GetSelection()));
+}
+
+bool ActionDialog::Validate() {
+    // The toolkit's recursive check would reach the hidden panels too: only the
+    // dialog's own choice and the shown panel are checked.
+    wxWindow* choice = FindWindow(ID_TYPE_CHOICE);
+    wxValidator* validator = choice != nullptr ? choice->GetValidator() : nullptr;
+    return (validator == nullptr || validator->Validate(this)) && m_currentPanel->Validate();
+}
+
+bool ActionDialog::TransferDataToWindow() {
+    wxDialog::TransferDataToWindow();
+    for (int bit = 0; bit < 4; ++bit) {
+        if (m_assignBoxes[bit] != nullptr) {
+            m_assignBoxes[bit]->SetValue(m_assignTo[bit]);
+        }
+    }
+    for (ActionPanel* panel : m_actionPanels) {
+        panel->TransferDataToWindow();
+    }
+    return true;
+}
+
+bool ActionDialog::TransferDataFromWindow() {
+    wxDialog::TransferDataFromWindow();
+    for (int bit = 0; bit < 4; ++bit) {
+        if (m_assignBoxes[bit] != nullptr) {
+            m_assignTo[bit] = m_assignBoxes[bit]->GetValue();
+        }
+    }
+    m_currentPanel->TransferDataFromWindow();
+    return true;
+}
+
+ActionBase* ActionDialog::CreateAction() {
+    ActionBase* action = m_currentPanel->CreateAction();
+    action->SetSeverity(m_showAssignTo ? MaskFromAssignTo(m_assignTo) : 0);
+    return action;
+}

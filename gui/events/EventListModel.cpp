@@ -1,0 +1,95 @@
+#include "gui/events/EventListModel.h"
+
+#include <wx/intl.h>
+
+#include "basekit/VaeUtil.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/ListExport.h"
+#include "probecore/include/ActionBase.h"
+#include "probecore/include/EventLog.h"
+
+wxDEFINE_EVENT(wxEVT_EVENT_CONFIG_CHANGED, wxCommandEvent);
+
+wxString ActionKindText(int kind, const ActionBase* action) {
+    static const wxString kTexts[] = {_("Global Action"), _("No Action"), _("Own Action")};
+    switch (kind) {
+        case ACTION_KIND_GLOBAL:
+        case ACTION_KIND_NONE:
+            return kTexts[kind];
+        case ACTION_KIND_OWN:
+            return action != nullptr ? action->GetDescription() : kTexts[2];
+        default:
+            return wxString();
+    }
+}
+
+int SeverityIndex(uint32_t severity) {
+    return VaeUtil::ZeroBitsOnRight(severity);
+}
+
+wxString SeverityText(uint32_t severity) {
+    static const wxString kTexts[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
+    const int index = SeverityIndex(severity);
+    return index >= 0 && index < 4 ? kTexts[index] : wxString();
+}
+
+wxString EventKindText(const EventLog& event) {
+    switch (event.type) {
+        case EVENT_STATISTIC:
+            return _("Statistic");
+        case EVENT_PACKET:
+            return _("Packet");
+        default:
+            return _("Advanced");
+    }
+}
+
+wxString LayerText(uint32_t layer) {
+    switch (layer) {
+        case LAYER_APPLICATION:
+            return _("Application Layer");
+        case LAYER_NET:
+            return _("Net/Transport Layer");
+        default:
+            return _("Physical Layer");
+    }
+}
+
+wxString LayerText(const EventLog& event) {
+    return LayerText(event.layer);
+}
+
+EventListModel::EventListModel(DataViewCtrlEx* owner) : DataViewListModelEx(owner) {
+    const char* const kIcons[] = {"infor_16.png", "minor_16.png", "major_16.png", "severe_16.png"};
+    for (int i = 0; i < 4; ++i) {
+        m_severityIcons[i] = *BitmapCache::Instance()->GetBitmap(kIcons[i]);
+    }
+    m_menuFlags = LIST_MENU_COPY;
+}
+
+EventListModel::~EventListModel() = default;
+
+void EventListModel::NotifyChanged() {
+    if (m_owner == nullptr) {
+        return;
+    }
+    wxCommandEvent changed(wxEVT_EVENT_CONFIG_CHANGED, m_owner->GetId());
+    changed.SetEventObject(m_owner);
+    m_owner->GetEventHandler()->ProcessEvent(changed);
+}
+
+void EventListModel::SeverityIconText(uint32_t severity, wxVariant& variant) const {
+    const int index = SeverityIndex(severity);
+    wxIcon icon;
+    icon.CopyFromBitmap(m_severityIcons[index >= 0 && index < 4 ? index : 0]);
+    variant << wxDataViewIconText(SeverityText(severity), icon);
+}
+
+bool EventListModel::HasSelection() const {
+    return m_owner != nullptr && m_owner->HasSelection();
+}
+
+std::vector<unsigned> EventListModel::SelectedRows() const {
+    return m_owner != nullptr ? m_owner->GetSelectedRows() : std::vector<unsigned>();
+}

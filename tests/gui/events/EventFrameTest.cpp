@@ -1,0 +1,277 @@
+// The event manager over the real packet event configuration in the test's
+// folder: add, edit, duplicate, delete, enable in place, search, import, export.
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/bmpcbox.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/events/EventFrame.h"
+#include "gui/events/PktEventListModel.h"
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/EditToolBar.h"
+#include "gui/kit/MessagePanel.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/events/EventsTestSupport.h"
+
+namespace {
+
+using eventtest::EditorAnswers;
+using eventtest::Event;
+using eventtest::Events;
+using eventtest::StoredNames;
+using Names = std::vector<std::wstring>;
+
+class EventManager : public ::testing::Test {
+protected:
+    EventManager() {
+        eventtest::InstallFilterDialogs();
+        for (const PacketEvent& event : {Event(L"DNS query"), Event(L"Port scan", false, 8), Event(L"ssh", true, 4)}) {
+            Events().AddEvent(event);
+        }
+        m_window = EventFrame::Show(m_frame.get());
+        guitest::PumpUntil([&] { return m_window->IsShownOnScreen(); });
+        m_window->GetNotebook()->SetSelection(EventFrame::PAGE_PACKET);
+    }
+    ~EventManager() override {
+        if (m_window) {
+            m_window->Destroy();
+            guitest::Pump();
+        }
+    }
+
+    PktEventListModel* Model() const { return m_window->GetPacketModel(); }
+    DataViewCtrlEx* List() const { return m_window->GetList(EventFrame::PAGE_PACKET); }
+    Names Shown() const {
+        Names names;
+        for (const PacketEvent* event : Model()->GetRows()) {
+            names.push_back(event->name);
+        }
+        return names;
+    }
+    void Select(const std::vector<unsigned>& rows) {
+        wxDataViewItemArray items;
+        for (unsigned row : rows) {
+            items.push_back(Model()->GetItem(row));
+        }
+        List()->SetSelections(items);
+    }
+    bool Enabled(int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_window->GetEditToolBar());
+        m_window->GetEditToolBar()->GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->GetEventHandler()->ProcessEvent(event);
+    }
+    bool NoticeShown() const { return m_window->GetMessagePanel()->IsShown(); }
+    const PacketEvent* Stored(const std::wstring& name) const {
+        for (const PacketEvent* event : Events().GetEvents()) {
+            if (event->name == name) {
+                return event;
+            }
+        }
+        return nullptr;
+    }
+
+    guitest::TestConfig m_config;
+    guitest::TestFrame m_frame{wxSize(900, 650)};
+    wxWeakRef<EventFrame> m_window;
+};
+
+TEST_F(EventManager, OpensOncePerProgramAndListsThePacketEvents) {
+    EXPECT_EQ(EventFrame::Show(m_frame.get()), m_window.get());
+    EXPECT_EQ(m_window->GetTitle(), "Event Manager");
+    EXPECT_EQ(Shown(), (Names{L"DNS query", L"Port scan", L"ssh"}));
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_FALSE(Enabled(ID_EDIT_EDIT));
+    EXPECT_FALSE(Enabled(ID_EDIT_EXPORT_SELECTED));
+    EXPECT_TRUE(Enabled(ID_EDIT_EXPORT_ALL));
+    wxVariant value;
+    Model()->GetValueByRow(value, 1, 0);
+    EXPECT_FALSE(value.GetBool());
+    Model()->GetValueByRow(value, 1, 2);
+    wxDataViewIconText severity;
+    severity << value;
+    EXPECT_EQ(severity.GetText(), "Severe");
+    guitest::Pump(100);
+    guitest::SaveScreenshot(m_window, "events_event_manager");
+
+    // The pages of later kinds say why they are empty and offer no file commands.
+    m_window->GetNotebook()->SetSelection(EventFrame::PAGE_STATISTIC);
+    EXPECT_EQ(m_window->GetCurrentModel(), m_window->GetModel(EventFrame::PAGE_STATISTIC));
+    EXPECT_FALSE(Enabled(ID_EDIT_IMPORT));
+    EXPECT_FALSE(Enabled(ID_EDIT_EXPORT_ALL));
+    guitest::Pump(100);
+    guitest::SaveScreenshot(m_window, "events_event_manager_statistic");
+}
+
+// A same-name refusal reopens the editor with the input kept; the list then shows
+// the new event and the notice.
+TEST_F(EventManager, AddsThroughTheEditorAndReopensItOnARefusal) {
+    EditorAnswers answers({[](PktEventDlg& editor) {
+                               editor.GetNameText()->SetValue("ssh");
+                               std::unique_ptr<RuleData> rule(eventtest::PortRule("22"));
+                               editor.GetRuleEditor().setRules({rule.get()});
+                               editor.GetSeverityBox()->SetSelection(2);
+                               guitest::PressButton(&editor, wxID_OK);
+                           },
+                           [](PktEventDlg& editor) {
+                               EXPECT_EQ(editor.GetNameText()->GetValue(), "ssh");
+                               EXPECT_EQ(editor.GetSeverityBox()->GetSelection(), 2);
+                               EXPECT_EQ(editor.GetRuleEditor().ruleCount(), 1);
+                               editor.GetNameText()->SetValue("telnet");
+                               guitest::PressButton(&editor, wxID_OK);
+                           }});
+    m_window->AddEvent(EventFrame::ID_ADD_PACKET);
+    EXPECT_EQ(answers.titles, (std::vector<wxString>{"Create Packet Event", "Create Packet Event"}));
+    EXPECT_EQ(answers.Messages(), (std::vector<wxString>{"The event with the same name already exists!"}));
+    EXPECT_EQ(Shown(), (Names{L"DNS query", L"Port scan", L"ssh", L"telnet"}));
+    EXPECT_EQ(Stored(L"telnet")->severity, 4u);
+    EXPECT_TRUE(NoticeShown());
+}
+
+TEST_F(EventManager, DuplicateEnablesTheCopyAndEditKeepsTheState) {
+    Select({1});
+    EXPECT_TRUE(Enabled(ID_EDIT_DUPLICATE));
+    {
+        EditorAnswers answers({[](PktEventDlg& editor) {
+            EXPECT_EQ(editor.GetNameText()->GetValue(), "Port scan (copy)");
+            guitest::PressButton(&editor, wxID_OK);
+        }});
+        Command(ID_EDIT_DUPLICATE);
+        EXPECT_EQ(answers.Used(), 1u);
+    }
+    ASSERT_NE(Stored(L"Port scan (copy)"), nullptr);
+    EXPECT_TRUE(Stored(L"Port scan (copy)")->enable);
+    EXPECT_EQ(Stored(L"Port scan (copy)")->severity, 8u);
+
+    Select({1});
+    {
+        EditorAnswers answers({[](PktEventDlg& editor) {
+            editor.GetNameText()->SetValue("Port sweep");
+            guitest::PressButton(&editor, wxID_OK);
+        }});
+        Command(ID_EDIT_EDIT);
+        EXPECT_EQ(answers.titles, (std::vector<wxString>{"Edit Packet Event"}));
+    }
+    ASSERT_NE(Stored(L"Port sweep"), nullptr);
+    EXPECT_FALSE(Stored(L"Port sweep")->enable);
+    EXPECT_EQ(Stored(L"Port scan"), nullptr);
+
+    // Cancel changes nothing.
+    Select({0});
+    {
+        EditorAnswers answers({[](PktEventDlg& editor) {
+            editor.GetNameText()->SetValue("changed");
+            guitest::PressButton(&editor, wxID_CANCEL);
+        }});
+        Command(ID_EDIT_EDIT);
+    }
+    EXPECT_EQ(StoredNames(), (Names{L"DNS query", L"Port sweep", L"ssh", L"Port scan (copy)"}));
+}
+
+TEST_F(EventManager, EnablesInPlaceSearchesSortsAndDeletes) {
+    EXPECT_TRUE(Model()->SetValueByRow(wxVariant(true), 1, 0));
+    EXPECT_TRUE(Stored(L"Port scan")->enable);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_FALSE(Model()->SetValueByRow(wxVariant(true), 1, 1));
+
+    Model()->SetFilterText("dns");  // case-sensitive
+    EXPECT_EQ(Shown(), Names{});
+    Model()->SetFilterText("DNS");
+    EXPECT_EQ(Shown(), (Names{L"DNS query"}));
+    Command(ID_EDIT_DISABLE_ALL);  // every event, also the hidden ones
+    for (const PacketEvent* event : Events().GetEvents()) {
+        EXPECT_FALSE(event->enable) << wxString(event->name);
+    }
+    Model()->SetFilterText("");
+    EXPECT_TRUE(Model()->Sort(2, false));  // by the severity's name
+    EXPECT_EQ(Shown(), (Names{L"DNS query", L"ssh", L"Port scan"}));
+    // A header click sorts the column largest first; the sort holds over a rebuild.
+    List()->GetColumn(2)->SetSortOrder(true);
+    Model()->Resort();
+    EXPECT_EQ(Shown(), (Names{L"Port scan", L"ssh", L"DNS query"}));
+    Model()->Rebuild();
+    EXPECT_EQ(Shown(), (Names{L"Port scan", L"ssh", L"DNS query"}));
+
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(9, false);
+    Select({0, 2});
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(StoredNames(), (Names{L"ssh"}));
+    EXPECT_EQ(Shown(), (Names{L"ssh"}));
+}
+
+TEST_F(EventManager, ExportsAndImportsPacketEventFiles) {
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(11, false);
+    const wxString folder = guitest::TestHome();
+    Select({0, 2});
+    m_window->ExportTo(folder + "two", true);  // gets its extension
+    ASSERT_TRUE(wxFileExists(folder + "two.pevt"));
+    m_window->ExportTo(folder + "all.pevt", false);
+
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(9, false);
+    Select({0, 1, 2});
+    Command(ID_EDIT_DELETE);
+    EXPECT_EQ(Shown(), Names{});
+    m_window->ImportFrom(folder + "two.pevt");
+    EXPECT_EQ(StoredNames(), (Names{L"DNS query", L"ssh"}));
+    m_window->ImportFrom(folder + "all.pevt");  // replaces the two, adds the third
+    EXPECT_EQ(StoredNames(), (Names{L"DNS query", L"ssh", L"Port scan"}));
+    EXPECT_FALSE(Stored(L"Port scan")->enable);
+    EXPECT_EQ(Shown(), StoredNames());
+
+    // A damaged file is refused and changes nothing.
+    wxFFile damaged(folder + "damaged.pevt", "w");
+    wxString all;
+    wxFFile(folder + "all.pevt").ReadAll(&all);
+    damaged.Write(all.Left(all.length() / 2));
+    damaged.Close();
+    Events().SetNeedSave(false);
+    wxString message;
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "damaged.pevt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "Import event failed!");
+    EXPECT_EQ(StoredNames(), (Names{L"DNS query", L"ssh", L"Port scan"}));
+    EXPECT_FALSE(Events().IsNeedSave());
+}
+
+// At the limit, an import says how many it added and that the rest was left out.
+TEST_F(EventManager, AnImportAtTheLimitSaysWhatItLeftOut) {
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(11, false);
+    const wxString folder = guitest::TestHome();
+    m_window->ExportTo(folder + "three.pevt", false);
+    for (int i = 0; Events().GetEvents().size() < 499; ++i) {
+        ASSERT_TRUE(Events().AddEvent(Event(L"filler " + std::to_wstring(i))));
+    }
+    ASSERT_TRUE(Events().DeleteEvent(L"ssh"));
+    ASSERT_TRUE(Events().DeleteEvent(L"Port scan"));  // 497 left: room for two
+    ASSERT_TRUE(Events().AddEvent(Event(L"one more")));
+    wxString message;
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "three.pevt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(Events().GetEvents().size(), 500u);
+    EXPECT_EQ(message,
+              "2 events were added. The list is full (500 events): the other new events of the file were left out.");
+
+    // A full list refuses a new event; the editor reopens and Cancel leaves all as it was.
+    EditorAnswers answers({[](PktEventDlg& editor) {
+                               std::unique_ptr<RuleData> rule(eventtest::PortRule("22"));
+                               editor.GetRuleEditor().setRules({rule.get()});
+                               guitest::PressButton(&editor, wxID_OK);
+                           },
+                           [](PktEventDlg& editor) {
+                               EXPECT_EQ(editor.GetRuleEditor().ruleCount(), 1);
+                               guitest::PressButton(&editor, wxID_CANCEL);
+                           }});
+    m_window->AddEvent(EventFrame::ID_ADD_PACKET);
+    EXPECT_EQ(answers.Messages(), (std::vector<wxString>{"Too many events (should not more than 500)!"}));
+    EXPECT_EQ(Events().GetEvents().size(), 500u);
+}
+
+}  // namespace
