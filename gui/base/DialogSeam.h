@@ -14,6 +14,8 @@
 #include <functional>
 
 class FilterData;
+class IRegisterMgr;
+class PersistentID;
 class wxWindow;
 
 struct DialogHooks {
@@ -28,6 +30,10 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showNameTable;
     // The modeless filter manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showFilterManager;
+    // The modal statistic picker over registry (not owned; null lists nothing);
+    // statistic holds the initial choice (an empty module key: none) and gets the
+    // chosen one. True when one was chosen.
+    std::function<bool(wxWindow* parent, const wxString& title, IRegisterMgr* registry, PersistentID& statistic)> pickStatistic;
 };
 
 class DialogSeam {
@@ -42,11 +48,15 @@ public:
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
+    static void SetPickStatistic(
+        std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
     static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
+    static bool PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                              PersistentID& statistic);
 
 private:
     static DialogHooks& Hooks();

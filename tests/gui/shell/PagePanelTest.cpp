@@ -11,6 +11,7 @@
 #include "gui/base/PlaceholderView.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/events/EventLogPanel.h"
 #include "gui/hosts/LayeredPanel.h"
 #include "gui/hosts/NavTreeCtrl.h"
 #include "gui/kit/CategoryCtrl.h"
@@ -118,6 +119,12 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
             EXPECT_EQ(trace.panel->GetChild(i), nullptr);
             continue;
         }
+        if (trace.Book()->GetPageText(i) == "Events") {
+            // The event log is the real view.
+            EXPECT_NE(dynamic_cast<EventPanel*>(trace.Book()->GetPage(i)), nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
+            continue;
+        }
         if (trace.Book()->GetPageText(i) == "Layered View") {
             // So is the layered view, the navigation level of its layers.
             auto* layered = dynamic_cast<LayeredPanel*>(trace.Book()->GetPage(i));
@@ -129,8 +136,9 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
+    // The event log registers once, as its log panel.
+    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews + 1);
+    EXPECT_EQ(AllViews(monitor).size(), 3u + 1u) << "three stand-in pages, the application overview";
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
@@ -199,15 +207,15 @@ TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
 TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
     MonitorPage page;
     PlaceholderView* overview = page.View(0);
-    PlaceholderView* events = page.View(2);
+    PlaceholderView* matrixMap = page.View(3);
     page.context.StartTimer(50);
     ASSERT_TRUE(guitest::PumpUntil([&] { return overview->GetRefreshCount() >= 3; }));
-    EXPECT_EQ(events->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
+    EXPECT_EQ(matrixMap->GetRefreshCount(), 0) << "a view on a tab not shown gets no tick";
     EXPECT_EQ(page.AppOverview()->GetRefreshCount(), 0) << "nor one inside a view not shown";
 
     // It catches up at the first tick after it is shown.
-    page.Book()->SetSelection(2);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return events->GetRefreshCount() >= 1; }));
+    page.Book()->SetSelection(3);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return matrixMap->GetRefreshCount() >= 1; }));
     EXPECT_TRUE(page.context.IsTimerRunning());
 
     // A final update reaches every view once, forced; then no more ticks.
@@ -276,15 +284,15 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     flow.SetAction(2, "Flow - 10.0.0.1:80");
     flow.m_packetIndex = 17;
     flow.m_filter = new FilterData;
-    page.context.NavigateAndUpdate({_("Events")}, flow);
-    PlaceholderView* packets = page.View(3);
+    page.context.NavigateAndUpdate({_("Matrix Map")}, flow);
+    PlaceholderView* packets = page.View(4);
     ASSERT_NE(packets->GetLastEvent(), nullptr);
     EXPECT_EQ(packets->GetLastEvent()->m_action, 2);
     EXPECT_EQ(packets->GetLastEvent()->m_caption, "Flow - 10.0.0.1:80");
     EXPECT_EQ(packets->GetLastEvent()->m_packetIndex, 17);
     ASSERT_NE(packets->GetLastEvent()->m_filter, nullptr);
     EXPECT_NE(packets->GetLastEvent()->m_filter, flow.m_filter) << "the kept copy has its own filter";
-    EXPECT_EQ(page.panel->GetCurrent(), (Path{3}));
+    EXPECT_EQ(page.panel->GetCurrent(), (Path{4}));
     EXPECT_FALSE(page.Book()->GetPage(1)->IsShownOnScreen()) << "the layered view is not shown";
 
     // A context without a navigator (its panel failed) only sends the event.
@@ -292,7 +300,7 @@ TEST(PageContext, NavigateAndUpdateCarriesTheEvent) {
     UpdateEvent layer(0);
     layer.m_layer = 1;
     page.context.NavigateAndUpdate({_("Packets")}, layer);
-    EXPECT_EQ(page.Book()->GetSelection(), 3);
+    EXPECT_EQ(page.Book()->GetSelection(), 4);
     EXPECT_EQ(packets->GetLastEvent()->m_layer, 1);
     guitest::SaveScreenshot(page.frame.get(), "shell_trace_file_page_packets");
 }

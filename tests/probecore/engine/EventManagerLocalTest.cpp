@@ -331,6 +331,60 @@ TEST(EventManagerLocalTest, AFullLogOverwritesTheOldestOrDiscardsNewEvents) {
     }
 }
 
+// An incremental reader asks for the events numbered from the first it has not
+// seen: in raising order, also once a full log wraps round (reading the slots by
+// the fill level used to stop at the capacity and miss every later event).
+TEST(EventManagerLocalTest, CopyEventsSinceFollowsTheWrappingLog) {
+    const struct {
+        int fullBehavior;
+        uint32_t first;
+        uint32_t total, oldest;
+        std::vector<uint64_t> seconds;  // timestamps of the records handed out
+    } kCases[] = {
+        {1, 0, 5, 2, {3, 4, 5}},  // overwritten events are skipped
+        {1, 3, 5, 2, {4, 5}},
+        {1, 5, 5, 2, {}},
+        {1, 9, 5, 2, {}},  // a reader ahead of the log: it was reset meanwhile
+        {0, 0, 3, 0, {1, 2, 3}},
+        {0, 2, 3, 0, {3}},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(testing::Message() << "behaviour " << row.fullBehavior << " from " << row.first);
+        VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+        StandInFilters filters;
+        filters.Add(Always());
+        EventManagerLocal events(engine, *Settings(3, row.fullBehavior), filters.Factory());
+        events.AddPacketEvent(Event(L"e"));
+        for (uint64_t second = 1; second <= 5; ++second) {
+            events.CheckPacketEvents(Frame(second * kSecond));
+        }
+        EventLogBatch batch;
+        batch.records.resize(7);  // replaced, not appended to
+        events.CopyEventsSince(row.first, batch);
+        std::vector<uint64_t> seconds;
+        for (const EventLog& record : batch.records) {
+            seconds.push_back(record.timestamp / kSecond);
+        }
+        EXPECT_EQ(batch.total, row.total);
+        EXPECT_EQ(batch.oldest, row.oldest);
+        EXPECT_EQ(batch.lastTime, (row.fullBehavior == 1 ? 5 : 3) * kSecond);
+        EXPECT_EQ(seconds, row.seconds);
+    }
+    // After a reset the numbers start again at 0.
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    EventManagerLocal events(engine, *Settings(3), filters.Factory());
+    events.AddPacketEvent(Event(L"e"));
+    events.CheckPacketEvents(Frame(kSecond));
+    events.ResetEvents();
+    EventLogBatch batch;
+    events.CopyEventsSince(0, batch);
+    EXPECT_EQ(batch.total, 0u);
+    EXPECT_EQ(batch.lastTime, 0u);
+    EXPECT_TRUE(batch.records.empty());
+}
+
 TEST(EventManagerLocalTest, LayerCountsFollowOverwrites) {
     VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
     StandInFilters filters;
