@@ -41,7 +41,7 @@ struct ColumnRow {
 };
 constexpr ColumnRow kColumns[] = {
     {"", 25, wxALIGN_CENTER},
-    {wxTRANSLATE("Time"), 120, wxALIGN_CENTER},
+    {wxTRANSLATE("Time"), 150, wxALIGN_CENTER},  // the whole local time in the default font
     {wxTRANSLATE("Description"), 340, wxALIGN_LEFT},
     {wxTRANSLATE("Src. Address"), 160, wxALIGN_RIGHT},
     {wxTRANSLATE("Src. Port"), 70, wxALIGN_RIGHT},
@@ -206,6 +206,9 @@ void EventLogPanel::BuildToolBar() {
     auto label = [this](const wxString& text) {
         auto* control = new wxStaticText(m_toolBar, wxID_ANY, text + ":");
         control->SetFont(GetFont().Bold());
+        // The toolbar sizes a control by its minimum size, which GTK measured with
+        // the normal font: the bold text would be cut off.
+        control->SetMinSize(control->GetTextExtent(control->GetLabel()) + wxSize(4, 0));
         m_toolBar->AddControl(control);
     };
     label(_("Filter"));
@@ -315,12 +318,11 @@ void EventLogPanel::OnJump(wxCommandEvent& event) {
 void EventLogPanel::CleanEvents() {
     auto* monitorPage = dynamic_cast<MonitorPageContext*>(m_page);
     IMonitorObj* monitor = monitorPage != nullptr ? monitorPage->GetMonitorObj() : nullptr;
-    if (monitor != nullptr) {
-        // The engine is asked for now: it is null until monitoring has started.
+    // The engine is asked for now: it is null until monitoring has started.
+    if (IEventManager* events = EventsOf(monitor != nullptr ? monitor->GetVaEngine() : nullptr)) {
+        // Nothing is recorded while the records go.
         monitor->Pause();
-        if (IEventManager* events = EventsOf(monitor->GetVaEngine())) {
-            events->ResetEvents();
-        }
+        events->ResetEvents();
         monitor->Resume();
     }
     m_model->Clear();
