@@ -87,7 +87,8 @@ wxString EventLogModel::NameOf(const Address& address) const {
 
 bool EventLogModel::Sort(int modelColumn, bool descending) {
     IGeneralConfig* general = GetGeneralConfig();
-    const bool byNames = (modelColumn == 3 || modelColumn == 5) && (general == nullptr || general->GetResolution());
+    const bool byNames =
+        (modelColumn == 3 || modelColumn == 5) && (general == nullptr || general->GetResolution());
     bool sorted = false;
     if (byNames) {
         wxBusyInfo busy(_("Please wait, sorting..."), m_owner);
@@ -187,7 +188,8 @@ EventLogPanel::EventLogPanel(wxWindow* parent, PageContext* page, wxWindowID id)
 
     Bind(wxEVT_PAGE_UPDATE, &EventLogPanel::OnUpdate, this);
     Bind(wxEVT_CHOICE, &EventLogPanel::OnLayer, this, ID_EVENTLOG_LAYER);
-    Bind(wxEVT_MENU, &EventLogPanel::OnSeverity, this, ID_EVENTLOG_SHOW_INFORMATIONAL, ID_EVENTLOG_SHOW_SEVERE);
+    Bind(wxEVT_MENU, &EventLogPanel::OnSeverity, this, ID_EVENTLOG_SHOW_INFORMATIONAL,
+         ID_EVENTLOG_SHOW_SEVERE);
     Bind(wxEVT_MENU, &EventLogPanel::OnAutoScroll, this, ID_EVENTLOG_AUTO_SCROLL);
     Bind(wxEVT_MENU, &EventLogPanel::OnClean, this, ID_EVENTLOG_CLEAN);
     Bind(wxEVT_MENU, &EventLogPanel::OnJump, this, ID_EVENTLOG_JUMP_SOURCE, ID_EVENTLOG_JUMP_DESTINATION);
@@ -212,7 +214,8 @@ void EventLogPanel::BuildToolBar() {
         m_toolBar->AddControl(control);
     };
     label(_("Filter"));
-    const wxString layers[] = {_("Application Layer"), _("Net/Transport Layer"), _("Physical Layer"), _("All")};
+    const wxString layers[] = {_("Application Layer"), _("Net/Transport Layer"), _("Physical Layer"),
+                               _("All")};
     m_layer = new wxChoice(m_toolBar, ID_EVENTLOG_LAYER, wxDefaultPosition, wxDefaultSize, 4, layers);
     m_layer->SetSelection(EventLogRows::LAYER_ALL);
     m_toolBar->AddControl(m_layer);
@@ -227,8 +230,8 @@ void EventLogPanel::BuildToolBar() {
     const wxString tips[] = {_("Show/Hide informational events"), _("Show/Hide minor events"),
                              _("Show/Hide major events"), _("Show/Hide severe events")};
     for (int i = 0; i < 4; ++i) {
-        m_toolBar->AddTool(ID_EVENTLOG_SHOW_INFORMATIONAL + i, wxString(), Picture(kSeverityPictures[i]), tips[i],
-                           wxITEM_CHECK);
+        m_toolBar->AddTool(ID_EVENTLOG_SHOW_INFORMATIONAL + i, wxString(), Picture(kSeverityPictures[i]),
+                           tips[i], wxITEM_CHECK);
         m_toolBar->ToggleTool(ID_EVENTLOG_SHOW_INFORMATIONAL + i, true);
         m_counts[i] = new wxStaticText(m_toolBar, wxID_ANY, "0", wxDefaultPosition, wxSize(50, -1));
         m_toolBar->AddControl(m_counts[i]);
@@ -237,16 +240,17 @@ void EventLogPanel::BuildToolBar() {
 }
 
 void EventLogPanel::BuildList() {
-    m_list = new DataViewCtrlEx(this, ID_EVENTLOG_LIST, wxDefaultPosition, wxDefaultSize,
-                                wxDV_MULTIPLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES | wxBORDER_THEME);
+    m_list = new DataViewCtrlEx(
+        this, ID_EVENTLOG_LIST, wxDefaultPosition, wxDefaultSize,
+        wxDV_MULTIPLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES | wxBORDER_THEME);
     m_model = new EventLogModel(m_list, m_page != nullptr ? m_page->GetEngine() : nullptr);
     m_list->AssociateModel(m_model);
     m_model->DecRef();
     constexpr int flags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
     m_list->AddIconTextColumn(0, wxString(), kColumns[0].alignment, kColumns[0].width, flags);
     for (int i = 1; i < EventLogRows::COLUMN_COUNT; ++i) {
-        m_list->AddTextColumn(i, wxGetTranslation(kColumns[i].title), kColumns[i].alignment, kColumns[i].width,
-                              flags);
+        m_list->AddTextColumn(i, wxGetTranslation(kColumns[i].title), kColumns[i].alignment,
+                              kColumns[i].width, flags);
     }
 }
 
@@ -308,8 +312,8 @@ void EventLogPanel::OnSelectionChanged(wxDataViewEvent& event) {
 }
 
 void EventLogPanel::OnJump(wxCommandEvent& event) {
-    const Address& address = event.GetId() == ID_EVENTLOG_JUMP_SOURCE ? m_model->MenuSource()
-                                                                        : m_model->MenuDestination();
+    const Address& address =
+        event.GetId() == ID_EVENTLOG_JUMP_SOURCE ? m_model->MenuSource() : m_model->MenuDestination();
     if (address.kind != Address::NONE && m_page != nullptr) {
         m_page->JumpToHost(address);
     }

@@ -7,10 +7,9 @@
 // monitor page, cleans the live engine's log. Decisions live in EventLogRows.
 // GUI thread only.
 
+#include <wx/icon.h>
 #include <wx/panel.h>
 #include <wx/splitter.h>
-
-#include <wx/icon.h>
 
 #include <array>
 #include <memory>

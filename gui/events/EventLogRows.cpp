@@ -131,15 +131,24 @@ uint64_t EventLogRows::Total() const {
 
 wxString EventLogRows::CellText(const EventLog& record, int column, const EventAddressNamer& namer) {
     switch (column) {
-    case 1: return ToWxString(VaeUtil::ToAbsTimeString(record.timestamp, 1));
-    case 2: return wxString(record.description);
-    case 3: return namer(record.srcAddress);
-    case 4: return EventPortText(record.srcPort);
-    case 5: return namer(record.dstAddress);
-    case 6: return EventPortText(record.dstPort);
-    case 7: return record.GetTypeName();
-    case 8: return record.GetLayerName();
-    default: return wxString();
+        case 1:
+            return ToWxString(VaeUtil::ToAbsTimeString(record.timestamp, 1));
+        case 2:
+            return wxString(record.description);
+        case 3:
+            return namer(record.srcAddress);
+        case 4:
+            return EventPortText(record.srcPort);
+        case 5:
+            return namer(record.dstAddress);
+        case 6:
+            return EventPortText(record.dstPort);
+        case 7:
+            return record.GetTypeName();
+        case 8:
+            return record.GetLayerName();
+        default:
+            return wxString();
     }
 }
 
@@ -165,22 +174,41 @@ bool EventLogRows::Sort(int column, bool descending, const EventAddressNamer* na
         less = [&names](const Held& a, const Held& b) { return names[&a].compare(names[&b]) < 0; };
     } else {
         switch (column) {
-        case 0: less = [](const Held& a, const Held& b) { return a.record.severity < b.record.severity; }; break;
-        case 1: less = [](const Held& a, const Held& b) { return a.record.timestamp < b.record.timestamp; }; break;
-        case 2:
-            less = [](const Held& a, const Held& b) { return a.record.description < b.record.description; };
-            break;
-        case 3:
-            less = [](const Held& a, const Held& b) { return BytesLess(a.record.srcAddress, b.record.srcAddress); };
-            break;
-        case 4: less = [](const Held& a, const Held& b) { return a.record.srcPort < b.record.srcPort; }; break;
-        case 5:
-            less = [](const Held& a, const Held& b) { return BytesLess(a.record.dstAddress, b.record.dstAddress); };
-            break;
-        case 6: less = [](const Held& a, const Held& b) { return a.record.dstPort < b.record.dstPort; }; break;
-        case 7: less = [](const Held& a, const Held& b) { return a.record.type < b.record.type; }; break;
-        case 8: less = [](const Held& a, const Held& b) { return a.record.layer < b.record.layer; }; break;
-        default: return false;
+            case 0:
+                less = [](const Held& a, const Held& b) { return a.record.severity < b.record.severity; };
+                break;
+            case 1:
+                less = [](const Held& a, const Held& b) { return a.record.timestamp < b.record.timestamp; };
+                break;
+            case 2:
+                less = [](const Held& a, const Held& b) {
+                    return a.record.description < b.record.description;
+                };
+                break;
+            case 3:
+                less = [](const Held& a, const Held& b) {
+                    return BytesLess(a.record.srcAddress, b.record.srcAddress);
+                };
+                break;
+            case 4:
+                less = [](const Held& a, const Held& b) { return a.record.srcPort < b.record.srcPort; };
+                break;
+            case 5:
+                less = [](const Held& a, const Held& b) {
+                    return BytesLess(a.record.dstAddress, b.record.dstAddress);
+                };
+                break;
+            case 6:
+                less = [](const Held& a, const Held& b) { return a.record.dstPort < b.record.dstPort; };
+                break;
+            case 7:
+                less = [](const Held& a, const Held& b) { return a.record.type < b.record.type; };
+                break;
+            case 8:
+                less = [](const Held& a, const Held& b) { return a.record.layer < b.record.layer; };
+                break;
+            default:
+                return false;
         }
     }
     std::stable_sort(m_held.begin(), m_held.end(),

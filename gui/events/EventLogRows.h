@@ -92,8 +92,8 @@ private:
     IEventManager* m_events;
     std::vector<std::unique_ptr<Held>> m_held;  // in fetch (or last sort) order
     std::vector<const Held*> m_rows;
-    uint32_t m_next = 0;        // number of the next event to fetch
-    uint64_t m_lastTime = 0;    // newest event time seen
+    uint32_t m_next = 0;      // number of the next event to fetch
+    uint64_t m_lastTime = 0;  // newest event time seen
     int m_layer = LAYER_ALL;
     uint32_t m_mask = 15;
     std::array<uint64_t, 4> m_counts{};

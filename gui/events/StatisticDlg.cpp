@@ -40,22 +40,17 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     top->Add(m_tree, 1, wxEXPAND | wxALL, 5);
 
     auto* find = new wxBoxSizer(wxHORIZONTAL);
-    find->Add(new wxStaticText(this, wxID_ANY, wxString(_("Find")) + ":"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    find->Add(new wxStaticText(this, wxID_ANY, wxString(_("Find")) + ":"), 0,
+              wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_search = new wxTextCtrl(this, wxID_ANY);
     find->Add(m_search, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    auto* next = new wxBitmapButton(this, ID_FIND_NEXT, *BitmapCache::Instance()->GetBitmap("search_next.png"));
+    auto* next =
+        new wxBitmapButton(this, ID_FIND_NEXT, *BitmapCache::Instance()->GetBitmap("search_next.png"));
     next->SetToolTip(_("Find Next"));
     find->Add(next, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(find, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(MakeOkCancelHelp(this), 0, wxEXPAND);
     SetSizer(top);
 
     BuildTree();
@@ -64,7 +59,9 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     m_tree->Bind(wxEVT_TREEEX_ITEM_DCLICK, &StatisticDlg::OnItemDClick, this);
     Bind(wxEVT_BUTTON, &StatisticDlg::OnFindNext, this, ID_FIND_NEXT);
     Bind(wxEVT_BUTTON, &StatisticDlg::OnHelp, this, wxID_HELP);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_search->IsEmpty()); }, ID_FIND_NEXT);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!m_search->IsEmpty()); },
+        ID_FIND_NEXT);
     // Enter in the search field searches instead of closing the dialog.
     m_search->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
@@ -75,11 +72,22 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     });
 
     Layout();
-    ok->Enable(!m_result.mod.empty());
+    FindWindow(wxID_OK)->Enable(!m_result.mod.empty());
     Centre();
 }
 
 StatisticDlg::~StatisticDlg() = default;
+
+wxSizer* MakeOkCancelHelp(wxWindow* dialog) {
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(dialog, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxALL, 5);
+    buttons->Add(new wxButton(dialog, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
+    buttons->Add(new wxButton(dialog, wxID_HELP, _("&Help")), 0, wxALL, 5);
+    return buttons;
+}
 
 void StatisticDlg::BuildTree() {
     auto* images = new wxImageList(16, 16, true, 3);
@@ -94,16 +102,16 @@ void StatisticDlg::BuildTree() {
         const wxTreeItemId parent = node.parent >= 0 ? m_items[node.parent] : root;
         wxTreeItemId item;
         switch (node.kind) {
-        case StatisticTree::NODE_LAYER:
-            item = m_tree->AppendItem(parent, node.text, IMAGE_LAYER, IMAGE_LAYER);
-            break;
-        case StatisticTree::NODE_MODULE:
-            item = m_tree->AppendItem(parent, node.text, IMAGE_MODULE, IMAGE_MODULE);
-            break;
-        case StatisticTree::NODE_STATISTIC:
-            item = m_tree->AppendItem(parent, node.text, IMAGE_STATISTIC, IMAGE_STATISTIC,
-                                      new StatisticItem(node.pid));
-            break;
+            case StatisticTree::NODE_LAYER:
+                item = m_tree->AppendItem(parent, node.text, IMAGE_LAYER, IMAGE_LAYER);
+                break;
+            case StatisticTree::NODE_MODULE:
+                item = m_tree->AppendItem(parent, node.text, IMAGE_MODULE, IMAGE_MODULE);
+                break;
+            case StatisticTree::NODE_STATISTIC:
+                item = m_tree->AppendItem(parent, node.text, IMAGE_STATISTIC, IMAGE_STATISTIC,
+                                          new StatisticItem(node.pid));
+                break;
         }
         if (node.kind != StatisticTree::NODE_STATISTIC) {
             m_tree->SetItemBold(item);

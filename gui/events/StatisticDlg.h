@@ -17,7 +17,12 @@ class IRegisterMgr;
 class StatisticTree;
 class TreeCtrlEx;
 class wxTextCtrl;
+class wxSizer;
 class wxTreeEvent;
+
+// The row of the event dialogs' buttons at the right: "&OK" (the default),
+// "&Cancel" and "&Help", made in dialog.
+wxSizer* MakeOkCancelHelp(wxWindow* dialog);
 
 class StatisticDlg : public wxDialog {
 public:
@@ -26,7 +31,8 @@ public:
     // registry: the engine's registry to list, not owned, may be null (an empty
     // tree). initial: the statistic to preselect, or null; one the tree does not
     // hold is dropped (nothing chosen, OK disabled).
-    StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr* registry, const PersistentID* initial);
+    StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                 const PersistentID* initial);
     ~StatisticDlg() override;
 
     // The chosen statistic; an empty module key when none is chosen.

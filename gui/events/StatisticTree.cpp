@@ -9,9 +9,12 @@
 
 int StatisticLayerItem(uint32_t moduleId) {
     switch (LayerOfModule(moduleId)) {
-        case Layer::Application: return 0;
-        case Layer::NetTransport: return 1;
-        case Layer::Physical: break;
+        case Layer::Application:
+            return 0;
+        case Layer::NetTransport:
+            return 1;
+        case Layer::Physical:
+            break;
     }
     return 2;
 }

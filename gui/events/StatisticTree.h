@@ -29,8 +29,8 @@ public:
     enum Kind { NODE_LAYER, NODE_MODULE, NODE_STATISTIC };
     struct Node {
         Kind kind = NODE_LAYER;
-        int depth = 0;   // 0 layers, 1 modules, 2 statistics
-        int parent = -1; // index of the parent node; -1 for a layer
+        int depth = 0;    // 0 layers, 1 modules, 2 statistics
+        int parent = -1;  // index of the parent node; -1 for a layer
         wxString text;
         PersistentID pid;  // statistics only
     };

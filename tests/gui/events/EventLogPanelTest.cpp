@@ -92,7 +92,8 @@ bool HasItem(const wxMenu& menu, int id) {
 // registry makes, the event log among them.
 template <class Panel, class Context>
 struct PageOnFrame {
-    PageOnFrame(Context* page, const char* title) : frame(std::make_unique<guitest::TestFrame>(wxSize(1150, 560), title)) {
+    PageOnFrame(Context* page, const char* title)
+        : frame(std::make_unique<guitest::TestFrame>(wxSize(1150, 560), title)) {
         panel = new Panel(frame->get(), page);
         page->SetNavigatable(panel);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -173,7 +174,8 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
         EXPECT_EQ(log.GetTotalText(), FormatCount(raised));
         EXPECT_EQ(log.GetCountText(1), FormatCount(dns));
         // The tools follow the mask on idle.
-        EXPECT_TRUE(guitest::PumpUntil([&] { return !log.GetToolBar()->GetToolToggled(ID_EVENTLOG_SHOW_MINOR); }));
+        EXPECT_TRUE(
+            guitest::PumpUntil([&] { return !log.GetToolBar()->GetToolToggled(ID_EVENTLOG_SHOW_MINOR); }));
         EXPECT_TRUE(log.GetToolBar()->GetToolToggled(ID_EVENTLOG_SHOW_MAJOR));
         Command(&log, ID_EVENTLOG_SHOW_MINOR);
         EXPECT_EQ(model.GetCount(), raised);
@@ -212,7 +214,8 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
         auto* layered = dynamic_cast<LayeredPanel*>(shown.panel->GetNotebook()->GetPage(1));
         ASSERT_NE(layered, nullptr);
         EXPECT_TRUE(layered->IsShownOnScreen());
-        EXPECT_EQ(shown.panel->GetCurrent(), (Navigator::Path{1, 1, 1})) << "IP Hosts, Net/Transport, Layered View";
+        EXPECT_EQ(shown.panel->GetCurrent(), (Navigator::Path{1, 1, 1}))
+            << "IP Hosts, Net/Transport, Layered View";
     }
 }
 
@@ -294,7 +297,8 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
         // Clicking another row stops it.
         wxRect rect = list->GetItemRect(model.GetItem(2), list->GetColumn(2));
         wxUIActionSimulator mouse;
-        mouse.MouseMove(list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
+        mouse.MouseMove(
+            list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
         guitest::Pump(50);
         mouse.MouseClick();
         ASSERT_TRUE(guitest::PumpUntil([&] { return !log.IsAutoScroll(); }, 3000)) << "a click on row 2";
@@ -306,7 +310,8 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
         ASSERT_TRUE(list->HasSelection());
         EXPECT_EQ(model.GetRow(list->GetSelection()), 0u);
         EXPECT_EQ(model.Rows().Row(0)->timestamp, clicked);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return !log.GetToolBar()->GetToolToggled(ID_EVENTLOG_AUTO_SCROLL); }));
+        EXPECT_TRUE(
+            guitest::PumpUntil([&] { return !log.GetToolBar()->GetToolToggled(ID_EVENTLOG_AUTO_SCROLL); }));
 
         // Clean Events empties the engine's log and the view.
         wxMenu menu;

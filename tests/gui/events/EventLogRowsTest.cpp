@@ -25,7 +25,8 @@ constexpr uint64_t kSecond = 1000000000ull;
 class PortEvents {
 public:
     explicit PortEvents(int capacity, int fullBehavior = 1)
-        : m_core(0, 0, 0, VaEngine::kCrcLength), m_settings(MakeSettings(capacity, fullBehavior)),
+        : m_core(0, 0, 0, VaEngine::kCrcLength),
+          m_settings(MakeSettings(capacity, fullBehavior)),
           m_events(m_core, *m_settings, [this](const std::vector<RuleData*>&) {
               auto filter = std::make_unique<PortFilter>(m_ports.front());
               m_ports.pop_front();
@@ -250,8 +251,8 @@ TEST(EventLogRows, CellTexts) {
     rows.Fetch();
     ASSERT_EQ(rows.RowCount(), 1u);
     const EventAddressNamer namer = [](const Address& address) { return "<" + address.ToString() + ">"; };
-    const std::vector<wxString> expected = {"",      "web server", "<10.0.0.9>",          "9",
-                                            "<10.2.2.2>", "8,080",  "Packet", "Net/Transport Layer"};
+    const std::vector<wxString> expected = {"",           "web server", "<10.0.0.9>", "9",
+                                            "<10.2.2.2>", "8,080",      "Packet",     "Net/Transport Layer"};
     for (int column = 2; column < EventLogRows::COLUMN_COUNT; ++column) {
         EXPECT_EQ(EventLogRows::CellText(*rows.Row(0), column, namer), expected[column - 1]) << column;
     }

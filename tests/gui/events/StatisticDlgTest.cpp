@@ -107,7 +107,7 @@ TEST(StatisticTree, FindNextGoesOnDepthFirstWithoutWrapping) {
         const char* found;  // null: not found
     } cases[] = {
         {"Application Layer", "bytes", "IP Bytes"},      // case-insensitive, inside the text
-        {"IP Bytes", "BYTES", "Total Bytes"},             // the next one after the selection
+        {"IP Bytes", "BYTES", "Total Bytes"},            // the next one after the selection
         {"General", "total", "Total Packets"},           // a module's own statistics first
         {"Total Bytes", "total", nullptr},               // an earlier match is not found again
         {"Errors", "a", nullptr},                        // the last item: nothing follows
@@ -128,7 +128,9 @@ TEST(StatisticTree, FindNextGoesOnDepthFirstWithoutWrapping) {
 class StatisticPicker : public ::testing::Test {
 protected:
     // Runs the dialog modally; act acts on it from inside the loop and must end it.
-    int Run(StatisticDlg& dialog, const std::function<void()>& act) { return filtertest::RunModal(dialog, act); }
+    int Run(StatisticDlg& dialog, const std::function<void()>& act) {
+        return filtertest::RunModal(dialog, act);
+    }
     bool OkEnabled(StatisticDlg& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); }
     wxString Selected(StatisticDlg& dialog) {
         const wxTreeItemId item = dialog.GetTree()->GetSelection();
