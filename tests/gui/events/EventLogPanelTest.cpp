@@ -35,8 +35,8 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/PacketEvent.h"
 #include "probecore/include/RuleData.h"
+#include "tests/gui/events/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
-#include "tests/gui/shell/VethPair.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -240,12 +240,10 @@ TEST_F(EventLogOnPages, AMonitorWithoutAnEngineShowsNothingAndCleansNothing) {
 TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
     SKIP_WITHOUT_MONITOR();
     VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    std::string why;
+    const AdapterInfo adapter = VethAdapter(veth, why);
     if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+        GTEST_SKIP() << why;
     }
     // A small log that overwrites its oldest records, and an event for the test's frames.
     IEventSetting& settings = *Config().GetEventSetting();

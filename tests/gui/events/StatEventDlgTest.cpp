@@ -30,9 +30,9 @@
 #include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticEvent.h"
+#include "tests/gui/events/LiveVeth.h"
 #include "tests/gui/filters/FilterTestSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
-#include "tests/gui/shell/VethPair.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -315,12 +315,10 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
     ShellTestEngine engine;
     SKIP_WITHOUT_MONITOR();
     VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    std::string why;
+    const AdapterInfo adapter = VethAdapter(veth, why);
     if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+        GTEST_SKIP() << why;
     }
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     guitest::TestFrame frame(wxSize(1000, 500), "statistic event");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ActionTestSupport.h"
@@ -383,6 +386,47 @@ TEST(EventManagerLocalTest, CopyEventsSinceFollowsTheWrappingLog) {
     EXPECT_EQ(batch.total, 0u);
     EXPECT_EQ(batch.lastTime, 0u);
     EXPECT_TRUE(batch.records.empty());
+}
+
+// The event log view's reading: the GUI thread copies the new events while the
+// packet thread raises and overwrites them (run under ThreadSanitizer in CI).
+TEST(EventManagerLocalTest, CopyEventsSinceConcurrentWithAWriter) {
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    EventManagerLocal events(engine, *Settings(50), filters.Factory());
+    events.AddPacketEvent(Event(L"e"));
+    constexpr uint64_t kEvents = 3000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint64_t second = 1; second <= kEvents; ++second) {
+            events.CheckPacketEvents(Frame(second * kSecond));
+        }
+        done = true;
+    });
+    uint32_t next = 0;
+    uint64_t lastSeen = 0;
+    EventLogBatch batch;
+    auto readNew = [&] {
+        events.CopyEventsSince(next, batch);
+        ASSERT_LE(batch.records.size(), 50u);
+        ASSERT_EQ(batch.records.size(), batch.total - std::max(next, batch.oldest));
+        for (const EventLog& record : batch.records) {
+            ASSERT_GT(record.timestamp, lastSeen) << "in raising order, none twice";
+            lastSeen = record.timestamp;
+        }
+        if (!batch.records.empty()) {
+            ASSERT_EQ(batch.lastTime, lastSeen);
+        }
+        next = batch.total;
+    };
+    while (!done) {
+        readNew();
+    }
+    writer.join();
+    readNew();
+    EXPECT_EQ(next, kEvents);
+    EXPECT_EQ(lastSeen, kEvents * kSecond);
 }
 
 TEST(EventManagerLocalTest, LayerCountsFollowOverwrites) {
