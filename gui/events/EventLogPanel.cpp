@@ -96,9 +96,8 @@ bool EventLogModel::Sort(int modelColumn, bool descending) {
     } else {
         sorted = m_rows.Sort(modelColumn, descending, nullptr);
     }
-    if (sorted) {
-        Reset(static_cast<unsigned>(m_rows.RowCount()));
-    }
+    // The rows are as many as before, read by position when drawn: the caller's
+    // repaint shows the new order.
     return sorted;
 }
 

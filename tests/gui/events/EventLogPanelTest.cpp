@@ -168,6 +168,14 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
         EXPECT_EQ(value.GetString(), "Packet");
         guitest::SaveScreenshot(shown.frame->get(), "events_log_trace_file");
 
+        // A sort by the description puts the "Any frame" rows first.
+        ASSERT_TRUE(model.Sort(2, false));
+        EXPECT_EQ(model.GetCount(), raised);
+        model.GetValueByRow(value, 0, 2);
+        EXPECT_EQ(value.GetString(), "Any frame");
+        model.GetValueByRow(value, raised - 1, 2);
+        EXPECT_EQ(value.GetString(), "DNS traffic");
+
         // Hiding the minor events keeps the total and the minor count.
         Command(&log, ID_EVENTLOG_SHOW_MINOR);
         EXPECT_EQ(model.GetCount(), raised - dns);
