@@ -43,6 +43,11 @@ void DialogSeam::SetEditApplication(std::function<bool(wxWindow*, const wxString
     Hooks().editApplication = std::move(hook);
 }
 
+void DialogSeam::SetPickStatistic(
+    std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook) {
+    Hooks().pickStatistic = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -130,4 +135,13 @@ RuleEditorParts DialogSeam::CreateRuleEditor(wxWindow* parent, const std::vector
                                     wxString::Format(_("%s is not available in this version of Tarvine yet."),
                                                      _("The rule editor")));
     return parts;
+}
+
+bool DialogSeam::PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                               PersistentID& statistic) {
+    if (!Hooks().pickStatistic) {
+        NotAvailable(parent, _("The statistic picker"));
+        return false;
+    }
+    return Hooks().pickStatistic(parent, title, registry, statistic);
 }

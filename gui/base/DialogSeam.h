@@ -17,6 +17,8 @@
 class FilterData;
 class RuleData;
 class wxAuiToolBar;
+class IRegisterMgr;
+class PersistentID;
 class wxWindow;
 struct ApplicationConfig;
 
@@ -57,6 +59,10 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showEventManager;
     // A rule tree editor made in parent over copies of rules.
     std::function<RuleEditorParts(wxWindow* parent, const std::vector<RuleData*>& rules)> createRuleEditor;
+    // The modal statistic picker over registry (not owned; null lists nothing);
+    // statistic holds the initial choice (an empty module key: none) and gets the
+    // chosen one. True when one was chosen.
+    std::function<bool(wxWindow* parent, const wxString& title, IRegisterMgr* registry, PersistentID& statistic)> pickStatistic;
 };
 
 class DialogSeam {
@@ -77,6 +83,8 @@ public:
     static void SetShowEventManager(std::function<void(wxWindow*)> hook);
     static void SetCreateRuleEditor(
         std::function<RuleEditorParts(wxWindow*, const std::vector<RuleData*>&)> hook);
+    static void SetPickStatistic(
+        std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
@@ -88,6 +96,8 @@ public:
     // The rule editor; without the hook, a window with no operations (window set,
     // the functions empty) that says the editor is not available.
     static RuleEditorParts CreateRuleEditor(wxWindow* parent, const std::vector<RuleData*>& rules);
+    static bool PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                              PersistentID& statistic);
 
 private:
     static DialogHooks& Hooks();

@@ -154,6 +154,25 @@ bool EventManagerLocal::GetEventLog(uint32_t index, EventLog& out) const {
     return true;
 }
 
+void EventManagerLocal::CopyEventsSince(uint32_t first, EventLogBatch& out) const {
+    out.records.clear();
+    std::lock_guard<std::mutex> lock(m_logLock);
+    const auto held = static_cast<uint32_t>(m_table.size());
+    out.total = m_total;
+    out.oldest = m_total - held;
+    out.lastTime = m_lastEventTime;
+    if (first >= m_total) {
+        return;
+    }
+    // Event n sits in slot n % held: the table fills in order, and once full the
+    // write position (the oldest slot) is the total modulo the capacity, which is
+    // then the table's size.
+    out.records.reserve(m_total - std::max(first, out.oldest));
+    for (uint32_t n = std::max(first, out.oldest); n < m_total; ++n) {
+        out.records.push_back(*m_table[n % held]);
+    }
+}
+
 uint64_t EventManagerLocal::GetLastEventTime() const {
     std::lock_guard<std::mutex> lock(m_logLock);
     return m_lastEventTime;

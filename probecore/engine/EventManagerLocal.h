@@ -51,6 +51,7 @@ public:
     uint32_t GetTotalEventCount() const override;
     uint32_t GetLayerEventCount(uint32_t layer) const override;
     bool GetEventLog(uint32_t index, EventLog& out) const override;
+    void CopyEventsSince(uint32_t first, EventLogBatch& out) const override;
     uint64_t GetLastEventTime() const override;
     void ResetEvents() override;
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ActionTestSupport.h"
@@ -329,6 +332,101 @@ TEST(EventManagerLocalTest, AFullLogOverwritesTheOldestOrDiscardsNewEvents) {
         EXPECT_EQ(events.GetEventLogCount(), 1u);  // room again
         EXPECT_EQ(events.GetLastEventTime(), 9 * kSecond);
     }
+}
+
+// An incremental reader asks for the events numbered from the first it has not
+// seen: in raising order, also once a full log wraps round (reading the slots by
+// the fill level used to stop at the capacity and miss every later event).
+TEST(EventManagerLocalTest, CopyEventsSinceFollowsTheWrappingLog) {
+    const struct {
+        int fullBehavior;
+        uint32_t first;
+        uint32_t total, oldest;
+        std::vector<uint64_t> seconds;  // timestamps of the records handed out
+    } kCases[] = {
+        {1, 0, 5, 2, {3, 4, 5}},  // overwritten events are skipped
+        {1, 3, 5, 2, {4, 5}},
+        {1, 5, 5, 2, {}},
+        {1, 9, 5, 2, {}},  // a reader ahead of the log: it was reset meanwhile
+        {0, 0, 3, 0, {1, 2, 3}},
+        {0, 2, 3, 0, {3}},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(testing::Message() << "behaviour " << row.fullBehavior << " from " << row.first);
+        VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+        StandInFilters filters;
+        filters.Add(Always());
+        EventManagerLocal events(engine, *Settings(3, row.fullBehavior), filters.Factory());
+        events.AddPacketEvent(Event(L"e"));
+        for (uint64_t second = 1; second <= 5; ++second) {
+            events.CheckPacketEvents(Frame(second * kSecond));
+        }
+        EventLogBatch batch;
+        batch.records.resize(7);  // replaced, not appended to
+        events.CopyEventsSince(row.first, batch);
+        std::vector<uint64_t> seconds;
+        for (const EventLog& record : batch.records) {
+            seconds.push_back(record.timestamp / kSecond);
+        }
+        EXPECT_EQ(batch.total, row.total);
+        EXPECT_EQ(batch.oldest, row.oldest);
+        EXPECT_EQ(batch.lastTime, (row.fullBehavior == 1 ? 5 : 3) * kSecond);
+        EXPECT_EQ(seconds, row.seconds);
+    }
+    // After a reset the numbers start again at 0.
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    EventManagerLocal events(engine, *Settings(3), filters.Factory());
+    events.AddPacketEvent(Event(L"e"));
+    events.CheckPacketEvents(Frame(kSecond));
+    events.ResetEvents();
+    EventLogBatch batch;
+    events.CopyEventsSince(0, batch);
+    EXPECT_EQ(batch.total, 0u);
+    EXPECT_EQ(batch.lastTime, 0u);
+    EXPECT_TRUE(batch.records.empty());
+}
+
+// The event log view's reading: the GUI thread copies the new events while the
+// packet thread raises and overwrites them (run under ThreadSanitizer in CI).
+TEST(EventManagerLocalTest, CopyEventsSinceConcurrentWithAWriter) {
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    EventManagerLocal events(engine, *Settings(50), filters.Factory());
+    events.AddPacketEvent(Event(L"e"));
+    constexpr uint64_t kEvents = 3000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (uint64_t second = 1; second <= kEvents; ++second) {
+            events.CheckPacketEvents(Frame(second * kSecond));
+        }
+        done = true;
+    });
+    uint32_t next = 0;
+    uint64_t lastSeen = 0;
+    EventLogBatch batch;
+    auto readNew = [&] {
+        events.CopyEventsSince(next, batch);
+        ASSERT_LE(batch.records.size(), 50u);
+        ASSERT_EQ(batch.records.size(), batch.total - std::max(next, batch.oldest));
+        for (const EventLog& record : batch.records) {
+            ASSERT_GT(record.timestamp, lastSeen) << "in raising order, none twice";
+            lastSeen = record.timestamp;
+        }
+        if (!batch.records.empty()) {
+            ASSERT_EQ(batch.lastTime, lastSeen);
+        }
+        next = batch.total;
+    };
+    while (!done) {
+        readNew();
+    }
+    writer.join();
+    readNew();
+    EXPECT_EQ(next, kEvents);
+    EXPECT_EQ(lastSeen, kEvents * kSecond);
 }
 
 TEST(EventManagerLocalTest, LayerCountsFollowOverwrites) {

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the live event tests share: the adapter of a test veth pair as the
+// monitor lists it.
+
+#include <string>
+
+#include "probecore/include/AdapterInfo.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+// The listed adapter of veth; empty, with why set, when the pair could not be
+// made or the capture library does not list it.
+inline AdapterInfo VethAdapter(const VethPair& veth, std::string& why) {
+    if (!veth.Ok()) {
+        why = veth.Why();
+        return AdapterInfo();
+    }
+    AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        why = "the capture library does not list " + veth.Name();
+    }
+    return adapter;
+}
