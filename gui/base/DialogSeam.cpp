@@ -34,6 +34,15 @@ void DialogSeam::SetShowNameTable(std::function<void(wxWindow*)> hook) {
     Hooks().showNameTable = std::move(hook);
 }
 
+void DialogSeam::SetPickStatistic(
+    std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook) {
+    Hooks().pickStatistic = std::move(hook);
+}
+
+void DialogSeam::SetShowGraphManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showGraphManager = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -77,4 +86,21 @@ void DialogSeam::ShowFilterManager(wxWindow* parent) {
         return;
     }
     Hooks().showFilterManager(parent);
+}
+
+bool DialogSeam::PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                               PersistentID& statistic) {
+    if (!Hooks().pickStatistic) {
+        NotAvailable(parent, _("The statistic picker"));
+        return false;
+    }
+    return Hooks().pickStatistic(parent, title, registry, statistic);
+}
+
+void DialogSeam::ShowGraphManager(wxWindow* parent) {
+    if (!Hooks().showGraphManager) {
+        NotAvailable(parent, _("The graph manager"));
+        return;
+    }
+    Hooks().showGraphManager(parent);
 }

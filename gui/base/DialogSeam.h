@@ -14,6 +14,8 @@
 #include <functional>
 
 class FilterData;
+class IRegisterMgr;
+class PersistentID;
 class wxWindow;
 
 struct DialogHooks {
@@ -28,6 +30,13 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showNameTable;
     // The modeless filter manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showFilterManager;
+    // The modal statistic picker over registry (not owned, not null); true when the
+    // user chose one, which statistic then holds. On entry statistic holds the
+    // initial choice; an empty module key means none.
+    std::function<bool(wxWindow* parent, const wxString& title, IRegisterMgr* registry, PersistentID& statistic)>
+        pickStatistic;
+    // The modeless graph manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showGraphManager;
 };
 
 class DialogSeam {
@@ -42,11 +51,17 @@ public:
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
+    static void SetPickStatistic(
+        std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook);
+    static void SetShowGraphManager(std::function<void(wxWindow*)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
     static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
+    static bool PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
+                              PersistentID& statistic);
+    static void ShowGraphManager(wxWindow* parent);
 
 private:
     static DialogHooks& Hooks();

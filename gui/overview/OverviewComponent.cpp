@@ -7,6 +7,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/PageType.h"
+#include "gui/overview/ComponentGraph.h"
 #include "gui/overview/ComponentSummary.h"
 
 wxDEFINE_EVENT(EVT_COMPONENT_CHANGED, wxCommandEvent);
@@ -63,7 +64,7 @@ ComponentRegistry::ComponentRegistry() {
     Add(COMPONENT_TOP_IP_HOSTS, _("Top IP Hosts"), nullptr, both);
     Add(COMPONENT_TOP_MAC_HOSTS, _("Top MAC Hosts"), nullptr, both);
     Add(COMPONENT_LAYERED_SUMMARY, _("Layered Summary"), FactoryOf<ComponentSummary>(), both);
-    Add(COMPONENT_GRAPH, _("Graph"), nullptr, both);
+    Add(COMPONENT_GRAPH, _("Graph"), FactoryOf<ComponentGraph>(), both);
 }
 
 const ComponentRegistry& ComponentRegistry::Instance() {

@@ -2,10 +2,12 @@
 #include "gui/base/PageType.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
+#include "gui/overview/GraphViews.h"
 #include "gui/overview/OverviewPanel.h"
 
 void RegisterOverviewViews(ViewRegistry& registry) {
     registry.Register(PAGE_TRACE_FILE, "Overview", [](const ViewPlace& place) {
         return MadeView{new OverviewPanel(place.parent, place.page)};
     });
+    RegisterGraphViews(registry);
 }

@@ -17,6 +17,7 @@
 #include "gui/kit/CustomTab.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/TabContainer.h"
+#include "gui/overview/GraphPanel.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/shell/CapturePanel.h"
 #include "gui/shell/CaptureStatusPnl.h"
@@ -118,6 +119,12 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
             EXPECT_EQ(trace.panel->GetChild(i), nullptr);
             continue;
         }
+        if (trace.Book()->GetPageText(i) == "Graphs") {
+            // The graph view is real too.
+            EXPECT_NE(dynamic_cast<GraphPanel*>(trace.Book()->GetPage(i)), nullptr);
+            EXPECT_EQ(trace.panel->GetChild(i), nullptr);
+            continue;
+        }
         if (trace.Book()->GetPageText(i) == "Layered View") {
             // So is the layered view, the navigation level of its layers.
             auto* layered = dynamic_cast<LayeredPanel*>(trace.Book()->GetPage(i));
@@ -129,8 +136,10 @@ TEST(PagePanels, BuildTheirViewsInOrder) {
         EXPECT_EQ(trace.View(i)->GetTitle(), trace.Book()->GetPageText(i));
         EXPECT_EQ(trace.panel->GetChild(i), nullptr);
     }
-    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews);
-    EXPECT_EQ(AllViews(monitor).size(), 4u + 1u) << "four stand-in pages, the application overview";
+    // The stand-ins, the layered view's views and the graph view.
+    EXPECT_EQ(monitor.context.GetViewCount(), (AllViews(monitor).size() - 1) + kLayeredViews + 1);
+    EXPECT_EQ(AllViews(monitor).size(), 3u + 1u) << "three stand-in pages, the application overview";
+    EXPECT_NE(dynamic_cast<GraphPanel*>(monitor.Book()->GetPage(monitor.panel->FindIndex("Graphs"))), nullptr);
     EXPECT_EQ(capture.panel->GetChild(0), nullptr);
 
     // The opening page is shown and is the first recorded position; the capture
