@@ -667,6 +667,24 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
         EXPECT_EQ(answer.Count(), 1);
     }
 
+    // Options confirmed with a new background re-colour all three charts, the
+    // hidden ones too; the options dialog is reached through the seam.
+    const auto before = DialogSeam::GetHooks().showOptions;
+    wxString optionPage;
+    DialogSeam::SetShowOptions([&](wxWindow*, const wxString& name) {
+        optionPage = name;
+        PlotConfig config = IModuleRoot::GetConfigManager()->GetGeneralConfig()->GetPlotConfig();
+        config.backgroundColor = 0x102030;
+        IModuleRoot::GetConfigManager()->GetGeneralConfig()->SetPlotConfig(config);
+    });
+    Command(plot, ID_PLOT_OPTIONS);
+    DialogSeam::SetShowOptions(before);
+    EXPECT_EQ(optionPage, "Graphs");
+    for (Plot* chart : {static_cast<Plot*>(plot->GetTrendPlot()), static_cast<Plot*>(plot->GetBarPlot()),
+                        static_cast<Plot*>(plot->GetPiePlot())}) {
+        EXPECT_EQ(chart->m_backgroundColour, wxColour(0x10, 0x20, 0x30));
+    }
+
     // A JPEG picture under a ".png" name is a JPEG; a name without one gets ".jpeg".
     wxString path = wxString(guitest::TestHome()) + "chart.png";
     ASSERT_TRUE(plot->SaveChart(path, 1));
