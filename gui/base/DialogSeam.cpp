@@ -48,6 +48,10 @@ void DialogSeam::SetPickStatistic(
     Hooks().pickStatistic = std::move(hook);
 }
 
+void DialogSeam::SetShowGraphManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showGraphManager = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -144,4 +148,12 @@ bool DialogSeam::PickStatistic(wxWindow* parent, const wxString& title, IRegiste
         return false;
     }
     return Hooks().pickStatistic(parent, title, registry, statistic);
+}
+
+void DialogSeam::ShowGraphManager(wxWindow* parent) {
+    if (!Hooks().showGraphManager) {
+        NotAvailable(parent, _("The graph manager"));
+        return;
+    }
+    Hooks().showGraphManager(parent);
 }

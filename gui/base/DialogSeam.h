@@ -63,6 +63,8 @@ struct DialogHooks {
     // statistic holds the initial choice (an empty module key: none) and gets the
     // chosen one. True when one was chosen.
     std::function<bool(wxWindow* parent, const wxString& title, IRegisterMgr* registry, PersistentID& statistic)> pickStatistic;
+    // The modeless graph manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showGraphManager;
 };
 
 class DialogSeam {
@@ -85,6 +87,7 @@ public:
         std::function<RuleEditorParts(wxWindow*, const std::vector<RuleData*>&)> hook);
     static void SetPickStatistic(
         std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook);
+    static void SetShowGraphManager(std::function<void(wxWindow*)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
@@ -98,6 +101,7 @@ public:
     static RuleEditorParts CreateRuleEditor(wxWindow* parent, const std::vector<RuleData*>& rules);
     static bool PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
                               PersistentID& statistic);
+    static void ShowGraphManager(wxWindow* parent);
 
 private:
     static DialogHooks& Hooks();

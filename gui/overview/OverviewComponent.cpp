@@ -8,6 +8,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/base/PageType.h"
 #include "gui/overview/ComponentDashboard.h"
+#include "gui/overview/ComponentGraph.h"
 #include "gui/overview/ComponentSummary.h"
 #include "gui/overview/ComponentTopHost.h"
 #include "gui/overview/ComponentTrend.h"
@@ -66,7 +67,7 @@ ComponentRegistry::ComponentRegistry() {
     Add(COMPONENT_TOP_IP_HOSTS, _("Top IP Hosts"), FactoryOf<ComponentTopHost<NET_HOST>>(), both);
     Add(COMPONENT_TOP_MAC_HOSTS, _("Top MAC Hosts"), FactoryOf<ComponentTopHost<PHY_HOST>>(), both);
     Add(COMPONENT_LAYERED_SUMMARY, _("Layered Summary"), FactoryOf<ComponentSummary>(), both);
-    Add(COMPONENT_GRAPH, _("Graph"), nullptr, both);
+    Add(COMPONENT_GRAPH, _("Graph"), FactoryOf<ComponentGraph>(), both);
 }
 
 const ComponentRegistry& ComponentRegistry::Instance() {

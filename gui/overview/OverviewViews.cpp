@@ -2,6 +2,7 @@
 #include "gui/base/PageType.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
+#include "gui/overview/GraphViews.h"
 #include "gui/overview/OverviewPanel.h"
 
 void RegisterOverviewViews(ViewRegistry& registry) {
@@ -12,4 +13,5 @@ void RegisterOverviewViews(ViewRegistry& registry) {
     registry.Register(PAGE_MONITOR, "Overview", [](const ViewPlace& place) {
         return MadeView{new MonitorOverviewPnl(place.parent, place.page)};
     });
+    RegisterGraphViews(registry);
 }

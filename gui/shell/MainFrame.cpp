@@ -505,7 +505,7 @@ void MainFrame::OnFilters(wxCommandEvent&) {
 }
 
 void MainFrame::OnGraphs(wxCommandEvent&) {
-    NotAvailable(_("The graph manager"));
+    DialogSeam::ShowGraphManager(this);
 }
 
 void MainFrame::OnEvents(wxCommandEvent&) {

@@ -129,6 +129,12 @@ bool GraphConfigLocal::Export(const std::string& path, const std::vector<std::ws
 }
 
 bool GraphConfigLocal::Import(const std::string& path) {
+    GraphImportCounts counts;
+    return Import(path, counts);
+}
+
+bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts) {
+    counts = GraphImportCounts{};
     std::vector<GraphSetting> imported;
     if (!ReadGraphs(path, imported)) {
         return false;
@@ -136,12 +142,16 @@ bool GraphConfigLocal::Import(const std::string& path) {
     for (GraphSetting& graph : imported) {
         const int found = Find(graph.graphName);
         if (found >= 0) {
+            // Overwriting needs no room: it applies also after the list is full.
             m_graphs[found] = std::move(graph);
+            ++counts.replaced;
         } else if (m_graphs.size() >= kMaxGraphs) {
-            VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs));
-            break;
+            if (counts.refused++ == 0) {
+                VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs));
+            }
         } else {
             m_graphs.push_back(std::move(graph));
+            ++counts.added;
         }
     }
     SetNeedSave(true);

@@ -20,6 +20,7 @@ public:
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
     bool Import(const std::string& path) override;
+    bool Import(const std::string& path, GraphImportCounts& counts) override;
 
     std::vector<GraphSetting>& GetGraphs() override { return m_graphs; }
     bool GetGraph(const std::wstring& name, GraphSetting& out) override;

@@ -46,6 +46,14 @@ public:
     bool operator==(const GraphSetting&) const = default;
 };
 
+// What one import did: graphs that overwrote a listed graph of the same name,
+// graphs appended, and graphs refused because the list was full.
+struct GraphImportCounts {
+    size_t added = 0;
+    size_t replaced = 0;
+    size_t refused = 0;
+};
+
 // The user's graphs ("graph.xml", exchange files "*.gph"), in the order they were
 // added. Names are unique and compared exactly. Engines read the list when they are
 // built, so an edit shows in the next engine. GUI thread only. A once-changed list
@@ -60,8 +68,11 @@ public:
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
     // Merges an exchange file: a graph with a listed name overwrites that graph in
     // place, others are appended while the list has room (the rest is dropped with one
-    // log line). False when the file cannot be read; the list is then unchanged.
+    // log line; overwrites later in the file still apply). False when the file cannot
+    // be read; the list is then unchanged.
     virtual bool Import(const std::string& path) = 0;
+    // The same, telling what was done in counts (zeroed first).
+    virtual bool Import(const std::string& path, GraphImportCounts& counts) = 0;
 
     // The list itself; change it only through this component.
     virtual std::vector<GraphSetting>& GetGraphs() = 0;

@@ -48,6 +48,20 @@ std::vector<std::vector<int>> Types(const ComponentMatrix& matrix) {
     return types;
 }
 
+// The components of a layout this program makes, and the rows holding any.
+size_t MadeCount(const ComponentMatrix& matrix, bool rows) {
+    size_t count = 0;
+    for (const auto& row : matrix) {
+        size_t made = 0;
+        for (const ComponentData* data : row) {
+            const ComponentRegistry::Entry* entry = ComponentRegistry::Instance().Find(data->GetType());
+            made += entry != nullptr && entry->factory ? 1 : 0;
+        }
+        count += rows ? (made > 0 ? 1 : 0) : made;
+    }
+    return count;
+}
+
 // Clicks the title bar's flat button of id, as the mouse would.
 void ClickTitleButton(wxWindow* panel, int id) {
     wxWindow* button = panel->FindWindow(id);
@@ -84,7 +98,7 @@ TEST(ComponentRegistry, EntriesInOrderWithTheirPages) {
     // Unknown and unmade kinds give no component and leave the data to the caller.
     ComponentData unknown(static_cast<ComponentType>(4));
     EXPECT_EQ(ComponentRegistry::Instance().Create(nullptr, nullptr, &unknown), nullptr);
-    EXPECT_EQ(ComponentRegistry::Instance().Create(nullptr, nullptr, COMPONENT_GRAPH), nullptr);
+    EXPECT_EQ(ComponentRegistry::Instance().Create(nullptr, nullptr, static_cast<ComponentType>(7)), nullptr);
 }
 
 TEST(OverviewLayout, CarriedComponentsGoBackToTheirColumns) {
@@ -215,8 +229,8 @@ protected:
 TEST_F(TraceOverview, DefaultLayoutShowsTheSummaryAndCarriesTheRest) {
     Load("dns.pcap");
     Open();
-    // [Layered Summary], [Top MAC Hosts, Top IP Hosts]; the graphs' row is carried.
-    ASSERT_EQ(panel->GetFrames().size(), 2u);
+    ASSERT_EQ(panel->GetFrames().size(), MadeCount(Config()->GetDefaultComponents(PAGE_TRACE_FILE), true));
+    // [Layered Summary], [Top MAC Hosts, Top IP Hosts], then the graphs' row.
     ASSERT_EQ(panel->GetFrames()[1].size(), 2u);
     EXPECT_NE(dynamic_cast<ComponentTopHost<PHY_HOST>*>(panel->GetFrames()[1][0]->GetComponent()), nullptr);
     EXPECT_NE(dynamic_cast<ComponentTopHost<NET_HOST>*>(panel->GetFrames()[1][1]->GetComponent()), nullptr);
@@ -270,7 +284,7 @@ TEST_F(TraceOverview, AddDeleteResetAndTheLimit) {
     ComponentMatrix collected = panel->CollectMatrix();
     EXPECT_EQ(Types(collected), Types(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
     IComponentConfig::ReleaseComponentMatrix(collected);
-    EXPECT_EQ(panel->GetComponentCount(), 3u);
+    EXPECT_EQ(panel->GetComponentCount(), MadeCount(Config()->GetDefaultComponents(PAGE_TRACE_FILE), false));
 }
 
 TEST_F(TraceOverview, MinimisedStaysMinimisedAfterReopening) {

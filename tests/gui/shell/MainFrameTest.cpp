@@ -316,7 +316,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {ID_GRAPHS, ID_PROTOCOLS, ID_OPTIONS};
+    const int commands[] = {ID_PROTOCOLS, ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }
@@ -361,6 +361,18 @@ TEST_F(MainFrameTest, ManagerWindowsOpenOnceAndAreRaisedAgain) {
         }
         guitest::Pump();
     }
+}
+
+TEST_F(MainFrameTest, GraphManagerOpensOnceOverTheFrame) {
+    Open();
+    Command(ID_GRAPHS);
+    wxWindow* opened = wxWindow::FindWindowByLabel("Graph Manager");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetParent(), static_cast<wxWindow*>(m_frame.get()));
+    Command(ID_GRAPHS);
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Graph Manager"), opened) << "the open window is brought forward";
+    opened->Destroy();
+    guitest::Pump();
 }
 
 TEST_F(MainFrameTest, AboutBoxAndResetAll) {
