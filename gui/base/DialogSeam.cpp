@@ -34,6 +34,15 @@ void DialogSeam::SetShowNameTable(std::function<void(wxWindow*)> hook) {
     Hooks().showNameTable = std::move(hook);
 }
 
+void DialogSeam::SetShowProtocolManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showProtocolManager = std::move(hook);
+}
+
+void DialogSeam::SetEditApplication(
+    std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook) {
+    Hooks().editApplication = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -77,4 +86,20 @@ void DialogSeam::ShowFilterManager(wxWindow* parent) {
         return;
     }
     Hooks().showFilterManager(parent);
+}
+
+void DialogSeam::ShowProtocolManager(wxWindow* parent) {
+    if (!Hooks().showProtocolManager) {
+        NotAvailable(parent, _("The protocol manager"));
+        return;
+    }
+    Hooks().showProtocolManager(parent);
+}
+
+bool DialogSeam::EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn) {
+    if (!Hooks().editApplication) {
+        NotAvailable(parent, _("The application editor"));
+        return false;
+    }
+    return Hooks().editApplication(parent, title, app, builtIn);
 }

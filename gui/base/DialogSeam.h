@@ -1,8 +1,8 @@
 #pragma once
 
 // The dialogs of other subsystems that views open (the packet pane among them):
-// the filter picker, the filter editor, the options dialog, the filter manager and
-// the name table. A view calls them
+// the filter picker, the filter editor, the options dialog, the filter manager,
+// the name table, the protocol manager and the application editor. A view calls them
 // only through these hooks, so it includes no other view folder; the folders
 // that build the dialogs install their own hooks (the per-hook setters) from their
 // registration, leaving the others' hooks in place. Until
@@ -15,6 +15,7 @@
 
 class FilterData;
 class wxWindow;
+struct ApplicationConfig;
 
 struct DialogHooks {
     // The modal "Select Filter" dialog; the chosen filter (still owned by the
@@ -28,6 +29,13 @@ struct DialogHooks {
     std::function<void(wxWindow* parent)> showNameTable;
     // The modeless filter manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showFilterManager;
+    // The application protocol manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showProtocolManager;
+    // The modal application editor on app (the caller's); true when the user
+    // accepted, app then holding the edit. builtIn locks the name, description and
+    // recognition choice.
+    std::function<bool(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn)>
+        editApplication;
 };
 
 class DialogSeam {
@@ -42,11 +50,16 @@ public:
     static void SetShowOptions(std::function<void(wxWindow*, const wxString&)> hook);
     static void SetShowFilterManager(std::function<void(wxWindow*)> hook);
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
+    static void SetShowProtocolManager(std::function<void(wxWindow*)> hook);
+    static void SetEditApplication(std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
     static void ShowFilterManager(wxWindow* parent);
     static void ShowNameTable(wxWindow* parent);
+    static void ShowProtocolManager(wxWindow* parent);
+    // False (app untouched) when cancelled or no editor is installed.
+    static bool EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn);
 
 private:
     static DialogHooks& Hooks();

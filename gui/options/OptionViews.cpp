@@ -3,7 +3,11 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/options/NameTableFrame.h"
+#include "gui/options/ProtocolFrame.h"
 
 void RegisterOptionViews(ViewRegistry&) {
     DialogSeam::SetShowNameTable([](wxWindow* parent) { NameTableFrame::Show(parent); });
+    // The application protocol manager (the main frame's Protocols command and the
+    // analysis modules page).
+    DialogSeam::SetShowProtocolManager([](wxWindow* parent) { ProtocolFrame::Show(parent); });
 }

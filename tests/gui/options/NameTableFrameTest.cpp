@@ -25,18 +25,6 @@
 
 namespace {
 
-// Answers a dialog that the testing hook would otherwise show with a fixed id.
-class AnswerDialog : public wxExpectModalBase<wxDialog> {
-public:
-    explicit AnswerDialog(int id) : m_id(id) {}
-
-protected:
-    int OnInvoked(wxDialog*) const override { return m_id; }
-
-private:
-    int m_id;
-};
-
 class NameTableFrameTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -134,9 +122,9 @@ TEST_F(NameTableFrameTest, OneWindowAddsEditsAndDeletesThroughTheEditor) {
 
     // Delete with the warning answered No, then Yes, then switched off.
     ip->SelectOnly(0);
-    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), guitest::DialogAnswer(wxID_NO));
     EXPECT_EQ(ip->GetItemCount(), 3);
-    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_YES));
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), guitest::DialogAnswer(wxID_YES));
     ASSERT_EQ(ip->GetItemCount(), 2);
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
     m_config.General().EnableWarning(7, false);
@@ -214,11 +202,11 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     ASSERT_TRUE(other.Save(source.ToStdString()));
 
     // No at the overwrite warning leaves the table untouched.
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), guitest::DialogAnswer(wxID_NO));
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gw");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 1);
 
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_YES));
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), guitest::DialogAnswer(wxID_YES));
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"renamed");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_PHYSICAL)->GetItemCount(), 2);
@@ -228,7 +216,7 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     const wxString broken = wxString(guitest::TestHome()) + "/broken.ntab";
     wxFile(broken, wxFile::write).Write("not a table");
     wxString message;
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), AnswerDialog(wxID_YES),
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), guitest::DialogAnswer(wxID_YES),
                   guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "Import name table failed!");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
