@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -280,12 +281,23 @@ void NameTableFrame::OnImport(wxCommandEvent&) {
         return;
     }
     StoreFolder(dialog.GetDirectory());
-    if (!table->Import(ChosenPath(dialog))) {
+    ImportFrom(ChosenPath(dialog));
+}
+
+void NameTableFrame::ImportFrom(const std::string& path) {
+    INameTable* table = ConfiguredNameTable();
+    ImportCounts counts;
+    if (table == nullptr || !table->Import(path, counts)) {
         wxMessageBox(_("Import name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     m_physical->Reload();
     m_ip->Reload();
+    if (counts.refused > 0) {
+        const wxString limit =
+            wxString::Format(_("%s entries of each address kind"), FormatInt(int(kMaxNameEntries)));
+        wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+    }
 }
 
 void NameTableFrame::OnExport(wxCommandEvent&) {

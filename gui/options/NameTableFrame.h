@@ -71,6 +71,9 @@ public:
     NameTableListCtrl* CurrentList() const;
     EditToolBar* GetEditToolBar() const { return m_toolBar; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
+    // Import's step after its file and warning: merges the file and reloads both
+    // lists; a failure or an import that met the limit says so.
+    void ImportFrom(const std::string& path);
 
 private:
     void CreateControls();

@@ -222,4 +222,27 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
 }
 
+TEST_F(NameTableFrameTest, ImportPastTheLimitSaysHowManyWereRefused) {
+    // 19 999 IP entries; the file replaces one, adds one and has two more refused.
+    for (unsigned i = 0; i + 1 < kMaxNameEntries; ++i) {
+        const std::wstring address = L"10.0." + std::to_wstring(i / 256) + L"." + std::to_wstring(i % 256);
+        ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {address, L"host", 0}, false), RESULT_OK);
+    }
+    NameTableLocal file;
+    for (const wchar_t* address : {L"10.0.0.1", L"192.168.0.1", L"192.168.0.2", L"192.168.0.3"}) {
+        ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {address, L"imported", 0}, false), RESULT_OK);
+    }
+    const std::string path = guitest::TestHome() + "four.ntab";
+    ASSERT_TRUE(file.Save(path));
+
+    wxString message;
+    wxTEST_DIALOG(m_frame->ImportFrom(path), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message,
+              "The import met the limit of 20,000 entries of each address kind: 1 added, 1 replaced, 2 refused.");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"imported");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.0.1"), L"imported");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.0.2"), L"");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(kMaxNameEntries)) << "reloaded";
+}
+
 }  // namespace
