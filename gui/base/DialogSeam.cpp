@@ -43,6 +43,10 @@ void DialogSeam::SetEditApplication(
     Hooks().editApplication = std::move(hook);
 }
 
+void DialogSeam::SetNameTableChanged(std::function<void()> hook) {
+    Hooks().nameTableChanged = std::move(hook);
+}
+
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
     wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
                  wxOK | wxICON_INFORMATION | wxCENTRE, parent);
@@ -102,4 +106,10 @@ bool DialogSeam::EditApplication(wxWindow* parent, const wxString& title, Applic
         return false;
     }
     return Hooks().editApplication(parent, title, app, builtIn);
+}
+
+void DialogSeam::NameTableChanged() {
+    if (Hooks().nameTableChanged) {
+        Hooks().nameTableChanged();
+    }
 }

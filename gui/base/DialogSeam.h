@@ -36,6 +36,9 @@ struct DialogHooks {
     // recognition choice.
     std::function<bool(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn)>
         editApplication;
+    // Told after another window changed the name table (the resolved-address
+    // list's "Add to Name Table"): the open name table window reloads its lists.
+    std::function<void()> nameTableChanged;
 };
 
 class DialogSeam {
@@ -52,6 +55,7 @@ public:
     static void SetShowNameTable(std::function<void(wxWindow*)> hook);
     static void SetShowProtocolManager(std::function<void(wxWindow*)> hook);
     static void SetEditApplication(std::function<bool(wxWindow*, const wxString&, ApplicationConfig&, bool)> hook);
+    static void SetNameTableChanged(std::function<void()> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
@@ -60,6 +64,8 @@ public:
     static void ShowProtocolManager(wxWindow* parent);
     // False (app untouched) when cancelled or no editor is installed.
     static bool EditApplication(wxWindow* parent, const wxString& title, ApplicationConfig& app, bool builtIn);
+    // Nothing happens without a hook: there is then no window to tell.
+    static void NameTableChanged();
 
 private:
     static DialogHooks& Hooks();

@@ -169,6 +169,13 @@ NameTableFrame* NameTableFrame::Show(wxWindow* parent) {
     return frame;
 }
 
+void NameTableFrame::ReloadOpen() {
+    if (auto* open = dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel(Title()))) {
+        open->m_physical->Reload();
+        open->m_ip->Reload();
+    }
+}
+
 NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
     if (parent != nullptr) {

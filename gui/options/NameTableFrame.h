@@ -60,6 +60,8 @@ public:
     static wxString Title();
     // Brings forward the open window found by its title, or opens one.
     static NameTableFrame* Show(wxWindow* parent);
+    // Reloads both lists of the open window, if any, after the table changed elsewhere.
+    static void ReloadOpen();
 
     NameTableFrame(wxWindow* parent, const wxString& title);
     ~NameTableFrame() override;

@@ -6,8 +6,9 @@
 #include "gui/options/ProtocolFrame.h"
 
 void RegisterOptionViews(ViewRegistry&) {
+    // The name table window and the application protocol manager.
     DialogSeam::SetShowNameTable([](wxWindow* parent) { NameTableFrame::Show(parent); });
-    // The application protocol manager (the main frame's Protocols command and the
-    // analysis modules page).
+    DialogSeam::SetNameTableChanged([] { NameTableFrame::ReloadOpen(); });
+    // Opened by the main frame's Protocols command and the analysis modules page.
     DialogSeam::SetShowProtocolManager([](wxWindow* parent) { ProtocolFrame::Show(parent); });
 }

@@ -281,8 +281,11 @@ void ProtocolFrame::OnDelete(wxCommandEvent&) {
     }
     // The name is copied: the reload frees the row it came from.
     const std::wstring name = shown->name;
-    config->DeleteCustomerApplication(name);
-    Changed();
+    if (config->DeleteCustomerApplication(name)) {
+        Changed();
+    } else {
+        m_model->Refresh();  // the row was gone already: show what the configuration holds
+    }
 }
 
 void ProtocolFrame::OnEnableAll(wxCommandEvent& event) {

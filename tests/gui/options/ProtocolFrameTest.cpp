@@ -326,6 +326,15 @@ TEST_F(ProtocolFrameTest, DeleteMoveAndTheToolsTheSelectionEnables) {
     m_frame->SelectRow(m_frame->GetModel()->Rows().FindRow(L"b"));
     Command(ID_EDIT_DELETE);
     EXPECT_EQ(Names(m_proto->GetCustomerConfigs()), std::vector<std::wstring>{L"a"});
+
+    // A row whose application went behind the window's back: no notice, the rows follow.
+    HideNotice();
+    m_frame->SelectRow(m_frame->GetModel()->Rows().FindRow(L"a"));
+    ASSERT_TRUE(m_proto->DeleteCustomerApplication(L"a"));
+    Command(ID_EDIT_DELETE);
+    guitest::Pump();
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(m_frame->GetModel()->Rows().FindRow(L"a"), -1);
 }
 
 TEST_F(ProtocolFrameTest, ResetToDefaultAsksAndRefusesAPortAUserApplicationHolds) {
