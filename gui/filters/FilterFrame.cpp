@@ -175,7 +175,8 @@ void FilterFrame::ImportFrom(const wxString& path) {
     ImportCounts counts;
     if (config != nullptr && config->Import(std::string(path.utf8_str()), counts)) {
         m_list->Reload();
-        if (counts.refused > 0) {
+        // Filling the list to its limit is told too: the next import will refuse.
+        if (counts.refused > 0 || (counts.added > 0 && config->GetFilters().size() >= IFilterConfig::kMaxFilters)) {
             const wxString limit = wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters)));
             wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
         }

@@ -300,7 +300,10 @@ void NameTableFrame::ImportFrom(const std::string& path) {
     }
     m_physical->Reload();
     m_ip->Reload();
-    if (counts.refused > 0) {
+    // Filling a table to its limit is told too: the next import will refuse.
+    const bool full = table->GetEntries(ENTRY_NAME_PHYSICAL).size() >= kMaxNameEntries ||
+                      table->GetEntries(ENTRY_NAME_IP).size() >= kMaxNameEntries;
+    if (counts.refused > 0 || (counts.added > 0 && full)) {
         const wxString limit =
             wxString::Format(_("%s entries of each address kind"), FormatInt(int(kMaxNameEntries)));
         wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);

@@ -74,7 +74,7 @@ public:
     EditToolBar* GetEditToolBar() const { return m_toolBar; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
     // Import's step after its file and warning: merges the file and reloads both
-    // lists; a failure or an import that met the limit says so.
+    // lists; a failure, or an import that refused entries or filled a table, says so.
     void ImportFrom(const std::string& path);
 
 private:

@@ -222,6 +222,8 @@ TEST_F(FilterManager, ExportAndImportRoundTripAndFailuresChangeNothing) {
 TEST_F(FilterManager, ImportAtTheLimitSaysWhatItDidAndAnEmptyExportAllIsWritten) {
     const wxString folder = guitest::TestHome();
     m_window->ExportTo(folder + "three.flt", false);
+    List()->SelectItem(1);
+    m_window->ExportTo(folder + "web.flt", true);
     GetConfigManager()->GetGeneralConfig()->EnableWarning(13, false);
 
     // Exporting all of no filters writes a file that imports as nothing; no failure.
@@ -251,6 +253,18 @@ TEST_F(FilterManager, ImportAtTheLimitSaysWhatItDidAndAnEmptyExportAllIsWritten)
     EXPECT_NE(Filters().GetFilter(L"web"), nullptr);
     EXPECT_EQ(Filters().GetFilter(L"mail"), nullptr);
     EXPECT_EQ(List()->GetItemCount(), 500) << "the list shows what was taken";
+
+    // An import that fills the last place says so too; one below the limit does not.
+    ASSERT_TRUE(Filters().DeleteFilter(L"web"));
+    ASSERT_TRUE(Filters().DeleteFilter(L"filler 0"));
+    List()->Reload();
+    m_window->ImportFrom(folder + "web.flt");  // 499 filters: an unexpected message box fails the test
+    ASSERT_TRUE(Filters().DeleteFilter(L"web"));
+    ASSERT_TRUE(Filters().AddFilter(Named(L"filler 0", L"")));
+    List()->Reload();
+    message.clear();
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "web.flt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "The import met the limit of 500 filters: 1 added, 0 replaced, 0 refused.");
 }
 
 }  // namespace
