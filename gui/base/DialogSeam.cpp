@@ -157,3 +157,25 @@ void DialogSeam::ShowGraphManager(wxWindow* parent) {
     }
     Hooks().showGraphManager(parent);
 }
+
+void DialogSeam::SetShowProtocolManager(std::function<void(wxWindow*)> hook) {
+    Hooks().showProtocolManager = std::move(hook);
+}
+
+void DialogSeam::SetNameTableChanged(std::function<void()> hook) {
+    Hooks().nameTableChanged = std::move(hook);
+}
+
+void DialogSeam::ShowProtocolManager(wxWindow* parent) {
+    if (!Hooks().showProtocolManager) {
+        NotAvailable(parent, _("The protocol manager"));
+        return;
+    }
+    Hooks().showProtocolManager(parent);
+}
+
+void DialogSeam::NameTableChanged() {
+    if (Hooks().nameTableChanged) {
+        Hooks().nameTableChanged();
+    }
+}

@@ -65,6 +65,11 @@ struct DialogHooks {
     std::function<bool(wxWindow* parent, const wxString& title, IRegisterMgr* registry, PersistentID& statistic)> pickStatistic;
     // The modeless graph manager, opened or raised over parent.
     std::function<void(wxWindow* parent)> showGraphManager;
+    // The application protocol manager, opened or raised over parent.
+    std::function<void(wxWindow* parent)> showProtocolManager;
+    // Told after another window changed the name table (the resolved-address
+    // list's "Add to Name Table"): the open name table window reloads its lists.
+    std::function<void()> nameTableChanged;
 };
 
 class DialogSeam {
@@ -88,6 +93,8 @@ public:
     static void SetPickStatistic(
         std::function<bool(wxWindow*, const wxString&, IRegisterMgr*, PersistentID&)> hook);
     static void SetShowGraphManager(std::function<void(wxWindow*)> hook);
+    static void SetShowProtocolManager(std::function<void(wxWindow*)> hook);
+    static void SetNameTableChanged(std::function<void()> hook);
     static FilterData* PickFilter(wxWindow* parent);
     static void AddFilter(wxWindow* parent, FilterData* filter, const wxString& title);
     static void ShowOptions(wxWindow* parent, const wxString& page);
@@ -102,6 +109,8 @@ public:
     static bool PickStatistic(wxWindow* parent, const wxString& title, IRegisterMgr* registry,
                               PersistentID& statistic);
     static void ShowGraphManager(wxWindow* parent);
+    static void ShowProtocolManager(wxWindow* parent);
+    static void NameTableChanged();
 
 private:
     static DialogHooks& Hooks();

@@ -1,5 +1,6 @@
 #include "gui/base/EditorHelpers.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/regex.h>
 
@@ -49,4 +50,10 @@ wxString FormatInt(int value) {
     const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     const wxString digits = AddThousandsSeparators(wxString::Format("%u", magnitude));
     return value < 0 ? "-" + digits : digits;
+}
+
+wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText) {
+    return wxString::Format(_("The import met the limit of %s: %s added, %s replaced, %s refused."), limitText,
+                            FormatCount64(counts.added), FormatCount64(counts.replaced),
+                            FormatCount64(counts.refused));
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "probecore/include/ImportCounts.h"
+
 // "^.{min,max}$": any text of min to max characters.
 wxString MakeLengthRegex(int minimum, int maximum);
 // Six pairs of hex digits, all joined by "-" or all by ":".
@@ -35,3 +37,8 @@ wxString DefaultAddressText(int32_t addressType);
 // Decimal text with "," before every group of three digits from the right:
 // 8080 -> "8,080", -1234 -> "-1,234".
 wxString FormatInt(int value);
+
+// The notice of an import that met its list's limit (counts.refused above 0):
+// "The import met the limit of 500 filters: 1 added, 1 replaced, 2 refused."
+// limitText names the limit ("500 filters"), already translated.
+wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText);

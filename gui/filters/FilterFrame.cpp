@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/filters/FilterListCtrl.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -171,8 +172,14 @@ void FilterFrame::ImportFrom(const wxString& path) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
     IFilterConfig* config = FilterConfig();
-    if (config != nullptr && config->Import(std::string(path.utf8_str()))) {
+    ImportCounts counts;
+    if (config != nullptr && config->Import(std::string(path.utf8_str()), counts)) {
         m_list->Reload();
+        // Filling the list to its limit is told too: the next import will refuse.
+        if (counts.refused > 0 || (counts.added > 0 && config->GetFilters().size() >= IFilterConfig::kMaxFilters)) {
+            const wxString limit = wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters)));
+            wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+        }
         return;
     }
     wxMessageBox(_("Import filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
@@ -201,11 +208,8 @@ void FilterFrame::ExportTo(const wxString& path, bool selectedOnly) {
     if (selectedOnly) {
         written = m_list->ExportSelected(name.GetFullPath());
     } else if (IFilterConfig* config = FilterConfig()) {
-        std::vector<std::wstring> names;
-        for (const FilterData* filter : config->GetFilters()) {
-            names.push_back(filter->GetName());
-        }
-        written = config->Export(std::string(name.GetFullPath().utf8_str()), names);
+        // An empty list exports as an empty file, which imports as nothing.
+        written = config->ExportAll(std::string(name.GetFullPath().utf8_str()));
     }
     if (!written) {
         wxMessageBox(_("Export filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);

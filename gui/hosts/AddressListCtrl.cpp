@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/base/DialogSeam.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -201,6 +202,10 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
         wxMessageBox(message, "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
     };
     const int count = AddToNameTable(*table, rows, questions);
+    if (count > 0) {
+        // An open name table window shows the new entries.
+        DialogSeam::NameTableChanged();
+    }
     if (count >= 0) {
         wxMessageBox(wxString::Format(_("%d addresses have been added to the name table."), count), "Tarvine",
                      wxOK | wxICON_INFORMATION | wxCENTRE, this);

@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -168,6 +169,13 @@ NameTableFrame* NameTableFrame::Show(wxWindow* parent) {
     return frame;
 }
 
+void NameTableFrame::ReloadOpen() {
+    if (auto* open = dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel(Title()))) {
+        open->m_physical->Reload();
+        open->m_ip->Reload();
+    }
+}
+
 NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
     if (parent != nullptr) {
@@ -280,12 +288,26 @@ void NameTableFrame::OnImport(wxCommandEvent&) {
         return;
     }
     StoreFolder(dialog.GetDirectory());
-    if (!table->Import(ChosenPath(dialog))) {
+    ImportFrom(ChosenPath(dialog));
+}
+
+void NameTableFrame::ImportFrom(const std::string& path) {
+    INameTable* table = ConfiguredNameTable();
+    ImportCounts counts;
+    if (table == nullptr || !table->Import(path, counts)) {
         wxMessageBox(_("Import name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     m_physical->Reload();
     m_ip->Reload();
+    // Filling a table to its limit is told too: the next import will refuse.
+    const bool full = table->GetEntries(ENTRY_NAME_PHYSICAL).size() >= kMaxNameEntries ||
+                      table->GetEntries(ENTRY_NAME_IP).size() >= kMaxNameEntries;
+    if (counts.refused > 0 || (counts.added > 0 && full)) {
+        const wxString limit =
+            wxString::Format(_("%s entries of each address kind"), FormatInt(int(kMaxNameEntries)));
+        wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+    }
 }
 
 void NameTableFrame::OnExport(wxCommandEvent&) {

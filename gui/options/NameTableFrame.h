@@ -60,6 +60,8 @@ public:
     static wxString Title();
     // Brings forward the open window found by its title, or opens one.
     static NameTableFrame* Show(wxWindow* parent);
+    // Reloads both lists of the open window, if any, after the table changed elsewhere.
+    static void ReloadOpen();
 
     NameTableFrame(wxWindow* parent, const wxString& title);
     ~NameTableFrame() override;
@@ -71,6 +73,9 @@ public:
     NameTableListCtrl* CurrentList() const;
     EditToolBar* GetEditToolBar() const { return m_toolBar; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
+    // Import's step after its file and warning: merges the file and reloads both
+    // lists; a failure, or an import that refused entries or filled a table, says so.
+    void ImportFrom(const std::string& path);
 
 private:
     void CreateControls();

@@ -3,7 +3,12 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/options/NameTableFrame.h"
+#include "gui/options/ProtocolFrame.h"
 
 void RegisterOptionViews(ViewRegistry&) {
+    // The name table window and the application protocol manager.
     DialogSeam::SetShowNameTable([](wxWindow* parent) { NameTableFrame::Show(parent); });
+    DialogSeam::SetNameTableChanged([] { NameTableFrame::ReloadOpen(); });
+    // Opened by the main frame's Protocols command and the analysis modules page.
+    DialogSeam::SetShowProtocolManager([](wxWindow* parent) { ProtocolFrame::Show(parent); });
 }

@@ -513,7 +513,7 @@ void MainFrame::OnEvents(wxCommandEvent&) {
 }
 
 void MainFrame::OnProtocols(wxCommandEvent&) {
-    NotAvailable(_("The protocol manager"));
+    DialogSeam::ShowProtocolManager(this);
 }
 
 void MainFrame::OnNameTable(wxCommandEvent&) {

@@ -129,7 +129,22 @@ bool FilterConfigLocal::Export(const std::string& path, const std::vector<std::w
     return written;
 }
 
+bool FilterConfigLocal::ExportAll(const std::string& path) {
+    // The file is written from a component that borrows every listed filter.
+    FilterConfigLocal out;
+    out.m_filters = m_filters;
+    const bool written = out.Save(path);
+    out.m_filters.clear();
+    return written;
+}
+
 bool FilterConfigLocal::Import(const std::string& path) {
+    ImportCounts counts;
+    return Import(path, counts);
+}
+
+bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {
+    counts = ImportCounts();
     FilterConfigLocal imported;
     if (!ConfigArchive::Read(path, imported)) {
         return false;
@@ -138,19 +153,24 @@ bool FilterConfigLocal::Import(const std::string& path) {
     for (FilterData*& filter : imported.m_filters) {
         const int found = Find(filter->GetName());
         if (found >= 0) {
-            // Replaced filters stay readable until the next removal, as with ModifyFilter.
+            // Replaced filters stay readable until the next removal, as with ModifyFilter;
+            // replacing takes no room, so a full list still takes it.
             if (!removing) {
                 BeginRemoval();
                 removing = true;
             }
             Retire(m_filters[found]);
             m_filters[found] = filter;
+            ++counts.replaced;
         } else if (m_filters.size() >= kMaxFilters) {
-            // This filter and the rest are freed with `imported`.
-            VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters));
-            break;
+            // Left in `imported`, which frees it.
+            if (counts.refused++ == 0) {
+                VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters));
+            }
+            continue;
         } else {
             m_filters.push_back(filter);
+            ++counts.added;
         }
         filter = nullptr;
     }

@@ -25,7 +25,9 @@ public:
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
+    bool ExportAll(const std::string& path) override;
     bool Import(const std::string& path) override;
+    bool Import(const std::string& path, ImportCounts& counts) override;
 
     std::vector<FilterData*>& GetFilters() override { return m_filters; }
     FilterData* GetFilter(const std::wstring& name) override;

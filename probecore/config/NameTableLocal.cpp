@@ -252,7 +252,9 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
 }
 
 void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& from,
-                           std::vector<EntryName>& table, NameIndex& index, const char* tableName) {
+                           std::vector<EntryName>& table, NameIndex& index, const char* tableName,
+                           ImportCounts* counts) {
+    ImportCounts counted;
     auto positions = PositionsOf(table);
     for (const EntryName& given : from) {
         const EntryName item = Canonical(kind, given);
@@ -261,17 +263,26 @@ void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& fro
         }
         const auto stored = positions.find(item.entry);
         if (stored != positions.end()) {
+            // Replacing takes no room: allowed in a full table too.
             table[stored->second] = item;
+            ++counted.replaced;
         } else if (table.size() >= kMaxNameEntries) {
-            // The rest of this table is dropped, also entries that would only overwrite.
-            VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName,
-                                kMaxNameEntries);
-            return;
+            if (counted.refused++ == 0) {
+                VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName,
+                                    kMaxNameEntries);
+            }
+            continue;
         } else {
             positions.emplace(item.entry, table.size());
             table.push_back(item);
+            ++counted.added;
         }
         index[item.entry] = item.name;
+    }
+    if (counts != nullptr) {
+        counts->added += counted.added;
+        counts->replaced += counted.replaced;
+        counts->refused += counted.refused;
     }
 }
 
@@ -332,12 +343,18 @@ bool NameTableLocal::Export(const std::string& path, EntryNameType kind,
 }
 
 bool NameTableLocal::Import(const std::string& path) {
+    ImportCounts counts;
+    return Import(path, counts);
+}
+
+bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
+    counts = ImportCounts();
     NameTableLocal imported;
     if (!imported.Load(path)) {
         return false;
     }
-    Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical");
-    Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP");
+    Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
+    Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
     SetNeedSave(true);
     return true;
 }

@@ -26,6 +26,7 @@ public:
     bool Export(const std::string& path, EntryNameType kind,
                 const std::vector<std::wstring>& addresses) override;
     bool Import(const std::string& path) override;
+    bool Import(const std::string& path, ImportCounts& counts) override;
 
     const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;
@@ -45,9 +46,10 @@ private:
     // (the address an edit would store; null for none) is a key the index reserves.
     bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
               NameIndex*& index);
-    // Appends or overwrites in place each entry of `from`, in order, until the table is full.
+    // Overwrites in place each entry of `from` whose address is stored and appends the others
+    // while the table has room; the rest is refused (one log line). Counts into counts when given.
     static void Merge(EntryNameType kind, const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
-                      const char* tableName);
+                      const char* tableName, ImportCounts* counts = nullptr);
     // Writes a table holding only `phy` and `ip` as Save does.
     static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);
 

@@ -208,16 +208,28 @@ bool ProtoConfigLocal::MoveApplication(const std::wstring& name, bool down) {
     if (down ? at + 1 >= list->size() : at == 0) {
         return false;
     }
+    // "Others" stays the last built-in entry: no neighbour swaps with it.
+    if (list == &m_buildinConfigs && (*list)[down ? at + 1 : at - 1].appType == APP_OTHERS) {
+        return false;
+    }
     std::swap((*list)[at], (*list)[down ? at + 1 : at - 1]);
     SetNeedSave(true);
     return true;
 }
 
 bool ProtoConfigLocal::ResetBuildinApplications() {
-    m_buildinConfigs.clear();
+    std::vector<ApplicationConfig> defaults;
     for (const DefaultApplication& row : DefaultApplications::GetAll()) {
-        m_buildinConfigs.push_back(FromRow(row));
+        defaults.push_back(FromRow(row));
     }
+    // A shipped port that a user application holds now would be claimed twice.
+    const std::vector<ApplicationConfig> none;
+    for (const ApplicationConfig& app : defaults) {
+        if (app.baseOnPort && app.appType != APP_OTHERS && !CheckPorts(app.ports, m_customerConfigs, nullptr, none)) {
+            return false;
+        }
+    }
+    m_buildinConfigs.swap(defaults);
     SetNeedSave(true);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/FilterData.h"
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The user's named filters ("filter.xml", exchange files "*.flt"), in the order they
@@ -21,10 +22,16 @@ public:
     // names not listed are skipped. False for no names (no file is written) or a
     // failed write (logged). The list and the changed flag are not touched.
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
+    // Writes every listed filter, none when the list is empty. False for a failed
+    // write (logged).
+    virtual bool ExportAll(const std::string& path) = 0;
     // Merges an exchange file: a filter with a listed name replaces that filter at its
-    // place, others are appended while the list has room (the rest is dropped with one
-    // log line). False when the file cannot be read; the list is then unchanged.
+    // place (also when the list is full), others are appended while the list has room
+    // (the rest is refused, with one log line). False when the file cannot be read;
+    // the list is then unchanged.
     virtual bool Import(const std::string& path) = 0;
+    // The same, counting what became of the file's filters (zeros when it fails).
+    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
 
     // The list itself; change it only through this component.
     virtual std::vector<FilterData*>& GetFilters() = 0;

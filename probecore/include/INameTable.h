@@ -6,6 +6,7 @@
 
 #include "dissect/ResultCode.h"
 #include "probecore/include/ConfigBase.h"
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which of the two tables an operation works on.
@@ -49,9 +50,13 @@ public:
     // An empty list writes nothing and gives false.
     virtual bool Export(const std::string& path, EntryNameType kind,
                         const std::vector<std::wstring>& addresses) = 0;
-    // Merge a file of the same form: stored addresses are replaced in place, new ones appended up
-    // to the limit, the rest dropped with a log line. A file that cannot be read changes nothing.
+    // Merge a file of the same form: stored addresses are replaced in place (also in a full
+    // table), new ones appended up to the limit, the rest refused with a log line. A file that
+    // cannot be read changes nothing.
     virtual bool Import(const std::string& path) = 0;
+    // The same, counting what became of the file's entries, both kinds together (zeros when
+    // it fails).
+    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
 
     // Kind 0 the physical table, any other the IP table, in the order entries were added.
     virtual const std::vector<EntryName>& GetEntries(EntryNameType kind) const = 0;

@@ -9,6 +9,9 @@
 #include "probecore/include/FilterData.h"
 #include "probecore/include/ProbeCoreExport.h"
 
+// The application type of the catch-all built-in "Others", always the last built-in entry.
+constexpr uint16_t kAppTypeOthers = 1001;
+
 // One application protocol the application layer recognises. Copies get their own
 // copy of the smell filter; the record deletes its smell filter.
 struct ApplicationConfig {

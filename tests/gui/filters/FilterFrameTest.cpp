@@ -219,4 +219,52 @@ TEST_F(FilterManager, ExportAndImportRoundTripAndFailuresChangeNothing) {
     EXPECT_EQ(Stored(), (Names{L"web", L"dns", L"mail"}));
 }
 
+TEST_F(FilterManager, ImportAtTheLimitSaysWhatItDidAndAnEmptyExportAllIsWritten) {
+    const wxString folder = guitest::TestHome();
+    m_window->ExportTo(folder + "three.flt", false);
+    List()->SelectItem(1);
+    m_window->ExportTo(folder + "web.flt", true);
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(13, false);
+
+    // Exporting all of no filters writes a file that imports as nothing; no failure.
+    SetDeleteWarning(false);
+    for (long row = 0; row < List()->GetItemCount(); ++row) {
+        List()->SelectItem(row);
+    }
+    Command(ID_EDIT_DELETE);
+    ASSERT_TRUE(Stored().empty());
+    m_window->ExportTo(folder + "none", false);  // an unexpected message box fails the test
+    ASSERT_TRUE(wxFileExists(folder + "none.flt"));
+    m_window->ImportFrom(folder + "none.flt");
+    EXPECT_TRUE(Stored().empty());
+
+    // 499 filters, "dns" among them: the file's dns replaces, web fills the 500th
+    // place, mail is refused, and the window says so.
+    Filters().AddFilter(Named(L"dns", L"old"));
+    for (int i = 0; i < 498; ++i) {
+        Filters().AddFilter(Named(L"filler " + std::to_wstring(i), L""));
+    }
+    List()->Reload();
+    wxString message;
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "three.flt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "The import met the limit of 500 filters: 1 added, 1 replaced, 1 refused.");
+    EXPECT_EQ(Filters().GetFilters().size(), 500u);
+    EXPECT_EQ(Filters().GetFilter(L"dns")->GetComment(), L"about dns");
+    EXPECT_NE(Filters().GetFilter(L"web"), nullptr);
+    EXPECT_EQ(Filters().GetFilter(L"mail"), nullptr);
+    EXPECT_EQ(List()->GetItemCount(), 500) << "the list shows what was taken";
+
+    // An import that fills the last place says so too; one below the limit does not.
+    ASSERT_TRUE(Filters().DeleteFilter(L"web"));
+    ASSERT_TRUE(Filters().DeleteFilter(L"filler 0"));
+    List()->Reload();
+    m_window->ImportFrom(folder + "web.flt");  // 499 filters: an unexpected message box fails the test
+    ASSERT_TRUE(Filters().DeleteFilter(L"web"));
+    ASSERT_TRUE(Filters().AddFilter(Named(L"filler 0", L"")));
+    List()->Reload();
+    message.clear();
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "web.flt"), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message, "The import met the limit of 500 filters: 1 added, 0 replaced, 0 refused.");
+}
+
 }  // namespace

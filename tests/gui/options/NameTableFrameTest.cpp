@@ -25,18 +25,6 @@
 
 namespace {
 
-// Answers a dialog that the testing hook would otherwise show with a fixed id.
-class AnswerDialog : public wxExpectModalBase<wxDialog> {
-public:
-    explicit AnswerDialog(int id) : m_id(id) {}
-
-protected:
-    int OnInvoked(wxDialog*) const override { return m_id; }
-
-private:
-    int m_id;
-};
-
 class NameTableFrameTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -134,9 +122,9 @@ TEST_F(NameTableFrameTest, OneWindowAddsEditsAndDeletesThroughTheEditor) {
 
     // Delete with the warning answered No, then Yes, then switched off.
     ip->SelectOnly(0);
-    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), guitest::DialogAnswer(wxID_NO));
     EXPECT_EQ(ip->GetItemCount(), 3);
-    wxTEST_DIALOG(Command(ID_EDIT_DELETE), AnswerDialog(wxID_YES));
+    wxTEST_DIALOG(Command(ID_EDIT_DELETE), guitest::DialogAnswer(wxID_YES));
     ASSERT_EQ(ip->GetItemCount(), 2);
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
     m_config.General().EnableWarning(7, false);
@@ -214,11 +202,11 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     ASSERT_TRUE(other.Save(source.ToStdString()));
 
     // No at the overwrite warning leaves the table untouched.
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_NO));
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), guitest::DialogAnswer(wxID_NO));
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gw");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 1);
 
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), AnswerDialog(wxID_YES));
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(source), guitest::DialogAnswer(wxID_YES));
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"renamed");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_PHYSICAL)->GetItemCount(), 2);
@@ -228,10 +216,33 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     const wxString broken = wxString(guitest::TestHome()) + "/broken.ntab";
     wxFile(broken, wxFile::write).Write("not a table");
     wxString message;
-    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), AnswerDialog(wxID_YES),
+    wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), guitest::DialogAnswer(wxID_YES),
                   guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "Import name table failed!");
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
+}
+
+TEST_F(NameTableFrameTest, ImportPastTheLimitSaysHowManyWereRefused) {
+    // 19 999 IP entries; the file replaces one, adds one and has two more refused.
+    for (unsigned i = 0; i + 1 < kMaxNameEntries; ++i) {
+        const std::wstring address = L"10.0." + std::to_wstring(i / 256) + L"." + std::to_wstring(i % 256);
+        ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {address, L"host", 0}, false), RESULT_OK);
+    }
+    NameTableLocal file;
+    for (const wchar_t* address : {L"10.0.0.1", L"192.168.0.1", L"192.168.0.2", L"192.168.0.3"}) {
+        ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {address, L"imported", 0}, false), RESULT_OK);
+    }
+    const std::string path = guitest::TestHome() + "four.ntab";
+    ASSERT_TRUE(file.Save(path));
+
+    wxString message;
+    wxTEST_DIALOG(m_frame->ImportFrom(path), guitest::MessageAnswer(&message));
+    EXPECT_EQ(message,
+              "The import met the limit of 20,000 entries of each address kind: 1 added, 1 replaced, 2 refused.");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"imported");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.0.1"), L"imported");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.0.2"), L"");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(kMaxNameEntries)) << "reloaded";
 }
 
 }  // namespace

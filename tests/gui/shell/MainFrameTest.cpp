@@ -316,7 +316,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
     Open();
-    const int commands[] = {ID_PROTOCOLS, ID_OPTIONS};
+    const int commands[] = {ID_OPTIONS};
     for (int id : commands) {
         wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
     }
@@ -331,6 +331,18 @@ TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {
     EXPECT_NE(opened, m_frame);
     Command(ID_NAME_TABLE);
     EXPECT_EQ(wxWindow::FindWindowByLabel("Name Table"), opened) << "the open window is brought forward";
+    opened->Destroy();
+    guitest::Pump();
+}
+
+TEST_F(MainFrameTest, ProtocolsCommandOpensOneProtocolManager) {
+    Open();
+    Command(ID_PROTOCOLS);
+    wxWindow* opened = wxWindow::FindWindowByLabel("Application Protocol Manager");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->GetParent(), m_frame);
+    Command(ID_PROTOCOLS);
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Application Protocol Manager"), opened) << "raised, not made again";
     opened->Destroy();
     guitest::Pump();
 }

@@ -119,20 +119,39 @@ private:
 };
 
 // Answers a wxMessageBox or wxMessageDialog (native on GTK, so ModalAnswer cannot
-// end it) with OK inside wxTEST_DIALOG, keeping its message:
+// end it) with OK inside wxTEST_DIALOG, keeping its message (and its caption when
+// asked):
 //     wxTEST_DIALOG(call(), guitest::MessageAnswer(&message));
 class MessageAnswer : public wxExpectModalBase<wxMessageDialog> {
 public:
-    explicit MessageAnswer(wxString* message) : m_message(message) {}
+    explicit MessageAnswer(wxString* message, wxString* caption = nullptr) : m_message(message), m_caption(caption) {}
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override {
         *m_message = dialog->GetMessage();
+        if (m_caption != nullptr) {
+            *m_caption = dialog->GetCaption();
+        }
         return wxID_OK;
     }
 
 private:
     wxString* m_message;
+    wxString* m_caption;
+};
+
+// Ends a dialog that wxTEST_DIALOG expects (the warning boxes among them) with a
+// fixed id, for example wxID_YES:
+//     wxTEST_DIALOG(call(), guitest::DialogAnswer(wxID_NO));
+class DialogAnswer : public wxExpectModalBase<wxDialog> {
+public:
+    explicit DialogAnswer(int id) : m_id(id) {}
+
+protected:
+    int OnInvoked(wxDialog*) const override { return m_id; }
+
+private:
+    int m_id;
 };
 
 // Sends a button click (wxEVT_BUTTON) to the button with id inside window, as a

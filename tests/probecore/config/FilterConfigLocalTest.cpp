@@ -328,6 +328,26 @@ TEST_F(FilterConfigTest, ExportWritesEachChosenFilterOnce) {
     EXPECT_FALSE(config.IsNeedSave());
 }
 
+TEST_F(FilterConfigTest, ExportAllWritesEveryFilterAndAnEmptyList) {
+    FilterConfigLocal empty;
+    ASSERT_TRUE(empty.ExportAll(Path("none.flt")));
+    FilterConfigLocal config;
+    Fill(config, 3);
+    ASSERT_TRUE(config.Import(Path("none.flt")));
+    EXPECT_EQ(config.GetFilters().size(), 3u) << "an empty export imports as nothing";
+
+    ASSERT_TRUE(config.ExportAll(Path("all.flt")));
+    FilterConfigLocal back;
+    ImportCounts counts;
+    ASSERT_TRUE(back.Import(Path("all.flt"), counts));
+    ASSERT_EQ(back.GetFilters().size(), 3u);
+    EXPECT_EQ(counts.added, 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.GetFilters()[i]->GetName(), config.GetFilters()[i]->GetName());
+    }
+    EXPECT_FALSE(config.ExportAll(Path("no such folder/all.flt")));
+}
+
 TEST_F(FilterConfigTest, ImportMergesUpToTheLimit) {
     FilterConfigLocal source;
     ASSERT_TRUE(source.AddFilter(MakeFilter(L"filter 3")));
@@ -340,7 +360,11 @@ TEST_F(FilterConfigTest, ImportMergesUpToTheLimit) {
     FilterConfigLocal config;
     Fill(config, 499);
     config.SetNeedSave(false);
-    ASSERT_TRUE(config.Import(Path("in.flt")));
+    ImportCounts counts;
+    ASSERT_TRUE(config.Import(Path("in.flt"), counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.replaced, 1u);
+    EXPECT_EQ(counts.refused, 2u);
     EXPECT_TRUE(config.IsNeedSave());
     ASSERT_EQ(config.GetFilters().size(), 500u);
     EXPECT_EQ(config.GetFilters()[3]->GetComment(), L"imported");  // replaced in place
@@ -350,14 +374,21 @@ TEST_F(FilterConfigTest, ImportMergesUpToTheLimit) {
     ASSERT_NE(log.find(line), std::string::npos);
     EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);  // once
 
-    // A full list still takes replacements.
+    // A full list still takes replacements, also those after a refused filter.
     source.GetFilter(L"filter 3")->SetComment(L"again");
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"filter 7")));
+    source.GetFilter(L"filter 7")->SetComment(L"after the refused");
     ASSERT_TRUE(source.Save(Path("in.flt")));
-    ASSERT_TRUE(config.Import(Path("in.flt")));
+    ASSERT_TRUE(config.Import(Path("in.flt"), counts));
     EXPECT_EQ(config.GetFilters()[3]->GetComment(), L"again");
+    EXPECT_EQ(config.GetFilters()[7]->GetComment(), L"after the refused");
     EXPECT_EQ(config.GetFilters().size(), 500u);
+    EXPECT_EQ(counts.added, 0u);
+    EXPECT_EQ(counts.replaced, 3u);  // filter 3, new 1, filter 7
+    EXPECT_EQ(counts.refused, 2u);
 
-    EXPECT_FALSE(config.Import(Path("absent.flt")));
+    EXPECT_FALSE(config.Import(Path("absent.flt"), counts));
+    EXPECT_EQ(counts.added + counts.replaced + counts.refused, 0u);
 }
 
 TEST_F(FilterConfigTest, AnyRootNameLoadsAndTheDefaultFileReads) {

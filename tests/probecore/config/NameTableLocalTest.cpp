@@ -273,9 +273,9 @@ TEST_F(NameTableTest, AFailedLoadOrImportLeavesTheTableAsItWas) {
     EXPECT_FALSE(table.Import(Path("missing.xml")));
 }
 
-TEST_F(NameTableTest, ImportMergesInPlaceAndStopsAtTheLimit) {
+TEST_F(NameTableTest, ImportMergesInPlaceAndRefusesOnlyNewEntriesPastTheLimit) {
     NameTableLocal source;
-    // Two overwrites, then five new addresses, then one more overwrite past the cut-off.
+    // An overwrite, then five new addresses, then one more overwrite past the cut-off.
     ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(0), L"renamed 0", 9}, false), RESULT_OK);
     for (unsigned i = 0; i < 5; ++i) {
         ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(100000 + i), L"new", 0}, false), RESULT_OK);
@@ -287,7 +287,11 @@ TEST_F(NameTableTest, ImportMergesInPlaceAndStopsAtTheLimit) {
     NameTableLocal table;
     Fill(table, ENTRY_NAME_PHYSICAL, kMaxNameEntries - 2);
     table.SetNeedSave(false);
-    ASSERT_TRUE(table.Import(Path("import.ntab")));
+    ImportCounts counts;
+    ASSERT_TRUE(table.Import(Path("import.ntab"), counts));
+    EXPECT_EQ(counts.added, 3u);     // two physical, one IP
+    EXPECT_EQ(counts.replaced, 2u);  // both overwrites: replacing takes no room
+    EXPECT_EQ(counts.refused, 3u);
     EXPECT_TRUE(table.IsNeedSave());
     const auto& phy = table.GetEntries(ENTRY_NAME_PHYSICAL);
     ASSERT_EQ(phy.size(), kMaxNameEntries);
@@ -296,7 +300,7 @@ TEST_F(NameTableTest, ImportMergesInPlaceAndStopsAtTheLimit) {
     EXPECT_EQ(phy[kMaxNameEntries - 2].entry, Mac(100000));
     EXPECT_EQ(phy[kMaxNameEntries - 1].entry, Mac(100001));
     EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(100002)), L"");
-    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(1)), L"host1");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(1)), L"renamed 1");
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
     EXPECT_NE(Log().find("The number of physical name table exceeds the limit (20000)"), std::string::npos);
     ExpectIndexMirrorsTable(table);

@@ -269,9 +269,11 @@ TEST_F(ProtoConfigTest, EnableMoveAndReset) {
     EXPECT_FALSE(config.MoveApplication(L"nobody", true));
     ASSERT_TRUE(config.MoveApplication(L"a", true));
     EXPECT_EQ(Names(config.GetCustomerConfigs()), (std::vector<std::wstring>{L"b", L"a"}));
-    ASSERT_TRUE(config.MoveApplication(L"SMTP", true));  // across "Others"
+    // "Others" stays last: the entry before it does not swap with it.
+    EXPECT_FALSE(config.MoveApplication(L"SMTP", true));
+    ASSERT_TRUE(config.MoveApplication(L"POP3", true));
     EXPECT_EQ(Names(config.GetBuildinConfigs()),
-              (std::vector<std::wstring>{L"HTTP", L"QQ", L"DNS", L"POP3", L"Others", L"SMTP"}));
+              (std::vector<std::wstring>{L"HTTP", L"QQ", L"DNS", L"SMTP", L"POP3", L"Others"}));
 
     config.GetBuildinConfigs()[0].ports = "81";
     ASSERT_TRUE(config.ResetBuildinApplications());
@@ -284,6 +286,26 @@ TEST_F(ProtoConfigTest, EnableMoveAndReset) {
     EXPECT_EQ(Names(config.GetActiveBuildinConfigs()), kTableOrder);
     EXPECT_TRUE(config.GetActiveCustomerConfigs().empty());
     EXPECT_TRUE(config.GetActiveBuildinConfigs()[2].enable);
+}
+
+TEST_F(ProtoConfigTest, ResetRefusesAPortAUserApplicationHolds) {
+    ProtoConfigLocal config;
+    LoadNothing(config);
+    // SMTP moves off port 25, which a user application then takes.
+    ApplicationConfig smtp = config.GetBuildinConfigs()[4];
+    smtp.ports = "2525";
+    ASSERT_TRUE(config.ModifyBuildinApplication(smtp));
+    ASSERT_TRUE(config.AddCustomerApplication(PortApp(L"mail relay", "25")));
+    config.SetNeedSave(false);
+
+    EXPECT_FALSE(config.ResetBuildinApplications());
+    EXPECT_EQ(std::wstring(config.GetLastError()), L"The port \"25\" is used by other application already!");
+    EXPECT_EQ(config.GetBuildinConfigs()[4].ports, "2525") << "nothing reset";
+    EXPECT_FALSE(config.IsNeedSave());
+
+    ASSERT_TRUE(config.DeleteCustomerApplication(L"mail relay"));
+    ASSERT_TRUE(config.ResetBuildinApplications());
+    EXPECT_EQ(config.GetBuildinConfigs()[4].ports, "25");
 }
 
 TEST_F(ProtoConfigTest, RecordsOwnTheirSmellFilters) {
