@@ -323,6 +323,7 @@ public:
     bool ExportAll(const std::string&, EntryNameType) override { return false; }
     bool Export(const std::string&, EntryNameType, const std::vector<std::wstring>&) override { return false; }
     bool Import(const std::string&) override { return false; }
+    bool Import(const std::string&, ImportCounts&) override { return false; }
     const std::vector<EntryName>& GetEntries(EntryNameType) const override { return entries; }
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override {
         EXPECT_EQ(kind, ENTRY_NAME_IP);
