@@ -1,8 +1,10 @@
 #include "gui/options/OptBasePanel.h"
 
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/valgen.h>
 
 #include "gui/kit/TitleBar.h"
 
@@ -35,4 +37,11 @@ wxSizer* MakeHeading(wxWindow* parent, const wxString& translated) {
     row->Add(new wxStaticText(parent, wxID_ANY, translated), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(new wxStaticLine(parent), 1, wxALIGN_CENTER_VERTICAL);
     return row;
+}
+
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int low, int high, int* value) {
+    auto* spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS | wxALIGN_RIGHT, low, high, *value);
+    spin->SetValidator(wxGenericValidator(value));
+    return spin;
 }

@@ -56,5 +56,9 @@ private:
 
 // "text" + ":" as a label of the page.
 wxWindow* MakeLabel(wxWindow* parent, const wxString& translated);
+// A right-aligned count field bound to value, kept in [low, high]. Its width is
+// the toolkit's own: GTK draws both step buttons beside the digits.
+class wxSpinCtrl;
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int low, int high, int* value);
 // A heading with a horizontal rule taking the rest of the width.
 wxSizer* MakeHeading(wxWindow* parent, const wxString& translated);

@@ -34,7 +34,7 @@ wxSizer* ButtonColumn(wxWindow* parent, std::initializer_list<std::pair<int, wxS
 }  // namespace
 
 ProtocolColourList::ProtocolColourList(wxWindow* parent, wxWindowID id, const ProtocolColourRows& rows)
-    : ListCtrlEx(parent, id, wxDefaultPosition, wxSize(200, -1),
+    : ListCtrlEx(parent, id, wxDefaultPosition, wxSize(200, 130),
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_NO_HEADER),
       m_rows(rows) {
     InsertColumn(0, wxEmptyString, wxLIST_FORMAT_LEFT, 0);
@@ -75,7 +75,8 @@ OptDissectDisplayPnl::OptDissectDisplayPnl(wxWindow* parent, const wxString& tit
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(MakeHeading(this, _("Packet List Columns")), 0, wxEXPAND | wxALL, 5);
     auto* columnRow = new wxBoxSizer(wxHORIZONTAL);
-    m_columnList = new wxCheckListBox(this, ID_OPT_DECODE_COLUMNS, wxDefaultPosition, wxSize(200, -1));
+    // Both lists scroll: their height is fixed, not that of all their rows.
+    m_columnList = new wxCheckListBox(this, ID_OPT_DECODE_COLUMNS, wxDefaultPosition, wxSize(200, 150));
     columnRow->Add(m_columnList, 1, wxEXPAND | wxRIGHT, 5);
     columnRow->Add(ButtonColumn(this, {{wxID_UP, _("&Up")}, {wxID_DOWN, _("D&own")}, {wxID_DEFAULT, _("De&fault")}}));
     top->Add(columnRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);

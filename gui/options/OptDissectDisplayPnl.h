@@ -22,8 +22,7 @@ public:
     void Reload();
     // The first selected row, -1 for none.
     long SelectedRow() const;
-
-protected:
+    // Row item drawn in its entry's colours.
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
 

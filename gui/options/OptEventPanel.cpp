@@ -53,10 +53,7 @@ OptEventPanel::OptEventPanel(wxWindow* parent, const wxString& title) : OptBaseP
     auto* grid = new wxFlexGridSizer(2, 5, 10);
     const auto spin = [&](const wxString& label, int id, int low, int high, int* value) {
         grid->Add(MakeLabel(box, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* control = new wxSpinCtrl(box, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
-                                       wxSP_ARROW_KEYS | wxALIGN_RIGHT, low, high, *value);
-        control->SetValidator(wxGenericValidator(value));
-        grid->Add(control, 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeSpin(box, id, low, high, value), 0, wxALIGN_CENTER_VERTICAL);
     };
     spin(_("The max number of actions in the pending queue"), ID_OPT_EVENT_PENDING, OptionLimits::kPendingMin,
          OptionLimits::kPendingMax, &m_maxPending);

@@ -56,10 +56,8 @@ OptModulePnl::OptModulePnl(wxWindow* parent, const wxString& title) : OptBasePan
         grid->Add(m_gates[row], 0, wxALIGN_CENTER_VERTICAL);
         auto* field = new wxBoxSizer(wxHORIZONTAL);
         field->Add(MakeLabel(this, _("Max Count")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-        auto* spin = new wxSpinCtrl(this, count.id, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
-                                    wxSP_ARROW_KEYS | wxALIGN_RIGHT, OptionLimits::kTableMin, count.max);
-        spin->SetValidator(wxGenericValidator(&m_counts[row]));
-        field->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+        field->Add(MakeSpin(this, count.id, OptionLimits::kTableMin, count.max, &m_counts[row]), 0,
+                   wxALIGN_CENTER_VERTICAL);
         grid->Add(field, 0, wxALIGN_CENTER_VERTICAL);
     };
     const auto newGrid = [] {

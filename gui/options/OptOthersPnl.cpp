@@ -25,11 +25,8 @@ OptOthersPnl::OptOthersPnl(wxWindow* parent, const wxString& title) : OptBasePan
     auto* grid = new wxFlexGridSizer(2, 5, 10);
     grid->AddGrowableCol(1);
     grid->Add(MakeLabel(this, _("Number of files open concurrently")), 0, wxALIGN_CENTER_VERTICAL);
-    auto* files = new wxSpinCtrl(this, ID_OPT_OTHERS_FILES, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
-                                 wxSP_ARROW_KEYS | wxALIGN_RIGHT, OptionLimits::kFilesMin, OptionLimits::kFilesMax,
-                                 m_files);
-    files->SetValidator(wxGenericValidator(&m_files));
-    grid->Add(files, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeSpin(this, ID_OPT_OTHERS_FILES, OptionLimits::kFilesMin, OptionLimits::kFilesMax, &m_files), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeLabel(this, _("Interface font")), 0, wxALIGN_CENTER_VERTICAL);
     m_font = new wxFontPickerCtrl(this, ID_OPT_OTHERS_FONT,
                                   general != nullptr ? general->GetFont() : IGeneralConfig::GetDefaultFont(),
