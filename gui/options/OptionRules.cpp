@@ -37,6 +37,10 @@ int ChooseStartPage(const std::vector<wxString>& titles, const wxString& pageNam
     return chosen;
 }
 
+bool PageAppliesAtOnce(const wxString& pageName) {
+    return !pageName.empty() && (pageName == _("Matrix Map") || pageName == _("Graphs"));
+}
+
 int ValidChoice(int stored, int count, int fallback) {
     return stored >= 0 && stored < count ? stored : fallback;
 }

@@ -27,6 +27,10 @@ wxString RestartNotice(uint32_t flags);
 // for an empty name lastPage (when it is a page); otherwise the first page.
 int ChooseStartPage(const std::vector<wxString>& titles, const wxString& pageName, int lastPage);
 
+// Whether the caller that names this page applies it itself on OK: the matrix
+// map and the graph panel open the dialog on their own pages and redraw.
+bool PageAppliesAtOnce(const wxString& pageName);
+
 // The ranges the pages keep their values in.
 namespace OptionLimits {
 constexpr int kTableMin = 100;  // host lists and matrices

@@ -197,8 +197,7 @@ void OptionsDlg::OnHelp(wxCommandEvent&) {
 }
 
 int OptionsDlg::ShowOn(wxWindow* parent, const wxString& pageName) {
-    const bool appliesAtOnce = pageName == _("Matrix Map") || pageName == _("Graphs");
-    OptionsDlg dialog(parent, pageName, appliesAtOnce);
+    OptionsDlg dialog(parent, pageName, PageAppliesAtOnce(pageName));
     return dialog.ShowModal();
 }
 

@@ -58,6 +58,14 @@ TEST(OptionRules, StartPageIsTheNamedPageOrTheLastOne) {
     }
 }
 
+TEST(OptionRules, OnlyTheMapAndGraphPagesApplyAtOnce) {
+    EXPECT_TRUE(PageAppliesAtOnce("Matrix Map"));
+    EXPECT_TRUE(PageAppliesAtOnce("Graphs"));
+    for (const wxString& page : {"", "Decode", "Analysis Modules", "Others", "graphs"}) {
+        EXPECT_FALSE(PageAppliesAtOnce(page)) << page;
+    }
+}
+
 TEST(OptionRules, StoredValuesAreKeptInRange) {
     EXPECT_EQ(ValidChoice(1, 2, 0), 1);
     EXPECT_EQ(ValidChoice(2, 2, 1), 1);

@@ -9,6 +9,8 @@
 #include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/fontpicker.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
 #include <wx/listbox.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -24,6 +26,7 @@
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/ColourPicker.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/HelpAccess.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/options/OptDissectDisplayPnl.h"
 #include "gui/options/OptEventPanel.h"
@@ -566,6 +569,23 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
     EXPECT_EQ(m_config.General().GetUpdateInterval(), 1);
     EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 5);
     EXPECT_FALSE(m_config.General().GetResolution());
+}
+
+TEST_F(OptionsDlgTest, HelpOpensTheTopicOfTheSelectedPage) {
+    auto dialog = Open("Graphs");
+    std::vector<wxString> topics;
+    for (OptBasePanel* page : dialog->GetPages()) {
+        topics.push_back(page->GetHelpPage());
+    }
+    EXPECT_EQ(topics, (std::vector<wxString>{"option_module.html", "option_decode.html", "option_matrix.html",
+                                             "option_graph.html", "option_event.html", "option_warning.html",
+                                             "option_language.html", "option_others.html"}));
+    ASSERT_TRUE(guitest::PressButton(dialog.get(), wxID_HELP));
+    wxHtmlWindow* html = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return html->GetOpenedPage().EndsWith("option_graph.html"); }))
+        << html->GetOpenedPage();
+    CloseHelpController();
+    guitest::Pump();
 }
 
 TEST_F(OptionsDlgTest, EveryPageIsShownWhole) {
