@@ -47,6 +47,10 @@ OptOthersPnl::OptOthersPnl(wxWindow* parent, const wxString& title) : OptBasePan
     top->Add(new wxButton(this, wxID_DEFAULT, _("Reset to &Default")), 0, wxALL, 5);
     TransferDataToWindow();
     FinishPage(top);
+    // A stored count out of range is shown in range and stored back so.
+    if (general != nullptr && m_files != general->GetMaxTraceFiles()) {
+        MarkModified(0);
+    }
 
     Bind(wxEVT_SPINCTRL, &OptOthersPnl::OnRestartValueChanged, this, ID_OPT_OTHERS_FILES);
     Bind(wxEVT_FONTPICKER_CHANGED, &OptOthersPnl::OnRestartValueChanged, this, ID_OPT_OTHERS_FONT);

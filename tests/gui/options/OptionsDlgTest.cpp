@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 #include <wx/treebook.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -272,6 +273,15 @@ TEST_F(OptionsDlgTest, DecodePageEditsColumnsByIdAndProtocolColours) {
         EXPECT_EQ(columns->GetString(index), PacketColumn::Instance().GetColumnInfo(stored[index].colId)->title);
         EXPECT_EQ(columns->IsChecked(index), stored[index].display);
     }
+    // A stored default colour shows as intended: UDP green on light grey (0x00RRGGBB).
+    const std::vector<ProtocolColor>& defaults = page->GetColours().Rows();
+    const auto udp = std::find_if(defaults.begin(), defaults.end(),
+                                  [](const ProtocolColor& row) { return row.protocol == "UDP"; });
+    ASSERT_NE(udp, defaults.end());
+    const wxItemAttr* udpAttr = page->GetColourList()->OnGetItemAttr(udp - defaults.begin());
+    EXPECT_EQ(udpAttr->GetTextColour(), wxColour(0, 128, 0));
+    EXPECT_EQ(udpAttr->GetBackgroundColour(), wxColour(224, 224, 224));
+
     // Move the second column down with its check mark cleared.
     columns->Check(1, false);
     Change(columns, wxEVT_CHECKLISTBOX, 1);
@@ -569,6 +579,14 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
     EXPECT_EQ(m_config.General().GetUpdateInterval(), 1);
     EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 5);
     EXPECT_FALSE(m_config.General().GetResolution());
+
+    // A stored count out of range shows in range and is stored back valid.
+    m_config.General().SetMaxTraceFiles(40);
+    auto clamped = Open();
+    EXPECT_EQ(dynamic_cast<wxSpinCtrl*>(PageOf<OptOthersPnl>(*clamped)->FindWindow(ID_OPT_OTHERS_FILES))->GetValue(),
+              10);
+    EXPECT_TRUE(HasNotice(Apply(*clamped), kTrace));
+    EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 10);
 }
 
 TEST_F(OptionsDlgTest, HelpOpensTheTopicOfTheSelectedPage) {
