@@ -51,18 +51,6 @@ const wxString kStart = "Your changes will take effect the next time you start T
 const wxString kEither = "Your changes will take effect the next time you start Tarvine or open a trace file.";
 const wxString kTrace = "Your changes will take effect the next time you open a trace file.";
 
-// Every static text of a window, at any depth, joined by newlines.
-wxString TextsOf(wxWindow* window) {
-    wxString texts;
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
-            texts += text->GetLabel() + "\n";
-        }
-        texts += TextsOf(child);
-    }
-    return texts;
-}
-
 // A change as the user makes it: the control's value, then its event.
 void Change(wxWindow* control, wxEventType type, int value = 0) {
     wxCommandEvent event(type, control->GetId());
@@ -137,7 +125,7 @@ protected:
     std::vector<wxString> Apply(OptionsDlg& dialog, bool expectApplied = true) {
         std::vector<wxString> notices;
         guitest::ModalAnswer answer([&](wxDialog& shown) {
-            notices.push_back(TextsOf(&shown));
+            notices.push_back(guitest::TextsOf(&shown));
             shown.EndModal(wxID_OK);
         });
         EXPECT_EQ(dialog.ApplyPages(), expectApplied);
@@ -443,7 +431,7 @@ TEST_F(OptionsDlgTest, EventsPageStoresTheEventSettings) {
     {
         auto dialog = Open();
         auto* page = PageOf<OptEventPanel>(*dialog);
-        EXPECT_TRUE(TextsOf(page).Contains("not available")) << "the global actions come with the action list";
+        EXPECT_TRUE(guitest::TextsOf(page).Contains("not available")) << "the global actions come with the action list";
         SetCheck(page, ID_OPT_EVENT_TRACE, !Events().IsDisableTraceAction());
         EXPECT_TRUE(HasNotice(Apply(*dialog), kTrace)) << "only the trace-file switch changed";
     }

@@ -23,17 +23,6 @@
 
 namespace {
 
-wxString TextsOf(wxWindow* window) {
-    wxString texts;
-    for (wxWindow* child : window->GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
-            texts += text->GetLabel() + "\n";
-        }
-        texts += TextsOf(child);
-    }
-    return texts;
-}
-
 std::vector<wxString> Headers(wxListCtrl* list) {
     std::vector<wxString> headers;
     for (int column = 0; column < list->GetColumnCount(); ++column) {
@@ -56,7 +45,7 @@ TEST(OptionsCommand, ChangesReachTheNextTraceFilesPacketList) {
     guitest::ModalAnswer answer([&](wxDialog& dialog) {
         auto* options = dynamic_cast<OptionsDlg*>(&dialog);
         if (options == nullptr) {  // the notice of OK
-            notice = TextsOf(&dialog);
+            notice = guitest::TextsOf(&dialog);
             dialog.EndModal(wxID_OK);
             return;
         }
