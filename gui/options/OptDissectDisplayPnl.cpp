@@ -71,22 +71,24 @@ wxItemAttr* ProtocolColourList::OnGetItemAttr(long item) const {
     return &m_attr;
 }
 
-OptDissectDisplayPnl::OptDissectDisplayPnl(wxWindow* parent, const wxString& title) : OptBasePanel(parent, title) {
+OptDissectDisplayPnl::OptDissectDisplayPnl(wxWindow* parent, const wxString& title)
+    : OptBasePanel(parent, title) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(MakeHeading(this, _("Packet List Columns")), 0, wxEXPAND | wxALL, 5);
     auto* columnRow = new wxBoxSizer(wxHORIZONTAL);
     // Both lists scroll: their height is fixed, not that of all their rows.
     m_columnList = new wxCheckListBox(this, ID_OPT_DECODE_COLUMNS, wxDefaultPosition, wxSize(200, 150));
     columnRow->Add(m_columnList, 1, wxEXPAND | wxRIGHT, 5);
-    columnRow->Add(ButtonColumn(this, {{wxID_UP, _("&Up")}, {wxID_DOWN, _("D&own")}, {wxID_DEFAULT, _("De&fault")}}));
+    columnRow->Add(
+        ButtonColumn(this, {{wxID_UP, _("&Up")}, {wxID_DOWN, _("D&own")}, {wxID_DEFAULT, _("De&fault")}}));
     top->Add(columnRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     top->Add(MakeHeading(this, _("Protocol Colours")), 0, wxEXPAND | wxALL, 5);
     auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
     m_colourList = new ProtocolColourList(this, ID_OPT_DECODE_COLOURS, m_colours);
     colourRow->Add(m_colourList, 1, wxEXPAND | wxRIGHT, 5);
-    colourRow->Add(
-        ButtonColumn(this, {{wxID_ADD, _("&Add...")}, {wxID_EDIT, _("&Edit...")}, {wxID_DELETE, _("&Delete")}}));
+    colourRow->Add(ButtonColumn(
+        this, {{wxID_ADD, _("&Add...")}, {wxID_EDIT, _("&Edit...")}, {wxID_DELETE, _("&Delete")}}));
     top->Add(colourRow, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     FinishPage(top);
 

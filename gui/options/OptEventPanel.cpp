@@ -33,19 +33,22 @@ OptEventPanel::OptEventPanel(wxWindow* parent, const wxString& title) : OptBaseP
             outOfRange |= valid != stored;
             return valid;
         };
-        m_maxPending = keep(setting->GetMaxPendingActions(), OptionLimits::kPendingMin, OptionLimits::kPendingMax);
+        m_maxPending =
+            keep(setting->GetMaxPendingActions(), OptionLimits::kPendingMin, OptionLimits::kPendingMax);
         m_maxEvents = keep(setting->GetMaxEvents(), OptionLimits::kEventsMin, OptionLimits::kEventsMax);
         m_fullBehavior = ValidChoice(setting->GetFullBehavior(), 2, kFullDefault);
         outOfRange |= m_fullBehavior != setting->GetFullBehavior();
-        m_minInterval = keep(setting->GetMinInterval(), OptionLimits::kIntervalMin, OptionLimits::kIntervalMax);
+        m_minInterval =
+            keep(setting->GetMinInterval(), OptionLimits::kIntervalMin, OptionLimits::kIntervalMax);
         m_disableTraceAction = setting->IsDisableTraceAction();
     }
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* actionBox = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Global Actions"));
-    actionBox->Add(new wxStaticText(actionBox->GetStaticBox(), ID_OPT_EVENT_ACTIONS,
-                                    _("The global actions are not available in this version of Tarvine yet.")),
-                   1, wxALL, 5);
+    actionBox->Add(
+        new wxStaticText(actionBox->GetStaticBox(), ID_OPT_EVENT_ACTIONS,
+                         _("The global actions are not available in this version of Tarvine yet.")),
+        1, wxALL, 5);
     top->Add(actionBox, 1, wxEXPAND | wxALL, 5);
 
     auto* otherBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Other Options"));
@@ -65,10 +68,11 @@ OptEventPanel::OptEventPanel(wxWindow* parent, const wxString& title) : OptBaseP
     full->Append(_("Overwrite the oldest event"));
     full->SetValidator(wxGenericValidator(&m_fullBehavior));
     grid->Add(full, 0, wxALIGN_CENTER_VERTICAL);
-    spin(_("The interval between two same packet events(sec)"), ID_OPT_EVENT_INTERVAL, OptionLimits::kIntervalMin,
-         OptionLimits::kIntervalMax, &m_minInterval);
+    spin(_("The interval between two same packet events(sec)"), ID_OPT_EVENT_INTERVAL,
+         OptionLimits::kIntervalMin, OptionLimits::kIntervalMax, &m_minInterval);
     otherBox->Add(grid, 0, wxALL, 5);
-    auto* trace = new wxCheckBox(box, ID_OPT_EVENT_TRACE, _("Disable event action during opening trace file"));
+    auto* trace =
+        new wxCheckBox(box, ID_OPT_EVENT_TRACE, _("Disable event action during opening trace file"));
     trace->SetValidator(wxGenericValidator(&m_disableTraceAction));
     otherBox->Add(trace, 0, wxALL, 5);
     top->Add(otherBox, 0, wxEXPAND | wxALL, 5);

@@ -32,7 +32,8 @@ wxString OptLanguagePnl::GetProgramFolder() {
 OptLanguagePnl::OptLanguagePnl(wxWindow* parent, const wxString& title) : OptBasePanel(parent, title) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(MakeLabel(this, _("Please select a language")), 0, wxALL, 5);
-    m_list = new wxListBox(this, ID_OPT_LANGUAGE_LIST, wxDefaultPosition, wxSize(240, -1), 0, nullptr, wxLB_SINGLE);
+    m_list = new wxListBox(this, ID_OPT_LANGUAGE_LIST, wxDefaultPosition, wxSize(240, -1), 0, nullptr,
+                           wxLB_SINGLE);
     top->Add(m_list, 1, wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
     const wxString folder = GetProgramFolder();

@@ -47,7 +47,8 @@ OptMatrixMapPnl::OptMatrixMapPnl(wxWindow* parent, const wxString& title) : OptB
     grid->AddGrowableCol(1);
     grid->AddGrowableCol(3);
     for (int index = 0; index < kColourCount; ++index) {
-        grid->Add(MakeLabel(colourParent, wxGetTranslation(kColourFields[index].label)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(colourParent, wxGetTranslation(kColourFields[index].label)), 0,
+                  wxALIGN_CENTER_VERTICAL);
         m_pickers[index] = new wxColourPicker(colourParent, ID_OPT_MATRIX_COLOUR_FIRST + index,
                                               ColourFromBGR(config.*kColourFields[index].field));
         grid->Add(m_pickers[index], 0, wxEXPAND);
@@ -73,7 +74,8 @@ OptMatrixMapPnl::OptMatrixMapPnl(wxWindow* parent, const wxString& title) : OptB
     top->Add(otherBox, 0, wxEXPAND | wxALL, 5);
     ShowChoices(config);
     // A stored choice out of range shows the default and is stored back valid.
-    if (m_ranking->GetSelection() != config.nodeRanking || m_statistic->GetSelection() != config.showCondition) {
+    if (m_ranking->GetSelection() != config.nodeRanking ||
+        m_statistic->GetSelection() != config.showCondition) {
         MarkModified(RESTART_EITHER);
     }
 
@@ -83,7 +85,8 @@ OptMatrixMapPnl::OptMatrixMapPnl(wxWindow* parent, const wxString& title) : OptB
 
     Bind(wxEVT_COLOR_PICKER_CHANGED, &OptMatrixMapPnl::OnColourChanged, this, ID_OPT_MATRIX_COLOUR_FIRST,
          ID_OPT_MATRIX_COLOUR_LAST);
-    Bind(wxEVT_CHOICE, &OptMatrixMapPnl::OnValueChanged, this, ID_OPT_MATRIX_RANKING, ID_OPT_MATRIX_STATISTIC);
+    Bind(wxEVT_CHOICE, &OptMatrixMapPnl::OnValueChanged, this, ID_OPT_MATRIX_RANKING,
+         ID_OPT_MATRIX_STATISTIC);
     Bind(wxEVT_BUTTON, &OptMatrixMapPnl::OnResetDefault, this, wxID_DEFAULT);
 }
 

@@ -26,10 +26,10 @@ struct CountRow {
 const CountRow kCountRows[] = {
     {wxTRANSLATE("IP Hosts"), &ModuleConfig::ipHost, &ModuleConfig::ipHostCount, ID_OPT_MODULE_IP_HOST_COUNT,
      OptionLimits::kTableMax},
-    {wxTRANSLATE("IP Matrix"), &ModuleConfig::ipMatrix, &ModuleConfig::ipMatrixCount, ID_OPT_MODULE_IP_MATRIX_COUNT,
-     OptionLimits::kTableMax},
-    {wxTRANSLATE("MAC Hosts"), &ModuleConfig::macHost, &ModuleConfig::macHostCount, ID_OPT_MODULE_MAC_HOST_COUNT,
-     OptionLimits::kTableMax},
+    {wxTRANSLATE("IP Matrix"), &ModuleConfig::ipMatrix, &ModuleConfig::ipMatrixCount,
+     ID_OPT_MODULE_IP_MATRIX_COUNT, OptionLimits::kTableMax},
+    {wxTRANSLATE("MAC Hosts"), &ModuleConfig::macHost, &ModuleConfig::macHostCount,
+     ID_OPT_MODULE_MAC_HOST_COUNT, OptionLimits::kTableMax},
     {wxTRANSLATE("MAC Matrix"), &ModuleConfig::macMatrix, &ModuleConfig::macMatrixCount,
      ID_OPT_MODULE_MAC_MATRIX_COUNT, OptionLimits::kTableMax},
     {wxTRANSLATE("VLAN"), &ModuleConfig::phyVlan, &ModuleConfig::phyVlanCount, ID_OPT_MODULE_VLAN_COUNT,
@@ -69,9 +69,11 @@ OptModulePnl::OptModulePnl(wxWindow* parent, const wxString& title) : OptBasePan
 
     top->Add(MakeHeading(this, _("Application Layer")), 0, wxEXPAND | wxALL, 5);
     auto* application = new wxBoxSizer(wxHORIZONTAL);
-    application->Add(new wxButton(this, ID_OPT_MODULE_PROTOCOLS, _("&Click Here")), 0, wxALIGN_CENTER_VERTICAL);
-    application->Add(new wxStaticText(this, wxID_ANY, _("to go to application layer protocol manager window.")), 0,
-                     wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    application->Add(new wxButton(this, ID_OPT_MODULE_PROTOCOLS, _("&Click Here")), 0,
+                     wxALIGN_CENTER_VERTICAL);
+    application->Add(
+        new wxStaticText(this, wxID_ANY, _("to go to application layer protocol manager window.")), 0,
+        wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     top->Add(application, 0, wxLEFT | wxRIGHT, 20);
 
     top->Add(MakeHeading(this, _("Network Layer")), 0, wxEXPAND | wxALL, 5);

@@ -25,18 +25,19 @@ OptOthersPnl::OptOthersPnl(wxWindow* parent, const wxString& title) : OptBasePan
     auto* grid = new wxFlexGridSizer(2, 5, 10);
     grid->AddGrowableCol(1);
     grid->Add(MakeLabel(this, _("Number of files open concurrently")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(MakeSpin(this, ID_OPT_OTHERS_FILES, OptionLimits::kFilesMin, OptionLimits::kFilesMax, &m_files), 0,
-              wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeSpin(this, ID_OPT_OTHERS_FILES, OptionLimits::kFilesMin, OptionLimits::kFilesMax, &m_files),
+              0, wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeLabel(this, _("Interface font")), 0, wxALIGN_CENTER_VERTICAL);
-    m_font = new wxFontPickerCtrl(this, ID_OPT_OTHERS_FONT,
-                                  general != nullptr ? general->GetFont() : IGeneralConfig::GetDefaultFont(),
-                                  wxDefaultPosition, wxDefaultSize, wxFNTP_FONTDESC_AS_LABEL | wxFNTP_USEFONT_FOR_LABEL);
+    m_font = new wxFontPickerCtrl(
+        this, ID_OPT_OTHERS_FONT, general != nullptr ? general->GetFont() : IGeneralConfig::GetDefaultFont(),
+        wxDefaultPosition, wxDefaultSize, wxFNTP_FONTDESC_AS_LABEL | wxFNTP_USEFONT_FOR_LABEL);
     m_font->SetMaxPointSize(OptionLimits::kFontMaxPoints);
     grid->Add(m_font, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
 
-    auto* resolve = new wxCheckBox(this, ID_OPT_OTHERS_RESOLVE,
-                                   _("Try to resolve address by name-table and the analyzed result of DNS module"));
+    auto* resolve =
+        new wxCheckBox(this, ID_OPT_OTHERS_RESOLVE,
+                       _("Try to resolve address by name-table and the analyzed result of DNS module"));
     resolve->SetToolTip(_("Enable this option will slow the sorting of address columns"));
     resolve->SetValidator(wxGenericValidator(&m_resolve));
     top->Add(resolve, 0, wxALL, 5);

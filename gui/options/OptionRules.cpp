@@ -82,7 +82,8 @@ void DecodeColumns::SetShown(int index, bool shown) {
     }
 }
 
-void ProtocolColourRows::Fill(const std::vector<std::string>& supported, const std::vector<ProtocolColor>& rows) {
+void ProtocolColourRows::Fill(const std::vector<std::string>& supported,
+                              const std::vector<ProtocolColor>& rows) {
     m_rows.clear();
     m_available = supported;
     for (const ProtocolColor& row : rows) {

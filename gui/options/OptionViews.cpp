@@ -7,5 +7,6 @@
 
 void RegisterOptionViews(ViewRegistry&) {
     DialogSeam::SetShowNameTable([](wxWindow* parent) { NameTableFrame::Show(parent); });
-    DialogSeam::SetShowOptions([](wxWindow* parent, const wxString& page) { OptionsDlg::ShowOn(parent, page); });
+    DialogSeam::SetShowOptions(
+        [](wxWindow* parent, const wxString& page) { OptionsDlg::ShowOn(parent, page); });
 }

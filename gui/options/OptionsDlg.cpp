@@ -35,8 +35,10 @@ struct PageRow {
 
 const std::vector<PageRow>& PageRows() {
     static const std::vector<PageRow> rows = {
-        {wxTRANSLATE("Analysis Modules"), [](wxWindow* p, const wxString& t) { return new OptModulePnl(p, t); }},
-        {wxTRANSLATE("Decode"), [](wxWindow* p, const wxString& t) { return new OptDissectDisplayPnl(p, t); }},
+        {wxTRANSLATE("Analysis Modules"),
+         [](wxWindow* p, const wxString& t) { return new OptModulePnl(p, t); }},
+        {wxTRANSLATE("Decode"),
+         [](wxWindow* p, const wxString& t) { return new OptDissectDisplayPnl(p, t); }},
         {wxTRANSLATE("Matrix Map"), [](wxWindow* p, const wxString& t) { return new OptMatrixMapPnl(p, t); }},
         {wxTRANSLATE("Graphs"), [](wxWindow* p, const wxString& t) { return new OptGraphPnl(p, t); }},
         {wxTRANSLATE("Events"), [](wxWindow* p, const wxString& t) { return new OptEventPanel(p, t); }},
@@ -85,7 +87,8 @@ OptionsDlg::OptionsDlg(wxWindow* parent, const wxString& pageName, bool pageAppl
         SetFont(parent->GetFont());
     }
 
-    m_treebook = new wxTreebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT | wxBORDER_THEME);
+    m_treebook =
+        new wxTreebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT | wxBORDER_THEME);
     std::vector<wxString> titles;
     for (const PageRow& row : PageRows()) {
         const wxString title = wxGetTranslation(row.title);

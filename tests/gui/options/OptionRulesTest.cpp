@@ -18,7 +18,8 @@
 namespace {
 
 const wxString kStart = "Your changes will take effect the next time you start Tarvine.";
-const wxString kEither = "Your changes will take effect the next time you start Tarvine or open a trace file.";
+const wxString kEither =
+    "Your changes will take effect the next time you start Tarvine or open a trace file.";
 const wxString kTrace = "Your changes will take effect the next time you open a trace file.";
 
 TEST(OptionRules, NoticeTakesFlagTwoBeforeFourBeforeOne) {
@@ -26,7 +27,7 @@ TEST(OptionRules, NoticeTakesFlagTwoBeforeFourBeforeOne) {
         uint32_t flags;
         wxString notice;
     } cases[] = {
-        {0, ""},      {1, kTrace},  {2, kStart},  {4, kEither}, {1 | 2, kStart},
+        {0, ""},          {1, kTrace},     {2, kStart}, {4, kEither}, {1 | 2, kStart},
         {1 | 4, kEither}, {2 | 4, kStart}, {7, kStart}, {8, ""},
     };
     for (const auto& row : cases) {
@@ -35,22 +36,20 @@ TEST(OptionRules, NoticeTakesFlagTwoBeforeFourBeforeOne) {
 }
 
 TEST(OptionRules, StartPageIsTheNamedPageOrTheLastOne) {
-    const std::vector<wxString> titles = {"Analysis Modules", "Decode", "Matrix Map", "Graphs",
-                                          "Events",           "Warnings", "Language", "Others"};
+    const std::vector<wxString> titles = {"Analysis Modules", "Decode",   "Matrix Map", "Graphs",
+                                          "Events",           "Warnings", "Language",   "Others"};
     const struct {
         wxString name;
         int last;
         int expected;
     } cases[] = {
-        {"", 0, 0},           // first opening
-        {"", 2, 2},           // the page shown last
-        {"", 8, 0},           // a last page that is no page
-        {"", -1, 0},
-        {"Decode", 2, 1},     // the named page, whatever was shown last
-        {"Graphs", 0, 3},
-        {"decode", 2, 0},     // names compare case-sensitively
-        {"Decode ", 2, 0},    // and by their whole length
-        {"Nowhere", 5, 0},    // an unknown name: the first page
+        {"", 0, 0},                           // first opening
+        {"", 2, 2},                           // the page shown last
+        {"", 8, 0},                           // a last page that is no page
+        {"", -1, 0},       {"Decode", 2, 1},  // the named page, whatever was shown last
+        {"Graphs", 0, 3},  {"decode", 2, 0},  // names compare case-sensitively
+        {"Decode ", 2, 0},                    // and by their whole length
+        {"Nowhere", 5, 0},                    // an unknown name: the first page
     };
     for (const auto& row : cases) {
         EXPECT_EQ(ChooseStartPage(titles, row.name, row.last), row.expected)
@@ -83,17 +82,20 @@ TEST(DecodeColumns, MovesKeepTheCheckMarkAndIds) {
     DecodeColumns columns;
     // Ids outside 0..15 and a repeated id are dropped.
     columns.Fill({{0, true}, {16, true}, {2, false}, {-1, true}, {10, true}, {2, true}, {15, false}});
-    ASSERT_EQ(columns.Columns(), (std::vector<PktListColumn>{{0, true}, {2, false}, {10, true}, {15, false}}));
+    ASSERT_EQ(columns.Columns(),
+              (std::vector<PktListColumn>{{0, true}, {2, false}, {10, true}, {15, false}}));
 
     EXPECT_FALSE(columns.CanMove(0, -1)) << "the first cannot go up";
     EXPECT_FALSE(columns.CanMove(3, 1)) << "the last cannot go down";
     EXPECT_FALSE(columns.CanMove(-1, 1)) << "nothing selected";
     EXPECT_TRUE(columns.CanMove(1, 1));
     EXPECT_EQ(columns.Move(1, 1), 2) << "the unticked column moves down";
-    EXPECT_EQ(columns.Columns(), (std::vector<PktListColumn>{{0, true}, {10, true}, {2, false}, {15, false}}));
+    EXPECT_EQ(columns.Columns(),
+              (std::vector<PktListColumn>{{0, true}, {10, true}, {2, false}, {15, false}}));
     EXPECT_EQ(columns.Move(0, -1), 0) << "a move that cannot be made changes nothing";
     EXPECT_EQ(columns.Move(3, -1), 2);
-    EXPECT_EQ(columns.Columns(), (std::vector<PktListColumn>{{0, true}, {10, true}, {15, false}, {2, false}}));
+    EXPECT_EQ(columns.Columns(),
+              (std::vector<PktListColumn>{{0, true}, {10, true}, {15, false}, {2, false}}));
     columns.SetShown(3, true);
     columns.SetShown(9, true);
     EXPECT_EQ(columns.Columns().back(), (PktListColumn{2, true}));
@@ -124,7 +126,8 @@ void WriteFile(const std::string& path) {
 
 TEST(OptionRules, LanguagesAreTheInstalledCatalogsBesideEnglish) {
     const std::string lang = guitest::TestHome() + "lang/";
-    EXPECT_EQ(FindLanguages(lang), (std::vector<LanguageRow>{{wxLANGUAGE_ENGLISH, "English"}})) << "no folder";
+    EXPECT_EQ(FindLanguages(lang), (std::vector<LanguageRow>{{wxLANGUAGE_ENGLISH, "English"}}))
+        << "no folder";
 
     WriteFile(lang + "fr/tarvine.mo");
     WriteFile(lang + "de/LC_MESSAGES/tarvine.mo");  // the toolkit's own layout

@@ -48,7 +48,8 @@
 namespace {
 
 const wxString kStart = "Your changes will take effect the next time you start Tarvine.";
-const wxString kEither = "Your changes will take effect the next time you start Tarvine or open a trace file.";
+const wxString kEither =
+    "Your changes will take effect the next time you start Tarvine or open a trace file.";
 const wxString kTrace = "Your changes will take effect the next time you open a trace file.";
 
 // A change as the user makes it: the control's value, then its event.
@@ -258,7 +259,8 @@ TEST_F(OptionsDlgTest, DecodePageEditsColumnsByIdAndProtocolColours) {
     wxCheckListBox* columns = page->GetColumnList();
     ASSERT_EQ(columns->GetCount(), stored.size());
     for (unsigned index = 0; index < stored.size(); ++index) {
-        EXPECT_EQ(columns->GetString(index), PacketColumn::Instance().GetColumnInfo(stored[index].colId)->title);
+        EXPECT_EQ(columns->GetString(index),
+                  PacketColumn::Instance().GetColumnInfo(stored[index].colId)->title);
         EXPECT_EQ(columns->IsChecked(index), stored[index].display);
     }
     // A stored default colour shows as intended: UDP green on light grey (0x00RRGGBB).
@@ -388,7 +390,8 @@ TEST_F(OptionsDlgTest, MatrixPageColoursAndChoices) {
         EXPECT_EQ(page->GetPicker(1)->GetColour(), wxColour(51, 51, 51));
         EXPECT_EQ(page->GetPicker(2)->GetColour(), wxColour(192, 128, 0));
         EXPECT_EQ(page->GetPicker(0)->GetColour(), ColourFromBGR(stored.trackColor));
-        EXPECT_EQ(page->GetStatistic()->GetSelection(), MatrixShowPackets) << "out of range shows the default";
+        EXPECT_EQ(page->GetStatistic()->GetSelection(), MatrixShowPackets)
+            << "out of range shows the default";
         EXPECT_EQ(page->GetStatistic()->GetString(MatrixShowBytes), "Total Bytes");
         page->GetPicker(1)->SetColour(wxColour(10, 20, 30));
         EXPECT_TRUE(HasNotice(Apply(*dialog), kEither));
@@ -431,7 +434,8 @@ TEST_F(OptionsDlgTest, EventsPageStoresTheEventSettings) {
     {
         auto dialog = Open();
         auto* page = PageOf<OptEventPanel>(*dialog);
-        EXPECT_TRUE(guitest::TextsOf(page).Contains("not available")) << "the global actions come with the action list";
+        EXPECT_TRUE(guitest::TextsOf(page).Contains("not available"))
+            << "the global actions come with the action list";
         SetCheck(page, ID_OPT_EVENT_TRACE, !Events().IsDisableTraceAction());
         EXPECT_TRUE(HasNotice(Apply(*dialog), kTrace)) << "only the trace-file switch changed";
     }
@@ -571,7 +575,8 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
     // A stored count out of range shows in range and is stored back valid.
     m_config.General().SetMaxTraceFiles(40);
     auto clamped = Open();
-    EXPECT_EQ(dynamic_cast<wxSpinCtrl*>(PageOf<OptOthersPnl>(*clamped)->FindWindow(ID_OPT_OTHERS_FILES))->GetValue(),
+    EXPECT_EQ(dynamic_cast<wxSpinCtrl*>(PageOf<OptOthersPnl>(*clamped)->FindWindow(ID_OPT_OTHERS_FILES))
+                  ->GetValue(),
               10);
     EXPECT_TRUE(HasNotice(Apply(*clamped), kTrace));
     EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 10);
@@ -599,11 +604,13 @@ TEST_F(OptionsDlgTest, EveryPageIsShownWhole) {
     dialog.TransferDataToWindow();
     dialog.Show();
     guitest::PumpUntil([&] { return dialog.IsShownOnScreen(); });
-    const char* names[] = {"modules", "decode", "matrix", "graphs", "events", "warnings", "language", "others"};
+    const char* names[] = {"modules", "decode",   "matrix",   "graphs",
+                           "events",  "warnings", "language", "others"};
     for (size_t index = 0; index < dialog.GetPages().size(); ++index) {
         dialog.GetTreebook()->SetSelection(index);
         guitest::Pump(150);
-        const guitest::DialogLook look = guitest::LookAtDialog(dialog, std::string("options_") + names[index]);
+        const guitest::DialogLook look =
+            guitest::LookAtDialog(dialog, std::string("options_") + names[index]);
         guitest::ExpectDialogWhole(look);
     }
     dialog.Hide();

@@ -80,7 +80,8 @@ TEST(OptionsCommand, ChangesReachTheNextTraceFilesPacketList) {
     ASSERT_NE(list, nullptr);
     const std::vector<wxString> headers = Headers(list);
     EXPECT_EQ(std::count(headers.begin(), headers.end(), source), 0) << "the unticked column is not built";
-    EXPECT_EQ(std::count(headers.begin(), headers.end(), PacketColumn::Instance().GetColumnInfo(3)->title), 1);
+    EXPECT_EQ(std::count(headers.begin(), headers.end(), PacketColumn::Instance().GetColumnInfo(3)->title),
+              1);
 
     frame->Close();
     guitest::PumpUntil([&] { return !frame; });
