@@ -7,6 +7,7 @@
 #include <wx/treebook.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "gui/base/BitmapCache.h"
