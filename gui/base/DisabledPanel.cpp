@@ -1,30 +1,13 @@
 #include "gui/base/DisabledPanel.h"
 
 #include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "gui/base/BitmapCache.h"
-
-namespace {
-
-// The options dialog opened on one page. Until the options dialog is built, a
-// modal dialog that names the page stands in for it.
-void ShowOptionsDialog(wxWindow* parent, const wxString& page, bool applyPageNow) {
-    (void)applyPageNow;
-    wxDialog dialog(parent, wxID_ANY, _("Options"));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&dialog, wxID_ANY, page), 0, wxALL, 10);
-    sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 5);
-    dialog.SetSizerAndFit(sizer);
-    dialog.CentreOnParent();
-    dialog.ShowModal();
-}
-
-}  // namespace
+#include "gui/base/DialogSeam.h"
 
 wxIMPLEMENT_CLASS(DisabledPanel, wxPanel);
 
@@ -90,5 +73,5 @@ void DisabledPanel::OpenOptionPage(wxVariant* argument) {
     if (!panel) {
         return;
     }
-    ShowOptionsDialog(wxGetTopLevelParent(panel), panel->GetOptionPage(), false);
+    DialogSeam::ShowOptions(wxGetTopLevelParent(panel), panel->GetOptionPage());
 }

@@ -13,7 +13,7 @@
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListExport.h"
 #include "gui/kit/StoredColour.h"
-#include "gui/packet/PacketColumn.h"
+#include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"

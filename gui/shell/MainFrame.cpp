@@ -521,7 +521,7 @@ void MainFrame::OnNameTable(wxCommandEvent&) {
 }
 
 void MainFrame::OnOptions(wxCommandEvent&) {
-    NotAvailable(_("The options"));
+    DialogSeam::ShowOptions(this, wxEmptyString);
 }
 
 // --- view, navigation, help ---

@@ -73,7 +73,7 @@ int IConfigManager::GetLanguage(const wxString& folder) const {
     return static_cast<int>(language);
 }
 
-void IConfigManager::SetLanguage(const wxString& folder, int language) {
+bool IConfigManager::SetLanguage(const wxString& folder, int language, std::string* error) {
     wxLogNull quiet;
     wxStringInputStream empty(wxEmptyString);
     wxFileConfig config(empty, wxConvAuto());
@@ -89,5 +89,10 @@ void IConfigManager::SetLanguage(const wxString& folder, int language) {
     }
     if (!file.IsOpen() || !file.Commit()) {
         VaeLogger::AddLineV("Failed to write %s: %s", path.c_str(), file.GetError().c_str());
+        if (error != nullptr) {
+            *error = path + ": " + file.GetError();
+        }
+        return false;
     }
+    return true;
 }

@@ -97,8 +97,9 @@ public:
     // the key is missing.
     int GetLanguage(const wxString& folder) const;
     // Replaces "tarvine.ini" with one holding just the language (mode 0600, written
-    // through a temporary file); a failure is logged.
-    void SetLanguage(const wxString& folder, int language);
+    // through a temporary file). False when the file could not be written: the
+    // failure is logged and, with error, "<path>: <reason>" is put there.
+    bool SetLanguage(const wxString& folder, int language, std::string* error = nullptr);
 
 protected:
     // Creates dir and its missing parents; failures show later, when files are written.

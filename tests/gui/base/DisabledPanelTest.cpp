@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "gui/base/DialogSeam.h"
 #include "gui/base/DisabledPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
 
@@ -40,15 +41,19 @@ TEST(DisabledPanel, ClickHereOpensTheOptionPage) {
     EXPECT_EQ(button->GetLabel(), "&Click Here");
     guitest::SaveScreenshot(frame.get(), "shell_disabled_panel");
 
+    // The options dialog is another folder's: the panel asks for it through the seam.
+    const DialogHooks saved = DialogSeam::GetHooks();
     wxString shownPage;
     wxWindow* dialogParent = nullptr;
-    guitest::ModalAnswer answer([&](wxDialog& dialog) {
-        dialogParent = dialog.GetParent();
-        shownPage = Texts(&dialog).empty() ? wxString() : Texts(&dialog).front();
-        dialog.EndModal(wxID_OK);
+    int calls = 0;
+    DialogSeam::SetShowOptions([&](wxWindow* parent, const wxString& page) {
+        dialogParent = parent;
+        shownPage = page;
+        ++calls;
     });
     guitest::Click(button);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return answer.Count() == 1; }));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return calls == 1; }));
+    DialogSeam::SetHooks(saved);
     EXPECT_EQ(shownPage, "Analysis Modules");
     EXPECT_EQ(dialogParent, frame.get()) << "over the panel's top-level window";
     EXPECT_EQ(Texts(panel).front(), "Matrix Map is currently disabled.") << "the panel itself is unchanged";
@@ -75,9 +80,14 @@ TEST(DisabledPanel, StandardCallbackChecksItsArgument) {
     wxVariant notAnObject("Analysis Modules");
     wxVariant anotherPanel(static_cast<wxObject*>(other));
     wxVariant empty;
+    const DialogHooks saved = DialogSeam::GetHooks();
+    int calls = 0;
+    DialogSeam::SetShowOptions([&](wxWindow*, const wxString&) { ++calls; });
     for (wxVariant* argument : {&notAnObject, &anotherPanel, &empty}) {
         DisabledPanel::OpenOptionPage(argument);
     }
     DisabledPanel::OpenOptionPage(nullptr);
+    DialogSeam::SetHooks(saved);
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(answer.Count(), 0);
 }

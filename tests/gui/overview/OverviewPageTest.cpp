@@ -4,6 +4,8 @@
 // bar's Reset with their warnings), and the monitor page's overview moving with
 // live traffic on a veth pair, driven by the program's one-second timer.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <wx/button.h>
 #include <wx/filefn.h>
 #include <wx/sizer.h>
@@ -157,10 +159,17 @@ TEST_F(OverviewPage, SummaryLinksNavigateToTheirViews) {
     };
     wxWindow* events = panel->GetNotebook()->GetPage(3);
     int layer = -9;
-    events->Bind(wxEVT_PAGE_UPDATE, [&](UpdateEvent& event) {
-        layer = event.m_layer;
-        event.Skip();
-    });
+    // The view registered for the updates may be the page or a window inside it.
+    std::function<void(wxWindow*)> watch = [&](wxWindow* window) {
+        window->Bind(wxEVT_PAGE_UPDATE, [&](UpdateEvent& event) {
+            layer = event.m_layer;
+            event.Skip();
+        });
+        for (wxWindow* child : window->GetChildren()) {
+            watch(child);
+        }
+    };
+    watch(events);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         ShowOverview();
@@ -242,6 +251,9 @@ TEST_F(OverviewPage, TopHostsPieOrListStoredAndJumpToTheHost) {
 TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
     const auto defaults = Types(Components()->GetDefaultComponents(PAGE_TRACE_FILE));
     CollapsePanel* ip = overview->GetFrames()[1][1];
+    // The default layout: the summary, the top hosts, and the graphs' row.
+    const size_t components = overview->GetComponentCount();
+    const size_t rows = overview->GetFrames().size();
     // Delete: "No" keeps the component.
     wxString text;
     {
@@ -250,14 +262,14 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
         EXPECT_EQ(answer.Count(), 1);
     }
     EXPECT_TRUE(text.Contains("Delete component, are you sure?")) << text;
-    EXPECT_EQ(overview->GetComponentCount(), 3u);
+    EXPECT_EQ(overview->GetComponentCount(), components);
     EXPECT_FALSE(overview->IsModified());
     {
         auto answer = AnswerWarning(wxID_YES, &text);
         FrameMenu(ip, ID_OVERVIEW_DELETE);
     }
     guitest::Pump(50);
-    EXPECT_EQ(overview->GetComponentCount(), 2u);
+    EXPECT_EQ(overview->GetComponentCount(), components - 1);
     ASSERT_EQ(overview->GetFrames()[1].size(), 1u);
     // A second delete of the row's last component removes the row.
     {
@@ -265,7 +277,7 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
         FrameMenu(overview->GetFrames()[1][0], ID_OVERVIEW_DELETE);
     }
     guitest::Pump(50);
-    EXPECT_EQ(overview->GetFrames().size(), 1u);
+    EXPECT_EQ(overview->GetFrames().size(), rows - 1);
 
     // Reset: asked first, then the page kind's default layout.
     text.clear();
@@ -279,7 +291,7 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
     ComponentMatrix collected = overview->CollectMatrix();
     EXPECT_EQ(Types(collected), defaults);
     IComponentConfig::ReleaseComponentMatrix(collected);
-    EXPECT_EQ(overview->GetFrames().size(), 2u);
+    EXPECT_EQ(overview->GetFrames().size(), rows);
     // Closing stores it: reopened, the page shows the defaults.
     Close();
     EXPECT_EQ(Types(Components()->GetComponents(PAGE_TRACE_FILE)), defaults);

@@ -28,7 +28,7 @@
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/packet/DetailTreeCtrl.h"
-#include "gui/packet/PacketColumn.h"
+#include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketHexCtrl.h"

@@ -7,7 +7,7 @@
 
 #include "basekit/PacketInfo.h"
 #include "gui/base/ShowSaveAsDialog.h"
-#include "gui/packet/PacketColumn.h"
+#include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketFilterMaker.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/packet/PacketPatterns.h"

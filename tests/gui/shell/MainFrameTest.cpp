@@ -314,13 +314,19 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
     EXPECT_NE(m_frame->GetPosition(), state.mainRect.GetPosition());
 }
 
-TEST_F(MainFrameTest, WindowsOfLaterVersionsAreAnnouncedNotOpened) {
+TEST_F(MainFrameTest, OptionsCommandOpensTheOptionsDialog) {
     Open();
-    const int commands[] = {ID_OPTIONS};
-    for (int id : commands) {
-        wxTEST_DIALOG(Command(id), ExpectMessage("is not available in this version of Tarvine yet"));
-    }
-    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), 1u);
+    wxString title;
+    wxWindow* parent = nullptr;
+    guitest::ModalAnswer answer([&](wxDialog& dialog) {
+        title = dialog.GetTitle();
+        parent = dialog.GetParent();
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(ID_OPTIONS);
+    EXPECT_EQ(answer.Count(), 1);
+    EXPECT_EQ(title, "Options");
+    EXPECT_EQ(parent, m_frame);
 }
 
 TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {

@@ -288,6 +288,17 @@ bool PressButton(wxWindow* window, int id) {
     return true;
 }
 
+wxString TextsOf(wxWindow* window) {
+    wxString texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            texts += text->GetLabel() + "\n";
+        }
+        texts += TextsOf(child);
+    }
+    return texts;
+}
+
 TestConfig::TestConfig() {
     Open();
 }

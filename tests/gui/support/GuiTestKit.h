@@ -157,6 +157,9 @@ private:
 // Sends a button click (wxEVT_BUTTON) to the button with id inside window, as a
 // press would; false when there is no such button.
 bool PressButton(wxWindow* window, int id);
+// The labels of every static text inside window (at any depth), in child order,
+// each followed by a newline: what a message dialog or a page says.
+wxString TextsOf(wxWindow* window);
 // The first child of window (at any depth) of type T, or null.
 template <class T>
 T* FindChild(wxWindow* window) {

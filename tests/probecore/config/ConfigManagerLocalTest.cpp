@@ -306,7 +306,7 @@ TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     TempDir dir;
     ConfigManagerLocal manager;
     EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
-    manager.SetLanguage(dir.Path(), 7);
+    EXPECT_TRUE(manager.SetLanguage(dir.Path(), 7));
     EXPECT_EQ(manager.GetLanguage(dir.Path()), 7);
     EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini"), "Language=7\n");
     EXPECT_EQ(Mode(dir.Path() + "tarvine.ini"), 0600u);
@@ -334,6 +334,21 @@ TEST(ConfigManagerLocalTest, UnreadableLanguageFileIsLoggedAndKept) {
     EXPECT_EQ(manager.GetLanguage(dir.Path()), 9);
     chmod((dir.Path() + "tarvine.ini.bak").c_str(), 0600);
     EXPECT_EQ(ReadFile(dir.Path() + "tarvine.ini.bak"), "Language=7\n");
+}
+
+// The options report a language that could not be stored: the setter says so
+// and names the file.
+TEST(ConfigManagerLocalTest, FailedLanguageWriteIsReported) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "tarvine.ini/blocked");
+    ConfigManagerLocal manager;
+    LogCapture log;
+    std::string error;
+    EXPECT_FALSE(manager.SetLanguage(dir.Path(), 9, &error));
+    EXPECT_EQ(error.rfind(dir.Path() + "tarvine.ini: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), (dir.Path() + "tarvine.ini: ").size()) << "with the reason";
+    EXPECT_NE(log.Text().find("Failed to write " + dir.Path() + "tarvine.ini"), std::string::npos) << log.Text();
+    EXPECT_FALSE(manager.SetLanguage(dir.Path(), 9)) << "no error text asked for";
 }
 
 TEST(ConfigManagerLocalTest, LanguageOutOfRangeReadsAsUnknown) {

@@ -3,8 +3,9 @@
 // The catalogue of the sixteen packet-list columns, indexed by the summary column
 // code of the dissection front end (0 "No." to 15 "Abs. Time"): title, header
 // alignment and default width. The packet list builds its header from it, the
-// decode options list the columns by title. One table per process, built on first
-// use with the titles of the language active then; read-only afterwards. GUI thread.
+// options' Decode page names the columns by their code. One table per process,
+// built on first use with the titles of the language active then; read-only
+// afterwards. GUI thread.
 
 #include <wx/string.h>
 

@@ -1,4 +1,4 @@
-#include "gui/packet/PacketColumn.h"
+#include "gui/base/PacketColumn.h"
 
 #include <wx/debug.h>
 #include <wx/intl.h>
