@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/MonitorPageContext.h"
 #include "gui/base/UpdateEvent.h"
@@ -246,7 +247,7 @@ TEST_F(StatEventEditor, AStoredEventOpensUnchangedAndIsWrittenBack) {
     EXPECT_EQ(dialog.GetRelationChoice()->GetSelection(), 1);
     EXPECT_EQ(dialog.GetThresholdSpin()->GetTextCtrl()->GetValue(), "12.7") << "a real number stays one";
     EXPECT_EQ(dialog.GetDurationSpin()->GetValue(), 30);
-    EXPECT_EQ(dialog.GetActionChoice()->GetActionKind(), ACTION_KIND_OWN);
+    EXPECT_EQ(dialog.GetActionPicker()->GetActionKind(), ACTION_KIND_OWN);
     const int answer = Run(dialog, [&] { guitest::PressButton(&dialog, wxID_OK); });
     ASSERT_EQ(answer, wxID_OK);
     StatisticEvent edited = stored;
@@ -296,9 +297,9 @@ TEST_F(StatEventEditor, WithoutAMonitorThereIsNothingToPickAndOwnActionsNeedOne)
         dialog.SetStatistic(kPackets);
         EXPECT_EQ(dialog.GetStatisticField()->GetValue(),
                   "The module this statistic belongs to is not enabled");
-        filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_OWN);
+        filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_OWN);
         EXPECT_EQ(filtertest::PressOkRefused(dialog), "Please set action!");
-        filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_NONE);
+        filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_NONE);
         guitest::PressButton(&dialog, wxID_OK);
     });
     ASSERT_EQ(answer, wxID_OK);
@@ -336,7 +337,7 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
                 filtertest::Choose(dialog.GetSampleChoice(), 1);
                 dialog.GetThresholdSpin()->SetValue(2.0);
                 dialog.GetDurationSpin()->SetValue(1);
-                filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_NONE);
+                filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_NONE);
                 guitest::PressButton(&dialog, wxID_OK);
             },
             [](wxDialog& shown) {
