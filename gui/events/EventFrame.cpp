@@ -13,6 +13,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/PktEventListModel.h"
+#include "gui/events/StatEventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -88,8 +89,7 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
                                    wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
                                        wxBORDER_NONE);
     sizer->Add(m_notebook, 1, wxEXPAND);
-    AddPage(PAGE_STATISTIC, _("Statistic Events"), "numbers.png", ID_STATISTIC_LIST,
-            _("Statistic events are not available in this version of Tarvine yet."));
+    AddPage(PAGE_STATISTIC, _("Statistic Events"), "numbers.png", ID_STATISTIC_LIST, wxString());
     AddPage(PAGE_PACKET, _("Packet Events"), "binary_16.png", ID_PACKET_LIST, wxString());
     AddPage(PAGE_ADVANCED, _("Advanced Events"), "option.png", ID_ADVANCED_LIST,
             _("Advanced events are not available in this version of Tarvine yet."));
@@ -148,6 +148,9 @@ DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char
     if (page == PAGE_PACKET) {
         m_packetModel = new PktEventListModel(list);
         model = m_packetModel;
+    } else if (page == PAGE_STATISTIC) {
+        m_statisticModel = new StatEventListModel(list);
+        model = m_statisticModel;
     } else {
         model = new PendingEventListModel(list, pending);
     }
@@ -156,7 +159,7 @@ DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char
     const int flags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
     list->AddToggleColumn(0, _("Enabled"), wxALIGN_CENTER, 55, flags);
     list->AddTextColumn(1, _("Name"), wxALIGN_LEFT, 200, flags);
-    list->AddIconTextColumn(2, _("Severity"), wxALIGN_LEFT, 100, flags);
+    list->AddIconTextColumn(2, _("Severity"), wxALIGN_LEFT, 120, flags);
     if (page == PAGE_STATISTIC) {
         list->AddTextColumn(3, _("Action"), wxALIGN_LEFT, 120, flags);
         list->AddTextColumn(4, _("Condition"), wxALIGN_LEFT, 350, flags);
@@ -356,10 +359,10 @@ void EventFrame::ImportFrom(const wxString& path) {
         wxMessageBox(_("Import event failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
-    if (model == m_packetModel && m_packetModel->GetLastImport().full) {
+    if (const EventListModel::ImportCount& count = model->GetLastImport(); count.full) {
         wxMessageBox(wxString::Format(_("%d events were added. The list is full (%d events): "
                                         "the other new events of the file were left out."),
-                                      m_packetModel->GetLastImport().added, PktEventListModel::kMaxEvents),
+                                      count.added, count.limit),
                      "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }

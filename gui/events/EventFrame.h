@@ -13,6 +13,7 @@ class EditToolBar;
 class EventListModel;
 class MessagePanel;
 class PktEventListModel;
+class StatEventListModel;
 class wxAuiManager;
 class wxAuiNotebook;
 
@@ -38,6 +39,7 @@ public:
     EventListModel* GetCurrentModel() const;
     EventListModel* GetModel(Page page) const;
     PktEventListModel* GetPacketModel() const { return m_packetModel; }
+    StatEventListModel* GetStatisticModel() const { return m_statisticModel; }
     DataViewCtrlEx* GetList(Page page) const { return m_lists[page]; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
     EditToolBar* GetEditToolBar() const { return m_toolbar; }
@@ -68,4 +70,5 @@ private:
     DataViewCtrlEx* m_lists[3] = {};
     EventListModel* m_models[3] = {};
     PktEventListModel* m_packetModel = nullptr;
+    StatEventListModel* m_statisticModel = nullptr;
 };

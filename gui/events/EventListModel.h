@@ -86,6 +86,15 @@ public:
     unsigned int GetColumnCount() const override { return 5; }
 
     wxString GetSearchText() const { return m_searchText; }
+
+    // What the last import did, for the window to tell: events added, and whether
+    // the list reached its limit (events of the file beyond it are left out).
+    struct ImportCount {
+        int added = 0;
+        bool full = false;
+        int limit = 0;
+    };
+    const ImportCount& GetLastImport() const { return m_lastImport; }
     // Sends wxEVT_EVENT_CONFIG_CHANGED through the owning control.
     void NotifyChanged();
     // The icon and text of a severity (the Informational icon with no text for an
@@ -98,5 +107,6 @@ protected:
     bool HasSelection() const;
 
     wxString m_searchText;
+    ImportCount m_lastImport;
     wxBitmap m_severityIcons[4];
 };

@@ -73,10 +73,10 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
     auto* generalGrid = new wxFlexGridSizer(2, 5, 5);
     generalGrid->AddGrowableCol(1);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Name"))), 0, wxALIGN_CENTER_VERTICAL);
-    generalGrid->Add(new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                    wxRegExValidator(StatEventForm::NameRegex(), &m_form.name,
-                                                     StatEventForm::NameMessage())),
-                     1, wxEXPAND);
+    m_nameText = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                wxRegExValidator(StatEventForm::NameRegex(), &m_form.name,
+                                                 StatEventForm::NameMessage()));
+    generalGrid->Add(m_nameText, 1, wxEXPAND);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Severity"))), 0, wxALIGN_CENTER_VERTICAL);
     m_severity = new wxBitmapComboBox(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(150, -1), 0,
                                       nullptr, wxCB_READONLY);

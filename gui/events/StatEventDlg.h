@@ -51,6 +51,7 @@ public:
     void SetStatistic(const PersistentID& statistic);
 
     const StatEventForm& GetForm() const { return m_form; }
+    wxTextCtrl* GetNameField() const { return m_nameText; }
     wxTextCtrl* GetStatisticField() const { return m_statisticText; }
     wxChoice* GetSampleChoice() const { return m_sample; }
     wxChoice* GetRelationChoice() const { return m_relation; }
@@ -74,6 +75,7 @@ private:
 
     StatEventForm m_form;
     RegistrySource m_registry;
+    wxTextCtrl* m_nameText = nullptr;
     wxTextCtrl* m_statisticText = nullptr;
     wxButton* m_pick = nullptr;
     wxChoice* m_sample = nullptr;
