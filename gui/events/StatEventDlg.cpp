@@ -19,6 +19,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/contributes/spinctld.h"
+#include "gui/events/EventListModel.h"
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
@@ -78,14 +79,7 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
                                                  StatEventForm::NameMessage()));
     generalGrid->Add(m_nameText, 1, wxEXPAND);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Severity"))), 0, wxALIGN_CENTER_VERTICAL);
-    m_severity = new wxBitmapComboBox(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(150, -1), 0,
-                                      nullptr, wxCB_READONLY);
-    const char* pictures[] = {"infor_16.png", "minor_16.png", "major_16.png", "severe_16.png"};
-    const wxString severities[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
-    for (int i = 0; i < 4; ++i) {
-        m_severity->Append(severities[i], *BitmapCache::Instance()->GetBitmap(pictures[i]));
-    }
-    m_severity->SetSelection(m_form.severityIndex);
+    m_severity = CreateSeverityCombo(box, 1u << m_form.severityIndex, wxSize(150, -1));
     generalGrid->Add(m_severity, 0);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Action"))), 0, wxALIGN_CENTER_VERTICAL);
     m_action = new ActionPickerCtrl(box, wxID_ANY, ACTION_KIND_GLOBAL, nullptr);

@@ -314,13 +314,7 @@ TEST_F(StatEventEditor, WithoutAMonitorThereIsNothingToPickAndOwnActionsNeedOne)
 // veth pair and listed by the monitor page's event log.
 TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    std::string why;
-    const AdapterInfo adapter = VethAdapter(veth, why);
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << why;
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     guitest::TestFrame frame(wxSize(1000, 500), "statistic event");
     ASSERT_TRUE(monitor.Start(adapter, true));
