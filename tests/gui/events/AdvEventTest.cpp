@@ -9,9 +9,12 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "basekit/VaeLogger.h"
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/contributes/spinctld.h"
 #include "gui/events/AdvEventDlg.h"
@@ -191,11 +194,20 @@ TEST_F(AdvEventEditor, ResetToDefaultThenCancelOrOk) {
 
 TEST_F(AdvEventEditor, AnUnparsableValueShowsTheDefaultAndNoParametersSaySo) {
     setting.preferences = {{L"threshold", L"fast"}, {L"ratio", L""}};
+    ASSERT_TRUE(VaeLogger::Init(guitest::TestHome() + "log", 1024, 10, "tarvine"));
     {
         AdvEventDlg dialog(frame.get(), "Edit Advanced Event", &event, setting);
         EXPECT_EQ(Whole(dialog)->GetValue(), 300);
         EXPECT_EQ(Real(dialog)->GetValue(), 5.0);
     }
+    std::ifstream file(VaeLogger::GetCurrentFile());
+    std::stringstream logged;
+    logged << file.rdbuf();
+    VaeLogger::Shutdown();
+    EXPECT_NE(logged.str().find("Preference threshold: the stored value \"fast\" is not a number, the default 300 is used"),
+              std::string::npos)
+        << logged.str();
+    EXPECT_NE(logged.str().find("An unsupported preference type (7)"), std::string::npos);
     EventInfo bare;
     bare.id = 1u << 16 | 1;
     bare.name = L"Broadcast storm";

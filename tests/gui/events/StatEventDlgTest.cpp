@@ -21,6 +21,7 @@
 #include "gui/events/EventLogPanel.h"
 #include "gui/events/StatEventDlg.h"
 #include "gui/events/StatEventForm.h"
+#include "gui/events/StatEventListModel.h"
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "probecore/engine/EngineRegistry.h"
@@ -357,6 +358,9 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
     ASSERT_TRUE(monitor.Start(adapter, true));
     IVaEngine* live = monitor.GetVaEngine();
     ASSERT_NE(live, nullptr);
+    // The list names the statistic in the engine of the new start.
+    EXPECT_EQ(StatEventListModel::ConditionText(made, StatEventDlg::MonitorRegistry()),
+              "Physical Layer>>General>>Total Packets > 2 for 1 seconds");
     {
         MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
         page.SetMonitorObj(&monitor);
