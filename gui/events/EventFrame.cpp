@@ -11,8 +11,10 @@
 #include <wx/stattext.h>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/events/AdvEventListModel.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/PktEventListModel.h"
+#include "gui/events/StatEventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -32,27 +34,6 @@ IGeneralConfig* GeneralConfig() {
     IConfigManager* manager = GetConfigManager();
     return manager != nullptr ? manager->GetGeneralConfig() : nullptr;
 }
-
-// The list of a page whose events this version does not edit yet: its columns,
-// no rows, and no commands but the search.
-class PendingEventListModel : public EventListModel {
-public:
-    PendingEventListModel(DataViewCtrlEx* owner, const wxString& notice) : EventListModel(owner), m_notice(notice) {}
-
-    bool AddItem() override {
-        wxMessageBox(m_notice, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, m_owner->GetParent());
-        return false;
-    }
-    bool EditSelected() override { return false; }
-    bool EnableAll(bool) override { return false; }
-    void SetFilterText(const wxString& text) override { m_searchText = text; }
-    bool CanExportAll() const override { return false; }
-    bool CanImport() const override { return false; }
-    void GetValueByRow(wxVariant&, unsigned int, unsigned int) const override {}
-
-private:
-    wxString m_notice;
-};
 
 }  // namespace
 
@@ -88,11 +69,9 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
                                    wxAUI_NB_TOP | wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON |
                                        wxBORDER_NONE);
     sizer->Add(m_notebook, 1, wxEXPAND);
-    AddPage(PAGE_STATISTIC, _("Statistic Events"), "numbers.png", ID_STATISTIC_LIST,
-            _("Statistic events are not available in this version of Tarvine yet."));
-    AddPage(PAGE_PACKET, _("Packet Events"), "binary_16.png", ID_PACKET_LIST, wxString());
-    AddPage(PAGE_ADVANCED, _("Advanced Events"), "option.png", ID_ADVANCED_LIST,
-            _("Advanced events are not available in this version of Tarvine yet."));
+    AddPage(PAGE_STATISTIC, _("Statistic Events"), "numbers.png", ID_STATISTIC_LIST);
+    AddPage(PAGE_PACKET, _("Packet Events"), "binary_16.png", ID_PACKET_LIST);
+    AddPage(PAGE_ADVANCED, _("Advanced Events"), "option.png", ID_ADVANCED_LIST);
     m_message = new MessagePanel(centre, false, wxString(), -1);
     sizer->Add(m_message, 0, wxEXPAND);
     centre->SetSizer(sizer);
@@ -121,7 +100,11 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
         if (EventListModel* model = GetCurrentModel()) {
             m_toolbar->GetSearchCtrl()->ChangeValue(model->GetSearchText());
         }
+        if (GetCurrentModel() == m_advancedModel) {
+            RefreshAdvancedPage();
+        }
     });
+    RefreshAdvancedPage();
 }
 
 EventFrame::~EventFrame() {
@@ -129,34 +112,36 @@ EventFrame::~EventFrame() {
     delete m_manager;
 }
 
-DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char* icon, int id,
-                                    const wxString& pending) {
+DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char* icon, int id) {
     wxWindow* pageWindow = nullptr;
     wxWindow* listParent = m_notebook;
     wxPanel* panel = nullptr;
-    if (!pending.empty()) {
-        // The notice above the empty list says why it stays empty.
+    if (page == PAGE_ADVANCED) {
+        // The notice above the list says why it is empty without an engine.
         panel = new wxPanel(m_notebook);
         listParent = panel;
     }
     auto* list = new DataViewCtrlEx(listParent, id, wxDefaultPosition, wxDefaultSize,
                                     wxDV_MULTIPLE | wxDV_HORIZ_RULES | wxDV_VERT_RULES | wxDV_ROW_LINES |
                                         wxBORDER_NONE);
-    // Each page's list derives from EventListModel; a page without its list yet
-    // shows the pending one with its notice.
     EventListModel* model = nullptr;
-    if (page == PAGE_PACKET) {
-        m_packetModel = new PktEventListModel(list);
-        model = m_packetModel;
-    } else {
-        model = new PendingEventListModel(list, pending);
+    switch (page) {
+        case PAGE_STATISTIC:
+            model = m_statisticModel = new StatEventListModel(list);
+            break;
+        case PAGE_PACKET:
+            model = m_packetModel = new PktEventListModel(list);
+            break;
+        case PAGE_ADVANCED:
+            model = m_advancedModel = new AdvEventListModel(list);
+            break;
     }
     list->AssociateModel(model);
     model->DecRef();  // the control holds it
     const int flags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_REORDERABLE;
     list->AddToggleColumn(0, _("Enabled"), wxALIGN_CENTER, 55, flags);
     list->AddTextColumn(1, _("Name"), wxALIGN_LEFT, 200, flags);
-    list->AddIconTextColumn(2, _("Severity"), wxALIGN_LEFT, 100, flags);
+    list->AddIconTextColumn(2, _("Severity"), wxALIGN_LEFT, 120, flags);
     if (page == PAGE_STATISTIC) {
         list->AddTextColumn(3, _("Action"), wxALIGN_LEFT, 120, flags);
         list->AddTextColumn(4, _("Condition"), wxALIGN_LEFT, 350, flags);
@@ -166,7 +151,9 @@ DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char
     }
     if (panel != nullptr) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new wxStaticText(panel, wxID_ANY, pending), 0, wxALL, 8);
+        m_noEngine = new wxStaticText(panel, wxID_ANY,
+                                      _("The advanced events are listed once monitoring has started."));
+        sizer->Add(m_noEngine, 0, wxALL, 8);
         sizer->Add(list, 1, wxEXPAND);
         panel->SetSizer(sizer);
         pageWindow = panel;
@@ -177,6 +164,15 @@ DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char
     m_lists[page] = list;
     m_models[page] = model;
     return list;
+}
+
+void EventFrame::RefreshAdvancedPage() {
+    m_advancedModel->Rebuild();
+    const bool engine = m_advancedModel->HasEngine();
+    if (m_noEngine->IsShown() == engine) {
+        m_noEngine->Show(!engine);
+        m_noEngine->GetParent()->Layout();
+    }
 }
 
 EventFrame* EventFrame::Show(wxWindow* parent) {
@@ -356,10 +352,10 @@ void EventFrame::ImportFrom(const wxString& path) {
         wxMessageBox(_("Import event failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
-    if (model == m_packetModel && m_packetModel->GetLastImport().full) {
+    if (const EventListModel::ImportCount& count = model->GetLastImport(); count.full) {
         wxMessageBox(wxString::Format(_("%d events were added. The list is full (%d events): "
                                         "the other new events of the file were left out."),
-                                      m_packetModel->GetLastImport().added, PktEventListModel::kMaxEvents),
+                                      count.added, count.limit),
                      "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }

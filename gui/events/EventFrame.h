@@ -8,13 +8,16 @@
 
 #include <wx/frame.h>
 
+class AdvEventListModel;
 class DataViewCtrlEx;
 class EditToolBar;
 class EventListModel;
 class MessagePanel;
 class PktEventListModel;
+class StatEventListModel;
 class wxAuiManager;
 class wxAuiNotebook;
+class wxStaticText;
 
 class EventFrame : public wxFrame {
 public:
@@ -38,6 +41,10 @@ public:
     EventListModel* GetCurrentModel() const;
     EventListModel* GetModel(Page page) const;
     PktEventListModel* GetPacketModel() const { return m_packetModel; }
+    StatEventListModel* GetStatisticModel() const { return m_statisticModel; }
+    AdvEventListModel* GetAdvancedModel() const { return m_advancedModel; }
+    // Shown on the advanced page while there is no engine to list the events of.
+    wxStaticText* GetNoEngineNotice() const { return m_noEngine; }
     DataViewCtrlEx* GetList(Page page) const { return m_lists[page]; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
     EditToolBar* GetEditToolBar() const { return m_toolbar; }
@@ -52,7 +59,10 @@ public:
     void AddEvent(int id);
 
 private:
-    DataViewCtrlEx* AddPage(Page page, const wxString& title, const char* icon, int id, const wxString& pending);
+    DataViewCtrlEx* AddPage(Page page, const wxString& title, const char* icon, int id);
+    // Reads the advanced events again (monitoring may have started or restarted
+    // since) and shows the notice while there is no engine.
+    void RefreshAdvancedPage();
     void OnCommand(wxCommandEvent& event);
     void OnAddMenu();
     void OnSearch(wxCommandEvent& event);
@@ -68,4 +78,7 @@ private:
     DataViewCtrlEx* m_lists[3] = {};
     EventListModel* m_models[3] = {};
     PktEventListModel* m_packetModel = nullptr;
+    StatEventListModel* m_statisticModel = nullptr;
+    AdvEventListModel* m_advancedModel = nullptr;
+    wxStaticText* m_noEngine = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "gui/events/EventListModel.h"
 
+#include <wx/bmpcbox.h>
 #include <wx/intl.h>
 
 #include "basekit/VaeUtil.h"
@@ -32,6 +33,22 @@ wxString SeverityText(uint32_t severity) {
     static const wxString kTexts[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
     const int index = SeverityIndex(severity);
     return index >= 0 && index < 4 ? kTexts[index] : wxString();
+}
+
+wxBitmapComboBox* CreateSeverityCombo(wxWindow* parent, uint32_t severity, const wxSize& size) {
+    auto* box = new wxBitmapComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, size, 0, nullptr, wxCB_READONLY);
+    const char* const kIcons[] = {"infor_16.png", "minor_16.png", "major_16.png", "severe_16.png"};
+    for (int i = 0; i < 4; ++i) {
+        box->Append(SeverityText(1u << i), *BitmapCache::Instance()->GetBitmap(kIcons[i]));
+    }
+    const int index = SeverityIndex(severity);
+    box->SetSelection(index >= 0 && index < 4 ? index : 0);
+    return box;
+}
+
+uint32_t SelectedSeverity(const wxBitmapComboBox* box) {
+    const int index = box->GetSelection();
+    return 1u << (index >= 0 && index < 4 ? index : 0);
 }
 
 wxString EventKindText(const EventLog& event) {

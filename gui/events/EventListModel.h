@@ -21,6 +21,8 @@
 #include "gui/kit/DataViewListModelEx.h"
 
 class ActionBase;
+class wxBitmapComboBox;
+class wxWindow;
 struct EventLog;
 
 // A command event whose id and object are the list control that changed the
@@ -35,6 +37,11 @@ wxString ActionKindText(int kind, const ActionBase* action);
 wxString SeverityText(uint32_t severity);
 // The index of that text and its icon: 0 to 3, above 3 when there is none.
 int SeverityIndex(uint32_t severity);
+// The event editors' read-only severity box: the four severities with their
+// icons, showing severity (one flag; anything else shows as Informational).
+wxBitmapComboBox* CreateSeverityCombo(wxWindow* parent, uint32_t severity, const wxSize& size = wxDefaultSize);
+// The flag of the box's selection; 1 without one.
+uint32_t SelectedSeverity(const wxBitmapComboBox* box);
 // "Packet", "Statistic", any other kind "Advanced".
 wxString EventKindText(const EventLog& event);
 // "Application Layer", "Net/Transport Layer", any other layer "Physical Layer".
@@ -86,6 +93,15 @@ public:
     unsigned int GetColumnCount() const override { return 5; }
 
     wxString GetSearchText() const { return m_searchText; }
+
+    // What the last import did, for the window to tell: events added, and whether
+    // the list reached its limit (events of the file beyond it are left out).
+    struct ImportCount {
+        int added = 0;
+        bool full = false;
+        int limit = 0;
+    };
+    const ImportCount& GetLastImport() const { return m_lastImport; }
     // Sends wxEVT_EVENT_CONFIG_CHANGED through the owning control.
     void NotifyChanged();
     // The icon and text of a severity (the Informational icon with no text for an
@@ -98,5 +114,6 @@ protected:
     bool HasSelection() const;
 
     wxString m_searchText;
+    ImportCount m_lastImport;
     wxBitmap m_severityIcons[4];
 };

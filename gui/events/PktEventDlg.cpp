@@ -16,6 +16,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/events/EventListModel.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/PacketEvent.h"
@@ -48,16 +49,7 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
 
     grid->Add(new wxStaticText(this, wxID_ANY, _("Severity") + ":"), 0, wxALIGN_CENTER_VERTICAL);
     auto* severityRow = new wxBoxSizer(wxHORIZONTAL);
-    m_severity = new wxBitmapComboBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                      wxCB_READONLY);
-    const char* const kIcons[] = {"infor_16.png", "minor_16.png", "major_16.png", "severe_16.png"};
-    const wxString kSeverities[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
-    for (int i = 0; i < 4; ++i) {
-        m_severity->Append(kSeverities[i], *BitmapCache::Instance()->GetBitmap(kIcons[i]));
-    }
-    // A stored severity is one flag; anything else shows as Informational.
-    const int severityIndex = VaeUtil::ZeroBitsOnRight(source.severity);
-    m_severity->SetSelection(severityIndex >= 0 && severityIndex < 4 ? severityIndex : 0);
+    m_severity = CreateSeverityCombo(this, source.severity);
     severityRow->Add(m_severity, 0, wxALIGN_CENTER_VERTICAL);
     severityRow->AddStretchSpacer();
     severityRow->Add(new wxStaticText(this, wxID_ANY, _("Belongs to") + ":"), 0,
@@ -130,8 +122,7 @@ void PktEventDlg::CopyFromFilter() {
 
 void PktEventDlg::GetPacketEvent(PacketEvent& out) const {
     out.name = m_name.ToStdWstring();
-    const int severity = m_severity->GetSelection();
-    out.severity = 1u << (severity >= 0 && severity < 4 ? severity : 0);
+    out.severity = SelectedSeverity(m_severity);
     const int layer = m_layer->GetSelection();
     out.belongsTo = layer >= 0 && layer < 3 ? layer : 0;
     out.actionKind = static_cast<ActionKind>(m_picker->GetActionKind());

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 
+#include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/contributes/spinctld.h"
+#include "gui/events/EventListModel.h"
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
@@ -35,64 +37,6 @@ wxString Label(const wxString& translated) {
 }
 
 }  // namespace
-
-// --- action choice ----------------------------------------------------------
-
-EventActionChoice::EventActionChoice(wxWindow* parent, wxWindowID id, int kind, const ActionBase* action)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL),
-      m_own(action != nullptr ? action->Clone() : nullptr) {
-    const wxString kinds[] = {_("Global Action"), _("No Action"), _("Own Action")};
-    m_kind = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, kinds);
-    m_kind->SetSelection(kind >= 0 && kind <= 2 ? kind : 0);
-    m_text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    auto* edit = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    edit->SetToolTip(_("Create or edit the own action"));
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(m_kind, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    sizer->Add(m_text, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    sizer->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
-    SetSizer(sizer);
-    edit->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."),
-                                      _("The action editor")),
-                     "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, this);
-    });
-    edit->Bind(wxEVT_UPDATE_UI,
-               [this](wxUpdateUIEvent& event) { event.Enable(GetActionKind() == ACTION_KIND_OWN); });
-    m_text->Bind(wxEVT_UPDATE_UI,
-                 [this](wxUpdateUIEvent& event) { event.Enable(GetActionKind() == ACTION_KIND_OWN); });
-    ShowAction();
-}
-
-EventActionChoice::~EventActionChoice() {
-    delete m_own;
-}
-
-int EventActionChoice::GetActionKind() const {
-    return m_kind->GetSelection();
-}
-
-ActionBase* EventActionChoice::GetAction() const {
-    return m_own != nullptr ? m_own->Clone() : nullptr;
-}
-
-bool EventActionChoice::Validate() {
-    if (GetActionKind() == ACTION_KIND_OWN && m_own == nullptr) {
-        wxMessageBox(_("Please set action!"), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, GetParent());
-        m_text->SetFocus();
-        return false;
-    }
-    return true;
-}
-
-void EventActionChoice::ShowAction() {
-    wxFont font = m_text->GetFont();
-    const wxString text = m_own != nullptr ? m_own->GetDescription() : "[" + _("Please set action!") + "]";
-    font.SetStyle(m_own != nullptr ? wxFONTSTYLE_NORMAL : wxFONTSTYLE_ITALIC);
-    m_text->SetFont(font);
-    m_text->ChangeValue(text);
-    m_text->SetToolTip(text);
-}
 
 // --- dialog -----------------------------------------------------------------
 
@@ -130,22 +74,16 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
     auto* generalGrid = new wxFlexGridSizer(2, 5, 5);
     generalGrid->AddGrowableCol(1);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Name"))), 0, wxALIGN_CENTER_VERTICAL);
-    generalGrid->Add(new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                    wxRegExValidator(StatEventForm::NameRegex(), &m_form.name,
-                                                     StatEventForm::NameMessage())),
-                     1, wxEXPAND);
+    m_nameText = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                wxRegExValidator(StatEventForm::NameRegex(), &m_form.name,
+                                                 StatEventForm::NameMessage()));
+    generalGrid->Add(m_nameText, 1, wxEXPAND);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Severity"))), 0, wxALIGN_CENTER_VERTICAL);
-    m_severity = new wxBitmapComboBox(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(150, -1), 0,
-                                      nullptr, wxCB_READONLY);
-    const char* pictures[] = {"infor_16.png", "minor_16.png", "major_16.png", "severe_16.png"};
-    const wxString severities[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
-    for (int i = 0; i < 4; ++i) {
-        m_severity->Append(severities[i], *BitmapCache::Instance()->GetBitmap(pictures[i]));
-    }
-    m_severity->SetSelection(m_form.severityIndex);
+    m_severity = CreateSeverityCombo(box, 1u << m_form.severityIndex, wxSize(150, -1));
     generalGrid->Add(m_severity, 0);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Action"))), 0, wxALIGN_CENTER_VERTICAL);
-    m_action = new EventActionChoice(box, wxID_ANY, m_form.actionKind, action);
+    m_action = new ActionPickerCtrl(box, wxID_ANY, ACTION_KIND_GLOBAL, nullptr);
+    m_action->SetAction(m_form.actionKind, action);
     generalGrid->Add(m_action, 1, wxEXPAND);
     general->Add(generalGrid, 1, wxEXPAND | wxALL, 5);
     top->Add(general, 0, wxEXPAND | wxALL, 5);

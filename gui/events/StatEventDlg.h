@@ -7,14 +7,13 @@
 // constructor is only read while the dialog is built. GUI thread.
 
 #include <wx/dialog.h>
-#include <wx/panel.h>
 
 #include <functional>
 
 #include "gui/events/StatEventForm.h"
 
 class ActionBase;
-class EventActionChoice;
+class ActionPickerCtrl;
 class IRegisterMgr;
 class StatisticEvent;
 class wxBitmapComboBox;
@@ -26,7 +25,8 @@ class wxTextCtrl;
 
 class StatEventDlg : public wxDialog {
 public:
-    enum Id { ID_PICK = 6000, ID_SAMPLE = 6001 };
+    // Clear of the action picker's own ids (6000-6002).
+    enum Id { ID_PICK = 6100, ID_SAMPLE = 6101 };
     // Where the statistics are looked up, asked at each use: the live monitor's
     // engine may be made or replaced while the dialog is open. Null while there is
     // none.
@@ -51,13 +51,14 @@ public:
     void SetStatistic(const PersistentID& statistic);
 
     const StatEventForm& GetForm() const { return m_form; }
+    wxTextCtrl* GetNameField() const { return m_nameText; }
     wxTextCtrl* GetStatisticField() const { return m_statisticText; }
     wxChoice* GetSampleChoice() const { return m_sample; }
     wxChoice* GetRelationChoice() const { return m_relation; }
     wxBitmapComboBox* GetSeverityCombo() const { return m_severity; }
     wxSpinCtrlDbl* GetThresholdSpin() const { return m_threshold; }
     wxSpinCtrl* GetDurationSpin() const { return m_duration; }
-    EventActionChoice* GetActionChoice() const { return m_action; }
+    ActionPickerCtrl* GetActionPicker() const { return m_action; }
 
     // The live monitor's registry; null until monitoring has started.
     static IRegisterMgr* MonitorRegistry();
@@ -74,6 +75,7 @@ private:
 
     StatEventForm m_form;
     RegistrySource m_registry;
+    wxTextCtrl* m_nameText = nullptr;
     wxTextCtrl* m_statisticText = nullptr;
     wxButton* m_pick = nullptr;
     wxChoice* m_sample = nullptr;
@@ -81,30 +83,5 @@ private:
     wxBitmapComboBox* m_severity = nullptr;
     wxSpinCtrlDbl* m_threshold = nullptr;
     wxSpinCtrl* m_duration = nullptr;
-    EventActionChoice* m_action = nullptr;
-};
-
-// How the event answers: the global actions, none, or its own action. Stands in
-// for the action picker until that control lands: it keeps the event's own action
-// and can choose it, but creating or editing one is not available yet.
-class EventActionChoice : public wxPanel {
-public:
-    // action: copied; the caller keeps its own.
-    EventActionChoice(wxWindow* parent, wxWindowID id, int kind, const ActionBase* action);
-    ~EventActionChoice() override;
-
-    int GetActionKind() const;
-    // A new copy of the own action (the caller owns it), or null.
-    ActionBase* GetAction() const;
-    // "Own Action" without an own action is refused with "Please set action!".
-    bool Validate() override;
-
-    wxChoice* GetKindChoice() const { return m_kind; }
-
-private:
-    void ShowAction();
-
-    wxChoice* m_kind = nullptr;
-    wxTextCtrl* m_text = nullptr;
-    ActionBase* m_own = nullptr;
+    ActionPickerCtrl* m_action = nullptr;
 };

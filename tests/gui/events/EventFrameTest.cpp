@@ -26,51 +26,17 @@ using eventtest::Events;
 using eventtest::StoredNames;
 using Names = std::vector<std::wstring>;
 
-class EventManager : public ::testing::Test {
+class EventManager : public eventtest::ManagerTest {
 protected:
     EventManager() {
-        eventtest::InstallFilterDialogs();
         for (const PacketEvent& event : {Event(L"DNS query"), Event(L"Port scan", false, 8), Event(L"ssh", true, 4)}) {
             Events().AddEvent(event);
         }
-        m_window = EventFrame::Show(m_frame.get());
-        guitest::PumpUntil([&] { return m_window->IsShownOnScreen(); });
-        m_window->GetNotebook()->SetSelection(EventFrame::PAGE_PACKET);
-    }
-    ~EventManager() override {
-        if (m_window) {
-            m_window->Destroy();
-            guitest::Pump();
-        }
+        Open(EventFrame::PAGE_PACKET);
     }
 
     PktEventListModel* Model() const { return m_window->GetPacketModel(); }
-    DataViewCtrlEx* List() const { return m_window->GetList(EventFrame::PAGE_PACKET); }
-    Names Shown() const {
-        Names names;
-        for (const PacketEvent* event : Model()->GetRows()) {
-            names.push_back(event->name);
-        }
-        return names;
-    }
-    void Select(const std::vector<unsigned>& rows) {
-        wxDataViewItemArray items;
-        for (unsigned row : rows) {
-            items.push_back(Model()->GetItem(row));
-        }
-        List()->SetSelections(items);
-    }
-    bool Enabled(int id) {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(m_window->GetEditToolBar());
-        m_window->GetEditToolBar()->GetEventHandler()->ProcessEvent(event);
-        return !event.GetSetEnabled() || event.GetEnabled();
-    }
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_window);
-        m_window->GetEventHandler()->ProcessEvent(event);
-    }
+    Names Shown() const { return eventtest::NamesOf(Model()->GetRows()); }
     bool NoticeShown() const { return m_window->GetMessagePanel()->IsShown(); }
     const PacketEvent* Stored(const std::wstring& name) const {
         for (const PacketEvent* event : Events().GetEvents()) {
@@ -80,10 +46,6 @@ protected:
         }
         return nullptr;
     }
-
-    guitest::TestConfig m_config;
-    guitest::TestFrame m_frame{wxSize(900, 650)};
-    wxWeakRef<EventFrame> m_window;
 };
 
 TEST_F(EventManager, OpensOncePerProgramAndListsThePacketEvents) {
@@ -104,13 +66,11 @@ TEST_F(EventManager, OpensOncePerProgramAndListsThePacketEvents) {
     guitest::Pump(100);
     guitest::SaveScreenshot(m_window, "events_event_manager");
 
-    // The pages of later kinds say why they are empty and offer no file commands.
+    // Each page's own list answers the toolbar.
     m_window->GetNotebook()->SetSelection(EventFrame::PAGE_STATISTIC);
     EXPECT_EQ(m_window->GetCurrentModel(), m_window->GetModel(EventFrame::PAGE_STATISTIC));
-    EXPECT_FALSE(Enabled(ID_EDIT_IMPORT));
-    EXPECT_FALSE(Enabled(ID_EDIT_EXPORT_ALL));
-    guitest::Pump(100);
-    guitest::SaveScreenshot(m_window, "events_event_manager_statistic");
+    EXPECT_TRUE(Enabled(ID_EDIT_IMPORT));
+    EXPECT_TRUE(Enabled(ID_EDIT_EXPORT_ALL));
 }
 
 // A same-name refusal reopens the editor with the input kept; the list then shows

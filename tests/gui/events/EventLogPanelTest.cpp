@@ -246,13 +246,7 @@ TEST_F(EventLogOnPages, AMonitorWithoutAnEngineShowsNothingAndCleansNothing) {
 }
 
 TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    std::string why;
-    const AdapterInfo adapter = VethAdapter(veth, why);
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << why;
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     // A small log that overwrites its oldest records, and an event for the test's frames.
     IEventSetting& settings = *Config().GetEventSetting();
     settings.SetMaxEvents(20);

@@ -8,6 +8,10 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/weakref.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +19,11 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
+#include "gui/events/EventFrame.h"
+#include "gui/events/EventListModel.h"
 #include "gui/events/PktEventDlg.h"
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IPktEventConfig.h"
@@ -49,12 +57,18 @@ inline IPktEventConfig& Events() {
     return *GetConfigManager()->GetPktEventConfig();
 }
 
-inline std::vector<std::wstring> StoredNames() {
+// The names of events (rows or a configuration's list), in their order.
+template <class Event>
+std::vector<std::wstring> NamesOf(const std::vector<Event*>& events) {
     std::vector<std::wstring> names;
-    for (const PacketEvent* event : Events().GetEvents()) {
+    for (const Event* event : events) {
         names.push_back(event->name);
     }
     return names;
+}
+
+inline std::vector<std::wstring> StoredNames() {
+    return NamesOf(Events().GetEvents());
 }
 
 // Answers every message box shown while it lives with OK, without showing it,
@@ -76,18 +90,19 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-// Answers each packet event editor that opens with the next of answers (run from
-// inside its modal loop; each must end the dialog); message boxes shown meanwhile
-// (native) are answered OK and their texts kept (Messages).
-class EditorAnswers {
+// Answers each event editor (Dialog) that opens with the next of answers (run
+// from inside its modal loop; each must end the dialog); message boxes shown
+// meanwhile (native) are answered OK and their texts kept (Messages).
+template <class Dialog>
+class EditorAnswersOf {
 public:
     // other: answers the other dialogs (the action dialog the editor opens).
-    explicit EditorAnswers(std::vector<std::function<void(PktEventDlg&)>> answers,
+    explicit EditorAnswersOf(std::vector<std::function<void(Dialog&)>> answers,
                            std::function<void(wxDialog&)> other = {})
         : m_answers(std::move(answers)),
           m_other(std::move(other)),
           m_hook([this](wxDialog& dialog) {
-              auto* editor = dynamic_cast<PktEventDlg*>(&dialog);
+              auto* editor = dynamic_cast<Dialog*>(&dialog);
               if (editor == nullptr && m_other) {
                   m_other(dialog);
                   return;
@@ -105,11 +120,54 @@ public:
     std::vector<wxString> titles;
 
 private:
-    std::vector<std::function<void(PktEventDlg&)>> m_answers;
+    std::vector<std::function<void(Dialog&)>> m_answers;
     std::function<void(wxDialog&)> m_other;
     size_t m_next = 0;
     guitest::ModalAnswer m_hook;
     MessageCatcher m_messages;
+};
+using EditorAnswers = EditorAnswersOf<PktEventDlg>;
+
+// The event manager over a test frame with the test's own configuration, opened
+// on one page by Open; the commands as the toolbar sends them.
+class ManagerTest : public ::testing::Test {
+protected:
+    ~ManagerTest() override {
+        if (m_window) {
+            m_window->Destroy();
+            guitest::Pump();
+        }
+    }
+    void Open(EventFrame::Page page) {
+        InstallFilterDialogs();
+        m_page = page;
+        m_window = EventFrame::Show(m_frame.get());
+        guitest::PumpUntil([&] { return m_window->IsShownOnScreen(); });
+        m_window->GetNotebook()->SetSelection(page);
+    }
+    DataViewCtrlEx* List() const { return m_window->GetList(m_page); }
+    void Select(const std::vector<unsigned>& rows) {
+        wxDataViewItemArray items;
+        for (unsigned row : rows) {
+            items.push_back(m_window->GetModel(m_page)->GetItem(row));
+        }
+        List()->SetSelections(items);
+    }
+    bool Enabled(int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_window->GetEditToolBar());
+        m_window->GetEditToolBar()->GetEventHandler()->ProcessEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_window);
+        m_window->GetEventHandler()->ProcessEvent(event);
+    }
+    guitest::TestConfig m_config;
+    guitest::TestFrame m_frame{wxSize(900, 650)};
+    wxWeakRef<EventFrame> m_window;
+    EventFrame::Page m_page = EventFrame::PAGE_PACKET;
 };
 
 }  // namespace eventtest

@@ -22,3 +22,14 @@ inline AdapterInfo VethAdapter(const VethPair& veth, std::string& why) {
     }
     return adapter;
 }
+
+// In a test body: a test veth pair named veth and its listed adapter named
+// adapter, or the test skipped (no monitor, no pair, not listed).
+#define LIVE_VETH_OR_SKIP(veth, adapter)                    \
+    SKIP_WITHOUT_MONITOR();                                 \
+    VethPair veth;                                          \
+    std::string veth##Why;                                  \
+    const AdapterInfo adapter = VethAdapter(veth, veth##Why); \
+    if (adapter.name.empty()) {                             \
+        GTEST_SKIP() << veth##Why;                          \
+    }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/MonitorPageContext.h"
 #include "gui/base/UpdateEvent.h"
@@ -20,6 +21,7 @@
 #include "gui/events/EventLogPanel.h"
 #include "gui/events/StatEventDlg.h"
 #include "gui/events/StatEventForm.h"
+#include "gui/events/StatEventListModel.h"
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "probecore/engine/EngineRegistry.h"
@@ -246,7 +248,7 @@ TEST_F(StatEventEditor, AStoredEventOpensUnchangedAndIsWrittenBack) {
     EXPECT_EQ(dialog.GetRelationChoice()->GetSelection(), 1);
     EXPECT_EQ(dialog.GetThresholdSpin()->GetTextCtrl()->GetValue(), "12.7") << "a real number stays one";
     EXPECT_EQ(dialog.GetDurationSpin()->GetValue(), 30);
-    EXPECT_EQ(dialog.GetActionChoice()->GetActionKind(), ACTION_KIND_OWN);
+    EXPECT_EQ(dialog.GetActionPicker()->GetActionKind(), ACTION_KIND_OWN);
     const int answer = Run(dialog, [&] { guitest::PressButton(&dialog, wxID_OK); });
     ASSERT_EQ(answer, wxID_OK);
     StatisticEvent edited = stored;
@@ -296,9 +298,9 @@ TEST_F(StatEventEditor, WithoutAMonitorThereIsNothingToPickAndOwnActionsNeedOne)
         dialog.SetStatistic(kPackets);
         EXPECT_EQ(dialog.GetStatisticField()->GetValue(),
                   "The module this statistic belongs to is not enabled");
-        filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_OWN);
+        filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_OWN);
         EXPECT_EQ(filtertest::PressOkRefused(dialog), "Please set action!");
-        filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_NONE);
+        filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_NONE);
         guitest::PressButton(&dialog, wxID_OK);
     });
     ASSERT_EQ(answer, wxID_OK);
@@ -313,13 +315,7 @@ TEST_F(StatEventEditor, WithoutAMonitorThereIsNothingToPickAndOwnActionsNeedOne)
 // veth pair and listed by the monitor page's event log.
 TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    std::string why;
-    const AdapterInfo adapter = VethAdapter(veth, why);
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << why;
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     guitest::TestFrame frame(wxSize(1000, 500), "statistic event");
     ASSERT_TRUE(monitor.Start(adapter, true));
@@ -336,7 +332,7 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
                 filtertest::Choose(dialog.GetSampleChoice(), 1);
                 dialog.GetThresholdSpin()->SetValue(2.0);
                 dialog.GetDurationSpin()->SetValue(1);
-                filtertest::Choose(dialog.GetActionChoice()->GetKindChoice(), ACTION_KIND_NONE);
+                filtertest::Choose(dialog.GetActionPicker()->GetKindChoice(), ACTION_KIND_NONE);
                 guitest::PressButton(&dialog, wxID_OK);
             },
             [](wxDialog& shown) {
@@ -362,6 +358,9 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
     ASSERT_TRUE(monitor.Start(adapter, true));
     IVaEngine* live = monitor.GetVaEngine();
     ASSERT_NE(live, nullptr);
+    // The list names the statistic in the engine of the new start.
+    EXPECT_EQ(StatEventListModel::ConditionText(made, StatEventDlg::MonitorRegistry()),
+              "Physical Layer>>General>>Total Packets > 2 for 1 seconds");
     {
         MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
         page.SetMonitorObj(&monitor);
