@@ -44,6 +44,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "tests/gui/hosts/AppFakes.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
 
 // The application views on trace-file pages of the shared captures, through the
 // real engine and the real layered view: the "Application" layer's items, an
@@ -51,7 +52,6 @@
 // flow jump into the packet list, the DNS and HTTP pages, and the jumps to hosts.
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 using Names = std::vector<wxString>;
 using Path = Navigator::Path;
 
@@ -75,41 +75,17 @@ private:
     PageContext* m_page;
 };
 
-class AppViews : public ::testing::Test {
+class AppViews : public guitest::TracePageFixture {
 protected:
-    void SetUp() override {
-        IModuleRoot::Initialize(guitest::TestHome() + "program");
-        SetConfigManager(IModuleRoot::GetConfigManager());
-    }
     void TearDown() override {
         root.reset();
-        if (frame) {
-            frame->get()->DestroyChildren();
-            guitest::Pump(20);
-        }
-        frame.reset();
-        page.reset();
-        SetConfigManager(nullptr);
-        IModuleRoot::RealseInstance();
+        TracePageFixture::TearDown();
     }
 
     void Open(const std::string& capture) {
-        const std::string path = guitest::TestHome() + capture;
-        ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
-        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
-        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
-        engine = file->GetVaEngine();
-        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, engine, file->GetDissectEngine());
-        page->SetTraceFileObj(file);
+        ASSERT_NO_FATAL_FAILURE(LoadPage(capture));
         root = std::make_unique<TestRoot>(page.get());
-        frame = std::make_unique<guitest::TestFrame>(wxSize(1200, 760), "applications");
-        panel = new TraceFilePanel(frame->get(), page.get());
-        page->SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        (*frame)->SetSizer(sizer);
-        (*frame)->Layout();
+        panel = OpenPagePanel(wxSize(1200, 760), "applications");
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         ASSERT_NE(layered, nullptr);
         guitest::Pump(100);
@@ -168,11 +144,7 @@ protected:
         return value.GetString();
     }
 
-    ITraceFileObj* file = nullptr;
-    IVaEngine* engine = nullptr;
-    std::unique_ptr<TracePageContext> page;
     std::unique_ptr<TestRoot> root;
-    std::unique_ptr<guitest::TestFrame> frame;
     TraceFilePanel* panel = nullptr;
     LayeredPanel* layered = nullptr;
 };

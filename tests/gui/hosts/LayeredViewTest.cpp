@@ -38,6 +38,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/IVlanList.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
 
 // The layered view on a real trace-file page: the module root on the test's
 // folder, a shared capture loaded and analysed by the engine, the shell's page
@@ -74,40 +75,12 @@ std::map<std::string, std::vector<uint64_t>> ReferenceEndpoints(const std::strin
     return rows;
 }
 
-class LayeredView : public ::testing::Test {
+class LayeredView : public guitest::TracePageFixture {
 protected:
-    void SetUp() override {
-        IModuleRoot::Initialize(guitest::TestHome() + "program");
-        SetConfigManager(IModuleRoot::GetConfigManager());
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->get()->DestroyChildren();
-            guitest::Pump(20);
-        }
-        frame.reset();
-        page.reset();
-        SetConfigManager(nullptr);
-        IModuleRoot::RealseInstance();
-    }
-
     // Loads and analyses a copy of a shared capture and opens its page.
     void Open(const std::string& capture) {
-        const std::string path = guitest::TestHome() + capture;
-        ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
-        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
-        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
-        engine = file->GetVaEngine();
-        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, engine, file->GetDissectEngine());
-        page->SetTraceFileObj(file);
-        frame = std::make_unique<guitest::TestFrame>(wxSize(1100, 640), "layered");
-        panel = new TraceFilePanel(frame->get(), page.get());
-        page->SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        (*frame)->SetSizer(sizer);
-        (*frame)->Layout();
+        ASSERT_NO_FATAL_FAILURE(LoadPage(capture));
+        panel = OpenPagePanel(wxSize(1100, 640), "layered");
         const int index = panel->FindIndex("Layered View");
         ASSERT_GE(index, 0);
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
@@ -134,10 +107,6 @@ protected:
         return PageOf<HostPanel<PHY_MATRIX_TRAIT>>(LayeredPanel::LAYER_PHYSICAL, 1);
     }
 
-    ITraceFileObj* file = nullptr;
-    IVaEngine* engine = nullptr;
-    std::unique_ptr<TracePageContext> page;
-    std::unique_ptr<guitest::TestFrame> frame;
     TraceFilePanel* panel = nullptr;
     LayeredPanel* layered = nullptr;
 };

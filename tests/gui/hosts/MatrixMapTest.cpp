@@ -37,6 +37,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/RuleData.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
 
 // The matrix map panel on a real trace-file page: the module root on the test's
 // folder, a shared capture loaded and analysed by the engine, the maps driven by
@@ -146,54 +147,26 @@ void WriteUdpCapture(const std::string& path, const std::vector<std::pair<int, i
     }
 }
 
-class MatrixMapView : public ::testing::Test {
+class MatrixMapView : public guitest::TracePageFixture {
 protected:
-    void SetUp() override {
-        IModuleRoot::Initialize(guitest::TestHome() + "program");
-        SetConfigManager(IModuleRoot::GetConfigManager());
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->get()->DestroyChildren();
-            guitest::Pump(20);
-        }
-        frame.reset();
-        page.reset();
-        SetConfigManager(nullptr);
-        IModuleRoot::RealseInstance();
-    }
-
     // Loads and analyses a capture (a shared one by name, or a path) and opens its
     // page: the matrix map panel alone on a frame, or the whole page panel.
     void Open(const std::string& capture, bool wholePage = false) {
-        std::string path = capture;
-        if (capture.find('/') == std::string::npos) {
-            path = guitest::TestHome() + capture;
-            ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
-        }
-        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
-        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
-        engine = file->GetVaEngine();
-        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, engine, file->GetDissectEngine());
-        page->SetTraceFileObj(file);
-        frame = std::make_unique<guitest::TestFrame>(wxSize(1000, 700), "matrix map");
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        ASSERT_NO_FATAL_FAILURE(LoadPage(capture));
+        const wxSize size(1000, 700);
         if (wholePage) {
-            pagePanel = new TraceFilePanel(frame->get(), page.get());
-            page->SetNavigatable(pagePanel);
-            sizer->Add(pagePanel, 1, wxEXPAND);
+            pagePanel = OpenPagePanel(size, "matrix map");
             const int index = pagePanel->FindIndex("Matrix Map");
             ASSERT_GE(index, 0);
             panel = dynamic_cast<MatrixMapPanel*>(pagePanel->GetNotebook()->GetPage(index));
             ASSERT_NE(panel, nullptr) << "the real matrix map, not a stand-in";
             pagePanel->GetNotebook()->SetSelection(index);
+            (*frame)->Layout();
         } else {
+            OpenFrame(size, "matrix map");
             panel = new MatrixMapPanel(frame->get(), page.get());
-            sizer->Add(panel, 1, wxEXPAND);
+            Fill(panel);
         }
-        (*frame)->SetSizer(sizer);
-        (*frame)->Layout();
         guitest::Pump(100);
         Tick();
     }
@@ -247,10 +220,6 @@ protected:
         }
     }
 
-    ITraceFileObj* file = nullptr;
-    IVaEngine* engine = nullptr;
-    std::unique_ptr<TracePageContext> page;
-    std::unique_ptr<guitest::TestFrame> frame;
     TraceFilePanel* pagePanel = nullptr;
     MatrixMapPanel* panel = nullptr;
 };

@@ -40,61 +40,36 @@
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticId.h"
-#include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
 
 namespace {
 
-class NamesAndApplicationsInViews : public ::testing::Test {
+class NamesAndApplicationsInViews : public guitest::TracePageFixture {
 protected:
     void SetUp() override {
-        Start();
+        StartRoot();
         RegisterOptionViews(ViewRegistry::Instance());
     }
     void TearDown() override {
         Close();
         DialogSeam::SetEditApplication(nullptr);
-        Stop();
+        StopRoot();
     }
-    void Start() {
-        IModuleRoot::Initialize(guitest::TestHome() + "program");
-        SetConfigManager(IModuleRoot::GetConfigManager());
-    }
-    void Stop() {
-        SetConfigManager(nullptr);
-        IModuleRoot::RealseInstance();
-    }
+    // Closes the name table and protocol manager windows, then the page.
     void Close() {
         for (wxWindow* window : wxTopLevelWindows) {
             if (dynamic_cast<NameTableFrame*>(window) != nullptr || dynamic_cast<ProtocolFrame*>(window) != nullptr) {
                 window->Destroy();
             }
         }
-        if (frame) {
-            frame->get()->DestroyChildren();
-        }
-        guitest::Pump(20);
-        frame.reset();
-        page.reset();
+        ClosePage();
     }
 
     // Loads and analyses a copy of a shared capture and opens its page.
     void Open(const std::string& capture) {
-        const std::string path = guitest::TestHome() + capture;
-        ASSERT_TRUE(wxCopyFile(capturetest::CapturePath(capture), path));
-        file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
-        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
-        engine = file->GetVaEngine();
-        page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, engine, file->GetDissectEngine());
-        page->SetTraceFileObj(file);
-        frame = std::make_unique<guitest::TestFrame>(wxSize(1100, 640), "names");
-        panel = new TraceFilePanel(frame->get(), page.get());
-        page->SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        (*frame)->SetSizer(sizer);
-        (*frame)->Layout();
+        ASSERT_NO_FATAL_FAILURE(LoadPage(capture));
+        panel = OpenPagePanel(wxSize(1100, 640), "names");
         guitest::Pump(100);
     }
     HostListModel<NET_MATRIX_TRAIT>* IpHosts() {
@@ -129,10 +104,6 @@ protected:
         EXPECT_EQ(answer.Count(), 1);
     }
 
-    ITraceFileObj* file = nullptr;
-    IVaEngine* engine = nullptr;
-    std::unique_ptr<TracePageContext> page;
-    std::unique_ptr<guitest::TestFrame> frame;
     TraceFilePanel* panel = nullptr;
 };
 
@@ -211,8 +182,8 @@ TEST_F(NamesAndApplicationsInViews, AUserApplicationAddedInTheManagerIsClassifie
     // Engines take the applications when the program starts: restart, then analyse.
     Close();
     GetConfigManager()->SaveAll();
-    Stop();
-    Start();
+    StopRoot();
+    StartRoot();
     Open("ssdp.pcap");
     std::vector<ApplicationItem> apps;
     engine->GetApplicationList(apps);
