@@ -47,7 +47,9 @@ public:
     explicit EngineRows(DissectEngineLocal* engine) : m_engine(engine) {}
     void FillRow(int32_t row, PacketRow& record) override {
         ++fetches;
-        m_engine->GetSummary(uint32_t(row), kCodes, record);
+        if (m_engine->FillSummary(uint32_t(row), kCodes, record) != RESULT_OK) {
+            record.clear();
+        }
     }
     uint64_t fetches = 0;
 
