@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "LargeCapture.h"
@@ -47,7 +48,9 @@ public:
     explicit EngineRows(DissectEngineLocal* engine) : m_engine(engine) {}
     void FillRow(int32_t row, PacketRow& record) override {
         ++fetches;
-        m_engine->GetSummary(uint32_t(row), kCodes, record);
+        if (m_engine->FillSummary(uint32_t(row), kCodes, record) != RESULT_OK) {
+            record.clear();
+        }
     }
     uint64_t fetches = 0;
 
@@ -119,18 +122,30 @@ BENCHMARK(BM_ScrollPages);
 
 struct ProgressLog {
     int reports = 0;
-    int stopAt = -1;  // report number that answers false
-    std::chrono::steady_clock::time_point stopped;
+    // Set by the user's thread; the job sees it at its next progress call.
+    std::atomic<bool> cancel{false};
 };
 
 bool Progress(void* context, unsigned) {
     auto* log = static_cast<ProgressLog*>(context);
     ++log->reports;
-    if (log->reports == log->stopAt) {
-        log->stopped = std::chrono::steady_clock::now();
-        return false;
-    }
-    return true;
+    return !log->cancel.load(std::memory_order_relaxed);
+}
+
+// Runs job on this thread while another thread cancels it after delay, as a user
+// would; the milliseconds from the cancel to the job's return.
+template <class Job>
+double CancelLatencyMs(ProgressLog& log, std::chrono::milliseconds delay, Job job) {
+    std::chrono::steady_clock::time_point cancelled;
+    std::thread user([&] {
+        std::this_thread::sleep_for(delay);
+        cancelled = std::chrono::steady_clock::now();
+        log.cancel.store(true, std::memory_order_relaxed);
+    });
+    job();
+    const auto back = std::chrono::steady_clock::now();
+    user.join();
+    return std::chrono::duration<double, std::milli>(back - cancelled).count();
 }
 
 std::unique_ptr<Filter> PortFilter() {
@@ -143,8 +158,8 @@ std::unique_ptr<Filter> PortFilter() {
     return data.CreateFilter();
 }
 
-// A whole filter pass with its progress reports; then one cancelled at the 3rd
-// report, measured from the cancel to the return.
+// A whole filter pass with its progress reports; then one cancelled by another
+// thread 20 ms in, measured from the cancel to the return.
 void BM_FilterAndCancel(benchmark::State& state) {
     DissectEngineLocal* engine = Trace().engine.get();
     if (engine == nullptr) {
@@ -152,23 +167,24 @@ void BM_FilterAndCancel(benchmark::State& state) {
         return;
     }
     const std::unique_ptr<Filter> filter = PortFilter();
-    ProgressLog whole;
+    int reports = 0;
     for (auto _ : state) {
-        whole = ProgressLog();
+        ProgressLog whole;
         engine->ApplyFilter(filter.get(), Progress, &whole);
+        reports = whole.reports;
     }
     ProgressLog cancelled;
-    cancelled.stopAt = 3;
-    engine->ApplyFilter(filter.get(), Progress, &cancelled);
-    const auto back = std::chrono::steady_clock::now();
+    const double cancelMs = CancelLatencyMs(cancelled, std::chrono::milliseconds(20),
+                                            [&] { engine->ApplyFilter(filter.get(), Progress, &cancelled); });
     engine->ClearFilter();
     state.SetItemsProcessed(int64_t(state.iterations()) * engine->GetPacketCount());
-    state.counters["progress_reports"] = whole.reports;
-    state.counters["cancel_ms"] = std::chrono::duration<double, std::milli>(back - cancelled.stopped).count();
+    state.counters["progress_reports"] = reports;
+    state.counters["cancel_ms"] = cancelMs;
 }
 BENCHMARK(BM_FilterAndCancel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A find of bytes that are in no packet (the whole list), then one cancelled.
+// A find of bytes that are in no packet (the whole list), then one in the
+// summaries and one in the decode trees, each cancelled 20 ms in.
 void BM_FindAndCancel(benchmark::State& state) {
     DissectEngineLocal* engine = Trace().engine.get();
     if (engine == nullptr) {
@@ -176,20 +192,26 @@ void BM_FindAndCancel(benchmark::State& state) {
         return;
     }
     const std::string pattern("\xC7\xC5\xE3\x40\x61\x7A", 6);
-    ProgressLog whole;
+    int reports = 0;
     int32_t found = 0;
     for (auto _ : state) {
-        whole = ProgressLog();
+        ProgressLog whole;
         found = engine->FindPacket(pattern, false, IDissectEngine::FIND_IN_HEX, 0, Progress, &whole);
+        reports = whole.reports;
     }
-    ProgressLog cancelled;
-    cancelled.stopAt = 3;
-    engine->FindPacket(pattern, false, IDissectEngine::FIND_IN_SUMMARY, 0, Progress, &cancelled);
-    const auto back = std::chrono::steady_clock::now();
+    ProgressLog inSummary;
+    const double summaryMs = CancelLatencyMs(inSummary, std::chrono::milliseconds(20), [&] {
+        engine->FindPacket(pattern, false, IDissectEngine::FIND_IN_SUMMARY, 0, Progress, &inSummary);
+    });
+    ProgressLog inDetail;
+    const double detailMs = CancelLatencyMs(inDetail, std::chrono::milliseconds(20), [&] {
+        engine->FindPacket(pattern, false, IDissectEngine::FIND_IN_DETAIL, 0, Progress, &inDetail);
+    });
     state.SetItemsProcessed(int64_t(state.iterations()) * engine->GetPacketCount());
     state.counters["found"] = found;
-    state.counters["progress_reports"] = whole.reports;
-    state.counters["cancel_ms"] = std::chrono::duration<double, std::milli>(back - cancelled.stopped).count();
+    state.counters["progress_reports"] = reports;
+    state.counters["cancel_ms"] = summaryMs;
+    state.counters["detail_cancel_ms"] = detailMs;
 }
 BENCHMARK(BM_FindAndCancel)->Unit(benchmark::kMillisecond)->Iterations(1);
 

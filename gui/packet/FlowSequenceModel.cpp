@@ -55,7 +55,7 @@ uint32_t FlowSequenceModel::GetPacketIndex(int row) const {
 }
 
 void FlowSequenceModel::FillRow(int32_t row, PacketRow& record) {
-    if (m_source == nullptr || m_source->GetSummary(uint32_t(row), m_packets, kRowCodes, record) != RESULT_OK) {
+    if (m_source == nullptr || m_source->FillSummary(uint32_t(row), m_packets, kRowCodes, record) != RESULT_OK) {
         record.clear();
     }
 }

@@ -124,7 +124,7 @@ void PacketListCtrl::ClearCache() {
 
 void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
     // A row whose summary fails keeps no texts: it reads empty in every column.
-    if (m_engine == nullptr || m_engine->GetSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {
+    if (m_engine == nullptr || m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {
         record.clear();
     }
 }

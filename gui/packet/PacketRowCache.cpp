@@ -69,7 +69,6 @@ PacketRow* PacketRowCache::FetchRow(int32_t row) {
     if (!m_pool.empty()) {
         record = m_pool.back();
         m_pool.pop_back();
-        record->clear();
     } else {
         record = new PacketRow;
     }

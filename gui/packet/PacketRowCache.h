@@ -4,8 +4,9 @@
 // hints the rows it will paint (OnCacheHint); the cache keeps the rows of that
 // window, reusing the rows it already holds and asking its owner to fetch the
 // rest, and the list reads the texts (GetText) without fetching. Row records
-// leaving the window go to a pool and are reused, so scrolling allocates no
-// record once the pool holds as many as the largest window. GUI thread only.
+// leaving the window go to a pool and are reused with their texts' room, so
+// scrolling allocates nothing once the pool holds as many records as the largest
+// window and their texts have grown. GUI thread only.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,9 @@ public:
     class Owner {
     public:
         virtual ~Owner() = default;
-        // record arrives empty; a row that cannot be fetched stays empty.
+        // record arrives with the texts of the row it held before (or none): the
+        // owner writes every text over them (IDissectEngine::FillSummary); a row
+        // that cannot be fetched is left empty (cleared).
         virtual void FillRow(int32_t row, PacketRow& record) = 0;
     };
 
@@ -41,7 +44,7 @@ public:
     const std::string& GetText(int32_t row, size_t index) const;
     // Every record to the pool; no rows; first row 0.
     void Clear();
-    // A record from the pool (emptied) or a new one, filled by the owner.
+    // A record from the pool (as it was) or a new one, filled by the owner.
     PacketRow* FetchRow(int32_t row);
 
     int32_t GetFirstRow() const { return m_first; }

@@ -106,6 +106,20 @@ ResultCode DissectEngineLocal::GetSummary(uint32_t shown, const std::vector<int>
     return m_engine.GetSummary(real, columns, out);
 }
 
+ResultCode DissectEngineLocal::FillSummary(uint32_t position, const std::vector<unsigned>& list,
+                                           const std::vector<int>& columns, std::vector<std::string>& row) {
+    return m_engine.FillSummary(position, list, columns, row);
+}
+
+ResultCode DissectEngineLocal::FillSummary(uint32_t shown, const std::vector<int>& columns,
+                                           std::vector<std::string>& row) {
+    uint32_t real = 0;
+    if (!ToReal(shown, real)) {
+        return RESULT_INVALID_PARAMETER;
+    }
+    return m_engine.FillSummary(real, columns, row);
+}
+
 ResultCode DissectEngineLocal::GetDetail(uint32_t shown, ProtocolTree* root) {
     uint32_t real = 0;
     if (!ToReal(shown, real)) {

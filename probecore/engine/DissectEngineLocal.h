@@ -34,6 +34,9 @@ public:
     ResultCode GetSummary(uint32_t position, const std::vector<unsigned>& list, const std::vector<int>& columns,
                           std::vector<std::string>& out) override;
     ResultCode GetSummary(uint32_t shown, const std::vector<int>& columns, std::vector<std::string>& out) override;
+    ResultCode FillSummary(uint32_t position, const std::vector<unsigned>& list, const std::vector<int>& columns,
+                           std::vector<std::string>& row) override;
+    ResultCode FillSummary(uint32_t shown, const std::vector<int>& columns, std::vector<std::string>& row) override;
     ResultCode GetDetail(uint32_t shown, ProtocolTree* root) override;
     void SetFilteredList(const unsigned* indices, uint32_t count) override;
     void ApplyFilter(const Filter* filter, ProgressCallback callback, void* context) override;

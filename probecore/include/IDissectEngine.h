@@ -35,6 +35,14 @@ public:
                                   const std::vector<int>& columns, std::vector<std::string>& out) = 0;
     virtual ResultCode GetSummary(uint32_t shown, const std::vector<int>& columns,
                                   std::vector<std::string>& out) = 0;
+    // The same rows written over the caller's row instead of appended: row ends with
+    // one cell per column, each assigned in place so that it keeps its capacity, so a
+    // row reused packet after packet allocates nothing once its cells have grown. On
+    // failure row is left as it was.
+    virtual ResultCode FillSummary(uint32_t position, const std::vector<unsigned>& list,
+                                   const std::vector<int>& columns, std::vector<std::string>& row) = 0;
+    virtual ResultCode FillSummary(uint32_t shown, const std::vector<int>& columns,
+                                   std::vector<std::string>& row) = 0;
     virtual ResultCode GetDetail(uint32_t shown, ProtocolTree* root) = 0;
     // Shows only these real indices, in the caller's order.
     virtual void SetFilteredList(const unsigned* indices, uint32_t count) = 0;

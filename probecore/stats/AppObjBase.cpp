@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "basekit/AddressHash.h"
@@ -62,6 +63,15 @@ uint32_t BoundFlowLimit(uint32_t maxFlows, uint16_t appId) {
     return AppObjBase::kMaxFlowLimit;
 }
 
+// Bytes a list node takes from the node room (two links and the pointer, with slack).
+constexpr size_t kListNodeRoom = 4 * sizeof(void*);
+
+size_t FlowStride(size_t flowSize) {
+    constexpr size_t kAlign = alignof(std::max_align_t);
+    const size_t size = flowSize != 0 ? flowSize : sizeof(AppFlowBase);
+    return (size + kAlign - 1) / kAlign * kAlign;
+}
+
 }  // namespace
 
 double CalcKbps(uint64_t bytes, uint64_t elapsed) {
@@ -72,13 +82,20 @@ double CalcKbps(uint64_t bytes, uint64_t elapsed) {
 }
 
 AppObjBase::AppObjBase(VaEngine& engine, uint32_t maxFlows, uint16_t appId, const wchar_t* name,
-                       const wchar_t* description, const wchar_t* key)
+                       const wchar_t* description, const wchar_t* key, size_t flowSize)
     : m_engine(engine),
       m_moduleKey(std::wstring(L"app.") + (key != nullptr ? key : name)),
       m_name(name),
       m_description(description),
       m_appId(appId),
-      m_maxFlows(appId == kAppPending ? maxFlows : BoundFlowLimit(maxFlows, appId)) {
+      m_maxFlows(appId == kAppPending ? maxFlows : BoundFlowLimit(maxFlows, appId)),
+      m_flowStride(FlowStride(flowSize)),
+      // Default-initialised (not zeroed), so the pages stay untouched until used.
+      m_flowStorage(appId == kAppPending ? nullptr : new std::byte[size_t(m_maxFlows) * m_flowStride]),
+      m_nodeStorage(new std::byte[size_t(m_maxFlows) * kListNodeRoom]),
+      m_nodes(m_nodeStorage.get(), size_t(m_maxFlows) * kListNodeRoom),
+      m_active(&m_nodes),
+      m_recycled(&m_nodes) {
     engine.AddTimer(this);
     if (appId == kAppPending) {
         return;  // its flows live in its lists only; it shows no statistics
@@ -101,7 +118,7 @@ void AppObjBase::DeleteOwnedFlows() {
     const uint32_t count = m_flowCount.load(std::memory_order_relaxed);
     m_flowCount.store(0, std::memory_order_release);
     for (uint32_t i = 0; i < count; ++i) {
-        delete m_flows[i].load(std::memory_order_relaxed);
+        m_flows[i].load(std::memory_order_relaxed)->~AppFlowBase();
         m_flows[i].store(nullptr, std::memory_order_relaxed);
     }
 }
@@ -180,7 +197,14 @@ uint32_t AppObjBase::GetFlowCount() const {
 }
 
 AppFlowBase* AppObjBase::CreateFlow() {
-    return new AppFlowBase(this);
+    return NewFlow<AppFlowBase>(this);
+}
+
+void* AppObjBase::NextFlowSlot(size_t size) {
+    if (size > m_flowStride) {
+        std::abort();  // a flow class larger than the size its application was made with
+    }
+    return m_flowStorage.get() + size_t(m_flowCount.load(std::memory_order_relaxed)) * m_flowStride;
 }
 
 void AppObjBase::Own(AppFlowBase* flow) {
@@ -248,6 +272,7 @@ void AppObjBase::Clear() {
     m_refusalLogged = false;
     m_active.clear();
     m_recycled.clear();
+    m_nodes.release();  // back to the start of the node room
     ActiveChanged();
     DeleteOwnedFlows();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 
 #include "probecore/include/AppObject.h"
@@ -33,7 +35,9 @@ class PROBECORE_API AppObjBase : public AppObject, public PacketProcessor {
 public:
     // The flows in use, least recently used first; the application manager's flow
     // table keeps each one's position.
-    using FlowList = std::list<AppFlowBase*>;
+    // Their nodes come from room reserved for the flow limit (a flow has one node
+    // for life and moves between the lists by splice), so no packet allocates one.
+    using FlowList = std::pmr::list<AppFlowBase*>;
     using FlowPosition = FlowList::iterator;
 
     static constexpr uint64_t kAgingTime = 300'000'000'000ULL;    // idle flows leave use
@@ -43,9 +47,10 @@ public:
 
     // key: the module key's text after "app."; null: the name. Registers the module
     // and counters (not for the pending application, 1007) and reserves room for
-    // maxFlows flows.
+    // maxFlows flows of flowSize bytes, the size of the class CreateFlow makes (0: an
+    // AppFlowBase).
     AppObjBase(VaEngine& engine, uint32_t maxFlows, uint16_t appId, const wchar_t* name,
-               const wchar_t* description, const wchar_t* key);
+               const wchar_t* description, const wchar_t* key, size_t flowSize = 0);
     ~AppObjBase() override;
     AppObjBase(const AppObjBase&) = delete;
     AppObjBase& operator=(const AppObjBase&) = delete;
@@ -64,7 +69,7 @@ public:
     // Takes the flow at position out of use: out of the active list and the flow
     // table, into the recycled list; it keeps its counts.
     virtual void RemoveFlow(FlowPosition position);
-    // A new flow object of this application's kind.
+    // A new flow object of this application's kind, made by NewFlow.
     virtual AppFlowBase* CreateFlow();
     // Counters from 16 on; 0.0 unless overridden.
     virtual double GetExtStatistic(uint32_t counter) const;
@@ -129,10 +134,21 @@ protected:
     // Idle times at the tick, across a clock that stepped back.
     TickAges& Ages() { return m_ages; }
 
+    // A new flow object of class Flow (made with owner, this application) in the
+    // next slot of the flow storage; Own it next. Packet thread.
+    template <class Flow, class Owner>
+    Flow* NewFlow(Owner* owner) {
+        static_assert(alignof(Flow) <= alignof(std::max_align_t));
+        return new (NextFlowSlot(sizeof(Flow))) Flow(owner);
+    }
+
 private:
+    // The storage of the flow that Own takes next; size: its class's (at most the
+    // flow size the application was made with).
+    void* NextFlowSlot(size_t size);
     // Appends to the flow array, which owns it.
     void Own(AppFlowBase* flow);
-    // Deletes every flow object of the flow array.
+    // Destroys every flow object of the flow array (their storage stays).
     void DeleteOwnedFlows();
     // A flow for key: a new one while the array has room, else a recycled one, else
     // the least recently used one idle for 20 s before time (counted as recycled).
@@ -148,6 +164,13 @@ private:
     std::wstring m_description;
     uint16_t m_appId;
     uint32_t m_maxFlows;
+    // Room for the flow objects (maxFlows x m_flowStride) and the list nodes, taken
+    // whole when the application is made: untouched pages cost no memory, so the
+    // room follows the flows in use while no packet allocates.
+    size_t m_flowStride;  // flow size rounded up to the strictest alignment
+    std::unique_ptr<std::byte[]> m_flowStorage;
+    std::unique_ptr<std::byte[]> m_nodeStorage;
+    std::pmr::monotonic_buffer_resource m_nodes;
     FlowList m_active;
     FlowList m_recycled;
     // Every flow object made here, in creation order; owns them. Sized to maxFlows

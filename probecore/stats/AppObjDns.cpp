@@ -59,7 +59,8 @@ std::wstring Translated(const wchar_t* text) {
 }  // namespace
 
 AppObjDns::AppObjDns(VaEngine& engine, uint32_t maxFlows)
-    : AppObjBase(engine, maxFlows, kAppDns, L"DNS", Translated(L"Name Resolution").c_str(), nullptr),
+    : AppObjBase(engine, maxFlows, kAppDns, L"DNS", Translated(L"Name Resolution").c_str(), nullptr,
+                 sizeof(AppFlowDns)),
       m_names(m_textLock) {
     m_owner.reserve(kMaxName);
     m_value.reserve(kMaxName);
@@ -95,7 +96,7 @@ void AppObjDns::GetStringTable(uint32_t table, std::vector<std::string>& out) co
 }
 
 AppFlowBase* AppObjDns::CreateFlow() {
-    return new AppFlowDns(this);
+    return NewFlow<AppFlowDns>(this);
 }
 
 double AppObjDns::GetExtStatistic(uint32_t counter) const {

@@ -45,7 +45,7 @@ constexpr CounterRow kCounterRows[] = {
 
 AppObjHttp::AppObjHttp(VaEngine& engine, uint32_t maxFlows)
     : AppObjBase(engine, maxFlows, kAppHttp, L"HTTP", wxGetTranslation(L"World Wide Web").ToStdWstring().c_str(),
-                 nullptr),
+                 nullptr, sizeof(AppFlowHttp)),
       m_pages(m_textLock) {
     for (const CounterRow& row : kCounterRows) {
         RegisterCounter(row.counter, row.name, COUNTER_COUNT);
@@ -59,7 +59,7 @@ const void* AppObjHttp::GetTableItem(uint32_t table, uint32_t index) const {
 }
 
 AppFlowBase* AppObjHttp::CreateFlow() {
-    return new AppFlowHttp(this);
+    return NewFlow<AppFlowHttp>(this);
 }
 
 double AppObjHttp::GetExtStatistic(uint32_t counter) const {

@@ -6,7 +6,8 @@
 #include "probecore/stats/AppFlowQq.h"
 
 AppObjQQ::AppObjQQ(VaEngine& engine, uint32_t maxFlows)
-    : AppObjBase(engine, maxFlows, kAppQq, L"QQ", wxGetTranslation(L"Tencent IM").ToStdWstring().c_str(), nullptr) {}
+    : AppObjBase(engine, maxFlows, kAppQq, L"QQ", wxGetTranslation(L"Tencent IM").ToStdWstring().c_str(), nullptr,
+                 sizeof(AppFlowQQ)) {}
 
 AppObjQQ::~AppObjQQ() = default;
 
@@ -19,7 +20,7 @@ const void* AppObjQQ::GetTableItem(uint32_t table, uint32_t index) const {
 }
 
 AppFlowBase* AppObjQQ::CreateFlow() {
-    return new AppFlowQQ(this);
+    return NewFlow<AppFlowQQ>(this);
 }
 
 double AppObjQQ::GetExtStatistic(uint32_t counter) const {

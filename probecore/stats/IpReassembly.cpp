@@ -48,6 +48,34 @@ void CopyPayload(IpReassEntry& entry, int32_t offset, const uint8_t* bytes, uint
 
 IpReassembly::IpReassembly() : m_index(EmptyKey(), DeletedKey()) {
     m_index.Reserve(kMaxDatagrams);
+    m_entries.reserve(kMaxDatagrams);
+    m_spare.reserve(kMaxDatagrams + 1);  // the ones in progress and the last completed
+}
+
+std::unique_ptr<IpReassEntry> IpReassembly::TakeEntry() {
+    if (m_spare.empty()) {
+        auto entry = std::make_unique<IpReassEntry>();
+        entry->ranges.reserve(4);  // a few gaps at once grow no re-used entry
+        return entry;
+    }
+    std::unique_ptr<IpReassEntry> entry = std::move(m_spare.back());
+    m_spare.pop_back();
+    entry->frame = IpReassFrame();
+    entry->headerLength = 0;
+    entry->buffer.clear();  // keeps its room; Open sizes it, zero-filled as a new one
+    entry->used = 0;
+    entry->truncated = false;
+    entry->portsKnown = false;
+    entry->srcPort = 0;
+    entry->dstPort = 0;
+    entry->ranges.clear();
+    return entry;
+}
+
+void IpReassembly::Spare(std::unique_ptr<IpReassEntry> entry) {
+    if (entry != nullptr) {
+        m_spare.push_back(std::move(entry));
+    }
 }
 
 IpReassembly::~IpReassembly() = default;
@@ -76,12 +104,13 @@ bool IpReassembly::Process(ConstructFrame& frame) {
     }
     std::unique_ptr<IpReassEntry> completed = std::move(m_entries[slot]);
     Remove(slot);
+    Spare(std::move(m_lastCompleted));
     m_lastCompleted = std::move(completed);
     return !m_lastCompleted->truncated;
 }
 
 void IpReassembly::Open(ConstructFrame& fragment, const IpFragmentKey& key) {
-    auto entry = std::make_unique<IpReassEntry>();
+    std::unique_ptr<IpReassEntry> entry = TakeEntry();
     entry->key = key;
     IpReassFrame& frame = entry->frame;
     frame.packetIndex = fragment.packetIndex;
@@ -204,7 +233,7 @@ ConstructFrame& IpReassembly::GetCompletedFrame() {
 
 void IpReassembly::Remove(uint32_t slot) {
     m_index.Remove(slot);
-    m_entries[slot].reset();
+    Spare(std::move(m_entries[slot]));
 }
 
 void IpReassembly::OnTimer(uint64_t now, uint64_t elapsed) {
@@ -225,12 +254,14 @@ void IpReassembly::Finish() {
     m_index.Clear();
     m_entries.clear();
     m_lastCompleted.reset();
+    m_spare.clear();
 }
 
 void IpReassembly::Clear() {
     m_index.Clear();
     m_entries.clear();
     m_lastCompleted.reset();
+    m_spare.clear();
     m_uncompleted.Set(0);
     m_refused = 0;
 }

@@ -64,8 +64,10 @@ struct IpReassEntry {
 // kExpiry old (at the tick) or still open at Finish.
 //
 // Held by NetProcessor, in the engine's timer list. Packet thread only, except
-// GetUncompletedCount (any thread). Opening a datagram allocates its entry and
-// buffer; fragments of open datagrams allocate only when a buffer grows.
+// GetUncompletedCount (any thread). Entries done with (completed, expired) are kept
+// with their buffers for the next datagrams, so once as many datagrams as ever were
+// in progress at once have been seen, fragments allocate only when a datagram is
+// larger than any before it; Finish and Clear give the memory back.
 class PROBECORE_API IpReassembly : public PacketProcessor {
 public:
     static constexpr uint32_t kMaxDatagrams = 2000;
@@ -101,10 +103,14 @@ private:
     // Adds the fragment's bytes to entry; true when the datagram is now whole.
     bool Add(IpReassEntry& entry, ConstructFrame& fragment);
     void Remove(uint32_t slot);
+    // A spare entry, or a new one, with the state of a new one except its buffer's room.
+    std::unique_ptr<IpReassEntry> TakeEntry();
+    void Spare(std::unique_ptr<IpReassEntry> entry);
 
     RecencyIndex<IpFragmentKey, IpFragmentKeyHash> m_index;  // in opening order
     std::vector<std::unique_ptr<IpReassEntry>> m_entries;    // by slot of m_index
     std::unique_ptr<IpReassEntry> m_lastCompleted;
+    std::vector<std::unique_ptr<IpReassEntry>> m_spare;  // room for every entry there can be
     Relaxed<uint32_t> m_uncompleted;
     uint32_t m_refused = 0;  // fragments refused at the limit, for the log's pace
     TickAges m_ages;

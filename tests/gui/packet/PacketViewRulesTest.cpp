@@ -54,12 +54,13 @@ TEST(PacketColumnTable, CodeOutOfRangeIsReportedAndNull) {
     }
 }
 
-// Fills row r with the single text "r" and counts the fetches.
+// Writes the single text "r" over row r's record and counts the fetches.
 class CountingOwner : public PacketRowCache::Owner {
 public:
     void FillRow(int32_t row, PacketRow& record) override {
         ++fetches;
-        record.push_back(std::to_string(row));
+        record.resize(1);
+        record[0] = std::to_string(row);
     }
     int fetches = 0;
 };

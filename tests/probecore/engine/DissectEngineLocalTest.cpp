@@ -13,6 +13,7 @@
 #include "probecore/engine/Filter.h"
 #include "probecore/include/FilterData.h"
 #include "tests/dissect/TraceFileTestSupport.h"
+#include "tests/probecore/engine/AllocationCounter.h"
 #include "tests/probecore/engine/FilterSelections.h"
 
 namespace {
@@ -135,6 +136,59 @@ TEST(DissectEngineLocalTest, ShownIndicesMapToRealOnes) {
     EXPECT_FALSE(engine.IsFiltered());
     EXPECT_TRUE(engine.GetFilteredList().empty());
     EXPECT_EQ(engine.GetFilteredCount(), reference.count);
+}
+
+// The filling form through the exported interface gives GetSummary's texts in a
+// reused row, plain and list form; once the rows of a page have held every packet
+// once, filling them again allocates nothing. A failed fill leaves the row alone.
+TEST(DissectEngineLocalTest, FillSummaryReusesTheRowWithoutAllocating) {
+    std::vector<int> columns;
+    for (int column = COLUMN_NUMBER; column <= COLUMN_ABSOLUTE_TIME; ++column) {
+        columns.push_back(column);
+    }
+    constexpr size_t kPage = 30;
+    for (const std::string& name : kCaptures) {
+        const auto file = tracetest::OpenIndexed(tracetest::Capture(name));
+        ASSERT_NE(file, nullptr) << name;
+        DissectEngineLocal local(file.get());
+        IDissectEngine& engine = local;
+        const uint32_t count = engine.GetPacketCount();
+        std::vector<unsigned> list;  // every other packet, as a flow's packet list
+        for (uint32_t i = 0; i < count; i += 2) {
+            list.push_back(i);
+        }
+        std::vector<std::vector<std::string>> rows(kPage);
+        for (int pass = 0; pass < 2; ++pass) {
+            size_t allocations = 0;
+            for (uint32_t i = 0; i < count; ++i) {
+                std::vector<std::string>& row = rows[i % kPage];
+                size_t before = alloccount::Allocations();
+                ASSERT_EQ(engine.FillSummary(i, columns, row), RESULT_OK) << name << " " << i;
+                allocations += alloccount::Allocations() - before;
+                std::vector<std::string> expected;
+                ASSERT_EQ(engine.GetSummary(i, columns, expected), RESULT_OK);
+                ASSERT_EQ(row, expected) << name << " packet " << i;
+                if (i >= list.size()) {
+                    continue;
+                }
+                before = alloccount::Allocations();
+                ASSERT_EQ(engine.FillSummary(i, list, columns, row), RESULT_OK);
+                allocations += alloccount::Allocations() - before;
+                expected.clear();
+                ASSERT_EQ(engine.GetSummary(i, list, columns, expected), RESULT_OK);
+                ASSERT_EQ(row, expected) << name << " list position " << i;
+            }
+            if (pass == 1) {
+                EXPECT_EQ(allocations, 0u) << name;
+            }
+        }
+        std::vector<std::string>& row = rows[0];
+        const std::vector<std::string> kept = row;
+        tracetest::LogCapture log;
+        EXPECT_NE(engine.FillSummary(count, columns, row), RESULT_OK);
+        EXPECT_EQ(engine.FillSummary(uint32_t(list.size()), list, columns, row), RESULT_INVALID_PARAMETER);
+        EXPECT_EQ(row, kept) << name;
+    }
 }
 
 // The shipped display filters pick, on every capture, the frames tshark picks.

@@ -1,6 +1,7 @@
 // The application layer's per-packet paths allocate nothing once its flow objects
 // exist: frames of known flows (TCP tracking included), new flows that take over
-// or re-use flow objects, and pending flows re-used from the free list.
+// or re-use flow objects, and pending flows re-used from the free list; nor does a
+// new flow object while the table has room (its storage is reserved up front).
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,36 @@ TEST(AppAllocationTest, SteadyStateAllocatesNothing) {
     EXPECT_EQ(e.Stat(kAppDns, AppObject::APP_RECYCLED_FLOWS), 1.0);
     EXPECT_EQ(e.Stat(kAppHttp, AppObject::APP_RECYCLED_FLOWS), 2.0);
     EXPECT_EQ(e.Stat(kAppHttp, AppObject::APP_RETRIES), 1.0);
+}
+
+TEST(AppAllocationTest, NewFlowsBelowTheLimitAllocateNothing) {
+    AppEngine e([](AppManager& app) {
+        app.AddApplication(kAppHttp, 100, 2, "80");
+        app.AddApplication(kAppDns, 100, 1, "53");
+    });
+    // Warm-up: one flow of each, and a pending flow freed for re-use.
+    ParsedSegments warmUp;
+    warmUp.Add(Udp(1000, 53, 20, 0));
+    warmUp.Add(Tcp(kSyn, 0, 0, true, 80));
+    warmUp.Add(Tcp(kSyn | kAck, kMs, 0, false, 80));
+    warmUp.FeedAll(*e.engine);
+
+    // New conversations, each a new flow object of its application.
+    ParsedSegments fresh;
+    for (uint16_t port = 2000; port < 2010; ++port) {
+        fresh.Add(Udp(port, 53, 20, kSecond));
+        Segment syn = Tcp(kSyn, kSecond);
+        syn.srcPort = port;
+        fresh.Add(syn);
+        Segment synAck = Tcp(kSyn | kAck, kSecond + kMs, 0, false);
+        synAck.dstPort = port;
+        fresh.Add(synAck);
+    }
+    const size_t before = alloccount::Allocations();
+    fresh.FeedAll(*e.engine);
+    EXPECT_EQ(alloccount::Allocations() - before, 0u);
+    EXPECT_EQ(e.Application(kAppDns)->GetFlowCount(), 11u);
+    EXPECT_EQ(e.Application(kAppHttp)->GetFlowCount(), 11u);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // IP fragment reassembly over hand-made fragments: orders of arrival, overlaps and
 // duplicates, the reassembly states, expiry, the limit of datagrams in progress,
-// truncated fragments, the largest datagram, Finish and Clear.
+// truncated fragments, the largest datagram, Finish and Clear, and the re-use of
+// finished entries.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../../dissect/TraceFileTestSupport.h"
+#include "../engine/AllocationCounter.h"
 #include "NetTestSupport.h"
 #include "probecore/stats/IpReassembly.h"
 
@@ -120,6 +123,36 @@ TEST(IpReassemblyTest, TheLargestDatagramIsCutAt65535Bytes) {
         ASSERT_EQ(reassembly.Process(parsed.frame), i + 1 == frames.size()) << i;
     }
     ExpectDatagram(reassembly.GetCompletedFrame(), Bytes(datagram.begin(), datagram.begin() + 65535), "cut");
+}
+
+// Entries of completed and expired datagrams are re-used: a later, smaller datagram
+// (its fragments in reverse, so a gap is open meanwhile) comes out exactly as sent,
+// nothing of the earlier one left in it, and allocates nothing.
+TEST(IpReassemblyTest, ReusedEntriesGiveExactDatagramsWithoutAllocating) {
+    IpReassembly reassembly;
+    const Bytes big = UdpSegment(Counting(4000, 7));
+    const Bytes expired = UdpSegment(Counting(2000, 9));
+    std::vector<std::unique_ptr<Parsed>> warm;
+    for (size_t offset = 0; offset < big.size(); offset += 1480) {
+        const size_t length = std::min<size_t>(1480, big.size() - offset);
+        warm.push_back(std::make_unique<Parsed>(Fragment(kUdp, big, offset, length, offset + length < big.size(), 1)));
+    }
+    warm.push_back(std::make_unique<Parsed>(Fragment(kUdp, expired, 0, 1480, true, 2)));
+    for (auto& parsed : warm) {
+        reassembly.Process(parsed->frame);
+    }
+    ExpectDatagram(reassembly.GetCompletedFrame(), big, "warm-up");
+    reassembly.OnTimer(61 * kSecond, kSecond);  // the second one expires
+    ASSERT_EQ(reassembly.GetInProgressCount(), 0u);
+
+    const Bytes small = UdpSegment(Counting(2500, 3));
+    Parsed last(Fragment(kUdp, small, 1480, small.size() - 1480, false, 3), 62 * kSecond);
+    Parsed first(Fragment(kUdp, small, 0, 1480, true, 3), 62 * kSecond);
+    const size_t before = alloccount::Allocations();
+    EXPECT_FALSE(reassembly.Process(last.frame));
+    EXPECT_TRUE(reassembly.Process(first.frame));
+    EXPECT_EQ(alloccount::Allocations() - before, 0u);
+    ExpectDatagram(reassembly.GetCompletedFrame(), small, "re-used");
 }
 
 TEST(IpReassemblyTest, ATruncatedFragmentCompletesButIsNotAnalysed) {
