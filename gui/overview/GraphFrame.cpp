@@ -1,7 +1,6 @@
 #include "gui/overview/GraphFrame.h"
 
 #include <wx/aui/aui.h>
-#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -13,6 +12,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -465,13 +465,7 @@ GraphPickerDlg::GraphPickerDlg(wxWindow* parent, const wxString& title, PageCont
     m_list->AssociateModel(m_model);
     m_model->DecRef();
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* select = new wxButton(this, wxID_OK, _("&Select"));
-    select->SetDefault();
-    buttons->Add(select, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    sizer->Add(buttons, 0, wxEXPAND);
+    sizer->Add(CreatePickerButtons(this), 0, wxEXPAND);
     SetSizer(sizer);
     Centre(wxBOTH);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_list->HasSelection()); }, wxID_OK);
