@@ -1,11 +1,11 @@
 #include "gui/base/ActionPickerDlg.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "gui/base/ActionListCtrl.h"
+#include "gui/base/PickerButtons.h"
 
 ActionPickerDlg::ActionPickerDlg(wxWindow* parent, wxWindowID id)
     : wxDialog(parent, id, _("Select Action"), wxDefaultPosition, wxSize(450, 300),
@@ -17,13 +17,7 @@ ActionPickerDlg::ActionPickerDlg(wxWindow* parent, wxWindowID id)
     top->Add(new wxStaticText(this, wxID_ANY, _("Please select an action") + ":"), 0, wxALL, 5);
     m_actionList = new ActionListCtrl(this, ID_ACTION_LIST, true);
     top->Add(m_actionList, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* select = new wxButton(this, wxID_OK, _("&Select"));
-    select->SetDefault();
-    buttons->Add(select, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreatePickerButtons(this), 0, wxEXPAND);
     SetSizer(top);
     SetMinSize(GetBestSize());
     Layout();

@@ -1,7 +1,6 @@
 #include "gui/filters/FilterFrame.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -11,6 +10,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/ExchangeFileDialogs.h"
 #include "gui/filters/FilterListCtrl.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -19,7 +19,6 @@
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
-#include "probecore/include/IGeneralConfig.h"
 
 namespace {
 
@@ -29,11 +28,6 @@ constexpr int kImportWarning = 13;
 IFilterConfig* FilterConfig() {
     IConfigManager* manager = GetConfigManager();
     return manager != nullptr ? manager->GetFilterConfig() : nullptr;
-}
-
-IGeneralConfig* GeneralConfig() {
-    IConfigManager* manager = GetConfigManager();
-    return manager != nullptr ? manager->GetGeneralConfig() : nullptr;
 }
 
 wxString Wildcard() {
@@ -153,65 +147,46 @@ void FilterFrame::OnUpdateUI(wxUpdateUIEvent& event) {
 }
 
 void FilterFrame::Import() {
-    IGeneralConfig* general = GeneralConfig();
-    wxFileDialog dialog(this, _("Import"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
-                        wxString(), Wildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.Centre();
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
+    const wxString path = ChooseImportFile(this, Wildcard());
+    if (!path.empty()) {
+        ImportFrom(path);
     }
-    ImportFrom(dialog.GetPath());
 }
 
 void FilterFrame::ImportFrom(const wxString& path) {
-    if (!ShowWarning(this, kImportWarning, _("The items with the same name will be overwritten, continue?"),
-                     wxYES_NO | wxICON_WARNING)) {
+    if (!ConfirmImport(this, kImportWarning, _("The items with the same name will be overwritten, continue?"),
+                       wxFileName(path).GetPath())) {
         return;
-    }
-    if (IGeneralConfig* general = GeneralConfig()) {
-        general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
     IFilterConfig* config = FilterConfig();
     ImportCounts counts;
     if (config != nullptr && config->Import(std::string(path.utf8_str()), counts)) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.
-        if (counts.refused > 0 || (counts.added > 0 && config->GetFilters().size() >= IFilterConfig::kMaxFilters)) {
-            const wxString limit = wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters)));
-            wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
-        }
+        ShowImportLimit(this, counts, config->GetFilters().size() >= IFilterConfig::kMaxFilters,
+                        wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters))));
         return;
     }
-    wxMessageBox(_("Import filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    ShowExchangeError(this, _("Import filters failed!"));
 }
 
 void FilterFrame::Export(bool selectedOnly) {
-    IGeneralConfig* general = GeneralConfig();
-    wxFileDialog dialog(this, _("Export"), general != nullptr ? wxString(general->GetDefaultPath()) : wxString(),
-                        "filters", Wildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.Centre();
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
+    const wxString path = ChooseExportFile(this, "filters", Wildcard());
+    if (!path.empty()) {
+        ExportTo(path, selectedOnly);
     }
-    if (general != nullptr) {
-        general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
-    }
-    ExportTo(dialog.GetPath(), selectedOnly);
 }
 
 void FilterFrame::ExportTo(const wxString& path, bool selectedOnly) {
-    wxFileName name(path);
-    if (!name.HasExt()) {
-        name.SetExt("flt");
-    }
+    const wxString file = WithExtension(path, "flt");
     bool written = false;
     if (selectedOnly) {
-        written = m_list->ExportSelected(name.GetFullPath());
+        written = m_list->ExportSelected(file);
     } else if (IFilterConfig* config = FilterConfig()) {
         // An empty list exports as an empty file, which imports as nothing.
-        written = config->ExportAll(std::string(name.GetFullPath().utf8_str()));
+        written = config->ExportAll(std::string(file.utf8_str()));
     }
     if (!written) {
-        wxMessageBox(_("Export filters failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowExchangeError(this, _("Export filters failed!"));
     }
 }

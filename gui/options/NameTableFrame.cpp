@@ -1,14 +1,13 @@
 #include "gui/options/NameTableFrame.h"
 
 #include <wx/aui/aui.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/ExchangeFileDialogs.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -16,7 +15,6 @@
 #include "gui/kit/StoredColour.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "probecore/include/IConfigManager.h"
-#include "probecore/include/IGeneralConfig.h"
 
 namespace {
 
@@ -27,28 +25,6 @@ constexpr int kWarnImportOverwrite = 10;
 const wxString& FileWildcard() {
     static const wxString wildcard = _("Name table config file(*.ntab)|*.ntab");
     return wildcard;
-}
-
-IGeneralConfig* GeneralConfig() {
-    IConfigManager* manager = GetConfigManager();
-    return manager != nullptr ? manager->GetGeneralConfig() : nullptr;
-}
-
-wxString DefaultFolder() {
-    IGeneralConfig* general = GeneralConfig();
-    return general != nullptr ? wxString(general->GetDefaultPath()) : wxString();
-}
-
-void StoreFolder(const wxString& folder) {
-    if (IGeneralConfig* general = GeneralConfig()) {
-        general->SetDefaultPath(folder.ToStdWstring());
-    }
-}
-
-// The chosen file; GTK gives no full path until its chooser has been realised.
-std::string ChosenPath(const wxFileDialog& dialog) {
-    const wxString path = dialog.GetPath();
-    return (path.empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : path).ToStdString();
 }
 
 }  // namespace
@@ -277,25 +253,21 @@ void NameTableFrame::OnImport(wxCommandEvent&) {
     if (table == nullptr) {
         return;
     }
-    wxFileDialog dialog(this, _("Import"), DefaultFolder(), wxString(), FileWildcard(),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
+    wxString folder;
+    const wxString path = ChooseImportFile(this, FileWildcard(), &folder);
+    if (path.empty() ||
+        !ConfirmImport(this, kWarnImportOverwrite, _("The items with the same address will be overwritten, continue?"),
+                       folder)) {
         return;
     }
-    if (!ShowWarning(this, kWarnImportOverwrite, _("The items with the same address will be overwritten, continue?"),
-                     wxYES_NO | wxICON_EXCLAMATION)) {
-        return;
-    }
-    StoreFolder(dialog.GetDirectory());
-    ImportFrom(ChosenPath(dialog));
+    ImportFrom(path.ToStdString());
 }
 
 void NameTableFrame::ImportFrom(const std::string& path) {
     INameTable* table = ConfiguredNameTable();
     ImportCounts counts;
     if (table == nullptr || !table->Import(path, counts)) {
-        wxMessageBox(_("Import name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowExchangeError(this, _("Import name table failed!"));
         return;
     }
     m_physical->Reload();
@@ -303,11 +275,8 @@ void NameTableFrame::ImportFrom(const std::string& path) {
     // Filling a table to its limit is told too: the next import will refuse.
     const bool full = table->GetEntries(ENTRY_NAME_PHYSICAL).size() >= kMaxNameEntries ||
                       table->GetEntries(ENTRY_NAME_IP).size() >= kMaxNameEntries;
-    if (counts.refused > 0 || (counts.added > 0 && full)) {
-        const wxString limit =
-            wxString::Format(_("%s entries of each address kind"), FormatInt(int(kMaxNameEntries)));
-        wxMessageBox(ImportLimitText(counts, limit), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
-    }
+    ShowImportLimit(this, counts, full,
+                    wxString::Format(_("%s entries of each address kind"), FormatInt(int(kMaxNameEntries))));
 }
 
 void NameTableFrame::OnExport(wxCommandEvent&) {
@@ -315,15 +284,9 @@ void NameTableFrame::OnExport(wxCommandEvent&) {
     if (table == nullptr) {
         return;
     }
-    wxFileDialog dialog(this, _("Export"), DefaultFolder(), "name_table", FileWildcard(),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
-        return;
-    }
-    StoreFolder(dialog.GetDirectory());
-    if (!table->Save(ChosenPath(dialog))) {
-        wxMessageBox(_("Export name table failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    const wxString path = ChooseExportFile(this, "name_table", FileWildcard());
+    if (!path.empty() && !table->Save(path.ToStdString())) {
+        ShowExchangeError(this, _("Export name table failed!"));
     }
 }
 

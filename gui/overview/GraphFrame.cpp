@@ -1,9 +1,6 @@
 #include "gui/overview/GraphFrame.h"
 
 #include <wx/aui/aui.h>
-#include <wx/button.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -14,6 +11,8 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -38,24 +37,6 @@ constexpr int kWarnChanged = 17;
 const wxString& FileWildcard() {
     static const wxString wildcard = _("Graph config file(*.gph)|*.gph");
     return wildcard;
-}
-
-wxString DefaultFolder() {
-    IGeneralConfig* general = GetGeneralConfig();
-    return general != nullptr ? wxString(general->GetDefaultPath()) : wxString();
-}
-
-void StoreFolder(const wxString& folder) {
-    if (IGeneralConfig* general = GetGeneralConfig()) {
-        general->SetDefaultPath(folder.ToStdWstring());
-    }
-}
-
-// The file a confirmed dialog chose; GTK gives no full path until its chooser has
-// been realised, so the folder and the name are joined then.
-wxString DialogPath(const wxFileDialog& dialog) {
-    const wxString path = dialog.GetPath();
-    return path.empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : path;
 }
 
 IRegisterMgr* MonitorRegistry() {
@@ -351,28 +332,21 @@ void GraphFrame::OnImport(wxCommandEvent&) {
     if (config == nullptr) {
         return;
     }
-    wxFileDialog dialog(this, _("Import"), DefaultFolder(), wxString(), FileWildcard(),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
+    wxString folder;
+    const wxString path = ChooseImportFile(this, FileWildcard(), &folder);
+    if (path.empty() ||
+        !ConfirmImport(this, kWarnImportOverwrite, _("The items with the same name will be overwritten, continue?"),
+                       folder)) {
         return;
     }
-    if (!ShowWarning(this, kWarnImportOverwrite, _("The items with the same name will be overwritten, continue?"),
-                     wxYES_NO | wxICON_EXCLAMATION)) {
-        return;
-    }
-    StoreFolder(dialog.GetDirectory());
     GraphImportCounts counts;
-    if (!config->Import(std::string(DialogPath(dialog).utf8_str()), counts)) {
-        wxMessageBox(_("Import graphs failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    if (!config->Import(std::string(path.utf8_str()), counts)) {
+        ShowExchangeError(this, _("Import graphs failed!"));
         return;
     }
     m_model->Refresh();
     ShowChangedNotice();
-    const wxString notice = GraphImportNotice(counts);
-    if (!notice.empty()) {
-        wxMessageBox(notice, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
-    }
+    ShowImportNotice(this, GraphImportNotice(counts));
 }
 
 void GraphFrame::OnExport(wxCommandEvent& event) {
@@ -381,18 +355,12 @@ void GraphFrame::OnExport(wxCommandEvent& event) {
     if (config == nullptr || (selectedOnly && !m_list->HasSelection())) {
         return;
     }
-    wxFileDialog dialog(this, _("Export"), DefaultFolder(), "graphs", FileWildcard(),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
+    const wxString chosen = ChooseExportFile(this, "graphs", FileWildcard());
+    if (chosen.empty()) {
         return;
     }
-    StoreFolder(dialog.GetDirectory());
-    wxFileName name(DialogPath(dialog));
-    if (!name.HasExt()) {
-        name.SetExt("gph");
-    }
-    const std::string path(name.GetFullPath().utf8_str());
+    const wxString file = WithExtension(chosen, "gph");
+    const std::string path(file.utf8_str());
     bool written = false;
     if (selectedOnly) {
         std::vector<std::wstring> names;
@@ -408,8 +376,7 @@ void GraphFrame::OnExport(wxCommandEvent& event) {
         written = config->Save(path);
     }
     if (!written) {
-        wxMessageBox(_("Export graphs failed!") + "\n" + name.GetFullPath(), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowExchangeError(this, _("Export graphs failed!") + "\n" + file);
     }
 }
 
@@ -498,13 +465,7 @@ GraphPickerDlg::GraphPickerDlg(wxWindow* parent, const wxString& title, PageCont
     m_list->AssociateModel(m_model);
     m_model->DecRef();
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* select = new wxButton(this, wxID_OK, _("&Select"));
-    select->SetDefault();
-    buttons->Add(select, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    sizer->Add(buttons, 0, wxEXPAND);
+    sizer->Add(CreatePickerButtons(this), 0, wxEXPAND);
     SetSizer(sizer);
     Centre(wxBOTH);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_list->HasSelection()); }, wxID_OK);
