@@ -52,7 +52,7 @@ std::string ShippedConfigDir() {
     return dir;
 }
 
-// Seconds tshark takes for the statistics the issue names; its peak resident
+// Seconds tshark takes for the host, conversation and interval statistics; its peak resident
 // memory in MiB into peak. Negative when tshark cannot be run.
 double TimeTshark(const std::string& file, double& peak) {
     if (std::system("command -v tshark > /dev/null 2>&1") != 0) {
