@@ -129,6 +129,9 @@ TEST_F(PacketEventEndToEnd, AProgramActionRunsWithTheEventTextsAsArguments) {
     EXPECT_EQ(wxString(static_cast<const ActionExecute*>(own)->GetArgument()), wxString::FromUTF8(out) + " %d whole");
     actiontest::LogCapture log;
     m_window->Close();  // the configuration stays the running program's
+    // One raising over the whole capture, so one run of the program writes the file:
+    // runs at once would race on it.
+    GetConfigManager()->GetEventSetting()->SetMinInterval(3600);
     const std::set<std::wstring> raised = OpenCapture("dns.pcap");
     EXPECT_EQ(raised.count(hostile.ToStdWstring()), 1u);
     ASSERT_TRUE(actiontest::WaitUntil([&] { return actiontest::Exists(out); })) << log.Text();
