@@ -420,10 +420,13 @@ TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterRestartTheStatusBarsFigures)
     EXPECT_NE(bar->GetStatusText(2), madeAt);
     EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
     const wxString resetAt = bar->GetStatusText(2);
-    guitest::Pump(1100);
+    // Over two seconds later: a duration that went on would show at least 2 s,
+    // while the restart itself (opening the adapter) may take up to a second.
+    guitest::Pump(2100);
     ASSERT_TRUE(m_frame->RestartMonitor(ListedAdapter(m_veth->Name()), true));
     EXPECT_NE(bar->GetStatusText(2), resetAt);
-    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
+    const wxString restarted = bar->GetStatusText(1);
+    EXPECT_TRUE(restarted == "Duration: 00:00:00" || restarted == "Duration: 00:00:01") << restarted;
 }
 
 TEST_F(CaptureCommandsTest, EveryDialogOfTheMainFrameShowsItsControlsWholeAtEveryOpen) {
