@@ -29,10 +29,12 @@ int SeverityIndex(uint32_t severity) {
     return VaeUtil::ZeroBitsOnRight(severity);
 }
 
+// The event record names severities, kinds and layers; these read a stored value
+// through it, so the lists and the log say the same.
 wxString SeverityText(uint32_t severity) {
-    static const wxString kTexts[] = {_("Informational"), _("Minor"), _("Major"), _("Severe")};
-    const int index = SeverityIndex(severity);
-    return index >= 0 && index < 4 ? kTexts[index] : wxString();
+    EventLog record;
+    record.severity = severity;
+    return record.GetSeverityName();
 }
 
 wxBitmapComboBox* CreateSeverityCombo(wxWindow* parent, uint32_t severity, const wxSize& size) {
@@ -52,29 +54,17 @@ uint32_t SelectedSeverity(const wxBitmapComboBox* box) {
 }
 
 wxString EventKindText(const EventLog& event) {
-    switch (event.type) {
-        case EVENT_STATISTIC:
-            return _("Statistic");
-        case EVENT_PACKET:
-            return _("Packet");
-        default:
-            return _("Advanced");
-    }
+    return event.GetTypeName();
 }
 
 wxString LayerText(uint32_t layer) {
-    switch (layer) {
-        case LAYER_APPLICATION:
-            return _("Application Layer");
-        case LAYER_NET:
-            return _("Net/Transport Layer");
-        default:
-            return _("Physical Layer");
-    }
+    EventLog record;
+    record.layer = layer;
+    return record.GetLayerName();
 }
 
 wxString LayerText(const EventLog& event) {
-    return LayerText(event.layer);
+    return event.GetLayerName();
 }
 
 EventListModel::EventListModel(DataViewCtrlEx* owner) : DataViewListModelEx(owner) {
