@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/events/AdvEventListModel.h"
 #include "gui/events/EventListModel.h"
@@ -176,21 +177,7 @@ void EventFrame::RefreshAdvancedPage() {
 }
 
 EventFrame* EventFrame::Show(wxWindow* parent) {
-    const wxString title = _("Event Manager");
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* frame = dynamic_cast<EventFrame*>(window);
-        if (frame != nullptr && !frame->IsBeingDeleted() && frame->GetTitle() == title) {
-            if (frame->IsIconized()) {
-                frame->Iconize(false);
-            }
-            frame->Raise();
-            return frame;
-        }
-    }
-    auto* frame = new EventFrame(parent, title);
-    frame->wxFrame::Show();
-    frame->Raise();
-    return frame;
+    return ShowSingleFrame<EventFrame>(parent, _("Event Manager"));
 }
 
 EventListModel* EventFrame::GetModel(Page page) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
@@ -71,21 +72,7 @@ FilterFrame::~FilterFrame() {
 }
 
 FilterFrame* FilterFrame::Show(wxWindow* parent) {
-    const wxString title = _("Filter Manager");
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* frame = dynamic_cast<FilterFrame*>(window);
-        if (frame != nullptr && !frame->IsBeingDeleted() && frame->GetTitle() == title) {
-            if (frame->IsIconized()) {
-                frame->Iconize(false);
-            }
-            frame->Raise();
-            return frame;
-        }
-    }
-    auto* frame = new FilterFrame(parent, title);
-    frame->wxFrame::Show();
-    frame->Raise();
-    return frame;
+    return ShowSingleFrame<FilterFrame>(parent, _("Filter Manager"));
 }
 
 void FilterFrame::OnCommand(wxCommandEvent& event) {

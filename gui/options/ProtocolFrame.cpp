@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
+#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
@@ -107,14 +108,7 @@ wxString ProtocolFrame::Title() {
 
 ProtocolFrame* ProtocolFrame::Show(wxWindow* parent) {
     const wxString title = Title();
-    ProtocolFrame* frame = nullptr;
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* open = dynamic_cast<ProtocolFrame*>(window);
-        if (open != nullptr && !open->IsBeingDeleted() && open->GetTitle() == title) {
-            frame = open;
-            break;
-        }
-    }
+    ProtocolFrame* frame = FindOpenFrame<ProtocolFrame>(title);
     if (frame != nullptr && frame->GetParent() != parent) {
         frame->Destroy();
         frame = nullptr;
@@ -123,10 +117,7 @@ ProtocolFrame* ProtocolFrame::Show(wxWindow* parent) {
         frame = new ProtocolFrame(parent, title);
         frame->wxFrame::Show();
     }
-    if (frame->IsIconized()) {
-        frame->Iconize(false);
-    }
-    frame->Raise();
+    BringForward(frame);
     return frame;
 }
 
