@@ -1,13 +1,18 @@
 // main() of every GUI test program: wx is started once with a real display
-// (xvfb-run in CI) and every test builds its windows on it. Each test gets a fresh
-// folder that HOME and the XDG folders point into, so nothing of the user's and
-// nothing of another test is read or written.
+// (xvfb-run, or one of the displays ctest shares out) and every test builds its
+// windows on it. Each test gets a fresh folder that HOME and the XDG folders point
+// into, so nothing of the user's and nothing of another test is read or written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +79,33 @@ class TestListener : public testing::EmptyTestEventListener {
     }
 };
 
+// One display, one mouse: a test program holds its display's lock while it runs,
+// so the pointer moves and clicks of one never land in another's windows. ctest
+// shares out the displays of its resource spec (.ci/gui-displays) as
+// "CTEST_RESOURCE_GROUP_0_DISPLAY=id:<number>,slots:1"; without one, every program
+// takes DISPLAY and they run in turn. The lock goes with the process.
+void TakeDisplay() {
+    if (const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY")) {
+        const std::string group = given;
+        const std::string::size_type id = group.find("id:");
+        if (id != std::string::npos) {
+            const std::string number = group.substr(id + 3, group.find(',', id) - id - 3);
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::string lock = "/tmp/tarvine-gui-display-";
+    for (const char* c = display != nullptr ? display : ""; *c != 0; ++c) {
+        lock += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    const int fd = open((lock + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        fchmod(fd, 0666);
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +114,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    TakeDisplay();
     g_app = new GuiTestApp();
     wxApp::SetInstance(g_app);
     if (!wxEntryStart(argc, argv) || !g_app->CallOnInit()) {
