@@ -311,17 +311,21 @@ TEST(ListCtrlEx, StretchColumnTakesTheRestOfTheWidthAboveItsMinimum) {
     TestList* list = on.list;
     list->m_stretchColumn = 2;
     list->m_stretchMinimum = 100;
+    // On a loaded machine the toolkit hands out sizes late: each step waits until the
+    // list has the frame's new width, so no size of an earlier step comes after it.
+    const auto settled = [&] { return list->GetSize().x == on.frame->GetClientSize().x; };
+    const auto rest = [&] { return list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(1); };
     for (const int width : {600, 420, 700}) {
         on.frame->SetClientSize(width, 300);
         on.frame->Layout();
-        const int expected = list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(1);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == expected; }, 2000))
-            << "frame width " << width << ": " << list->GetColumnWidth(2) << " != " << expected;
+        EXPECT_TRUE(guitest::PumpUntil([&] { return settled() && list->GetColumnWidth(2) == rest(); }, 2000))
+            << "frame width " << width << ": " << list->GetColumnWidth(2) << " != " << rest();
     }
     // Too narrow: the rest would be below the minimum, the column keeps its width.
     const int before = list->GetColumnWidth(2);
     on.frame->SetClientSize(260, 300);
     on.frame->Layout();
+    EXPECT_TRUE(guitest::PumpUntil(settled, 2000));
     guitest::Pump(200);
     EXPECT_EQ(list->GetColumnWidth(2), before);
 }
