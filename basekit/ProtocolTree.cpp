@@ -370,19 +370,13 @@ ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, uint32_t of
     ProtocolTree* child =
         NewChild(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
                  field != nullptr ? field->type : FT_NONE, offset, length, -1);
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(child->m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(child->m_value, format);
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, const char* format, ...) {
     ProtocolTree* child = NewChild(name, abbrev, FT_NONE, 0, 0, -1);
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(child->m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(child->m_value, format);
     return child;
 }
 
@@ -393,10 +387,7 @@ void ProtocolTree::SetValue(const char* text, size_t length) {
 
 void ProtocolTree::SetValueV(const char* format, ...) {
     m_value.clear();
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(m_value, format);
 }
 
 void ProtocolTree::AppendValue(const char* text, size_t length) {
@@ -408,10 +399,7 @@ void ProtocolTree::AppendValue(const char* text, size_t length) {
 }
 
 void ProtocolTree::AppendValueV(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(m_value, format);
 }
 
 const char* ProtocolTree::ValueToString(const ValueString* table, uint32_t value, const char* fallback) {

@@ -132,19 +132,26 @@ std::string FormatTextV(const char* format, va_list args) {
     return text;
 }
 
-void AppendFormatV(std::string& out, const char* format, va_list args) {
+bool AppendSimpleFormat(std::string& out, const char* format, va_list args) {
     if (format == nullptr) {
-        return;
+        return true;
     }
     const size_t start = out.size();
+    if (AppendSimple(out, format, args)) {
+        return true;
+    }
+    out.resize(start);
+    return false;
+}
+
+void AppendFormatV(std::string& out, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    const bool simple = AppendSimple(out, format, copy);
+    const bool simple = AppendSimpleFormat(out, format, copy);
     va_end(copy);
     if (simple) {
         return;
     }
-    out.resize(start);
     char small[256];
     va_copy(copy, args);
     const int needed = std::vsnprintf(small, sizeof(small), format, copy);
