@@ -29,7 +29,14 @@ void PacketInfo::Reset() {
     phyErrors = 0;
     mediumType = 0;
     timeResolution = 0;
-    source = destination = srcMac = dstMac = srcIp = dstIp = kUnset;
+    // Each from kUnset, not in a chain: a copy of a field just stored would
+    // wait for the store.
+    source = kUnset;
+    destination = kUnset;
+    srcMac = kUnset;
+    dstMac = kUnset;
+    srcIp = kUnset;
+    dstIp = kUnset;
     etherType = 0;
     ipProtocol = 0;
     isFragment = 0;

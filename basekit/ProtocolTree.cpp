@@ -13,6 +13,16 @@
 #include "basekit/TextFormat.h"
 #include "basekit/VaeUtil.h"
 
+// Defined first: the pool below reuses a node per node added.
+inline void ProtocolTree::Reuse(ProtocolTree* parent) {
+    // Names, type, range and id are set by NewChild, the one caller.
+    m_parent = parent;
+    m_firstChild = nullptr;
+    m_lastChild = nullptr;
+    m_nextSibling = nullptr;
+    m_value.clear();
+}
+
 // Every descendant of one root lives here, in blocks of nodes side by side. Nodes
 // are made once and then taken back and handed out again, in the order they were
 // made: a decode view that decodes packet after packet into one root allocates
@@ -279,15 +289,6 @@ ProtocolTree::~ProtocolTree() {
     // A root takes its pool and every descendant with it. Other nodes are only
     // destroyed by their root's pool.
     m_ownedPool.reset();
-}
-
-void ProtocolTree::Reuse(ProtocolTree* parent) {
-    // Names, type, range and id are set by NewChild, the one caller.
-    m_parent = parent;
-    m_firstChild = nullptr;
-    m_lastChild = nullptr;
-    m_nextSibling = nullptr;
-    m_value.clear();
 }
 
 void ProtocolTree::DeleteChildren() {

@@ -1,6 +1,7 @@
 #include "dissect/DissectEngine.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/DissectFrame.h"
@@ -252,18 +253,24 @@ ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& c
 
 void DissectEngine::GetColSummary(int column, DissectContext& context, std::string& cell) {
     const PacketInfo& p = context.packetInfo;
-    // Texts are written straight into the cell, which keeps its capacity: bytes
-    // stored one by one and then copied with wide loads would stall the copy.
-    const auto write = [&cell](auto format) {
-        cell.resize(VaeUtil::TEXT_BUFFER - 1);
-        cell.resize(format(cell.data()));
+    // Texts are written here and copied over the cell, which keeps its capacity.
+    // Its length mostly stays from row to row (addresses, times): then the
+    // bytes are overwritten in place, which costs less than an assignment.
+    char text[VaeUtil::TEXT_BUFFER];
+    const auto write = [&cell, &text](auto format) {
+        const size_t length = format(text);
+        if (length == cell.size()) {
+            std::memcpy(cell.data(), text, length);
+        } else {
+            cell.assign(text, length);
+        }
     };
     switch (column) {
         case COLUMN_NUMBER:
             write([&](char* text) { return VaeUtil::FormatDecimal(p.index + 1, text); });
             return;
         case COLUMN_MARK_ERRORS:
-            // At most "M" and eight letters with their commas: the cell holds it.
+            // At most "M" and eight letters with their commas: the buffer holds it.
             write([&](char* text) {
                 size_t n = 0;
                 if (p.index == context.markedIndex) {

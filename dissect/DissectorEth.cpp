@@ -33,10 +33,13 @@ void DissectorEth::Link() {
 void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
     const uint32_t o = frame.offset;
     info.protocol = "Ethernet";
-    info.dstMac.SetValue(Address::MAC, frame.GetPointer(o, 6));
-    info.destination = info.dstMac;
-    info.srcMac.SetValue(Address::MAC, frame.GetPointer(o + 6, 6));
-    info.source = info.srcMac;
+    // Each address from the frame: a copy of one just stored would wait for the store.
+    const uint8_t* dstBytes = frame.GetPointer(o, 6);
+    info.dstMac.SetValue(Address::MAC, dstBytes);
+    info.destination.SetValue(Address::MAC, dstBytes);
+    const uint8_t* srcBytes = frame.GetPointer(o + 6, 6);
+    info.srcMac.SetValue(Address::MAC, srcBytes);
+    info.source.SetValue(Address::MAC, srcBytes);
     info.etherType = frame.GetUint16(o + 12);
 
     if (tree) {

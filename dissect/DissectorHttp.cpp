@@ -10,7 +10,7 @@
 namespace {
 
 struct FirstWord {
-    const char* word;
+    std::string_view word;  // its length known here: no strlen per packet
     DissectorHttp::FirstLineKind kind;
 };
 constexpr FirstWord kFirstWords[] = {

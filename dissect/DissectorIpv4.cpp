@@ -137,10 +137,12 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     ProtocolTree* totalNode = node ? AddHeaderFields(node, frame, o, hl, f) : nullptr;
 
     info.ipProtocol = frame.GetUint8(o + 9);
-    info.srcIp.SetValue(Address::IPV4, frame.GetPointer(o + 12, 4));
-    info.source = info.srcIp;
-    info.dstIp.SetValue(Address::IPV4, frame.GetPointer(o + 16, 4));
-    info.destination = info.dstIp;
+    // Each address from the frame: a copy of one just stored would wait for the store.
+    const uint8_t* ips = frame.GetPointer(o + 12, 8);
+    info.srcIp.SetValue(Address::IPV4, ips);
+    info.source.SetValue(Address::IPV4, ips);
+    info.dstIp.SetValue(Address::IPV4, ips + 4);
+    info.destination.SetValue(Address::IPV4, ips + 4);
     if (node) {
         node->SetValueV("Source=%s, Destination=%s", info.srcIp.ToString().c_str(),
                         info.dstIp.ToString().c_str());
