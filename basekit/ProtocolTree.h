@@ -41,6 +41,9 @@ public:
     std::string_view GetAbbrev() const { return m_abbrev; }
     int GetType() const { return m_type; }
     const std::string& GetValue() const { return m_value; }
+    // The value to build in place (basekit/TextLine.h): the per-packet texts
+    // of the dissectors, without printf.
+    std::string& ValueText() { return m_value; }
     // A name made at decode time (from the packet's bytes): copied into the node.
     void SetName(std::string_view name);
 

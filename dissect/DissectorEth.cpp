@@ -2,6 +2,7 @@
 
 #include "basekit/FrameData.h"
 #include "basekit/ProtoTypeResolver.h"
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -46,9 +47,11 @@ void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
         ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
         char destination[VaeUtil::TEXT_BUFFER];
         char source[VaeUtil::TEXT_BUFFER];
-        VaeUtil::FormatMacAddress(info.dstMac.Data(), destination);
-        VaeUtil::FormatMacAddress(info.srcMac.Data(), source);
-        node->SetValueV("Destination=%s, Source=%s", destination, source);
+        TextLine line(node->ValueText());
+        line.PutLiteral("Destination=");
+        line.Put(destination, VaeUtil::FormatMacAddress(info.dstMac.Data(), destination));
+        line.PutLiteral(", Source=");
+        line.Put(source, VaeUtil::FormatMacAddress(info.srcMac.Data(), source));
         node->AddSubNode(&kFields[ETH_DST], frame, o, 6);
         node->AddSubNode(&kFields[ETH_SRC], frame, o + 6, 6);
         node->AddSubNode(&kFields[ETH_TYPE], frame, o + 12, 2);

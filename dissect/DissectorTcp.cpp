@@ -87,12 +87,12 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* lengthNode = nullptr;
     if (tree) {
         node = AddProtocolNode(tree, o, hl, nullptr);
-        node->SetValueV("Src Port=%u, Dst Port=%u", info.srcPort, info.dstPort);
+        AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
         node->AddSubNode(&kFields[TCP_SRCPORT], frame, o, 2);
         node->AddSubNode(&kFields[TCP_DSTPORT], frame, o + 2, 2);
         node->AddSubNode(&kFields[TCP_SEQ], frame, o + 4, 4);
         node->AddSubNode(&kFields[TCP_NXTSEQ], frame, o + 8, 4);
-        lengthNode = node->AddSubNode(&kFields[TCP_HDR_LEN], o + 12, 1, "%u (%u bytes)", d, hl);
+        lengthNode = AddCountNode(node, &kFields[TCP_HDR_LEN], o + 12, 1, d, hl);
     }
     if (hl < kMinHeader) {
         info.AppendInfo(", bogus header length (%u, must be >= %u)", hl, kMinHeader);
