@@ -277,6 +277,96 @@ void PutBoolean(TextLine& out, const HeaderFieldInfo* field, const FrameBuffer& 
     out.PutText((value & field->bitmask) != 0 ? texts->trueText : texts->falseText);
 }
 
+// Writers for RenderCommon: each writes at p and returns the end.
+char* WriteDecimalAt(char* p, uint64_t value) {
+    const size_t n = textformat::DecimalLength(value);
+    textformat::DecimalBefore(value, p + n);
+    return p + n;
+}
+
+char* WriteHexAt(char* p, uint64_t value, int minDigits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    *p++ = '0';
+    *p++ = 'x';
+    int n = 1;
+    while (n < 16 && (value >> (4 * n)) != 0) {
+        ++n;
+    }
+    n = std::max(n, minDigits);
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return p + n;
+}
+
+char* WriteLiteralAt(char* p, const char* text, size_t length) {
+    std::memcpy(p, text, length);
+    return p + length;
+}
+
+// The commonest field values, written into text (kCommonText bytes) without
+// the general path's line: unsigned integers without a table or mask, and
+// flags with short texts; the same texts as AppendField's. Returns the length,
+// or -1 for a field the general path renders.
+constexpr size_t kCommonText = 96;
+int RenderCommon(const HeaderFieldInfo* field, const uint8_t* bytes, char* text) {
+    char* p = text;
+    if (field->type == FT_BOOLEAN) {
+        if (field->bitmask == 0) {
+            return -1;
+        }
+        const uint32_t size = BooleanSize(field);
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            value = value << 8 | bytes[i];
+        }
+        const auto* texts =
+            field->strings != nullptr ? static_cast<const TrueFalseString*>(field->strings) : &kSetNotSet;
+        const char* word = (value & field->bitmask) != 0 ? texts->trueText : texts->falseText;
+        const size_t wordLength = std::strlen(word);
+        if (wordLength > 32) {
+            return -1;
+        }
+        p += VaeUtil::FormatBinary(value, field->bitmask, static_cast<int>(size * 8), p);
+        p = WriteLiteralAt(p, " = ", 3);
+        p = WriteLiteralAt(p, word, wordLength);
+        return static_cast<int>(p - text);
+    }
+    const uint32_t size = IntegerSize(field->type);
+    if (size == 0 || IsSigned(field->type) || field->bitmask != 0 || field->strings != nullptr) {
+        return -1;
+    }
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    switch (field->display) {
+        case BASE_DEC_HEX_BYTE:
+        case BASE_DEC_HEX:
+            p = WriteDecimalAt(p, value);
+            p = WriteLiteralAt(p, " (", 2);
+            p = WriteHexAt(p, value, field->display == BASE_DEC_HEX_BYTE ? 2 : 1);
+            *p++ = ')';
+            break;
+        case BASE_HEX:
+            p = WriteHexAt(p, value, static_cast<int>(size * 2));
+            break;
+        case BASE_OCT:
+            return -1;
+        case BASE_HEX_DEC:
+            p = WriteHexAt(p, value, 1);
+            p = WriteLiteralAt(p, " (", 2);
+            p = WriteDecimalAt(p, value);
+            *p++ = ')';
+            break;
+        default:
+            p = WriteDecimalAt(p, value);
+            break;
+    }
+    return static_cast<int>(p - text);
+}
+
 }  // namespace
 
 ProtocolTree::ProtocolTree() : m_ownedPool(std::make_unique<Pool>()) {
@@ -362,7 +452,13 @@ ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, const Frame
         return NewChild(nullptr, nullptr, FT_NONE, offset, length, -1);
     }
     ProtocolTree* child = NewChild(field->name, field->abbrev, field->type, offset, length, -1);
-    AppendField(field, frame, offset, length, child->m_value);
+    char text[kCommonText];
+    const int common = RenderCommon(field, frame.data + offset, text);
+    if (common >= 0) {
+        child->m_value.assign(text, static_cast<size_t>(common));
+    } else {
+        AppendField(field, frame, offset, length, child->m_value);
+    }
     return child;
 }
 
