@@ -45,7 +45,7 @@ void PacketInfo::Reset() {
     payloadLength = 0;
     serverPort = 0;
     info.clear();
-    protocol = {};
+    protocol.clear();
 }
 
 // Both format onto the end of info, in place: the record keeps its capacity

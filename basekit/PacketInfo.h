@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "basekit/Address.h"
 #include "basekit/BaseKitExport.h"
@@ -45,7 +44,5 @@ struct BASEKIT_API PacketInfo {
     uint32_t payloadLength;
     uint32_t serverPort;
     std::string info;
-    // The innermost protocol decoded: a dissector's name, which lives as long as
-    // the process (set from literals and the registry's dissectors only).
-    std::string_view protocol;
+    std::string protocol;
 };

@@ -451,9 +451,12 @@ ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, const Frame
     if (field == nullptr) {
         return NewChild(nullptr, nullptr, FT_NONE, offset, length, -1);
     }
-    ProtocolTree* child = NewChild(field->name, field->abbrev, field->type, offset, length, -1);
+    // Rendered before the node is taken: by the time the text is copied into the
+    // node its bytes have left the store buffer (a copy right behind byte
+    // stores waits for them).
     char text[kCommonText];
     const int common = RenderCommon(field, frame.data + offset, text);
+    ProtocolTree* child = NewChild(field->name, field->abbrev, field->type, offset, length, -1);
     if (common >= 0) {
         child->m_value.assign(text, static_cast<size_t>(common));
     } else {

@@ -71,8 +71,7 @@ void DissectorFrame::DissectMedium(DissectFrame& frame, PacketInfo& info, Protoc
         // protocol names the innermost layer that started: the one that ran out of bytes.
         if (tree) {
             char text[256];
-            std::snprintf(text, sizeof text, "[Malformed packet: %.*s]", static_cast<int>(info.protocol.size()),
-                          info.protocol.data());
+            std::snprintf(text, sizeof text, "[Malformed packet: %s]", info.protocol.c_str());
             tree->AddSubNode("Malformed", "Malformed", FT_TEXT, 0, 0, -1, text);
         }
         frame.malformed = e.what();
@@ -89,8 +88,8 @@ void DissectorFrame::MarkCutAtCapture(PacketInfo& info, ProtocolTree* tree) {
     }
     if (tree) {
         char text[256];
-        std::snprintf(text, sizeof text, "[Packet size limited during capture: %.*s truncated]",
-                      static_cast<int>(info.protocol.size()), info.protocol.data());
+        std::snprintf(text, sizeof text, "[Packet size limited during capture: %s truncated]",
+                      info.protocol.c_str());
         tree->AddSubNode("Malformed", "Malformed", FT_TEXT, 0, 0, -1, text);
     }
 }
