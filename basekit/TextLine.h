@@ -104,6 +104,12 @@ public:
         Advance(1);
     }
     void Put(const char* text, size_t length) {
+        if (length < kRoom) {
+            // Fits unchecked; a length known where this is inlined copies as a constant.
+            std::memcpy(m_text + m_length, text, length);
+            Advance(length);
+            return;
+        }
         while (length > 0) {
             const size_t count = std::min(length, kLimit - m_length);
             std::memcpy(m_text + m_length, text, count);
