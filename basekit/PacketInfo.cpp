@@ -9,11 +9,11 @@ namespace {
 // The record's texts are capped like the 1024-byte buffer they were printed into.
 constexpr size_t kInfoBuffer = 1024;
 
-// Formats onto the end of text, in place: the record keeps its capacity from
-// packet to packet, so a decode allocates nothing once it has grown. The line
-// never grows past the cap.
-void AppendFormatted(std::string& text, const char* format, va_list args) {
-    AppendFormatV(text, format, args);
+// The address every field holds before a dissector sets it.
+const Address kUnset(Address::NONE, "E");
+
+// The line never grows past the cap.
+void Cap(std::string& text) {
     if (text.size() > kInfoBuffer - 1) {
         text.resize(kInfoBuffer - 1);
     }
@@ -22,7 +22,6 @@ void AppendFormatted(std::string& text, const char* format, va_list args) {
 }  // namespace
 
 void PacketInfo::Reset() {
-    static const Address kUnset(Address::NONE, "E");
     index = 0xFFFFFFFF;
     timestamp = 0;
     capturedLength = 0;
@@ -30,7 +29,14 @@ void PacketInfo::Reset() {
     phyErrors = 0;
     mediumType = 0;
     timeResolution = 0;
-    source = destination = srcMac = dstMac = srcIp = dstIp = kUnset;
+    // Each from kUnset, not in a chain: a copy of a field just stored would
+    // wait for the store.
+    source = kUnset;
+    destination = kUnset;
+    srcMac = kUnset;
+    dstMac = kUnset;
+    srcIp = kUnset;
+    dstIp = kUnset;
     etherType = 0;
     ipProtocol = 0;
     isFragment = 0;
@@ -42,17 +48,15 @@ void PacketInfo::Reset() {
     protocol.clear();
 }
 
+// Both format onto the end of info, in place: the record keeps its capacity
+// from packet to packet, so a decode allocates nothing once it has grown.
 void PacketInfo::SetInfo(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
     info.clear();
-    AppendFormatted(info, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(info, format);
+    Cap(info);
 }
 
 void PacketInfo::AppendInfo(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    AppendFormatted(info, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(info, format);
+    Cap(info);
 }

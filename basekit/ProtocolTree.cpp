@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,16 @@
 
 #include "basekit/TextFormat.h"
 #include "basekit/VaeUtil.h"
+
+// Defined first: the pool below reuses a node per node added.
+inline void ProtocolTree::Reuse(ProtocolTree* parent) {
+    // Names, type, range and id are set by NewChild, the one caller.
+    m_parent = parent;
+    m_firstChild = nullptr;
+    m_lastChild = nullptr;
+    m_nextSibling = nullptr;
+    m_value.clear();
+}
 
 // Every descendant of one root lives here, in blocks of nodes side by side. Nodes
 // are made once and then taken back and handed out again, in the order they were
@@ -36,14 +47,15 @@ struct ProtocolTree::Pool {
     ProtocolTree* Node(size_t i) { return blocks[i / kBlockNodes]->At(i % kBlockNodes); }
 
     ProtocolTree* Create(ProtocolTree* parent) {
-        if (!spare.empty()) {
-            ProtocolTree* node = spare.back();
-            spare.pop_back();
+        // The usual case first: the next node made for an earlier tree.
+        if (handedOut < made && spare.empty()) {
+            ProtocolTree* node = Node(handedOut++);
             node->Reuse(parent);
             return node;
         }
-        if (handedOut < made) {
-            ProtocolTree* node = Node(handedOut++);
+        if (!spare.empty()) {
+            ProtocolTree* node = spare.back();
+            spare.pop_back();
             node->Reuse(parent);
             return node;
         }
@@ -100,6 +112,12 @@ bool IsSigned(int type) {
     return type == FT_INT8 || type == FT_INT16 || type == FT_INT24 || type == FT_INT32 || type == FT_INT64;
 }
 
+// printf's "%g" of value into out (size bytes); returns the length.
+size_t FormatG(double value, char* out, size_t size) {
+    const int n = std::snprintf(out, size, "%g", value);
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
+}
+
 uint64_t ReadBigEndian(const FrameBuffer& frame, uint32_t offset, uint32_t size) {
     const uint8_t* p = frame.GetPointer(offset, size);
     uint64_t value = 0;
@@ -109,70 +127,70 @@ uint64_t ReadBigEndian(const FrameBuffer& frame, uint32_t offset, uint32_t size)
     return value;
 }
 
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(out, format, args);
-    va_end(args);
-}
-
 // The bit picture of the masked bits ".1.. .... = ".
-void AppendBits(std::string& out, uint32_t value, uint32_t mask, int width) {
-    char bits[VaeUtil::TEXT_BUFFER];
-    out.append(bits, VaeUtil::FormatBinary(value, mask, width, bits));
-    out.append(" = ");
+void PutBits(TextLine& out, uint32_t value, uint32_t mask, int width) {
+    out.PutBits(value, mask, width);
+    out.PutLiteral(" = ");
 }
 
 // "0x" and lower-case hexadecimal digits, at least minDigits of them.
-void AppendHex(std::string& out, uint64_t value, int minDigits) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    char digits[18];
-    size_t n = sizeof digits;
-    do {
-        digits[--n] = kDigits[value & 0xF];
-        value >>= 4;
-    } while (value != 0 || static_cast<int>(sizeof digits - n) < minDigits);
-    out.append("0x");
-    out.append(digits + n, sizeof digits - n);
+void PutHex(TextLine& out, uint64_t value, int minDigits) {
+    out.PutLiteral("0x");
+    out.PutHex(value, minDigits, false);
 }
 
 // The number as its display code asks; hexDigits pads the hexadecimal forms that
 // show the field's width. Every tree node shows one: written without printf.
-void AppendNumber(std::string& out, uint64_t value, bool isSigned, int display, int hexDigits) {
+void PutNumber(TextLine& out, uint64_t value, bool isSigned, int display, int hexDigits) {
     if (isSigned && (display == BASE_NONE || display == BASE_DEC || display == BASE_MASKED)) {
-        Append(out, "%" PRId64, static_cast<int64_t>(value));
+        const auto signedValue = static_cast<int64_t>(value);
+        if (signedValue < 0) {
+            out.Put('-');
+            value = 0 - value;
+        }
+        out.PutDecimal(value);
         return;
     }
     switch (display) {
         case BASE_DEC_HEX_BYTE:
         case BASE_DEC_HEX:
-            AppendDecimal(out, value);
-            out.append(" (");
-            AppendHex(out, value, display == BASE_DEC_HEX_BYTE ? 2 : 1);
-            out.append(")");
+            out.PutDecimal(value);
+            out.PutLiteral(" (");
+            PutHex(out, value, display == BASE_DEC_HEX_BYTE ? 2 : 1);
+            out.Put(')');
             return;
         case BASE_HEX:
-            AppendHex(out, value, hexDigits);
+            PutHex(out, value, hexDigits);
             return;
-        case BASE_OCT:
-            Append(out, "%#" PRIo64, value);
+        case BASE_OCT: {
+            // printf's "%#o": a leading 0 unless the value is 0.
+            char digits[24];
+            char* begin = digits + sizeof digits;
+            do {
+                *--begin = static_cast<char>('0' + (value & 7));
+                value >>= 3;
+            } while (value != 0);
+            if (*begin != '0') {
+                *--begin = '0';
+            }
+            out.Put(begin, static_cast<size_t>(digits + sizeof digits - begin));
             return;
+        }
         case BASE_HEX_DEC:
-            AppendHex(out, value, 1);
-            out.append(" (");
-            AppendDecimal(out, value);
-            out.append(")");
+            PutHex(out, value, 1);
+            out.PutLiteral(" (");
+            out.PutDecimal(value);
+            out.Put(')');
             return;
         default:
-            AppendDecimal(out, value);
+            out.PutDecimal(value);
             return;
     }
 }
 
 // A table's text with the number in the display's leading form: "IP (0x0800)".
-void AppendTableText(std::string& out, const ValueString* table, uint64_t value, bool isSigned, int display,
-                     int hexDigits) {
+void PutTableText(TextLine& out, const ValueString* table, uint64_t value, bool isSigned, int display,
+                  int hexDigits) {
     const char* text = value > UINT32_MAX
                            ? "Unknown"
                            : ProtocolTree::ValueToString(table, static_cast<uint32_t>(value), "Unknown");
@@ -182,13 +200,13 @@ void AppendTableText(std::string& out, const ValueString* table, uint64_t value,
     } else if (display == BASE_HEX_DEC) {
         leading = BASE_HEX;
     }
-    out.append(text);
-    out.append(" (");
-    AppendNumber(out, value, isSigned, leading, hexDigits);
-    out.append(")");
+    out.PutText(text);
+    out.PutLiteral(" (");
+    PutNumber(out, value, isSigned, leading, hexDigits);
+    out.Put(')');
 }
 
-void AppendInteger(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
+void PutInteger(TextLine& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
     const uint32_t size = IntegerSize(field->type);
     uint64_t value = ReadBigEndian(frame, offset, size);
     const auto* table = static_cast<const ValueString*>(field->strings);
@@ -199,11 +217,11 @@ void AppendInteger(std::string& out, const HeaderFieldInfo* field, const FrameBu
         const uint32_t shifted = static_cast<uint32_t>((value & field->bitmask) >> shift);
         const int bits = 32 - __builtin_clz(field->bitmask >> shift);
         const int digits = (bits + 3) / 4;
-        AppendBits(out, static_cast<uint32_t>(value), field->bitmask, width);
+        PutBits(out, static_cast<uint32_t>(value), field->bitmask, width);
         if (table != nullptr) {
-            AppendTableText(out, table, shifted, false, field->display, digits);
+            PutTableText(out, table, shifted, false, field->display, digits);
         } else {
-            AppendNumber(out, shifted, false, field->display, digits);
+            PutNumber(out, shifted, false, field->display, digits);
         }
         return;
     }
@@ -213,9 +231,9 @@ void AppendInteger(std::string& out, const HeaderFieldInfo* field, const FrameBu
     }
     const int digits = static_cast<int>(size * 2);
     if (table != nullptr) {
-        AppendTableText(out, table, value, isSigned, field->display, digits);
+        PutTableText(out, table, value, isSigned, field->display, digits);
     } else {
-        AppendNumber(out, value, isSigned, field->display, digits);
+        PutNumber(out, value, isSigned, field->display, digits);
     }
 }
 
@@ -246,17 +264,107 @@ uint32_t ReadSize(const HeaderFieldInfo* field) {
     }
 }
 
-void AppendBoolean(std::string& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
+void PutBoolean(TextLine& out, const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset) {
     const uint32_t size = BooleanSize(field);
     const auto value = static_cast<uint32_t>(ReadBigEndian(frame, offset, size));
     const auto* texts =
         field->strings != nullptr ? static_cast<const TrueFalseString*>(field->strings) : &kSetNotSet;
     if (field->bitmask == 0) {
-        out.append(value != 0 ? texts->trueText : texts->falseText);
+        out.PutText(value != 0 ? texts->trueText : texts->falseText);
         return;
     }
-    AppendBits(out, value, field->bitmask, static_cast<int>(size * 8));
-    out.append((value & field->bitmask) != 0 ? texts->trueText : texts->falseText);
+    PutBits(out, value, field->bitmask, static_cast<int>(size * 8));
+    out.PutText((value & field->bitmask) != 0 ? texts->trueText : texts->falseText);
+}
+
+// Writers for RenderCommon: each writes at p and returns the end.
+char* WriteDecimalAt(char* p, uint64_t value) {
+    const size_t n = textformat::DecimalLength(value);
+    textformat::DecimalBefore(value, p + n);
+    return p + n;
+}
+
+char* WriteHexAt(char* p, uint64_t value, int minDigits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    *p++ = '0';
+    *p++ = 'x';
+    int n = 1;
+    while (n < 16 && (value >> (4 * n)) != 0) {
+        ++n;
+    }
+    n = std::max(n, minDigits);
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return p + n;
+}
+
+char* WriteLiteralAt(char* p, const char* text, size_t length) {
+    std::memcpy(p, text, length);
+    return p + length;
+}
+
+// The commonest field values, written into text (kCommonText bytes) without
+// the general path's line: unsigned integers without a table or mask, and
+// flags with short texts; the same texts as AppendField's. Returns the length,
+// or -1 for a field the general path renders.
+constexpr size_t kCommonText = 96;
+int RenderCommon(const HeaderFieldInfo* field, const uint8_t* bytes, char* text) {
+    char* p = text;
+    if (field->type == FT_BOOLEAN) {
+        if (field->bitmask == 0) {
+            return -1;
+        }
+        const uint32_t size = BooleanSize(field);
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            value = value << 8 | bytes[i];
+        }
+        const auto* texts =
+            field->strings != nullptr ? static_cast<const TrueFalseString*>(field->strings) : &kSetNotSet;
+        const char* word = (value & field->bitmask) != 0 ? texts->trueText : texts->falseText;
+        const size_t wordLength = std::strlen(word);
+        if (wordLength > 32) {
+            return -1;
+        }
+        p += VaeUtil::FormatBinary(value, field->bitmask, static_cast<int>(size * 8), p);
+        p = WriteLiteralAt(p, " = ", 3);
+        p = WriteLiteralAt(p, word, wordLength);
+        return static_cast<int>(p - text);
+    }
+    const uint32_t size = IntegerSize(field->type);
+    if (size == 0 || IsSigned(field->type) || field->bitmask != 0 || field->strings != nullptr) {
+        return -1;
+    }
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    switch (field->display) {
+        case BASE_DEC_HEX_BYTE:
+        case BASE_DEC_HEX:
+            p = WriteDecimalAt(p, value);
+            p = WriteLiteralAt(p, " (", 2);
+            p = WriteHexAt(p, value, field->display == BASE_DEC_HEX_BYTE ? 2 : 1);
+            *p++ = ')';
+            break;
+        case BASE_HEX:
+            p = WriteHexAt(p, value, static_cast<int>(size * 2));
+            break;
+        case BASE_OCT:
+            return -1;
+        case BASE_HEX_DEC:
+            p = WriteHexAt(p, value, 1);
+            p = WriteLiteralAt(p, " (", 2);
+            p = WriteDecimalAt(p, value);
+            *p++ = ')';
+            break;
+        default:
+            p = WriteDecimalAt(p, value);
+            break;
+    }
+    return static_cast<int>(p - text);
 }
 
 }  // namespace
@@ -271,20 +379,6 @@ ProtocolTree::~ProtocolTree() {
     // A root takes its pool and every descendant with it. Other nodes are only
     // destroyed by their root's pool.
     m_ownedPool.reset();
-}
-
-void ProtocolTree::Reuse(ProtocolTree* parent) {
-    m_parent = parent;
-    m_firstChild = nullptr;
-    m_lastChild = nullptr;
-    m_nextSibling = nullptr;
-    m_name = "";
-    m_abbrev = "";
-    m_type = FT_NONE;
-    m_value.clear();
-    id = -1;
-    offset = 0;
-    length = 0;
 }
 
 void ProtocolTree::DeleteChildren() {
@@ -319,7 +413,8 @@ void ProtocolTree::SetName(std::string_view name) {
     m_name = m_ownedName.c_str();
 }
 
-ProtocolTree* ProtocolTree::NewChild() {
+ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int type, uint32_t offset,
+                                     uint32_t length, int id) {
     ProtocolTree* child = m_pool->Create(this);
     if (m_lastChild != nullptr) {
         m_lastChild->m_nextSibling = child;
@@ -327,18 +422,18 @@ ProtocolTree* ProtocolTree::NewChild() {
         m_firstChild = child;
     }
     m_lastChild = child;
-    return child;
-}
-
-ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset,
-                                       uint32_t length, int id, const char* value) {
-    ProtocolTree* child = NewChild();
     child->m_name = name != nullptr ? name : "";
     child->m_abbrev = abbrev != nullptr ? abbrev : "";
     child->m_type = type;
     child->offset = offset;
     child->length = length;
     child->id = id;
+    return child;
+}
+
+ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset,
+                                       uint32_t length, int id, const char* value) {
+    ProtocolTree* child = NewChild(name, abbrev, type, offset, length, id);
     if (value != nullptr) {
         child->m_value.assign(value);
     }
@@ -353,31 +448,35 @@ ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, const Frame
         frame.GetPointer(offset, length);
         frame.GetPointer(offset, ReadSize(field));
     }
-    ProtocolTree* child =
-        AddSubNode(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
-                   field != nullptr ? field->type : FT_NONE, offset, length, -1, nullptr);
-    AppendField(field, frame, offset, length, child->m_value);
+    if (field == nullptr) {
+        return NewChild(nullptr, nullptr, FT_NONE, offset, length, -1);
+    }
+    // Rendered before the node is taken: by the time the text is copied into the
+    // node its bytes have left the store buffer (a copy right behind byte
+    // stores waits for them).
+    char text[kCommonText];
+    const int common = RenderCommon(field, frame.data + offset, text);
+    ProtocolTree* child = NewChild(field->name, field->abbrev, field->type, offset, length, -1);
+    if (common >= 0) {
+        child->m_value.assign(text, static_cast<size_t>(common));
+    } else {
+        AppendField(field, frame, offset, length, child->m_value);
+    }
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const HeaderFieldInfo* field, uint32_t offset, uint32_t length,
                                        const char* format, ...) {
     ProtocolTree* child =
-        AddSubNode(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
-                   field != nullptr ? field->type : FT_NONE, offset, length, -1, nullptr);
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(child->m_value, format, args);
-    va_end(args);
+        NewChild(field != nullptr ? field->name : nullptr, field != nullptr ? field->abbrev : nullptr,
+                 field != nullptr ? field->type : FT_NONE, offset, length, -1);
+    APPEND_FORMAT_ARGS(child->m_value, format);
     return child;
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, const char* format, ...) {
-    ProtocolTree* child = AddSubNode(name, abbrev, FT_NONE, 0, 0, -1, nullptr);
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(child->m_value, format, args);
-    va_end(args);
+    ProtocolTree* child = NewChild(name, abbrev, FT_NONE, 0, 0, -1);
+    APPEND_FORMAT_ARGS(child->m_value, format);
     return child;
 }
 
@@ -388,10 +487,7 @@ void ProtocolTree::SetValue(const char* text, size_t length) {
 
 void ProtocolTree::SetValueV(const char* format, ...) {
     m_value.clear();
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(m_value, format);
 }
 
 void ProtocolTree::AppendValue(const char* text, size_t length) {
@@ -403,10 +499,7 @@ void ProtocolTree::AppendValue(const char* text, size_t length) {
 }
 
 void ProtocolTree::AppendValueV(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    AppendFormatV(m_value, format, args);
-    va_end(args);
+    APPEND_FORMAT_ARGS(m_value, format);
 }
 
 const char* ProtocolTree::ValueToString(const ValueString* table, uint32_t value, const char* fallback) {
@@ -432,60 +525,66 @@ void ProtocolTree::AppendField(const HeaderFieldInfo* field, const FrameBuffer& 
     }
     // The node's whole range must be there, whatever part of it the type reads.
     const uint8_t* bytes = frame.GetPointer(offset, length);
-    char text[VaeUtil::TEXT_BUFFER > INET6_ADDRSTRLEN ? VaeUtil::TEXT_BUFFER : INET6_ADDRSTRLEN] = {};
+    if (field->type == FT_STRING) {
+        const auto* chars = reinterpret_cast<const char*>(bytes);
+        if (length != 0) {
+            out.append(chars, strnlen(chars, length));
+        }
+        return;
+    }
+    TextLine line(out);
+    char text[VaeUtil::TEXT_BUFFER > INET6_ADDRSTRLEN ? VaeUtil::TEXT_BUFFER : INET6_ADDRSTRLEN];
     switch (field->type) {
         case FT_BOOLEAN:
-            AppendBoolean(out, field, frame, offset);
+            PutBoolean(line, field, frame, offset);
             return;
         case FT_ETHER:
-            out.append(text, VaeUtil::FormatMacAddress(frame.GetPointer(offset, 6), text));
+            line.Put(text, VaeUtil::FormatMacAddress(frame.GetPointer(offset, 6), text));
             return;
         case FT_IPv4:
-            out.append(text, VaeUtil::FormatIPv4Address(frame.GetPointer(offset, 4), text));
+            line.Put(text, VaeUtil::FormatIPv4Address(frame.GetPointer(offset, 4), text));
             return;
         case FT_IPv6:
+            text[0] = '\0';
             inet_ntop(AF_INET6, frame.GetPointer(offset, 16), text, sizeof(text));
-            out.append(text);
+            line.PutText(text);
             return;
-        case FT_STRING: {
-            const auto* chars = reinterpret_cast<const char*>(bytes);
-            if (length != 0) {
-                out.append(chars, strnlen(chars, length));
-            }
-            return;
-        }
         case FT_BYTES:
         case FT_UINT_BYTES:
-            Append(out, "(%u bytes)", length);
+            line.Put('(');
+            line.PutDecimal(length);
+            line.PutLiteral(" bytes)");
             return;
         case FT_FLOAT: {
             const auto raw = static_cast<uint32_t>(ReadBigEndian(frame, offset, 4));
             float value;
             std::memcpy(&value, &raw, sizeof(value));
-            Append(out, "%g", static_cast<double>(value));
+            line.Put(text, FormatG(static_cast<double>(value), text, sizeof text));
             return;
         }
         case FT_DOUBLE: {
             const uint64_t raw = ReadBigEndian(frame, offset, 8);
             double value;
             std::memcpy(&value, &raw, sizeof(value));
-            Append(out, "%g", value);
+            line.Put(text, FormatG(value, text, sizeof text));
             return;
         }
         case FT_ABSOLUTE_TIME:
             // Seconds since 1970, as the protocols that carry one send it.
-            out.append(text, VaeUtil::FormatAbsTime(ReadBigEndian(frame, offset, 4) * 1000000000ULL,
-                                                    TIME_RES_SECOND, text));
+            line.Put(text, VaeUtil::FormatAbsTime(ReadBigEndian(frame, offset, 4) * 1000000000ULL,
+                                                  TIME_RES_SECOND, text));
             return;
-        case FT_RELATIVE_TIME:
-            out.append(VaeUtil::ToDelTimeString(0, ReadBigEndian(frame, offset, 4) * 1000000000ULL,
-                                                TIME_RES_SECOND));
+        case FT_RELATIVE_TIME: {
+            const std::string duration =
+                VaeUtil::ToDelTimeString(0, ReadBigEndian(frame, offset, 4) * 1000000000ULL, TIME_RES_SECOND);
+            line.Put(duration.data(), duration.size());
             return;
+        }
         default:
             break;
     }
     if (IntegerSize(field->type) != 0) {
-        AppendInteger(out, field, frame, offset);
+        PutInteger(line, field, frame, offset);
     }
     // FT_NONE, FT_TEXT, FT_PROTOCOL: the caller sets the text
 }

@@ -41,6 +41,9 @@ public:
     std::string_view GetAbbrev() const { return m_abbrev; }
     int GetType() const { return m_type; }
     const std::string& GetValue() const { return m_value; }
+    // The value to build in place (basekit/TextLine.h): the per-packet texts
+    // of the dissectors, without printf.
+    std::string& ValueText() { return m_value; }
     // A name made at decode time (from the packet's bytes): copied into the node.
     void SetName(std::string_view name);
 
@@ -85,9 +88,11 @@ public:
 private:
     friend struct Pool;
     explicit ProtocolTree(Pool* pool, ProtocolTree* parent);
-    ProtocolTree* NewChild();
-    // Makes a node taken back by the pool new again under parent; its value keeps
-    // its capacity.
+    // A child with an empty value and everything else given (null names: empty).
+    ProtocolTree* NewChild(const char* name, const char* abbrev, int type, uint32_t offset, uint32_t length,
+                           int id);
+    // Makes a node taken back by the pool new again under parent, but for what
+    // NewChild sets; its value keeps its capacity.
     void Reuse(ProtocolTree* parent);
     // The value of a header field, appended to out (RenderField's text).
     static void AppendField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,

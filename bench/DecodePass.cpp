@@ -51,28 +51,56 @@ uint64_t LibpcapLoop(const std::string& path) {
     return packets + (sum == 1 ? 1 : 0);  // the bytes are used
 }
 
-// One pass of mode over every packet of file; returns the packets handled.
-uint64_t Pass(const std::string& mode, DiskTraceFile& file, DissectEngine& engine) {
+enum class Mode { Libpcap, Index, Read, Info, Summary, Row, Tree, Unknown };
+
+Mode ParseMode(const std::string& name) {
+    static const struct {
+        const char* name;
+        Mode mode;
+    } kModes[] = {
+        {"libpcap", Mode::Libpcap}, {"index", Mode::Index}, {"read", Mode::Read}, {"info", Mode::Info},
+        {"summary", Mode::Summary}, {"row", Mode::Row},     {"tree", Mode::Tree},
+    };
+    for (const auto& known : kModes) {
+        if (name == known.name) {
+            return known.mode;
+        }
+    }
+    return Mode::Unknown;
+}
+
+// One pass of mode over every packet of file; returns the packets handled. The
+// mode is resolved before the loop: the loop times the engine, not the choice.
+uint64_t Pass(Mode mode, DiskTraceFile& file, DissectEngine& engine) {
     DataBuffer buffer;
     FrameData frame;
     PacketInfo info;
     ProtocolTree root;
     std::vector<std::string> row;
     uint64_t handled = 0;
-    for (uint32_t i = 0; i < file.GetPacketCount(); ++i) {
+    const uint32_t count = file.GetPacketCount();
+    for (uint32_t i = 0; i < count; ++i) {
         ResultCode result = RESULT_FAILED;
-        if (mode == "read") {
-            result = file.GetPacket(i, &buffer, &frame);
-        } else if (mode == "info") {
-            result = engine.GetPacketInfo(i, &buffer, &info);
-        } else if (mode == "summary") {
-            row.clear();
-            result = engine.GetSummary(i, kAllColumns, row);
-        } else if (mode == "row") {
-            result = engine.FillSummary(i, kAllColumns, row);
-        } else if (mode == "tree") {
-            root.DeleteChildren();
-            result = engine.GetDetail(i, &root);
+        switch (mode) {
+            case Mode::Read:
+                result = file.GetPacket(i, &buffer, &frame);
+                break;
+            case Mode::Info:
+                result = engine.GetPacketInfo(i, &buffer, &info);
+                break;
+            case Mode::Summary:
+                row.clear();
+                result = engine.GetSummary(i, kAllColumns, row);
+                break;
+            case Mode::Row:
+                result = engine.FillSummary(i, kAllColumns, row);
+                break;
+            case Mode::Tree:
+                root.DeleteChildren();
+                result = engine.GetDetail(i, &root);
+                break;
+            default:
+                break;
         }
         handled += result == RESULT_OK;
     }
@@ -86,7 +114,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: DecodePass MODE PASSES [CAPTURE [SNAP]]\n");
         return 2;
     }
-    const std::string mode = argv[1];
+    const std::string modeName = argv[1];
+    const Mode mode = ParseMode(modeName);
+    if (mode == Mode::Unknown) {
+        std::fprintf(stderr, "unknown mode %s\n", modeName.c_str());
+        return 2;
+    }
     const int passes = std::atoi(argv[2]);
     const std::string capture = argc > 3 ? argv[3] : "mixed.pcap";
     const uint32_t snap = argc > 4 ? static_cast<uint32_t>(std::atoi(argv[4])) : 0;
@@ -96,8 +129,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     uint64_t packets = 0;
-    for (int pass = 0; pass < passes && (mode == "libpcap" || mode == "index"); ++pass) {
-        if (mode == "libpcap") {
+    for (int pass = 0; pass < passes && (mode == Mode::Libpcap || mode == Mode::Index); ++pass) {
+        if (mode == Mode::Libpcap) {
             packets += LibpcapLoop(path);
         } else {
             auto file = benchcapture::Open(path);
@@ -107,7 +140,7 @@ int main(int argc, char** argv) {
             packets += file->GetPacketCount();
         }
     }
-    if (mode != "libpcap" && mode != "index") {
+    if (mode != Mode::Libpcap && mode != Mode::Index) {
         auto file = benchcapture::Open(path);
         if (file == nullptr || file->BuildIndex(nullptr, nullptr) != RESULT_OK) {
             std::fprintf(stderr, "cannot open %s\n", path.c_str());
@@ -118,6 +151,6 @@ int main(int argc, char** argv) {
             packets += Pass(mode, *file, engine);
         }
     }
-    std::printf("%s: %llu packets\n", mode.c_str(), static_cast<unsigned long long>(packets));
+    std::printf("%s: %llu packets\n", modeName.c_str(), static_cast<unsigned long long>(packets));
     return 0;
 }

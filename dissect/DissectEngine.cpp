@@ -1,6 +1,7 @@
 #include "dissect/DissectEngine.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/DissectFrame.h"
@@ -14,10 +15,10 @@ namespace {
 // (code violation before symbol error).
 constexpr struct {
     uint32_t flag;
-    const char* letter;
+    char letter;
 } kErrorLetters[] = {
-    {PHY_ERR_CRC, "C"},      {PHY_ERR_ALIGNMENT, "A"}, {PHY_ERR_RUNT, "R"},           {PHY_ERR_FRAGMENT, "F"},
-    {PHY_ERR_OVERSIZE, "O"}, {PHY_ERR_JABBER, "J"},    {PHY_ERR_CODE_VIOLATION, "V"}, {PHY_ERR_SYMBOL, "S"},
+    {PHY_ERR_CRC, 'C'},      {PHY_ERR_ALIGNMENT, 'A'}, {PHY_ERR_RUNT, 'R'},           {PHY_ERR_FRAGMENT, 'F'},
+    {PHY_ERR_OVERSIZE, 'O'}, {PHY_ERR_JABBER, 'J'},    {PHY_ERR_CODE_VIOLATION, 'V'}, {PHY_ERR_SYMBOL, 'S'},
 };
 
 constexpr unsigned kPacketLinesPerWindow = 20;
@@ -43,17 +44,6 @@ uint32_t DissectEngine::GetNumberOfSubTree() {
 
 void DissectEngine::GetSupportedProtocols(std::vector<std::string>& out) {
     DissectorRegistry::Instance().GetSupportedProtocols(out);
-}
-
-std::string DissectEngine::GetErrorStatus(uint32_t phyErrors) {
-    std::string text;
-    for (const auto& e : kErrorLetters) {
-        if (phyErrors & e.flag) {
-            text += text.empty() ? "" : ",";
-            text += e.letter;
-        }
-    }
-    return text;
 }
 
 ResultCode DissectEngine::GetPacketInfo(uint32_t index, DataBuffer* buffer, PacketInfo* info) {
@@ -263,57 +253,69 @@ ResultCode DissectEngine::DoGetSummary(uint32_t index, const std::vector<int>& c
 
 void DissectEngine::GetColSummary(int column, DissectContext& context, std::string& cell) {
     const PacketInfo& p = context.packetInfo;
-    // Texts are written here and assigned: the cell keeps its capacity.
+    // Texts are written here and copied over the cell, which keeps its capacity.
+    // Its length mostly stays from row to row (addresses, times): then the
+    // bytes are overwritten in place, which costs less than an assignment.
     char text[VaeUtil::TEXT_BUFFER];
+    const auto write = [&cell, &text](auto format) {
+        const size_t length = format(text);
+        if (length == cell.size()) {
+            std::memcpy(cell.data(), text, length);
+        } else {
+            cell.assign(text, length);
+        }
+    };
     switch (column) {
         case COLUMN_NUMBER:
-            cell.assign(text, VaeUtil::FormatDecimal(p.index + 1, text));
+            write([&](char* text) { return VaeUtil::FormatDecimal(p.index + 1, text); });
             return;
-        case COLUMN_MARK_ERRORS: {
+        case COLUMN_MARK_ERRORS:
             // At most "M" and eight letters with their commas: the buffer holds it.
-            size_t n = 0;
-            if (p.index == context.markedIndex) {
-                text[n++] = 'M';
-            }
-            if (p.phyErrors != 0) {
-                const std::string errors = GetErrorStatus(p.phyErrors);
-                if (n != 0 && !errors.empty()) {
-                    text[n++] = ',';
+            write([&](char* text) {
+                size_t n = 0;
+                if (p.index == context.markedIndex) {
+                    text[n++] = 'M';
                 }
-                n += errors.copy(text + n, errors.size());
-            }
-            cell.assign(text, n);
+                for (const auto& e : kErrorLetters) {
+                    if ((p.phyErrors & e.flag) != 0) {
+                        if (n != 0) {
+                            text[n++] = ',';
+                        }
+                        text[n++] = e.letter;
+                    }
+                }
+                return n;
+            });
             return;
-        }
         case COLUMN_SOURCE:
-            cell.assign(text, p.source.Format(text));
+            write([&](char* text) { return p.source.Format(text); });
             return;
         case COLUMN_DESTINATION:
-            cell.assign(text, p.destination.Format(text));
+            write([&](char* text) { return p.destination.Format(text); });
             return;
         case COLUMN_SRC_MAC:
-            cell.assign(text, p.srcMac.Format(text));
+            write([&](char* text) { return p.srcMac.Format(text); });
             return;
         case COLUMN_DST_MAC:
-            cell.assign(text, p.dstMac.Format(text));
+            write([&](char* text) { return p.dstMac.Format(text); });
             return;
         case COLUMN_SRC_IP:
-            cell.assign(text, p.IsIp() ? p.srcIp.Format(text) : 0);
+            write([&](char* text) { return p.IsIp() ? p.srcIp.Format(text) : 0; });
             return;
         case COLUMN_DST_IP:
-            cell.assign(text, p.IsIp() ? p.dstIp.Format(text) : 0);
+            write([&](char* text) { return p.IsIp() ? p.dstIp.Format(text) : 0; });
             return;
         case COLUMN_SRC_PORT:
-            cell.assign(text, p.HasPorts() ? VaeUtil::FormatDecimal(p.srcPort, text) : 0);
+            write([&](char* text) { return p.HasPorts() ? VaeUtil::FormatDecimal(p.srcPort, text) : 0; });
             return;
         case COLUMN_DST_PORT:
-            cell.assign(text, p.HasPorts() ? VaeUtil::FormatDecimal(p.dstPort, text) : 0);
+            write([&](char* text) { return p.HasPorts() ? VaeUtil::FormatDecimal(p.dstPort, text) : 0; });
             return;
         case COLUMN_PROTOCOL:
             cell.assign(p.protocol);
             return;
         case COLUMN_LENGTH:
-            cell.assign(text, VaeUtil::FormatDecimal(p.wireLength, text));
+            write([&](char* text) { return VaeUtil::FormatDecimal(p.wireLength, text); });
             return;
         case COLUMN_INFO:
             cell.assign(p.info);
@@ -322,15 +324,18 @@ void DissectEngine::GetColSummary(int column, DissectContext& context, std::stri
             if (context.markedTimestamp == 0) {
                 UpdateMarkedPktTimestamp(context);
             }
-            cell.assign(text, VaeUtil::FormatDelSecond(context.markedTimestamp, p.timestamp,
-                                                       context.timeResolution, text));
+            write([&](char* text) {
+                return VaeUtil::FormatDelSecond(context.markedTimestamp, p.timestamp, context.timeResolution, text);
+            });
             return;
         case COLUMN_DELTA_TIME:
-            cell.assign(text, VaeUtil::FormatDelSecond(context.previousTimestamp, p.timestamp,
-                                                       context.timeResolution, text));
+            write([&](char* text) {
+                return VaeUtil::FormatDelSecond(context.previousTimestamp, p.timestamp, context.timeResolution,
+                                                text);
+            });
             return;
         case COLUMN_ABSOLUTE_TIME:
-            cell.assign(text, VaeUtil::FormatAbsTime(p.timestamp, context.timeResolution, text));
+            write([&](char* text) { return VaeUtil::FormatAbsTime(p.timestamp, context.timeResolution, text); });
             return;
         default:
             cell.assign("Unknown col");

@@ -93,8 +93,6 @@ public:
     static void GetSupportedProtocols(std::vector<std::string>& out);
 
 private:
-    static std::string GetErrorStatus(uint32_t phyErrors);
-
     ResultCode DissectPacket(uint32_t index, DataBuffer* buffer, PacketInfo* info, ProtocolTree* tree);
     void InitializePktInfo(uint32_t index, const FrameData& frame, PacketInfo& info) const;
     // Sets the list context's previous packet for index.

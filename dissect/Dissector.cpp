@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -78,6 +79,25 @@ Dissector* Dissector::FindByPort(const HandOffTable* ports, PacketInfo& info) {
     }
     info.serverPort = info.srcPort;
     return ports->Find(info.srcPort);
+}
+
+void Dissector::AppendPorts(std::string& out, uint32_t source, uint32_t destination) {
+    TextLine line(out);
+    line.PutLiteral("Src Port=");
+    line.PutDecimal(source);
+    line.PutLiteral(", Dst Port=");
+    line.PutDecimal(destination);
+}
+
+ProtocolTree* Dissector::AddCountNode(ProtocolTree* tree, const HeaderFieldInfo* field, uint32_t offset,
+                                      uint32_t length, uint32_t count, uint32_t bytes) {
+    ProtocolTree* node = tree->AddSubNode(field->name, field->abbrev, field->type, offset, length, -1, nullptr);
+    TextLine line(node->ValueText());
+    line.PutDecimal(count);
+    line.PutLiteral(" (");
+    line.PutDecimal(bytes);
+    line.PutLiteral(" bytes)");
+    return node;
 }
 
 Dissector* Dissector::Require(const char* abbreviation) const {

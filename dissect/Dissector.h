@@ -72,6 +72,11 @@ protected:
     // else by source port. serverPort becomes the port that matched (the source
     // port when neither did). Null when neither matched.
     static Dissector* FindByPort(const HandOffTable* ports, PacketInfo& info);
+    // "Src Port=80, Dst Port=48220": the ports line of TCP and UDP, appended.
+    static void AppendPorts(std::string& out, uint32_t source, uint32_t destination);
+    // A child valued "5 (20 bytes)": a count of units and the bytes they make.
+    static ProtocolTree* AddCountNode(ProtocolTree* tree, const HeaderFieldInfo* field, uint32_t offset,
+                                      uint32_t length, uint32_t count, uint32_t bytes);
     // Named linking for Link(); asserts the name exists (a missing one is a
     // programming error in the creation order).
     Dissector* Require(const char* abbreviation) const;

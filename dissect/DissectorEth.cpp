@@ -2,6 +2,7 @@
 
 #include "basekit/FrameData.h"
 #include "basekit/ProtoTypeResolver.h"
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -33,19 +34,24 @@ void DissectorEth::Link() {
 void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
     const uint32_t o = frame.offset;
     info.protocol = "Ethernet";
-    info.dstMac.SetValue(Address::MAC, frame.GetPointer(o, 6));
-    info.destination = info.dstMac;
-    info.srcMac.SetValue(Address::MAC, frame.GetPointer(o + 6, 6));
-    info.source = info.srcMac;
+    // Each address from the frame: a copy of one just stored would wait for the store.
+    const uint8_t* dstBytes = frame.GetPointer(o, 6);
+    info.dstMac.SetValue(Address::MAC, dstBytes);
+    info.destination.SetValue(Address::MAC, dstBytes);
+    const uint8_t* srcBytes = frame.GetPointer(o + 6, 6);
+    info.srcMac.SetValue(Address::MAC, srcBytes);
+    info.source.SetValue(Address::MAC, srcBytes);
     info.etherType = frame.GetUint16(o + 12);
 
     if (tree) {
         ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
         char destination[VaeUtil::TEXT_BUFFER];
         char source[VaeUtil::TEXT_BUFFER];
-        VaeUtil::FormatMacAddress(info.dstMac.Data(), destination);
-        VaeUtil::FormatMacAddress(info.srcMac.Data(), source);
-        node->SetValueV("Destination=%s, Source=%s", destination, source);
+        TextLine line(node->ValueText());
+        line.PutLiteral("Destination=");
+        line.Put(destination, VaeUtil::FormatMacAddress(info.dstMac.Data(), destination));
+        line.PutLiteral(", Source=");
+        line.Put(source, VaeUtil::FormatMacAddress(info.srcMac.Data(), source));
         node->AddSubNode(&kFields[ETH_DST], frame, o, 6);
         node->AddSubNode(&kFields[ETH_SRC], frame, o + 6, 6);
         node->AddSubNode(&kFields[ETH_TYPE], frame, o + 12, 2);

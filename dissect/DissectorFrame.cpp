@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -18,16 +19,32 @@ void DissectorFrame::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree
     info.protocol = "Frame";
     info.info.clear();
     if (tree) {
+        // Every packet's first nodes: built without printf.
         ProtocolTree* node = AddProtocolNode(tree, 0, 0, nullptr);
-        node->SetValueV("No.%u, %u bytes on wire, %u bytes captured", info.index + 1, info.wireLength,
-                        info.capturedLength);
+        {
+            TextLine line(node->ValueText());
+            line.PutLiteral("No.");
+            line.PutDecimal(info.index + 1);
+            line.PutLiteral(", ");
+            line.PutDecimal(info.wireLength);
+            line.PutLiteral(" bytes on wire, ");
+            line.PutDecimal(info.capturedLength);
+            line.PutLiteral(" bytes captured");
+        }
         char time[VaeUtil::TEXT_BUFFER];
         VaeUtil::FormatAbsTime(info.timestamp, info.timeResolution, time);
-        node->AddSubNode("Arrival Time", "frame.time", "%s", time);
-        node->AddSubNode("Frame Number", "frame.number", "%u", info.index + 1);
-        node->AddSubNode("Status", "frame.status", "0x%08x", info.phyErrors);
-        node->AddSubNode("Frame Length", "frame.pkt_len", "%u", info.wireLength);
-        node->AddSubNode("Capture Length", "frame.cap_len", "%u", info.capturedLength);
+        node->AddSubNode("Arrival Time", "frame.time", FT_NONE, 0, 0, -1, time);
+        const auto addNumber = [node](const char* name, const char* abbrev, uint32_t value) {
+            TextLine(node->AddSubNode(name, abbrev, FT_NONE, 0, 0, -1, nullptr)->ValueText()).PutDecimal(value);
+        };
+        addNumber("Frame Number", "frame.number", info.index + 1);
+        {
+            TextLine line(node->AddSubNode("Status", "frame.status", FT_NONE, 0, 0, -1, nullptr)->ValueText());
+            line.PutLiteral("0x");
+            line.PutHex(info.phyErrors, 8, false);
+        }
+        addNumber("Frame Length", "frame.pkt_len", info.wireLength);
+        addNumber("Capture Length", "frame.cap_len", info.capturedLength);
     }
 
     if (frame.status != 0) {

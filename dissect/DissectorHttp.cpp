@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 
 namespace {
 
 struct FirstWord {
-    const char* word;
+    std::string_view word;  // its length known here: no strlen per packet
     DissectorHttp::FirstLineKind kind;
 };
 constexpr FirstWord kFirstWords[] = {
@@ -84,7 +85,8 @@ DissectorHttp::DissectorHttp(DissectorRegistry& registry)
 }
 
 DissectorHttp::DissectorHttp(DissectorRegistry& registry, const char* name, const char* abbreviation)
-    : Dissector(registry, name, abbreviation) {}
+    : Dissector(registry, name, abbreviation),
+      m_continuation(std::string("Continuation or non-") + abbreviation + " traffic") {}
 
 DissectorHttp::FirstLineKind DissectorHttp::ClassifyFirstLine(const char* text, uint32_t size) {
     std::string_view line(text, size);
@@ -119,7 +121,7 @@ void DissectorHttp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
 
     if (kind == KIND_NONE) {
         // No state is kept between segments: a body's later segments land here too.
-        info.SetInfo("Continuation or non-%s traffic", m_abbreviation.c_str());
+        info.info.assign(m_continuation);
         if (node) {
             node->SetValue(info.info);
             node->AddSubNode("Binary Data", "data", FT_BYTES, o, size, -1, nullptr)
@@ -132,9 +134,15 @@ void DissectorHttp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
         const int shown = TextLength(text, length < 1 ? size : static_cast<uint32_t>(length));
         info.SetInfo("%.*s", shown, text);
         if (node) {
-            const std::string firstLine(text, static_cast<size_t>(shown));
-            node->SetValue(std::string(kKindWords[kind]) + ": " + firstLine);
-            node->AddSubNode(kKindWords[kind], "type", FT_STRING, o, next, -1, firstLine.c_str());
+            // Built in place: the first line is often longer than a string holds without allocating.
+            {
+                TextLine line(node->ValueText());
+                line.PutText(kKindWords[kind]);
+                line.PutLiteral(": ");
+                line.Put(text, static_cast<size_t>(shown));
+            }
+            ProtocolTree* first = node->AddSubNode(kKindWords[kind], "type", FT_STRING, o, next, -1, nullptr);
+            first->ValueText().assign(text, static_cast<size_t>(shown));
             AddHeaderLines(node, text, o, size, next);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dissect/Dissector.h"
 
@@ -24,5 +25,9 @@ protected:
     DissectorHttp(DissectorRegistry& registry, const char* name, const char* abbreviation);
 
 private:
+    // "Continuation or non-HTTP traffic" under this decoder's name: the line of
+    // every body segment, made once.
+    std::string m_continuation;
+
     void AddHeaderLines(ProtocolTree* node, const char* text, uint32_t o, uint32_t size, uint32_t e) const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basekit/ProtoTypeResolver.h"
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -106,7 +107,9 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     ProtocolTree* versionNode = nullptr;
     if (tree) {
         node = AddProtocolNode(tree, o, 1, nullptr);
-        versionNode = node->AddSubNode(&kFields[IP_VERSION], o, 1, "%u", version);
+        versionNode = node->AddSubNode(kFields[IP_VERSION].name, kFields[IP_VERSION].abbrev,
+                                       kFields[IP_VERSION].type, o, 1, -1, nullptr);
+        TextLine(versionNode->ValueText()).PutDecimal(version);
     }
     if (version != 4) {
         info.SetInfo("Unsupported IP version (%u)", version);
@@ -137,13 +140,20 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     ProtocolTree* totalNode = node ? AddHeaderFields(node, frame, o, hl, f) : nullptr;
 
     info.ipProtocol = frame.GetUint8(o + 9);
-    info.srcIp.SetValue(Address::IPV4, frame.GetPointer(o + 12, 4));
-    info.source = info.srcIp;
-    info.dstIp.SetValue(Address::IPV4, frame.GetPointer(o + 16, 4));
-    info.destination = info.dstIp;
+    // Each address from the frame: a copy of one just stored would wait for the store.
+    const uint8_t* ips = frame.GetPointer(o + 12, 8);
+    info.srcIp.SetValue(Address::IPV4, ips);
+    info.source.SetValue(Address::IPV4, ips);
+    info.dstIp.SetValue(Address::IPV4, ips + 4);
+    info.destination.SetValue(Address::IPV4, ips + 4);
     if (node) {
-        node->SetValueV("Source=%s, Destination=%s", info.srcIp.ToString().c_str(),
-                        info.dstIp.ToString().c_str());
+        char source[VaeUtil::TEXT_BUFFER];
+        char destination[VaeUtil::TEXT_BUFFER];
+        TextLine line(node->ValueText());
+        line.PutLiteral("Source=");
+        line.Put(source, info.srcIp.Format(source));
+        line.PutLiteral(", Destination=");
+        line.Put(destination, info.dstIp.Format(destination));
     }
 
     const uint32_t total = frame.GetUint16(o + 2);
@@ -167,7 +177,7 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
 
 ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFrame& frame, uint32_t o,
                                              uint32_t hl, uint32_t f) const {
-    node->AddSubNode(&kFields[IP_HDR_LEN], o, 1, "%u (%u bytes)", hl / 4, hl);
+    AddCountNode(node, &kFields[IP_HDR_LEN], o, 1, hl / 4, hl);
     ProtocolTree* ds = node->AddSubNode(&kFields[IP_DSFIELD], frame, o + 1, 1);
     ds->id = m_dsfieldTreeId;
     for (const int field : {IP_DSCP, IP_ECT, IP_CE}) {
@@ -176,13 +186,18 @@ ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFr
     ProtocolTree* total = node->AddSubNode(&kFields[IP_LEN], frame, o + 2, 2);
     node->AddSubNode(&kFields[IP_ID], frame, o + 4, 2);
     // The three flag bits as a binary number: "%010" for Don't Fragment.
-    const std::string bits = VaeUtil::BinaryToString(frame.GetUint8(o + 6) >> 5, 0x7, 3);
-    ProtocolTree* flags = node->AddSubNode(&kFields[IP_FLAGS], o + 6, 1, "%%%s", bits.c_str());
+    ProtocolTree* flags = node->AddSubNode(kFields[IP_FLAGS].name, kFields[IP_FLAGS].abbrev,
+                                           kFields[IP_FLAGS].type, o + 6, 1, -1, nullptr);
+    {
+        TextLine line(flags->ValueText());
+        line.Put('%');
+        line.PutBits(frame.GetUint8(o + 6) >> 5, 0x7, 3);
+    }
     flags->id = m_flagsTreeId;
     for (const int field : {IP_FLAG_RB, IP_FLAG_DF, IP_FLAG_MF}) {
         flags->AddSubNode(&kFields[field], frame, o + 6, 1);
     }
-    node->AddSubNode(&kFields[IP_FRAG_OFFSET], o + 6, 2, "%u (%u bytes)", f, f * 8);
+    AddCountNode(node, &kFields[IP_FRAG_OFFSET], o + 6, 2, f, f * 8);
     node->AddSubNode(&kFields[IP_TTL], frame, o + 8, 1);
     node->AddSubNode(&kFields[IP_PROTO], frame, o + 9, 1);
     ProtocolTree* checksum = node->AddSubNode(&kFields[IP_CHECKSUM], frame, o + 10, 2);

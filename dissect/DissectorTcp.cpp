@@ -1,7 +1,6 @@
 #include "dissect/DissectorTcp.h"
 
-#include <cstring>
-
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -53,7 +52,7 @@ constexpr HeaderFieldInfo kFields[] = {
     {"TCP Options", "tcp.options", FT_NONE, BASE_NONE, nullptr, 0},
 };
 
-// Flag names of the summary line, lowest bit first.
+// Flag names of the summary line, lowest bit first; three letters each.
 constexpr const char* kFlagNames[] = {"FIN", "SYN", "RST", "PSH", "ACK", "URG", "ECN", "CWR"};
 constexpr uint8_t kAck = 0x10;
 
@@ -88,12 +87,12 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* lengthNode = nullptr;
     if (tree) {
         node = AddProtocolNode(tree, o, hl, nullptr);
-        node->SetValueV("Src Port=%u, Dst Port=%u", info.srcPort, info.dstPort);
+        AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
         node->AddSubNode(&kFields[TCP_SRCPORT], frame, o, 2);
         node->AddSubNode(&kFields[TCP_DSTPORT], frame, o + 2, 2);
         node->AddSubNode(&kFields[TCP_SEQ], frame, o + 4, 4);
         node->AddSubNode(&kFields[TCP_NXTSEQ], frame, o + 8, 4);
-        lengthNode = node->AddSubNode(&kFields[TCP_HDR_LEN], o + 12, 1, "%u (%u bytes)", d, hl);
+        lengthNode = AddCountNode(node, &kFields[TCP_HDR_LEN], o + 12, 1, d, hl);
     }
     if (hl < kMinHeader) {
         info.AppendInfo(", bogus header length (%u, must be >= %u)", hl, kMinHeader);
@@ -115,24 +114,37 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     const uint8_t flags = frame.GetUint8(o + 13);
     const uint32_t sequence = frame.GetUint32(o + 4);
-    // ", [SYN, ACK]": the set flags, lowest bit first; nothing when none is set.
-    char flagText[64] = "";
-    char* end = flagText;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (flags & (1u << bit)) {
-            const bool first = (flags & ((1u << bit) - 1)) == 0;
-            end = stpcpy(end, first ? ", [" : ", ");
-            end = stpcpy(end, kFlagNames[bit]);
+    // "80>48220, [SYN, ACK] Seq=947254906 Ack=1153218670 Win=65160": the
+    // commonest line of all, built without printf. The set flags come lowest
+    // bit first; nothing when none is set.
+    info.info.clear();
+    {
+        TextLine line(info.info);
+        line.PutDecimal(info.srcPort);
+        line.Put('>');
+        line.PutDecimal(info.dstPort);
+        for (int bit = 0; bit < 8; ++bit) {
+            if (flags & (1u << bit)) {
+                const bool first = (flags & ((1u << bit) - 1)) == 0;
+                if (first) {
+                    line.PutLiteral(", [");
+                } else {
+                    line.PutLiteral(", ");
+                }
+                line.Put(kFlagNames[bit], 3);
+            }
         }
-    }
-    if (flags != 0) {
-        stpcpy(end, "]");
-    }
-    if (flags & kAck) {
-        info.SetInfo("%u>%u%s Seq=%u Ack=%u Win=%u", info.srcPort, info.dstPort, flagText, sequence,
-                     frame.GetUint32(o + 8), frame.GetUint16(o + 14));
-    } else {
-        info.SetInfo("%u>%u%s Seq=%u", info.srcPort, info.dstPort, flagText, sequence);
+        if (flags != 0) {
+            line.Put(']');
+        }
+        line.PutLiteral(" Seq=");
+        line.PutDecimal(sequence);
+        if (flags & kAck) {
+            line.PutLiteral(" Ack=");
+            line.PutDecimal(frame.GetUint32(o + 8));
+            line.PutLiteral(" Win=");
+            line.PutDecimal(frame.GetUint16(o + 14));
+        }
     }
 
     if (node) {

@@ -42,7 +42,7 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* checksumNode = nullptr;
     if (tree) {
         ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
-        node->SetValueV("Src Port=%u, Dst Port=%u", info.srcPort, info.dstPort);
+        AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
         node->AddSubNode(&kFields[UDP_SRCPORT], frame, o, 2);
         node->AddSubNode(&kFields[UDP_DSTPORT], frame, o + 2, 2);
         lengthNode = node->AddSubNode(&kFields[UDP_LENGTH], frame, o + 4, 2);
@@ -79,7 +79,8 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     if (application) {
         application->Dissect(frame, info, tree);
     } else {
-        info.SetInfo("Src Port=%u, Dst Port=%u", info.srcPort, info.dstPort);
+        info.info.clear();
+        AppendPorts(info.info, info.srcPort, info.dstPort);
         m_app->Dissect(frame, info, tree);
     }
 }

@@ -237,4 +237,45 @@ TEST(ProtocolTree, ValueForms) {
     EXPECT_EQ(ProtocolTree::ValueToString(nullptr, 0, nullptr), nullptr);
 }
 
+// Plain integers and flags take a shorter path into a node than the general
+// rendering: the node shows the general text for every type, display and
+// width, whatever the bytes.
+TEST(ProtocolTreeRender, NodesShowTheGeneralTextOfEveryPlainField) {
+    constexpr TrueFalseString kLong = {"A flag text of some length, set",
+                                       "A flag text of some length, clear"};
+    std::vector<HeaderFieldInfo> fields;
+    for (const int type : {FT_UINT8, FT_UINT16, FT_UINT24, FT_UINT32, FT_UINT64, FT_INT8, FT_INT32}) {
+        for (const int display : {BASE_NONE, BASE_DEC_HEX_BYTE, BASE_DEC, BASE_HEX, BASE_OCT, BASE_DEC_HEX,
+                                  BASE_HEX_DEC, BASE_MASKED}) {
+            fields.push_back({"Number", "n", type, display, nullptr, 0});
+        }
+    }
+    for (const int width : {1, 3, 8, 12, 16, 24, 32}) {
+        for (const uint32_t mask : {0x1u, 0x40u, 0x8000u, 0x800000u, 0x80000000u, 0u}) {
+            fields.push_back({"Flag", "f", FT_BOOLEAN, width, &kSetNotSet, mask});
+            fields.push_back({"Flag", "f", FT_BOOLEAN, width, nullptr, mask});
+            fields.push_back({"Flag", "f", FT_BOOLEAN, width, &kLong, mask});
+        }
+    }
+    fields.push_back(kIpDscp);
+    fields.push_back(kIpVersion);
+    fields.push_back(kEthType);
+    const std::vector<std::vector<uint8_t>> patterns = {std::vector<uint8_t>(8, 0x00),
+                                                        std::vector<uint8_t>(8, 0xFF),
+                                                        {0x80, 0, 0, 0, 0, 0, 0, 1},
+                                                        {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0},
+                                                        {0, 0, 0, 0x40, 0, 0, 0x80, 0x01}};
+    ProtocolTree root;
+    for (const auto& bytes : patterns) {
+        const FrameBuffer frame(bytes.data(), 0, 8, 8);
+        for (const HeaderFieldInfo& field : fields) {
+            const uint32_t size = field.type == FT_UINT64 ? 8 : 1;
+            const std::string general = ProtocolTree::RenderField(&field, frame, 0, size);
+            EXPECT_EQ(root.AddSubNode(&field, frame, 0, size)->GetValue(), general)
+                << "type " << field.type << " display " << field.display << " mask " << field.bitmask;
+        }
+        root.DeleteChildren();
+    }
+}
+
 }  // namespace
