@@ -321,6 +321,9 @@ public:
         Pump(200);
     }
 
+    // Closes of CloseDuringAnalysis handled only after the analysis had ended.
+    int endedFirst = 0;
+
     // Opens the file and shows its first rows; false when it did not open.
     bool Open(Figures& figures) {
         const Clock::time_point start = Clock::now();
@@ -418,8 +421,11 @@ public:
     // Opens the file anew and, afterMs into its post analysis, asks the page to
     // close through the event queue from another thread, as a click would come,
     // behind whatever the GUI thread has queued: milliseconds until the analysis
-    // stopped and the page went (-1 when the analysis had ended first).
-    double CloseDuringAnalysis(int afterMs) {
+    // stopped and the page went, and into told until the close began (the analysis
+    // is told to stop there and stops at its next report, within 2000 packets).
+    // endedFirst counts the closes the GUI thread came to only after the analysis'
+    // end.
+    double CloseDuringAnalysis(int afterMs, std::vector<double>& told) {
         // Whether the analysis' end was handled before the close.
         class EndFirst : public wxEventFilter {
         public:
@@ -430,13 +436,15 @@ public:
                     static_cast<wxCommandEvent&>(event).GetInt() == -1 && !closed) {
                     ended = true;
                 }
-                if (event.GetEventType() == wxEVT_MENU && event.GetId() == wxID_CLOSE) {
+                if (event.GetEventType() == wxEVT_MENU && event.GetId() == wxID_CLOSE && !closed) {
                     closed = true;
+                    handled = Clock::now();
                 }
                 return Event_Skip;
             }
             bool ended = false;
             bool closed = false;
+            Clock::time_point handled;  // the close's handling began: the analysis is told to stop
         } order;
         m_frame->OpenTraceFile(m_path);
         wxAuiNotebook* book = m_frame->GetNotebook();
@@ -453,7 +461,11 @@ public:
         closer.join();
         Pump(100);
         const Clock::time_point queued{Clock::duration(queuedAt.load())};
-        return order.ended ? -1 : Ms(queued, end);
+        if (order.ended) {
+            ++endedFirst;
+        }
+        told.push_back(Ms(queued, order.handled));
+        return Ms(queued, end);
     }
 
 private:
@@ -529,7 +541,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> resident;
     std::vector<Figures> runs;
-    std::vector<double> closes, analysisCancels;
+    std::vector<double> closes, analysisCancels, analysisTold;
     std::vector<double> findHidden, findReturned, filterHidden, filterReturned;
     {
         WindowRun run(path);
@@ -556,7 +568,7 @@ int main(int argc, char** argv) {
             }
             closes.push_back(run.Close());
             if (cycle > cycles / 2) {
-                analysisCancels.push_back(run.CloseDuringAnalysis(200));
+                analysisCancels.push_back(run.CloseDuringAnalysis(200, analysisTold));
             }
             Pump(200);
             resident.push_back(ResidentMiB());
@@ -595,8 +607,10 @@ int main(int argc, char** argv) {
                     "the window back (%zu runs)\n",
                     Median(filterHidden), Max(filterHidden), Median(filterReturned), Max(filterReturned),
                     filterHidden.size());
-        std::printf("  cancel analysis     %8.1f ms median, %.1f ms max (close queued 200 ms into it, to the page gone)\n",
-                    Median(analysisCancels), Max(analysisCancels));
+        std::printf("  cancel analysis     %8.1f ms median, %.1f ms max to the analysis told to stop; %.1f, %.1f ms "
+                    "to the page gone (close queued 200 ms into it, %zu runs, %d handled only after its end)\n",
+                    Median(analysisTold), Max(analysisTold), Median(analysisCancels), Max(analysisCancels),
+                    analysisTold.size(), run.endedFirst);
         std::printf("  resident after close: first %.1f MiB, last %.1f MiB, max %.1f MiB; before the first open %.1f\n",
                     resident.front(), resident.back(), Max(resident), before);
         std::printf("  growth over %d cycles: %.1f MiB after the first close, %.1f MiB above the start\n", cycles,
