@@ -22,6 +22,22 @@
 // packets cut to 96 bytes (LargeCapture.h). TARVINE_WINDOW_CYCLES: cycles (10).
 //
 // Needs a display: xvfb-run -a build-rel/bin/WindowBench
+//
+// Measured (Release, the real 2,000,000-packet capture, shared 8-core machine under
+// load; four runs each, interleaved with the build before this bench's mends):
+// - open to first rows 451-683 ms, 3.6-5.7x the libpcap read (before: 2.1-2.4 s,
+//   16-19x: a thousand analysis reports, each repainting the page's tab, held the
+//   window until the analysis ended); open to analysed 9.1-13.9x (before 16-19x);
+// - page down 17-21 ms, a jump 13-15 ms, the end 8-13 ms; a find 0.64-0.74 s (5-6x);
+// - cancel: find 7-17 ms to the dialog gone, 46-60 ms to the window back (the same
+//   before); filter 5.5-15 ms median, 22 ms at most (before 23-47, 76 ms at most),
+//   58-74 ms to the window back (before 117-150); a post analysis told to stop
+//   1 ms after the close, its page gone in 55-85 ms (before: the close was handled
+//   only after the analysis had ended, 1.7 s later);
+// - resident after ten open/close cycles within -4..+6 MiB of the first close
+//   (133-157 MiB; before: +19 to +192 MiB, up to 350 MiB), about 20 MiB above the
+//   start: the views' and the toolkit's one-time caches (the heap in use after a
+//   close stays 25 MiB against 21 MiB before the first open, the same every cycle).
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pcap/pcap.h>
@@ -481,8 +497,9 @@ private:
     // Scrolls row into view and waits until its text was fetched for the paint.
     bool ShowRow(long row) {
         m_list->EnsureVisible(row);
-        m_list->Update();
-        return PumpUntil([&] { return m_list->GetCache().Contains(static_cast<int32_t>(row)); }, 10000);
+        m_list->Update();  // paints now when the toolkit can
+        const auto fetched = [&] { return m_list->GetCache().Contains(static_cast<int32_t>(row)); };
+        return fetched() || PumpUntil(fetched, 10000);
     }
 
     std::string m_path;
