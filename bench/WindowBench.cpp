@@ -24,18 +24,20 @@
 // Needs a display: xvfb-run -a build-rel/bin/WindowBench
 //
 // Measured (Release, the real 2,000,000-packet capture, shared 8-core machine under
-// load; four runs each, interleaved with the build before this bench's mends):
-// - open to first rows 451-683 ms, 3.6-5.7x the libpcap read (before: 2.1-2.4 s,
+// load; five runs each, interleaved with the build before this bench's mends):
+// - open to first rows 451-683 ms, 3.6-5.7x the libpcap read (before: 2.1-2.8 s,
 //   16-19x: a thousand analysis reports, each repainting the page's tab, held the
 //   window until the analysis ended); open to analysed 9.1-13.9x (before 16-19x);
-// - page down 17-21 ms, a jump 13-15 ms, the end 8-13 ms; a find 0.64-0.74 s (5-6x);
-// - cancel: find 7-17 ms to the dialog gone, 46-60 ms to the window back (the same
-//   before); filter 5.5-15 ms median, 22 ms at most (before 23-47, 76 ms at most),
-//   58-74 ms to the window back (before 117-150); a post analysis told to stop
-//   1 ms after the close, its page gone in 55-85 ms (before: the close was handled
-//   only after the analysis had ended, 1.7 s later);
+// - page down and a jump about 11 ms, the end 9-13 ms; a find 0.63-0.74 s (4.6-6x);
+// - cancel: find 8-21 ms median to the dialog gone, 42 ms at most, 46-82 ms to the
+//   window back (before the same on a quiet machine, 348 and 403 ms at most under
+//   load); filter 5.5-15 ms median, 57 ms at most (before 23-117, 216 ms at most),
+//   58-77 ms median to the window back, the pane's filter reset included (before
+//   117-243); a post analysis told to stop 1 ms after the close is handled, its
+//   page gone in 55-88 ms median, 100 ms at most (before: the close was handled
+//   only after the analysis had ended, 1.7-2.6 s later);
 // - resident after ten open/close cycles within -4..+6 MiB of the first close
-//   (133-157 MiB; before: +19 to +192 MiB, up to 350 MiB), about 20 MiB above the
+//   (133-159 MiB; before: +19 to +192 MiB, up to 350 MiB), about 20 MiB above the
 //   start: the views' and the toolkit's one-time caches (the heap in use after a
 //   close stays 25 MiB against 21 MiB before the first open, the same every cycle).
 #include <dlfcn.h>
