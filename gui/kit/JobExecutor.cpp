@@ -42,6 +42,20 @@ void WaitPumping(wxThread& thread, const std::function<void()>& afterEvents = {}
     thread.Wait();
 }
 
+// Handles what is pending but user input, which waits for the caller, then the
+// idle work (a closed dialog is deleted there, while the active loop lives);
+// nothing without an active loop, as wxSafeYield. wxSafeYield would do the same by
+// disabling and enabling every window, which on a large page costs the user tens
+// of milliseconds after each job.
+void YieldAllButInput() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr || wxTheApp == nullptr) {
+        return;
+    }
+    loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+    wxTheApp->ProcessIdle();
+}
+
 }  // namespace
 
 template <>
@@ -113,14 +127,7 @@ bool JobExecutor::Execute() {
     // The reports still queued, the last -1 among them, are handled while bound
     // (through the application: the handler's own call asserts when none is left).
     wxTheApp->ProcessPendingEvents();
-    // What else is pending but user input, which waits for the caller, then the
-    // idle work (a closed dialog is deleted there, while our loop is active):
-    // wxSafeYield would do the same by disabling and enabling every window, which
-    // on a large page costs the user tens of milliseconds after each job.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-    }
-    wxTheApp->ProcessIdle();
+    YieldAllButInput();
 
     Unbind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
     CloseDialog();
@@ -179,7 +186,7 @@ bool RunWithBusyDialog(Runable* job, const wxString& message) {
     if (busy != nullptr) {
         busy->Destroy();
     }
-    wxSafeYield(nullptr, false);
+    YieldAllButInput();
     wxWakeUpIdle();
     return true;
 }
