@@ -4,6 +4,7 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,15 +27,33 @@ bool CreateThread(Thread& thread) {
 }
 
 // Waits for the thread on the GUI thread while handling events, so the dialogs
-// paint and Cancel works (wxThread::Wait alone blocks the event loop on Unix).
-void WaitPumping(wxThread& thread) {
+// paint and Cancel works (wxThread::Wait alone blocks the event loop on Unix);
+// afterEvents runs after each round of event handling.
+void WaitPumping(wxThread& thread, const std::function<void()>& afterEvents = {}) {
     while (thread.IsRunning()) {
         if (wxTheApp != nullptr) {
             wxTheApp->Yield(true);
         }
+        if (afterEvents) {
+            afterEvents();
+        }
         wxMilliSleep(10);
     }
     thread.Wait();
+}
+
+// Handles what is pending but user input, which waits for the caller, then the
+// idle work (a closed dialog is deleted there, while the active loop lives);
+// nothing without an active loop, as wxSafeYield. wxSafeYield would do the same by
+// disabling and enabling every window, which on a large page costs the user tens
+// of milliseconds after each job.
+void YieldAllButInput() {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr || wxTheApp == nullptr) {
+        return;
+    }
+    loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+    wxTheApp->ProcessIdle();
 }
 
 }  // namespace
@@ -46,6 +65,10 @@ bool WorkingThread<JobExecutor, 1>::ReportProgress(int percent) {
         goOn = false;
         percent = -1;
     }
+    if (percent == m_lastQueued) {
+        return goOn;
+    }
+    m_lastQueued = percent;
     auto* event = new wxThreadEvent(EVT_JOB_PROGRESS, wxID_ANY);
     event->SetInt(percent);
     m_target->QueueEvent(event);  // the queue owns it
@@ -100,15 +123,21 @@ bool JobExecutor::Execute() {
     Bind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
 
     thread.Run();
-    WaitPumping(thread);
+    WaitPumping(thread, [this] { TakeCancel(); });
     // The reports still queued, the last -1 among them, are handled while bound
     // (through the application: the handler's own call asserts when none is left).
     wxTheApp->ProcessPendingEvents();
-    wxSafeYield(nullptr, false);
+    YieldAllButInput();
 
     Unbind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
     CloseDialog();
     return true;
+}
+
+void JobExecutor::TakeCancel() {
+    if (m_dialog != nullptr && m_dialog->WasCancelled()) {
+        m_cancelled = true;
+    }
 }
 
 void JobExecutor::CloseDialog() {
@@ -121,12 +150,28 @@ void JobExecutor::CloseDialog() {
 void JobExecutor::OnProgress(wxThreadEvent& event) {
     const int value = event.GetInt();
     if (value == -1) {
-        CloseDialog();
+        // Handled inside the dialog's own Update (a handler there handled events
+        // itself): the dialog goes once that Update has returned, not under it.
+        if (m_inUpdate) {
+            m_closeAfterUpdate = true;
+        } else {
+            CloseDialog();
+        }
         wxWakeUpIdle();
         return;
     }
-    if (m_dialog != nullptr && !m_dialog->Update(value, wxEmptyString)) {
+    if (m_dialog == nullptr || m_inUpdate) {
+        return;
+    }
+    m_inUpdate = true;
+    const bool goOn = m_dialog->Update(value, wxEmptyString);
+    m_inUpdate = false;
+    if (!goOn) {
         m_cancelled = true;
+    }
+    if (m_closeAfterUpdate) {
+        m_closeAfterUpdate = false;
+        CloseDialog();
     }
 }
 
@@ -141,7 +186,7 @@ bool RunWithBusyDialog(Runable* job, const wxString& message) {
     if (busy != nullptr) {
         busy->Destroy();
     }
-    wxSafeYield(nullptr, false);
+    YieldAllButInput();
     wxWakeUpIdle();
     return true;
 }

@@ -55,6 +55,10 @@ private:
     friend class WorkingThread<JobExecutor, 1>;
 
     void OnProgress(wxThreadEvent& event);
+    // Latches the cancel flag once the dialog's Cancel was pressed; GUI thread, at
+    // every round of the wait, so a cancel reaches the job without waiting for a
+    // progress report to be handled.
+    void TakeCancel();
     void CloseDialog();
 
     Runable* m_job;
@@ -63,6 +67,10 @@ private:
     // Written by the GUI thread, read by the worker at each report.
     std::atomic<bool> m_cancelled{false};
     wxProgressDialog* m_dialog = nullptr;  // owned; only while shown
+    // GUI thread: inside m_dialog->Update, which handles events itself; a report
+    // handled there neither updates nor closes the dialog under it.
+    bool m_inUpdate = false;
+    bool m_closeAfterUpdate = false;
 };
 
 // The worker: a joinable thread that runs the target, with or without progress.
@@ -72,8 +80,9 @@ public:
     explicit WorkingThread(Target* target) : wxThread(wxTHREAD_JOINABLE), m_target(target) {}
 
     // Worker side of a progress report (the JobExecutor instance only): queues the
-    // value to the executor; false, and -1 reported instead, once the thread is to
-    // stop or the user cancelled.
+    // value to the executor when it differs from the last one queued (a job reports
+    // far more often than the shown percentage moves); false, and -1 reported
+    // instead, once the thread is to stop or the user cancelled.
     bool ReportProgress(int percent);
 
 protected:
@@ -81,6 +90,7 @@ protected:
 
 private:
     Target* m_target;  // not owned
+    int m_lastQueued = -2;  // worker thread only; -2: nothing queued yet
 };
 
 // Runs job->Run() on a worker thread while a BusyDialog shows message and every

@@ -92,6 +92,9 @@ private:
     // page, the user confirmed: the notebook page, then its context and file.
     bool CloseUserPage(size_t index);
     ThreadPostAnalysis* FindPostAnalysis(const wxString& pageName) const;
+    // Tells the post analysis of the page at index, if one runs, that its page is
+    // closing; ClosePage joins it later.
+    void StopPostAnalysisOf(size_t index);
     // Joins and deletes a post-analysis thread that has ended or been told its
     // page closed.
     void EndPostAnalysis(ThreadPostAnalysis* thread);

@@ -362,9 +362,18 @@ bool MainFrame::CloseUserPage(size_t index) {
     if (dynamic_cast<CapturePanel*>(page) != nullptr && !ConfirmCloseCapturePage()) {
         return false;
     }
+    StopPostAnalysisOf(index);
     m_notebook->DeletePage(index);
     ClosePage(index);
     return true;
+}
+
+void MainFrame::StopPostAnalysisOf(size_t index) {
+    // Before the page's windows go (tens of milliseconds for a trace page): the
+    // analysis stops at its next report, while they are destroyed.
+    if (ThreadPostAnalysis* analysis = FindPostAnalysis(m_root->GetPageName(static_cast<int>(index)))) {
+        analysis->MarkPageClosed();
+    }
 }
 
 void MainFrame::OnClosePage(wxCommandEvent&) {
@@ -385,7 +394,9 @@ void MainFrame::OnPageClose(wxAuiNotebookEvent& event) {
     if (dynamic_cast<MonitorPanel*>(page) != nullptr ||
         (dynamic_cast<CapturePanel*>(page) != nullptr && !ConfirmCloseCapturePage())) {
         event.Veto();
+        return;
     }
+    StopPostAnalysisOf(static_cast<size_t>(event.GetSelection()));
 }
 
 void MainFrame::OnPageClosed(wxAuiNotebookEvent& event) {

@@ -20,6 +20,10 @@ bool ThreadPostAnalysis::ReportProgress(int percent) {
     if (TestDestroy() || m_closed.load()) {
         return false;
     }
+    if (percent == m_lastPosted) {
+        return true;
+    }
+    m_lastPosted = percent;
     std::lock_guard<std::mutex> hold(m_postLock);
     if (m_closed.load()) {
         return false;

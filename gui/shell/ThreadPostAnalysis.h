@@ -34,8 +34,10 @@ public:
     void MarkPageClosed();
     bool IsPageClosed() const { return m_closed.load(); }
 
-    // Worker thread: posts percent to the frame; false once the page was closed
-    // (the replay then stops).
+    // Worker thread: posts percent to the frame when it differs from the last one
+    // posted (the replay reports every few thousand packets; each post costs the GUI
+    // thread a repaint of the page's tab); false once the page was closed (the
+    // replay then stops).
     bool ReportProgress(int percent);
 
 protected:
@@ -47,6 +49,7 @@ private:
     const unsigned m_serial;
     const wxString m_pageName;
     std::atomic<bool> m_closed{false};
+    int m_lastPosted = -2;  // worker thread only; -2: nothing posted yet
     std::mutex m_postLock;  // a report is posted entirely before or after MarkPageClosed
 };
 

@@ -2,6 +2,10 @@
 
 #include <wx/filename.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,16 @@ void CloseAndDelete(ITraceFileObj* object) {
     object->Lock();
     object->Close();
     delete object;
+}
+
+// Gives the pages a closed file freed back to the system. The allocator keeps
+// freed memory for reuse, in the arenas of the threads that took it (the load and
+// the analysis run on workers): without this a closed two-million-packet file
+// would stay resident, and the next file opened would not always fit in it.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ void ITraceFileObjManager::CloseTraceFileObj(const std::string& path) {
     ITraceFileObj* object = it->second;
     m_objects.erase(it);
     CloseAndDelete(object);
+    ReleaseFreedMemory();
 }
 
 void ITraceFileObjManager::CloseAllTraceFileObj() {
@@ -81,6 +96,7 @@ void ITraceFileObjManager::CloseAllTraceFileObj() {
         m_objects.erase(first);
         CloseAndDelete(object);
     }
+    ReleaseFreedMemory();
 }
 
 uint32_t ITraceFileObjManager::GetTraceFileCount() const {

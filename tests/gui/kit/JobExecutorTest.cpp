@@ -67,6 +67,71 @@ std::vector<int> ZeroToHundred() {
     return values;
 }
 
+// Counts the progress reports the GUI thread handles; with swallow, every report
+// but the closing -1 is taken away before the executor sees it.
+class ProgressReports : public wxEventFilter {
+public:
+    explicit ProgressReports(bool swallow) : m_swallow(swallow) { wxEvtHandler::AddFilter(this); }
+    ~ProgressReports() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != EVT_JOB_PROGRESS) {
+            return Event_Skip;
+        }
+        const int value = static_cast<wxThreadEvent&>(event).GetInt();
+        values.push_back(value);
+        return m_swallow && value != -1 ? Event_Processed : Event_Skip;
+    }
+    std::vector<int> values;
+
+private:
+    bool m_swallow;
+};
+
+// Presses the dialog's Cancel with the mouse once it is on screen: from a timer,
+// so the events are handled by the executor's wait, which keeps the loop running.
+class CancelClicker {
+public:
+    CancelClicker() {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            wxProgressDialog* dialog = FindProgressDialog();
+            auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
+            if (clicked || cancel == nullptr || !cancel->IsShownOnScreen()) {
+                return;
+            }
+            clicked = true;
+            wxUIActionSimulator simulator;
+            simulator.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+            simulator.MouseClick();
+        });
+        m_timer.Start(50);
+    }
+    bool clicked = false;
+
+private:
+    wxTimer m_timer;
+};
+
+// A job reporting a percentage that seldom moves (as an engine loop does, every
+// few thousand packets) until it is told to stop, or at most limit reports.
+class SteadyJob : public Runable {
+public:
+    explicit SteadyJob(int limit) : m_limit(limit) {}
+    void RunWithProgress(ProgressCallback callback, void* context) override {
+        for (reports = 0; reports < m_limit; ++reports) {
+            std::this_thread::sleep_for(1ms);
+            if (!callback(context, static_cast<unsigned>(reports / 100))) {
+                toldToStop = true;
+                return;
+            }
+        }
+    }
+    int reports = 0;
+    bool toldToStop = false;  // written by the worker, read after Execute
+
+private:
+    int m_limit;
+};
+
 TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
     ReportingJob job(ZeroToHundred());
     JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
@@ -172,25 +237,10 @@ TEST_P(CancelTest, CancelPressedEndsTheWait) {
     ReportingJob job(values, 10ms);
     job.stopWhenAsked = jobObeys;
     JobExecutor executor(&job, "Loading", "Loading, please wait or press [Cancel].");
-    bool clicked = false;
-    wxTimer clicker;
-    clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxProgressDialog* dialog = FindProgressDialog();
-        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
-        if (clicked || cancel == nullptr || !cancel->IsShownOnScreen()) {
-            return;
-        }
-        clicked = true;
-        // The events are handled by the executor's wait, which keeps the loop running.
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-        simulator.MouseClick();
-    });
-    clicker.Start(100);
+    CancelClicker clicker;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(executor.Execute());
-    clicker.Stop();
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(clicker.clicked);
     EXPECT_TRUE(executor.IsCancelled());
     ASSERT_FALSE(job.answers.empty());
     EXPECT_FALSE(job.answers.back());  // told to stop
@@ -209,6 +259,69 @@ INSTANTIATE_TEST_SUITE_P(JobExecutor, CancelTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "JobStops" : "JobIgnoresCancel";
                          });
+
+// The dialog's Cancel reaches the running job by itself: the executor does not wait
+// for a progress report to be handled to see it.
+TEST(JobExecutor, ACancelReachesTheJobWhileNoReportIsHandled) {
+    ProgressReports reports(true);
+    const int limit = 20000;  // about 20 s: far beyond a click, the bound of a failure
+    SteadyJob job(limit);
+    JobExecutor executor(&job, "Finding", "Finding packet, please wait or press [Cancel].");
+    CancelClicker clicker;
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(clicker.clicked);
+    EXPECT_TRUE(executor.IsCancelled());
+    EXPECT_TRUE(job.toldToStop) << "the job ran all its " << job.reports << " reports";
+    EXPECT_LT(job.reports, limit);
+    guitest::Pump();
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+}
+
+// A job reporting every step of a long loop queues one report per shown percentage,
+// not one per call: the GUI thread is never flooded with reports it must handle
+// before it sees a Cancel.
+TEST(JobExecutor, QueuesAReportOnlyWhenTheShownPercentageMoves) {
+    ProgressReports reports(false);
+    struct Dense : Runable {
+        void RunWithProgress(ProgressCallback callback, void* context) override {
+            for (unsigned i = 0; i < 100 * 50; ++i) {
+                callback(context, i / 50);
+            }
+            callback(context, 100);
+        }
+    } job;
+    JobExecutor executor(&job, "Applying", "Applying the filter, please wait or press [Cancel].");
+    EXPECT_TRUE(executor.Execute());
+    guitest::Pump();
+    std::vector<int> expected;
+    for (int v = 0; v <= 100; ++v) {
+        expected.push_back(v);
+    }
+    expected.push_back(-1);  // the end of the job, once
+    EXPECT_EQ(reports.values, expected);
+    EXPECT_FALSE(executor.IsCancelled());
+}
+
+// A handler that handles events itself (as the mouse simulator or a nested dialog
+// does) may run inside the dialog's own Update; the job's end handled there must
+// not delete the dialog under that Update.
+TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
+    wxTimer nested;
+    nested.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(wxPoint(1, 1));
+    });
+    nested.Start(1);
+    for (int round = 0; round < 20; ++round) {
+        ReportingJob job(ZeroToHundred(), 0ms);
+        JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
+        EXPECT_TRUE(executor.Execute());
+        EXPECT_FALSE(executor.IsCancelled());
+    }
+    nested.Stop();
+    guitest::Pump();
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+}
 
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
     ReportingJob job({0, 100});
