@@ -142,6 +142,29 @@ struct Libpcap {
     }
 };
 
+// Reads every packet of path with a plain pcap_next_ex loop, touching each packet's
+// last byte: the reference the file benches compare against. Returns the packets
+// read; 0 when libpcap is absent or the file does not open.
+inline uint64_t LibpcapReadAll(const std::string& path) {
+    static const Libpcap libpcap;
+    char error[PCAP_ERRBUF_SIZE];
+    pcap_t* handle = libpcap.open != nullptr ? libpcap.open(path.c_str(), error) : nullptr;
+    if (handle == nullptr) {
+        return 0;
+    }
+    uint64_t packets = 0;
+    uint64_t sum = 0;
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    while (libpcap.next(handle, &header, &data) == 1) {
+        sum += header->caplen != 0 ? data[header->caplen - 1] : 0;
+        ++packets;
+    }
+    libpcap.close(handle);
+    benchmark::DoNotOptimize(sum);
+    return packets;
+}
+
 // Packets a bench parses outside its timing before it times them.
 constexpr uint32_t kChunk = 4096;
 

@@ -1,9 +1,12 @@
 // Full post analysis of a large capture: a trace-file object loads (opens and
 // indexes) the file and replays every packet through an engine configured with
 // the shipped defaults (every statistics module on). Reports packets/s of the
-// analysis and the process's peak resident memory; when tshark is installed, the
-// same file goes through tshark's endpoint, conversation and io statistics in the
-// same run, and the ratio is reported.
+// analysis, its time (load included) over a plain libpcap read of the same file in
+// the same run ("ratio to libpcap", best of interleaved rounds) and the process's
+// peak resident memory; when tshark is installed, the same file goes through
+// tshark's endpoint, conversation and io statistics in the same run, and the ratio
+// is reported. A second case cancels running analyses from another thread and
+// reports how long each took to stop.
 //
 // TARVINE_BENCH_FILE: a real capture to use instead of the one made from
 // mixed.pcap (TARVINE_BENCH_PACKETS packets, see LargeCapture.h).
@@ -14,11 +17,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "LargeCapture.h"
 #include "probecore/config/ConfigManagerLocal.h"
@@ -76,6 +82,11 @@ double TimeTshark(const std::string& file, double& peak) {
     return Seconds(start);
 }
 
+// Interleaved rounds of the libpcap reference and the post analysis: the best of
+// each is compared, so that a burst of other work on a shared machine moves
+// neither figure alone.
+constexpr int kRounds = 3;
+
 void BM_PostAnalysis(benchmark::State& state) {
     const std::string file = BenchFile();
     if (file.empty()) {
@@ -85,42 +96,119 @@ void BM_PostAnalysis(benchmark::State& state) {
     ConfigManagerLocal config;
     config.SetBaseDir(ShippedConfigDir());
     config.LoadAll();
-    double analysis = 0;
-    double load = 0;
+    double libpcap = 1e9;
+    double analysis = 1e9;
+    double load = 1e9;
+    double total = 1e9;
     uint64_t packets = 0;
     for (auto _ : state) {
-        TraceFileObjLocal object(config);
-        const Clock::time_point loading = Clock::now();
-        if (object.Load(file, nullptr, nullptr) != RESULT_OK) {
-            state.SkipWithError("the capture does not load");
-            return;
+        for (int round = 0; round < kRounds; ++round) {
+            const Clock::time_point reading = Clock::now();
+            if (benchcapture::LibpcapReadAll(file) == 0) {
+                state.SkipWithError("no libpcap reference");
+                return;
+            }
+            libpcap = std::min(libpcap, Seconds(reading));
+            TraceFileObjLocal object(config);
+            const Clock::time_point loading = Clock::now();
+            if (object.Load(file, nullptr, nullptr) != RESULT_OK) {
+                state.SkipWithError("the capture does not load");
+                return;
+            }
+            const double loaded = Seconds(loading);
+            const Clock::time_point start = Clock::now();
+            if (object.DoPostAnalysis(nullptr, nullptr) != RESULT_OK) {
+                state.SkipWithError("post analysis failed");
+                return;
+            }
+            const double analysed = Seconds(start);
+            load = std::min(load, loaded);
+            analysis = std::min(analysis, analysed);
+            total = std::min(total, loaded + analysed);
+            packets = static_cast<uint64_t>(object.GetVaEngine()->GetStatistic(
+                MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets)));
         }
-        load = Seconds(loading);
-        const Clock::time_point start = Clock::now();
-        if (object.DoPostAnalysis(nullptr, nullptr) != RESULT_OK) {
-            state.SkipWithError("post analysis failed");
-            return;
-        }
-        analysis = Seconds(start);
-        packets = static_cast<uint64_t>(
-            object.GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets)));
-        state.SetIterationTime(load + analysis);
+        state.SetIterationTime(total);
     }
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["packets"] = static_cast<double>(packets);
     state.counters["analysis packets/s"] = packets / analysis;
-    state.counters["load+analysis packets/s"] = packets / (load + analysis);
+    state.counters["load+analysis packets/s"] = packets / total;
+    state.counters["libpcap ms"] = libpcap * 1000;
+    state.counters["load ms"] = load * 1000;
+    state.counters["analysis ms"] = analysis * 1000;
+    // The aims: load and analysis together within 3 reads by libpcap.
+    state.counters["ratio to libpcap"] = total / libpcap;
     state.counters["peak RSS MiB"] = usage.ru_maxrss / 1024.0;
     double tsharkPeak = 0;
     const double tshark = TimeTshark(file, tsharkPeak);
     if (tshark > 0) {
         state.counters["tshark packets/s"] = packets / tshark;
         state.counters["tshark peak RSS MiB"] = tsharkPeak;
-        state.counters["ratio to tshark"] = tshark / (load + analysis);
+        state.counters["ratio to tshark"] = tshark / total;
     }
+}
+
+// What the progress callback of a cancelled run sees: the cancel comes from another
+// thread, as the user's does.
+struct CancelProbe {
+    std::atomic<unsigned> percent{0};
+    std::atomic<bool> cancelled{false};
+};
+
+bool CancelProgress(void* context, unsigned percent) {
+    auto* probe = static_cast<CancelProbe*>(context);
+    probe->percent.store(percent, std::memory_order_relaxed);
+    return !probe->cancelled.load(std::memory_order_acquire);
+}
+
+// A post analysis cancelled from a second thread at 10, 50 and 90 % of the capture:
+// the time from the cancel to DoPostAnalysis's return (engine finish included); the
+// largest of the three is "cancel ms".
+void BM_PostAnalysisCancel(benchmark::State& state) {
+    const std::string file = BenchFile();
+    if (file.empty()) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    ConfigManagerLocal config;
+    config.SetBaseDir(ShippedConfigDir());
+    config.LoadAll();
+    double worst = 0;
+    for (auto _ : state) {
+        for (const unsigned at : {10u, 50u, 90u}) {
+            TraceFileObjLocal object(config);
+            if (object.Load(file, nullptr, nullptr) != RESULT_OK) {
+                state.SkipWithError("the capture does not load");
+                return;
+            }
+            CancelProbe probe;
+            Clock::time_point cancelledAt;
+            std::thread canceller([&] {
+                while (probe.percent.load(std::memory_order_relaxed) < at) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                cancelledAt = Clock::now();
+                probe.cancelled.store(true, std::memory_order_release);
+            });
+            const uint32_t result = object.DoPostAnalysis(CancelProgress, &probe);
+            const Clock::time_point returned = Clock::now();
+            canceller.join();
+            if (result != RESULT_CANCELLED) {
+                state.SkipWithError("the run ended before the cancel");
+                return;
+            }
+            const double taken = std::chrono::duration<double>(returned - cancelledAt).count();
+            state.counters["cancel ms at " + std::to_string(at) + "%"] = taken * 1000;
+            worst = std::max(worst, taken);
+        }
+        state.SetIterationTime(worst);
+    }
+    state.counters["cancel ms"] = worst * 1000;
 }
 
 }  // namespace
 
 BENCHMARK(BM_PostAnalysis)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostAnalysisCancel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
