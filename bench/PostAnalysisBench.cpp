@@ -10,6 +10,7 @@
 //
 // TARVINE_BENCH_FILE: a real capture to use instead of the one made from
 // mixed.pcap (TARVINE_BENCH_PACKETS packets, see LargeCapture.h).
+// TARVINE_BENCH_ROUNDS: rounds of the reference and the analysis (default 3).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,8 +85,11 @@ double TimeTshark(const std::string& file, double& peak) {
 
 // Interleaved rounds of the libpcap reference and the post analysis: the best of
 // each is compared, so that a burst of other work on a shared machine moves
-// neither figure alone.
-constexpr int kRounds = 3;
+// neither figure alone. TARVINE_BENCH_ROUNDS: how many (default 3).
+int Rounds() {
+    const char* rounds = std::getenv("TARVINE_BENCH_ROUNDS");
+    return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 3;
+}
 
 void BM_PostAnalysis(benchmark::State& state) {
     const std::string file = BenchFile();
@@ -102,7 +106,7 @@ void BM_PostAnalysis(benchmark::State& state) {
     double total = 1e9;
     uint64_t packets = 0;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
             const Clock::time_point reading = Clock::now();
             if (benchcapture::LibpcapReadAll(file) == 0) {
                 state.SkipWithError("no libpcap reference");

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Progress is reported once per this many records.
-constexpr uint32_t kProgressEvery = 5000;
 // Packet reads: big enough that reading in order rarely calls the system, small
 // enough that a random read stays cheap.
 constexpr size_t kPacketWindow = 64 * 1024;
@@ -52,6 +50,23 @@ bool DiskTraceFile::Reader::Read(void* bytes, size_t size) {
         }
     }
     return true;
+}
+
+const uint8_t* DiskTraceFile::Reader::Refill(size_t size) {
+    if (size > m_window.size()) {
+        return nullptr;
+    }
+    const ssize_t got = pread(m_fd, m_window.data(), m_window.size(), static_cast<off_t>(m_cursor));
+    if (got < static_cast<ssize_t>(size)) {
+        // What was read stays usable; the bytes asked for are not all there.
+        m_start = m_cursor;
+        m_length = got > 0 ? static_cast<size_t>(got) : 0;
+        return nullptr;
+    }
+    m_start = m_cursor;
+    m_length = static_cast<size_t>(got);
+    m_cursor += size;
+    return m_window.data();
 }
 
 DiskTraceFile::DiskTraceFile(FILE* file, const char* path)
@@ -115,18 +130,6 @@ bool DiskTraceFile::IsSameFile(const char* path) const {
            target.st_dev == own.st_dev && target.st_ino == own.st_ino;
 }
 
-ResultCode DiskTraceFile::ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
-    uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
-    if (bytes == nullptr) {
-        return RESULT_FAILED;
-    }
-    if (!ReadNext(bytes, length)) {
-        return RESULT_FILE_CORRUPT;
-    }
-    out.data = bytes;
-    return RESULT_OK;
-}
-
 bool DiskTraceFile::StartIndex(uint64_t& fileSize) {
     struct stat info {};
     if (fstat(fileno(m_file), &info) != 0) {
@@ -148,10 +151,7 @@ bool DiskTraceFile::ReadAt(uint64_t offset, void* bytes, size_t size) const {
     return reader.Read(bytes, size);
 }
 
-bool DiskTraceFile::IndexProgress::Step(uint64_t done, uint64_t total) {
-    if (m_callback == nullptr || ++m_counter <= kProgressEvery) {
-        return true;
-    }
+bool DiskTraceFile::IndexProgress::Report(uint64_t done, uint64_t total) {
     m_counter = 0;
     // Multiplied before dividing: a file under 100 bytes must not divide by zero.
     const uint64_t percent = total == 0 ? 100 : std::min<uint64_t>(100, done * 100 / total);

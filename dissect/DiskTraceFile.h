@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,25 @@ protected:
         void Skip(uint64_t count) { m_cursor += count; }
         // The next size bytes; false when the file ends first.
         bool Read(void* bytes, size_t size);
+        // The next size bytes (at most the window's size) where they lie in the
+        // window, valid until the reader is next used; null when the file ends first.
+        // Spares Read's copy for a record read in place.
+        const uint8_t* Take(size_t size) {
+            if (m_cursor >= m_start && m_cursor - m_start + size <= m_length) {
+                const uint8_t* bytes = m_window.data() + (m_cursor - m_start);
+                m_cursor += size;
+                return bytes;
+            }
+            return Refill(size);
+        }
+        size_t WindowSize() const { return m_window.size(); }
         // Forgets the window (the file may have changed).
         void Drop() { m_length = 0; }
 
     private:
+        // Take's slow path: the window refilled from the cursor on.
+        const uint8_t* Refill(size_t size);
+
         int m_fd;
         std::vector<uint8_t> m_window;
         uint64_t m_start = 0;
@@ -66,9 +82,26 @@ protected:
     // to the record and holds the lock).
     virtual ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) = 0;
     bool ReadNext(void* bytes, size_t size) { return m_packetReader.Read(bytes, size); }
+    // Reader::Take on the packet reader.
+    const uint8_t* TakeNext(size_t size) { return m_packetReader.Take(size); }
     void SkipNext(uint64_t count) { m_packetReader.Skip(count); }
-    // Reads length frame bytes into buffer and points out.data at them.
-    ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out);
+    // Reads length frame bytes into buffer and points out.data at them. Inline: it
+    // runs once per packet read.
+    ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
+        uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
+        if (bytes == nullptr) {
+            return RESULT_FAILED;
+        }
+        // Mostly in the window already: one copy, straight from it.
+        const uint8_t* stored = length <= m_packetReader.WindowSize() ? TakeNext(length) : nullptr;
+        if (stored != nullptr) {
+            memcpy(bytes, stored, length);
+        } else if (!ReadNext(bytes, length)) {
+            return RESULT_FILE_CORRUPT;
+        }
+        out.data = bytes;
+        return RESULT_OK;
+    }
 
     // What the getters report, as the last index walk read it from the file's header.
     struct FileFormat {
@@ -106,10 +139,17 @@ protected:
     class IndexProgress {
     public:
         IndexProgress(ProgressCallback callback, void* context) : m_callback(callback), m_context(context) {}
-        // done of total units walked; false when the callback asks to stop.
-        bool Step(uint64_t done, uint64_t total);
+        // done of total units walked; false when the callback asks to stop. Inline:
+        // it runs once per record.
+        bool Step(uint64_t done, uint64_t total) {
+            return m_callback == nullptr || ++m_counter <= kProgressEvery || Report(done, total);
+        }
 
     private:
+        static constexpr uint32_t kProgressEvery = 5000;
+
+        bool Report(uint64_t done, uint64_t total);
+
         ProgressCallback m_callback;
         void* m_context;
         uint32_t m_counter = 0;

@@ -129,7 +129,7 @@ LibPcapTraceFile::RecordLayout LibPcapTraceFile::LayoutOf(const LibPcapFileHeade
     return layout;
 }
 
-LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
+inline LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
                                                                 LibPcapRecordHeader& record) {
     record.seconds = GetLE32(raw);
     record.fraction = GetLE32(raw + 4);
@@ -178,11 +178,10 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     uint64_t offset = kFileHeaderSize;
     Reader walk = WalkReader(offset);
     for (;;) {
-        uint8_t raw[kRecordHeaderSize];
         LibPcapRecordHeader record;
         const uint64_t number = index.size() + 1;
-        const RecordRead read =
-            walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
+        const uint8_t* raw = walk.Take(kRecordHeaderSize);
+        const RecordRead read = raw != nullptr ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
         if (read == RecordRead::TooLong) {
             const std::string text = "captured length " + std::to_string(record.capturedLength) + " > " +
                                      std::to_string(MAX_FRAME_BYTES);
@@ -230,9 +229,9 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
 }
 
 ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
-    uint8_t raw[kRecordHeaderSize];
     LibPcapRecordHeader record;
-    if (!ReadNext(raw, sizeof(raw)) || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
+    const uint8_t* raw = TakeNext(kRecordHeaderSize);
+    if (raw == nullptr || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
         return RESULT_FILE_CORRUPT;
     }
     if (buffer != nullptr) {

@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "basekit/DataBuffer.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/DissectEngineLocal.h"
 #include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/FrameReadAhead.h"
 #include "probecore/engine/PacketClock.h"
 #include "probecore/engine/VaEngineLocal.h"
 
@@ -108,33 +108,36 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     }
 
     PacketClock clock(record.timestamp);
-    ConstructFrame frame;
-    DataBuffer buffer;
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
+    FrameReadAhead packets(*m_file, count);
+    ConstructFrame frame;
     uint64_t lastTime = record.timestamp;
     bool cancelled = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (m_file->GetPacket(i, &buffer, &record) != RESULT_OK) {
-            VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
-            continue;
-        }
-        frame.SetPacket(record, i);
-        // Every record is counted: one too short to parse goes on unparsed.
-        frame.ConstructLogged(crcLength);
-        try {
-            m_engine->Process(frame);
-        } catch (const std::exception& e) {
-            VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
-        }
-        lastTime = record.timestamp;
-        uint64_t elapsed = 0;
-        if (clock.Advance(record.timestamp, elapsed)) {
-            m_engine->OnTimer(record.timestamp, elapsed);
-        }
-        if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
-            cancelled = true;
-            break;
+    while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Next()) {
+        for (uint32_t n = 0; n < batch->count; ++n) {
+            const uint32_t i = batch->first + n;
+            if (batch->results[n] != RESULT_OK) {
+                VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
+                continue;
+            }
+            frame.SetPacket(batch->records[n], i);
+            // Every record is counted: one too short to parse goes on unparsed.
+            frame.ConstructLogged(crcLength);
+            try {
+                m_engine->Process(frame);
+            } catch (const std::exception& e) {
+                VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
+            }
+            lastTime = frame.timestamp;
+            uint64_t elapsed = 0;
+            if (clock.Advance(frame.timestamp, elapsed)) {
+                m_engine->OnTimer(frame.timestamp, elapsed);
+            }
+            if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
+                cancelled = true;
+                break;
+            }
         }
     }
     // The last partial second still counts.
