@@ -1,6 +1,7 @@
 #include "probecore/engine/TraceFileObjLocal.h"
 
 #include <exception>
+#include <optional>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileFactory.h"
@@ -15,6 +16,10 @@ namespace {
 
 // Post analysis reports progress once per this many packets, never per packet.
 constexpr uint32_t kProgressStep = 2000;
+// The physical-layer thread is let on every this many packets: rarely enough that
+// the two threads do not share a cache line per packet, often enough that a tick
+// finds it close behind.
+constexpr uint32_t kLaneStep = 128;
 
 }  // namespace
 
@@ -110,13 +115,25 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     PacketClock clock(record.timestamp);
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
+    // The file is read on one thread and the physical layer runs on another, both
+    // beside this one (declared in this order: the lane stops first).
     FrameReadAhead packets(*m_file, count);
+    std::optional<PhysicalLane> lane;
+    if (packets.IsThreaded()) {
+        lane.emplace(packets, m_engine->GetCore().GetPhysical(), crcLength);
+    }
+    const bool apart = lane && lane->IsRunning();
     ConstructFrame frame;
     uint64_t lastTime = record.timestamp;
+    uint32_t end = 0;  // packets handled
     bool cancelled = false;
-    while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Next()) {
+    while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Take()) {
         for (uint32_t n = 0; n < batch->count; ++n) {
             const uint32_t i = batch->first + n;
+            end = i + 1;
+            if (apart && end % kLaneStep == 0) {
+                lane->Allow(end);
+            }
             if (batch->results[n] != RESULT_OK) {
                 VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
                 continue;
@@ -125,13 +142,21 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             // Every record is counted: one too short to parse goes on unparsed.
             frame.ConstructLogged(crcLength);
             try {
-                m_engine->Process(frame);
+                if (apart) {
+                    m_engine->ProcessAbovePhysical(frame);
+                } else {
+                    m_engine->Process(frame);
+                }
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
             }
             lastTime = frame.timestamp;
             uint64_t elapsed = 0;
             if (clock.Advance(frame.timestamp, elapsed)) {
+                // The tick reads every layer: the physical one must have seen this frame.
+                if (apart) {
+                    lane->CatchUp(end);
+                }
                 m_engine->OnTimer(frame.timestamp, elapsed);
             }
             if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
@@ -139,7 +164,17 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                 break;
             }
         }
+        if (apart) {
+            lane->Allow(end);
+        } else {
+            packets.Release();
+        }
     }
+    // The physical layer stops where the others did.
+    if (apart) {
+        lane->CatchUp(end);
+    }
+    lane.reset();
     // The last partial second still counts.
     if (count != 0 && lastTime > clock.GetLast()) {
         m_engine->OnTimer(lastTime, lastTime - clock.GetLast());

@@ -42,15 +42,25 @@ void VaEngine::Initialize() {
     m_app->Initialize();
 }
 
-void VaEngine::Process(ConstructFrame& frame) {
+template <bool kWithPhysical>
+void VaEngine::ProcessLayers(ConstructFrame& frame) {
     frame.flowSerial = ConstructFrame::kNoFlow;
     frame.appId = ConstructFrame::kNoApp;
-    if (m_physical->Process(frame)) {
+    const bool passed = kWithPhysical ? m_physical->Process(frame) : frame.status == 0;
+    if (passed) {
         m_net->Process(frame);
     }
     if (m_flowIndex) {
         m_flowIndex->Record(frame.packetIndex, FlowMark{frame.flowSerial, frame.appId}, frame.timestamp);
     }
+}
+
+void VaEngine::Process(ConstructFrame& frame) {
+    ProcessLayers<true>(frame);
+}
+
+void VaEngine::ProcessAbovePhysical(ConstructFrame& frame) {
+    ProcessLayers<false>(frame);
 }
 
 void VaEngine::OnTimer(uint64_t now, uint64_t elapsed) {

@@ -158,6 +158,25 @@ TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
     }
 }
 
+// The physical layer runs beside the other layers during post analysis: at every
+// tick it has counted exactly the packets up to the one that made the tick, never
+// more or fewer (a sample short here and long at the next would show it).
+TEST_F(TraceFileObjTest, EveryTickSeesThePhysicalCountUpToItsPacket) {
+    AddEveryTickGraph();
+    TraceFileObjLocal object(*m_config);
+    constexpr uint32_t kPackets = 50000;
+    Load(object, Evenly(kPackets, kStart, kSecond / 1000));
+    ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+    const std::vector<HistorySample> samples = EveryTickSamples(object);
+    // Ticks at 1.001 s, 2.002 s ... 49.049 s.
+    ASSERT_EQ(samples.size(), 49u);
+    EXPECT_EQ(samples.front().value, 1002.0);
+    for (size_t i = 1; i < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].value, 1001.0) << i;
+    }
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
+}
+
 // The tick follows the packets' time: seen through a history series of the
 // packet count sampled at every tick.
 TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
