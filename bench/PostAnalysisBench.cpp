@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// CPU seconds of the whole process so far (every thread, user and system).
+double ProcessCpuSeconds() {
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 std::string BenchFile() {
@@ -104,6 +112,7 @@ void BM_PostAnalysis(benchmark::State& state) {
     double analysis = 1e9;
     double load = 1e9;
     double total = 1e9;
+    double analysisCpu = 1e9;
     uint64_t packets = 0;
     for (auto _ : state) {
         for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
@@ -121,11 +130,13 @@ void BM_PostAnalysis(benchmark::State& state) {
             }
             const double loaded = Seconds(loading);
             const Clock::time_point start = Clock::now();
+            const double cpuStart = ProcessCpuSeconds();
             if (object.DoPostAnalysis(nullptr, nullptr) != RESULT_OK) {
                 state.SkipWithError("post analysis failed");
                 return;
             }
             const double analysed = Seconds(start);
+            analysisCpu = std::min(analysisCpu, ProcessCpuSeconds() - cpuStart);
             load = std::min(load, loaded);
             analysis = std::min(analysis, analysed);
             total = std::min(total, loaded + analysed);
@@ -142,6 +153,8 @@ void BM_PostAnalysis(benchmark::State& state) {
     state.counters["libpcap ms"] = libpcap * 1000;
     state.counters["load ms"] = load * 1000;
     state.counters["analysis ms"] = analysis * 1000;
+    // Of every thread the analysis runs on: above "analysis ms" when they overlap.
+    state.counters["analysis cpu ms"] = analysisCpu * 1000;
     // The aims: load and analysis together within 3 reads by libpcap.
     state.counters["ratio to libpcap"] = total / libpcap;
     state.counters["peak RSS MiB"] = usage.ru_maxrss / 1024.0;

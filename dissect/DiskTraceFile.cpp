@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstring>
+#include <system_error>
 
 #include "basekit/VaeLogger.h"
 
@@ -67,6 +68,128 @@ const uint8_t* DiskTraceFile::Reader::Refill(size_t size) {
     m_length = static_cast<size_t>(got);
     m_cursor += size;
     return m_window.data();
+}
+
+DiskTraceFile::FetchedWalk::FetchedWalk(int fd, uint64_t offset, uint64_t fileSize)
+    : m_fd(fd), m_fileSize(fileSize), m_chunks((fileSize + kChunk - 1) / kChunk), m_cursor(offset) {
+    m_done = offset / kChunk;
+    if (fileSize < kThreadedFrom) {
+        return;
+    }
+    try {
+        for (uint32_t fetcher = 0; fetcher < kFetchers; ++fetcher) {
+            m_fetchers.emplace_back(&FetchedWalk::Fetch, this, m_done + fetcher);
+        }
+    } catch (const std::system_error&) {
+        // All or none: without its partner a fetcher would leave every other chunk
+        // unread. The walk reads the file itself.
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_freed.notify_all();
+        for (std::thread& fetcher : m_fetchers) {
+            fetcher.join();
+        }
+        m_fetchers.clear();
+    }
+}
+
+DiskTraceFile::FetchedWalk::~FetchedWalk() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_freed.notify_all();
+    for (std::thread& fetcher : m_fetchers) {
+        fetcher.join();
+    }
+}
+
+void DiskTraceFile::FetchedWalk::Fill(uint64_t chunk) {
+    Slot& slot = m_slots[chunk % kSlots];
+    const uint64_t start = chunk * kChunk;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, m_fileSize - start));
+    if (slot.bytes.size() < want) {
+        slot.bytes.resize(want);
+    }
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t read = pread(m_fd, slot.bytes.data() + got, want - got, static_cast<off_t>(start + got));
+        if (read <= 0) {
+            break;  // the walk finds the chunk short and ends there
+        }
+        got += static_cast<size_t>(read);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        slot.length = got;
+        slot.chunk = chunk;
+    }
+    m_fetched.notify_one();
+}
+
+void DiskTraceFile::FetchedWalk::Fetch(uint64_t first) {
+    for (uint64_t chunk = first; chunk < m_chunks; chunk += kFetchers) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_freed.wait(lock, [&] { return m_stop || chunk < m_done + kSlots; });
+            if (m_stop) {
+                return;
+            }
+        }
+        Fill(chunk);
+    }
+}
+
+void DiskTraceFile::FetchedWalk::Enter(uint64_t chunk) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (chunk > m_done) {
+        m_done = chunk;
+        m_freed.notify_all();
+    }
+    Slot& slot = m_slots[chunk % kSlots];
+    if (m_fetchers.empty()) {
+        if (slot.chunk != chunk) {
+            lock.unlock();
+            Fill(chunk);
+            lock.lock();
+        }
+    } else {
+        m_fetched.wait(lock, [&] { return slot.chunk == chunk; });
+    }
+    m_current = chunk;
+    m_currentBytes = slot.bytes.data();
+    m_currentLength = slot.length;
+}
+
+const uint8_t* DiskTraceFile::FetchedWalk::TakeSlow(size_t size) {
+    assert(size <= sizeof(m_scratch));
+    if (m_cursor >= m_fileSize || m_fileSize - m_cursor < size) {
+        return nullptr;
+    }
+    const uint64_t chunk = m_cursor / kChunk;
+    if (chunk != m_current) {
+        Enter(chunk);
+    }
+    const size_t offset = static_cast<size_t>(m_cursor % kChunk);
+    if (offset + size <= m_currentLength) {
+        m_cursor += size;
+        return m_currentBytes + offset;
+    }
+    if (m_currentLength < kChunk) {
+        return nullptr;  // the chunk was read short
+    }
+    // The bytes run on into the next chunk.
+    const size_t first = kChunk - offset;
+    memcpy(m_scratch, m_currentBytes + offset, first);
+    Enter(chunk + 1);
+    if (m_currentLength < size - first) {
+        return nullptr;
+    }
+    memcpy(m_scratch + first, m_currentBytes, size - first);
+    m_cursor += size;
+    return m_scratch;
 }
 
 DiskTraceFile::DiskTraceFile(FILE* file, const char* path)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dissect/TraceFile.h"
@@ -76,6 +79,73 @@ protected:
         uint64_t m_start = 0;
         size_t m_length = 0;
         uint64_t m_cursor = 0;
+    };
+
+    // Reads a whole file in order for an index walk: chunks of it are read ahead of
+    // the walk by kFetchers threads of its own, so that copying a large file out of
+    // the page cache runs on several cores while the walk reads its record headers.
+    // A small file, or one whose threads cannot start, is read chunk by chunk as the
+    // walk reaches it. Take and Skip as Reader's; the walk's thread only. Memory:
+    // kSlots chunks while it lives.
+    class FetchedWalk {
+    public:
+        // The file's bytes from offset on, up to fileSize.
+        FetchedWalk(int fd, uint64_t offset, uint64_t fileSize);
+        // Stops the reading threads and waits for them.
+        ~FetchedWalk();
+        FetchedWalk(const FetchedWalk&) = delete;
+        FetchedWalk& operator=(const FetchedWalk&) = delete;
+
+        // The next size bytes (at most 64), valid until the next call; null when the
+        // file ends first.
+        const uint8_t* Take(size_t size) {
+            const uint64_t chunk = m_cursor / kChunk;
+            const size_t offset = static_cast<size_t>(m_cursor % kChunk);
+            if (chunk == m_current && offset + size <= m_currentLength) {
+                m_cursor += size;
+                return m_currentBytes + offset;
+            }
+            return TakeSlow(size);
+        }
+        void Skip(uint64_t count) { m_cursor += count; }
+
+    private:
+        static constexpr size_t kChunk = 1 << 20;
+        static constexpr uint32_t kSlots = 8;
+        static constexpr uint32_t kFetchers = 2;
+        // Files below this are read on the walk's own thread.
+        static constexpr uint64_t kThreadedFrom = 16 * kChunk;
+
+        struct Slot {
+            std::vector<uint8_t> bytes;
+            size_t length = 0;             // bytes read (short: the file ends in it)
+            uint64_t chunk = UINT64_MAX;   // the chunk it holds; guarded by m_mutex
+        };
+
+        const uint8_t* TakeSlow(size_t size);
+        // Makes chunk the current one (chunks before it are done with).
+        void Enter(uint64_t chunk);
+        // Reads chunk into its slot.
+        void Fill(uint64_t chunk);
+        // A reading thread: chunks first, first + kFetchers ... while the walk is
+        // fewer than kSlots chunks behind.
+        void Fetch(uint64_t first);
+
+        const int m_fd;
+        const uint64_t m_fileSize;
+        const uint64_t m_chunks;
+        uint64_t m_cursor;
+        uint64_t m_current = UINT64_MAX;
+        const uint8_t* m_currentBytes = nullptr;
+        size_t m_currentLength = 0;
+        uint8_t m_scratch[64];
+        Slot m_slots[kSlots];
+        std::mutex m_mutex;
+        std::condition_variable m_fetched;  // a slot was filled
+        std::condition_variable m_freed;    // the walk moved on, or stop
+        uint64_t m_done = 0;  // chunks below it are done with; guarded by m_mutex
+        bool m_stop = false;  // guarded by m_mutex
+        std::vector<std::thread> m_fetchers;
     };
 
     // Reads the packet record at the packet reader's position (GetPacket has set it

@@ -176,7 +176,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     IndexProgress progress(callback, context);
     TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
-    Reader walk = WalkReader(offset);
+    FetchedWalk walk(fileno(m_file), offset, fileSize);
     for (;;) {
         LibPcapRecordHeader record;
         const uint64_t number = index.size() + 1;

@@ -20,6 +20,23 @@ constexpr uint32_t kProgressStep = 2000;
 // the two threads do not share a cache line per packet, often enough that a tick
 // finds it close behind.
 constexpr uint32_t kLaneStep = 128;
+// The physical layer gets a thread of its own only with at least this many packets
+// per second of capture: at each tick the two threads meet, and meetings every few
+// hundred packets would cost more than the thread saves (on a busy machine, a
+// scheduler's time slice each).
+constexpr uint64_t kLaneMinPacketsPerTick = 16384;
+
+// Whether file has, on average, kLaneMinPacketsPerTick packets or more per second
+// of capture time (first packet at first, in ns).
+bool TicksAreSparse(DiskTraceFile& file, uint64_t first) {
+    const uint32_t count = file.GetPacketCount();
+    FrameData last;
+    if (count < kLaneMinPacketsPerTick || file.GetPacket(count - 1, nullptr, &last) != RESULT_OK) {
+        return false;
+    }
+    const uint64_t ticks = last.timestamp > first ? (last.timestamp - first) / PacketClock::kSecond : 0;
+    return count / (ticks + 1) >= kLaneMinPacketsPerTick;
+}
 
 }  // namespace
 
@@ -119,7 +136,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     // beside this one (declared in this order: the lane stops first).
     FrameReadAhead packets(*m_file, count);
     std::optional<PhysicalLane> lane;
-    if (packets.IsThreaded()) {
+    if (packets.IsThreaded() && TicksAreSparse(*m_file, record.timestamp)) {
         lane.emplace(packets, m_engine->GetCore().GetPhysical(), crcLength);
     }
     const bool apart = lane && lane->IsRunning();

@@ -158,23 +158,33 @@ TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
     }
 }
 
-// The physical layer runs beside the other layers during post analysis: at every
-// tick it has counted exactly the packets up to the one that made the tick, never
-// more or fewer (a sample short here and long at the next would show it).
-TEST_F(TraceFileObjTest, EveryTickSeesThePhysicalCountUpToItsPacket) {
+// The physical layer runs beside the other layers during post analysis of a file
+// with many packets per second: at every tick it has counted exactly the packets
+// up to the one that made the tick (a sample short here and long at the next would
+// show it), and a cancel stops it where the other layers stopped.
+TEST_F(TraceFileObjTest, ThePhysicalLayerKeepsStepWithTheOthers) {
     AddEveryTickGraph();
-    TraceFileObjLocal object(*m_config);
-    constexpr uint32_t kPackets = 50000;
-    Load(object, Evenly(kPackets, kStart, kSecond / 1000));
-    ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
-    const std::vector<HistorySample> samples = EveryTickSamples(object);
-    // Ticks at 1.001 s, 2.002 s ... 49.049 s.
-    ASSERT_EQ(samples.size(), 49u);
-    EXPECT_EQ(samples.front().value, 1002.0);
-    for (size_t i = 1; i < samples.size(); ++i) {
-        EXPECT_EQ(samples[i].value, 1001.0) << i;
+    constexpr uint32_t kPackets = 200000;
+    const std::vector<TestPacket> packets = Evenly(kPackets, kStart, kSecond / 50000);
+    {
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        // Ticks after 1.00002 s, 2.00004 s and 3.00006 s.
+        const std::vector<HistorySample> samples = EveryTickSamples(object);
+        std::vector<double> values;
+        for (const HistorySample& sample : samples) {
+            values.push_back(sample.value);
+        }
+        EXPECT_EQ(values, (std::vector<double>{50002, 50001, 50001}));
+        EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
     }
-    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
+    TraceFileObjLocal object(*m_config);
+    Load(object, packets);
+    Progress progress;
+    progress.stopAt = 30;  // at packet 60000
+    EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_CANCELLED);
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 60001.0);
 }
 
 // The tick follows the packets' time: seen through a history series of the
