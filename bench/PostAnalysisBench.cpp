@@ -2,7 +2,8 @@
 // indexes) the file and replays every packet through an engine configured with
 // the shipped defaults (every statistics module on). Reports packets/s of the
 // analysis, its time (load included) over a plain libpcap read of the same file in
-// the same run ("ratio to libpcap", best of interleaved rounds) and the process's
+// the same run (in a fresh process: "ratio to libpcap", best of interleaved
+// rounds), the CPU time of the analysis's threads, and the process's
 // peak resident memory; when tshark is installed, the same file goes through
 // tshark's endpoint, conversation and io statistics in the same run, and the ratio
 // is reported. A second case cancels running analyses from another thread and
@@ -116,12 +117,12 @@ void BM_PostAnalysis(benchmark::State& state) {
     uint64_t packets = 0;
     for (auto _ : state) {
         for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
-            const Clock::time_point reading = Clock::now();
-            if (benchcapture::LibpcapReadAll(file) == 0) {
+            const double read = benchcapture::LibpcapReadSeconds(file);
+            if (read <= 0) {
                 state.SkipWithError("no libpcap reference");
                 return;
             }
-            libpcap = std::min(libpcap, Seconds(reading));
+            libpcap = std::min(libpcap, read);
             TraceFileObjLocal object(config);
             const Clock::time_point loading = Clock::now();
             if (object.Load(file, nullptr, nullptr) != RESULT_OK) {

@@ -3,7 +3,8 @@
 // file. Compare the packets/s counters: ours does less work than libpcap (no
 // per-packet callback state, no copy into a pcap_pkthdr), so it should be at or
 // above it. Index-and-read also reads the same packets with libpcap in each
-// iteration (untimed) and reports its time over libpcap's as "ratio to libpcap".
+// iteration (untimed, in a fresh process, see LibpcapReadSeconds) and reports its
+// time over libpcap's as "ratio to libpcap".
 
 #include <benchmark/benchmark.h>
 #include <pcap/pcap.h>
@@ -51,9 +52,7 @@ void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type, uint32_t sn
     uint64_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto referenceStart = std::chrono::steady_clock::now();
-        LibpcapReadAll(reference);
-        libpcap += std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
+        libpcap += LibpcapReadSeconds(reference);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         auto file = Open(path);
