@@ -20,6 +20,8 @@ constexpr uint32_t kProgressStep = 2000;
 // the two threads do not share a cache line per packet, often enough that a tick
 // finds it close behind.
 constexpr uint32_t kLaneStep = 128;
+// Packets ahead of the one parsed whose first bytes are fetched into the cache.
+constexpr uint32_t kPrefetchAhead = 2;
 // The physical layer gets a thread of its own only with at least this many packets
 // per second of capture: at each tick the two threads meet, and meetings every few
 // hundred packets would cost more than the thread saves (on a busy machine, a
@@ -154,6 +156,13 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             if (batch->results[n] != RESULT_OK) {
                 VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
                 continue;
+            }
+            // The reading thread wrote the packets on another core: the headers of
+            // the one after next are asked for now, to be here when it is parsed.
+            if (n + kPrefetchAhead < batch->count && batch->results[n + kPrefetchAhead] == RESULT_OK) {
+                const uint8_t* ahead = batch->records[n + kPrefetchAhead].data;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
             }
             frame.SetPacket(batch->records[n], i);
             // Every record is counted: one too short to parse goes on unparsed.
