@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "basekit/VaeLogger.h"
@@ -109,9 +110,13 @@ DiskTraceFile::FetchedWalk::~FetchedWalk() {
 void DiskTraceFile::FetchedWalk::Fill(uint64_t chunk) {
     Slot& slot = m_slots[chunk % kSlots];
     const uint64_t start = chunk * kChunk;
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, m_fileSize - start));
-    if (slot.bytes.size() < want) {
-        slot.bytes.resize(want);
+    size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, m_fileSize - start));
+    try {
+        if (slot.bytes.size() < want) {
+            slot.bytes.resize(want);
+        }
+    } catch (const std::bad_alloc&) {
+        want = 0;  // no room: the walk ends at this chunk as at a short read
     }
     size_t got = 0;
     while (got < want) {
