@@ -6,7 +6,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFile.h"
-#include "probecore/stats/PhysicalProcessor.h"
+#include "probecore/engine/VaEngine.h"
 
 FrameReadAhead::FrameReadAhead(TraceFile& file, uint32_t count)
     : m_file(file),
@@ -96,16 +96,16 @@ void FrameReadAhead::Release() {
     }
 }
 
-PhysicalLane::PhysicalLane(FrameReadAhead& packets, PhysicalProcessor& physical, uint32_t crcLength)
-    : m_packets(packets), m_physical(physical), m_crcLength(crcLength) {
+CountingLane::CountingLane(FrameReadAhead& packets, VaEngine& engine, uint32_t crcLength)
+    : m_packets(packets), m_engine(engine), m_crcLength(crcLength) {
     try {
-        m_thread = std::thread(&PhysicalLane::Run, this);
+        m_thread = std::thread(&CountingLane::Run, this);
     } catch (const std::system_error& e) {
-        VaeLogger::AddLineV("No physical-layer thread (%s): the layers run in turn", e.what());
+        VaeLogger::AddLineV("No counting thread (%s): the engine runs in one", e.what());
     }
 }
 
-PhysicalLane::~PhysicalLane() {
+CountingLane::~CountingLane() {
     m_allowed.store(kStopped, std::memory_order_release);
     m_allowed.notify_one();
     if (m_thread.joinable()) {
@@ -113,11 +113,11 @@ PhysicalLane::~PhysicalLane() {
     }
 }
 
-void PhysicalLane::Allow(uint32_t end) {
+void CountingLane::Allow(uint32_t end) {
     Allow(end, kWakeStep);
 }
 
-void PhysicalLane::Allow(uint32_t end, uint32_t wakeStep) {
+void CountingLane::Allow(uint32_t end, uint32_t wakeStep) {
     const uint32_t allowed = m_allowed.load(std::memory_order_relaxed);
     if (end > allowed) {
         // Sequentially consistent with the lane's own pair (waiting mark, then
@@ -132,7 +132,7 @@ void PhysicalLane::Allow(uint32_t end, uint32_t wakeStep) {
     }
 }
 
-void PhysicalLane::CatchUp(uint32_t end) {
+void CountingLane::CatchUp(uint32_t end) {
     Allow(end, 1);
     for (uint32_t done = m_done.load(std::memory_order_acquire); done < end;
          done = m_done.load(std::memory_order_acquire)) {
@@ -140,7 +140,7 @@ void PhysicalLane::CatchUp(uint32_t end) {
     }
 }
 
-void PhysicalLane::Run() {
+void CountingLane::Run() {
     ConstructFrame frame;
     uint32_t next = 0;
     for (;;) {
@@ -164,7 +164,7 @@ void PhysicalLane::Run() {
                 // The owner parses the same bytes and logs what fails.
                 frame.ConstructQuietly(m_crcLength);
                 try {
-                    m_physical.Process(frame);
+                    m_engine.ProcessCounting(frame);
                 } catch (const std::exception& e) {
                     VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", next, e.what());
                 }

@@ -12,15 +12,15 @@
 #include "dissect/ResultCode.h"
 #include "probecore/engine/ConstructFrame.h"
 
-class PhysicalProcessor;
 class TraceFile;
+class VaEngine;
 
 // Reads a trace file's packets in order on a thread of its own, a few batches ahead
 // of the post analysis that takes them, so that the file is read while the packets
 // are analysed. When no thread can be started each batch is read when it is taken.
 //
 // Threads: Take on the one consumer thread; Release on the consumer thread or on the
-// one thread the consumer hands its batches on to (PhysicalLane), in batch order.
+// one thread the consumer hands its batches on to (CountingLane), in batch order.
 // The reading thread fills only batches that were released; a batch changes hands
 // under m_mutex, once per kBatchSize packets. A side that waits is woken only when
 // there is work for several batches (the reader: half the ring free), so the
@@ -79,27 +79,28 @@ private:
     std::thread m_reader;          // not joinable when no thread could be started
 };
 
-// Runs an engine's physical layer over the packets of a FrameReadAhead on a thread
-// of its own, beside the thread that runs the other layers (the owner). The lane
+// Runs an engine's counting (VaEngine::ProcessCounting: the physical layer, the IP
+// host and conversation tables) over the packets of a FrameReadAhead on a thread
+// of its own, beside the thread that runs the rest (the owner). The lane
 // takes a packet only once the owner has allowed it (Allow), so it never runs
 // ahead of the owner: at a tick, a cancel or the end the owner waits (CatchUp)
 // until the lane has reached its packet, and both have then seen the same packets
 // while the engine's tick, finish and statistics read them. The lane releases each
-// batch when done with it. The physical layer neither raises events nor changes a
-// frame, so it needs nothing from the other layers.
+// batch when done with it. The counting neither raises events nor changes a frame,
+// so it needs nothing from the rest.
 //
 // Threads: the public methods on the owner's thread. Packets change hands through
 // atomics, published every few hundred packets; a lane with nothing to do sleeps
 // until a few batches are allowed (or the owner waits for it).
-class PhysicalLane {
+class CountingLane {
 public:
     // Starts the thread; IsRunning() false when it could not be started (the owner
-    // then runs the physical layer itself). packets and physical outlive the lane.
-    PhysicalLane(FrameReadAhead& packets, PhysicalProcessor& physical, uint32_t crcLength);
+    // then runs the whole engine itself). packets and engine outlive the lane.
+    CountingLane(FrameReadAhead& packets, VaEngine& engine, uint32_t crcLength);
     // Stops the thread where it is and waits for it.
-    ~PhysicalLane();
-    PhysicalLane(const PhysicalLane&) = delete;
-    PhysicalLane& operator=(const PhysicalLane&) = delete;
+    ~CountingLane();
+    CountingLane(const CountingLane&) = delete;
+    CountingLane& operator=(const CountingLane&) = delete;
 
     bool IsRunning() const { return m_thread.joinable(); }
     // Packets below end may be taken (end never goes down; at most the packet count).
@@ -117,7 +118,7 @@ private:
     void Run();
 
     FrameReadAhead& m_packets;
-    PhysicalProcessor& m_physical;
+    VaEngine& m_engine;
     const uint32_t m_crcLength;
     // m_allowed's value that stops the lane before it takes another packet.
     static constexpr uint32_t kStopped = UINT32_MAX;

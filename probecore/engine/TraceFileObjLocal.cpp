@@ -16,13 +16,13 @@ namespace {
 
 // Post analysis reports progress once per this many packets, never per packet.
 constexpr uint32_t kProgressStep = 2000;
-// The physical-layer thread is let on every this many packets: rarely enough that
+// The counting thread is let on every this many packets: rarely enough that
 // the two threads do not share a cache line per packet, often enough that a tick
 // finds it close behind.
 constexpr uint32_t kLaneStep = 128;
 // Packets ahead of the one parsed whose first bytes are fetched into the cache.
 constexpr uint32_t kPrefetchAhead = 2;
-// The physical layer gets a thread of its own only with at least this many packets
+// The counting gets a thread of its own only with at least this many packets
 // per second of capture: at each tick the two threads meet, and meetings every few
 // hundred packets would cost more than the thread saves (on a busy machine, a
 // scheduler's time slice each).
@@ -134,12 +134,12 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     PacketClock clock(record.timestamp);
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
-    // The file is read on one thread and the physical layer runs on another, both
+    // The file is read on one thread and the counting runs on another, both
     // beside this one (declared in this order: the lane stops first).
     FrameReadAhead packets(*m_file, count);
-    std::optional<PhysicalLane> lane;
+    std::optional<CountingLane> lane;
     if (packets.IsThreaded() && TicksAreSparse(*m_file, record.timestamp)) {
-        lane.emplace(packets, m_engine->GetCore().GetPhysical(), crcLength);
+        lane.emplace(packets, m_engine->GetCore(), crcLength);
     }
     const bool apart = lane && lane->IsRunning();
     ConstructFrame frame;
@@ -169,7 +169,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             frame.ConstructLogged(crcLength);
             try {
                 if (apart) {
-                    m_engine->ProcessAbovePhysical(frame);
+                    m_engine->ProcessApart(frame);
                 } else {
                     m_engine->Process(frame);
                 }
@@ -179,7 +179,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             lastTime = frame.timestamp;
             uint64_t elapsed = 0;
             if (clock.Advance(frame.timestamp, elapsed)) {
-                // The tick reads every layer: the physical one must have seen this frame.
+                // The tick reads every layer: the counting must have seen this frame.
                 if (apart) {
                     lane->CatchUp(end);
                 }
@@ -196,7 +196,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             packets.Release();
         }
     }
-    // The physical layer stops where the others did.
+    // The counting stops where the rest did.
     if (apart) {
         lane->CatchUp(end);
     }

@@ -42,13 +42,16 @@ void VaEngine::Initialize() {
     m_app->Initialize();
 }
 
-template <bool kWithPhysical>
+template <bool kWhole>
 void VaEngine::ProcessLayers(ConstructFrame& frame) {
     frame.flowSerial = ConstructFrame::kNoFlow;
     frame.appId = ConstructFrame::kNoApp;
-    const bool passed = kWithPhysical ? m_physical->Process(frame) : frame.status == 0;
-    if (passed) {
-        m_net->Process(frame);
+    if (kWhole ? m_physical->Process(frame) : frame.status == 0) {
+        if (kWhole) {
+            m_net->Process(frame);
+        } else {
+            m_net->ProcessWithoutTables(frame);
+        }
     }
     if (m_flowIndex) {
         m_flowIndex->Record(frame.packetIndex, FlowMark{frame.flowSerial, frame.appId}, frame.timestamp);
@@ -59,8 +62,14 @@ void VaEngine::Process(ConstructFrame& frame) {
     ProcessLayers<true>(frame);
 }
 
-void VaEngine::ProcessAbovePhysical(ConstructFrame& frame) {
+void VaEngine::ProcessApart(ConstructFrame& frame) {
     ProcessLayers<false>(frame);
+}
+
+void VaEngine::ProcessCounting(ConstructFrame& frame) {
+    if (m_physical->Process(frame)) {
+        m_net->ProcessTables(frame);
+    }
 }
 
 void VaEngine::OnTimer(uint64_t now, uint64_t elapsed) {

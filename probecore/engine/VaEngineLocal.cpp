@@ -171,8 +171,8 @@ void VaEngineLocal::Process(ConstructFrame& frame) {
     m_events->CheckPacketEvents(frame);
 }
 
-void VaEngineLocal::ProcessAbovePhysical(ConstructFrame& frame) {
-    m_core.ProcessAbovePhysical(frame);
+void VaEngineLocal::ProcessApart(ConstructFrame& frame) {
+    m_core.ProcessApart(frame);
     m_events->CheckPacketEvents(frame);
 }
 

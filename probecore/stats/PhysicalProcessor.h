@@ -34,7 +34,7 @@ struct PhysicalOptions {
 // frame goes on to the net/transport layer. Owned by its VaEngine; every method
 // runs on the engine's packet thread except GetStatistic (any thread). A post
 // analysis may run Process on a thread of its own, never at the same time as the
-// packet thread's tick or finish (PhysicalLane).
+// packet thread's tick or finish (CountingLane).
 class PROBECORE_API PhysicalProcessor {
 public:
     // The processors of the layer, in dispatch (and creation) order.
