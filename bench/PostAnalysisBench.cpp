@@ -6,7 +6,8 @@
 // rounds), the CPU time of the analysis's threads, and the process's
 // peak resident memory; when tshark is installed, the same file goes through
 // tshark's endpoint, conversation and io statistics in the same run, and the ratio
-// is reported. A second case cancels running analyses from another thread and
+// is reported. A second case indexes the capture and reads every packet beside the
+// same reference; a third cancels running analyses from another thread and
 // reports how long each took to stop.
 //
 // TARVINE_BENCH_FILE: a real capture to use instead of the one made from
@@ -168,6 +169,48 @@ void BM_PostAnalysis(benchmark::State& state) {
     }
 }
 
+// Index the capture and read every packet with its bytes, beside the libpcap
+// reference, in interleaved rounds (best of each): what post analysis reads.
+void BM_IndexAndRead(benchmark::State& state) {
+    const std::string file = BenchFile();
+    if (file.empty()) {
+        state.SkipWithError("no capture");
+        return;
+    }
+    double libpcap = 1e9;
+    double ours = 1e9;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
+            const double read = benchcapture::LibpcapReadSeconds(file);
+            if (read <= 0) {
+                state.SkipWithError("no libpcap reference");
+                return;
+            }
+            libpcap = std::min(libpcap, read);
+            const Clock::time_point start = Clock::now();
+            auto trace = benchcapture::Open(file);
+            if (trace == nullptr || trace->BuildIndex(nullptr, nullptr) != RESULT_OK) {
+                state.SkipWithError("the capture does not load");
+                return;
+            }
+            DataBuffer buffer;
+            FrameData frame;
+            for (uint32_t i = 0; i < trace->GetPacketCount(); ++i) {
+                if (trace->GetPacket(i, &buffer, &frame) == RESULT_OK && frame.capturedLength != 0) {
+                    sum += frame.data[frame.capturedLength - 1];
+                }
+            }
+            ours = std::min(ours, Seconds(start));
+        }
+        state.SetIterationTime(ours);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["libpcap ms"] = libpcap * 1000;
+    state.counters["index+read ms"] = ours * 1000;
+    state.counters["ratio to libpcap"] = ours / libpcap;
+}
+
 // What the progress callback of a cancelled run sees: the cancel comes from another
 // thread, as the user's does.
 struct CancelProbe {
@@ -229,4 +272,5 @@ void BM_PostAnalysisCancel(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PostAnalysis)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexAndRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostAnalysisCancel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
