@@ -74,9 +74,6 @@ const uint8_t* DiskTraceFile::Reader::Refill(size_t size) {
 DiskTraceFile::FetchedWalk::FetchedWalk(int fd, uint64_t offset, uint64_t fileSize)
     : m_fd(fd), m_fileSize(fileSize), m_chunks((fileSize + kChunk - 1) / kChunk), m_cursor(offset) {
     m_done = offset / kChunk;
-    if (fileSize < kThreadedFrom) {
-        return;
-    }
     try {
         for (uint32_t fetcher = 0; fetcher < kFetchers; ++fetcher) {
             m_fetchers.emplace_back(&FetchedWalk::Fetch, this, m_done + fetcher);

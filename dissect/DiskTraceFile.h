@@ -83,12 +83,20 @@ protected:
 
     // Reads a whole file in order for an index walk: chunks of it are read ahead of
     // the walk by kFetchers threads of its own, so that copying a large file out of
-    // the page cache runs on several cores while the walk reads its record headers.
-    // A small file, or one whose threads cannot start, is read chunk by chunk as the
-    // walk reaches it. Take and Skip as Reader's; the walk's thread only. Memory:
-    // kSlots chunks while it lives.
+    // the page cache runs on other cores while the walk reads its record headers.
+    // That pays only where the walk has many records per byte to read (Pays); where
+    // records are long, copying dominates and handing chunks between cores costs
+    // more than it saves. When its threads cannot start, the file is read chunk by
+    // chunk as the walk reaches it. Take and Skip as Reader's; the walk's thread
+    // only. Memory: kSlots chunks while it lives.
     class FetchedWalk {
     public:
+        // Whether a walk over fileSize bytes is worth reading ahead: a large file
+        // whose records are known to be short (a small snap length).
+        static bool Pays(uint64_t fileSize, bool shortRecords) {
+            return shortRecords && fileSize >= kThreadedFrom;
+        }
+
         // The file's bytes from offset on, up to fileSize.
         FetchedWalk(int fd, uint64_t offset, uint64_t fileSize);
         // Stops the reading threads and waits for them.
@@ -113,7 +121,7 @@ protected:
         static constexpr size_t kChunk = 1 << 20;
         static constexpr uint32_t kSlots = 8;
         static constexpr uint32_t kFetchers = 2;
-        // Files below this are read on the walk's own thread.
+        // Smaller files are not worth the threads.
         static constexpr uint64_t kThreadedFrom = 16 * kChunk;
 
         struct Slot {

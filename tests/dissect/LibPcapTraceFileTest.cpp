@@ -146,8 +146,9 @@ TEST(LibPcapTraceFileTest, RecordsUpToTheLibpcapLimit) {
     EXPECT_NE(log.Text().find("captured length 262145 > 262144; index ends there"), std::string::npos);
 }
 
-// A file large enough that the index walk reads it ahead on threads of its own,
-// in chunks: records of lengths from 1 to 3000 bytes, with a record header placed
+// A file large enough, and of records short enough (snap length 1000), that the
+// index walk reads it ahead on threads of its own, in chunks: records of lengths
+// from 1 to 1000 bytes, with a record header placed
 // across (or right at) every 64 KiB boundary, where the walk's chunks and the
 // packet reader's windows end. Every record is indexed at its offset and read with
 // its bytes, and the last record, cut short by the end of the file, ends the index
@@ -159,7 +160,7 @@ TEST(LibPcapTraceFileTest, LargeFilesIndexEveryRecordAcrossReadChunks) {
     PutLE32(bytes.data(), 0xA1B2C3D4);
     PutLE16(bytes.data() + 4, 2);
     PutLE16(bytes.data() + 6, 4);
-    PutLE32(bytes.data() + 16, MAX_FRAME_BYTES);
+    PutLE32(bytes.data() + 16, 1000);
     PutLE32(bytes.data() + 20, 1);
     std::vector<uint64_t> offsets;
     std::vector<uint32_t> lengths;
@@ -169,7 +170,7 @@ TEST(LibPcapTraceFileTest, LargeFilesIndexEveryRecordAcrossReadChunks) {
     uint64_t target = kBoundary - kBefore[0];  // where the next header is to start
     for (uint32_t i = 0; bytes.size() < 40u << 20; ++i) {
         const uint64_t position = bytes.size();
-        uint32_t length = 1 + i % 3000;
+        uint32_t length = 1 + i % 1000;
         if (position + 16 + length >= target) {
             if (target > position + 16) {
                 length = static_cast<uint32_t>(target - position - 16);
