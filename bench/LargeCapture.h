@@ -11,8 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <pcap/pcap.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +144,85 @@ struct Libpcap {
         }
     }
 };
+
+// Reads every packet of path with a plain pcap_next_ex loop, touching each packet's
+// last byte: the reference the file benches compare against. Returns the packets
+// read; 0 when libpcap is absent or the file does not open.
+inline const Libpcap& LibpcapLibrary() {
+    static const Libpcap libpcap;
+    return libpcap;
+}
+
+inline uint64_t LibpcapReadAll(const std::string& path) {
+    const Libpcap& libpcap = LibpcapLibrary();
+    char error[PCAP_ERRBUF_SIZE];
+    pcap_t* handle = libpcap.open != nullptr ? libpcap.open(path.c_str(), error) : nullptr;
+    if (handle == nullptr) {
+        return 0;
+    }
+    uint64_t packets = 0;
+    uint64_t sum = 0;
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    while (libpcap.next(handle, &header, &data) == 1) {
+        sum += header->caplen != 0 ? data[header->caplen - 1] : 0;
+        ++packets;
+    }
+    libpcap.close(handle);
+    benchmark::DoNotOptimize(sum);
+    return packets;
+}
+
+// The environment variable that makes a bench program a libpcap reference: it
+// reads the file named there with LibpcapReadAll, prints the seconds that took and
+// the packets, and exits before any bench runs.
+constexpr const char* kLibpcapReadVariable = "TARVINE_BENCH_LIBPCAP_READ";
+
+inline const bool g_libpcapReference = [] {
+    const char* path = std::getenv(kLibpcapReadVariable);
+    if (path == nullptr) {
+        return false;
+    }
+    LibpcapLibrary();  // loaded before the clock starts
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t packets = LibpcapReadAll(path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.9f %llu\n", seconds, static_cast<unsigned long long>(packets));
+    std::fflush(stdout);
+    _exit(packets != 0 ? 0 : 1);
+}();
+
+// Seconds a plain pcap_next_ex loop takes over path, timed in a fresh process of
+// this program: once a process has started a thread, glibc locks every stdio
+// call, which slows libpcap's reads by a quarter, and the code the benches
+// measure starts threads. Negative when the reference cannot run.
+inline double LibpcapReadSeconds(const std::string& path) {
+    int output[2];
+    if (pipe(output) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        setenv(kLibpcapReadVariable, path.c_str(), 1);
+        execl("/proc/self/exe", "libpcap-reference", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string text;
+    char chunk[128];
+    for (ssize_t got; (got = read(output[0], chunk, sizeof(chunk))) > 0;) {
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    close(output[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return std::strtod(text.c_str(), nullptr);
+}
 
 // Packets a bench parses outside its timing before it times them.
 constexpr uint32_t kChunk = 4096;

@@ -2,11 +2,14 @@
 // for each trace format, beside a plain libpcap pcap_next_ex loop over the same
 // file. Compare the packets/s counters: ours does less work than libpcap (no
 // per-packet callback state, no copy into a pcap_pkthdr), so it should be at or
-// above it.
+// above it. Index-and-read also reads the same packets with libpcap in each
+// iteration (untimed, in a fresh process, see LibpcapReadSeconds) and reports its
+// time over libpcap's as "ratio to libpcap".
 
 #include <benchmark/benchmark.h>
 #include <pcap/pcap.h>
 
+#include <chrono>
 #include <string>
 
 #include "LargeCapture.h"
@@ -41,9 +44,17 @@ void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type, uint32_t sn
         state.SkipWithError("no capture");
         return;
     }
+    // The same packets in a libpcap file, read by libpcap in every iteration, untimed.
+    const std::string reference = LargeFile(TRACE_FILE_LIBPCAP, snapLength);
+    double ours = 0;
+    double libpcap = 0;
     uint64_t packets = 0;
     uint64_t bytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        libpcap += LibpcapReadSeconds(reference);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         auto file = Open(path);
         file->BuildIndex(nullptr, nullptr);
         DataBuffer buffer;
@@ -54,32 +65,26 @@ void BM_IndexAndReadAll(benchmark::State& state, TraceFileType type, uint32_t sn
                 ++packets;
             }
         }
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     benchmark::DoNotOptimize(bytes);
     SetPacketRate(state, packets);
+    if (libpcap > 0) {
+        state.counters["ratio to libpcap"] = ours / libpcap;
+    }
 }
 
 void BM_LibpcapNextEx(benchmark::State& state, uint32_t snapLength) {
-    static const benchcapture::Libpcap libpcap;
     const std::string path = LargeFile(TRACE_FILE_LIBPCAP, snapLength);
-    if (libpcap.open == nullptr || libpcap.next == nullptr || path.empty()) {
-        state.SkipWithError("no libpcap or no capture");
-        return;
-    }
     uint64_t packets = 0;
-    uint64_t bytes = 0;
     for (auto _ : state) {
-        char error[PCAP_ERRBUF_SIZE];
-        pcap_t* handle = libpcap.open(path.c_str(), error);
-        pcap_pkthdr* header = nullptr;
-        const u_char* data = nullptr;
-        while (libpcap.next(handle, &header, &data) == 1) {
-            bytes += data[header->caplen - 1];
-            ++packets;
+        const uint64_t read = path.empty() ? 0 : LibpcapReadAll(path);
+        if (read == 0) {
+            state.SkipWithError("no libpcap or no capture");
+            return;
         }
-        libpcap.close(handle);
+        packets += read;
     }
-    benchmark::DoNotOptimize(bytes);
     SetPacketRate(state, packets);
 }
 

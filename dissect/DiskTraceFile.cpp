@@ -7,13 +7,13 @@
 #include <cassert>
 #include <cinttypes>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "basekit/VaeLogger.h"
 
 namespace {
 
-// Progress is reported once per this many records.
-constexpr uint32_t kProgressEvery = 5000;
 // Packet reads: big enough that reading in order rarely calls the system, small
 // enough that a random read stays cheap.
 constexpr size_t kPacketWindow = 64 * 1024;
@@ -52,6 +52,146 @@ bool DiskTraceFile::Reader::Read(void* bytes, size_t size) {
         }
     }
     return true;
+}
+
+const uint8_t* DiskTraceFile::Reader::Refill(size_t size) {
+    if (size > m_window.size()) {
+        return nullptr;
+    }
+    const ssize_t got = pread(m_fd, m_window.data(), m_window.size(), static_cast<off_t>(m_cursor));
+    if (got < static_cast<ssize_t>(size)) {
+        // What was read stays usable; the bytes asked for are not all there.
+        m_start = m_cursor;
+        m_length = got > 0 ? static_cast<size_t>(got) : 0;
+        return nullptr;
+    }
+    m_start = m_cursor;
+    m_length = static_cast<size_t>(got);
+    m_cursor += size;
+    return m_window.data();
+}
+
+DiskTraceFile::FetchedWalk::FetchedWalk(int fd, uint64_t offset, uint64_t fileSize)
+    : m_fd(fd), m_fileSize(fileSize), m_chunks((fileSize + kChunk - 1) / kChunk), m_cursor(offset) {
+    m_done = offset / kChunk;
+    try {
+        for (uint32_t fetcher = 0; fetcher < kFetchers; ++fetcher) {
+            m_fetchers.emplace_back(&FetchedWalk::Fetch, this, m_done + fetcher);
+        }
+    } catch (const std::system_error&) {
+        // All or none: without its partner a fetcher would leave every other chunk
+        // unread. The walk reads the file itself.
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_freed.notify_all();
+        for (std::thread& fetcher : m_fetchers) {
+            fetcher.join();
+        }
+        m_fetchers.clear();
+    }
+}
+
+DiskTraceFile::FetchedWalk::~FetchedWalk() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_freed.notify_all();
+    for (std::thread& fetcher : m_fetchers) {
+        fetcher.join();
+    }
+}
+
+void DiskTraceFile::FetchedWalk::Fill(uint64_t chunk) {
+    Slot& slot = m_slots[chunk % kSlots];
+    const uint64_t start = chunk * kChunk;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, m_fileSize - start));
+    try {
+        if (slot.bytes.size() < want) {
+            slot.bytes.resize(want);
+        }
+    } catch (const std::bad_alloc&) {
+        want = 0;  // no room: the walk ends at this chunk as at a short read
+    }
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t read = pread(m_fd, slot.bytes.data() + got, want - got, static_cast<off_t>(start + got));
+        if (read <= 0) {
+            break;  // the walk finds the chunk short and ends there
+        }
+        got += static_cast<size_t>(read);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        slot.length = got;
+        slot.chunk = chunk;
+    }
+    m_fetched.notify_one();
+}
+
+void DiskTraceFile::FetchedWalk::Fetch(uint64_t first) {
+    for (uint64_t chunk = first; chunk < m_chunks; chunk += kFetchers) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_freed.wait(lock, [&] { return m_stop || chunk < m_done + kSlots; });
+            if (m_stop) {
+                return;
+            }
+        }
+        Fill(chunk);
+    }
+}
+
+void DiskTraceFile::FetchedWalk::Enter(uint64_t chunk) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (chunk > m_done) {
+        m_done = chunk;
+        m_freed.notify_all();
+    }
+    Slot& slot = m_slots[chunk % kSlots];
+    if (m_fetchers.empty()) {
+        if (slot.chunk != chunk) {
+            lock.unlock();
+            Fill(chunk);
+            lock.lock();
+        }
+    } else {
+        m_fetched.wait(lock, [&] { return slot.chunk == chunk; });
+    }
+    m_current = chunk;
+    m_currentBytes = slot.bytes.data();
+    m_currentLength = slot.length;
+}
+
+const uint8_t* DiskTraceFile::FetchedWalk::TakeSlow(size_t size) {
+    assert(size <= sizeof(m_scratch));
+    if (m_cursor >= m_fileSize || m_fileSize - m_cursor < size) {
+        return nullptr;
+    }
+    const uint64_t chunk = m_cursor / kChunk;
+    if (chunk != m_current) {
+        Enter(chunk);
+    }
+    const size_t offset = static_cast<size_t>(m_cursor % kChunk);
+    if (offset + size <= m_currentLength) {
+        m_cursor += size;
+        return m_currentBytes + offset;
+    }
+    if (m_currentLength < kChunk) {
+        return nullptr;  // the chunk was read short
+    }
+    // The bytes run on into the next chunk.
+    const size_t first = kChunk - offset;
+    memcpy(m_scratch, m_currentBytes + offset, first);
+    Enter(chunk + 1);
+    if (m_currentLength < size - first) {
+        return nullptr;
+    }
+    memcpy(m_scratch + first, m_currentBytes, size - first);
+    m_cursor += size;
+    return m_scratch;
 }
 
 DiskTraceFile::DiskTraceFile(FILE* file, const char* path)
@@ -115,18 +255,6 @@ bool DiskTraceFile::IsSameFile(const char* path) const {
            target.st_dev == own.st_dev && target.st_ino == own.st_ino;
 }
 
-ResultCode DiskTraceFile::ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
-    uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
-    if (bytes == nullptr) {
-        return RESULT_FAILED;
-    }
-    if (!ReadNext(bytes, length)) {
-        return RESULT_FILE_CORRUPT;
-    }
-    out.data = bytes;
-    return RESULT_OK;
-}
-
 bool DiskTraceFile::StartIndex(uint64_t& fileSize) {
     struct stat info {};
     if (fstat(fileno(m_file), &info) != 0) {
@@ -148,10 +276,7 @@ bool DiskTraceFile::ReadAt(uint64_t offset, void* bytes, size_t size) const {
     return reader.Read(bytes, size);
 }
 
-bool DiskTraceFile::IndexProgress::Step(uint64_t done, uint64_t total) {
-    if (m_callback == nullptr || ++m_counter <= kProgressEvery) {
-        return true;
-    }
+bool DiskTraceFile::IndexProgress::Report(uint64_t done, uint64_t total) {
     m_counter = 0;
     // Multiplied before dividing: a file under 100 bytes must not divide by zero.
     const uint64_t percent = total == 0 ? 100 : std::min<uint64_t>(100, done * 100 / total);

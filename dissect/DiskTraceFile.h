@@ -1,8 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dissect/TraceFile.h"
@@ -51,10 +55,25 @@ protected:
         void Skip(uint64_t count) { m_cursor += count; }
         // The next size bytes; false when the file ends first.
         bool Read(void* bytes, size_t size);
+        // The next size bytes (at most the window's size) where they lie in the
+        // window, valid until the reader is next used; null when the file ends first.
+        // Spares Read's copy for a record read in place.
+        const uint8_t* Take(size_t size) {
+            if (m_cursor >= m_start && m_cursor - m_start + size <= m_length) {
+                const uint8_t* bytes = m_window.data() + (m_cursor - m_start);
+                m_cursor += size;
+                return bytes;
+            }
+            return Refill(size);
+        }
+        size_t WindowSize() const { return m_window.size(); }
         // Forgets the window (the file may have changed).
         void Drop() { m_length = 0; }
 
     private:
+        // Take's slow path: the window refilled from the cursor on.
+        const uint8_t* Refill(size_t size);
+
         int m_fd;
         std::vector<uint8_t> m_window;
         uint64_t m_start = 0;
@@ -62,13 +81,105 @@ protected:
         uint64_t m_cursor = 0;
     };
 
+    // Reads a whole file in order for an index walk: chunks of it are read ahead of
+    // the walk by kFetchers threads of its own, so that copying a large file out of
+    // the page cache runs on other cores while the walk reads its record headers.
+    // That pays only where the walk has many records per byte to read (Pays); where
+    // records are long, copying dominates and handing chunks between cores costs
+    // more than it saves. When its threads cannot start, the file is read chunk by
+    // chunk as the walk reaches it. Take and Skip as Reader's; the walk's thread
+    // only. Memory: kSlots chunks while it lives.
+    class FetchedWalk {
+    public:
+        // Whether a walk over fileSize bytes is worth reading ahead: a large file
+        // whose records are known to be short (a small snap length).
+        static bool Pays(uint64_t fileSize, bool shortRecords) {
+            return shortRecords && fileSize >= kThreadedFrom;
+        }
+
+        // The file's bytes from offset on, up to fileSize.
+        FetchedWalk(int fd, uint64_t offset, uint64_t fileSize);
+        // Stops the reading threads and waits for them.
+        ~FetchedWalk();
+        FetchedWalk(const FetchedWalk&) = delete;
+        FetchedWalk& operator=(const FetchedWalk&) = delete;
+
+        // The next size bytes (at most 64), valid until the next call; null when the
+        // file ends first.
+        const uint8_t* Take(size_t size) {
+            const uint64_t chunk = m_cursor / kChunk;
+            const size_t offset = static_cast<size_t>(m_cursor % kChunk);
+            if (chunk == m_current && offset + size <= m_currentLength) {
+                m_cursor += size;
+                return m_currentBytes + offset;
+            }
+            return TakeSlow(size);
+        }
+        void Skip(uint64_t count) { m_cursor += count; }
+
+    private:
+        static constexpr size_t kChunk = 1 << 20;
+        static constexpr uint32_t kSlots = 8;
+        static constexpr uint32_t kFetchers = 2;
+        // Smaller files are not worth the threads.
+        static constexpr uint64_t kThreadedFrom = 16 * kChunk;
+
+        struct Slot {
+            std::vector<uint8_t> bytes;
+            size_t length = 0;             // bytes read (short: the file ends in it)
+            uint64_t chunk = UINT64_MAX;   // the chunk it holds; guarded by m_mutex
+        };
+
+        const uint8_t* TakeSlow(size_t size);
+        // Makes chunk the current one (chunks before it are done with).
+        void Enter(uint64_t chunk);
+        // Reads chunk into its slot.
+        void Fill(uint64_t chunk);
+        // A reading thread: chunks first, first + kFetchers ... while the walk is
+        // fewer than kSlots chunks behind.
+        void Fetch(uint64_t first);
+
+        const int m_fd;
+        const uint64_t m_fileSize;
+        const uint64_t m_chunks;
+        uint64_t m_cursor;
+        uint64_t m_current = UINT64_MAX;
+        const uint8_t* m_currentBytes = nullptr;
+        size_t m_currentLength = 0;
+        uint8_t m_scratch[64];
+        Slot m_slots[kSlots];
+        std::mutex m_mutex;
+        std::condition_variable m_fetched;  // a slot was filled
+        std::condition_variable m_freed;    // the walk moved on, or stop
+        uint64_t m_done = 0;  // chunks below it are done with; guarded by m_mutex
+        bool m_stop = false;  // guarded by m_mutex
+        std::vector<std::thread> m_fetchers;
+    };
+
     // Reads the packet record at the packet reader's position (GetPacket has set it
     // to the record and holds the lock).
     virtual ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) = 0;
     bool ReadNext(void* bytes, size_t size) { return m_packetReader.Read(bytes, size); }
+    // Reader::Take on the packet reader.
+    const uint8_t* TakeNext(size_t size) { return m_packetReader.Take(size); }
     void SkipNext(uint64_t count) { m_packetReader.Skip(count); }
-    // Reads length frame bytes into buffer and points out.data at them.
-    ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out);
+    // Reads length frame bytes into buffer and points out.data at them. Inline: it
+    // runs once per packet read.
+    ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
+        uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
+        if (bytes == nullptr) {
+            return RESULT_FAILED;
+        }
+        // Mostly in the window already: one copy, straight from it.
+        const uint8_t* stored = length <= m_packetReader.WindowSize() ? TakeNext(length) : nullptr;
+        if (stored != nullptr) {
+            memcpy(bytes, stored, length);
+        } else if (!ReadNext(bytes, length)) {
+            return RESULT_FILE_CORRUPT;
+        }
+        out.data = bytes;
+        return RESULT_OK;
+    }
 
     // What the getters report, as the last index walk read it from the file's header.
     struct FileFormat {
@@ -106,10 +217,17 @@ protected:
     class IndexProgress {
     public:
         IndexProgress(ProgressCallback callback, void* context) : m_callback(callback), m_context(context) {}
-        // done of total units walked; false when the callback asks to stop.
-        bool Step(uint64_t done, uint64_t total);
+        // done of total units walked; false when the callback asks to stop. Inline:
+        // it runs once per record.
+        bool Step(uint64_t done, uint64_t total) {
+            return m_callback == nullptr || ++m_counter <= kProgressEvery || Report(done, total);
+        }
 
     private:
+        static constexpr uint32_t kProgressEvery = 5000;
+
+        bool Report(uint64_t done, uint64_t total);
+
         ProgressCallback m_callback;
         void* m_context;
         uint32_t m_counter = 0;

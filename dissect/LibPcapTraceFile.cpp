@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kFileHeaderSize = 24;
 constexpr size_t kRecordHeaderSize = 16;
 constexpr uint32_t kMagicMicro = 0xA1B2C3D4;
+// Captures cut to at most this many bytes a frame have short records: their index
+// walk reads the file ahead on other threads (DiskTraceFile::FetchedWalk).
+constexpr uint32_t kShortSnapLength = 1024;
 
 // Magics of files that look like ours but are not read, as read little-endian.
 struct RefusedMagic {
@@ -129,7 +132,7 @@ LibPcapTraceFile::RecordLayout LibPcapTraceFile::LayoutOf(const LibPcapFileHeade
     return layout;
 }
 
-LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
+inline LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
                                                                 LibPcapRecordHeader& record) {
     record.seconds = GetLE32(raw);
     record.fraction = GetLE32(raw + 4);
@@ -176,44 +179,52 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     IndexProgress progress(callback, context);
     TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
-    Reader walk = WalkReader(offset);
-    for (;;) {
-        uint8_t raw[kRecordHeaderSize];
-        LibPcapRecordHeader record;
-        const uint64_t number = index.size() + 1;
-        const RecordRead read =
-            walk.Read(raw, sizeof(raw)) ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
-        if (read == RecordRead::TooLong) {
-            const std::string text = "captured length " + std::to_string(record.capturedLength) + " > " +
-                                     std::to_string(MAX_FRAME_BYTES);
-            damage = Damaged(TraceFileDamageKind::BadLength, number, offset, text.c_str());
-            break;
-        }
-        if (read == RecordRead::BadTime) {
-            const std::string text = "fraction of a second " + std::to_string(record.fraction) + " out of range";
-            damage = Damaged(TraceFileDamageKind::BadRecord, number, offset, text.c_str());
-            break;
-        }
-        if (read == RecordRead::Short) {
-            if (offset < fileSize) {
-                damage = Damaged(TraceFileDamageKind::CutShort, number, offset,
-                                 "header cut short by the end of the file");
+    // One walk over the records from offset on, with either reader.
+    const auto walkRecords = [&](auto& walk) {
+        for (;;) {
+            LibPcapRecordHeader record;
+            const uint64_t number = index.size() + 1;
+            const uint8_t* raw = walk.Take(kRecordHeaderSize);
+            const RecordRead read = raw != nullptr ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
+            if (read == RecordRead::TooLong) {
+                const std::string text = "captured length " + std::to_string(record.capturedLength) + " > " +
+                                         std::to_string(MAX_FRAME_BYTES);
+                damage = Damaged(TraceFileDamageKind::BadLength, number, offset, text.c_str());
+                break;
             }
-            break;
+            if (read == RecordRead::BadTime) {
+                const std::string text = "fraction of a second " + std::to_string(record.fraction) + " out of range";
+                damage = Damaged(TraceFileDamageKind::BadRecord, number, offset, text.c_str());
+                break;
+            }
+            if (read == RecordRead::Short) {
+                if (offset < fileSize) {
+                    damage = Damaged(TraceFileDamageKind::CutShort, number, offset,
+                                     "header cut short by the end of the file");
+                }
+                break;
+            }
+            const uint64_t next = offset + kRecordHeaderSize + record.capturedLength;
+            if (next > fileSize) {
+                const std::string text =
+                    std::to_string(record.capturedLength) + " bytes cut short by the end of the file";
+                damage = Damaged(TraceFileDamageKind::CutShort, number, offset, text.c_str());
+                break;
+            }
+            walk.Skip(record.capturedLength);
+            index.push_back(offset);
+            offset = next;
+            if (!progress.Step(next, fileSize)) {
+                break;
+            }
         }
-        const uint64_t next = offset + kRecordHeaderSize + record.capturedLength;
-        if (next > fileSize) {
-            const std::string text =
-                std::to_string(record.capturedLength) + " bytes cut short by the end of the file";
-            damage = Damaged(TraceFileDamageKind::CutShort, number, offset, text.c_str());
-            break;
-        }
-        walk.Skip(record.capturedLength);
-        index.push_back(offset);
-        offset = next;
-        if (!progress.Step(next, fileSize)) {
-            break;
-        }
+    };
+    if (FetchedWalk::Pays(fileSize, header.snapLength <= kShortSnapLength)) {
+        FetchedWalk walk(fileno(m_file), offset, fileSize);
+        walkRecords(walk);
+    } else {
+        Reader walk = WalkReader(offset);
+        walkRecords(walk);
     }
     CommitIndex(index, damage, [&] {
         m_layout = layout;
@@ -230,9 +241,9 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
 }
 
 ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
-    uint8_t raw[kRecordHeaderSize];
     LibPcapRecordHeader record;
-    if (!ReadNext(raw, sizeof(raw)) || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
+    const uint8_t* raw = TakeNext(kRecordHeaderSize);
+    if (raw == nullptr || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
         return RESULT_FILE_CORRUPT;
     }
     if (buffer != nullptr) {

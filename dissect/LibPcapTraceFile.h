@@ -57,8 +57,9 @@ private:
 
     static RecordLayout LayoutOf(const LibPcapFileHeader& header, bool byteSwapped, TimeResolution resolution);
     // Decodes the 16 bytes of a record header: byte order, length order, the length
-    // limit and the fraction's range.
-    static RecordRead ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
+    // limit and the fraction's range. Inline (defined in the one file that calls it):
+    // an exported member is called through the PLT, once per record.
+    static inline RecordRead ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
                                        LibPcapRecordHeader& record);
 
     RecordLayout m_layout;  // guarded by m_lock

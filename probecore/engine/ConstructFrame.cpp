@@ -28,6 +28,22 @@ uint32_t CapturedFrom(const ConstructFrame& frame, uint32_t offset) {
 
 std::atomic<uint32_t> g_constructFailures{0};
 
+// Address::SetValue for a kind whose size is known here, without the exported
+// call: the parse sets four addresses per frame.
+void SetAddress(Address& address, int kind, const uint8_t* bytes, size_t size) {
+    address.kind = kind;
+    address.bytes.assign(bytes, size);
+}
+
+// What the constructs leave of a frame whose parse threw: fewer bytes than the link
+// header were captured of a longer frame. The link step threw after its frame
+// length and before anything else: the frame goes on unparsed, counted like a
+// frame too short to parse.
+void MarkSliced(ConstructFrame& frame) {
+    frame.etherType = 0;
+    frame.status = ConstructFrame::kStatusSliced;
+}
+
 }  // namespace
 
 ConstructFrame::~ConstructFrame() = default;
@@ -70,20 +86,24 @@ bool ConstructFrame::Construct(uint32_t crcLength) {
 bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
     try {
         Construct(crcLength);
-        return true;
     } catch (const std::exception& e) {
-        // Fewer bytes than the link header were captured of a longer frame. The link
-        // step threw after its frame length and before anything else: the frame goes
-        // on unparsed, counted like a frame too short to parse.
-        etherType = 0;
-        status = kStatusSliced;
+        MarkSliced(*this);
         const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
         if ((count & (count - 1)) == 0) {
             VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
                                 packetIndex, e.what(), count);
         }
-        return true;
     }
+    return true;
+}
+
+bool ConstructFrame::ConstructQuietly(uint32_t crcLength) {
+    try {
+        Construct(crcLength);
+    } catch (const std::exception&) {
+        MarkSliced(*this);
+    }
+    return true;
 }
 
 bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
@@ -98,8 +118,8 @@ bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
     }
     // Throws when a longer frame was captured with fewer than 14 bytes.
     const uint8_t* header = frame.GetPointer(0, kEthernetHeader);
-    frame.dstMac.SetValue(Address::MAC, header);
-    frame.srcMac.SetValue(Address::MAC, header + 6);
+    SetAddress(frame.dstMac, Address::MAC, header, 6);
+    SetAddress(frame.srcMac, Address::MAC, header + 6, 6);
     uint16_t type = Big16(header + 12);
     uint32_t headerLength = kEthernetHeader;
 
@@ -152,8 +172,8 @@ bool ParseIpHeader(ConstructFrame& frame) {
     }
     frame.ipPayloadLength = payload < 0 ? 0 : payload;
     frame.ipProtocol = ip[9];
-    frame.srcIp.SetValue(Address::IPV4, ip + 12);
-    frame.dstIp.SetValue(Address::IPV4, ip + 16);
+    SetAddress(frame.srcIp, Address::IPV4, ip + 12, 4);
+    SetAddress(frame.dstIp, Address::IPV4, ip + 16, 4);
     frame.ipHeaderBad = false;
     return true;
 }

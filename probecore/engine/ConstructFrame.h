@@ -69,6 +69,9 @@ public:
     // threw (fewer than 14 bytes captured of a longer one) gets status
     // kStatusSliced and no parsed field but its frameLength (etherType 0).
     bool ConstructLogged(uint32_t crcLength);
+    // ConstructLogged without the log line, for a second parse of the same bytes
+    // (the first one logs).
+    bool ConstructQuietly(uint32_t crcLength);
 
     // Back to the parsed fields' reset values: addresses empty, vlanId untagged,
     // every number 0 and every flag false. Leaves fields 1-7 and the flow mark.

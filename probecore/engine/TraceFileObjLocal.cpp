@@ -1,13 +1,14 @@
 #include "probecore/engine/TraceFileObjLocal.h"
 
 #include <exception>
+#include <optional>
 
-#include "basekit/DataBuffer.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/DissectEngineLocal.h"
 #include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/FrameReadAhead.h"
 #include "probecore/engine/PacketClock.h"
 #include "probecore/engine/VaEngineLocal.h"
 
@@ -15,6 +16,29 @@ namespace {
 
 // Post analysis reports progress once per this many packets, never per packet.
 constexpr uint32_t kProgressStep = 2000;
+// The counting thread is let on every this many packets: rarely enough that
+// the two threads do not share a cache line per packet, often enough that a tick
+// finds it close behind.
+constexpr uint32_t kLaneStep = 128;
+// Packets ahead of the one parsed whose first bytes are fetched into the cache.
+constexpr uint32_t kPrefetchAhead = 2;
+// The counting gets a thread of its own only with at least this many packets
+// per second of capture: at each tick the two threads meet, and meetings every few
+// hundred packets would cost more than the thread saves (on a busy machine, a
+// scheduler's time slice each).
+constexpr uint64_t kLaneMinPacketsPerTick = 16384;
+
+// Whether file has, on average, kLaneMinPacketsPerTick packets or more per second
+// of capture time (first packet at first, in ns).
+bool TicksAreSparse(DiskTraceFile& file, uint64_t first) {
+    const uint32_t count = file.GetPacketCount();
+    FrameData last;
+    if (count < kLaneMinPacketsPerTick || file.GetPacket(count - 1, nullptr, &last) != RESULT_OK) {
+        return false;
+    }
+    const uint64_t ticks = last.timestamp > first ? (last.timestamp - first) / PacketClock::kSecond : 0;
+    return count / (ticks + 1) >= kLaneMinPacketsPerTick;
+}
 
 }  // namespace
 
@@ -108,35 +132,75 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     }
 
     PacketClock clock(record.timestamp);
-    ConstructFrame frame;
-    DataBuffer buffer;
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
+    // The file is read on one thread and the counting runs on another, both
+    // beside this one (declared in this order: the lane stops first).
+    FrameReadAhead packets(*m_file, count);
+    std::optional<CountingLane> lane;
+    if (packets.IsThreaded() && TicksAreSparse(*m_file, record.timestamp)) {
+        lane.emplace(packets, m_engine->GetCore(), crcLength);
+    }
+    const bool apart = lane && lane->IsRunning();
+    ConstructFrame frame;
     uint64_t lastTime = record.timestamp;
+    uint32_t end = 0;  // packets handled
     bool cancelled = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (m_file->GetPacket(i, &buffer, &record) != RESULT_OK) {
-            VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
-            continue;
+    while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Take()) {
+        for (uint32_t n = 0; n < batch->count; ++n) {
+            const uint32_t i = batch->first + n;
+            end = i + 1;
+            if (apart && end % kLaneStep == 0) {
+                lane->Allow(end);
+            }
+            if (batch->results[n] != RESULT_OK) {
+                VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
+                continue;
+            }
+            // The reading thread wrote the packets on another core: the headers of
+            // the one after next are asked for now, to be here when it is parsed.
+            if (n + kPrefetchAhead < batch->count && batch->results[n + kPrefetchAhead] == RESULT_OK) {
+                const uint8_t* ahead = batch->records[n + kPrefetchAhead].data;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            frame.SetPacket(batch->records[n], i);
+            // Every record is counted: one too short to parse goes on unparsed.
+            frame.ConstructLogged(crcLength);
+            try {
+                if (apart) {
+                    m_engine->ProcessApart(frame);
+                } else {
+                    m_engine->Process(frame);
+                }
+            } catch (const std::exception& e) {
+                VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
+            }
+            lastTime = frame.timestamp;
+            uint64_t elapsed = 0;
+            if (clock.Advance(frame.timestamp, elapsed)) {
+                // The tick reads every layer: the counting must have seen this frame.
+                if (apart) {
+                    lane->CatchUp(end);
+                }
+                m_engine->OnTimer(frame.timestamp, elapsed);
+            }
+            if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
+                cancelled = true;
+                break;
+            }
         }
-        frame.SetPacket(record, i);
-        // Every record is counted: one too short to parse goes on unparsed.
-        frame.ConstructLogged(crcLength);
-        try {
-            m_engine->Process(frame);
-        } catch (const std::exception& e) {
-            VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
-        }
-        lastTime = record.timestamp;
-        uint64_t elapsed = 0;
-        if (clock.Advance(record.timestamp, elapsed)) {
-            m_engine->OnTimer(record.timestamp, elapsed);
-        }
-        if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
-            cancelled = true;
-            break;
+        if (apart) {
+            lane->Allow(end);
+        } else {
+            packets.Release();
         }
     }
+    // The counting stops where the rest did.
+    if (apart) {
+        lane->CatchUp(end);
+    }
+    lane.reset();
     // The last partial second still counts.
     if (count != 0 && lastTime > clock.GetLast()) {
         m_engine->OnTimer(lastTime, lastTime - clock.GetLast());

@@ -42,14 +42,33 @@ void VaEngine::Initialize() {
     m_app->Initialize();
 }
 
-void VaEngine::Process(ConstructFrame& frame) {
+template <bool kWhole>
+void VaEngine::ProcessLayers(ConstructFrame& frame) {
     frame.flowSerial = ConstructFrame::kNoFlow;
     frame.appId = ConstructFrame::kNoApp;
-    if (m_physical->Process(frame)) {
-        m_net->Process(frame);
+    if (kWhole ? m_physical->Process(frame) : frame.status == 0) {
+        if (kWhole) {
+            m_net->Process(frame);
+        } else {
+            m_net->ProcessWithoutTables(frame);
+        }
     }
     if (m_flowIndex) {
         m_flowIndex->Record(frame.packetIndex, FlowMark{frame.flowSerial, frame.appId}, frame.timestamp);
+    }
+}
+
+void VaEngine::Process(ConstructFrame& frame) {
+    ProcessLayers<true>(frame);
+}
+
+void VaEngine::ProcessApart(ConstructFrame& frame) {
+    ProcessLayers<false>(frame);
+}
+
+void VaEngine::ProcessCounting(ConstructFrame& frame) {
+    if (m_physical->Process(frame)) {
+        m_net->ProcessTables(frame);
     }
 }
 

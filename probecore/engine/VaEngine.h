@@ -50,6 +50,14 @@ public:
     // hands IPv4 on to the application layer); last, a trace file's engine records
     // the frame's flow mark under its packetIndex, whatever the layers did.
     void Process(ConstructFrame& frame);
+    // Process without what ProcessCounting does, which the source runs on another
+    // thread over the same frames (CountingLane): the physical layer passes a frame
+    // on exactly when its status is 0, and the IP host and conversation tables
+    // depend on nothing else.
+    void ProcessApart(ConstructFrame& frame);
+    // The rest of Process: the physical layer, then the IP host and conversation
+    // tables for a frame it passes. Pure counting: no event, the frame unchanged.
+    void ProcessCounting(ConstructFrame& frame);
     // The one-second tick: OnTimer of every processor in the timer list, in order.
     // now and elapsed in ns of frame time.
     void OnTimer(uint64_t now, uint64_t elapsed);
@@ -104,6 +112,9 @@ public:
     bool IsTraceFile() const { return (m_flags & 0xFF) != 0; }
 
 private:
+    template <bool kWhole>
+    void ProcessLayers(ConstructFrame& frame);
+
     uint32_t m_medium;
     uint32_t m_linkSpeed;
     uint32_t m_crcLength;

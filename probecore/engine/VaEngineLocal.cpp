@@ -171,6 +171,11 @@ void VaEngineLocal::Process(ConstructFrame& frame) {
     m_events->CheckPacketEvents(frame);
 }
 
+void VaEngineLocal::ProcessApart(ConstructFrame& frame) {
+    m_core.ProcessApart(frame);
+    m_events->CheckPacketEvents(frame);
+}
+
 void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed) {
     m_core.OnTimer(now, elapsed);
     m_history->Sample(now);

@@ -67,6 +67,9 @@ public:
     // Packet thread: one frame after ConstructFrame::Construct: the core's layers,
     // then the packet events.
     void Process(ConstructFrame& frame);
+    // Process for a source that runs the core's counting on a thread of its own
+    // (CountingLane): VaEngine::ProcessApart and the packet events.
+    void ProcessApart(ConstructFrame& frame);
     // Packet thread: the one-second tick (now and elapsed in ns of packet time): the
     // processors' timers, the history samples, the statistic events, in this order.
     void OnTimer(uint64_t now, uint64_t elapsed);

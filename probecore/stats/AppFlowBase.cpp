@@ -5,6 +5,7 @@
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
 #include "probecore/stats/AppObjBase.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/NetProcessor.h"
 
 namespace {
@@ -88,7 +89,7 @@ void AppFlowBase::DropTracker() {
 void AppFlowBase::ResetAppData() {}
 
 bool AppFlowBase::IsToServer(const ConstructFrame& frame) const {
-    return frame.dstPort == m_key.portB && frame.dstIp == m_key.b;
+    return frame.dstPort == m_key.portB && SameAddress(frame.dstIp, m_key.b);
 }
 
 bool AppFlowBase::Process(ConstructFrame& frame) {

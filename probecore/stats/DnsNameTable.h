@@ -10,6 +10,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/AddressHash.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The names DNS answers gave for IPv4 addresses: at most kLimit addresses, each with
@@ -54,5 +55,5 @@ private:
 
     std::mutex& m_lock;
     std::vector<Entry> m_entries;  // in order of first answer
-    google::dense_hash_map<Address, uint32_t, AddressHash> m_index;  // -> m_entries
+    google::dense_hash_map<Address, uint32_t, AddressHash, KeyEqual<Address>> m_index;  // -> m_entries
 };

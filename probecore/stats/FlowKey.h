@@ -4,6 +4,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/AddressHash.h"
+#include "probecore/stats/KeyEqual.h"
 
 // The key of a flow: both directions of a conversation have one key. The IP
 // protocol is not part of it, so a TCP and a UDP conversation on the same
@@ -16,8 +17,8 @@ struct FlowKey {
 
     // (a, b, portA, portB) equals itself and (b, a, portB, portA).
     bool operator==(const FlowKey& other) const {
-        return (portA == other.portA && portB == other.portB && a == other.a && b == other.b) ||
-               (portA == other.portB && portB == other.portA && a == other.b && b == other.a);
+        return (portA == other.portA && portB == other.portB && SameAddress(a, other.a) && SameAddress(b, other.b)) ||
+               (portA == other.portB && portB == other.portA && SameAddress(a, other.b) && SameAddress(b, other.a));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "basekit/AddressHash.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/include/ListRecords.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/RecordTable.h"
 
@@ -44,7 +45,7 @@ protected:
             return;
         }
         CountErrors(*record, frame.phyErrors);
-        const bool toA = destination == entry.key->first;
+        const bool toA = SameAddress(destination, entry.key->first);
         (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
         (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
     }

@@ -177,7 +177,19 @@ void NetProcessor::Initialize() {
     }
 }
 
-bool NetProcessor::Process(ConstructFrame& frame) {
+void NetProcessor::ProcessTables(ConstructFrame& frame) {
+    if (!frame.IsIpv4()) {
+        return;
+    }
+    if (m_hosts) {
+        m_hosts->Process(frame);
+    }
+    if (m_matrix) {
+        m_matrix->Process(frame);
+    }
+}
+
+bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
     if (!frame.IsIpv4()) {
         return false;
     }
@@ -211,11 +223,8 @@ bool NetProcessor::Process(ConstructFrame& frame) {
     if (options.icmp && frame.ipProtocol == kProtoIcmp) {
         CountIcmp(frame);
     }
-    if (m_hosts) {
-        m_hosts->Process(frame);
-    }
-    if (m_matrix) {
-        m_matrix->Process(frame);
+    if (withTables) {
+        ProcessTables(frame);
     }
     // ConstructFrame has checked that the whole IP header was captured.
     if (options.ipChecksum &&

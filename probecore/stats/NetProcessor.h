@@ -87,7 +87,18 @@ public:
     // One frame the physical layer passed. Non-IPv4 frames and frames with a bad IP
     // header are not counted. The result is the application layer's for the frame
     // or datagram it was handed, else false.
-    bool Process(ConstructFrame& frame);
+    bool Process(ConstructFrame& frame) { return Process(frame, true); }
+    // Process without the host and conversation tables, which a post analysis runs
+    // on another thread (ProcessTables, see CountingLane).
+    bool ProcessWithoutTables(ConstructFrame& frame) { return Process(frame, false); }
+    // The host and conversation tables alone, for a frame the physical layer passed:
+    // they count the frame as it came (before reassembly), raise no event and
+    // change nothing in it. Process's thread, or the one thread that runs them apart.
+    void ProcessTables(ConstructFrame& frame);
+private:
+    bool Process(ConstructFrame& frame, bool withTables);
+
+public:
     // By counter (id & 0xFFFF); an unsupported counter reads 0.0 (logged once).
     double GetStatistic(uint32_t id) const;
     void GetSummary(NetSummary& out) const;

@@ -32,7 +32,9 @@ struct PhysicalOptions {
 // The physical layer of an engine: hands each frame to its processors in a fixed
 // order, answers the statistics of modules below 500 and decides whether the
 // frame goes on to the net/transport layer. Owned by its VaEngine; every method
-// runs on the engine's packet thread except GetStatistic (any thread).
+// runs on the engine's packet thread except GetStatistic (any thread). A post
+// analysis may run Process on a thread of its own, never at the same time as the
+// packet thread's tick or finish (CountingLane).
 class PROBECORE_API PhysicalProcessor {
 public:
     // The processors of the layer, in dispatch (and creation) order.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "probecore/stats/KeyEqual.h"
+
 // Keys in slots, found by a dense_hash_map and ordered from least to most recently
 // touched: the index of the host, conversation and ARP request tables. A slot keeps
 // its number while it lives, so a table can keep its records by slot. Slots are
@@ -140,7 +142,7 @@ private:
         }
     };
 
-    google::dense_hash_map<Key, uint32_t, Spread> m_index;
+    google::dense_hash_map<Key, uint32_t, Spread, KeyEqual<Key>> m_index;
     std::vector<Node> m_nodes;
     uint32_t m_head = kNone;
     uint32_t m_tail = kNone;

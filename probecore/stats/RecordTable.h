@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "probecore/include/SharedValues.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/RecencyIndex.h"
 #include "probecore/stats/TableTimes.h"
 
@@ -51,6 +52,7 @@ public:
     }
 
     void Clear() {
+        m_recent[0] = m_recent[1] = m_recency.kNone;
         m_count.store(0, std::memory_order_release);
         m_entries.clear();
         m_entries.reserve(m_limit);
@@ -65,7 +67,10 @@ public:
     // now: the frame's time, which becomes the last update time unless refused.
     template <class Start>
     Entry Acquire(const Key& key, uint64_t now, Start&& start) {
-        uint32_t slot = m_recency.Find(key);
+        uint32_t slot = FindRecent(key);
+        if (slot == m_recency.kNone) {
+            slot = m_recency.Find(key);
+        }
         Record* record;
         if (slot != m_recency.kNone) {
             m_recency.Touch(slot);
@@ -87,6 +92,10 @@ public:
         }
         m_lastUpdate.Set(now);
         record->lastSeen.Set(now);
+        if (slot != m_recent[0]) {
+            m_recent[1] = m_recent[0];
+            m_recent[0] = slot;
+        }
         return {record, &m_recency.KeyOf(slot)};
     }
 
@@ -98,7 +107,21 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
+    // The slot of key among the last two acquired (frames in a row mostly belong to
+    // one conversation, whose two hosts alternate): no hash and no probe of the
+    // index. A slot keeps its number while the table lives; a recycled one holds
+    // its new key, which the comparison sees.
+    uint32_t FindRecent(const Key& key) const {
+        for (const uint32_t slot : m_recent) {
+            if (slot != m_recency.kNone && KeyEqual<Key>()(m_recency.KeyOf(slot), key)) {
+                return slot;
+            }
+        }
+        return m_recency.kNone;
+    }
+
     RecencyIndex<Key, Hash> m_recency;  // slot = index in m_entries
+    uint32_t m_recent[2];  // the slots last acquired, most recent first
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_limit;

@@ -17,14 +17,24 @@ bool After(uint32_t x, uint32_t y) {
 
 void SeqHoleList::Reset() {
     m_holes.clear();
+    m_begin = 0;
     m_next = 0;
     m_first = true;
 }
 
 void SeqHoleList::Swap(SeqHoleList& other) {
     m_holes.swap(other.m_holes);
+    std::swap(m_begin, other.m_begin);
     std::swap(m_next, other.m_next);
     std::swap(m_first, other.m_first);
+}
+
+void SeqHoleList::DropOldest() {
+    // Compacted every quarter of the capacity: a full list holds at most a quarter more.
+    if (++m_begin == kCapacity / 4) {
+        m_holes.erase(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(m_begin));
+        m_begin = 0;
+    }
 }
 
 uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
@@ -38,8 +48,8 @@ uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
         return SEQ_IN_ORDER;
     }
     if (After(begin, m_next)) {
-        if (m_holes.size() > kCapacity) {
-            m_holes.erase(m_holes.begin());
+        if (Count() > kCapacity) {
+            DropOldest();
         }
         m_holes.push_back({m_next, begin});
         m_next = end;
@@ -50,7 +60,7 @@ uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
     if (After(end, m_next)) {
         m_next = end;
     }
-    for (std::size_t i = 0; i < m_holes.size();) {
+    for (std::size_t i = m_begin; i < m_holes.size();) {
         Hole& hole = m_holes[i];
         if (!Before(begin, hole.begin) && !After(end, hole.end)) {
             // Within the hole.
@@ -67,8 +77,8 @@ uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
                 hole.end = begin;
                 m_holes.insert(m_holes.begin() + i + 1, upper);
                 // The cap holds after a split too: the oldest (lowest) piece goes.
-                if (m_holes.size() > kCapacity + 1) {
-                    m_holes.erase(m_holes.begin());
+                if (Count() > kCapacity + 1) {
+                    DropOldest();
                 }
             }
             return SEQ_FILLS;

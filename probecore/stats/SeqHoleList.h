@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "probecore/include/ProbeCoreExport.h"
@@ -11,7 +13,9 @@
 // list works across the wrap of the sequence space.
 //
 // Packet thread only. The holes live in a vector that keeps its capacity when the
-// list is reset, so a re-used flow does not allocate again.
+// list is reset, so a re-used flow does not allocate again. The oldest hole leaves
+// a full list by moving its start on; the vector is compacted once per
+// kCapacity / 4 of them, not moved per hole.
 class PROBECORE_API SeqHoleList {
 public:
     enum Result : uint32_t {
@@ -32,13 +36,18 @@ public:
     // Classifies the segment [begin, end) and updates the holes.
     uint32_t Update(uint32_t begin, uint32_t end);
 
-    // Oldest first, ascending.
-    const std::vector<Hole>& GetHoles() const { return m_holes; }
+    // Oldest first, ascending; valid until the next change.
+    std::span<const Hole> GetHoles() const { return {m_holes.data() + m_begin, m_holes.size() - m_begin}; }
     // Moves the holes and position of other here (other's capacity comes with them).
     void Swap(SeqHoleList& other);
 
 private:
-    std::vector<Hole> m_holes;
+    size_t Count() const { return m_holes.size() - m_begin; }
+    // Drops the oldest hole.
+    void DropOldest();
+
+    std::vector<Hole> m_holes;  // the holes from m_begin on
+    size_t m_begin = 0;
     uint32_t m_next = 0;  // just after the highest segment seen
     bool m_first = true;
 };

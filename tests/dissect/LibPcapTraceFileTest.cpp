@@ -146,6 +146,72 @@ TEST(LibPcapTraceFileTest, RecordsUpToTheLibpcapLimit) {
     EXPECT_NE(log.Text().find("captured length 262145 > 262144; index ends there"), std::string::npos);
 }
 
+// A file large enough, and of records short enough (snap length 1000), that the
+// index walk reads it ahead on threads of its own, in chunks: records of lengths
+// from 1 to 1000 bytes, with a record header placed
+// across (or right at) every 64 KiB boundary, where the walk's chunks and the
+// packet reader's windows end. Every record is indexed at its offset and read with
+// its bytes, and the last record, cut short by the end of the file, ends the index
+// with that damage.
+TEST(LibPcapTraceFileTest, LargeFilesIndexEveryRecordAcrossReadChunks) {
+    ScratchDir dir;
+    const std::string path = dir / "walk.pcap";
+    std::vector<uint8_t> bytes(24);
+    PutLE32(bytes.data(), 0xA1B2C3D4);
+    PutLE16(bytes.data() + 4, 2);
+    PutLE16(bytes.data() + 6, 4);
+    PutLE32(bytes.data() + 16, 1000);
+    PutLE32(bytes.data() + 20, 1);
+    std::vector<uint64_t> offsets;
+    std::vector<uint32_t> lengths;
+    constexpr uint64_t kBoundary = 64 * 1024;
+    const uint64_t kBefore[] = {8, 0, 1, 15, 16};  // header bytes before the boundary
+    uint32_t boundary = 1;
+    uint64_t target = kBoundary - kBefore[0];  // where the next header is to start
+    for (uint32_t i = 0; bytes.size() < 40u << 20; ++i) {
+        const uint64_t position = bytes.size();
+        uint32_t length = 1 + i % 1000;
+        if (position + 16 + length >= target) {
+            if (target > position + 16) {
+                length = static_cast<uint32_t>(target - position - 16);
+            }
+            ++boundary;
+            target = boundary * kBoundary - kBefore[boundary % 5];
+        }
+        offsets.push_back(position);
+        lengths.push_back(length);
+        uint8_t record[16];
+        PutLE32(record, 1797070275 + i / 1000);
+        PutLE32(record + 4, i % 1000 * 1000);
+        PutLE32(record + 8, length);
+        PutLE32(record + 12, length);
+        bytes.insert(bytes.end(), record, record + 16);
+        bytes.resize(bytes.size() + length, static_cast<uint8_t>(i));
+    }
+    bytes.pop_back();
+    WriteBytes(path, bytes.data(), bytes.size());
+
+    LogCapture log;
+    auto file = OpenIndexed(path);
+    ASSERT_NE(file, nullptr);
+    const uint32_t count = static_cast<uint32_t>(offsets.size() - 1);
+    ASSERT_EQ(file->GetPacketCount(), count);
+    uint32_t misplaced = 0;
+    uint32_t misread = 0;
+    DataBuffer buffer;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t offset = 0;
+        misplaced += !file->GetRecordOffset(i, offset) || offset != offsets[i];
+        FrameData frame;
+        misread += file->GetPacket(i, &buffer, &frame) != RESULT_OK || frame.capturedLength != lengths[i] ||
+                   frame.data[frame.capturedLength - 1] != static_cast<uint8_t>(i);
+    }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_EQ(misread, 0u);
+    EXPECT_EQ(file->GetDamage().kind, TraceFileDamageKind::CutShort);
+    EXPECT_EQ(file->GetDamage().offset, offsets.back());
+}
+
 // Offsets are 64-bit: records beyond 4 GiB index and read. The file is sparse:
 // only the record headers take space.
 TEST(LibPcapTraceFileTest, FilesOfMoreThanFourGibibytes) {

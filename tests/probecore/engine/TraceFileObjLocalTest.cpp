@@ -16,6 +16,8 @@
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IHistoryDataMgr.h"
+#include "probecore/include/INetHostList.h"
+#include "probecore/include/INetMatrixList.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/stats/PhysicalArp.h"
 #include "probecore/stats/PhysicalStat.h"
@@ -156,6 +158,44 @@ TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
         EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), c.analysed) << c.stopAt;
         EXPECT_EQ(object.GetVaEngine()->GetStatistic(unanswered), 1.0) << c.stopAt;
     }
+}
+
+// The counting (physical layer, IP host and conversation tables) runs beside the
+// rest of the engine during post analysis of a file with many packets per second:
+// at every tick it has counted exactly the packets up to the one that made the
+// tick (a sample short here and long at the next would show it), its tables count
+// every packet, and a cancel stops it where the rest stopped.
+TEST_F(TraceFileObjTest, TheCountingKeepsStepWithTheRestOfTheEngine) {
+    AddEveryTickGraph();
+    constexpr uint32_t kPackets = 200000;
+    const std::vector<TestPacket> packets = Evenly(kPackets, kStart, kSecond / 50000);
+    {
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        // Ticks after 1.00002 s, 2.00004 s and 3.00006 s.
+        const std::vector<HistorySample> samples = EveryTickSamples(object);
+        std::vector<double> values;
+        for (const HistorySample& sample : samples) {
+            values.push_back(sample.value);
+        }
+        EXPECT_EQ(values, (std::vector<double>{50002, 50001, 50001}));
+        EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
+        const INetHostList& hosts = *object.GetVaEngine()->GetNetHostList();
+        ASSERT_EQ(hosts.GetCount(), 2u);
+        for (uint32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(hosts.GetItem(i)->packetsIn.Get() + hosts.GetItem(i)->packetsOut.Get(), kPackets) << i;
+        }
+        const INetMatrixList& pairs = *object.GetVaEngine()->GetNetMatrixList();
+        ASSERT_EQ(pairs.GetCount(), 1u);
+        EXPECT_EQ(pairs.GetItem(0)->packetsAtoB.Get() + pairs.GetItem(0)->packetsBtoA.Get(), kPackets);
+    }
+    TraceFileObjLocal object(*m_config);
+    Load(object, packets);
+    Progress progress;
+    progress.stopAt = 30;  // at packet 60000
+    EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_CANCELLED);
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 60001.0);
 }
 
 // The tick follows the packets' time: seen through a history series of the

@@ -95,7 +95,7 @@ TEST(SeqHoleListTest, SplittingAHoleKeepsTheCap) {
     }
     EXPECT_EQ(largest, SeqHoleList::kCapacity + 1);
     // The highest pieces are kept, in ascending order.
-    const std::vector<Hole>& holes = list.GetHoles();
+    const auto holes = list.GetHoles();
     EXPECT_EQ(holes.back().begin, 10 + 2 * kSegments);
     for (size_t i = 1; i < holes.size(); ++i) {
         EXPECT_LT(holes[i - 1].end, holes[i].begin) << i;
