@@ -343,20 +343,30 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
     }
 
     // A capture shorter than a second: its duration in milliseconds, a rate
-    // while it runs.
+    // while it runs. A loaded machine can take a second to bring 50 frames in;
+    // such a capture shows nothing of this, so it is dropped and made again.
     StoreOptions([](CaptureConfig& config) { config.autoSaveEnable = false; });
-    Command(ID_START_CAPTURE);
-    m_veth->Send(50, 100);
+    CaptureStatistics running;
     CaptureStatistics s;
-    ASSERT_TRUE(guitest::PumpUntil([&] { return Capture().GetStatistics(s).packetsCaptured >= 50; }));
-    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
-    EXPECT_GE(s.rate, 50u);
-    Command(ID_STOP_CAPTURE);
-    Capture().GetStatistics(s);
-    ASSERT_LT(s.duration, 1000000000u) << "the capture took a second: nothing to see";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Command(ID_START_CAPTURE);
+        m_veth->Send(50, 100);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return Capture().GetStatistics(running).packetsCaptured >= 50; }));
+        Command(ID_STOP_CAPTURE);
+        Capture().GetStatistics(s);
+        if (s.duration < 1000000000u) {
+            break;
+        }
+        Capture().ClearUnsavedData();
+        Command(wxID_CLOSE);
+        guitest::Pump(50);
+    }
+    ASSERT_LT(s.duration, 1000000000u) << "every capture took a second: nothing to see";
+    EXPECT_GE(running.rate, 50u);
     EXPECT_GT(s.duration, 0u);
     EXPECT_EQ(s.stopReason, CaptureStopReason::User);
     CaptureStatusPnl* status = StatusView();
+    ASSERT_NE(status, nullptr);
     ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }, 3000));
     const wxString shown = status->GetTable()->GetCellValue(7, 1);
     EXPECT_TRUE(shown.StartsWith("00:00:00.")) << shown;
