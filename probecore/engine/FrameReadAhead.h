@@ -104,6 +104,8 @@ public:
 
     bool IsRunning() const { return m_thread.joinable(); }
     // Packets below end may be taken (end never goes down; at most the packet count).
+    // The owner must be done with them: the lane hands a batch back once it has done
+    // the batch's last packet, and the reader may then fill it anew.
     // A lane that waits for packets is woken only once kWakeStep of them are allowed.
     void Allow(uint32_t end);
     // Allow(end), then waits until the lane has done every packet below end.

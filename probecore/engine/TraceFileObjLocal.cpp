@@ -149,10 +149,12 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Take()) {
         for (uint32_t n = 0; n < batch->count; ++n) {
             const uint32_t i = batch->first + n;
-            end = i + 1;
-            if (apart && end % kLaneStep == 0) {
-                lane->Allow(end);
+            // The lane gets only packets this thread is done with: it hands a batch
+            // back after the batch's last packet, and the reader may refill it then.
+            if (apart && i % kLaneStep == 0) {
+                lane->Allow(i);
             }
+            end = i + 1;
             if (batch->results[n] != RESULT_OK) {
                 VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
                 continue;
