@@ -57,19 +57,18 @@ RulePort::Operand RulePort::Operand::Parse(PortType type, const std::string& tex
     return operand;
 }
 
-bool RulePort::PortsPass(uint16_t source, uint16_t destination) const {
+bool RulePort::DoMatch(const ConstructFrame& frame) const {
+    if (!IsTransportFrame(frame)) {
+        return false;
+    }
     switch (m_direction) {
         case PAIR_EITHER:
-            return (m_first.Passes(source) && m_second.Passes(destination)) ||
-                   (m_second.Passes(source) && m_first.Passes(destination));
+            return (m_first.Passes(frame.srcPort) && m_second.Passes(frame.dstPort)) ||
+                   (m_second.Passes(frame.srcPort) && m_first.Passes(frame.dstPort));
         case PAIR_FIRST_TO_SECOND:
-            return m_first.Passes(source) && m_second.Passes(destination);
+            return m_first.Passes(frame.srcPort) && m_second.Passes(frame.dstPort);
         case PAIR_SECOND_TO_FIRST:
-            return m_second.Passes(source) && m_first.Passes(destination);
+            return m_second.Passes(frame.srcPort) && m_first.Passes(frame.dstPort);
     }
     return false;
-}
-
-bool RulePort::DoMatch(const ConstructFrame& frame) const {
-    return IsTransportFrame(frame) && PortsPass(frame.srcPort, frame.dstPort);
 }

@@ -40,8 +40,6 @@ public:
 
 private:
     bool DoMatch(const ConstructFrame& frame) const override;
-    // The direction's test of the ports; false for an unknown direction.
-    bool PortsPass(uint16_t source, uint16_t destination) const;
 
     PairDirection m_direction;
     Operand m_first;
