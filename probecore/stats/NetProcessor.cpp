@@ -26,16 +26,17 @@ constexpr uint8_t kSyn = 0x02;
 constexpr uint8_t kRst = 0x04;
 constexpr uint16_t kFragmentBits = 0x3FFF;  // more-fragments flag and offset
 
-// Whether an IPv4 header's checksum is right: its one's complement sum is 0xFFFF.
-// A header is whole 32-bit words (at most 15), summed here four bytes at a time in
-// native order: the sum only changes its byte order, and 0xFFFF is the same either
-// way. Any other length goes the general way.
+// Four bytes in native order.
 uint32_t Word32(const uint8_t* bytes) {
     uint32_t word;
     std::memcpy(&word, bytes, 4);
     return word;
 }
 
+// Whether an IPv4 header's checksum is right: its one's complement sum is 0xFFFF.
+// A header is whole 32-bit words (at most 15), summed here four bytes at a time in
+// native order: the sum only changes its byte order, and 0xFFFF is the same either
+// way. Any other length goes the general way.
 bool IpHeaderSumHolds(const uint8_t* header, uint32_t length) {
     if (length % 4 != 0 || length > 60) {
         return VaeUtil::CalcCheckSum(header, length) == 0;
