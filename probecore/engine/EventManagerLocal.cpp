@@ -237,10 +237,6 @@ void EventManagerLocal::AddAdvancedEvent(const AdvEventSetting& setting) {
     record.action.reset(setting.action != nullptr ? setting.action->Clone() : nullptr);
 }
 
-bool EventManagerLocal::DiscardingNew() const {
-    return m_fullBehavior == 0 && m_count.load() >= m_capacity;
-}
-
 void EventManagerLocal::CheckPacketEvents(const ConstructFrame& frame) {
     m_lastSeen = frame.timestamp;
     if (m_packetEvents.empty() || DiscardingNew()) {

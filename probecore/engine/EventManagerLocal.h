@@ -108,8 +108,9 @@ private:
     };
 
     static void EventHook(void* context, const EventInfo* event, const ConstructFrame* frame);
-    // Whether a full log discards new events now (tested once per Check call).
-    bool DiscardingNew() const;
+    // Whether a full log discards new events now (tested once per Check call; inline,
+    // as the packet-event check is).
+    bool DiscardingNew() const { return m_fullBehavior == 0 && m_count.load() >= m_capacity; }
     bool Evaluate(StatisticEventRecord& record, uint64_t now, double seconds);
     // m_scratch into the log, counted; then its actions queued.
     void Record(ActionKind kind, const SharedAction& own);

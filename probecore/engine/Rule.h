@@ -3,9 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "probecore/engine/ConstructFrame.h"
 #include "probecore/include/ProbeCoreExport.h"
-
-class ConstructFrame;
 
 // One node of a compiled filter: a condition on the parsed frame record and, when
 // it has children, one of them as well. The not-flag inverts the node's own test,
@@ -20,7 +19,13 @@ public:
 
     // The node's own test (inverted by the not-flag) and, when there are children,
     // the first child that passes; children are tried in order.
-    bool Match(const ConstructFrame& frame) const;
+    // Inline: filters call it per rule per packet.
+    bool Match(const ConstructFrame& frame) const {
+        if (DoMatch(frame) == m_not) {
+            return false;
+        }
+        return m_children.empty() || MatchChildren(frame);
+    }
 
     // Appends child and owns it; null is ignored.
     void AddChild(std::unique_ptr<Rule> child);
@@ -28,16 +33,27 @@ public:
     size_t GetChildCount() const { return m_children.size(); }
 
 protected:
+    // Inline, as every rule of every packet asks them.
     // Parsed frames with a whole IPv4 header: the network fields are current.
-    static bool IsIpv4Frame(const ConstructFrame& frame);
+    static bool IsIpv4Frame(const ConstructFrame& frame) { return frame.status == 0 && frame.IsIpv4(); }
     // IPv4 frames that carry the start of their datagram: the transport header, if
     // any, lies at the transport offset.
-    static bool IsFirstFragment(const ConstructFrame& frame);
+    static bool IsFirstFragment(const ConstructFrame& frame) {
+        return IsIpv4Frame(frame) && frame.FragmentOffset() == 0;
+    }
     // First IPv4 fragments with a whole TCP or UDP header: ports and the payload
     // offset are current. IPv6 frames are never parsed that far, so they are not.
-    static bool IsTransportFrame(const ConstructFrame& frame);
+    static bool IsTransportFrame(const ConstructFrame& frame) {
+        return IsFirstFragment(frame) && (frame.ipProtocol == kIpProtocolTcp || frame.ipProtocol == kIpProtocolUdp) &&
+               !frame.l4HeaderBad;
+    }
 
 private:
+    static constexpr uint16_t kIpProtocolTcp = 6;
+    static constexpr uint16_t kIpProtocolUdp = 17;
+
+    // True when a child passes.
+    bool MatchChildren(const ConstructFrame& frame) const;
     // The test of this node alone.
     virtual bool DoMatch(const ConstructFrame& frame) const = 0;
 

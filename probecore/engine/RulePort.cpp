@@ -31,10 +31,17 @@ std::optional<uint16_t> ParseRangeSide(const std::string& text) {
 RulePort::Operand RulePort::Operand::Parse(PortType type, const std::string& text) {
     Operand operand;
     operand.type = type;
+    if (type == PORT_ANY) {
+        return operand;  // every bit set
+    }
+    operand.bits.assign(kPortWords, 0);
     if (type == PORT_LIST) {
         VaeUtil::ExtractPorts(text, operand.ports);
         std::sort(operand.ports.begin(), operand.ports.end());
         operand.ports.erase(std::unique(operand.ports.begin(), operand.ports.end()), operand.ports.end());
+        for (const uint16_t port : operand.ports) {
+            operand.Set(port);
+        }
     } else if (type == PORT_RANGE) {
         const size_t minus = text.find('-');
         const std::optional<uint16_t> a = ParseRangeSide(text.substr(0, minus));
@@ -42,25 +49,16 @@ RulePort::Operand RulePort::Operand::Parse(PortType type, const std::string& tex
         if (a && b) {
             operand.low = std::min(*a, *b);
             operand.high = std::max(*a, *b);
+            for (uint32_t port = operand.low; port <= operand.high; ++port) {
+                operand.Set(static_cast<uint16_t>(port));
+            }
         }
     }
     return operand;
 }
 
-bool RulePort::Operand::Passes(uint16_t port) const {
-    switch (type) {
-        case PORT_ANY:
-            return true;
-        case PORT_LIST:
-            return std::binary_search(ports.begin(), ports.end(), port);
-        case PORT_RANGE:
-            return low <= port && port <= high;
-    }
-    return false;
-}
-
 bool RulePort::DoMatch(const ConstructFrame& frame) const {
-    if (frame.status != 0 || !IsTransportFrame(frame)) {
+    if (!IsTransportFrame(frame)) {
         return false;
     }
     switch (m_direction) {

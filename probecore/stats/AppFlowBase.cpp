@@ -12,6 +12,11 @@ namespace {
 
 constexpr uint16_t kProtoTcp = 6;
 
+// IsToServer, here so that Process inlines it (the exported member may not be).
+bool GoesToServer(const FlowKey& key, const ConstructFrame& frame) {
+    return frame.dstPort == key.portB && SameAddress(frame.dstIp, key.b);
+}
+
 std::string RawBytes(const Address& address) {
     return std::string(address.bytes.view());
 }
@@ -89,7 +94,7 @@ void AppFlowBase::DropTracker() {
 void AppFlowBase::ResetAppData() {}
 
 bool AppFlowBase::IsToServer(const ConstructFrame& frame) const {
-    return frame.dstPort == m_key.portB && SameAddress(frame.dstIp, m_key.b);
+    return GoesToServer(m_key, frame);
 }
 
 bool AppFlowBase::Process(ConstructFrame& frame) {
@@ -104,7 +109,7 @@ bool AppFlowBase::Process(ConstructFrame& frame) {
     } else if (length < m_minLength.Get()) {
         m_minLength.Set(length);
     }
-    const bool toServer = IsToServer(frame);
+    const bool toServer = GoesToServer(m_key, frame);
     if (toServer) {
         m_packetsToServer.Add(1);
         m_bytesToServer.Add(length);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "basekit/VaeUtil.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -24,6 +25,48 @@ constexpr uint8_t kFin = 0x01;
 constexpr uint8_t kSyn = 0x02;
 constexpr uint8_t kRst = 0x04;
 constexpr uint16_t kFragmentBits = 0x3FFF;  // more-fragments flag and offset
+
+// Four bytes in native order.
+uint32_t Word32(const uint8_t* bytes) {
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Whether an IPv4 header's checksum is right: its one's complement sum is 0xFFFF.
+// A header is whole 32-bit words (at most 15), summed here four bytes at a time in
+// native order: the sum only changes its byte order, and 0xFFFF is the same either
+// way. Any other length goes the general way.
+bool IpHeaderSumHolds(const uint8_t* header, uint32_t length) {
+    if (length % 4 != 0 || length > 60) {
+        return VaeUtil::CalcCheckSum(header, length) == 0;
+    }
+    // Nearly every header has no options: its five words without a loop.
+    uint64_t sum = 0;  // under 15 * 2^32
+    uint32_t i = 0;
+    if (length >= 20) {
+        sum = uint64_t(Word32(header)) + Word32(header + 4) + Word32(header + 8) + Word32(header + 12) +
+              Word32(header + 16);
+        i = 20;
+    }
+    for (; i < length; i += 4) {
+        sum += Word32(header + i);
+    }
+    sum = (sum & 0xFFFF) + (sum >> 16);  // under 2^20
+    sum = (sum & 0xFFFF) + (sum >> 16);  // at most 0xFFFF + 15
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    return sum == 0xFFFF;
+}
+
+// Address::IsBroadcast and IsMulticast for an IPv4 address, without the calls:
+// 255.255.255.255, and 224.0.0.0/4.
+bool IsIpv4Broadcast(const Address& address) {
+    const uint8_t* b = address.Data();
+    return address.kind == Address::IPV4 && address.Size() == 4 && (b[0] & b[1] & b[2] & b[3]) == 0xFF;
+}
+bool IsIpv4Multicast(const Address& address) {
+    return address.kind == Address::IPV4 && address.Size() == 4 && (address.Data()[0] & 0xF0) == 0xE0;
+}
 
 // The option that registers a row.
 enum Switch { kGeneral, kIcmp, kAlways, kIpChecksum, kTransChecksum };
@@ -196,9 +239,9 @@ bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
     if (options.general) {
         m_values[kIpPackets].Add(1);
         m_values[kIpBytes].Add(frame.frameLength);
-        if (frame.dstIp.IsBroadcast()) {
+        if (IsIpv4Broadcast(frame.dstIp)) {
             m_values[kBroadcastPackets].Add(1);
-        } else if (frame.dstIp.IsMulticast()) {
+        } else if (IsIpv4Multicast(frame.dstIp)) {
             m_values[kMulticastPackets].Add(1);
         }
         switch (frame.ipProtocol) {
@@ -227,8 +270,7 @@ bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
         ProcessTables(frame);
     }
     // ConstructFrame has checked that the whole IP header was captured.
-    if (options.ipChecksum &&
-        VaeUtil::CalcCheckSum(frame.data + frame.l3Offset, frame.l4Offset - frame.l3Offset) != 0) {
+    if (options.ipChecksum && !IpHeaderSumHolds(frame.data + frame.l3Offset, frame.l4Offset - frame.l3Offset)) {
         m_values[kBadIpChecksums].Add(1);
         m_engine.RaiseEvent(m_ipChecksumEvent, &frame);
     }

@@ -29,32 +29,12 @@ void SeqHoleList::Swap(SeqHoleList& other) {
     std::swap(m_first, other.m_first);
 }
 
-void SeqHoleList::DropOldest() {
-    // Compacted every quarter of the capacity: a full list holds at most a quarter more.
-    if (++m_begin == kCapacity / 4) {
-        m_holes.erase(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(m_begin));
-        m_begin = 0;
-    }
+void SeqHoleList::Compact() {
+    m_holes.erase(m_holes.begin(), m_holes.begin() + static_cast<std::ptrdiff_t>(m_begin));
+    m_begin = 0;
 }
 
-uint32_t SeqHoleList::Update(uint32_t begin, uint32_t end) {
-    if (m_first) {
-        m_next = end;
-        m_first = false;
-        return SEQ_IN_ORDER;
-    }
-    if (begin == m_next) {
-        m_next = end;
-        return SEQ_IN_ORDER;
-    }
-    if (After(begin, m_next)) {
-        if (Count() > kCapacity) {
-            DropOldest();
-        }
-        m_holes.push_back({m_next, begin});
-        m_next = end;
-        return SEQ_GAP;
-    }
+uint32_t SeqHoleList::UpdateOlder(uint32_t begin, uint32_t end) {
     // Older data, possibly running on past the highest segment: what lies beyond it
     // is new, so the next in-order segment starts after it and opens no false hole.
     if (After(end, m_next)) {

@@ -33,8 +33,28 @@ public:
 
     // Back to "no segment seen", holes gone.
     void Reset();
-    // Classifies the segment [begin, end) and updates the holes.
-    uint32_t Update(uint32_t begin, uint32_t end);
+    // Classifies the segment [begin, end) and updates the holes. Inline for the
+    // per-packet cases (first, in order, a new gap); older data goes to UpdateOlder.
+    uint32_t Update(uint32_t begin, uint32_t end) {
+        if (m_first) {
+            m_next = end;
+            m_first = false;
+            return SEQ_IN_ORDER;
+        }
+        if (begin == m_next) {
+            m_next = end;
+            return SEQ_IN_ORDER;
+        }
+        if (int32_t(begin - m_next) > 0) {
+            if (Count() > kCapacity) {
+                DropOldest();
+            }
+            m_holes.push_back({m_next, begin});
+            m_next = end;
+            return SEQ_GAP;
+        }
+        return UpdateOlder(begin, end);
+    }
 
     // Oldest first, ascending; valid until the next change.
     std::span<const Hole> GetHoles() const { return {m_holes.data() + m_begin, m_holes.size() - m_begin}; }
@@ -44,7 +64,16 @@ public:
 private:
     size_t Count() const { return m_holes.size() - m_begin; }
     // Drops the oldest hole.
-    void DropOldest();
+    void DropOldest() {
+        // Compacted every quarter of the capacity: a full list holds at most a quarter more.
+        if (++m_begin == kCapacity / 4) {
+            Compact();
+        }
+    }
+    // Moves the holes from m_begin to the front.
+    void Compact();
+    // Update for a segment that starts before the highest one seen.
+    uint32_t UpdateOlder(uint32_t begin, uint32_t end);
 
     std::vector<Hole> m_holes;  // the holes from m_begin on
     size_t m_begin = 0;

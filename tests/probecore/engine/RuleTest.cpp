@@ -9,6 +9,7 @@
 
 #include "basekit/FrameData.h"
 #include "probecore/engine/Filter.h"
+#include "probecore/engine/RulePort.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/RuleData.h"
 #include "tests/probecore/engine/RuleTestSupport.h"
@@ -130,6 +131,39 @@ TEST(RuleTest, PortListsRangesAndFragments) {
         const std::unique_ptr<RuleData> rule(c.rule);
         EXPECT_EQ(Picture(*rule, frames), c.expected)
             << Describe(*rule) << " direction " << static_cast<RuleDataPort*>(rule.get())->GetDirection();
+    }
+}
+
+// One operand over ports at the edges of the lookup's words and of the 16-bit space.
+TEST(RuleTest, PortOperandPassesExactlyItsPorts) {
+    const uint16_t probes[] = {0, 1, 63, 64, 80, 108, 109, 110, 111, 65534, 65535};
+    struct Case {
+        PortType type;
+        const char* text;
+        const char* expected;  // one character per probe
+    };
+    const Case cases[] = {
+        {PORT_ANY, "", "11111111111"},
+        {PORT_ANY, "80", "11111111111"},  // the text of an any-operand is not read
+        {PORT_LIST, "0,63,64,65535", "10110000001"},
+        {PORT_LIST, "110,80,109-110", "00001011000"},
+        {PORT_LIST, "1", "01000000000"},
+        {PORT_LIST, "", "00000000000"},
+        {PORT_RANGE, "65535-0", "11111111111"},
+        {PORT_RANGE, "63-64", "00110000000"},
+        {PORT_RANGE, "111-109", "00000011100"},
+        {PORT_RANGE, "0", "10000000000"},
+        {PORT_RANGE, "65534", "00000000010"},
+        {PORT_RANGE, "x-80", "00000000000"},
+        {static_cast<PortType>(7), "80", "00000000000"},
+    };
+    for (const Case& c : cases) {
+        const RulePort::Operand operand = RulePort::Operand::Parse(c.type, c.text);
+        std::string picture;
+        for (const uint16_t port : probes) {
+            picture += operand.Passes(port) ? '1' : '0';
+        }
+        EXPECT_EQ(picture, c.expected) << "type " << c.type << " text '" << c.text << "'";
     }
 }
 

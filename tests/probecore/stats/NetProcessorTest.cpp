@@ -254,6 +254,47 @@ TEST(NetProcessorTest, EachBadChecksumRaisesOneEvent) {
     }
 }
 
+// The IP header sum over every word of the header, options included, with carries
+// out of each 16-bit column (addresses and id of all ones).
+TEST(NetProcessorTest, IpHeaderSumCoversOptionsAndCarries) {
+    const Bytes udp = UdpSegment(Counting(12));
+    const auto header = [&](uint8_t ihl, uint8_t fill) {
+        const size_t options = (ihl - 5u) * 4u;
+        Bytes frame = frametest::Eth(0x0800) +
+                      frametest::Ipv4(ihl, uint16_t(ihl * 4 + udp.size()), 0, kUdp) + Bytes(options, 1) + udp;
+        for (size_t at : {4, 5, 12, 13, 14, 15}) {
+            frame[kL3 + at] = fill;
+        }
+        Put16(frame, kL3 + 10, 0);
+        Put16(frame, kL3 + 10, VaeUtil::CalcCheckSum(frame.data() + kL3, ihl * 4u));
+        return frame;
+    };
+    const auto flip = [](Bytes frame, size_t at) {
+        frame[kL3 + at] ^= 0x80;
+        return frame;
+    };
+    struct Case {
+        const char* what;
+        Bytes frame;
+        uint32_t bad;
+    } cases[] = {
+        {"plain", header(5, 0), 0},
+        {"ones", header(5, 0xFF), 0},
+        {"ones, id flipped", flip(header(5, 0xFF), 4), 1},
+        {"options", header(6, 0xFF), 0},
+        {"options, option byte flipped", flip(header(6, 0xFF), 22), 1},
+        {"longest options", header(15, 0x7F), 0},
+        {"longest options, last byte flipped", flip(header(15, 0x7F), 59), 1},
+    };
+    for (const Case& c : cases) {
+        NetEngine net;
+        net.Feed(c.frame);
+        NetSummary s;
+        net.Net().GetSummary(s);
+        EXPECT_EQ(s.badIpChecksums, c.bad) << c.what;
+    }
+}
+
 TEST(NetProcessorTest, FragmentsAreCheckedEachAndTheDatagramOnce) {
     // A UDP datagram in three fragments, each IP header wrong, the UDP sum wrong.
     Bytes datagram = UdpSegment(Counting(3000));
