@@ -5,6 +5,7 @@
 #include "basekit/AddressHash.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/include/ListRecords.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/RecordTable.h"
 
@@ -15,7 +16,8 @@
 template <class Record>
 class HostList : public PacketProcessor {
 public:
-    explicit HostList(uint32_t limit) : m_table(limit, EmptyAddressKey(), DeletedAddressKey()) {}
+    explicit HostList(uint32_t limit)
+        : m_table(limit, AddressCode(EmptyAddressKey()), AddressCode(DeletedAddressKey())) {}
 
     void Clear() override {
         m_table.Clear();
@@ -30,14 +32,15 @@ public:
     uint32_t GetLimit() const { return m_table.GetLimit(); }
 
 protected:
-    // Counts one side of the frame for address: in (the destination) or out (the source).
-    void Count(const Address& address, const ConstructFrame& frame, bool in) {
+    // Counts the frame in on destination and then out on source.
+    void Count(const Address& destination, const Address& source, const ConstructFrame& frame) {
         const uint64_t now = frame.timestamp;
-        const auto start = [&](Record& record, const Address& key, auto outcome) {
+        const uint64_t destinationCode = AddressCode(destination);
+        const auto start = [&](Record& record, uint64_t code, auto outcome) {
             if (outcome == Table::RECYCLED) {
                 m_lastRecycle.Set(now);
             }
-            record.address.Store(key);
+            record.address.Store(code == destinationCode ? destination : source);
             record.packetsIn.Set(0);
             record.packetsOut.Set(0);
             record.bytesIn.Set(0);
@@ -45,17 +48,21 @@ protected:
             ResetErrors(record);
             record.firstSeen.Set(now);
         };
-        Record* record = m_table.Acquire(address, now, start).record;
-        if (record == nullptr) {
-            return;
+        const auto [in, out] = m_table.AcquireTwo(destinationCode, AddressCode(source), now, start);
+        if (in.record != nullptr) {
+            CountErrors(*in.record, frame.phyErrors);
+            in.record->packetsIn.Add(1);
+            in.record->bytesIn.Add(frame.frameLength);
         }
-        CountErrors(*record, frame.phyErrors);
-        (in ? record->packetsIn : record->packetsOut).Add(1);
-        (in ? record->bytesIn : record->bytesOut).Add(frame.frameLength);
+        if (out.record != nullptr) {
+            CountErrors(*out.record, frame.phyErrors);
+            out.record->packetsOut.Add(1);
+            out.record->bytesOut.Add(frame.frameLength);
+        }
     }
 
 private:
-    using Table = RecordTable<Record, Address, AddressHash>;
+    using Table = RecordTable<Record, uint64_t, AddressCodeHash>;  // by AddressCode
 
     Table m_table;
     Relaxed<uint64_t> m_lastRecycle;

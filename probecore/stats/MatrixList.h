@@ -16,7 +16,7 @@
 template <class Record>
 class MatrixList : public PacketProcessor {
 public:
-    explicit MatrixList(uint32_t limit) : m_table(limit, EmptyAddressPairKey(), DeletedAddressPairKey()) {}
+    explicit MatrixList(uint32_t limit) : m_table(limit, PairCode(EmptyAddressPairKey()), PairCode(DeletedAddressPairKey())) {}
 
     void Clear() override { m_table.Clear(); }
 
@@ -29,9 +29,10 @@ protected:
     // Counts one frame from source to destination.
     void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
         const uint64_t now = frame.timestamp;
-        const auto start = [now](Record& record, const AddressPair& key, auto /*outcome*/) {
-            record.a.Store(key.first);
-            record.b.Store(key.second);
+        // A started record is oriented as this frame: A its source.
+        const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
+            record.a.Store(source);
+            record.b.Store(destination);
             record.packetsBtoA.Set(0);
             record.packetsAtoB.Set(0);
             record.bytesBtoA.Set(0);
@@ -39,17 +40,22 @@ protected:
             ResetErrors(record);
             record.firstSeen.Set(now);
         };
-        const auto entry = m_table.Acquire(AddressPair{source, destination}, now, start);
+        const uint64_t destinationCode = AddressCode(destination);
+        const auto entry = m_table.Acquire(AddressCodePair{AddressCode(source), destinationCode}, now, start);
         Record* record = entry.record;
         if (record == nullptr) {
             return;
         }
         CountErrors(*record, frame.phyErrors);
-        const bool toA = SameAddress(destination, entry.key->first);
+        const bool toA = destinationCode == entry.key->first;
         (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
         (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
     }
 
 private:
-    RecordTable<Record, AddressPair, AddressPairHash> m_table;
+    static AddressCodePair PairCode(const AddressPair& pair) {
+        return {AddressCode(pair.first), AddressCode(pair.second)};
+    }
+
+    RecordTable<Record, AddressCodePair, AddressCodePairHash> m_table;
 };
