@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "basekit/AddressHash.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -36,19 +38,11 @@ protected:
     void Count(const Address& destination, const Address& source, const ConstructFrame& frame) {
         const uint64_t now = frame.timestamp;
         const uint64_t destinationCode = AddressCode(destination);
-        const auto start = [&](Record& record, uint64_t code, auto outcome) {
-            if (outcome == Table::RECYCLED) {
-                m_lastRecycle.Set(now);
-            }
-            record.address.Store(code == destinationCode ? destination : source);
-            record.packetsIn.Set(0);
-            record.packetsOut.Set(0);
-            record.bytesIn.Set(0);
-            record.bytesOut.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
-        };
-        const auto [in, out] = m_table.AcquireTwo(destinationCode, AddressCode(source), now, start);
+        const uint64_t sourceCode = AddressCode(source);
+        auto [in, out] = m_table.AcquireRecentTwo(destinationCode, sourceCode, now);
+        if (in.record == nullptr) {
+            std::tie(in, out) = AcquireEach(destination, source, destinationCode, sourceCode, now);
+        }
         if (in.record != nullptr) {
             CountErrors(*in.record, frame.phyErrors);
             in.record->packetsIn.Add(1);
@@ -63,6 +57,28 @@ protected:
 
 private:
     using Table = RecordTable<Record, uint64_t, AddressCodeHash>;  // by AddressCode
+    using Entry = typename Table::Entry;
+
+    // The two Acquires one after the other, with what a new record starts with.
+    // Out of line: frames mostly take AcquireRecentTwo's path.
+    [[gnu::noinline]] std::pair<Entry, Entry> AcquireEach(const Address& destination, const Address& source,
+                                                          uint64_t destinationCode, uint64_t sourceCode,
+                                                          uint64_t now) {
+        const auto start = [&](Record& record, uint64_t code, auto outcome) {
+            if (outcome == Table::RECYCLED) {
+                m_lastRecycle.Set(now);
+            }
+            record.address.Store(code == destinationCode ? destination : source);
+            record.packetsIn.Set(0);
+            record.packetsOut.Set(0);
+            record.bytesIn.Set(0);
+            record.bytesOut.Set(0);
+            ResetErrors(record);
+            record.firstSeen.Set(now);
+        };
+        const Entry in = m_table.Acquire(destinationCode, now, start);
+        return {in, m_table.Acquire(sourceCode, now, start)};
+    }
 
     Table m_table;
     Relaxed<uint64_t> m_lastRecycle;

@@ -28,24 +28,16 @@ public:
 protected:
     // Counts one frame from source to destination.
     void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
-        const uint64_t now = frame.timestamp;
-        // A started record is oriented as this frame: A its source.
-        const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
-            record.a.Store(source);
-            record.b.Store(destination);
-            record.packetsBtoA.Set(0);
-            record.packetsAtoB.Set(0);
-            record.bytesBtoA.Set(0);
-            record.bytesAtoB.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
-        };
         const uint64_t destinationCode = AddressCode(destination);
-        const auto entry = m_table.Acquire(AddressCodePair{AddressCode(source), destinationCode}, now, start);
-        Record* record = entry.record;
-        if (record == nullptr) {
-            return;
+        const AddressCodePair key{AddressCode(source), destinationCode};
+        auto entry = m_table.AcquireHeld(key, frame.timestamp);
+        if (entry.record == nullptr) {
+            entry = AcquireAbsent(key, source, destination, frame.timestamp);
+            if (entry.record == nullptr) {
+                return;
+            }
         }
+        Record* record = entry.record;
         CountErrors(*record, frame.phyErrors);
         const bool toA = destinationCode == entry.key->first;
         (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
@@ -57,5 +49,24 @@ private:
         return {AddressCode(pair.first), AddressCode(pair.second)};
     }
 
-    RecordTable<Record, AddressCodePair, AddressCodePairHash> m_table;
+    using Table = RecordTable<Record, AddressCodePair, AddressCodePairHash>;
+
+    // Acquire of a pair the table does not hold, with what a new record starts
+    // with: oriented as this frame, A its source. Out of line, off the frequent path.
+    [[gnu::noinline]] typename Table::Entry AcquireAbsent(const AddressCodePair& key, const Address& source,
+                                                          const Address& destination, uint64_t now) {
+        const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
+            record.a.Store(source);
+            record.b.Store(destination);
+            record.packetsBtoA.Set(0);
+            record.packetsAtoB.Set(0);
+            record.bytesBtoA.Set(0);
+            record.bytesAtoB.Set(0);
+            ResetErrors(record);
+            record.firstSeen.Set(now);
+        };
+        return m_table.AcquireNew(key, now, start);
+    }
+
+    Table m_table;
 };

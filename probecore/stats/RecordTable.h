@@ -68,55 +68,27 @@ public:
     // now: the frame's time, which becomes the last update time unless refused.
     template <class Start>
     Entry Acquire(const Key& key, uint64_t now, Start&& start) {
+        const Entry entry = AcquireHeld(key, now);
+        return entry.record != nullptr ? entry : AcquireNew(key, now, start);
+    }
+
+    // Acquire of a key the table holds; no record, and nothing changed, for any
+    // other key. Callers keep what a new record needs (start) off this path.
+    Entry AcquireHeld(const Key& key, uint64_t now) {
         uint32_t slot = FindRecent(key);
         if (slot == m_recency.kNone) {
             slot = m_recency.Find(key);
             if (slot == m_recency.kNone) {
-                return AcquireNew(key, now, start);
+                return {};
             }
         }
         m_recency.Touch(slot);
         return Stamp(slot, now);
     }
 
-    // Acquire(first, ...) and then Acquire(second, ...), what the two hosts of a
-    // frame do. When the two keys are the two most recent already (a conversation
-    // whose frames follow each other), the order they leave is known without
-    // relinking: unchanged when second is the most recent, else the two swap.
+    // Acquire of a key the table does not hold: a created or recycled record, or none.
     template <class Start>
-    std::pair<Entry, Entry> AcquireTwo(const Key& first, const Key& second, uint64_t now, Start&& start) {
-        const uint32_t latest = m_recent[0];
-        const uint32_t before = m_recent[1];  // kNone while latest is
-        if (before != m_recency.kNone) {
-            const KeyEqual<Key> equal;
-            const Key& latestKey = m_recency.KeyOf(latest);
-            const Key& beforeKey = m_recency.KeyOf(before);
-            if (equal(second, latestKey) && equal(first, beforeKey)) {
-                return {Restamp(before, now), Restamp(latest, now)};
-            }
-            if (equal(first, latestKey) && equal(second, beforeKey)) {
-                m_recency.Touch(before);
-                m_recent[0] = before;
-                m_recent[1] = latest;
-                return {Restamp(latest, now), Restamp(before, now)};
-            }
-        }
-        const Entry entry = Acquire(first, now, start);
-        return {entry, Acquire(second, now, start)};
-    }
-
-    // Any thread.
-    uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
-    // Any thread; null at or past the count.
-    const Record* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
-    uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
-    uint32_t GetLimit() const { return m_limit; }
-
-private:
-    // Acquire of an absent key: a created or recycled record, or none. Out of line,
-    // so that the frequent hit inlines into its caller without this path's code.
-    template <class Start>
-    [[gnu::noinline]] Entry AcquireNew(const Key& key, uint64_t now, Start& start) {
+    Entry AcquireNew(const Key& key, uint64_t now, Start& start) {
         uint32_t slot;
         Record* record;
         if (m_recency.Size() < m_limit) {
@@ -137,6 +109,39 @@ private:
         return Stamp(slot, now);
     }
 
+    // Acquire(first, ...) and then Acquire(second, ...), what the two hosts of a
+    // frame do, when the two keys are the two most recent already (a conversation
+    // whose frames follow each other): the order they leave is known without
+    // relinking, unchanged when second is the most recent, else the two swap. No
+    // records, and nothing changed, otherwise.
+    std::pair<Entry, Entry> AcquireRecentTwo(const Key& first, const Key& second, uint64_t now) {
+        const uint32_t latest = m_recent[0];
+        const uint32_t before = m_recent[1];  // kNone while latest is
+        if (before != m_recency.kNone) {
+            const KeyEqual<Key> equal;
+            const Key& latestKey = m_recency.KeyOf(latest);
+            const Key& beforeKey = m_recency.KeyOf(before);
+            if (equal(second, latestKey) && equal(first, beforeKey)) {
+                return {Restamp(before, now), Restamp(latest, now)};
+            }
+            if (equal(first, latestKey) && equal(second, beforeKey)) {
+                m_recency.Touch(before);
+                m_recent[0] = before;
+                m_recent[1] = latest;
+                return {Restamp(latest, now), Restamp(before, now)};
+            }
+        }
+        return {};
+    }
+
+    // Any thread.
+    uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
+    // Any thread; null at or past the count.
+    const Record* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
+    uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
+    uint32_t GetLimit() const { return m_limit; }
+
+private:
     // The acquired slot's record, active at now and the most recent of the two.
     Entry Stamp(uint32_t slot, uint64_t now) {
         if (slot != m_recent[0]) {
