@@ -69,12 +69,7 @@ private:
                 m_lastRecycle.Set(now);
             }
             record.address.Store(code == destinationCode ? destination : source);
-            record.packetsIn.Set(0);
-            record.packetsOut.Set(0);
-            record.bytesIn.Set(0);
-            record.bytesOut.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
+            StartCounting(record, now, record.packetsIn, record.packetsOut, record.bytesIn, record.bytesOut);
         };
         const Entry in = m_table.Acquire(destinationCode, now, start);
         return {in, m_table.Acquire(sourceCode, now, start)};

@@ -59,7 +59,8 @@ struct AddressCodePair {
     uint64_t second;
 
     bool operator==(const AddressCodePair& other) const {
-        return (first == other.first && second == other.second) || (first == other.second && second == other.first);
+        return (first == other.first && second == other.second) ||
+               (first == other.second && second == other.first);
     }
 };
 

@@ -16,7 +16,8 @@
 template <class Record>
 class MatrixList : public PacketProcessor {
 public:
-    explicit MatrixList(uint32_t limit) : m_table(limit, PairCode(EmptyAddressPairKey()), PairCode(DeletedAddressPairKey())) {}
+    explicit MatrixList(uint32_t limit)
+        : m_table(limit, PairCode(EmptyAddressPairKey()), PairCode(DeletedAddressPairKey())) {}
 
     void Clear() override { m_table.Clear(); }
 
@@ -58,12 +59,8 @@ private:
         const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
             record.a.Store(source);
             record.b.Store(destination);
-            record.packetsBtoA.Set(0);
-            record.packetsAtoB.Set(0);
-            record.bytesBtoA.Set(0);
-            record.bytesAtoB.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
+            StartCounting(record, now, record.packetsBtoA, record.packetsAtoB, record.bytesBtoA,
+                          record.bytesAtoB);
         };
         return m_table.AcquireNew(key, now, start);
     }

@@ -28,6 +28,14 @@ void ResetErrors(Record& record) {
     }
 }
 
+// A record starting (again) at now: the given counters and the errors zero.
+template <class Record, class... Counters>
+void StartCounting(Record& record, uint64_t now, Counters&... counters) {
+    (counters.Set(0), ...);
+    ResetErrors(record);
+    record.firstSeen.Set(now);
+}
+
 // What host and conversation tables share: records by key up to a limit, in
 // creation order; once full, the least recently active record is reused in place
 // for a new key when it has been idle for kRecycleIdle, and until then the new key

@@ -57,8 +57,12 @@ std::string Describe(const PHY_MATRIX* pair) {
 // the index's empty or deleted key.
 TEST(HostListTest, TheTableKeyOfAnAddressTellsApartEveryByteTheKindAndTheCount) {
     const uint8_t mac[6] = {0x00, 0x0c, 0x29, 0x12, 0x34, 0x56};
-    std::vector<Address> addresses = {Address(), EmptyAddressKey(), DeletedAddressKey(), Address(Address::MAC, mac),
-                                      Address(Address::IPV4, mac), Address(Address::NONE, mac)};
+    std::vector<Address> addresses = {Address(),
+                                      EmptyAddressKey(),
+                                      DeletedAddressKey(),
+                                      Address(Address::MAC, mac),
+                                      Address(Address::IPV4, mac),
+                                      Address(Address::NONE, mac)};
     for (size_t i = 0; i < 6; ++i) {
         uint8_t changed[6] = {0x00, 0x0c, 0x29, 0x12, 0x34, 0x56};
         changed[i] ^= 0x80;
@@ -180,7 +184,8 @@ TEST(HostListTest, AConversationInARowKeepsItsHostsInFrameOrder) {
         const PHY_HOST* replaced = hosts.GetItem(c.reply ? 1 : 0);
         const PHY_HOST* kept = hosts.GetItem(c.reply ? 0 : 1);
         EXPECT_EQ(Describe(replaced), "02:00:00:00:00:05 1/1 64/64 e0 41-41") << c.what << " " << c.replaced;
-        EXPECT_EQ(Describe(kept), c.reply ? "02:00:00:00:00:02 2/2 128/128 e0 0-4" : "02:00:00:00:00:01 1/3 64/192 e0 0-4")
+        EXPECT_EQ(Describe(kept),
+                  c.reply ? "02:00:00:00:00:02 2/2 128/128 e0 0-4" : "02:00:00:00:00:01 1/3 64/192 e0 0-4")
             << c.what;
     }
 }
