@@ -60,23 +60,3 @@ size_t Address::Format(char* out) const {
     out[0] = '\0';
     return 0;
 }
-
-bool Address::IsBroadcast() const {
-    if (kind == MAC && bytes.size() == 6) {
-        return bytes == std::string_view("\xff\xff\xff\xff\xff\xff", 6);
-    }
-    if (kind == IPV4 && bytes.size() == 4) {
-        return bytes == std::string_view("\xff\xff\xff\xff", 4);
-    }
-    return false;
-}
-
-bool Address::IsMulticast() const {
-    if (kind == MAC && bytes.size() == 6) {
-        return bytes[0] == 0x01 && bytes[1] == 0x00 && bytes[2] == 0x5e;
-    }
-    if (kind == IPV4 && bytes.size() == 4) {
-        return (bytes[0] & 0xf0) == 0xe0;
-    }
-    return false;
-}

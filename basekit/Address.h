@@ -70,10 +70,27 @@ public:
     // NUL-terminated); returns its length. No allocation.
     size_t Format(char* out) const;
 
-    // ff:ff:ff:ff:ff:ff and 255.255.255.255; false for every other kind.
-    bool IsBroadcast() const;
+    // ff:ff:ff:ff:ff:ff and 255.255.255.255; false for every other kind. Inline:
+    // the engine asks for every frame.
+    bool IsBroadcast() const {
+        if (kind == MAC && bytes.size() == 6) {
+            return std::memcmp(bytes.data(), "\xff\xff\xff\xff\xff\xff", 6) == 0;
+        }
+        if (kind == IPV4 && bytes.size() == 4) {
+            return std::memcmp(bytes.data(), "\xff\xff\xff\xff", 4) == 0;
+        }
+        return false;
+    }
     // MAC 01:00:5e:xx:xx:xx (other group addresses are not) and IPv4 224.0.0.0/4.
-    bool IsMulticast() const;
+    bool IsMulticast() const {
+        if (kind == MAC && bytes.size() == 6) {
+            return bytes[0] == 0x01 && bytes[1] == 0x00 && bytes[2] == 0x5e;
+        }
+        if (kind == IPV4 && bytes.size() == 4) {
+            return (bytes[0] & 0xf0) == 0xe0;
+        }
+        return false;
+    }
 
     const uint8_t* Data() const { return bytes.data(); }
     unsigned Size() const { return static_cast<unsigned>(bytes.size()); }

@@ -44,69 +44,31 @@ void MarkSliced(ConstructFrame& frame) {
     frame.status = ConstructFrame::kStatusSliced;
 }
 
-}  // namespace
-
-ConstructFrame::~ConstructFrame() = default;
-
-void ConstructFrame::ResetParsed() {
-    frameLength = 0;
-    dstMac.Clear();
-    srcMac.Clear();
-    vlanId = kNoVlan;
-    etherType = 0;
-    l3Offset = 0;
-    dstIp.Clear();
-    srcIp.Clear();
-    fragmentWord = 0;
-    ipProtocol = 0;
-    ipPayloadLength = 0;
-    reassemblyState = REASM_NONE;
-    ipHeaderBad = false;
-    l4Offset = 0;
-    srcPort = 0;
-    dstPort = 0;
-    tcpFlags = 0;
-    l4PayloadLength = 0;
-    l4HeaderBad = false;
-    payloadOffset = 0;
-    direction = 0;
+void ResetFields(ConstructFrame& frame) {
+    frame.frameLength = 0;
+    frame.dstMac.Clear();
+    frame.srcMac.Clear();
+    frame.vlanId = ConstructFrame::kNoVlan;
+    frame.etherType = 0;
+    frame.l3Offset = 0;
+    frame.dstIp.Clear();
+    frame.srcIp.Clear();
+    frame.fragmentWord = 0;
+    frame.ipProtocol = 0;
+    frame.ipPayloadLength = 0;
+    frame.reassemblyState = ConstructFrame::REASM_NONE;
+    frame.ipHeaderBad = false;
+    frame.l4Offset = 0;
+    frame.srcPort = 0;
+    frame.dstPort = 0;
+    frame.tcpFlags = 0;
+    frame.l4PayloadLength = 0;
+    frame.l4HeaderBad = false;
+    frame.payloadOffset = 0;
+    frame.direction = 0;
 }
 
-bool ConstructFrame::Construct(uint32_t crcLength) {
-    ResetParsed();
-    if (!ParseEthernetHeader(*this, crcLength)) {
-        return false;
-    }
-    if (ParseIpHeader(*this)) {
-        ParseTransportHeader(*this);
-    }
-    return true;
-}
-
-bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
-    try {
-        Construct(crcLength);
-    } catch (const std::exception& e) {
-        MarkSliced(*this);
-        const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
-        if ((count & (count - 1)) == 0) {
-            VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
-                                packetIndex, e.what(), count);
-        }
-    }
-    return true;
-}
-
-bool ConstructFrame::ConstructQuietly(uint32_t crcLength) {
-    try {
-        Construct(crcLength);
-    } catch (const std::exception&) {
-        MarkSliced(*this);
-    }
-    return true;
-}
-
-bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
+[[gnu::always_inline]] inline bool ParseLink(ConstructFrame& frame, uint32_t crcLength) {
     const uint32_t length = frame.wireLength != 0 ? frame.wireLength : frame.capturedLength;
     frame.frameLength = length + crcLength;
     if (frame.status != 0) {
@@ -149,7 +111,7 @@ bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
     return true;
 }
 
-bool ParseIpHeader(ConstructFrame& frame) {
+[[gnu::always_inline]] inline bool ParseNetwork(ConstructFrame& frame) {
     if (frame.etherType != kTypeIpv4) {
         return false;
     }
@@ -178,7 +140,7 @@ bool ParseIpHeader(ConstructFrame& frame) {
     return true;
 }
 
-bool ParseTransportHeader(ConstructFrame& frame) {
+[[gnu::always_inline]] inline bool ParseTransport(ConstructFrame& frame) {
     if (frame.FragmentOffset() != 0) {
         return false;
     }
@@ -218,4 +180,64 @@ bool ParseTransportHeader(ConstructFrame& frame) {
     }
     frame.l4HeaderBad = false;
     return true;
+}
+
+// Construct's steps in one function: the exported ones are called through the
+// symbol table, and this runs twice per packet (once on each analysis thread).
+bool Build(ConstructFrame& frame, uint32_t crcLength) {
+    ResetFields(frame);
+    if (!ParseLink(frame, crcLength)) {
+        return false;
+    }
+    if (ParseNetwork(frame)) {
+        ParseTransport(frame);
+    }
+    return true;
+}
+
+}  // namespace
+
+ConstructFrame::~ConstructFrame() = default;
+
+void ConstructFrame::ResetParsed() {
+    ResetFields(*this);
+}
+
+bool ConstructFrame::Construct(uint32_t crcLength) {
+    return Build(*this, crcLength);
+}
+
+bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
+    try {
+        Build(*this, crcLength);
+    } catch (const std::exception& e) {
+        MarkSliced(*this);
+        const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
+        if ((count & (count - 1)) == 0) {
+            VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
+                                packetIndex, e.what(), count);
+        }
+    }
+    return true;
+}
+
+bool ConstructFrame::ConstructQuietly(uint32_t crcLength) {
+    try {
+        Build(*this, crcLength);
+    } catch (const std::exception&) {
+        MarkSliced(*this);
+    }
+    return true;
+}
+
+bool ParseEthernetHeader(ConstructFrame& frame, uint32_t crcLength) {
+    return ParseLink(frame, crcLength);
+}
+
+bool ParseIpHeader(ConstructFrame& frame) {
+    return ParseNetwork(frame);
+}
+
+bool ParseTransportHeader(ConstructFrame& frame) {
+    return ParseTransport(frame);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "basekit/AddressHash.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/include/ListRecords.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/RecordTable.h"
 
@@ -15,7 +18,8 @@
 template <class Record>
 class HostList : public PacketProcessor {
 public:
-    explicit HostList(uint32_t limit) : m_table(limit, EmptyAddressKey(), DeletedAddressKey()) {}
+    explicit HostList(uint32_t limit)
+        : m_table(limit, AddressCode(EmptyAddressKey()), AddressCode(DeletedAddressKey())) {}
 
     void Clear() override {
         m_table.Clear();
@@ -30,32 +34,46 @@ public:
     uint32_t GetLimit() const { return m_table.GetLimit(); }
 
 protected:
-    // Counts one side of the frame for address: in (the destination) or out (the source).
-    void Count(const Address& address, const ConstructFrame& frame, bool in) {
+    // Counts the frame in on destination and then out on source.
+    void Count(const Address& destination, const Address& source, const ConstructFrame& frame) {
         const uint64_t now = frame.timestamp;
-        const auto start = [&](Record& record, const Address& key, auto outcome) {
-            if (outcome == Table::RECYCLED) {
-                m_lastRecycle.Set(now);
-            }
-            record.address.Store(key);
-            record.packetsIn.Set(0);
-            record.packetsOut.Set(0);
-            record.bytesIn.Set(0);
-            record.bytesOut.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
-        };
-        Record* record = m_table.Acquire(address, now, start).record;
-        if (record == nullptr) {
-            return;
+        const uint64_t destinationCode = AddressCode(destination);
+        const uint64_t sourceCode = AddressCode(source);
+        auto [in, out] = m_table.AcquireRecentTwo(destinationCode, sourceCode, now);
+        if (in.record == nullptr) {
+            std::tie(in, out) = AcquireEach(destination, source, destinationCode, sourceCode, now);
         }
-        CountErrors(*record, frame.phyErrors);
-        (in ? record->packetsIn : record->packetsOut).Add(1);
-        (in ? record->bytesIn : record->bytesOut).Add(frame.frameLength);
+        if (in.record != nullptr) {
+            CountErrors(*in.record, frame.phyErrors);
+            in.record->packetsIn.Add(1);
+            in.record->bytesIn.Add(frame.frameLength);
+        }
+        if (out.record != nullptr) {
+            CountErrors(*out.record, frame.phyErrors);
+            out.record->packetsOut.Add(1);
+            out.record->bytesOut.Add(frame.frameLength);
+        }
     }
 
 private:
-    using Table = RecordTable<Record, Address, AddressHash>;
+    using Table = RecordTable<Record, uint64_t, AddressCodeHash>;  // by AddressCode
+    using Entry = typename Table::Entry;
+
+    // The two Acquires one after the other, with what a new record starts with.
+    // Out of line: frames mostly take AcquireRecentTwo's path.
+    [[gnu::noinline]] std::pair<Entry, Entry> AcquireEach(const Address& destination, const Address& source,
+                                                          uint64_t destinationCode, uint64_t sourceCode,
+                                                          uint64_t now) {
+        const auto start = [&](Record& record, uint64_t code, auto outcome) {
+            if (outcome == Table::RECYCLED) {
+                m_lastRecycle.Set(now);
+            }
+            record.address.Store(code == destinationCode ? destination : source);
+            StartCounting(record, now, record.packetsIn, record.packetsOut, record.bytesIn, record.bytesOut);
+        };
+        const Entry in = m_table.Acquire(destinationCode, now, start);
+        return {in, m_table.Acquire(sourceCode, now, start)};
+    }
 
     Table m_table;
     Relaxed<uint64_t> m_lastRecycle;

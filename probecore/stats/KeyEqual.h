@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "basekit/Address.h"
@@ -31,5 +33,40 @@ struct KeyEqual<AddressPair> {
     bool operator()(const AddressPair& a, const AddressPair& b) const {
         return (SameAddress(a.first, b.first) && SameAddress(a.second, b.second)) ||
                (SameAddress(a.first, b.second) && SameAddress(a.second, b.first));
+    }
+};
+
+// The host and conversation tables key an address by one word: its kind, its
+// byte count and its bytes, which is one-to-one for the addresses a frame holds
+// (MAC, IPv4 or empty: at most 6 bytes, kind below 256). One compare per probe
+// and no switch on the kind, for every lookup of every frame.
+inline uint64_t AddressCode(const Address& address) {
+    assert(address.Size() <= 6 && static_cast<unsigned>(address.kind) < 256);
+    // The bytes past the count are zero, and the block holds 16 of them.
+    uint64_t bytes;
+    std::memcpy(&bytes, address.Data(), sizeof bytes);
+    return (bytes & 0xFFFF'FFFF'FFFFULL) | uint64_t(address.Size()) << 48 | uint64_t(address.kind) << 56;
+}
+
+struct AddressCodeHash {
+    uint64_t operator()(uint64_t code) const noexcept { return code ^ code >> 29; }
+};
+
+// An unordered pair of address codes, oriented as its table started it: (A, B)
+// equals (B, A) and hashes the same.
+struct AddressCodePair {
+    uint64_t first;
+    uint64_t second;
+
+    bool operator==(const AddressCodePair& other) const {
+        return (first == other.first && second == other.second) ||
+               (first == other.second && second == other.first);
+    }
+};
+
+struct AddressCodePairHash {
+    uint64_t operator()(const AddressCodePair& pair) const noexcept {
+        const AddressCodeHash hash;
+        return hash(pair.first) + hash(pair.second);
     }
 };

@@ -16,7 +16,8 @@
 template <class Record>
 class MatrixList : public PacketProcessor {
 public:
-    explicit MatrixList(uint32_t limit) : m_table(limit, EmptyAddressPairKey(), DeletedAddressPairKey()) {}
+    explicit MatrixList(uint32_t limit)
+        : m_table(limit, PairCode(EmptyAddressPairKey()), PairCode(DeletedAddressPairKey())) {}
 
     void Clear() override { m_table.Clear(); }
 
@@ -28,28 +29,41 @@ public:
 protected:
     // Counts one frame from source to destination.
     void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
-        const uint64_t now = frame.timestamp;
-        const auto start = [now](Record& record, const AddressPair& key, auto /*outcome*/) {
-            record.a.Store(key.first);
-            record.b.Store(key.second);
-            record.packetsBtoA.Set(0);
-            record.packetsAtoB.Set(0);
-            record.bytesBtoA.Set(0);
-            record.bytesAtoB.Set(0);
-            ResetErrors(record);
-            record.firstSeen.Set(now);
-        };
-        const auto entry = m_table.Acquire(AddressPair{source, destination}, now, start);
-        Record* record = entry.record;
-        if (record == nullptr) {
-            return;
+        const uint64_t destinationCode = AddressCode(destination);
+        const AddressCodePair key{AddressCode(source), destinationCode};
+        auto entry = m_table.AcquireHeld(key, frame.timestamp);
+        if (entry.record == nullptr) {
+            entry = AcquireAbsent(key, source, destination, frame.timestamp);
+            if (entry.record == nullptr) {
+                return;
+            }
         }
+        Record* record = entry.record;
         CountErrors(*record, frame.phyErrors);
-        const bool toA = SameAddress(destination, entry.key->first);
+        const bool toA = destinationCode == entry.key->first;
         (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
         (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
     }
 
 private:
-    RecordTable<Record, AddressPair, AddressPairHash> m_table;
+    static AddressCodePair PairCode(const AddressPair& pair) {
+        return {AddressCode(pair.first), AddressCode(pair.second)};
+    }
+
+    using Table = RecordTable<Record, AddressCodePair, AddressCodePairHash>;
+
+    // Acquire of a pair the table does not hold, with what a new record starts
+    // with: oriented as this frame, A its source. Out of line, off the frequent path.
+    [[gnu::noinline]] typename Table::Entry AcquireAbsent(const AddressCodePair& key, const Address& source,
+                                                          const Address& destination, uint64_t now) {
+        const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
+            record.a.Store(source);
+            record.b.Store(destination);
+            StartCounting(record, now, record.packetsBtoA, record.packetsAtoB, record.bytesBtoA,
+                          record.bytesAtoB);
+        };
+        return m_table.AcquireNew(key, now, start);
+    }
+
+    Table m_table;
 };

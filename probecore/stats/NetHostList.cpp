@@ -3,7 +3,6 @@
 NetHostList::NetHostList(uint32_t limit) : HostList(limit) {}
 
 bool NetHostList::Process(ConstructFrame& frame) {
-    Count(frame.dstIp, frame, true);
-    Count(frame.srcIp, frame, false);
+    Count(frame.dstIp, frame.srcIp, frame);
     return true;
 }

@@ -3,7 +3,6 @@
 PhyHostList::PhyHostList(uint32_t limit) : HostList(limit) {}
 
 bool PhyHostList::Process(ConstructFrame& frame) {
-    Count(frame.dstMac, frame, true);
-    Count(frame.srcMac, frame, false);
+    Count(frame.dstMac, frame.srcMac, frame);
     return true;
 }

@@ -81,8 +81,11 @@ bool PhysicalStat::Process(ConstructFrame& frame) {
             m_values[kMulticastPackets].Add(1);
         }
     }
-    const auto* limit = std::lower_bound(std::begin(kBandLimits), std::end(kBandLimits), frame.frameLength);
-    const uint32_t band = static_cast<uint32_t>(limit - std::begin(kBandLimits));
+    // The limits below the length, without a branch.
+    uint32_t band = 0;
+    for (const uint32_t limit : kBandLimits) {
+        band += frame.frameLength > limit ? 1 : 0;
+    }
     m_values[kFirstSizeBand + band].Add(1);
     if (frame.phyErrors != 0) {
         m_values[kTotalErrors].Add(1);

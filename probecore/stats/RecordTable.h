@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "probecore/include/SharedValues.h"
@@ -25,6 +26,14 @@ void ResetErrors(Record& record) {
     if constexpr (requires { record.errors; }) {
         record.errors.Set(0);
     }
+}
+
+// A record starting (again) at now: the given counters and the errors zero.
+template <class Record, class... Counters>
+void StartCounting(Record& record, uint64_t now, Counters&... counters) {
+    (counters.Set(0), ...);
+    ResetErrors(record);
+    record.firstSeen.Set(now);
 }
 
 // What host and conversation tables share: records by key up to a limit, in
@@ -67,15 +76,30 @@ public:
     // now: the frame's time, which becomes the last update time unless refused.
     template <class Start>
     Entry Acquire(const Key& key, uint64_t now, Start&& start) {
+        const Entry entry = AcquireHeld(key, now);
+        return entry.record != nullptr ? entry : AcquireNew(key, now, start);
+    }
+
+    // Acquire of a key the table holds; no record, and nothing changed, for any
+    // other key. Callers keep what a new record needs (start) off this path.
+    Entry AcquireHeld(const Key& key, uint64_t now) {
         uint32_t slot = FindRecent(key);
         if (slot == m_recency.kNone) {
             slot = m_recency.Find(key);
+            if (slot == m_recency.kNone) {
+                return {};
+            }
         }
+        m_recency.Touch(slot);
+        return Stamp(slot, now);
+    }
+
+    // Acquire of a key the table does not hold: a created or recycled record, or none.
+    template <class Start>
+    Entry AcquireNew(const Key& key, uint64_t now, Start& start) {
+        uint32_t slot;
         Record* record;
-        if (slot != m_recency.kNone) {
-            m_recency.Touch(slot);
-            record = m_entries.data()[slot].get();
-        } else if (m_recency.Size() < m_limit) {
+        if (m_recency.Size() < m_limit) {
             slot = m_recency.Add(key);
             m_entries.push_back(std::make_unique<Record>());
             record = m_entries.back().get();
@@ -90,13 +114,32 @@ public:
             record = m_entries.data()[slot].get();
             start(*record, key, RECYCLED);
         }
-        m_lastUpdate.Set(now);
-        record->lastSeen.Set(now);
-        if (slot != m_recent[0]) {
-            m_recent[1] = m_recent[0];
-            m_recent[0] = slot;
+        return Stamp(slot, now);
+    }
+
+    // Acquire(first, ...) and then Acquire(second, ...), what the two hosts of a
+    // frame do, when the two keys are the two most recent already (a conversation
+    // whose frames follow each other): the order they leave is known without
+    // relinking, unchanged when second is the most recent, else the two swap. No
+    // records, and nothing changed, otherwise.
+    std::pair<Entry, Entry> AcquireRecentTwo(const Key& first, const Key& second, uint64_t now) {
+        const uint32_t latest = m_recent[0];
+        const uint32_t before = m_recent[1];  // kNone while latest is
+        if (before != m_recency.kNone) {
+            const KeyEqual<Key> equal;
+            const Key& latestKey = m_recency.KeyOf(latest);
+            const Key& beforeKey = m_recency.KeyOf(before);
+            if (equal(second, latestKey) && equal(first, beforeKey)) {
+                return {Restamp(before, now), Restamp(latest, now)};
+            }
+            if (equal(first, latestKey) && equal(second, beforeKey)) {
+                m_recency.Touch(before);
+                m_recent[0] = before;
+                m_recent[1] = latest;
+                return {Restamp(latest, now), Restamp(before, now)};
+            }
         }
-        return {record, &m_recency.KeyOf(slot)};
+        return {};
     }
 
     // Any thread.
@@ -107,6 +150,23 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
+    // The acquired slot's record, active at now and the most recent of the two.
+    Entry Stamp(uint32_t slot, uint64_t now) {
+        if (slot != m_recent[0]) {
+            m_recent[1] = m_recent[0];
+            m_recent[0] = slot;
+        }
+        return Restamp(slot, now);
+    }
+
+    // The slot's record, active at now; m_recent already in order.
+    Entry Restamp(uint32_t slot, uint64_t now) {
+        Record* record = m_entries.data()[slot].get();
+        m_lastUpdate.Set(now);
+        record->lastSeen.Set(now);
+        return {record, &m_recency.KeyOf(slot)};
+    }
+
     // The slot of key among the last two acquired (frames in a row mostly belong to
     // one conversation, whose two hosts alternate): no hash and no probe of the
     // index. A slot keeps its number while the table lives; a recycled one holds
@@ -121,7 +181,8 @@ private:
     }
 
     RecencyIndex<Key, Hash> m_recency;  // slot = index in m_entries
-    uint32_t m_recent[2];  // the slots last acquired, most recent first
+    // The slots last acquired, most recent first: the last two of m_recency's order.
+    uint32_t m_recent[2];
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_limit;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "StatsTestSupport.h"
+#include "probecore/stats/KeyEqual.h"
 #include "probecore/stats/NetHostList.h"
 #include "probecore/stats/NetMatrixList.h"
 #include "probecore/stats/PhyHostList.h"
@@ -49,6 +51,35 @@ std::string Describe(const PHY_MATRIX* pair) {
 }
 
 }  // namespace
+
+// The tables key an address by AddressCode: two addresses a frame can hold get
+// one code exactly when they are equal, and no frame's address gets the code of
+// the index's empty or deleted key.
+TEST(HostListTest, TheTableKeyOfAnAddressTellsApartEveryByteTheKindAndTheCount) {
+    const uint8_t mac[6] = {0x00, 0x0c, 0x29, 0x12, 0x34, 0x56};
+    std::vector<Address> addresses = {Address(),
+                                      EmptyAddressKey(),
+                                      DeletedAddressKey(),
+                                      Address(Address::MAC, mac),
+                                      Address(Address::IPV4, mac),
+                                      Address(Address::NONE, mac)};
+    for (size_t i = 0; i < 6; ++i) {
+        uint8_t changed[6] = {0x00, 0x0c, 0x29, 0x12, 0x34, 0x56};
+        changed[i] ^= 0x80;
+        addresses.emplace_back(Address::MAC, changed);
+    }
+    Address shorter(Address::MAC, mac);
+    shorter.bytes.assign(mac, 5);  // the same bytes, one fewer
+    addresses.push_back(shorter);
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        for (size_t j = 0; j < addresses.size(); ++j) {
+            EXPECT_EQ(AddressCode(addresses[i]) == AddressCode(addresses[j]), i == j) << i << " " << j;
+        }
+    }
+    Address copy;
+    copy.SetValue(Address::MAC, mac);
+    EXPECT_EQ(AddressCode(copy), AddressCode(Address(Address::MAC, mac)));
+}
 
 TEST(HostListTest, EachFrameCountsInOnItsDestinationAndOutOnItsSource) {
     PhyHostList hosts(10);
@@ -121,6 +152,42 @@ TEST(HostListTest, TheLeastRecentlyActiveGoesFirstNotTheOldest) {
     Send(hosts, Y, Y, 80 * kSecond);
     EXPECT_EQ(Describe(hosts.GetItem(2)), "02:00:00:00:00:02 1/1 64/64 e0 80-80");
     EXPECT_EQ(hosts.GetCount(), 3u);
+}
+
+// Frames of one conversation in a row find both hosts among the two most recent;
+// the order they leave decides which host a new one later replaces.
+TEST(HostListTest, AConversationInARowKeepsItsHostsInFrameOrder) {
+    constexpr uint8_t V = 5;
+    struct Case {
+        const char* what;
+        bool reply;            // the last frame goes Y to X, else X to Y again
+        const char* replaced;  // the host V replaces
+    } cases[] = {
+        {"same direction again: Y then X, X most recent", false, "02:00:00:00:00:02"},
+        {"the reply: X then Y, Y most recent", true, "02:00:00:00:00:01"},
+    };
+    for (const Case& c : cases) {
+        PhyHostList hosts(3);
+        Send(hosts, X, Y, 0);            // Y (slot 0) then X (slot 1)
+        Send(hosts, Z, Z, 1 * kSecond);  // slot 2; order Y X Z
+        Send(hosts, Y, X, 2 * kSecond);  // Z X Y
+        Send(hosts, X, Y, 3 * kSecond);  // Z Y X
+        if (c.reply) {
+            Send(hosts, Y, X, 4 * kSecond);  // Z X Y
+        } else {
+            Send(hosts, X, Y, 4 * kSecond);  // Z Y X
+        }
+        Send(hosts, W, W, 40 * kSecond);  // replaces Z
+        Send(hosts, V, V, 41 * kSecond);
+        ASSERT_EQ(hosts.GetCount(), 3u) << c.what;
+        EXPECT_EQ(Describe(hosts.GetItem(2)), "02:00:00:00:00:04 1/1 64/64 e0 40-40") << c.what;
+        const PHY_HOST* replaced = hosts.GetItem(c.reply ? 1 : 0);
+        const PHY_HOST* kept = hosts.GetItem(c.reply ? 0 : 1);
+        EXPECT_EQ(Describe(replaced), "02:00:00:00:00:05 1/1 64/64 e0 41-41") << c.what << " " << c.replaced;
+        EXPECT_EQ(Describe(kept),
+                  c.reply ? "02:00:00:00:00:02 2/2 128/128 e0 0-4" : "02:00:00:00:00:01 1/3 64/192 e0 0-4")
+            << c.what;
+    }
 }
 
 TEST(HostListTest, TheIpListCountsIpAddresses) {
