@@ -424,11 +424,14 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
 TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterRestartTheStatusBarsFigures) {
     MainStatusBar* bar = m_frame->GetMainStatusBar();
     const wxString madeAt = bar->GetStatusText(2);
-    // A second later, so that a restarted start time differs.
-    guitest::Pump(1100);
+    // Over two seconds later: a restarted start time differs, and a duration that
+    // went on would show at least 2 s, while the reset itself may take up to a
+    // second on a loaded machine.
+    guitest::Pump(2100);
     m_frame->ResetMonitor();
     EXPECT_NE(bar->GetStatusText(2), madeAt);
-    EXPECT_EQ(bar->GetStatusText(1), "Duration: 00:00:00");
+    const wxString reset = bar->GetStatusText(1);
+    EXPECT_TRUE(reset == "Duration: 00:00:00" || reset == "Duration: 00:00:01") << reset;
     const wxString resetAt = bar->GetStatusText(2);
     // Over two seconds later: a duration that went on would show at least 2 s,
     // while the restart itself (opening the adapter) may take up to a second.
