@@ -58,16 +58,6 @@ bool IpHeaderSumHolds(const uint8_t* header, uint32_t length) {
     return sum == 0xFFFF;
 }
 
-// Address::IsBroadcast and IsMulticast for an IPv4 address, without the calls:
-// 255.255.255.255, and 224.0.0.0/4.
-bool IsIpv4Broadcast(const Address& address) {
-    const uint8_t* b = address.Data();
-    return address.kind == Address::IPV4 && address.Size() == 4 && (b[0] & b[1] & b[2] & b[3]) == 0xFF;
-}
-bool IsIpv4Multicast(const Address& address) {
-    return address.kind == Address::IPV4 && address.Size() == 4 && (address.Data()[0] & 0xF0) == 0xE0;
-}
-
 // The option that registers a row.
 enum Switch { kGeneral, kIcmp, kAlways, kIpChecksum, kTransChecksum };
 
@@ -239,9 +229,9 @@ bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
     if (options.general) {
         m_values[kIpPackets].Add(1);
         m_values[kIpBytes].Add(frame.frameLength);
-        if (IsIpv4Broadcast(frame.dstIp)) {
+        if (frame.dstIp.IsBroadcast()) {
             m_values[kBroadcastPackets].Add(1);
-        } else if (IsIpv4Multicast(frame.dstIp)) {
+        } else if (frame.dstIp.IsMulticast()) {
             m_values[kMulticastPackets].Add(1);
         }
         switch (frame.ipProtocol) {
