@@ -306,6 +306,11 @@ TEST(JobExecutor, QueuesAReportOnlyWhenTheShownPercentageMoves) {
 // does) may run inside the dialog's own Update; the job's end handled there must
 // not delete the dialog under that Update.
 TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
+    // The simulator asks the application's top window for its scale factor. As in
+    // the program, a main window stays up; without one the top window would be the
+    // progress dialog itself, whose widget is gone once it is being destroyed.
+    guitest::TestFrame frame(wxSize(300, 200), "main");
+    wxTheApp->SetTopWindow(frame.get());
     wxTimer nested;
     nested.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
         wxUIActionSimulator simulator;
