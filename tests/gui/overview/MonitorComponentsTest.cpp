@@ -393,7 +393,8 @@ TEST_F(MonitorComponents, AResetUnderTrafficNeverShowsMoreThanTheTraffic) {
             traffic();
             EXPECT_LE(trend->GetSamples().GetValue(), double(kPerTick)) << "tick " << i;
             EXPECT_GE(trend->GetSamples().GetValue(), 0.0) << "tick " << i;
-            EXPECT_LE(dashboard->GetGauge(1)->GetValue(), PacketGaugeFraction(double(kPerTick))) << "tick " << i;
+            EXPECT_LE(dashboard->GetGauge(1)->GetValue(), PacketGaugeFraction(double(kPerTick)))
+                << "tick " << i;
         }
         EXPECT_EQ(trend->GetSamples().GetPointCount(), firstAfter + 4);
         EXPECT_EQ(trend->GetSamples().GetValue(), double(kPerTick)) << "steady traffic once past the reset";

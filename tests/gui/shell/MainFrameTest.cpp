@@ -472,7 +472,8 @@ TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
     EXPECT_TRUE(TarvineRoot::Instance()->GetMonitorPage()->IsTimerRunning());
     // Traffic again: the status bar counts from the reset.
     veth.Send(20, 200);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return m_frame->GetStatusBar()->GetStatusText(3) != "Packets: 0"; }, 5000));
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return m_frame->GetStatusBar()->GetStatusText(3) != "Packets: 0"; }, 5000));
     EXPECT_LT(ShellTestEngine::Monitor().GetTotalPackets(), before);
 }
 
