@@ -62,7 +62,7 @@ ComponentPktTrend::ComponentPktTrend(wxWindow* parent, PageContext* page, Compon
 
 double ComponentPktTrend::SampleValue() { return static_cast<double>(m_packets.Next(ReadMonitor(m_monitor).packets)); }
 
-void ComponentPktTrend::ResetSample() { m_packets.Rebase(ReadMonitor(m_monitor).packets); }
+void ComponentPktTrend::ResetSample() { m_packets.Rebase(0); }
 
 ComponentUtilTrend::ComponentUtilTrend(wxWindow* parent, PageContext* page, ComponentData* data)
     : ComponentTrendMonitor(parent, page, COMPONENT_UTILIZATION_TREND) {
@@ -78,4 +78,4 @@ ComponentEvtTrend::ComponentEvtTrend(wxWindow* parent, PageContext* page, Compon
 
 double ComponentEvtTrend::SampleValue() { return static_cast<double>(m_events.Next(ReadMonitor(m_monitor).events)); }
 
-void ComponentEvtTrend::ResetSample() { m_events.Rebase(ReadMonitor(m_monitor).events); }
+void ComponentEvtTrend::ResetSample() { m_events.Rebase(0); }

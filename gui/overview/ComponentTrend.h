@@ -3,8 +3,10 @@
 // The monitor page's trend components: one live figure of the adapter plotted
 // over the last five minutes, one sample per refresh (the monitor overview sends
 // one a second): packets received per tick, utilisation in percent, events raised
-// per tick. The first sample after construction or a reset is 0; counts are
-// differences from a baseline read then. GUI thread only.
+// per tick. The first sample after construction or a reset is 0. Counts are
+// differences from the previous reading: a baseline read at construction, 0 after
+// a reset (the page resets the monitor's statistics before it sends the reset), and
+// a total below the previous one counts from 0. GUI thread only.
 
 #include "gui/overview/MonitorMeter.h"
 #include "gui/overview/OverviewComponent.h"
@@ -28,7 +30,7 @@ public:
 protected:
     // The next sample.
     virtual double SampleValue() = 0;
-    // Statistics were cleared: forget the previous counter reading.
+    // Statistics were cleared: the previous counter reading becomes 0.
     virtual void ResetSample() {}
 
 private:

@@ -42,8 +42,8 @@ std::optional<GaugeRates> DashboardMeter::Sample(const MonitorReading& reading) 
     }
     const double seconds = static_cast<double>(now - *m_lastTime) / 1000.0;
     GaugeRates rates;
-    rates.packetsPerSecond = static_cast<double>(reading.packets - m_lastPackets) / seconds;
-    rates.eventsPerSecond = static_cast<double>(static_cast<uint32_t>(reading.events - m_lastEvents)) / seconds;
+    rates.packetsPerSecond = static_cast<double>(CounterGrowth(reading.packets, m_lastPackets)) / seconds;
+    rates.eventsPerSecond = static_cast<double>(CounterGrowth(reading.events, m_lastEvents)) / seconds;
     m_lastTime = now;
     m_lastPackets = reading.packets;
     m_lastEvents = reading.events;

@@ -3,12 +3,14 @@
 // The wx-free figures of the monitor page's dashboard and trend components: one
 // reading of the live monitor (zeros while it has no engine), the gauge rates
 // between two refreshes over a monotonic clock, and the per-tick counter
-// differences of the trends, taken in each counter's own width so a wrap gives
-// the right difference. GUI thread only.
+// differences of the trends. A counter reading below the previous one is a
+// restart from 0 (a statistics reset), never a wrap. GUI thread only.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "basekit/CounterGrowth.h"
 
 class IMonitorObj;
 
@@ -55,13 +57,14 @@ double PacketGaugeFraction(double packetsPerSecond);
 // The event gauge's needle: linear, 100 events/s at full scale, clamped to 0..1.
 double EventGaugeFraction(double eventsPerSecond);
 
-// The growth of a counter from one tick to the next, modulo the counter's width.
+// The growth of a counter from one tick to the next; a total below the previous
+// one counts from 0 (CounterGrowth).
 template <class Counter>
 class CounterDelta {
 public:
     explicit CounterDelta(Counter baseline) : m_previous(baseline) {}
     Counter Next(Counter total) {
-        const Counter delta = static_cast<Counter>(total - m_previous);
+        const Counter delta = CounterGrowth(total, m_previous);
         m_previous = total;
         return delta;
     }

@@ -447,6 +447,7 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
 bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous) {
     bool switched = false;
     ChangeMonitor([&] {
+        // A switch that failed leaves the monitor and its statistics as they were.
         switched = IModuleRoot::GetMonitorObj()->SwitchAdapter(adapter, promiscuous);
         if (!switched) {
             wxMessageDialog failed(nullptr,
@@ -457,17 +458,30 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
             failed.ShowModal();
             VaeLogger::AddLine("Restart failed during switching adapter!");
         }
+        return switched;
     });
     return switched;
 }
 
-void MainFrame::ChangeMonitor(const std::function<void()>& change) {
+void MainFrame::ChangeMonitor(const std::function<bool()>& change) {
     PageContext* page = m_root->GetMonitorPage();
     m_root->StopTimer();
     if (page != nullptr) {
+        // No tick reaches a view while the monitor changes (change may show a message).
+        page->StopTimer(false);
+    }
+    if (!change()) {
+        if (page != nullptr) {
+            page->StartTimer(RefreshPeriodMs());
+        }
+        m_root->StartTimer();
+        return;
+    }
+    // The statistics are cleared first: a view that keeps a previous reading takes
+    // the reset as "count from 0 again".
+    if (page != nullptr) {
         page->Reset();
     }
-    change();
     // Duration, start time and packets of the status bar follow the reset.
     m_statusBar->RestartMonitorFigures();
     if (page != nullptr) {
@@ -486,9 +500,12 @@ void MainFrame::OnResetAll(wxCommandEvent&) {
 
 void MainFrame::ResetMonitor() {
     ChangeMonitor([] {
-        if (IMonitorObj* monitor = IModuleRoot::GetMonitorObj()) {
-            monitor->ResetStatistics();
+        IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+        if (monitor == nullptr) {
+            return false;
         }
+        monitor->ResetStatistics();
+        return true;
     });
 }
 

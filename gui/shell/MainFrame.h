@@ -102,9 +102,11 @@ private:
     void BuildNotebook();
     // Deletes notebook page index and its context; closes the page's trace file.
     void ClosePage(size_t index);
-    // The monitor's timers stopped and its page reset around change, then the page
-    // refreshed and the timers started again.
-    void ChangeMonitor(const std::function<void()>& change);
+    // Runs change with the root's and the monitor page's timers stopped; when change
+    // reports that it cleared the monitor's statistics, the page's views then get
+    // the reset (so that a view's next reading counts from the cleared totals, never
+    // from the old ones). Then the page is refreshed and the timers started again.
+    void ChangeMonitor(const std::function<bool()>& change);
     // Tells the user that the command's window is not part of this build.
     void NotAvailable(const wxString& what);
 

@@ -120,7 +120,7 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
         SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
         ShowStartTime(m_startTime);
         if (monitor != nullptr) {
-            SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(monitor->GetTotalPackets()));
+            SetFieldText(FIELD_PACKETS, PacketsText(monitor->GetTotalPackets(), monitor->GetKernelDrops()));
         }
     }
     if (monitor == nullptr) {
@@ -153,6 +153,14 @@ wxString MainStatusBar::DurationText(const wxTimeSpan& span) {
 wxString MainStatusBar::DurationText(uint64_t nanoseconds) {
     const wxTimeSpan span = wxTimeSpan::Milliseconds(wxLongLong(int64_t(nanoseconds / 1000000)));
     return wxString(_("Duration")) + ": " + span.Format(nanoseconds < 60000000000ull ? "%H:%M:%S.%l" : "%H:%M:%S");
+}
+
+wxString MainStatusBar::PacketsText(uint64_t packets, uint64_t kernelDrops) {
+    wxString text = wxString(_("Packets")) + ": " + FormatCount64(packets);
+    if (kernelDrops != 0) {
+        text += " (" + wxString(_("dropped")) + ": " + FormatCount64(kernelDrops) + ")";
+    }
+    return text;
 }
 
 wxString MainStatusBar::UtilizationText(unsigned utilization) {

@@ -4,7 +4,8 @@
 // time and packet count of the active page, the link utilisation as an LED gauge
 // and the link state as a coloured dot. For the monitor page the duration and
 // start time count from the main window's making or the monitor's last reset
-// (Reset All, Switch Adapter) and the packets are the monitor's; a trace-file
+// (Reset All, Switch Adapter) and the packets are the monitor's, with the packets
+// the kernel dropped when there are any; a trace-file
 // page shows its trace's span, first packet time and packets, the capture page
 // its capture's. The root's one-second tick refreshes it, attached to the frame
 // or not. GUI thread.
@@ -39,6 +40,9 @@ public:
     // The same for a span of ns, with milliseconds below a minute
     // ("Duration: 00:00:00.250") so that a short trace or capture reads as such.
     static wxString DurationText(uint64_t nanoseconds);
+    // "Packets: 1,234"; with packets the kernel dropped, "Packets: 1,234 (dropped: 56)",
+    // so that a monitor that missed packets does not present its count as complete.
+    static wxString PacketsText(uint64_t packets, uint64_t kernelDrops);
     // "Utilization: 12.34%" of hundredths of a percent.
     static wxString UtilizationText(unsigned utilization);
 

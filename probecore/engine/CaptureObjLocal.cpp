@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -257,7 +258,8 @@ bool CaptureObjLocal::OnTick(uint64_t elapsed) {
     const uint64_t captured = m_packetsCaptured.load(std::memory_order_relaxed);
     const uint64_t seconds = elapsed / PacketClock::kSecond;
     if (seconds > 0) {
-        m_rate.store(static_cast<uint32_t>((captured - m_capturedAtLastTick) / seconds), std::memory_order_relaxed);
+        m_rate.store(static_cast<uint32_t>(CounterGrowth(captured, m_capturedAtLastTick) / seconds),
+                     std::memory_order_relaxed);
     }
     m_capturedAtLastTick = captured;
     m_buffer.Publish(false);

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "basekit/VaeUtil.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -284,7 +285,7 @@ void EventManagerLocal::CheckStatisticEvents(uint64_t now, uint64_t elapsed) {
 bool EventManagerLocal::Evaluate(StatisticEventRecord& record, uint64_t now, double seconds) {
     double value = m_core.GetStatistic(record.id);
     if (record.sampleType == 0) {
-        const double difference = value - record.previous;
+        const double difference = CounterGrowth(value, record.previous);
         record.previous = value;
         value = difference / seconds;
     }

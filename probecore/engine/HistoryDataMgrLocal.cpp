@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "basekit/CounterGrowth.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/VaEngine.h"
 
@@ -46,7 +47,7 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
         const double raw = m_engine.GetStatistic(series->key.id);
         double value = raw;
         if (series->type == COUNTER_COUNT) {
-            value = raw - series->lastRaw;
+            value = CounterGrowth(raw, series->lastRaw);
             series->lastRaw = raw;
         }
         const HistorySample sample{value, seconds};

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/CaptureObjLocal.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -281,6 +282,11 @@ void MonitorObjLocal::ResetStatistics() {
     }
     m_engine->Reset();
     ZeroCounters();
+    if (m_thread != nullptr) {
+        // The thread is parked (or not running): its feed may be asked here.
+        m_thread->SampleKernelDrops();
+        m_dropsAtReset = m_thread->GetKernelDrops();
+    }
     if (wasRunning) {
         m_thread->Resume();
     }
@@ -312,6 +318,10 @@ bool MonitorObjLocal::SwitchAdapter(const AdapterInfo& adapter, const bool& prom
 
 IVaEngine* MonitorObjLocal::GetVaEngine() {
     return m_engine.get();
+}
+
+uint64_t MonitorObjLocal::GetKernelDrops() {
+    return m_thread != nullptr ? CounterGrowth(m_thread->GetKernelDrops(), m_dropsAtReset) : 0;
 }
 
 uint64_t MonitorObjLocal::GetTotalPackets() {
@@ -380,4 +390,5 @@ void MonitorObjLocal::ZeroCounters() {
     m_secondBytes.store(0);
     m_secondPackets.store(0);
     m_utilisation.store(0);
+    m_dropsAtReset = 0;
 }

@@ -47,6 +47,7 @@ public:
     bool IsLinkUp() override;
     uint32_t GetUtilization() override { return m_utilisation.load(std::memory_order_relaxed); }
     std::string GetLastErrorText() const override { return m_lastError; }
+    uint64_t GetKernelDrops() override;
 
     // The MAC address, link speed, carrier and MTU of the device adapter.name, from
     // the kernel; fields that cannot be read stay as they were. False when the
@@ -102,4 +103,6 @@ private:
     std::atomic<uint64_t> m_secondBytes{0};
     std::atomic<uint64_t> m_secondPackets{0};
     std::atomic<uint32_t> m_utilisation{0};
+    // The receive thread's kernel drop count at the last statistics reset (GUI thread).
+    uint64_t m_dropsAtReset = 0;
 };

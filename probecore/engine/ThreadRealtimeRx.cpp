@@ -102,6 +102,13 @@ void ThreadRealtimeRx::Stop() {
     m_feed.Close();
 }
 
+void ThreadRealtimeRx::SampleKernelDrops() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (IsAlive() && m_parked) {
+        m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
+    }
+}
+
 void ThreadRealtimeRx::Entry() {
     while (GetState() != STOP) {
         // A new run period: a new frame record and reference time.

@@ -57,6 +57,9 @@ public:
 
     // Packets the kernel dropped since Start, sampled at each tick.
     uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
+    // Brings GetKernelDrops up to date now; only while the thread is paused (parked),
+    // otherwise nothing (the running loop samples at its ticks).
+    void SampleKernelDrops();
 
 private:
     ThreadRealtimeRx() = default;

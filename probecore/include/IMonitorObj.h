@@ -37,4 +37,8 @@ public:
     // Why the last Start or SwitchAdapter failed, for the user (UTF-8, English);
     // empty after one that worked.
     virtual std::string GetLastErrorText() const { return {}; }
+    // Packets the kernel dropped before the receive thread could read them, since
+    // the monitor started on its adapter or its statistics were last reset; sampled
+    // once a second. 0 without a receive thread (the loopback pseudo adapter).
+    virtual uint64_t GetKernelDrops() { return 0; }
 };

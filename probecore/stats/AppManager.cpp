@@ -146,7 +146,12 @@ bool AppManager::Process(ConstructFrame& frame) {
         // A new connection on the ports of a finished or established one.
         owner->RemoveFlow(position);
     }
-    frame.direction = 1;
+    // The first frame's destination is the server, unless the frame is a SYN-ACK: it
+    // answers a connection request, so its source accepted the connection (a flow
+    // first seen mid-handshake, as after a reset under traffic).
+    const bool synAck = frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 &&
+                        (frame.tcpFlags & (kSyn | kAck)) == (kSyn | kAck);
+    frame.direction = synAck ? 0 : 1;
     for (const SmellCandidate& candidate : m_smellList) {
         if (candidate.app->MatchFlow(frame)) {
             return candidate.app->ProcessNewFlow(key, frame);

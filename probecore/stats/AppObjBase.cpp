@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basekit/AddressHash.h"
+#include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
@@ -236,13 +237,14 @@ void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
     }
     const uint64_t packets = m_packets.Get();
     const uint64_t bytes = m_bytes.Get();
+    const uint64_t tickBytes = CounterGrowth(bytes, m_lastBytes);
     const uint32_t utilization =
-        m_engine.CalcUtilization(packets - m_lastPackets, bytes - m_lastBytes, elapsed);
+        m_engine.CalcUtilization(CounterGrowth(packets, m_lastPackets), tickBytes, elapsed);
     m_currentUtilization.Set(utilization);
     if (utilization > m_maxUtilization.Get()) {
         m_maxUtilization.Set(utilization);
     }
-    const double bandwidth = CalcKbps(bytes - m_lastBytes, elapsed);
+    const double bandwidth = CalcKbps(tickBytes, elapsed);
     m_currentBandwidth.store(bandwidth, std::memory_order_relaxed);
     if (bandwidth > m_maxBandwidth.load(std::memory_order_relaxed)) {
         m_maxBandwidth.store(bandwidth, std::memory_order_relaxed);

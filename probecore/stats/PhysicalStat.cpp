@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "basekit/CounterGrowth.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/VaEngine.h"
@@ -108,7 +109,8 @@ void PhysicalStat::OnTimer(uint64_t now, uint64_t elapsed) {
     const uint64_t bytes = m_values[kTotalBytes].Get();
     m_values[kAverageUtilization].Set(CalcUtilization(packets, bytes, span, m_linkSpeed, m_extraLength));
     const uint32_t current =
-        CalcUtilization(packets - m_packetsAtTick, bytes - m_bytesAtTick, elapsed, m_linkSpeed, m_extraLength);
+        CalcUtilization(CounterGrowth(packets, m_packetsAtTick), CounterGrowth(bytes, m_bytesAtTick), elapsed,
+                        m_linkSpeed, m_extraLength);
     m_values[kCurrentUtilization].Set(current);
     if (current > m_values[kMaxUtilization].Get()) {
         m_values[kMaxUtilization].Set(current);

@@ -203,13 +203,14 @@ TEST(DashboardMeter, RatesOverTheInjectedClock) {
     ASSERT_TRUE(rates);
     EXPECT_DOUBLE_EQ(rates->packetsPerSecond, 40.0);
 
-    // The event counter wraps in its 32 bits.
+    // An event count below the previous one restarted from 0: 16 events in 2 s,
+    // not the 32-bit wrap's 32 in 2 s.
     meter.Reset();
     EXPECT_FALSE(meter.Sample({0, 0, 0xFFFFFFF0u})) << "after a reset: a first reading again";
     now += 2000;
     rates = meter.Sample({0, 0, 0x10});
     ASSERT_TRUE(rates);
-    EXPECT_DOUBLE_EQ(rates->eventsPerSecond, 16.0);
+    EXPECT_DOUBLE_EQ(rates->eventsPerSecond, 8.0);
 
     const struct {
         double rate;
@@ -221,10 +222,23 @@ TEST(DashboardMeter, RatesOverTheInjectedClock) {
     EXPECT_DOUBLE_EQ(EventGaugeFraction(50), 0.5);
     EXPECT_DOUBLE_EQ(EventGaugeFraction(-1), 0.0);
 
+    // A counter below its previous reading started again from 0 (its statistics
+    // were reset): the growth is the new reading, never a difference modulo the
+    // counter's width (2^64 or 2^32 less a little).
     CounterDelta<uint32_t> events(0xFFFFFFFEu);
-    EXPECT_EQ(events.Next(3), 5u) << "a wrap gives the right difference";
+    EXPECT_EQ(events.Next(3), 3u) << "a count that went back restarted";
+    EXPECT_EQ(events.Next(10), 7u);
     CounterDelta<uint64_t> total(5000);
     EXPECT_EQ(total.Next(5007), 7u);
+    EXPECT_EQ(total.Next(5007), 0u);
+    EXPECT_EQ(total.Next(12), 12u);
+    meter.Reset();
+    EXPECT_FALSE(meter.Sample({0, 900000, 4000}));
+    now += 1000;
+    rates = meter.Sample({0, 50, 20});
+    ASSERT_TRUE(rates);
+    EXPECT_DOUBLE_EQ(rates->packetsPerSecond, 50.0) << "counters reset under the meter: counted from 0";
+    EXPECT_DOUBLE_EQ(rates->eventsPerSecond, 20.0);
 }
 
 class MonitorComponents : public ::testing::Test {
@@ -323,6 +337,71 @@ TEST_F(MonitorComponents, TrendsSampleFromTheirBaseline) {
     EXPECT_EQ(last(packets), 4.0);
     std::unique_ptr<ComponentData> defaults(packets->CreateDefaultData());
     EXPECT_EQ(defaults->GetType(), COMPONENT_PACKET_TREND);
+}
+
+// Reset All under traffic: every component that keeps a previous reading starts
+// again from 0 and never shows more than the traffic can produce, whichever way
+// the monitor's reset and the page's reset event meet.
+TEST_F(MonitorComponents, AResetUnderTrafficNeverShowsMoreThanTheTraffic) {
+    enum Order { STATISTICS_THEN_EVENT, EVENT_THEN_STATISTICS, STATISTICS_ONLY };
+    const struct {
+        const char* name;
+        Order order;
+    } rows[] = {
+        {"statistics reset, then the reset event (the page's order)", STATISTICS_THEN_EVENT},
+        {"the reset event, then the statistics reset", EVENT_THEN_STATISTICS},
+        {"statistics reset that no event announced", STATISTICS_ONLY},
+    };
+    constexpr uint64_t kPerTick = 100;  // packets one tick of traffic brings
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        int64_t now = 100000;
+        monitor.packets = 987654321;
+        auto* trend = new ComponentPktTrend(frame.get(), &page, nullptr);
+        auto* dashboard = new ComponentDashbord(frame.get(), &page, nullptr, [&] { return now; });
+        auto send = [&](wxWindow* view, int reason) {
+            UpdateEvent event(reason);
+            view->GetEventHandler()->ProcessEvent(event);
+        };
+        auto traffic = [&] {
+            now += 1000;
+            monitor.packets += kPerTick;
+            send(trend, 0);
+            send(dashboard, 0);
+        };
+        for (int i = 0; i < 3; ++i) {
+            traffic();
+        }
+        if (row.order == EVENT_THEN_STATISTICS) {
+            send(trend, 1);
+            send(dashboard, 1);
+        }
+        monitor.ResetStatistics();
+        if (row.order == STATISTICS_THEN_EVENT) {
+            send(trend, 1);
+            send(dashboard, 1);
+        }
+        if (row.order != STATISTICS_ONLY) {
+            ASSERT_EQ(trend->GetSamples().GetPointCount(), 1u);
+            double x = 0;
+            double y = -1;
+            trend->GetSamples().GetPoint(0, x, y);
+            EXPECT_EQ(y, 0.0) << "the curve starts again at 0";
+        }
+        const uint32_t firstAfter = trend->GetSamples().GetPointCount();
+        for (int i = 0; i < 4; ++i) {
+            traffic();
+            EXPECT_LE(trend->GetSamples().GetValue(), double(kPerTick)) << "tick " << i;
+            EXPECT_GE(trend->GetSamples().GetValue(), 0.0) << "tick " << i;
+            EXPECT_LE(dashboard->GetGauge(1)->GetValue(), PacketGaugeFraction(double(kPerTick)))
+                << "tick " << i;
+        }
+        EXPECT_EQ(trend->GetSamples().GetPointCount(), firstAfter + 4);
+        EXPECT_EQ(trend->GetSamples().GetValue(), double(kPerTick)) << "steady traffic once past the reset";
+        EXPECT_EQ(dashboard->GetGauge(1)->GetText(), FormatScaledCount(kPerTick));
+        trend->Destroy();
+        dashboard->Destroy();
+    }
 }
 
 TEST_F(MonitorComponents, MonitorKindsOnlyOnTheMonitorPage) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "gui/base/PageContext.h"
+#include "gui/base/UpdateEvent.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
@@ -417,6 +418,63 @@ TEST_F(MainFrameTest, AboutBoxAndResetAll) {
     }
     EXPECT_TRUE(TarvineRoot::Instance()->IsTimerRunning());
     EXPECT_TRUE(TarvineRoot::Instance()->GetMonitorPage()->IsTimerRunning());
+}
+
+// A view of the monitor page that notes the monitor's packet total whenever the
+// page tells it to reset.
+class ResetProbe : public wxWindow {
+public:
+    explicit ResetProbe(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
+        Bind(wxEVT_PAGE_UPDATE, [this](UpdateEvent& event) {
+            if (event.m_reason == 1) {
+                totalsAtReset.push_back(ShellTestEngine::Monitor().GetTotalPackets());
+            }
+        });
+    }
+    std::vector<uint64_t> totalsAtReset;
+};
+
+// Reset All under traffic: the monitor's statistics are cleared before the page's
+// views hear of the reset, so a view that keeps a previous reading takes the reset
+// as "from 0" and never measures against the old totals.
+TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
+    Open(false);
+    auto* panel = guitest::FindChild<MonitorPanel>(m_frame);
+    ASSERT_NE(panel, nullptr);
+    auto* probe = new ResetProbe(panel);
+    TarvineRoot::Instance()->GetMonitorPage()->RegisterView(probe);
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            veth.Send(50, 200);
+            return ShellTestEngine::Monitor().GetTotalPackets() >= 300;
+        },
+        5000));
+    const uint64_t before = ShellTestEngine::Monitor().GetTotalPackets();
+    {
+        guitest::ModalAnswer answer([&](wxDialog& dialog) { guitest::PressButton(&dialog, wxID_YES); });
+        Command(ID_RESET_ALL);
+        EXPECT_EQ(answer.Count(), 1);
+    }
+    ASSERT_EQ(probe->totalsAtReset.size(), 1u);
+    EXPECT_LT(probe->totalsAtReset[0], before) << "the views were reset before the statistics";
+    EXPECT_EQ(probe->totalsAtReset[0], 0u) << "nothing was sent during the reset";
+    EXPECT_TRUE(TarvineRoot::Instance()->IsTimerRunning());
+    EXPECT_TRUE(TarvineRoot::Instance()->GetMonitorPage()->IsTimerRunning());
+    // Traffic again: the status bar counts from the reset.
+    veth.Send(20, 200);
+    EXPECT_TRUE(
+        guitest::PumpUntil([&] { return m_frame->GetStatusBar()->GetStatusText(3) != "Packets: 0"; }, 5000));
+    EXPECT_LT(ShellTestEngine::Monitor().GetTotalPackets(), before);
 }
 
 TEST_F(MainFrameTest, SwitchAdapterStoresTheChoiceAndRetitles) {

@@ -26,6 +26,20 @@ TEST(MainStatusBarText, DurationAndUtilization) {
     EXPECT_EQ(MainStatusBar::UtilizationText(0), "Utilization: 0.00%");
     EXPECT_EQ(MainStatusBar::UtilizationText(1234), "Utilization: 12.34%");
     EXPECT_EQ(MainStatusBar::UtilizationText(10000), "Utilization: 100.00%");
+    // Packets the kernel dropped follow the count, only when there are any.
+    const struct {
+        uint64_t packets;
+        uint64_t drops;
+        const char* text;
+    } packets[] = {
+        {0, 0, "Packets: 0"},
+        {1234567, 0, "Packets: 1,234,567"},
+        {93998383, 1115251, "Packets: 93,998,383 (dropped: 1,115,251)"},
+        {0, 7, "Packets: 0 (dropped: 7)"},
+    };
+    for (const auto& p : packets) {
+        EXPECT_EQ(MainStatusBar::PacketsText(p.packets, p.drops), p.text);
+    }
 }
 
 bool Shows(wxStaticBitmapEx* dot, const char* picture) {
@@ -155,6 +169,38 @@ TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
     guitest::Pump(100);
     ExpectNothingCutOff();
     guitest::SaveScreenshot(m_bar, "main-status-bar-live");
+}
+
+// A burst into the capture buffer of a paused receive thread overflows it: the
+// packet field says how many the kernel dropped, and a reset clears that again.
+TEST_F(MainStatusBarTest, KernelDropsShowInThePacketField) {
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    IMonitorObj& monitor = ShellTestEngine::Monitor();
+    ASSERT_TRUE(monitor.Start(adapter, true));
+    Tick();
+    EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
+    monitor.Pause();
+    const int sent = veth.Send(16000, 1400);  // well over the 8 MiB buffer
+    monitor.Resume();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetKernelDrops() > 0; }, 8000)) << sent << " sent";
+    Tick();
+    const wxString text = m_bar->GetStatusText(3);
+    EXPECT_TRUE(wxRegEx("^Packets: [0-9,]+ \\(dropped: [1-9][0-9,]*\\)$").Matches(text)) << text;
+    guitest::Pump(100);
+    ExpectNothingCutOff();
+    guitest::SaveScreenshot(m_bar, "main-status-bar-drops");
+
+    monitor.ResetStatistics();
+    Tick();
+    EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
+    monitor.Stop();
 }
 
 }  // namespace

@@ -504,6 +504,10 @@ TEST(EventManagerLocalTest, StatisticEventsWaitForTheDurationAndLatch) {
         {"utilisation", Threshold(2, 0), {11, 11, 11, 11, 11, 11, 11}, {7}},
         // Below the threshold.
         {"below", Threshold(1, 1, 1), {9, 9, 9, 9, 9, 9, 9, 12, 9}, {7}},
+        // The counter restarts from 0 (statistics reset) at 3 s: the rate counts
+        // from 0 again (11 a second, still above), never a negative difference that
+        // would break the condition and restart its wait.
+        {"rate over a counter reset", Threshold(1, 0), {1000, 2000, 11, 22, 33, 44, 55, 66, 77, 88}, {7}},
         {"not a number", Threshold(1, 1), {NAN, NAN, NAN, NAN, NAN, NAN, NAN}, {}},
     };
     for (const auto& row : kCases) {

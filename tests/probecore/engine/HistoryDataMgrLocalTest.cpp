@@ -120,6 +120,10 @@ TEST_F(HistoryTest, CountsAreDifferencesAndValuesAreKept) {
               (std::vector<std::pair<double, uint32_t>>{{100, 100}, {60, 101}, {0, 102}}));
     EXPECT_EQ(Pairs(SampleAt({kValue, 1, 10}, {{100, 7.5}, {101, 160}, {102, 3}})),
               (std::vector<std::pair<double, uint32_t>>{{7.5, 100}, {160, 101}, {3, 102}}));
+    // A count below its previous reading started again from 0 (statistics reset):
+    // the sample is what it counted since, never a negative difference.
+    EXPECT_EQ(Pairs(SampleAt({kCount, 2, 10}, {{200, 5000}, {202, 5100}, {204, 40}, {206, 90}})),
+              (std::vector<std::pair<double, uint32_t>>{{5000, 200}, {100, 202}, {40, 204}, {50, 206}}));
     // A statistic nobody registered is sampled as a count.
     EXPECT_EQ(Pairs(SampleAt({kUnregistered, 1, 10}, {{5, 10}, {6, 25}})),
               (std::vector<std::pair<double, uint32_t>>{{10, 5}, {15, 6}}));

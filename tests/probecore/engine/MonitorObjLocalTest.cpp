@@ -265,6 +265,46 @@ TEST(MonitorObjLocalTest, ResetStatisticsZeroesMonitorAndEngine) {
     m.monitor.Stop();
 }
 
+// Packets the kernel dropped reach the monitor's interface while it monitors: a
+// burst into the capture buffer of a paused receive thread overflows it. A reset
+// starts the count again, as it does the packets.
+TEST(MonitorObjLocalTest, KernelDropsAreReportedAndStartAgainAtAReset) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    EXPECT_EQ(m.monitor.GetKernelDrops(), 0u);
+    m.monitor.Pause();
+    // 16,000 frames of 1,400 bytes: well over the 8 MiB the buffer holds.
+    constexpr uint32_t kSent = 16000;
+    const Bytes frame = livetest::NumberedFrame(0, 1400);
+    uint32_t sent = 0;
+    for (uint32_t i = 0; i < kSent; ++i) {
+        sent += veth.Send(frame) ? 1 : 0;
+    }
+    m.monitor.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return m.monitor.GetKernelDrops() > 0; }))
+        << m.monitor.GetTotalPackets() << " packets of " << sent;
+    ASSERT_TRUE(WaitUntil([&] {
+        const uint64_t drops = m.monitor.GetKernelDrops();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a tick samples them
+        return m.monitor.GetKernelDrops() == drops;
+    }));
+    EXPECT_LE(m.monitor.GetTotalPackets() + m.monitor.GetKernelDrops(), sent);
+    EXPECT_GT(m.monitor.GetTotalPackets(), 0u);
+
+    m.monitor.ResetStatistics();
+    EXPECT_EQ(m.monitor.GetKernelDrops(), 0u);
+    EXPECT_EQ(m.monitor.GetTotalPackets(), 0u);
+    SendNumbered(veth, 5);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 5; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(m.monitor.GetKernelDrops(), 0u) << "nothing dropped since the reset";
+    m.monitor.Stop();
+    EXPECT_EQ(m.monitor.GetKernelDrops(), 0u) << "no receive thread";
+}
+
 TEST(MonitorObjLocalTest, SwitchAdapterWatchesTheNewOneWithTheEngineReset) {
     SKIP_UNLESS_LIVE();
     VethPair first;

@@ -245,6 +245,11 @@ TEST(VaEngineLocalTest, TickFeedsHistoryAndEventsResetZeroesThem) {
     EXPECT_EQ(events->GetTotalEventCount(), 1u);
     ASSERT_TRUE(engine.GetHistoryDataMgr()->GetHistoryData(series, samples, version));
     EXPECT_EQ(samples.size(), 4u);
+    // The graphs' series start again from 0: no sample is more than a tick's traffic.
+    for (const HistorySample& sample : samples) {
+        EXPECT_GE(sample.value, 0.0) << sample.time;
+        EXPECT_LE(sample.value, 2.0) << sample.time;
+    }
 }
 
 // Packet events run on every frame the facade processes.

@@ -224,3 +224,42 @@ TEST(AppManagerTest, GlobalStatisticsAndClear) {
 }
 
 }  // namespace
+
+// A capture that begins in the middle of a handshake (a monitor reset under
+// traffic) first sees the server's SYN-ACK: its source is the server, whatever
+// the ports say, and the flow keeps that side for the rest of the connection.
+TEST(AppManagerTest, AFlowFirstSeenAtItsSynAckHasTheSynAckSenderAsServer) {
+    struct Row {
+        const char* name;
+        uint16_t port;  // the server's
+        uint16_t app;
+    };
+    const Row rows[] = {
+        {"HTTP on 80", 80, kAppHttp},
+        {"HTTP on 8080", 8080, kAppHttp},
+        {"a port no application knows", 5555, kAppOthers},
+    };
+    for (const Row& row : rows) {
+        AppEngine e(HttpAndDns);
+        // 10.0.0.2:port answers 10.0.0.1:1025; the client then acknowledges,
+        // sends a request and gets a reply.
+        const Marks first = e.Feed(Tcp(kSyn | kAck, 0, 0, false, row.port));
+        EXPECT_EQ(first.direction, 0) << row.name << ": the source is the server";
+        e.Feed(Tcp(kAck, kMs, 0, true, row.port));
+        e.Feed(Tcp(kAck | 0x08, 2 * kMs, 120, true, row.port));
+        e.Feed(Tcp(kAck | 0x08, 3 * kMs, 900, false, row.port));
+        const std::vector<AppFlow*> flows = e.Flows(row.app);
+        ASSERT_EQ(flows.size(), 1u) << row.name;
+        const AppFlowBase& flow = *static_cast<AppFlowBase*>(flows[0]);
+        EXPECT_EQ(flow.GetServerIp(), Address(Address::IPV4, "\x0a\x00\x00\x02")) << row.name;
+        EXPECT_EQ(flow.GetServerPort(), row.port) << row.name;
+        EXPECT_EQ(flow.GetClientIp(), Address(Address::IPV4, "\x0a\x00\x00\x01")) << row.name;
+        EXPECT_EQ(flow.GetClientPort(), 1025) << row.name;
+        // The SYN-ACK and the reply went to the client, the ACK and the request to the server.
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_CLIENT), 2u) << row.name;
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_SERVER), 2u) << row.name;
+        const uint64_t header = SegmentBytes(Tcp(kAck, 0)).size() + VaEngine::kCrcLength;
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_CLIENT), 2 * header + 900) << row.name;
+        EXPECT_EQ(e.App().GetPending()->GetFlowCount(), 0u) << row.name;
+    }
+}
