@@ -1,12 +1,21 @@
 #include "gui/hosts/HostCells.h"
 
+#include <wx/window.h>
+
 #include <algorithm>
 
 #include "basekit/VaeUtil.h"
 #include "gui/base/SharedHelpers.h"
 
 wxString AbsTimeText(uint64_t ns) {
-    return ToWxString(VaeUtil::ToAbsTimeString(ns, 1));
+    // Milliseconds, as the status bar's duration: hosts of a short trace would
+    // otherwise all start and end in the same second.
+    return ToWxString(VaeUtil::ToAbsTimeString(ns, TIME_RES_MILLISECOND));
+}
+
+int AbsTimeColumnWidth(const wxWindow* window) {
+    // Every digit is as wide as "0" in the fonts lists use.
+    return window->GetTextExtent("0000-00-00 00:00:00.000").x + 20;
 }
 
 wxString HundredthsPercentText(uint32_t hundredths) {

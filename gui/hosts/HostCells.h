@@ -9,11 +9,17 @@
 
 #include <cstdint>
 
+class wxWindow;
+
 #include "gui/hosts/RecordRows.h"
 #include "probecore/include/ListRecords.h"
 
-// A frame time (ns since 1970) as the lists show it.
+// A frame time (ns since 1970) as the lists show it: local date and time to the
+// millisecond, "2026-12-12 10:22:46.123".
 wxString AbsTimeText(uint64_t ns);
+// Pixels a list column needs to show an AbsTimeText whole in window's font: the
+// widest such text and the cell's padding. Time columns are at least this wide.
+int AbsTimeColumnWidth(const wxWindow* window);
 // Hundredths of a percent as "12.34%".
 wxString HundredthsPercentText(uint32_t hundredths);
 // count * 100 / divisor as "40.00%"; 0 when the divisor is 0. Shares above 100

@@ -91,6 +91,19 @@ void AddColumns(DataViewCtrlEx* view, const ColumnRow (&columns)[N]) {
     }
 }
 
+// Widens the "Start Time" and "Update Time" columns of view to show their
+// millisecond times whole.
+void WidenHostTimeColumns(DataViewCtrlEx* view) {
+    const wxString titles[] = {wxGetTranslation("Start Time"), wxGetTranslation("Update Time")};
+    const int needed = AbsTimeColumnWidth(view);
+    for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+        wxDataViewColumn* column = view->GetColumn(i);
+        if ((column->GetTitle() == titles[0] || column->GetTitle() == titles[1]) && column->GetWidth() < needed) {
+            column->SetWidth(needed);
+        }
+    }
+}
+
 // Registers view with page, gives it model (the view owns it from now on) and
 // the columns; returns the model.
 template <class Model, size_t N>
@@ -101,6 +114,7 @@ Model* AttachModel(DataViewCtrlEx* view, PageContext* page, Model* model, const 
     view->AssociateModel(model);
     model->DecRef();
     AddColumns(view, columns);
+    WidenHostTimeColumns(view);
     return model;
 }
 

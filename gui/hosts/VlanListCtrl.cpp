@@ -3,6 +3,8 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+
 #include "gui/base/PageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/HostCells.h"
@@ -39,8 +41,10 @@ VlanListCtrl::VlanListCtrl(wxWindow* parent, PageContext* page, wxWindowID id)
       m_rows(VlanListOf(page)) {
     m_firstDataColumn = 1;
     for (int i = 0; i < VlanRows::kColumnCount; ++i) {
+        const bool time = i >= VlanRows::kColumnCount - 2;  // "Start Time", "Update Time"
         InsertColumn(i, i == 0 ? wxString() : wxGetTranslation(kColumns[i].title),
-                     i == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, kColumns[i].width);
+                     i == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT,
+                     time ? std::max(kColumns[i].width, AbsTimeColumnWidth(this)) : kColumns[i].width);
     }
     AddStateImages(new wxImageList(16, 16, true, 1), wxIMAGE_LIST_SMALL);
     Bind(wxEVT_PAGE_UPDATE, &VlanListCtrl::OnUpdate, this);

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <memory>
 #include <stdexcept>
@@ -180,7 +181,7 @@ ComponentTopHost<Record>::ComponentTopHost(wxWindow* parent, PageContext* page, 
         typed = own.get();
     }
     m_namer = MakeNamer(page);
-    SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    SetSizer(new wxBoxSizer(wxVERTICAL));
     ShowView(typed->m_showList);
     SetMinSize(wxSize(200, 220));
     Bind(wxEVT_MENU, &ComponentTopHost::OnToggleView, this, ID_TOPHOST_TOGGLE);
@@ -220,6 +221,11 @@ void ComponentTopHost<Record>::ShowView(bool list) {
         if (list) {
             if (m_grid == nullptr) {
                 m_grid = new TopHostGrid<Record>(this, m_page);
+                // The pie's notice, in its font and colour, above the empty list.
+                m_noData = new wxStaticText(this, wxID_ANY, _("No Data."));
+                m_noData->SetFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS).Bold());
+                m_noData->SetForegroundColour(*wxRED);
+                m_noData->Hide();
             }
             shown = m_grid;
         } else {
@@ -246,6 +252,11 @@ void ComponentTopHost<Record>::ShowView(bool list) {
     }
     shown->Show();
     GetSizer()->Clear(false);
+    if (shown == m_grid) {
+        GetSizer()->Add(m_noData, 0, wxLEFT | wxTOP | wxRIGHT, 10);
+    } else if (m_noData != nullptr) {
+        m_noData->Hide();
+    }
     GetSizer()->Add(shown, 1, wxEXPAND);
     Layout();
 }
@@ -285,6 +296,11 @@ template <class Record>
 void ComponentTopHost<Record>::RefreshHosts() {
     if (m_grid != nullptr && m_grid->IsShown()) {
         m_grid->Update();
+        const bool empty = m_grid->GetModel()->Table().Count() == 0;
+        if (m_noData->IsShown() != empty) {
+            m_noData->Show(empty);
+            Layout();
+        }
     } else if (m_pie != nullptr && m_pie->IsShown()) {
         TopHostTable table;
         table.Refill(RankingOf<Record>(m_page), m_namer);

@@ -18,6 +18,7 @@ class ComponentDataTopHost;
 class DisabledPanel;
 class PiePlot;
 class UpdateEvent;
+class wxStaticText;
 
 enum TopHostCommand {
     ID_TOPHOST_TOGGLE = CommandIdBase(IdOwner::Overview) + 200,  // "Pie Chart" / "Host List"
@@ -77,6 +78,9 @@ public:
     TopHostGrid<Record>* GetGrid() const { return m_grid; }
     PiePlot* GetPie() const { return m_pie; }
     DisabledPanel* GetDisabledPanel() const { return m_disabled; }
+    // The list's "No Data." notice, shown above it while it holds no host; null
+    // until the list was first shown.
+    wxStaticText* GetNoDataNotice() const { return m_noData; }
     TopPlotModel* GetPieModel() const { return m_pieModel; }
     // The frame menu's switch between the list and the pie.
     void ToggleView();
@@ -95,4 +99,5 @@ private:
     PiePlot* m_pie = nullptr;
     TopPlotModel* m_pieModel = nullptr;  // owned
     DisabledPanel* m_disabled = nullptr;
+    wxStaticText* m_noData = nullptr;
 };

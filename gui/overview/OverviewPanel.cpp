@@ -409,19 +409,14 @@ ComponentMatrix OverviewPanel::CollectMatrix(bool* componentModified) const {
 void OverviewPanel::FitRows() {
     Freeze();
     const int width = GetClientSize().x;
-    wxSizer* sizer = GetSizer();
-    // Every row is a sizer; its own minimum is what its item's minimum width means.
-    const auto setWidth = [sizer](int w) {
-        for (wxSizerItem* item : sizer->GetChildren()) {
-            if (wxSizer* row = item->GetSizer()) {
-                row->SetMinSize(wxSize(w, -1));
-            }
+    // Every row is at least as wide as the window. A row whose components need
+    // more keeps its own width and the page scrolls sideways for it; the other
+    // rows and the title bar stay at the window's width, so Add and Reset stay in
+    // view and the stretching components of narrower rows do not grow with it.
+    for (wxSizerItem* item : GetSizer()->GetChildren()) {
+        if (wxSizer* row = item->GetSizer()) {
+            row->SetMinSize(wxSize(width, -1));
         }
-    };
-    setWidth(width);
-    const int needed = sizer->CalcMin().x;
-    if (needed > width) {
-        setWidth(needed);
     }
     Thaw();
 }
@@ -528,14 +523,13 @@ void OverviewPanel::OnUpdate(UpdateEvent& event) { SendToComponents(event); }
 
 void OverviewPanel::OnSize(wxSizeEvent& event) {
     FitRows();
+    FitInside();
     event.Skip();
 }
 
 void OverviewPanel::OnComponentToggled(wxCommandEvent&) {
     m_modified = true;
-    FitInside();
-    Layout();
-    Refresh(false);
+    Relayout();
 }
 
 void OverviewPanel::OnAddComponent(wxCommandEvent&) {

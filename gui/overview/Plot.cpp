@@ -18,6 +18,29 @@ Plot::Plot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& si
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &Plot::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_MOUSEWHEEL, &Plot::OnMouseWheel, this);
+}
+
+void Plot::OnMouseWheel(wxMouseEvent& event) {
+    // A chart scrolls only sideways (through its time range).
+    if (!PassWheelToScrolledPage(this, event)) {
+        event.Skip();
+    }
+}
+
+bool PassWheelToScrolledPage(wxWindow* from, wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) {
+        return false;
+    }
+    for (wxWindow* window = from->GetParent(); window != nullptr && !window->IsTopLevel();
+         window = window->GetParent()) {
+        auto* scrolled = dynamic_cast<wxScrolledWindow*>(window);
+        if (scrolled != nullptr && scrolled->GetVirtualSize().y > scrolled->GetClientSize().y) {
+            scrolled->HandleOnMouseWheel(event);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Plot::UpdatePlot() {
@@ -60,6 +83,10 @@ void Plot::Render(wxDC& dc, const wxRect& rect) {
     }
     dc.SetBackground(wxBrush(m_backgroundColour));
     dc.Clear();
+    DrawNoDataNotice(dc, rect);
+}
+
+void Plot::DrawNoDataNotice(wxDC& dc, const wxRect& rect) const {
     dc.SetFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS).Bold());
     dc.SetTextForeground(*wxRED);
     dc.DrawText(_("No Data."), rect.x + 10, rect.y + 10);

@@ -71,6 +71,8 @@ protected:
     bool DrawFrame(wxDC& dc, const wxRect& rect, const wxString& title, int emptyTitleGap, int titleGap,
                    YPlotModel* legendModel, wxRect& area);
     bool HasData() const;
+    // The red "No Data." notice at the top left of rect.
+    void DrawNoDataNotice(wxDC& dc, const wxRect& rect) const;
     // Sets both model pointers, updates the model and repaints.
     void SetUpdatedModel(YPlotModel* model);
 
@@ -79,7 +81,14 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
 };
+
+// Scrolls the nearest window around from that can scroll vertically by a vertical
+// wheel turn event; true when one took it. Charts on a scrolled page pass it the
+// turns they cannot use, so the wheel keeps scrolling the page when the pointer
+// comes to rest over a chart. GUI thread.
+bool PassWheelToScrolledPage(wxWindow* from, wxMouseEvent& event);
 
 // Copies the user's chart options into plot (colours stored as 0x00RRGGBB); does
 // not repaint.

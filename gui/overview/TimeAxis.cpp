@@ -67,6 +67,15 @@ std::vector<TimeAxis::Tick> TimeAxis::Layout(int templateWidth) {
         }
         ticks.push_back(tick);
     }
+    if (ticks.empty() && m_start == m_end && m_end != 0) {
+        // All the data lies in one second (a trace shorter than an interval): the
+        // axis names that second at the right edge rather than showing no time.
+        Tick tick;
+        tick.time = m_end;
+        tick.x = int(right);
+        tick.labelled = true;
+        ticks.push_back(tick);
+    }
     return ticks;
 }
 

@@ -150,6 +150,11 @@ void TrendPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
     m_timeAxis->SetLabelBounds(rect.x + 2, rect.x + rect.width - 2);
     DrawAxes(dc, area);
     DrawCurves(dc, area);
+    // A trace without a single sample (shorter than one interval) shows its empty
+    // axes with the notice a chart without datasets shows.
+    if (std::all_of(m_vertexCounts.begin(), m_vertexCounts.end(), [](size_t n) { return n == 0; })) {
+        DrawNoDataNotice(dc, area);
+    }
 }
 
 void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
@@ -196,6 +201,11 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
         if (m_vertices.size() >= 2) {
             dc.SetPen(wxPen(dataset->GetColour(), 2, wxPENSTYLE_SOLID));
             dc.DrawLines(int(m_vertices.size()), m_vertices.data());
+        } else if (m_vertices.size() == 1) {
+            // One sample makes no line: a dot, so a short trace still shows its value.
+            dc.SetPen(wxPen(dataset->GetColour(), 1, wxPENSTYLE_SOLID));
+            dc.SetBrush(wxBrush(dataset->GetColour()));
+            dc.DrawCircle(m_vertices.front(), kSinglePointRadius);
         }
     }
 }

@@ -54,6 +54,8 @@ public:
 
     // The largest virtual width the chart asks of the toolkit.
     static constexpr int64_t kMaxVirtualWidth = 1 << 24;
+    // Radius in pixels of the dot a curve of one vertex is drawn as.
+    static constexpr int kSinglePointRadius = 3;
 
 private:
     void RecomputeSpan();

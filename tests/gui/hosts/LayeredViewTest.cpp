@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
+#include <wx/regex.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -452,4 +455,63 @@ TEST_F(LayeredView, DisabledModulesGiveTheirPanels) {
     Show({"MAC Hosts", "Physical"});
     MacHosts()->GetHostGrid()->SelectRow(0);
     guitest::SaveScreenshot(frame->get(), "hosts_mac_matrix_disabled");
+}
+
+// Host, conversation, VLAN and overview times used to be whole seconds, so every
+// host of a trace shorter than a second started and ended at the same time and
+// the physical overview said "Duration 00:00:00". They show milliseconds, as the
+// status bar does.
+TEST_F(LayeredView, TimesToTheMillisecond) {
+    Open("smtp.pcap");  // 0.6 s, all within one second
+    const wxRegEx absolute("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}$");
+    ASSERT_TRUE(absolute.IsValid());
+    const AddressNamer namer = [](const Address& address) { return FormatAddress(address); };
+    std::set<wxString> times;
+    IPhyHostList* hosts = engine->GetPhyHostList();
+    ASSERT_GT(hosts->GetCount(), 1u);
+    for (uint32_t i = 0; i < hosts->GetCount(); ++i) {
+        for (int column : {7, 8}) {
+            const wxString text = HostCellText(*hosts->GetItem(i), column, namer);
+            EXPECT_TRUE(absolute.Matches(text)) << text;
+            times.insert(text);
+        }
+    }
+    EXPECT_GT(times.size(), 1u) << "hosts of one second tell their times apart";
+    IPhyMatrixList* pairs = engine->GetPhyMatrixList();
+    ASSERT_GT(pairs->GetCount(), 0u);
+    for (uint32_t i = 0; i < pairs->GetCount(); ++i) {
+        const wxString first = MatrixCellText(*pairs->GetItem(i), 6, namer);
+        const wxString last = MatrixCellText(*pairs->GetItem(i), 7, namer);
+        EXPECT_TRUE(absolute.Matches(first)) << first;
+        EXPECT_TRUE(absolute.Matches(last)) << last;
+        EXPECT_LE(first, last);
+    }
+    // The grid shows the same text.
+    Show({"MAC Hosts", "Physical"});
+    HostListModel<PHY_MATRIX_TRAIT>* model = MacHosts()->GetHostGrid()->GetModel();
+    ASSERT_GT(model->GetCount(), 0u);
+    EXPECT_TRUE(absolute.Matches(Cell(model, 0, 7))) << Cell(model, 0, 7);
+    // Whole in its column: the milliseconds are not cut off.
+    HostListGrid<PHY_MATRIX_TRAIT>* grid = MacHosts()->GetHostGrid();
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    for (unsigned column : {7u, 8u}) {
+        EXPECT_LT(dc.GetTextExtent(Cell(model, 0, column)).x, grid->GetColumn(column)->GetWidth())
+            << Cell(model, 0, column);
+    }
+
+    // The physical overview's start, update and duration.
+    PhysicalSummary physical;
+    ASSERT_TRUE(engine->GetPhysicalSummary(physical));
+    const std::vector<wxString> values = PhyOverviewValues(physical, false, nullptr);
+    EXPECT_TRUE(absolute.Matches(values[7])) << values[7];
+    EXPECT_TRUE(absolute.Matches(values[8])) << values[8];
+    EXPECT_EQ(values[9], "00:00:00.599") << "capinfos: 0.599586 seconds";
+
+    // A VLAN's first and last frame.
+    VLAN_ENTRY vlan;
+    vlan.firstSeen.Set(physical.firstFrameTime);
+    vlan.lastSeen.Set(physical.lastFrameTime);
+    EXPECT_EQ(VlanCellText(vlan, 7), values[7]);
+    EXPECT_EQ(VlanCellText(vlan, 8), values[8]);
 }

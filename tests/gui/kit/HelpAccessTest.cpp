@@ -3,9 +3,14 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/filesys.h>
+#include <wx/regex.h>
+#include <wx/txtstrm.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/HelpAccess.h"
@@ -30,6 +35,146 @@ TEST(HelpAccess, EveryPageTheProgramOpensIsInTheBook) {
     EXPECT_EQ(GetHelpController(), controller);  // one controller
     for (const char* page : pages) {
         EXPECT_FALSE(controller->GetHelpData()->FindPageByName(page).empty()) << page;
+    }
+    CloseHelpController();
+}
+
+// The text of a page of the book as a reader sees it: tags dropped, entities of
+// the comparison signs undone, white space collapsed.
+wxString PageText(wxHtmlHelpController* controller, const wxString& page) {
+    const wxString url = controller->GetHelpData()->FindPageByName(page);
+    if (url.empty()) {
+        return wxString();
+    }
+    wxFileSystem files;
+    std::unique_ptr<wxFSFile> file(files.OpenFile(url));
+    if (!file) {
+        return wxString();
+    }
+    wxTextInputStream reader(*file->GetStream(), " \t", wxConvUTF8);
+    wxString html;
+    while (!file->GetStream()->Eof()) {
+        html += reader.ReadLine() + " ";
+    }
+    wxRegEx("<[^>]*>").ReplaceAll(&html, " ");
+    html.Replace("&gt;", ">");
+    html.Replace("&lt;", "<");
+    html.Replace("&amp;", "&");
+    wxRegEx("[ \t\r\n]+").ReplaceAll(&html, " ");
+    return html;
+}
+
+// The help pages used to be one-line placeholders. Each page names its window's
+// own labels (as the window shows them), explains more than a line, and says
+// what to do when the window shows nothing.
+TEST(HelpAccess, EveryPageExplainsItsWindowWithItsLabels) {
+    struct Topic {
+        const char* page;
+        std::vector<const char*> labels;
+    };
+    const Topic topics[] = {
+        {"index.html", {"Overview", "Packets", "Layered View", "Matrix Map", "Graphs", "Events", "Duration"}},
+        {"qstart_adapter.html", {"Local connection adapters", "MAC Address", "IP Address", "Link Speed",
+                                 "Link Status", "Max Frame Size", "Capture packets in promiscuous mode",
+                                 "Please select an adapter"}},
+        {"capture_option.html", {"Buffer Size", "megabytes", "Filter", "Set...", "Remove", "None", "Auto Save",
+                                 "Enable", "File Path", "Browse", "File Prefix", "File Count",
+                                 "Disable monitor during capture", "Show this dialog when starting capture"}},
+        {"decode_find.html", {"Find Packet", "String", "Hex Value", "Find In", "Packet Summary", "Packet Detail",
+                              "Packet Bytes", "Encoding", "Case Sensitive", "Find Next", "Cancel"}},
+        {"event_about.html", {"Event Manager", "Statistic Events", "Packet Events", "Advanced Events", "Enabled",
+                              "Name", "Condition", "Layer", "Severity", "Action", "Global Action", "No Action",
+                              "Duplicate", "Import", "Export All", "Export Selected", "Enable All", "Disable All"}},
+        {"event_action.html", {"Action Type", "Play Sound", "Execute", "Send Email", "Play", "Command",
+                               "Arguments", "Server Information", "SMTP Server", "Account", "Password",
+                               "Mail Options", "Sender", "Receiver", "Parameters", "Assign To", "Informational",
+                               "Minor", "Major", "Severe"}},
+        {"event_adv.html", {"Edit Advanced Event", "General", "Severity", "Action", "Threshold",
+                            "No threshold relates to this event", "Reset to Default"}},
+        {"event_pkt.html", {"Create Packet Event", "Edit Packet Event", "General", "Name", "Severity", "Belongs to",
+                            "Physical Layer", "Net/Transport Layer", "Application Layer", "Action", "Condition",
+                            "Copy from filter manager", "Please add rule!"}},
+        {"event_stat.html", {"Create Statistic Event", "Edit Statistic Event", "General", "Name", "Severity",
+                             "Action", "Statistic", "Per second", "Total", "Threshold", "Exceed", "Not exceed",
+                             "Duration", "seconds", "Pick a Statistic", "Please specify a statistic!"}},
+        {"statistic_picker.html", {"Pick a Statistic", "Physical Layer", "Net/Transport Layer",
+                                   "Application Layer", "Find", "Find Next", "not found in the statistics."}},
+        {"filter_about.html", {"Filter Manager", "Name", "Comment", "Add", "Edit", "Duplicate", "Delete", "Import",
+                               "Export All", "Export Selected", "*.flt"}},
+        {"filter_create.html", {"Add Filter", "Edit Filter", "General", "Name", "Colour", "Comment", "Rule",
+                                "Address...", "Port...", "Protocol...", "Pattern...", "Length...", "Error...",
+                                "Value...", "And", "Or", "Not", "Toggle Icon", "Toggle Summary",
+                                "Please add filter rule!"}},
+        {"filter_rule_addr.html", {"Address Rule", "Address type", "Ethernet Address", "IPv4 Address",
+                                   "Address 1", "Address 2", "Any address", "Both Directions", "Address 1 to 2",
+                                   "Address 2 to 1", "Address format invalid!"}},
+        {"filter_rule_port.html", {"Port Rule", "Port 1", "Port 2", "Any port", "Both Directions", "Port 1 to 2",
+                                   "Port 2 to 1", "Port format invalid!"}},
+        {"filter_rule_proto.html", {"Protocol Rule", "Protocol Type", "Ethernet II", "IPv4", "Value",
+                                    "Protocol Name", "Protocol Reference"}},
+        {"filter_rule_pattern.html", {"Pattern Rule", "Pattern Type", "Text", "Hexadecimal", "Text Encoding",
+                                      "Case Sensitive", "Pattern", "Offset", "Match Starting From",
+                                      "Start of Packet", "IP Layer", "Transport Layer", "Application Layer",
+                                      "Start Offset", "End Offset"}},
+        {"filter_rule_len.html", {"Length Rule", "Minimum Length", "Maximum Length", "Enable", "bytes"}},
+        {"filter_rule_err.html", {"Error Rule", "Physical Errors", "CRC", "Runt", "Fragment", "Oversize", "Jabber",
+                                  "Alignment", "CV", "Symbol", "Check one error at least!"}},
+        {"filter_rule_value.html", {"Value Rule", "Length", "1 Byte", "2 Bytes", "4 Bytes", "8 Bytes", "Signed",
+                                    "Offset From", "Offset", "Mask", "Byte Order", "Big Endian", "Little Endian",
+                                    "Operator", "Value"}},
+        {"graph_about.html", {"Graph Manager", "Enabled", "Name", "Interval", "Duration", "Duplicate",
+                              "Enable All", "Disable All", "*.gph", "No Data."}},
+        {"graph_edit.html", {"General", "Title", "Interval", "seconds", "Duration", "Minutes", "Hours", "Days",
+                             "Statistics", "Add...", "Delete", "Up", "Down", "Pick a Statistic", "Information",
+                             "Statistic count", "Start time", "Sample interval"}},
+        {"nametbl_about.html", {"Name Table", "Physical Address", "IP Address", "Address", "Name", "Add", "Edit",
+                                "Delete", "Import", "Export All", "*.ntab"}},
+        {"nametbl_add.html", {"Type", "Physical Address", "IP Address", "Address", "Name", "Colour",
+                              "Address format invalid!"}},
+        {"proto_about.html", {"Add Application Protocol", "Edit Application Protocol", "Protocol Name",
+                              "Max Flows", "Short Description", "Base on Port", "Port", "Transport Protocol",
+                              "UDP Only", "TCP Only", "TCP/UDP", "Base on Smelling", "Smell Rule",
+                              "Smell the first", "packets in a flow", "Copy From Filter...", "Save To Filter..."}},
+        {"proto_edit.html", {"Application Protocol Manager", "Enabled", "Name", "Description", "Recognition",
+                             "Max Flows", "Enable All", "Disable All", "Move Up", "Move Down", "Reset"}},
+        {"option_decode.html", {"Decode", "Packet List Columns", "Up", "Down", "Default", "Protocol Colours",
+                                "Add...", "Edit...", "Delete", "Protocol Name", "Foreground Colour",
+                                "Background Colour"}},
+        {"option_event.html", {"Global Actions", "Add...", "Edit...", "Delete", "Test...", "Other Options",
+                               "The max number of actions in the pending queue",
+                               "The max number of events in memory", "When the number of events reaches the limit",
+                               "Discard the new event", "Overwrite the oldest event",
+                               "The interval between two same packet events(sec)",
+                               "Disable event action during opening trace file"}},
+        {"option_graph.html", {"Colour Settings", "Title Colour", "Background Colour", "Border Colour",
+                               "Stripe Colour", "Text Colour", "Other Options", "Show Legend", "Display Full Name",
+                               "Click Here", "Reset to Default"}},
+        {"option_language.html", {"Please select a language", "Default system language"}},
+        {"option_matrix.html", {"Colour Settings", "Ellipse Track", "Background", "Normal Line", "Active Line",
+                                "Moving Line", "Docking Sign", "Host Node", "Host Name", "Other Options",
+                                "Node Ranking", "Lowest", "Highest", "Node Statistic", "Total Packets",
+                                "Total Bytes", "Reset to Default"}},
+        {"option_module.html", {"Analysis Modules", "Application Layer", "Click Here", "Network Layer", "Overview",
+                                "ICMP Analysis", "IP Checksum", "UDP/TCP Checksum", "IP Hosts", "IP Matrix",
+                                "Max Count", "Pysical Layer", "ARP Analysis", "MAC Hosts", "MAC Matrix", "VLAN",
+                                "Reset to Default"}},
+        {"option_others.html", {"Number of files open concurrently", "Interface font",
+                                "Try to resolve address by name-table and the analyzed result of DNS module",
+                                "Always maximize windows when launched", "Reset to Default"}},
+        {"option_warning.html", {"Warn me when", "Enable All", "Disable All"}},
+    };
+    wxHtmlHelpController* controller = GetHelpController();
+    ASSERT_NE(controller, nullptr);
+    for (const Topic& topic : topics) {
+        SCOPED_TRACE(topic.page);
+        const wxString text = PageText(controller, topic.page);
+        ASSERT_FALSE(text.empty());
+        EXPECT_GT(text.length(), 600u) << text;
+        for (const char* label : topic.labels) {
+            EXPECT_TRUE(text.Contains(label)) << "no \"" << label << "\" in: " << text;
+        }
+        // What to do when the window shows nothing (or does nothing).
+        EXPECT_TRUE(text.Contains("When ")) << text;
     }
     CloseHelpController();
 }

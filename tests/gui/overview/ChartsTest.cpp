@@ -148,8 +148,8 @@ protected:
         ASSERT_TRUE(graphs->AddGraph(hourly));
         const std::string dir = guitest::TestHome() + "captures";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        const std::string path = dir + "/mixed.pcap";
-        ASSERT_TRUE(wxCopyFile(kCaptures + "mixed.pcap", path));
+        const std::string path = dir + "/" + Capture();
+        ASSERT_TRUE(wxCopyFile(kCaptures + Capture(), path));
         ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
         ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
@@ -157,6 +157,7 @@ protected:
         ASSERT_NE(engine, nullptr);
     }
     void TearDown() override { IModuleRoot::RealseInstance(); }
+    virtual std::string Capture() const { return "mixed.pcap"; }
 
     GraphSetting Graph(const wchar_t* name) {
         GraphSetting graph;
@@ -192,6 +193,12 @@ int CountRed(const wxBitmap& bitmap) {
     }
     return count;
 }
+
+// The same over smtp.pcap, whose packets lie within one second: one sample at most.
+class ShortTrace : public RealEngine {
+protected:
+    std::string Capture() const override { return "smtp.pcap"; }
+};
 
 // plot filling the frame, laid out and shown.
 template <class P>
@@ -488,4 +495,55 @@ TEST(BarPlotTest, BarsShowTheirShares) {
     unsigned palette = 0;
     EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
     EXPECT_EQ(CountRed(empty), 0) << "the frame and axis, not \"No Data.\"";
+}
+
+// A trace shorter than two sample intervals used to draw blank curve charts: a
+// curve of one vertex drew nothing, and a chart whose datasets hold no sample
+// showed neither a curve nor "No Data.".
+TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
+    MyPlotModel packets(engine, Graph(L"Packets"));
+    guitest::TestFrame frame(wxSize(520, 360), "short trace");
+    auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
+    trend->SetModel(&packets);
+    trend->UpdatePlot();
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame.get(), "overview_short_trace_curve");
+    const std::vector<TrendDataset*>& series = packets.GetTrendDatasets();
+    ASSERT_FALSE(series.empty());
+    ASSERT_LE(series[0]->GetPointCount(), 1u) << "smtp.pcap lies within one second";
+    const wxBitmap picture = Rendered(trend);
+    unsigned palette = 0;
+    const wxColour first = NextPaletteColour(palette);
+    if (series[0]->GetPointCount() == 1) {
+        ASSERT_EQ(trend->GetLastVertexCounts().at(0), 1u);
+        EXPECT_GE(CountPixels(picture, first), 9) << "the one sample is drawn as a dot";
+        EXPECT_EQ(CountRed(picture), 0);
+    } else {
+        EXPECT_GT(CountRed(picture), 20) << "\"No Data.\" over the empty axes";
+        EXPECT_EQ(trend->GetValueAxis().GetScale().top, 1.0) << "an empty chart's axis runs from 0 to 1";
+    }
+
+    // Fixed series of one sample and of none, at known times.
+    FixedPlotModel one(1700000000, 1, 1, 1);
+    trend->SetModel(&one);
+    trend->ResetView();
+    trend->UpdatePlot();
+    const wxBitmap dot = Rendered(trend);
+    ASSERT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{1});
+    EXPECT_GE(CountPixels(dot, first), 9);
+    EXPECT_EQ(CountRed(dot), 0);
+    // The axis names the sample's second instead of showing no time at all.
+    EXPECT_EQ(trend->GetTo(), 1700000000);
+    std::vector<TimeAxis::Tick> ticks = const_cast<TimeAxis&>(trend->GetTimeAxis()).Layout(50);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_TRUE(ticks[0].labelled);
+    EXPECT_EQ(ticks[0].time, 1700000000u);
+
+    FixedPlotModel none(1700000000, 0, 1, 2);
+    trend->SetModel(&none);
+    trend->ResetView();
+    trend->UpdatePlot();
+    const wxBitmap empty = Rendered(trend);
+    EXPECT_GT(CountRed(empty), 20) << "\"No Data.\" over the empty axes";
+    guitest::SaveScreenshot(frame.get(), "overview_empty_curve");
 }

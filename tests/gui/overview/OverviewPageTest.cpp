@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <dlfcn.h>
 #include <wx/button.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 #include <wx/filefn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,6 +75,34 @@ guitest::ModalAnswer AnswerWarning(int button, wxString* text) {
         ASSERT_NE(target, nullptr) << "no button " << button;
         guitest::Click(target);
     });
+}
+
+// Turns the mouse wheel at the pointer, notches > 0 downwards, as a user's wheel
+// does: X's own test extension (the library the toolkit's simulator uses), so the
+// toolkit routes the turns to whichever window lies under the pointer.
+bool TurnWheel(int notches) {
+    using OpenDisplay = void* (*)(const char*);
+    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
+    using Flush = int (*)(void*);
+    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtest == nullptr) {
+        return false;
+    }
+    static void* display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
+    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
+    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    if (display == nullptr || fake == nullptr || flush == nullptr) {
+        return false;
+    }
+    const unsigned int button = notches > 0 ? 5 : 4;  // X's wheel down and up
+    for (int i = 0; i < std::abs(notches); ++i) {
+        fake(display, button, 1, 0);
+        fake(display, button, 0, 0);
+        flush(display);
+        guitest::Pump(30);
+    }
+    return true;
 }
 
 // The real trace-file page over a capture, opened on its overview.
@@ -431,4 +464,31 @@ TEST(TopHostsModules, ADisabledHostListShowsItsPanelAndNoSwitch) {
     UpdateEvent tick(0);
     mac->GetEventHandler()->ProcessEvent(tick);
     EXPECT_EQ(mac->GetPieModel()->GetCount(), 0) << "no engine: no hosts, no crash";
+}
+
+// A component added in a new bottom row of the real page could not be wheeled
+// into view: the wheel stopped as soon as a chart came under the pointer, since
+// the chart took the turns it had no use for.
+TEST_F(OverviewPage, TheWheelScrollsANewBottomRowIntoView) {
+    // A tooltip popping up under the resting pointer would take the turns.
+    wxToolTip::Enable(false);
+    for (ComponentType type : {COMPONENT_GRAPH, COMPONENT_TOP_IP_HOSTS, COMPONENT_LAYERED_SUMMARY}) {
+        ASSERT_TRUE(overview->AddComponent(type, overview->GetFrames().size(), 0)) << type;
+        guitest::Pump(100);
+        CollapsePanel* added = overview->GetFrames().back().front();
+        // From the top of the page, with the pointer over the left column, where
+        // the top hosts' pie comes to rest under it.
+        overview->Scroll(0, 0);
+        guitest::Pump(50);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(overview->GetScreenPosition() + wxPoint(100, 12));
+        guitest::Pump(50);
+        ASSERT_TRUE(TurnWheel(40));
+        const wxRect shown(overview->GetClientSize());
+        const wxRect rect(overview->ScreenToClient(added->GetScreenPosition()), added->GetSize());
+        EXPECT_TRUE(shown.Contains(rect)) << type << ": frame " << rect.y << "+" << rect.height << " in client "
+                                          << shown.height << ", virtual " << overview->GetVirtualSize().y;
+    }
+    wxToolTip::Enable(true);
+    guitest::SaveScreenshot(frame.get(), "overview_page_wheeled_to_the_bottom");
 }

@@ -6,8 +6,12 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,9 +193,12 @@ protected:
     }
     IComponentConfig* Config() const { return IModuleRoot::GetConfigManager()->GetComponentConfig(); }
 
+    // A shared capture, or a file the test wrote into its home.
     void Load(const std::string& capture) {
         const std::string path = guitest::TestHome() + capture;
-        ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
+        if (!wxFileExists(path)) {
+            ASSERT_TRUE(wxCopyFile(kCaptures + capture, path));
+        }
         file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
         ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
@@ -329,4 +336,120 @@ TEST_F(TraceOverview, StoredLayoutBeyondTheLimitLoadsSixteenAndKeepsTheRest) {
     ComponentMatrix collected = panel->CollectMatrix();
     EXPECT_EQ(collected.size(), 18u);
     IComponentConfig::ReleaseComponentMatrix(collected);
+}
+
+// Whether window lies wholly inside the client area of the scrolled panel.
+bool WhollyVisible(wxScrolledWindow* panel, wxWindow* window) {
+    const wxRect shown(panel->GetClientSize());
+    const wxRect rect(panel->ScreenToClient(window->GetScreenPosition()), window->GetSize());
+    return shown.Contains(rect);
+}
+
+// Where frame lies against the client area, for a failure's message.
+std::string Placement(wxScrolledWindow* panel, wxWindow* frame) {
+    std::ostringstream out;
+    out << "frame at " << panel->ScreenToClient(frame->GetScreenPosition()).y << " height " << frame->GetSize().y
+        << ", client height " << panel->GetClientSize().y << ", virtual height " << panel->GetVirtualSize().y;
+    return out.str();
+}
+
+// Scrolls the panel as far down as it goes, as the wheel would.
+void ScrollToBottom(wxScrolledWindow* panel) {
+    int unitsX = 0;
+    int unitsY = 0;
+    panel->GetScrollPixelsPerUnit(&unitsX, &unitsY);
+    panel->Scroll(-1, panel->GetVirtualSize().y / std::max(unitsY, 1) + 1);
+    guitest::Pump(50);
+}
+
+// A component added in a new bottom row used to lie partly below the scrolled
+// area; one added to a full row used to widen every row and the title bar, so Add
+// and Reset went off screen.
+TEST_F(TraceOverview, ScrolledAreaCoversEveryRowAfterEveryChange) {
+    Load("dns.pcap");
+    Open();
+    const size_t rows = panel->GetFrames().size();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(panel->AddComponent(COMPONENT_TOP_IP_HOSTS, panel->GetFrames().size(), 0));
+        guitest::Pump(50);
+        CollapsePanel* added = panel->GetFrames().back().front();
+        ScrollToBottom(panel);
+        EXPECT_TRUE(WhollyVisible(panel, added)) << "row " << panel->GetFrames().size() << ": " << Placement(panel, added);
+    }
+    EXPECT_EQ(panel->GetFrames().size(), rows + 3);
+    guitest::SaveScreenshot(frame.get(), "overview_new_rows_scrolled");
+
+    // Four more components in the second row: Add and Reset stay on screen.
+    panel->Scroll(0, 0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(panel->AddComponent(COMPONENT_TOP_MAC_HOSTS, 1, 0));
+    }
+    guitest::Pump(50);
+    for (int id : {ID_OVERVIEW_ADD, ID_OVERVIEW_RESET}) {
+        EXPECT_TRUE(WhollyVisible(panel, panel->FindWindow(id))) << id;
+    }
+    guitest::SaveScreenshot(frame.get(), "overview_full_row");
+    // Deleting, collapsing and resetting keep the last row reachable too.
+    panel->GetFrames().back().front()->SetMinimized(true);
+    panel->DeleteComponent(panel->GetFrames()[0][0]);
+    guitest::Pump(50);
+    ScrollToBottom(panel);
+    EXPECT_TRUE(WhollyVisible(panel, panel->GetFrames().back().front()))
+        << Placement(panel, panel->GetFrames().back().front());
+    panel->ResetLayout();
+    guitest::Pump(50);
+    ScrollToBottom(panel);
+    EXPECT_TRUE(WhollyVisible(panel, panel->GetFrames().back().front()))
+        << Placement(panel, panel->GetFrames().back().front());
+    for (int id : {ID_OVERVIEW_ADD, ID_OVERVIEW_RESET}) {
+        panel->Scroll(0, 0);
+        EXPECT_TRUE(WhollyVisible(panel, panel->FindWindow(id))) << id;
+    }
+}
+
+// The top-host list with no host to rank used to stay blank; it says "No Data."
+// as the pie does, and the notice goes once hosts are listed.
+TEST_F(TraceOverview, TopHostListWithoutHostsSaysNoData) {
+    struct Case {
+        const char* capture;
+        bool hosts;
+    };
+    // Two frames of a local experimental EtherType: MAC hosts, no IP host.
+    {
+        std::ofstream file(guitest::TestHome() + "no-ip.pcap", std::ios::binary);
+        const uint32_t header[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+        file.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (uint32_t i = 0; i < 2; ++i) {
+            const uint32_t record[4] = {1700000000, 1000 * i, 60, 60};
+            file.write(reinterpret_cast<const char*>(record), sizeof record);
+            unsigned char frame[60] = {0x02, 0, 0, 0, 0, 1, 0x02, 0, 0, 0, 0, 2, 0x88, 0xb5};
+            file.write(reinterpret_cast<const char*>(frame), sizeof frame);
+        }
+    }
+    for (const Case& c : {Case{"no-ip.pcap", false}, Case{"dns.pcap", true}}) {
+        SCOPED_TRACE(c.capture);
+        Load(c.capture);
+        Open();
+        auto* top = dynamic_cast<ComponentTopHost<NET_HOST>*>(panel->GetFrames().at(1).at(1)->GetComponent());
+        ASSERT_NE(top, nullptr);
+        if (!top->IsListShown()) {
+            top->ToggleView();
+        }
+        UpdateEvent refresh(0);
+        top->GetEventHandler()->ProcessEvent(refresh);
+        guitest::Pump(50);
+        ASSERT_NE(top->GetGrid(), nullptr);
+        ASSERT_NE(top->GetNoDataNotice(), nullptr);
+        EXPECT_EQ(top->GetGrid()->GetModel()->Table().Count() > 0, c.hosts);
+        EXPECT_EQ(top->GetNoDataNotice()->IsShown(), !c.hosts);
+        EXPECT_EQ(top->GetNoDataNotice()->GetLabel(), "No Data.");
+        if (!c.hosts) {
+            guitest::SaveScreenshot(frame.get(), "overview_top_hosts_no_data");
+            const wxRect notice = top->GetNoDataNotice()->GetRect();
+            EXPECT_FALSE(notice.Intersects(top->GetGrid()->GetRect())) << "the notice lies above the list";
+            EXPECT_GE(notice.width, top->GetNoDataNotice()->GetBestSize().x);
+        }
+        Close();
+        page.reset();
+    }
 }
