@@ -9,8 +9,8 @@
 
 #include "basekit/Utf8Text.h"
 #include "gui/base/BitmapCache.h"
-#include "gui/base/SharedHelpers.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"

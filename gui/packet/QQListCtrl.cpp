@@ -8,8 +8,8 @@
 
 #include "basekit/VaeUtil.h"
 #include "gui/base/BitmapCache.h"
-#include "gui/base/SharedHelpers.h"
 #include "gui/base/RootAccess.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/QQAccount.h"

@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
 
@@ -277,7 +278,7 @@ void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& fro
         // Never stored, and never over a stored name: counted as refused.
         if (item.name.empty()) {
             VaeLogger::AddLineV("Name table: the %s address \"%s\" has an empty name and is not stored", tableName,
-                                wxString(item.entry).utf8_str().data());
+                                WideToUtf8(WideToDisplay(item.entry)).c_str());
             ++counted.refused;
             continue;
         }
