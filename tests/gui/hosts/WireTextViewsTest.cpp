@@ -37,15 +37,15 @@
 // overrides, format strings and markup, opened in the real views: every text keeps
 // its readable characters, shows its controls, and holds no character that could
 // split a row or reorder the program's words after it.
-namespace {
+namespace wiretext {
 
 using Bytes = std::vector<uint8_t>;
 
 // The texts the traffic carries (raw bytes) and how they must show.
 const std::string kRlo = "\xE2\x80\xAE";  // U+202E right-to-left override
-const std::string kPdf = "\xE2\x80\xAD";  // U+202D left-to-right override (as sent: unbalanced)
+const std::string kLro = "\xE2\x80\xAD";  // U+202D left-to-right override (as sent: unbalanced)
 const std::string kRlm = "\xE2\x80\x8F";  // U+200F right-to-left mark
-const std::string kSpoofHost = kRlo + "evil" + kPdf + "txt.exe" + kRlm;
+const std::string kSpoofHost = kRlo + "evil" + kLro + "txt.exe" + kRlm;
 const wxString kSpoofHostShown = "\\u202eevil\\u202dtxt.exe\\u200f";
 const wxString kCafeShown = wxString(L"caf\uFFFD.html");
 
@@ -187,10 +187,11 @@ std::string HiddenIn(const wxString& text) {
     return found;
 }
 
-class TestRoot : public RootAccess {
+// The program's root as far as the views ask it: jumps go to the test's page.
+class WireTextRoot : public RootAccess {
 public:
-    explicit TestRoot(PageContext* page) : m_page(page) { Install(this); }
-    ~TestRoot() override { Install(nullptr); }
+    explicit WireTextRoot(PageContext* page) : m_page(page) { Install(this); }
+    ~WireTextRoot() override { Install(nullptr); }
     void AddTimerListener(wxWindow*) override {}
     PageContext* FindPage(const wxString&) const override { return m_page; }
     PageContext* GetMonitorPage() const override { return nullptr; }
@@ -205,6 +206,15 @@ public:
 private:
     PageContext* m_page;
 };
+
+bool AnyContains(const std::vector<wxString>& texts, const wxString& part) {
+    for (const wxString& text : texts) {
+        if (text.Contains(part)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class WireTextViews : public guitest::TracePageFixture {
 protected:
@@ -222,7 +232,7 @@ protected:
                     {"GET /%s%n%x<b>bold</b>\x1b[2J HTTP/1.1\r\nHost: " + kSpoofHost + "\r\n\r\n"}, {});
         // DNS: an override that is never closed, controls and a bad byte, and a name of
         // controls only.
-        capture.Dns(1, {kRlo + "evil" + kPdf + "txt_exe", "test"}, 20);
+        capture.Dns(1, {kRlo + "evil" + kLro + "txt_exe", "test"}, 20);
         capture.Dns(2, {"caf\xE9\r\n\x1b[31mred", "test"}, 21);
         capture.Dns(3, {"\r\n\x01"}, 22);
         // SMTP and POP3 lines with an escape sequence, an override and a Latin-1 byte.
@@ -237,7 +247,7 @@ protected:
         const std::string path = guitest::TestHome() + "hostile-texts.pcap";
         ASSERT_NO_FATAL_FAILURE(capture.Write(path));
         ASSERT_NO_FATAL_FAILURE(LoadPage(path));
-        root = std::make_unique<TestRoot>(page.get());
+        root = std::make_unique<WireTextRoot>(page.get());
         panel = OpenPagePanel(wxSize(1200, 760), "hostile texts");
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         ASSERT_NE(layered, nullptr);
@@ -289,21 +299,10 @@ protected:
         }
     }
 
-    std::unique_ptr<TestRoot> root;
+    std::unique_ptr<WireTextRoot> root;
     TraceFilePanel* panel = nullptr;
     LayeredPanel* layered = nullptr;
 };
-
-bool AnyContains(const std::vector<wxString>& texts, const wxString& part) {
-    for (const wxString& text : texts) {
-        if (text.Contains(part)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 // The packet list and the decode tree of every packet: used to show raw controls
 // (two-line cells, reordered columns) and blank whole texts at one bad byte.
@@ -394,6 +393,13 @@ TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
     }
     EXPECT_TRUE(AnyContains(dns, "\\u202eevil\\u202dtxt_exe.test")) << "the override stays visible and closed";
     EXPECT_TRUE(AnyContains(dns, wxString(L"caf\uFFFD\\r\\n\\x1b[31mred.test")));
+    for (const wxString label : {"SMTP - Outgoing Mail", "POP3 - Incoming Mail"}) {
+        const std::vector<wxString> mail = FlowTexts(label);
+        EXPECT_FALSE(mail.empty()) << label;
+        for (const wxString& text : mail) {
+            EXPECT_EQ(HiddenIn(text), "") << label << ": " << text;
+        }
+    }
     guitest::Pump(50);
     guitest::SaveScreenshot(frame->get(), "wire_text_dns_flows");
 }
@@ -430,3 +436,5 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"caf\uFFFD[31mred.test");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.22"), L"printer") << "the user's name stays";
 }
+
+}  // namespace wiretext
