@@ -145,10 +145,6 @@ std::wstring WideToDisplay(std::wstring_view text) {
     return wide;
 }
 
-std::string Utf8ToDisplayUtf8(std::string_view text) {
-    return WideToUtf8(Utf8ToDisplay(text));
-}
-
 std::string WideToUtf8(std::wstring_view text) {
     std::string out;
     out.reserve(text.size());

@@ -38,8 +38,6 @@ BASEKIT_API std::wstring Utf8ToWide(std::string_view text);
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (a name typed or imported).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
-// The display text encoded as UTF-8, for texts that stay 8-bit (mail bodies).
-BASEKIT_API std::string Utf8ToDisplayUtf8(std::string_view text);
 // True when the character is one that the display text writes out as an escape.
 BASEKIT_API bool IsHiddenControl(char32_t c);
 // A wide text (one code point per wchar_t) as UTF-8; a value that is no code point

@@ -91,7 +91,6 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(Utf8ToDisplay(c.bytes)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(WideToDisplay(Utf8ToWide(c.bytes))), CodePoints(c.shown)) << c.what;
-        EXPECT_EQ(Utf8ToDisplayUtf8(c.bytes), WideToUtf8(c.shown)) << c.what;
     }
 }
 
