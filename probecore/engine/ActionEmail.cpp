@@ -4,10 +4,10 @@
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
-#include "probecore/include/EventLog.h"
 #include "probecore/engine/ActionArchive.h"
 #include "probecore/engine/MailMessage.h"
 #include "probecore/engine/SmtpSession.h"
+#include "probecore/include/EventLog.h"
 
 BOOST_CLASS_EXPORT_KEY2(ActionEmail, "ActionEmail")
 BOOST_CLASS_EXPORT_IMPLEMENT(ActionEmail)
