@@ -24,3 +24,22 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 BASEKIT_API char32_t NextUtf8(std::string_view text, size_t& at);
 
 BASEKIT_API std::wstring Utf8ToWide(std::string_view text);
+
+// Display text: what a window, a log line, a mail or an export shows of a text that
+// came from traffic or from a file. Decoded as Utf8ToWide does, and then every
+// character that could hide, split or reorder the text around it is written out
+// visibly instead, so a sender can neither break a row into lines nor make the
+// program's own words appear in another order, nor pose one name as another:
+// - C0 controls and DEL: "\t", "\r", "\n", else "\x1b" style (two lower-case hex digits);
+// - C1 controls (U+0080-U+009F): "\u0085" style;
+// - direction controls (U+200E, U+200F, U+202A-U+202E, U+2066-U+2069, U+061C) and the
+//   line and paragraph separators (U+2028, U+2029): "\u202e" style.
+// Every other character, the backslash included, stands as it is.
+BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
+// The same for a text that is wide already (a name typed or imported).
+BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
+// True when the character is one that the display text writes out as an escape.
+BASEKIT_API bool IsHiddenControl(char32_t c);
+// A wide text (one code point per wchar_t) as UTF-8; a value that is no code point
+// (a surrogate, past U+10FFFF) becomes U+FFFD.
+BASEKIT_API std::string WideToUtf8(std::wstring_view text);

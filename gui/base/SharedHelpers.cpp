@@ -9,8 +9,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "basekit/Utf8Text.h"
+
 wxString ToWxString(const std::string& text) {
-    return wxString::FromUTF8(text.data(), text.size());
+    return wxString(Utf8ToDisplay(text));
+}
+
+wxString ToDisplayText(const wxString& text) {
+    return wxString(WideToDisplay(text.ToStdWstring()));
 }
 
 wxString AddThousandsSeparators(const wxString& digits) {

@@ -16,8 +16,15 @@
 class wxMenu;
 class wxWindow;
 
-// An 8-bit text of the libraries (UTF-8 here) as a wide one.
+// The one way an 8-bit text of the libraries (UTF-8 here: packet texts, names,
+// URLs, descriptions) reaches the screen, a tooltip, a title or an export: an
+// ill-formed byte costs one character (U+FFFD), never the text, and control and
+// direction characters are written out ("\r", "\x1b", "\u202e"), so no text from
+// traffic can split a row or reorder the words around it (Utf8ToDisplay). Pure.
 wxString ToWxString(const std::string& text);
+// The same display form of a text that is wide already (a name from the name table
+// or an import). Pure.
+wxString ToDisplayText(const wxString& text);
 
 // digits grouped by three from the right with ",": "1234567" -> "1,234,567".
 // Groups characters, not digits: give it digit strings only.

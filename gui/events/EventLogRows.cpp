@@ -134,7 +134,7 @@ wxString EventLogRows::CellText(const EventLog& record, int column, const EventA
         case 1:
             return ToWxString(VaeUtil::ToAbsTimeString(record.timestamp, 1));
         case 2:
-            return wxString(record.description);
+            return ToDisplayText(record.description);
         case 3:
             return namer(record.srcAddress);
         case 4:

@@ -12,6 +12,7 @@
 
 #include "basekit/ProtoTypeResolver.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 
 void ProtoNameRows::Load(int protocolType) {
     m_rows.clear();
@@ -73,7 +74,7 @@ wxString ProtoNameListCtrl::OnGetItemText(long item, long column) const {
     }
     const ValueString& row = m_rows.Row(item);
     switch (column) {
-        case ProtoNameRows::COLUMN_NAME: return wxString::FromUTF8(row.text);
+        case ProtoNameRows::COLUMN_NAME: return ToWxString(row.text);
         case ProtoNameRows::COLUMN_VALUE: return ProtoNameRows::FormatValue(row.value);
         default: return wxString();
     }

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include "basekit/Utf8Text.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -34,11 +36,11 @@ std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& 
 }
 
 wxString CleanLearntName(const std::string& name) {
-    const wxString text = wxString::FromUTF8(name.data(), name.size());
+    const std::wstring text = Utf8ToWide(name);
     wxString clean;
-    for (const wxUniChar c : text) {
-        const unsigned code = c.GetValue();
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+    for (const wchar_t c : text) {
+        // Direction controls too: a stored name is shown beside the program's own text.
+        if (IsHiddenControl(static_cast<char32_t>(c))) {
             continue;
         }
         if (clean.length() == kMaxLearntName) {
@@ -56,7 +58,7 @@ int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
     bool overwriteAll = false;
     for (const ResolvedAddress& row : rows) {
         EntryName entry;
-        entry.entry = wxString::FromUTF8(row.first).ToStdWstring();
+        entry.entry = Utf8ToWide(row.first);
         entry.name = CleanLearntName(row.second).ToStdWstring();
         bool retry = false;
         for (;;) {
@@ -68,7 +70,13 @@ int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
             }
             if (result != RESULT_ITEM_EXISTS) {
                 const wchar_t* message = table.GetLastError();
-                questions.refused(message != nullptr ? wxString(message) : wxString());
+                wxString shown = message != nullptr ? wxString(message) : wxString();
+                if (entry.name.empty()) {
+                    // Only controls were learnt: the table refuses it; say which address.
+                    shown = wxString::Format(_("The name learnt for %s is empty."), ToDisplayText(entry.entry)) +
+                            "\n" + shown;
+                }
+                questions.refused(shown);
                 return -1;
             }
             if (!ask) {
@@ -137,8 +145,8 @@ wxString AddressListCtrl::OnGetItemText(long item, long column) const {
     }
     const ResolvedAddress& row = m_rows[size_t(item)];
     switch (column) {
-        case 0: return wxString::FromUTF8(row.first);
-        case 1: return wxString::FromUTF8(row.second);
+        case 0: return ToWxString(row.first);
+        case 1: return ToWxString(row.second);
         default: return wxString();
     }
 }

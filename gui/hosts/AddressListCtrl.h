@@ -24,8 +24,9 @@ using ResolvedAddress = std::pair<std::string, std::string>;
 
 // The pairs of a flat address/name list, up to the last complete pair.
 std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& flat);
-// A name learnt from traffic as the name table may take it: control characters
-// removed, at most kMaxLearntName characters.
+// A name learnt from traffic as the name table may take it: control and direction
+// characters removed, at most kMaxLearntName characters; empty when nothing else
+// was learnt (the name table refuses an empty name).
 constexpr size_t kMaxLearntName = 255;
 wxString CleanLearntName(const std::string& name);
 

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeUtil.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/RootAccess.h"
@@ -44,6 +45,29 @@ bool StartsWithNoCase(const wxString& text, const wxString& prefix) {
 
 }  // namespace
 
+wxString BrowserUrlText(const std::string& bytes) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t start = at;
+        const char32_t c = NextUtf8(bytes, at);
+        const bool replaced = c == kReplacementCharacter && bytes.compare(start, at - start, "\xEF\xBF\xBD") != 0;
+        if (!replaced) {
+            text += static_cast<wchar_t>(c);
+            continue;
+        }
+        // The page's own bytes, as a URL spells a byte that is no character.
+        for (size_t i = start; i < at; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            text += L'%';
+            text += static_cast<wchar_t>(kHexDigits[byte >> 4]);
+            text += static_cast<wchar_t>(kHexDigits[byte & 0xF]);
+        }
+    }
+    return wxString(text);
+}
+
 bool MakeBrowserUrl(const wxString& text, wxString& url, wxString& error) {
     if (text.empty()) {
         error = _("The page has no address.");
@@ -51,7 +75,8 @@ bool MakeBrowserUrl(const wxString& text, wxString& url, wxString& error) {
     }
     for (const wxUniChar c : text) {
         const unsigned code = c.GetValue();
-        if (code <= 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0)) {
+        // Direction controls too: the browser's address bar would show another host.
+        if (code == 0x20 || IsHiddenControl(code)) {
             error = _("The page's address holds blanks or control characters; it is not opened.");
             return false;
         }
@@ -137,8 +162,8 @@ wxString HttpPageGrid::OnGetItemText(long item, long column) const {
         return wxString();
     }
     switch (column) {
-        case 0: return wxString::FromUTF8(row.url);
-        case 1: return wxString::FromUTF8(row.client.ToString());
+        case 0: return ToWxString(row.url);
+        case 1: return ToWxString(row.client.ToString());
         case 2: return FormatCount(row.subUrls);
         case 3: return ToWxString(VaeUtil::ToAbsTimeString(row.startTime, 1));
         case 4: return ToWxString(VaeUtil::ToAbsTimeString(row.updateTime, 1));
@@ -193,7 +218,7 @@ void HttpPageGrid::OpenUrl(long row) {
     }
     wxString url;
     wxString error;
-    if (!MakeBrowserUrl(wxString::FromUTF8(page.url), url, error)) {
+    if (!MakeBrowserUrl(BrowserUrlText(page.url), url, error)) {
         wxMessageBox(error, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
         return;
     }

@@ -8,6 +8,7 @@
 // opens the URL in the system's browser. GUI thread only.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gui/hosts/HostCommandIds.h"
@@ -19,8 +20,12 @@ struct HttpPageRow;
 
 // The URL a recorded page text is opened with: http and https as they stand, a
 // text without a scheme after "http://"; false with the reason for anything else,
-// an empty text, blanks or control characters (the text comes from the network).
+// an empty text, blanks, control or direction characters (the text comes from the
+// network).
 bool MakeBrowserUrl(const wxString& text, wxString& url, wxString& error);
+// A recorded page's bytes as the text MakeBrowserUrl takes: UTF-8 decoded, each byte
+// of an ill-formed piece as "%XX" (so "/caf\xE9" opens "/caf%E9", the page asked for).
+wxString BrowserUrlText(const std::string& bytes);
 
 class HttpPageGrid : public ListCtrlEx {
 public:

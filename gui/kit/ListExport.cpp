@@ -64,13 +64,47 @@ void PutOnClipboard(const wxString& text) {
     }
 }
 
+bool CsvPlainNumber(const wxString& text) {
+    size_t at = 0;
+    if (at < text.length() && (text[at] == '-' || text[at] == '+')) {
+        ++at;
+    }
+    if (at >= text.length() || !wxIsdigit(text[at])) {
+        return false;
+    }
+    bool point = false;
+    for (; at < text.length(); ++at) {
+        const wxUniChar c = text[at];
+        if (wxIsdigit(c) || (c == ',' && !point)) {
+            continue;
+        }
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        return c == '%' && at + 1 == text.length();
+    }
+    return true;
+}
+
+wxString CsvInertCell(const wxString& text) {
+    if (text.length() < 2 || CsvPlainNumber(text)) {
+        return text;
+    }
+    const wxUniChar first = text[0];
+    if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r') {
+        return "'" + text;
+    }
+    return text;
+}
+
 wxString CsvLine(const std::vector<wxString>& cells) {
     wxString line;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) {
             line += ',';
         }
-        wxString cell = cells[i];
+        wxString cell = CsvInertCell(cells[i]);
         cell.Replace("\"", "\"\"");
         line += '"';
         line += cell;

@@ -42,8 +42,17 @@ wxString CopyText(const std::vector<std::vector<wxString>>& rows);
 // Puts text on the clipboard when the clipboard opens; nothing otherwise.
 void PutOnClipboard(const wxString& text);
 
-// One line of the file: the cells quoted and joined, "\n" at the end.
+// One line of the file: the cells quoted and joined, "\n" at the end, each cell
+// made inert first (CsvInertCell).
 wxString CsvLine(const std::vector<wxString>& cells);
+// A cell a spreadsheet shows as text and never runs as a formula: one that starts
+// with "=", "+", "-", "@", a tab or a carriage return gets a leading "'", unless it
+// is a plain number ("-5", "+1,024.5", "-12%") or a single character. Cells come
+// from traffic (URLs, names); nothing else is changed.
+wxString CsvInertCell(const wxString& text);
+// True for an optionally signed decimal with "," groups, one "." and an optional
+// final "%".
+bool CsvPlainNumber(const wxString& text);
 
 // Writes the header line and rowCount rows (row(i) gives the cells of row i) to
 // path. The file is written beside the target and renamed over it only when every

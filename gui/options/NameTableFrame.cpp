@@ -8,6 +8,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -106,7 +107,8 @@ wxString NameTableListCtrl::OnGetItemText(long item, long column) const {
         return wxString();
     }
     const EntryName& entry = Rows()[item];
-    return column == 0 ? wxString(entry.entry) : column == 1 ? wxString(entry.name) : wxString();
+    // Names may come from imported files: shown in their display form.
+    return column == 0 ? ToDisplayText(entry.entry) : column == 1 ? ToDisplayText(entry.name) : wxString();
 }
 
 int NameTableListCtrl::OnGetItemImage(long) const {

@@ -17,6 +17,7 @@
 #include "basekit/VaeUtil.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/overview/MyPlotModel.h"
@@ -362,8 +363,8 @@ void GraphInfoDlg::UpdateInfo() {
     const uint64_t start = Nanoseconds(m_model->GetMinX());
     const uint64_t end = Nanoseconds(m_model->GetMaxX());
     m_values[0]->SetLabel(wxString::Format("%d", m_model->GetCount()));
-    m_values[1]->SetLabel(wxString::FromUTF8(VaeUtil::ToAbsTimeString(start, 1)));
-    m_values[2]->SetLabel(wxString::FromUTF8(VaeUtil::ToDelTimeString(start, end, 1)));
+    m_values[1]->SetLabel(ToWxString(VaeUtil::ToAbsTimeString(start, 1)));
+    m_values[2]->SetLabel(ToWxString(VaeUtil::ToDelTimeString(start, end, 1)));
     m_values[3]->SetLabel(FormatSampleInterval(m_model->GetInterval()));
 }
 

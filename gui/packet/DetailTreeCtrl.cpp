@@ -6,6 +6,7 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
+#include "basekit/Utf8Text.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/ListExport.h"
 #include "gui/packet/PacketCommandIds.h"
@@ -24,8 +25,9 @@ private:
     ProtocolTree* m_node;
 };
 
+// Packet texts in their display form (see ToWxString).
 wxString FromUtf8(std::string_view text) {
-    return wxString::FromUTF8(text.data(), text.size());
+    return wxString(Utf8ToDisplay(text));
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ wxString FlowSequenceModel::GetValue(int row, int col) {
     if (col < 0 || col >= 7 || col == 3) {
         return wxString();
     }
-    return wxString::FromUTF8(Text(row, kColumnString[col]));
+    return ToWxString(Text(row, kColumnString[col]));
 }
 
 wxString FlowSequenceModel::GetMessageText(int row, int col) {
-    return IsMessageColumn(col) ? wxString::FromUTF8(Text(row, kSummary)) : wxString();
+    return IsMessageColumn(col) ? ToWxString(Text(row, kSummary)) : wxString();
 }
 
 int FlowSequenceModel::GetColWidth(int col) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
@@ -205,9 +206,9 @@ wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t wor
         for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
             const size_t index = size_t(column - 1);
             if (record == nullptr) {
-                line.push_back(wxString::FromUTF8(m_cache.GetText(int32_t(row), index)));
+                line.push_back(ToWxString(m_cache.GetText(int32_t(row), index)));
             } else {
-                line.push_back(index < record->size() ? wxString::FromUTF8((*record)[index]) : wxString());
+                line.push_back(index < record->size() ? ToWxString((*record)[index]) : wxString());
             }
         }
     }
@@ -222,7 +223,7 @@ wxString PacketListCtrl::OnGetItemText(long item, long column) const {
     if (column <= 0) {
         return wxString();
     }
-    return wxString::FromUTF8(m_cache.GetText(int32_t(item), size_t(column - 1)));
+    return ToWxString(m_cache.GetText(int32_t(item), size_t(column - 1)));
 }
 
 wxItemAttr* PacketListCtrl::OnGetItemAttr(long item) const {

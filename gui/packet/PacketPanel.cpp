@@ -666,7 +666,7 @@ void PacketPanel::DoFind() {
     }
     if (job.GetResult() < 0) {
         const int scope = m_findOptions.scope >= 0 && m_findOptions.scope <= 2 ? m_findOptions.scope : 0;
-        const wxString text = "\"" + wxString::FromUTF8(m_findOptions.pattern) + "\" " + _(" not found in ") +
+        const wxString text = "\"" + ToWxString(m_findOptions.pattern) + "\" " + _(" not found in ") +
                               wxGetTranslation(kScopeNames[scope]) + "!";
         wxMessageBox(text, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, nullptr);
         return;

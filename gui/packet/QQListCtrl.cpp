@@ -9,6 +9,7 @@
 #include "basekit/VaeUtil.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/RootAccess.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/QQAccount.h"
@@ -83,10 +84,10 @@ wxString QQListCtrl::OnGetItemText(long item, long column) const {
     const QQAccount& account = *m_rows[size_t(item)];
     switch (column) {
         case 0: return wxString::Format("%u", account.number);
-        case 1: return wxString::FromUTF8(account.client.ToString());
+        case 1: return ToWxString(account.client.ToString());
         case 2: return wxString::Format("0x%04X", account.clientVersion);
-        case 3: return wxString::FromUTF8(VaeUtil::ToAbsTimeString(account.firstTime, 1));
-        case 4: return wxString::FromUTF8(VaeUtil::ToAbsTimeString(account.lastTime.Get(), 1));
+        case 3: return ToWxString(VaeUtil::ToAbsTimeString(account.firstTime, 1));
+        case 4: return ToWxString(VaeUtil::ToAbsTimeString(account.lastTime.Get(), 1));
         default: return wxString();
     }
 }

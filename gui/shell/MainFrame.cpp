@@ -453,7 +453,7 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
             wxMessageDialog failed(nullptr,
                                    wxString(_("Something wrong during opening adapter")) + ": " +
                                        ToWxString(adapter.description) + ".\n\n" +
-                                       wxString::FromUTF8(IModuleRoot::GetMonitorObj()->GetLastErrorText()),
+                                       ToWxString(IModuleRoot::GetMonitorObj()->GetLastErrorText()),
                                    _("Switch Adapter"), wxOK | wxICON_ERROR);
             failed.ShowModal();
             VaeLogger::AddLine("Restart failed during switching adapter!");

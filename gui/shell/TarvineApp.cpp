@@ -76,7 +76,7 @@ bool TarvineApp::OnInit() {
             wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
                                "empty. Switch Adapter chooses another one."),
                              ToWxString(adapter.description)) +
-                "\n\n" + wxString::FromUTF8(monitor != nullptr ? monitor->GetLastErrorText() : ""),
+                "\n\n" + ToWxString(monitor != nullptr ? monitor->GetLastErrorText() : ""),
             "Tarvine", wxOK | wxICON_ERROR, frame);
     }
     return true;

@@ -127,7 +127,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     const Statics& statics = GetStatics();
     const std::wstring text = Utf8ToWide(address);
     if (!ResolutionOn(statics)) {
-        return text;
+        return WideToDisplay(text);
     }
     std::wstring name;
     if (statics.m_nameTable != nullptr) {
@@ -152,7 +152,9 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     if (name.empty() && kind == ENTRY_NAME_IP && m_dns != nullptr) {
         name = Utf8ToWide(m_dns->GetName(address));
     }
-    return name.empty() ? text : name;
+    // Names come from traffic and imported files: shown in their display form wherever
+    // an address is (cells, legends, chart labels, titles).
+    return WideToDisplay(name.empty() ? text : name);
 }
 
 wxString NameResolver::GetName(const Address& address) const {

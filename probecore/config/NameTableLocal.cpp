@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
 
@@ -35,6 +36,10 @@ void NameTableLocal::serialize(Archive& archive, unsigned /*version*/) {
     using boost::serialization::make_nvp;
     archive& make_nvp("m_phyEntryTable", AsList(m_phyEntryTable));
     archive& make_nvp("m_ipEntryTable", AsList(m_ipEntryTable));
+}
+
+wxString NameTableLocal::EmptyNameMessage() {
+    return _("The name of an address must not be empty!");
 }
 
 static int HexValue(wchar_t c) {
@@ -159,6 +164,11 @@ ResultCode NameTableLocal::AddEntry(EntryNameType kind, const EntryName& given, 
     if (!Pick(kind, &item.entry, table, index)) {
         return RESULT_NAME_FAILED;
     }
+    // An empty name would show as an empty cell and, with replace, wipe a name the user gave.
+    if (item.name.empty()) {
+        Refuse(EmptyNameMessage());
+        return RESULT_NAME_FAILED;
+    }
     // A full table refuses even an entry that would only replace.
     if (table->size() >= kMaxNameEntries) {
         Refuse(wxString::Format(_("Too many items (should not more than %d)!"), kMaxNameEntries));
@@ -184,6 +194,10 @@ ResultCode NameTableLocal::ModifyEntry(EntryNameType kind, const std::wstring& g
     std::vector<EntryName>* table;
     NameIndex* index;
     if (!Pick(kind, &item.entry, table, index)) {
+        return RESULT_NAME_FAILED;
+    }
+    if (item.name.empty()) {
+        Refuse(EmptyNameMessage());
         return RESULT_NAME_FAILED;
     }
     if (item.entry != oldAddress && index->find(item.entry) != index->end()) {
@@ -261,6 +275,13 @@ void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& fro
         if (!IsStorable(item.entry)) {
             continue;
         }
+        // Never stored, and never over a stored name: counted as refused.
+        if (item.name.empty()) {
+            VaeLogger::AddLineV("Name table: the %s address \"%s\" has an empty name and is not stored", tableName,
+                                WideToUtf8(WideToDisplay(item.entry)).c_str());
+            ++counted.refused;
+            continue;
+        }
         const auto stored = positions.find(item.entry);
         if (stored != positions.end()) {
             // Replacing takes no room: allowed in a full table too.
@@ -287,14 +308,18 @@ void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& fro
 }
 
 bool NameTableLocal::Load(const std::string& path) {
+    return LoadCounting(path, nullptr);
+}
+
+bool NameTableLocal::LoadCounting(const std::string& path, ImportCounts* counts) {
     NameTableLocal read;
     if (!ConfigArchive::Read(path, read)) {
         return false;
     }
     // Fold the file through Merge so the indexes mirror the vectors whatever the file holds.
     NameTableLocal loaded;
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical");
-    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP");
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical", counts);
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP", counts);
     m_phyEntryTable.swap(loaded.m_phyEntryTable);
     m_ipEntryTable.swap(loaded.m_ipEntryTable);
     m_phyIndex.swap(loaded.m_phyIndex);
@@ -350,9 +375,12 @@ bool NameTableLocal::Import(const std::string& path) {
 bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
     counts = ImportCounts();
     NameTableLocal imported;
-    if (!imported.Load(path)) {
+    // What the file itself refuses (empty names, entries past the limit) counts as refused.
+    ImportCounts read;
+    if (!imported.LoadCounting(path, &read)) {
         return false;
     }
+    counts.refused = read.refused;
     Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
     Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
     SetNeedSave(true);

@@ -17,7 +17,8 @@ public:
 
     // Reads the file into a copy first: a file that cannot be read leaves the table as it was.
     // Addresses become canonical; entries repeating an address are folded into the first (later name and colour win), entries
-    // past the limit and the reserved addresses "E" and "D" are dropped, each with a log line.
+    // past the limit, entries with an empty name and the reserved addresses "E" and "D" are
+    // dropped, each with a log line.
     bool Load(const std::string& path) override;
     // Leaves the changed flag set: once edited, the table is written at every save-all.
     bool Save(const std::string& path) override;
@@ -38,6 +39,9 @@ public:
 private:
     using NameIndex = google::dense_hash_map<std::wstring, std::wstring>;
 
+    // Why an entry with an empty name is refused (editing, import, learnt names alike).
+    static wxString EmptyNameMessage();
+
     friend class boost::serialization::access;
     template <class Archive>
     void serialize(Archive& ar, unsigned version);
@@ -47,9 +51,11 @@ private:
     bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
               NameIndex*& index);
     // Overwrites in place each entry of `from` whose address is stored and appends the others
-    // while the table has room; the rest is refused (one log line). Counts into counts when given.
+    // while the table has room; the rest, and every entry with an empty name, is refused (logged). Counts into counts when given.
     static void Merge(EntryNameType kind, const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
                       const char* tableName, ImportCounts* counts = nullptr);
+    // Load, counting into counts (when given) what the file's entries did.
+    bool LoadCounting(const std::string& path, ImportCounts* counts);
     // Writes a table holding only `phy` and `ip` as Save does.
     static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);
 

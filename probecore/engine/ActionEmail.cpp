@@ -2,10 +2,12 @@
 
 #include <wx/intl.h>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ActionArchive.h"
 #include "probecore/engine/MailMessage.h"
 #include "probecore/engine/SmtpSession.h"
+#include "probecore/include/EventLog.h"
 
 BOOST_CLASS_EXPORT_KEY2(ActionEmail, "ActionEmail")
 BOOST_CLASS_EXPORT_IMPLEMENT(ActionEmail)
@@ -39,7 +41,16 @@ bool ActionEmail::DoAction(const EventLog* record) const {
     SmtpSession session;
     session.SetServer(Narrow(m_server), kSmtpPort);
     session.SetLogin(Narrow(m_account), Narrow(m_passward));
-    MailMessage message(FormatEventLog(record, m_subject), FormatEventLog(record, DefaultBody()), Narrow(m_sender));
+    // The event's name may come from an imported file: its control and direction
+    // characters are written out, so it can neither add lines to the mail nor reorder
+    // the lines' own words in a reader.
+    EventLog shown;
+    if (record != nullptr) {
+        shown = *record;
+        shown.description = WideToDisplay(record->description);
+    }
+    const EventLog* fields = record != nullptr ? &shown : nullptr;
+    MailMessage message(FormatEventLog(fields, m_subject), FormatEventLog(fields, DefaultBody()), Narrow(m_sender));
     message.AddRecipient(Narrow(m_receiver));
     if (!session.Send(&message)) {
         VaeLogger::AddLineV("Mail to %s through %s failed: %s", Narrow(m_receiver).c_str(), Narrow(m_server).c_str(),

@@ -63,3 +63,40 @@ TEST(Utf8TextTest, NextUtf8MovesPastWhatItRead) {
 }
 
 }  // namespace
+
+// Texts from traffic as the windows, mails and exports show them.
+TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"plain", "www.example.test", L"www.example.test"},
+        {"readable non-ASCII and a backslash stay", "caf\xC3\xA9 \\x1b \xD7\xA9\xD7\x9C", L"caf\u00E9 \\x1b \u05E9\u05DC"},
+        {"a bad byte costs one character", "GET /caf\xE9.html", L"GET /caf\uFFFD.html"},
+        {"CR LF tab", "a\r\nb\tc", L"a\\r\\nb\\tc"},
+        {"escape sequence", "\x1b[2Jx", L"\\x1b[2Jx"},
+        {"NUL and DEL", std::string("a\0b\x7F", 4), L"a\\x00b\\x7f"},
+        {"C1 control", "a\xC2\x85" "b", L"a\\u0085b"},
+        {"right-to-left override and pop",
+         "http://\xE2\x80\xAE" "evil\xE2\x80\xAD" "txt.exe\xE2\x80\x8F/",
+         L"http://\\u202eevil\\u202dtxt.exe\\u200f/"},
+        {"marks, embeddings and isolates",
+         "\xE2\x80\x8E\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9\xD8\x9C",
+         L"\\u200e\\u202a\\u202b\\u202c\\u2066\\u2067\\u2068\\u2069\\u061c"},
+        {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", L"a\\u2028b\\u2029"},
+        {"format strings and markup stay text", "%s%n%x <b>&amp;", L"%s%n%x <b>&amp;"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePoints(Utf8ToDisplay(c.bytes)), CodePoints(c.shown)) << c.what;
+        EXPECT_EQ(CodePoints(WideToDisplay(Utf8ToWide(c.bytes))), CodePoints(c.shown)) << c.what;
+    }
+}
+
+TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
+    EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
+}

@@ -235,6 +235,15 @@ TEST(EventLogRows, AFullLogThatDiscardsShowsItsFirstEvents) {
     EXPECT_EQ(RowSeconds(rows), (std::vector<uint64_t>{1, 2, 3}));
 }
 
+// An event name from an imported file: its line breaks and direction override are
+// written out, so the log's row stays one line and its other columns keep their order.
+TEST(EventLogRows, DescriptionShowsControlsWrittenOut) {
+    EventLog record;
+    record.description = L"scan\r\n\u202eevil\x1b[2J";
+    const EventAddressNamer namer = [](const Address& address) { return address.ToString(); };
+    EXPECT_EQ(EventLogRows::CellText(record, 2, namer), "scan\\r\\n\\u202eevil\\x1b[2J");
+}
+
 TEST(EventLogRows, CellTexts) {
     const struct {
         uint16_t port;

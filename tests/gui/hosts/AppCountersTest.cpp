@@ -429,6 +429,24 @@ TEST(ResolvedAddresses, LearntNamesAreCleanedAndPairsComplete) {
         << "the address without its name is left for the next read";
 }
 
+// A recorded URL's bytes as the browser gets them: a byte that is no UTF-8 used to
+// blank the whole address ("The page has no address.").
+TEST(VisitedPages, BrowserUrlKeepsThePagesOwnBytes) {
+    const struct {
+        std::string bytes;
+        wxString text;
+    } cases[] = {
+        {"www.example.test/index.html", "www.example.test/index.html"},
+        {"www.example.test/caf\xE9.html", "www.example.test/caf%E9.html"},
+        {"h/\xC3\xA9\xE2\x82", wxString(L"h/\u00E9") + "%E2%82"},
+        {"h/\xEF\xBF\xBD", wxString(L"h/\uFFFD")},
+        {"h/\xE2\x80\xAE", wxString(L"h/\u202E")},  // decoded; MakeBrowserUrl refuses it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrowserUrlText(c.bytes), c.text) << c.bytes;
+    }
+}
+
 TEST(VisitedPages, OnlyHttpAndHttpsGoToTheBrowser) {
     const struct {
         const char* text;
@@ -446,14 +464,21 @@ TEST(VisitedPages, OnlyHttpAndHttpsGoToTheBrowser) {
         {"http://host/a b", nullptr},
         {"http://host/\x1b[31m", nullptr},
         {"http://host/\n", nullptr},
+        // Direction controls would show the browser another host than the one opened.
+        {"http://\xE2\x80\xAE" "evil\xE2\x80\xAD" "txt.exe/", nullptr},
+        {"http://host\xE2\x81\xA6/", nullptr},
+        {"http://host/\xE2\x80\x8F", nullptr},
+        {"http://host/\xD8\x9C", nullptr},
+        {"http://host/a\xE2\x80\xA8" "b", nullptr},
+        {"http://h\xC3\xB6st/caf\xC3\xA9", "http://h\xC3\xB6st/caf\xC3\xA9"},
     };
     for (const auto& c : cases) {
         wxString url;
         wxString error;
-        const bool ok = MakeBrowserUrl(c.text, url, error);
+        const bool ok = MakeBrowserUrl(wxString::FromUTF8(c.text), url, error);
         EXPECT_EQ(ok, c.url != nullptr) << c.text;
         if (c.url != nullptr) {
-            EXPECT_EQ(url, c.url);
+            EXPECT_EQ(url, wxString::FromUTF8(c.url));
         } else {
             EXPECT_FALSE(error.empty()) << c.text;
         }

@@ -482,6 +482,27 @@ TEST(ListCtrlEx, ExportWritesQuotedUtf8ThatCsvReadersReadBack) {
               "\"Name, full\",\"N\"\n\"M\xC3\xBCller, \"\"B\xC3\xBCro\"\"\",\"1\"\n\"two\nlines\",\"3\"\n");
 }
 
+// Cells from traffic that a spreadsheet would run as formulas are exported as text;
+// numbers, the minus sign of a negative one included, stay numbers.
+TEST(ListCtrlEx, ExportMakesFormulaCellsInert) {
+    guitest::TestConfig config;
+    ListOnFrame on({{"=HYPERLINK(\"http://x\")", "-5"},
+                    {"+1+cmd|' /C calc'!A0", "+1,024.5"},
+                    {"-2+3", "-12%"},
+                    {"@SUM(A1)", "-"},
+                    {"www.example.test/=a", "a-b"}},
+                   {"URL", "N"});
+    const wxString path = guitest::TestHome() + "formulas.csv";
+    EXPECT_EQ(kittest::RunExport([&] { on.list->ExportCsv(true); }, path), "Export items success!");
+    EXPECT_EQ(kittest::PythonCsvCells(path),
+              "URL\nN\n\n"
+              "'=HYPERLINK(\"http://x\")\n-5\n\n"
+              "'+1+cmd|' /C calc'!A0\n+1,024.5\n\n"
+              "'-2+3\n-12%\n\n"
+              "'@SUM(A1)\n-\n\n"
+              "www.example.test/=a\na-b\n\n");
+}
+
 TEST(ListCtrlEx, ExportOfNothingWritesTheHeaderOnly) {
     guitest::TestConfig config;
     struct Case {

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <cstdio>
+#include <functional>
 #include <set>
 
 #include "ConfigTestSupport.h"
@@ -206,7 +208,8 @@ TEST_F(NameTableTest, SaveWritesTheGoldenFormAndKeepsTheChangedFlag) {
     ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"Router \u00fc", 0xff0000}, false),
               RESULT_OK);
     ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gw <&>", 0x00ff00}, false), RESULT_OK);
-    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"", 0}, false), RESULT_OK);
+    // An empty name is never stored, so the file holds none.
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"", 0}, false), RESULT_NAME_FAILED);
     ASSERT_TRUE(table.Save(Path("nametable.xml")));
     EXPECT_TRUE(table.IsNeedSave());
     EXPECT_EQ(ReadFile(Path("nametable.xml")), ReadFile(FixturePath("nametable-golden.xml")));
@@ -340,4 +343,72 @@ TEST_F(NameTableTest, SavingWhereNoFileCanBeWrittenFailsAndLogs) {
     EXPECT_FALSE(table.ExportAll(path, ENTRY_NAME_IP));
     EXPECT_TRUE(table.IsNeedSave());
     EXPECT_NE(Log().find("Failed to open config file: " + path), std::string::npos);
+}
+
+// An empty name shows as an empty cell and, stored over a name, loses the name the
+// user gave: refused on every way in (editing, learnt names through AddEntry, import,
+// a stored file), and never written over a stored name.
+TEST_F(NameTableTest, EmptyNamesAreRefusedOnEveryPath) {
+    const std::wstring refusal = L"The name of an address must not be empty!";
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 5}, false), RESULT_OK);
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(1), L"switch", 0}, false), RESULT_OK);
+    table.SetNeedSave(false);
+
+    const struct {
+        const char* what;
+        std::function<ResultCode()> edit;
+    } edits[] = {
+        {"add", [&] { return table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"", 0}, false); }},
+        {"add over a name", [&] { return table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"", 0}, true); }},
+        {"add over a name, other spelling", [&] { return table.AddEntry(ENTRY_NAME_IP, {L"010.0.0.01", L"", 0}, true); }},
+        {"modify in place", [&] { return table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.1", {L"10.0.0.1", L"", 0}); }},
+        {"modify to a new address", [&] { return table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.1", {L"10.0.0.3", L"", 0}); }},
+        {"add MAC", [&] { return table.AddEntry(ENTRY_NAME_PHYSICAL, {Mac(1), L"", 0}, true); }},
+    };
+    for (const auto& e : edits) {
+        EXPECT_EQ(e.edit(), RESULT_NAME_FAILED) << e.what;
+        EXPECT_EQ(std::wstring(table.GetLastError()), refusal) << e.what;
+    }
+    EXPECT_FALSE(table.IsNeedSave());
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP).size(), 1u);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_PHYSICAL, Mac(1)), L"switch");
+    ExpectIndexMirrorsTable(table);
+
+    // A file with empty names (written by hand, or by an older version): on import
+    // they are counted as refused and leave the stored names; on load they are dropped.
+    const std::string file = Path("empty-names.ntab");
+    {
+        FILE* out = fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        fputs("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+              "<!DOCTYPE boost_serialization>\n"
+              "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+              "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+              "<m_phyEntryTable><count>0</count><item_version>0</item_version></m_phyEntryTable>\n"
+              "<m_ipEntryTable><count>3</count><item_version>0</item_version>\n"
+              "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><item.entry>10.0.0.1</item.entry>"
+              "<item.name></item.name><item.color>0</item.color></item>\n"
+              "<item><item.entry>10.0.0.7</item.entry><item.name></item.name><item.color>0</item.color></item>\n"
+              "<item><item.entry>10.0.0.8</item.entry><item.name>nas</item.name><item.color>0</item.color></item>\n"
+              "</m_ipEntryTable>\n</name_table>\n</boost_serialization>\n",
+              out);
+        fclose(out);
+    }
+    ImportCounts counts;
+    ASSERT_TRUE(table.Import(file, counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.replaced, 0u);
+    EXPECT_EQ(counts.refused, 2u);
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.7"), L"");
+    EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.8"), L"nas");
+    EXPECT_NE(Log().find("\"10.0.0.7\" has an empty name"), std::string::npos) << Log();
+    ExpectIndexMirrorsTable(table);
+
+    NameTableLocal loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(Addresses(loaded.GetEntries(ENTRY_NAME_IP)), (std::vector<std::wstring>{L"10.0.0.8"}));
+    ExpectIndexMirrorsTable(loaded);
 }

@@ -66,6 +66,25 @@ TEST(ActionEmailTest, MailsTheEventToTheServerOnPort25) {
     }
 }
 
+// An event name from an imported file with line breaks and a direction override: the
+// mail shows them written out, so they add no line to the mail and reorder nothing.
+TEST(ActionEmailTest, ControlsInTheEventNameAreWrittenOut) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    MailServer server("", "");
+    EventLog record = SampleRecord();
+    record.description = L"scan\r\nSeverity: none\u202e\x1b[2J";
+    ASSERT_TRUE(Mail(L"127.0.0.1")->DoAction(&record));
+    const std::string mail = server.Mail(1);
+    EXPECT_TRUE(Contains(mail, "SUBJECT: Tarvine: Packet event \xE2\x80\x93 scan\\r\\nSeverity: none\\u202e\\x1b[2J\n"))
+        << mail;
+    EXPECT_TRUE(Contains(mail,
+                         "BODY:\n"
+                         "Description: scan\\r\\nSeverity: none\\u202e\\x1b[2J\r\n"
+                         "Time: 2026-12-12 14:40:54\r\n"))
+        << mail;
+}
+
 // Failing mails are logged with the server's answer; the actions after them still run.
 TEST(ActionEmailTest, FailuresAreLoggedAndLaterActionsRun) {
     ASSERT_TRUE(EnterPrivateNetwork());

@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basekit/Utf8Text.h"
+#include "gui/base/RootAccess.h"
+#include "gui/base/SharedHelpers.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AddressListCtrl.h"
+#include "gui/hosts/AppFlowPanel.h"
+#include "gui/hosts/ApplicationPanel.h"
+#include "gui/hosts/HttpPageGrid.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/kit/Notebook.h"
+#include "gui/packet/DetailTreeCtrl.h"
+#include "gui/packet/PacketListCtrl.h"
+#include "gui/packet/PacketPanel.h"
+#include "gui/shell/TraceFilePanel.h"
+#include "probecore/include/AppFlow.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/INameTable.h"
+#include "probecore/include/IVaEngine.h"
+#include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
+
+// A capture made here whose HTTP requests, DNS names, SMTP and POP3 lines and SSDP
+// notice hold invalid UTF-8, C0 controls, CR LF, escape sequences, direction
+// overrides, format strings and markup, opened in the real views: every text keeps
+// its readable characters, shows its controls, and holds no character that could
+// split a row or reorder the program's words after it.
+namespace wiretext {
+
+using Bytes = std::vector<uint8_t>;
+
+// The texts the traffic carries (raw bytes) and how they must show.
+const std::string kRlo = "\xE2\x80\xAE";  // U+202E right-to-left override
+const std::string kLro = "\xE2\x80\xAD";  // U+202D left-to-right override (as sent: unbalanced)
+const std::string kRlm = "\xE2\x80\x8F";  // U+200F right-to-left mark
+const std::string kSpoofHost = kRlo + "evil" + kLro + "txt.exe" + kRlm;
+const wxString kSpoofHostShown = "\\u202eevil\\u202dtxt.exe\\u200f";
+const wxString kCafeShown = wxString(L"caf\uFFFD.html");
+
+class WireCapture {
+public:
+    void Tcp(uint8_t server, uint16_t clientPort, uint16_t serverPort, const std::vector<std::string>& toServer,
+             const std::vector<std::string>& toClient) {
+        uint32_t clientSeq = 1000;
+        uint32_t serverSeq = 5000;
+        Add(Ip(kClient, server, 6, TcpSegment(kClient, server, clientPort, serverPort, clientSeq++, 0, 0x02, "")));
+        Add(Ip(server, kClient, 6, TcpSegment(server, kClient, serverPort, clientPort, serverSeq++, clientSeq, 0x12, "")));
+        Add(Ip(kClient, server, 6, TcpSegment(kClient, server, clientPort, serverPort, clientSeq, serverSeq, 0x10, "")));
+        for (size_t i = 0; i < std::max(toServer.size(), toClient.size()); ++i) {
+            if (i < toClient.size()) {
+                Add(Ip(server, kClient, 6,
+                       TcpSegment(server, kClient, serverPort, clientPort, serverSeq, clientSeq, 0x18, toClient[i])));
+                serverSeq += uint32_t(toClient[i].size());
+            }
+            if (i < toServer.size()) {
+                Add(Ip(kClient, server, 6,
+                       TcpSegment(kClient, server, clientPort, serverPort, clientSeq, serverSeq, 0x18, toServer[i])));
+                clientSeq += uint32_t(toServer[i].size());
+            }
+        }
+    }
+
+    void Udp(uint8_t src, uint8_t dst, uint16_t srcPort, uint16_t dstPort, const std::string& payload,
+             const uint8_t* dstIp = nullptr) {
+        Add(Ip(src, dst, 17, UdpDatagram(Addr(src), dstIp != nullptr ? Ipv4(dstIp) : Addr(dst), srcPort, dstPort, payload),
+               dstIp));
+    }
+
+    // A DNS query from the client to 10.9.0.3 and its answer: name (its labels as
+    // raw bytes) has the IPv4 address 10.9.0.<host>.
+    void Dns(uint16_t id, const std::vector<std::string>& labels, uint8_t host) {
+        std::string name;
+        for (const std::string& label : labels) {
+            name += char(label.size());
+            name += label;
+        }
+        name += '\0';
+        const std::string question = name + std::string("\x00\x01\x00\x01", 4);
+        const std::string header = Be16(id) + std::string("\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
+        Udp(kClient, 3, 40000 + id, 53, header + question);
+        const std::string answerHeader = Be16(id) + std::string("\x81\x80\x00\x01\x00\x01\x00\x00\x00\x00", 10);
+        const std::string answer = std::string("\xC0\x0C\x00\x01\x00\x01\x00\x00\x0E\x10\x00\x04\x0A\x09\x00", 15) +
+                                   char(host);
+        Udp(3, kClient, 53, 40000 + id, answerHeader + question + answer);
+    }
+
+    void Write(const std::string& path) const {
+        FILE* out = fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr) << path;
+        const uint8_t header[24] = {0xd4, 0xc3, 0xb2, 0xa1, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 0, 0, 0};
+        fwrite(header, 1, sizeof header, out);
+        uint32_t seconds = 1700000000;
+        for (const Bytes& frame : m_frames) {
+            const uint32_t length = uint32_t(frame.size());
+            const uint32_t record[4] = {seconds++, 0, length, length};
+            fwrite(record, 1, sizeof record, out);
+            fwrite(frame.data(), 1, frame.size(), out);
+        }
+        fclose(out);
+    }
+
+    static constexpr uint8_t kClient = 1;
+
+private:
+    static std::string Be16(uint16_t v) { return {char(v >> 8), char(v & 0xFF)}; }
+    static std::string Be32(uint32_t v) { return Be16(uint16_t(v >> 16)) + Be16(uint16_t(v)); }
+    static std::string Addr(uint8_t host) { return std::string("\x0A\x09\x00", 3) + char(host); }
+    static std::string Ipv4(const uint8_t* ip) { return std::string(reinterpret_cast<const char*>(ip), 4); }
+
+    static uint16_t Checksum(const std::string& bytes) {
+        uint32_t sum = 0;
+        for (size_t i = 0; i < bytes.size(); i += 2) {
+            sum += uint32_t(uint8_t(bytes[i])) << 8 | (i + 1 < bytes.size() ? uint8_t(bytes[i + 1]) : 0);
+        }
+        while (sum >> 16) {
+            sum = (sum & 0xFFFF) + (sum >> 16);
+        }
+        return uint16_t(~sum);
+    }
+
+    static std::string Pseudo(const std::string& src, const std::string& dst, uint8_t protocol, size_t length) {
+        return src + dst + std::string(1, '\0') + char(protocol) + Be16(uint16_t(length));
+    }
+
+    static std::string TcpSegment(uint8_t src, uint8_t dst, uint16_t srcPort, uint16_t dstPort, uint32_t seq,
+                                  uint32_t ack, uint8_t flags, const std::string& payload) {
+        std::string segment = Be16(srcPort) + Be16(dstPort) + Be32(seq) + Be32(ack) + std::string(1, char(0x50)) +
+                              char(flags) + Be16(0xFFFF) + Be16(0) + Be16(0) + payload;
+        const uint16_t sum = Checksum(Pseudo(Addr(src), Addr(dst), 6, segment.size()) + segment);
+        segment[16] = char(sum >> 8);
+        segment[17] = char(sum & 0xFF);
+        return segment;
+    }
+
+    static std::string UdpDatagram(const std::string& src, const std::string& dst, uint16_t srcPort,
+                                   uint16_t dstPort, const std::string& payload) {
+        std::string datagram = Be16(srcPort) + Be16(dstPort) + Be16(uint16_t(8 + payload.size())) + Be16(0) + payload;
+        const uint16_t sum = Checksum(Pseudo(src, dst, 17, datagram.size()) + datagram);
+        datagram[6] = char(sum >> 8);
+        datagram[7] = char(sum & 0xFF);
+        return datagram;
+    }
+
+    Bytes Ip(uint8_t src, uint8_t dst, uint8_t protocol, const std::string& payload,
+             const uint8_t* dstIp = nullptr) {
+        std::string header = std::string("\x45\x00", 2) + Be16(uint16_t(20 + payload.size())) + Be16(m_ipId++) +
+                             Be16(0x4000) + char(64) + char(protocol) + Be16(0) + Addr(src) +
+                             (dstIp != nullptr ? Ipv4(dstIp) : Addr(dst));
+        const uint16_t sum = Checksum(header);
+        header[10] = char(sum >> 8);
+        header[11] = char(sum & 0xFF);
+        const std::string ethernet = std::string("\x02\x00\x00\x00\x00", 5) + char(dst) +
+                                     std::string("\x02\x00\x00\x00\x00", 5) + char(src) + Be16(0x0800);
+        const std::string frame = ethernet + header + payload;
+        return Bytes(frame.begin(), frame.end());
+    }
+
+    void Add(Bytes frame) { m_frames.push_back(std::move(frame)); }
+
+    std::vector<Bytes> m_frames;
+    uint16_t m_ipId = 1;
+};
+
+// Empty when text holds nothing that could split or reorder what is shown, else
+// the code points that could.
+std::string HiddenIn(const wxString& text) {
+    std::string found;
+    for (const wxUniChar c : text) {
+        if (IsHiddenControl(char32_t(c.GetValue()))) {
+            char cell[12];
+            snprintf(cell, sizeof cell, "U+%04X ", unsigned(c.GetValue()));
+            found += cell;
+        }
+    }
+    return found;
+}
+
+// The program's root as far as the views ask it: jumps go to the test's page.
+class WireTextRoot : public RootAccess {
+public:
+    explicit WireTextRoot(PageContext* page) : m_page(page) { Install(this); }
+    ~WireTextRoot() override { Install(nullptr); }
+    void AddTimerListener(wxWindow*) override {}
+    PageContext* FindPage(const wxString&) const override { return m_page; }
+    PageContext* GetMonitorPage() const override { return nullptr; }
+    PageContext* GetCurrentPage() const override { return m_page; }
+    Navigatable* GetCurrentNavigatable() const override { return m_page->GetNavigatable(); }
+    void SelectPage(const wxString&) override {}
+    void NavigateCurrentPage(const std::vector<wxString>& path, UpdateEvent& event) override {
+        m_page->NavigateAndUpdate(path, event);
+    }
+    void JumpToHost(const Address& address) override { m_page->JumpToHost(address); }
+
+private:
+    PageContext* m_page;
+};
+
+bool AnyContains(const std::vector<wxString>& texts, const wxString& part) {
+    for (const wxString& text : texts) {
+        if (text.Contains(part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class WireTextViews : public guitest::TracePageFixture {
+protected:
+    void TearDown() override {
+        root.reset();
+        TracePageFixture::TearDown();
+    }
+
+    void OpenHostileCapture() {
+        WireCapture capture;
+        // HTTP: a Latin-1 byte in one path; direction controls in a host, with an
+        // escape sequence, format directives and markup in its path.
+        capture.Tcp(2, 41000, 80, {"GET /caf\xE9.html HTTP/1.1\r\nHost: www.example.test\r\n\r\n"}, {});
+        capture.Tcp(2, 41001, 80,
+                    {"GET /%s%n%x<b>bold</b>\x1b[2J HTTP/1.1\r\nHost: " + kSpoofHost + "\r\n\r\n"}, {});
+        // DNS: an override that is never closed, controls and a bad byte, and a name of
+        // controls only.
+        capture.Dns(1, {kRlo + "evil" + kLro + "txt_exe", "test"}, 20);
+        capture.Dns(2, {"caf\xE9\r\n\x1b[31mred", "test"}, 21);
+        capture.Dns(3, {"\r\n\x01"}, 22);
+        // SMTP and POP3 lines with an escape sequence, an override and a Latin-1 byte.
+        capture.Tcp(4, 41002, 25, {"MAIL FROM:<" + kRlo + "moc.evil@x>\r\n"}, {"220 mail\x1b[31m ready\r\n"});
+        capture.Tcp(5, 41003, 110, {"USER adm\xE9n\r\n"}, {"+OK pop\r\x1b[2K ready\r\n"});
+        // SSDP: a notice whose location hides an override.
+        static const uint8_t kSsdp[4] = {239, 255, 255, 250};
+        capture.Udp(6, 0, 1900, 1900,
+                    "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nLOCATION: http://" + kRlo +
+                        "lmx.evil/\r\nNT: upnp:rootdevice\r\n\r\n",
+                    kSsdp);
+        const std::string path = guitest::TestHome() + "hostile-texts.pcap";
+        ASSERT_NO_FATAL_FAILURE(capture.Write(path));
+        ASSERT_NO_FATAL_FAILURE(LoadPage(path));
+        root = std::make_unique<WireTextRoot>(page.get());
+        panel = OpenPagePanel(wxSize(1200, 760), "hostile texts");
+        layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
+        ASSERT_NE(layered, nullptr);
+        guitest::Pump(100);
+    }
+
+    ApplicationPanel* ShowApplication(const wxString& label) {
+        UpdateEvent refresh(0);
+        page->NavigateAndUpdate({label, "Application", "Layered View"}, refresh);
+        guitest::Pump(100);
+        return dynamic_cast<ApplicationPanel*>(layered->GetShownPage());
+    }
+
+    AppObject* App(const std::wstring& name) const {
+        std::vector<ApplicationItem> items;
+        engine->GetApplicationList(items);
+        for (const ApplicationItem& item : items) {
+            if (item.name == name) {
+                return engine->GetAppObj(item.id);
+            }
+        }
+        return nullptr;
+    }
+
+    // Every flow description of an application as its flow list shows it.
+    std::vector<wxString> FlowTexts(const wxString& label) {
+        std::vector<wxString> texts;
+        ApplicationPanel* app = ShowApplication(label);
+        EXPECT_NE(app, nullptr) << label;
+        if (app == nullptr) {
+            return texts;
+        }
+        app->GetNotebook()->SetSelection(1);
+        AppFlowModel* model = app->GetFlowPanel()->GetModel();
+        for (unsigned row = 0; row < model->FlowCount(); ++row) {
+            wxVariant value;
+            model->GetValueByRow(value, row, 0);
+            texts.push_back(value.GetString());
+        }
+        return texts;
+    }
+
+    static void CollectTree(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<wxString>& texts) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie)) {
+            texts.push_back(tree->GetItemText(child));
+            CollectTree(tree, child, texts);
+        }
+    }
+
+    std::unique_ptr<WireTextRoot> root;
+    TraceFilePanel* panel = nullptr;
+    LayeredPanel* layered = nullptr;
+};
+
+// The packet list and the decode tree of every packet: used to show raw controls
+// (two-line cells, reordered columns) and blank whole texts at one bad byte.
+TEST_F(WireTextViews, PacketListAndDecodeTreeShowControlsVisibly) {
+    ASSERT_NO_FATAL_FAILURE(OpenHostileCapture());
+    panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
+    auto* pane = dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
+    ASSERT_NE(pane, nullptr);
+    guitest::Pump(100);
+    PacketListCtrl* list = pane->GetList();
+    ASSERT_GT(list->GetItemCount(), 20);
+
+    std::vector<wxString> cells;
+    std::vector<wxString> tree;
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        for (int column = 1; column < list->GetColumnCount(); ++column) {
+            const wxString cell = list->GetItemText(row, column);
+            EXPECT_EQ(HiddenIn(cell), "") << "row " << row << " column " << column << ": " << cell;
+            cells.push_back(cell);
+        }
+        list->SelectOnly(row);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        std::vector<wxString> texts;
+        CollectTree(pane->GetTree(), pane->GetTree()->GetRootItem(), texts);
+        EXPECT_FALSE(texts.empty()) << "row " << row;
+        for (const wxString& text : texts) {
+            EXPECT_EQ(HiddenIn(text), "") << "row " << row << ": " << text;
+        }
+        tree.insert(tree.end(), texts.begin(), texts.end());
+    }
+    for (const wxString& part : {kCafeShown, wxString("\\x1b[2J"), wxString("%s%n%x<b>bold</b>"), kSpoofHostShown,
+                                 wxString("\\u202emoc.evil@x"), wxString("mail\\x1b[31m ready"), wxString(L"adm\uFFFDn"),
+                                 wxString("pop\\r\\x1b[2K ready"), wxString("\\u202elmx.evil")}) {
+        EXPECT_TRUE(AnyContains(tree, part)) << "decode tree lacks " << part;
+    }
+    EXPECT_TRUE(AnyContains(cells, "GET /caf")) << "the summary keeps the request around the bad byte";
+    guitest::SaveScreenshot(frame->get(), "wire_text_packets");
+}
+
+// Visited pages, the HTTP and DNS flow lists and the flow filter's caption.
+TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
+    ASSERT_NO_FATAL_FAILURE(OpenHostileCapture());
+    ApplicationPanel* app = ShowApplication("HTTP - World Wide Web");
+    ASSERT_NE(app, nullptr);
+    app->GetNotebook()->SetSelection(2);
+    auto* pages = dynamic_cast<HttpPageGrid*>(app->GetNotebook()->GetPage(2));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->GetItemCount(), 2);
+    std::vector<wxString> urls;
+    for (long row = 0; row < pages->GetItemCount(); ++row) {
+        for (int column = 0; column < pages->GetColumnCount(); ++column) {
+            EXPECT_EQ(HiddenIn(pages->OnGetItemText(row, column)), "") << row << "/" << column;
+        }
+        urls.push_back(pages->OnGetItemText(row, 0));
+    }
+    EXPECT_TRUE(AnyContains(urls, "www.example.test/" + kCafeShown)) << "used to be an empty cell";
+    EXPECT_TRUE(AnyContains(urls, kSpoofHostShown + "/%s%n%x<b>bold</b>\\x1b[2J"));
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_visited_pages");
+
+    // The browser gets the page's own bytes, never a direction control.
+    std::vector<wxString> opened;
+    pages->SetLauncher([&](const wxString& url) { return opened.push_back(url), true; });
+    for (long row = 0; row < pages->GetItemCount(); ++row) {
+        wxString message;
+        if (pages->OnGetItemText(row, 0).Contains(kCafeShown)) {
+            pages->OpenUrl(row);
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], "http://www.example.test/caf%E9.html");
+        } else {
+            wxTEST_DIALOG(pages->OpenUrl(row), guitest::MessageAnswer(&message));
+            EXPECT_TRUE(message.Contains("control characters")) << message;
+        }
+    }
+    EXPECT_EQ(opened.size(), 1u);
+
+    const std::vector<wxString> http = FlowTexts("HTTP - World Wide Web");
+    ASSERT_EQ(http.size(), 2u);
+    for (const wxString& text : http) {
+        EXPECT_EQ(HiddenIn(text), "") << text;
+    }
+    EXPECT_TRUE(AnyContains(http, "GET http://www.example.test/" + kCafeShown));
+
+    const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
+    ASSERT_FALSE(dns.empty());
+    for (const wxString& text : dns) {
+        EXPECT_EQ(HiddenIn(text), "") << text;
+    }
+    EXPECT_TRUE(AnyContains(dns, "\\u202eevil\\u202dtxt_exe.test")) << "the override stays visible and closed";
+    EXPECT_TRUE(AnyContains(dns, wxString(L"caf\uFFFD\\r\\n\\x1b[31mred.test")));
+    for (const wxString label : {"SMTP - Outgoing Mail", "POP3 - Incoming Mail"}) {
+        const std::vector<wxString> mail = FlowTexts(label);
+        EXPECT_FALSE(mail.empty()) << label;
+        for (const wxString& text : mail) {
+            EXPECT_EQ(HiddenIn(text), "") << label << ": " << text;
+        }
+    }
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_dns_flows");
+}
+
+// Names learnt from DNS: shown visibly; copied into the name table without their
+// controls; a name of controls only is refused with a message and never replaces
+// the name the user gave.
+TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
+    ASSERT_NO_FATAL_FAILURE(OpenHostileCapture());
+    INameTable* names = IModuleRoot::GetConfigManager()->GetNameTable();
+    ASSERT_EQ(names->AddEntry(ENTRY_NAME_IP, EntryName{L"10.9.0.22", L"printer", 0}, false), RESULT_OK);
+
+    ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
+    ASSERT_NE(app, nullptr);
+    app->GetNotebook()->SetSelection(2);
+    auto* addresses = dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
+    ASSERT_NE(addresses, nullptr);
+    ASSERT_EQ(addresses->GetItemCount(), 3);
+    std::vector<wxString> shown;
+    for (long row = 0; row < addresses->GetItemCount(); ++row) {
+        EXPECT_EQ(HiddenIn(addresses->OnGetItemText(row, 1)), "") << row;
+        shown.push_back(addresses->OnGetItemText(row, 1));
+    }
+    EXPECT_EQ(shown, (std::vector<wxString>{"\\u202eevil\\u202dtxt_exe.test",
+                                            wxString(L"caf\uFFFD\\r\\n\\x1b[31mred.test"), "\\r\\n\\x01"}));
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_resolved_addresses");
+
+    wxString message;
+    wxTEST_DIALOG(addresses->AddRowsToNameTable(addresses->GetRows()), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.Contains("10.9.0.22")) << message;
+    EXPECT_TRUE(message.Contains("empty")) << message;
+    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.20"), L"eviltxt_exe.test");
+    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"caf\uFFFD[31mred.test");
+    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.22"), L"printer") << "the user's name stays";
+}
+
+}  // namespace wiretext
