@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ActionTestSupport.h"
 #include "probecore/engine/ChildProcess.h"
@@ -78,28 +80,76 @@ TEST(ActionExecuteTest, AProgramThatCannotStartFailsWithALogLine) {
     }
 }
 
-// A long-running program neither holds up the queue nor stays a zombie once it ends.
-TEST(ActionExecuteTest, ProgramsAreNotWaitedForAndAreReaped) {
+// The sleeping program of a test: its pid appears in pidFile once it runs.
+std::wstring Sleeper(const std::string& pidFile) {
+    return wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + ".part; mv " + pidFile + ".part " + pidFile +
+                              "; exec sleep 60\"")
+        .ToStdWstring();
+}
+
+pid_t WaitForPid(const std::string& pidFile) {
+    return WaitUntil([&] { return Exists(pidFile); }) ? std::stoi(ReadFile(pidFile)) : -1;
+}
+
+// On an action thread a program holds the queue until it has ended.
+TEST(ActionExecuteTest, TheActionThreadWaitsForEachProgram) {
     TempDir dir;
     const std::string pidFile = dir.Path() + "pid";
     const std::string out = dir.Path() + "args.txt";
-    const std::wstring sleeper =
-        wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + "; exec sleep 60\"").ToStdWstring();
     const std::wstring recorder = wxString::FromUTF8(HelperPath("record_args.sh") + " " + out).ToStdWstring();
     ThreadDoAction thread(4);
     ASSERT_TRUE(thread.Start());
     const EventLog record = SampleRecord();
-    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(sleeper.c_str(), L""), &record));
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(Sleeper(pidFile).c_str(), L""), &record));
     ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(recorder.c_str(), L"%p"), &record));
-    // The second program runs while the first still sleeps.
-    ASSERT_TRUE(WaitUntil([&] { return Exists(out) && Exists(pidFile) && !ReadFile(pidFile).empty(); }));
-    EXPECT_EQ(ReadFile(out), "49152\n");
-    const pid_t sleeping = std::stoi(ReadFile(pidFile));
-    EXPECT_EQ(kill(sleeping, 0), 0);
+    const pid_t sleeping = WaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    // The next program has not started while the first sleeps; it starts once it ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(Exists(out));
     kill(sleeping, SIGKILL);
-    // The idle action thread reaps it; nothing else waits for it.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(out); }));
+    EXPECT_EQ(ReadFile(out), "49152\n");
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// Stopping the action thread ends the wait at once, not the user's program; the
+// program is reaped once it ends.
+TEST(ActionExecuteTest, StopLeavesARunningProgramToTheReaper) {
+    TempDir dir;
+    const std::string pidFile = dir.Path() + "pid";
+    pid_t sleeping = -1;
+    {
+        ThreadDoAction thread(4);
+        ASSERT_TRUE(thread.Start());
+        const EventLog record = SampleRecord();
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(Sleeper(pidFile).c_str(), L""), &record));
+        sleeping = WaitForPid(pidFile);
+        ASSERT_GT(sleeping, 0);
+        thread.Stop();  // returns although the program sleeps on
+    }
+    EXPECT_EQ(kill(sleeping, 0), 0);
+    EXPECT_EQ(ChildProcess::GetUnreapedCount(), 1u);
+    kill(sleeping, SIGKILL);
     EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
     EXPECT_NE(kill(sleeping, 0), 0);  // gone, not a zombie
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// Outside an action thread (an editor's test) DoAction returns once the program has
+// started, and the program is still reaped.
+TEST(ActionExecuteTest, ATestRunDoesNotWaitAndIsReaped) {
+    TempDir dir;
+    const std::string pidFile = dir.Path() + "pid";
+    ActionExecute action(Sleeper(pidFile).c_str(), L"");
+    EXPECT_TRUE(action.DoAction(nullptr));
+    const pid_t sleeping = WaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    EXPECT_EQ(kill(sleeping, 0), 0);
+    kill(sleeping, SIGKILL);
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    EXPECT_EQ(ZombieChildren(), 0);
 }
 
 TEST(ChildProcessTest, SplitWords) {
