@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -82,8 +83,12 @@ public:
         if (m_reaper.joinable()) {
             m_reaper.join();  // it has cleared m_reaperActive and is returning
         }
-        m_reaperActive = true;
-        m_reaper = std::thread(&ChildProcessTable::Reap, this);
+        try {
+            m_reaper = std::thread(&ChildProcessTable::Reap, this);
+            m_reaperActive = true;
+        } catch (const std::system_error&) {
+            // No thread now: the next start of a program tries again.
+        }
     }
 
     size_t Count() {
