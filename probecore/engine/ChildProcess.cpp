@@ -1,6 +1,7 @@
 #include "probecore/engine/ChildProcess.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -180,7 +181,19 @@ pid_t ChildProcess::Spawn(const std::vector<std::string>& arguments, std::string
     ChildProcessTable& table = ChildProcessTable::Get();
     // Hold the lock across the start so the reaper never misses the child.
     std::unique_lock<std::mutex> lock(table.Lock());
-    const int result = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    // The program starts with no signal blocked or ignored, whatever the starting
+    // thread had: it is a program of its own, not part of ours.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int result = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     if (result != 0) {
         error = std::strerror(result);
         return -1;

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -150,6 +151,41 @@ TEST(ActionExecuteTest, ATestRunDoesNotWaitAndIsReaped) {
     kill(sleeping, SIGKILL);
     EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
     EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// A program starts with a clean signal state, even from a thread that blocks or
+// ignores signals (the action thread inherits its creator's mask).
+TEST(ActionExecuteTest, AProgramStartsWithNoSignalBlockedOrIgnored) {
+    TempDir dir;
+    const std::string out = dir.Path() + "status";
+    const std::wstring command = wxString::FromUTF8("/bin/sh -c \"grep -E '^Sig(Blk|Ign)' /proc/self/status > " +
+                                                    out + ".part; mv " + out + ".part " + out + "\"")
+                                     .ToStdWstring();
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR2, &ignore, &previous);
+    {
+        ThreadDoAction thread(2);  // made here: its thread blocks the same signals
+        ASSERT_TRUE(thread.Start());
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(command.c_str(), L""), nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return Exists(out); }));
+    }
+    sigaction(SIGUSR2, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // The standard signals (1 to 31); the C library keeps real-time ones of its own.
+    const std::string status = ReadFile(out);
+    unsigned long long blockedMask = ~0ull;
+    unsigned long long ignoredMask = ~0ull;
+    ASSERT_EQ(std::sscanf(status.c_str(), "SigBlk:\t%llx\nSigIgn:\t%llx", &blockedMask, &ignoredMask), 2) << status;
+    EXPECT_EQ(blockedMask & 0x7fffffffull, 0u) << status;
+    EXPECT_EQ(ignoredMask & 0x7fffffffull, 0u) << status;
 }
 
 TEST(ChildProcessTest, SplitWords) {
