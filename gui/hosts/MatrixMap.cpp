@@ -523,11 +523,12 @@ wxRect MatrixMap<Trait>::DrawNode(wxDC& dc, Node& node, const wxRect* area) {
     // Every label is measured, drawn or not, so that pointing finds any node.
     wxString shown;
     node.label = LabelRect(dc, node, shown);
-    const wxRect circle(node.centre.x - radius, node.centre.y - radius, 2 * radius + 1, 2 * radius + 1);
+    // A little margin for the pen and for glyphs that reach past their extent.
+    const wxRect circle(node.centre.x - radius - 2, node.centre.y - radius - 2, 2 * radius + 5, 2 * radius + 5);
     if (area == nullptr || circle.Intersects(*area)) {
         dc.DrawCircle(ToPoint(node.centre), radius);
     }
-    if (area == nullptr || node.label.Intersects(*area)) {
+    if (area == nullptr || wxRect(node.label).Inflate(2, 2).Intersects(*area)) {
         dc.DrawText(shown, node.label.x, node.label.y);
     }
     return node.label;
