@@ -82,13 +82,13 @@ TEST(ActionExecuteTest, AProgramThatCannotStartFailsWithALogLine) {
 }
 
 // The sleeping program of a test: its pid appears in pidFile once it runs.
-std::wstring Sleeper(const std::string& pidFile) {
+std::wstring ExecuteTestSleeper(const std::string& pidFile) {
     return wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + ".part; mv " + pidFile + ".part " + pidFile +
                               "; exec sleep 60\"")
         .ToStdWstring();
 }
 
-pid_t WaitForPid(const std::string& pidFile) {
+pid_t ExecuteTestWaitForPid(const std::string& pidFile) {
     return WaitUntil([&] { return Exists(pidFile); }) ? std::stoi(ReadFile(pidFile)) : -1;
 }
 
@@ -101,9 +101,9 @@ TEST(ActionExecuteTest, TheActionThreadWaitsForEachProgram) {
     ThreadDoAction thread(4);
     ASSERT_TRUE(thread.Start());
     const EventLog record = SampleRecord();
-    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(Sleeper(pidFile).c_str(), L""), &record));
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
     ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(recorder.c_str(), L"%p"), &record));
-    const pid_t sleeping = WaitForPid(pidFile);
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
     ASSERT_GT(sleeping, 0);
     // The next program has not started while the first sleeps; it starts once it ends.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -125,8 +125,8 @@ TEST(ActionExecuteTest, StopLeavesARunningProgramToTheReaper) {
         ThreadDoAction thread(4);
         ASSERT_TRUE(thread.Start());
         const EventLog record = SampleRecord();
-        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(Sleeper(pidFile).c_str(), L""), &record));
-        sleeping = WaitForPid(pidFile);
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
+        sleeping = ExecuteTestWaitForPid(pidFile);
         ASSERT_GT(sleeping, 0);
         thread.Stop();  // returns although the program sleeps on
     }
@@ -143,9 +143,9 @@ TEST(ActionExecuteTest, StopLeavesARunningProgramToTheReaper) {
 TEST(ActionExecuteTest, ATestRunDoesNotWaitAndIsReaped) {
     TempDir dir;
     const std::string pidFile = dir.Path() + "pid";
-    ActionExecute action(Sleeper(pidFile).c_str(), L"");
+    ActionExecute action(ExecuteTestSleeper(pidFile).c_str(), L"");
     EXPECT_TRUE(action.DoAction(nullptr));
-    const pid_t sleeping = WaitForPid(pidFile);
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
     ASSERT_GT(sleeping, 0);
     EXPECT_EQ(kill(sleeping, 0), 0);
     kill(sleeping, SIGKILL);

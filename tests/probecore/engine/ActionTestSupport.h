@@ -69,9 +69,10 @@ inline bool WaitUntil(const std::function<bool()>& condition,
 inline int ZombieChildren() {
     int zombies = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) || !std::getline(stat, line)) {
+        if (!std::isdigit(static_cast<unsigned char>(name[0])) || !std::getline(stat, line)) {
             continue;
         }
         // pid (name) state ppid ...: the name may hold blanks and parentheses.
