@@ -5,10 +5,15 @@
 //   appended (none here: known hosts talk), the largest bytes-sent value, the
 //   ranking (a copy of the counters and a partial selection when the limit is
 //   below the host count).
-// - MatrixRedraw/<limit>: the back buffer drawn anew (placement pass with one
-//   hash lookup per shown host, 5000 lines looked up in the node map, nodes and
-//   labels), then one paint of a 1000 x 700 window. Anti-aliasing is on up to
-//   100 nodes only.
+// - MatrixLiveTick/<limit>: what a live refresh tick with new traffic costs the
+//   window's thread: the poll, then the paint of a 1000 x 700 window, which draws
+//   the back buffer anew where it shows (placement pass with one hash lookup per
+//   shown host, the lines that cross the window, every label measured and the
+//   visible ones drawn). Anti-aliasing is on up to 100 nodes only.
+// - MatrixRedraw/<limit>: the same without the poll.
+// - MatrixWholePicture/<limit>: the whole virtual area drawn anew, as a saved
+//   picture is (and as every tick was drawn before only the painted part was): at
+//   1000 nodes the area is 1000 x 7580.
 // - MatrixHoverPaint: a paint with nothing changed (a hover): the visible part of
 //   the back buffer copied and overdrawn, never the whole buffer.
 //
@@ -112,6 +117,44 @@ void MatrixRedraw(benchmark::State& state) {
     state.counters["height"] = double(shown.map->GetVirtualArea().y);
 }
 
+void MatrixLiveTick(benchmark::State& state) {
+    if (!StartGui()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    MapOnFrame shown(uint32_t(state.range(0)));
+    wxBitmap window(kWindow.x, kWindow.y);
+    uint32_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Traffic().Send(next % kHostCount, (next + 1) % kHostCount);  // the update time moves
+        ++next;
+        state.ResumeTiming();
+        if (shown.map->Poll()) {
+            shown.map->Redraw();
+        }
+        wxMemoryDC dc(window);
+        shown.map->DrawMap(dc, wxRect(wxPoint(0, 0), kWindow));
+    }
+    state.counters["nodes"] = double(shown.map->GetShownAddresses().size());
+}
+
+void MatrixWholePicture(benchmark::State& state) {
+    if (!StartGui()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    MapOnFrame shown(uint32_t(state.range(0)));
+    const wxSize area = shown.map->GetVirtualArea();
+    wxBitmap picture(area.x, area.y);
+    for (auto _ : state) {
+        shown.map->Redraw();
+        wxMemoryDC dc(picture);
+        shown.map->DrawMap(dc, wxRect(wxPoint(0, 0), area));
+    }
+    state.counters["height"] = double(area.y);
+}
+
 void MatrixHoverPaint(benchmark::State& state) {
     if (!StartGui()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -133,5 +176,7 @@ void MatrixHoverPaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(MatrixPoll)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MatrixLiveTick)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatrixRedraw)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatrixWholePicture)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatrixHoverPaint)->Unit(benchmark::kMillisecond);

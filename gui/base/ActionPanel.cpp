@@ -3,10 +3,8 @@
 #include <wx/button.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/sound.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -26,12 +24,6 @@ constexpr int kMaxArgument = 500;
 constexpr int kMaxServer = 100;
 constexpr int kMaxAccount = 50;
 constexpr int kMaxAddress = 50;
-
-// The sound a preview plays; kept so that it plays on after OnPlay returns.
-wxSound& PreviewSound() {
-    static wxSound sound;
-    return sound;
-}
 
 // A file picker with a text field whose browse button is made small ("...").
 wxFilePickerCtrl* MakeFilePicker(wxWindow* parent, const wxString& path, const wxString& wildcard) {
@@ -63,7 +55,7 @@ ActionPanel::ActionPanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER) {}
 
 void StopSoundOnKillFocus(wxFocusEvent& event) {
-    wxSound::Stop();
+    ActionSound::StopPlaying();
     event.Skip();
 }
 
@@ -88,12 +80,9 @@ SoundActionPnl::SoundActionPnl(wxWindow* parent, const ActionBase* initial) : Ac
 }
 
 void SoundActionPnl::OnPlay(wxCommandEvent&) {
-    // A file that does not load plays nothing and says nothing.
-    wxLogNull quiet;
-    wxSound& sound = PreviewSound();
-    if (sound.Create(m_filePicker->GetPath()) && sound.IsOk()) {
-        sound.Play(wxSOUND_ASYNC);
-    }
+    // The sound action's own path, so the preview tells whether the action will play.
+    // A file that does not play plays nothing and shows nothing (the log says why).
+    ActionSound(m_filePicker->GetPath().wc_str()).DoAction(nullptr);
 }
 
 void SoundActionPnl::OnUpdatePlay(wxUpdateUIEvent& event) {

@@ -180,6 +180,7 @@ void MatrixMap<Trait>::Reset() {
     m_hosts.clear();
     m_layout.ReleaseAll();
     ClearNodes();
+    m_labels.clear();
     m_hovered = m_selected = EmptyAddressKey();
     UnsetToolTip();
     m_nodeCount = 0;
@@ -391,8 +392,8 @@ void MatrixMap<Trait>::DrawMap(wxDC& dc, const wxRect& area) {
         m_resolution = resolution;
         m_dirty = true;
     }
-    if (m_dirty) {
-        RedrawBackBuffer();
+    if (m_dirty || !m_current.Contains(area)) {
+        RedrawBackBuffer(area);
     }
     wxBitmap overlay(area.width, area.height);
     {
@@ -410,7 +411,7 @@ void MatrixMap<Trait>::DrawMap(wxDC& dc, const wxRect& area) {
 }
 
 template <class Trait>
-void MatrixMap<Trait>::RedrawBackBuffer() {
+void MatrixMap<Trait>::RedrawBackBuffer(const wxRect& area) {
     wxMemoryDC memory(m_back);
     // Anti-aliasing costs too much for many nodes: the plain DC draws everything then.
     std::unique_ptr<wxGCDC> smooth;
@@ -423,8 +424,12 @@ void MatrixMap<Trait>::RedrawBackBuffer() {
         // smooths by default.
         context->SetAntialiasMode(wxANTIALIAS_NONE);
     }
-    dc->SetBackground(wxBrush(ColourFromBGR(m_settings->backgroundColor)));
-    dc->Clear();
+    // Only area is drawn: at 1000 nodes the whole picture is ten windows high, and
+    // its lines would cost most of a refresh tick. The rest is drawn when it shows.
+    dc->SetClippingRegion(area);
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetBrush(wxBrush(ColourFromBGR(m_settings->backgroundColor)));
+    dc->DrawRectangle(area);
     if (m_settings->showTrack) {
         dc->SetBrush(*wxTRANSPARENT_BRUSH);
         dc->SetPen(wxPen(ColourFromBGR(m_settings->trackColor), 1, wxPENSTYLE_SOLID));
@@ -433,17 +438,25 @@ void MatrixMap<Trait>::RedrawBackBuffer() {
         const int ry = m_layout.GetRadiusY();
         dc->DrawEllipse(centre.x - rx, centre.y - ry, 2 * rx, 2 * ry);
     }
-    if (m_dragState != DRAG_MOVING) {
+    // A new picture places the hosts; drawing more of the same one does not.
+    if (m_dirty && m_dragState != DRAG_MOVING) {
         m_leftOut = PlaceNodes();
     }
     DcLinePainter painter(*dc);
-    DrawLinks(painter);
-    DrawNodes(*dc);
+    DrawLinks(painter, area);
+    DrawNodes(*dc, area);
+    dc->DestroyClippingRegion();
     m_dirty = false;
+    m_current = area;
 }
 
 template <class Trait>
 void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter) const {
+    DrawLinks(painter, wxRect(0, 0, m_width, m_height));
+}
+
+template <class Trait>
+void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area) const {
     PenTracker pens(painter);
     const int cx = m_layout.GetCentre().x;
     for (const Pair* pair : m_pairs) {
@@ -454,13 +467,21 @@ void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter) const {
         if (to == nullptr) {
             continue;
         }
+        const bool loop = a.bytes == b.bytes;
+        const MapPoint loopCentre = loop ? SelfLoopCentre(from->centre, cx) : MapPoint{};
+        const wxRect bounds = loop ? wxRect(loopCentre.x - kSelfLoopRadius, loopCentre.y - kSelfLoopRadius,
+                                            2 * kSelfLoopRadius + 1, 2 * kSelfLoopRadius + 1)
+                                   : wxRect(ToPoint(from->centre), ToPoint(to->centre));
+        if (!bounds.Inflate(kActiveLineWidth, kActiveLineWidth).Intersects(area)) {
+            continue;
+        }
         if (IsActiveLine(m_recent, pair->lastSeen, m_lastUpdate)) {
             pens.Use(m_settings->activeLineColor, kActiveLineWidth);
         } else {
             pens.Use(m_settings->normalLineColor, kNormalLineWidth);
         }
-        if (a.bytes == b.bytes) {
-            painter.Circle(SelfLoopCentre(from->centre, cx), kSelfLoopRadius);
+        if (loop) {
+            painter.Circle(loopCentre, kSelfLoopRadius);
         } else {
             painter.Line(from->centre, to->centre);
         }
@@ -484,7 +505,7 @@ void MatrixMap<Trait>::DrawNodeLinks(MatrixLinePainter& painter, const Node& nod
 }
 
 template <class Trait>
-void MatrixMap<Trait>::DrawNodes(wxDC& dc) {
+void MatrixMap<Trait>::DrawNodes(wxDC& dc, const wxRect& area) {
     const wxColour colour = ColourFromBGR(m_settings->hostNodeColor);
     dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colour));
@@ -492,23 +513,53 @@ void MatrixMap<Trait>::DrawNodes(wxDC& dc) {
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetFont(m_font);
     for (auto& [address, node] : m_nodes) {
-        DrawNode(dc, *node);
+        DrawNode(dc, *node, &area);
     }
 }
 
 template <class Trait>
-wxRect MatrixMap<Trait>::DrawNode(wxDC& dc, Node& node) {
+wxRect MatrixMap<Trait>::DrawNode(wxDC& dc, Node& node, const wxRect* area) {
     const int radius = MatrixNodeRadius(node.host->bytesOut, m_largestBytesSent);
-    dc.DrawCircle(ToPoint(node.centre), radius);
-    node.label = DrawLabel(dc, node);
+    // Every label is measured, drawn or not, so that pointing finds any node.
+    wxString shown;
+    node.label = LabelRect(dc, node, shown);
+    // A little margin for the pen and for glyphs that reach past their extent.
+    const wxRect circle(node.centre.x - radius - 2, node.centre.y - radius - 2, 2 * radius + 5, 2 * radius + 5);
+    if (area == nullptr || circle.Intersects(*area)) {
+        dc.DrawCircle(ToPoint(node.centre), radius);
+    }
+    if (area == nullptr || wxRect(node.label).Inflate(2, 2).Intersects(*area)) {
+        dc.DrawText(shown, node.label.x, node.label.y);
+    }
     return node.label;
 }
 
 template <class Trait>
-wxRect MatrixMap<Trait>::DrawLabel(wxDC& dc, const Node& node) {
+wxRect MatrixMap<Trait>::LabelRect(wxDC& dc, const Node& node, wxString& shown) {
+    // As DrawTextInRect lays text out in the label's box.
     const MatrixLabelBox box = LabelBoxFor(node.centre, m_layout.GetCentre().x, m_width, m_charHeight);
-    return DrawTextInRect(dc, NameOf(node.address), wxRect(box.x, box.y, box.width, box.height),
-                          box.rightAligned ? wxALIGN_RIGHT : 0);
+    // Measuring text costs most of a redraw at many nodes: a label is measured
+    // again only when its name or its box's width changed.
+    const wxString name = NameOf(node.address);
+    LabelText& text = m_labels[node.address];
+    if (!text.measured || text.boxWidth != box.width || text.name != name) {
+        text.name = name;
+        text.boxWidth = box.width;
+        text.shown = EllipsizeText(dc, name, box.width);
+        text.extent = dc.GetTextExtent(text.shown);
+        text.measured = true;
+    }
+    shown = text.shown;
+    const int x = box.rightAligned ? box.x + box.width - text.extent.x - 1 : box.x;
+    return wxRect(x, box.y, text.extent.x, text.extent.y);
+}
+
+template <class Trait>
+wxRect MatrixMap<Trait>::DrawLabel(wxDC& dc, const Node& node) {
+    wxString shown;
+    const wxRect label = LabelRect(dc, node, shown);
+    dc.DrawText(shown, label.x, label.y);
+    return label;
 }
 
 template <class Trait>
@@ -531,7 +582,7 @@ void MatrixMap<Trait>::DrawOverlay(wxDC& dc, const wxRect& area) {
         dc.SetTextForeground(highlightText);
         dc.SetTextBackground(highlight);
         dc.SetBackgroundMode(wxSOLID);
-        DrawNode(dc, *m_dragNode);
+        DrawNode(dc, *m_dragNode, nullptr);
         dc.SetBackgroundMode(wxTRANSPARENT);
         MapPoint dock;
         if (m_layout.GetDockingPosition(m_dragNode->centre, dock)) {

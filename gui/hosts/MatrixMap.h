@@ -8,8 +8,9 @@
 // conversations seen in the last second of traffic stand out. Pointing at a label
 // shows the host's counters, a click selects it, a drag moves its node to a free
 // slot or anywhere. The picture is drawn into a back buffer only when something
-// changed; a paint copies only the visible part of it and draws hover, drag and
-// selection over that.
+// changed, and only the part that is painted (at 1000 nodes the picture is ten
+// windows high); a paint copies only the visible part of it and draws hover, drag
+// and selection over that.
 //
 // Templates over NET_MATRIX_TRAIT (IP hosts and conversations) and
 // PHY_MATRIX_TRAIT (MAC). The host and conversation records belong to the engine
@@ -130,6 +131,14 @@ private:
         const Host* host = nullptr;
     };
     using NodeMap = std::map<Address, Node*, AddressBytesLess>;
+    // A host's label as last measured.
+    struct LabelText {
+        wxString name;
+        int boxWidth = 0;
+        wxString shown;  // name, cut to the box
+        wxSize extent;
+        bool measured = false;
+    };
 
     void OnDraw(wxDC& dc) override;
     void OnSize(wxSizeEvent& event);
@@ -137,12 +146,19 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
-    void RedrawBackBuffer();
+    // Draws area of the back buffer anew; a dirty map places its hosts first.
+    void RedrawBackBuffer(const wxRect& area);
     // Places the first GetNodeCount() hosts; the number of those left without a place.
     size_t PlaceNodes();
-    void DrawNodes(wxDC& dc);
-    wxRect DrawNode(wxDC& dc, Node& node);
+    // Measures every node's label; draws what meets area.
+    void DrawNodes(wxDC& dc, const wxRect& area);
+    // area: draws only what meets it; null draws the whole node.
+    wxRect DrawNode(wxDC& dc, Node& node, const wxRect* area);
+    // The label's rectangle and its text as shown (cut to the box).
+    wxRect LabelRect(wxDC& dc, const Node& node, wxString& shown);
     wxRect DrawLabel(wxDC& dc, const Node& node);
+    // The lines that meet area.
+    void DrawLinks(MatrixLinePainter& painter, const wxRect& area) const;
     void DrawNodeLinks(MatrixLinePainter& painter, const Node& node) const;
     void DrawOverlay(wxDC& dc, const wxRect& area);
     wxString NameOf(const Address& address) const;
@@ -172,6 +188,7 @@ private:
     size_t m_leftOut = 0;
 
     NodeMap m_nodes;
+    std::map<Address, LabelText, AddressBytesLess> m_labels;  // hosts drawn since the last reset
     std::vector<std::unique_ptr<Node>> m_pool;  // every node record
     std::vector<Node*> m_freeNodes;
     Address m_hovered;
@@ -184,6 +201,7 @@ private:
     int m_height = 0;
     wxBitmap m_back;
     bool m_dirty = true;
+    wxRect m_current;  // the part of m_back that shows the picture; the rest is stale
     bool m_resolution = true;
     wxFont m_font;
     int m_charHeight = 0;

@@ -5,6 +5,7 @@
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ActionArchive.h"
 #include "probecore/engine/ChildProcess.h"
+#include "probecore/engine/ThreadDoAction.h"
 
 BOOST_CLASS_EXPORT_KEY2(ActionExecute, "ActionExecute")
 BOOST_CLASS_EXPORT_IMPLEMENT(ActionExecute)
@@ -31,11 +32,20 @@ bool ActionExecute::DoAction(const EventLog* record) const {
     for (const std::wstring& word : ChildProcess::SplitWords(m_argument)) {
         arguments.push_back(wxString(FormatEventLog(record, word)).utf8_string());
     }
+    // On an action thread the program holds the queue until it ends, so programs
+    // never overlap; anywhere else (an editor's test) nobody waits for it.
+    const bool wait = ThreadDoAction::OnActionThread();
     std::string error = "no program given";
-    if (noProgram || ChildProcess::Spawn(arguments, error) < 0) {
+    const pid_t child = noProgram ? -1 : ChildProcess::Spawn(arguments, error, wait);
+    if (child < 0) {
         VaeLogger::AddLineV("Can't execute \"%s\": %s", wxString(m_command).utf8_string().c_str(),
                             error.c_str());
         return false;
+    }
+    if (wait) {
+        // A stop of the action thread ends the wait, not the program: it is the
+        // user's, and runs on to its end; the process's reaper takes it.
+        ChildProcess::WaitForEnd(child, &ThreadDoAction::StopRequested);
     }
     return true;
 }

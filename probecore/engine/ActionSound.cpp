@@ -61,6 +61,12 @@ bool ActionSound::DoAction(const EventLog* /*record*/) const {
     return true;
 }
 
+void ActionSound::StopPlaying() {
+    if (ca_context* context = SoundContext()) {
+        ca_context_cancel(context, 0);  // every sound is played with id 0
+    }
+}
+
 void ActionSound::SetSoundFile(const wchar_t* file) {
     if (file != nullptr) {
         m_file = file;

@@ -1,18 +1,13 @@
 #include "probecore/engine/ThreadDoAction.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "basekit/VaeLogger.h"
-#include "probecore/engine/ChildProcess.h"
 
 namespace {
 
 // The running flag of the action thread that runs the calling code.
 thread_local const std::atomic<bool>* t_running = nullptr;
-
-// How often an idle action thread reaps the finished programs of execute actions.
-constexpr std::chrono::seconds kReapPeriod{1};
 
 }  // namespace
 
@@ -70,6 +65,10 @@ void ThreadDoAction::Stop() {
     }
 }
 
+bool ThreadDoAction::OnActionThread() {
+    return t_running != nullptr;
+}
+
 bool ThreadDoAction::StopRequested() {
     return t_running != nullptr && !t_running->load();
 }
@@ -77,10 +76,7 @@ bool ThreadDoAction::StopRequested() {
 void ThreadDoAction::Entry() {
     t_running = &m_running;
     while (m_running.load()) {
-        if (!m_wakeUp.try_acquire_for(kReapPeriod)) {
-            ChildProcess::ReapFinished();
-            continue;
-        }
+        m_wakeUp.acquire();
         int pending = 0;
         {
             std::lock_guard<std::mutex> lock(m_countLock);
@@ -98,7 +94,6 @@ void ThreadDoAction::Entry() {
             std::lock_guard<std::mutex> lock(m_countLock);
             --m_pending;
         }
-        ChildProcess::ReapFinished();
     }
     t_running = nullptr;
 }

@@ -43,6 +43,8 @@ public:
     // Whether the action thread that runs the calling code has been asked to stop;
     // false on any other thread. Actions poll it in their waits.
     static bool StopRequested();
+    // Whether the calling code runs on an action thread.
+    static bool OnActionThread();
 
 private:
     struct ActionRequest {

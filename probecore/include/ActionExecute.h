@@ -7,8 +7,9 @@
 
 // Starts a program; its argument is a template filled from the event record. The
 // command and the template are split into words without a shell, then each word of
-// the template is filled, so event texts never add or join arguments. The program is
-// not waited for; it is reaped once it has ended.
+// the template is filled, so event texts never add or join arguments. On an action
+// thread DoAction returns when the program has ended (or the thread is stopping),
+// elsewhere once it has started; every program is reaped.
 class PROBECORE_API ActionExecute : public ActionBase {
 public:
     ActionExecute() = default;

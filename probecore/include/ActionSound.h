@@ -5,7 +5,9 @@
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/ProbeCoreExport.h"
 
-// Plays a sound file, asynchronously; fails (and logs) where no sound device exists.
+// Plays a sound file through the desktop's sound system (libcanberra), asynchronously;
+// fails (and logs) for a file that does not play and where no sound server or device
+// exists. The program's sound previews play through the same call.
 class PROBECORE_API ActionSound : public ActionBase {
 public:
     ActionSound() = default;
@@ -18,6 +20,9 @@ public:
     ActionBase* Clone() const override;
     bool NeedEventLog() const override { return false; }
     bool DoAction(const EventLog* record) const override;
+
+    // Ends every sound the program has started and that still plays. Any thread.
+    static void StopPlaying();
 
     // Null changes nothing.
     void SetSoundFile(const wchar_t* file);

@@ -9,7 +9,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "probecore/include/EventLog.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventSetting.h"
+#include "tests/SoundServerSupport.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/probecore/config/ConfigTestSupport.h"
 
@@ -89,6 +92,34 @@ protected:
     guitest::TestConfig m_config;
     guitest::TestFrame m_frame{wxSize(700, 500)};
 };
+
+// "&Play" plays through the sound action's own path, heard on a real sound server; a
+// file that does not play plays nothing and shows nothing; the button's focus loss
+// ends the sound.
+TEST_F(ActionEditors, PlayIsHeardThroughTheSoundServer) {
+    soundtest::SoundServer server;
+    if (!soundtest::OnPath("pulseaudio") || !soundtest::OnPath("parec")) {
+        GTEST_SKIP() << server.Why();
+    }
+    ASSERT_TRUE(server.Ok()) << server.Why();
+    const std::string folder = server.Folder() + "/";
+    soundtest::WriteToneWav(folder + "tone.wav", 0.6);
+    soundtest::WriteToneWav(folder + "long.wav", 20.0);
+    constexpr int kLoud = 4000;
+    constexpr int kQuiet = 100;
+    auto* panel = new SoundActionPnl(m_frame.get(), nullptr);
+    const auto play = [&](const std::string& file, std::chrono::milliseconds listen, int threshold) {
+        panel->GetFilePicker()->SetPath(wxString::FromUTF8(file));
+        return server.LoudestWhile([&] { EXPECT_TRUE(guitest::PressButton(panel, wxID_RETRY)); }, listen, threshold);
+    };
+    EXPECT_GE(play(folder + "tone.wav", std::chrono::seconds(10), kLoud), kLoud) << server.Log();
+    EXPECT_LT(play(folder + "missing.wav", std::chrono::seconds(2), kLoud), kQuiet);
+
+    EXPECT_GE(play(folder + "long.wav", std::chrono::seconds(10), kLoud), kLoud);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS);
+    StopSoundOnKillFocus(lost);
+    EXPECT_TRUE(server.WaitQuiet(std::chrono::seconds(5)));  // else 20 s of tone
+}
 
 TEST(ActionDialogMask, AssignToBoxesAreTheMaskBits) {
     const struct {

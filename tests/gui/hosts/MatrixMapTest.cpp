@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/choice.h>
+#include <wx/dc.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -693,6 +694,67 @@ TEST_F(MatrixMapView, AtTheToolkitLimitTheMapSaysHowManyHostsAreLeftOut) {
     guitest::Pump(50);
     EXPECT_FALSE(ip->IsDirty());
     guitest::SaveScreenshot(frame->get(), "matrix_map_left_out");
+}
+
+// At 1000 nodes the picture is ten windows high and a paint draws only its part of
+// the back buffer: whichever part is painted, in whatever order, after a change it
+// is that part of the new whole picture, lines from nodes outside it included.
+TEST_F(MatrixMapView, EachPaintedPartIsThatPartOfTheWholePicture) {
+    const std::string path = guitest::TestHome() + "thousand.pcap";
+    std::vector<std::pair<int, int>> frames;
+    for (int host = 1; host <= 1000; ++host) {
+        frames.push_back({host, host % 1000 + 1});
+        frames.push_back({host, (host + 499) % 1000 + 1});  // across the map
+    }
+    WriteUdpCapture(path, frames);
+    MatrixConfig settings = GetGeneralConfig()->GetMatrixConfig();
+    settings.maxHostCount = 1000;
+    settings.showTrack = true;
+    ASSERT_TRUE(GetGeneralConfig()->SetMatrixConfig(settings));
+    Open(path);
+    IpMap* ip = panel->GetIpMap();
+    ASSERT_EQ(ip->GetNodeCount(), 1000u);
+    const wxSize whole = ip->GetVirtualArea();
+    ASSERT_GT(whole.y, 7000);
+    const wxSize window(whole.x, 700);
+    const auto paint = [&](const wxRect& part) {
+        return guitest::PaintToBitmap(part.GetSize(), [&](wxDC& dc) {
+                   dc.SetDeviceOrigin(-part.x, -part.y);
+                   ip->DrawMap(dc, part);
+               }).ConvertToImage();
+    };
+    const wxRect all(wxPoint(0, 0), whole);
+    const wxImage withTrack = paint(all);
+    // The whole buffer without the track, then the track again: a part drawn from
+    // what the buffer held would miss it.
+    Command(ID_MATRIX_TRACK);
+    ASSERT_FALSE(panel->GetSettings().showTrack);
+    const wxImage withoutTrack = paint(all);
+    Command(ID_MATRIX_TRACK);
+    const wxRect parts[] = {wxRect(wxPoint(0, 3500), window), wxRect(wxPoint(0, 0), window),
+                            wxRect(wxPoint(0, whole.y - 700), window), wxRect(wxPoint(0, 3850), window)};
+    const auto differing = [](const wxImage& a, const wxImage& b) {
+        EXPECT_EQ(a.GetSize(), b.GetSize());
+        const size_t bytes = size_t(a.GetWidth()) * a.GetHeight() * 3;
+        size_t count = 0;
+        for (size_t i = 0; i < bytes && a.GetSize() == b.GetSize(); ++i) {
+            count += a.GetData()[i] != b.GetData()[i];
+        }
+        return count;
+    };
+    for (const wxRect& part : parts) {
+        SCOPED_TRACE(part.y);
+        const wxImage painted = paint(part);
+        EXPECT_EQ(differing(painted, withTrack.GetSubImage(part)), 0u);
+        EXPECT_GT(differing(painted, withoutTrack.GetSubImage(part)), 0u) << "the track shows";
+    }
+    // Every label was measured, drawn or not: pointing finds any node.
+    for (const Address& host : ip->GetShownAddresses()) {
+        MapPoint centre;
+        wxRect label;
+        ASSERT_TRUE(ip->FindNode(host, centre, label));
+        EXPECT_GT(label.width, 20) << host.ToString();
+    }
 }
 
 TEST_F(MatrixMapView, OptionsTakeTheStoredSettingsAgain) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "ActionTestSupport.h"
 #include "probecore/engine/ChildProcess.h"
@@ -78,28 +81,111 @@ TEST(ActionExecuteTest, AProgramThatCannotStartFailsWithALogLine) {
     }
 }
 
-// A long-running program neither holds up the queue nor stays a zombie once it ends.
-TEST(ActionExecuteTest, ProgramsAreNotWaitedForAndAreReaped) {
+// The sleeping program of a test: its pid appears in pidFile once it runs.
+std::wstring ExecuteTestSleeper(const std::string& pidFile) {
+    return wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + ".part; mv " + pidFile + ".part " + pidFile +
+                              "; exec sleep 60\"")
+        .ToStdWstring();
+}
+
+pid_t ExecuteTestWaitForPid(const std::string& pidFile) {
+    return WaitUntil([&] { return Exists(pidFile); }) ? std::stoi(ReadFile(pidFile)) : -1;
+}
+
+// On an action thread a program holds the queue until it has ended.
+TEST(ActionExecuteTest, TheActionThreadWaitsForEachProgram) {
     TempDir dir;
     const std::string pidFile = dir.Path() + "pid";
     const std::string out = dir.Path() + "args.txt";
-    const std::wstring sleeper =
-        wxString::FromUTF8("/bin/sh -c \"echo $$ > " + pidFile + "; exec sleep 60\"").ToStdWstring();
     const std::wstring recorder = wxString::FromUTF8(HelperPath("record_args.sh") + " " + out).ToStdWstring();
     ThreadDoAction thread(4);
     ASSERT_TRUE(thread.Start());
     const EventLog record = SampleRecord();
-    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(sleeper.c_str(), L""), &record));
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
     ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(recorder.c_str(), L"%p"), &record));
-    // The second program runs while the first still sleeps.
-    ASSERT_TRUE(WaitUntil([&] { return Exists(out) && Exists(pidFile) && !ReadFile(pidFile).empty(); }));
-    EXPECT_EQ(ReadFile(out), "49152\n");
-    const pid_t sleeping = std::stoi(ReadFile(pidFile));
-    EXPECT_EQ(kill(sleeping, 0), 0);
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    // The next program has not started while the first sleeps; it starts once it ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(Exists(out));
     kill(sleeping, SIGKILL);
-    // The idle action thread reaps it; nothing else waits for it.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(out); }));
+    EXPECT_EQ(ReadFile(out), "49152\n");
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// Stopping the action thread ends the wait at once, not the user's program; the
+// program is reaped once it ends.
+TEST(ActionExecuteTest, StopLeavesARunningProgramToTheReaper) {
+    TempDir dir;
+    const std::string pidFile = dir.Path() + "pid";
+    pid_t sleeping = -1;
+    {
+        ThreadDoAction thread(4);
+        ASSERT_TRUE(thread.Start());
+        const EventLog record = SampleRecord();
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
+        sleeping = ExecuteTestWaitForPid(pidFile);
+        ASSERT_GT(sleeping, 0);
+        thread.Stop();  // returns although the program sleeps on
+    }
+    EXPECT_EQ(kill(sleeping, 0), 0);
+    EXPECT_EQ(ChildProcess::GetUnreapedCount(), 1u);
+    kill(sleeping, SIGKILL);
     EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
     EXPECT_NE(kill(sleeping, 0), 0);  // gone, not a zombie
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// Outside an action thread (an editor's test) DoAction returns once the program has
+// started, and the program is still reaped.
+TEST(ActionExecuteTest, ATestRunDoesNotWaitAndIsReaped) {
+    TempDir dir;
+    const std::string pidFile = dir.Path() + "pid";
+    ActionExecute action(ExecuteTestSleeper(pidFile).c_str(), L"");
+    EXPECT_TRUE(action.DoAction(nullptr));
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    EXPECT_EQ(kill(sleeping, 0), 0);
+    kill(sleeping, SIGKILL);
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// A program starts with a clean signal state, even from a thread that blocks or
+// ignores signals (the action thread inherits its creator's mask).
+TEST(ActionExecuteTest, AProgramStartsWithNoSignalBlockedOrIgnored) {
+    TempDir dir;
+    const std::string out = dir.Path() + "status";
+    const std::wstring command = wxString::FromUTF8("/bin/sh -c \"grep -E '^Sig(Blk|Ign)' /proc/self/status > " +
+                                                    out + ".part; mv " + out + ".part " + out + "\"")
+                                     .ToStdWstring();
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR2, &ignore, &previous);
+    {
+        ThreadDoAction thread(2);  // made here: its thread blocks the same signals
+        ASSERT_TRUE(thread.Start());
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(command.c_str(), L""), nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return Exists(out); }));
+    }
+    sigaction(SIGUSR2, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // The standard signals (1 to 31); the C library keeps real-time ones of its own.
+    const std::string status = ReadFile(out);
+    unsigned long long blockedMask = ~0ull;
+    unsigned long long ignoredMask = ~0ull;
+    ASSERT_EQ(std::sscanf(status.c_str(), "SigBlk:\t%llx\nSigIgn:\t%llx", &blockedMask, &ignoredMask), 2) << status;
+    EXPECT_EQ(blockedMask & 0x7fffffffull, 0u) << status;
+    EXPECT_EQ(ignoredMask & 0x7fffffffull, 0u) << status;
 }
 
 TEST(ChildProcessTest, SplitWords) {

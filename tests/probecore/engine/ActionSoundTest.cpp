@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 
 #include "ActionTestSupport.h"
 #include "probecore/engine/ThreadDoAction.h"
 #include "probecore/include/ActionExecute.h"
 #include "probecore/include/ActionSound.h"
+#include "tests/SoundServerSupport.h"
 
 using namespace actiontest;
 
@@ -38,6 +42,73 @@ TEST(ActionSoundTest, ARealFilePlaysOrFailsCleanly) {
     if (!sound.DoAction(nullptr)) {
         EXPECT_NE(log.Text().find("Can't play sound \"" + file + "\""), std::string::npos) << log.Text();
     }
+}
+
+// Through a real sound server: a sound file plays, on the caller's thread and on the
+// action thread; a file that does not play fails with a log line and plays nothing;
+// StopPlaying ends what plays.
+TEST(ActionSoundTest, PlaysThroughARealSoundServer) {
+    soundtest::SoundServer server;
+    if (!soundtest::OnPath("pulseaudio") || !soundtest::OnPath("parec")) {
+        GTEST_SKIP() << server.Why();
+    }
+    ASSERT_TRUE(server.Ok()) << server.Why();
+    TempDir dir;
+    const std::string tone = dir.Path() + "tone.wav";
+    soundtest::WriteToneWav(tone, 0.6);
+    const std::string notSound = dir.Path() + "notes.wav";
+    std::ofstream(notSound) << "not a sound\n";
+    constexpr int kLoud = 4000;  // the tone peaks at 16000
+    constexpr int kQuiet = 100;
+
+    const struct {
+        const char* name;
+        std::string file;
+        bool onActionThread;
+        bool plays;
+    } kCases[] = {
+        {"tone", tone, false, true},
+        {"tone on the action thread", tone, true, true},
+        {"missing file", dir.Path() + "missing.wav", false, false},
+        {"missing file on the action thread", dir.Path() + "missing.wav", true, false},
+        {"not a sound file", notSound, false, false},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        LogCapture log;
+        auto sound = std::make_shared<ActionSound>(wxString::FromUTF8(row.file).ToStdWstring().c_str());
+        ThreadDoAction thread(2);
+        ASSERT_TRUE(thread.Start());
+        bool result = false;
+        const int loudest = server.LoudestWhile(
+            [&] {
+                if (row.onActionThread) {
+                    ASSERT_TRUE(thread.Enqueue(sound, nullptr));
+                } else {
+                    result = sound->DoAction(nullptr);
+                }
+            },
+            std::chrono::seconds(row.plays ? 10 : 2), kLoud);
+        if (row.plays) {
+            EXPECT_GE(loudest, kLoud) << server.Log();
+            EXPECT_TRUE(result || row.onActionThread) << log.Text();
+        } else {
+            EXPECT_LT(loudest, kQuiet);
+            if (!row.onActionThread) {
+                EXPECT_FALSE(result);
+            }
+            EXPECT_NE(log.Text().find("Can't play sound \"" + row.file + "\""), std::string::npos) << log.Text();
+        }
+    }
+
+    // A long sound, stopped while it plays: silence follows.
+    const std::string longTone = dir.Path() + "long.wav";
+    soundtest::WriteToneWav(longTone, 20.0);
+    ActionSound sound(wxString::FromUTF8(longTone).ToStdWstring().c_str());
+    EXPECT_GE(server.LoudestWhile([&] { EXPECT_TRUE(sound.DoAction(nullptr)); }, std::chrono::seconds(10), kLoud),
+              kLoud);
+    ActionSound::StopPlaying();
+    EXPECT_TRUE(server.WaitQuiet(std::chrono::seconds(5)));  // else 20 s of tone
 }
 
 }  // namespace

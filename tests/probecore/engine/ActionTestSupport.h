@@ -15,8 +15,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,6 +63,41 @@ inline bool WaitUntil(const std::function<bool()>& condition,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Children of this process that have ended and were not reaped (zombies).
+inline int ZombieChildren() {
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::isdigit(static_cast<unsigned char>(name[0])) || !std::getline(stat, line)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold blanks and parentheses.
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 4 > line.size()) {
+            continue;
+        }
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && state == 'Z' &&
+            parent == getpid()) {
+            ++zombies;
+        }
+    }
+    return zombies;
+}
+
+// Lines of a file, none when it does not exist.
+inline std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 // Moves the test process into a network namespace of its own with only its

@@ -15,6 +15,7 @@
 #include "dissect/DiskTraceFile.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/config/EventSettingLocal.h"
+#include "probecore/engine/ChildProcess.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/EventManagerLocal.h"
@@ -626,6 +627,46 @@ TEST(EventManagerLocalTest, ActionThreadUnlessATraceFileDisablesIt) {
         EventManagerLocal events(engine, *settings);
         EXPECT_EQ(events.HasActionThread(), row.thread);
     }
+}
+
+// A burst of events against a program that sleeps a second: the programs run one at
+// a time in queue order, a full queue drops what comes, and every one is reaped.
+TEST(EventManagerLocalTest, ABurstOfEventsRunsTheProgramOneAtATime) {
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    auto settings = Settings(1000);
+    const int capacity = settings->GetMaxPendingActions();
+    TempDir dir;
+    const std::wstring program =
+        wxString::FromUTF8(HelperPath("one_at_a_time.sh") + " " + dir.Path()).ToStdWstring();
+    auto* run = new ActionExecute(program.c_str(), L"%p");
+    run->SetSeverity(1);
+    settings->AddAction(run);
+    {
+        EventManagerLocal events(engine, *settings, filters.Factory());
+        events.AddPacketEvent(Event(L"burst", 1, 0, ACTION_KIND_GLOBAL));
+        for (uint16_t i = 0; i < 64; ++i) {
+            ConstructFrame frame = Frame((i + 1) * kSecond);
+            frame.srcPort = static_cast<uint16_t>(40000 + i);
+            events.CheckPacketEvents(frame);
+        }
+        EXPECT_EQ(events.GetTotalEventCount(), 64u);
+        // The queue drains within capacity + 1 seconds and a margin.
+        const auto drained = [&] {
+            const size_t ended = FileLines(dir.Path() + "ended").size();
+            return ended >= static_cast<size_t>(capacity) && ended == FileLines(dir.Path() + "runs").size();
+        };
+        ASSERT_TRUE(WaitUntil(drained, std::chrono::seconds(3 * capacity)));
+    }
+    const std::vector<std::string> runs = FileLines(dir.Path() + "runs");
+    EXPECT_LE(runs.size(), static_cast<size_t>(capacity) + 1);
+    EXPECT_TRUE(FileLines(dir.Path() + "overlaps").empty()) << ReadFile(dir.Path() + "overlaps");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i], std::to_string(40000 + i));  // queue order, the first events
+    }
+    EXPECT_EQ(ChildProcess::GetUnreapedCount(), 0u);
+    EXPECT_EQ(ZombieChildren(), 0);
 }
 
 // A compiled filter may keep the rules it was made from: they stay where they were
