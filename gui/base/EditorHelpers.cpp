@@ -57,3 +57,20 @@ wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText) 
                             FormatCount64(counts.added), FormatCount64(counts.replaced),
                             FormatCount64(counts.refused));
 }
+
+wxString ImportInvalidText(size_t invalid) {
+    if (invalid == 0) {
+        return wxString();
+    }
+    return wxString::Format(_("%s entries of the file were refused: their editor would not take them (a name "
+                              "empty or too long or with a control or direction character, or a value out of "
+                              "range)."),
+                            FormatCount64(invalid));
+}
+
+wxString ImportFailureText(const wxString& failed, const wchar_t* reason) {
+    if (reason == nullptr || *reason == L'\0') {
+        return failed;
+    }
+    return failed + "\n\n" + wxString(reason);
+}

@@ -42,3 +42,12 @@ wxString FormatInt(int value);
 // "The import met the limit of 500 filters: 1 added, 1 replaced, 2 refused."
 // limitText names the limit ("500 filters"), already translated.
 wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText);
+
+// How many entries of an imported file were refused because their editor would not
+// take them; empty for none.
+wxString ImportInvalidText(size_t invalid);
+
+// The error of a failed import: failed ("Import filters failed!"), then the
+// configuration's reason (GetLastError after the import) when it gave one, e.g. a
+// file refused unread for its size.
+wxString ImportFailureText(const wxString& failed, const wchar_t* reason);

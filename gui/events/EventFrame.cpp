@@ -12,6 +12,7 @@
 
 #include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/events/AdvEventListModel.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/PktEventListModel.h"
@@ -336,14 +337,22 @@ void EventFrame::ImportFrom(const wxString& path) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
     if (!model->Import(path)) {
-        wxMessageBox(_("Import event failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()), "Tarvine",
+                     wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
-    if (const EventListModel::ImportCount& count = model->GetLastImport(); count.full) {
-        wxMessageBox(wxString::Format(_("%d events were added. The list is full (%d events): "
-                                        "the other new events of the file were left out."),
-                                      count.added, count.limit),
-                     "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+    const EventListModel::ImportCount& count = model->GetLastImport();
+    wxString notice;
+    if (count.full) {
+        notice = wxString::Format(_("%d events were added. The list is full (%d events): "
+                                    "the other new events of the file were left out."),
+                                  count.added, count.limit);
+    }
+    if (const wxString invalid = ImportInvalidText(count.invalid); !invalid.empty()) {
+        notice += (notice.empty() ? "" : "\n") + invalid;
+    }
+    if (!notice.empty()) {
+        wxMessageBox(notice, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }
 

@@ -146,15 +146,19 @@ void FilterFrame::ImportFrom(const wxString& path) {
         return;
     }
     IFilterConfig* config = FilterConfig();
+    if (config == nullptr) {
+        ShowExchangeError(this, _("Import filters failed!"));
+        return;
+    }
     ImportCounts counts;
-    if (config != nullptr && config->Import(std::string(path.utf8_str()), counts)) {
+    if (config->Import(std::string(path.utf8_str()), counts)) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.
         ShowImportLimit(this, counts, config->GetFilters().size() >= IFilterConfig::kMaxFilters,
                         wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters))));
         return;
     }
-    ShowExchangeError(this, _("Import filters failed!"));
+    ShowExchangeError(this, ImportFailureText(_("Import filters failed!"), config->GetLastError()));
 }
 
 void FilterFrame::Export(bool selectedOnly) {

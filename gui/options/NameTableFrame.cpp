@@ -267,7 +267,8 @@ void NameTableFrame::ImportFrom(const std::string& path) {
     INameTable* table = ConfiguredNameTable();
     ImportCounts counts;
     if (table == nullptr || !table->Import(path, counts)) {
-        ShowExchangeError(this, _("Import name table failed!"));
+        ShowExchangeError(this, ImportFailureText(_("Import name table failed!"),
+                                                  table != nullptr ? table->GetLastError() : nullptr));
         return;
     }
     m_physical->Reload();

@@ -11,6 +11,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
 #include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
@@ -341,7 +342,7 @@ void GraphFrame::OnImport(wxCommandEvent&) {
     }
     GraphImportCounts counts;
     if (!config->Import(std::string(path.utf8_str()), counts)) {
-        ShowExchangeError(this, _("Import graphs failed!"));
+        ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
         return;
     }
     m_model->Refresh();
