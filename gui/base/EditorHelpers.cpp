@@ -10,6 +10,16 @@ wxString MakeLengthRegex(int minimum, int maximum) {
     return wxString::Format("^.{%d,%d}$", minimum, maximum);
 }
 
+wxString MakeNameRegex(int maximum) {
+    // The refused characters as literal ones in a negated bracket (NUL cannot be
+    // typed); the same set as IsRefusedNameCharacter.
+    wxString refused;
+    refused << wxUniChar(0x01) << '-' << wxUniChar(0x1f) << wxUniChar(0x7f) << '-' << wxUniChar(0x9f)
+            << wxUniChar(0x061c) << wxUniChar(0x200e) << wxUniChar(0x200f) << wxUniChar(0x202a) << '-'
+            << wxUniChar(0x202e) << wxUniChar(0x2066) << '-' << wxUniChar(0x2069);
+    return "^[^" + refused + wxString::Format("]{1,%d}$", maximum);
+}
+
 wxString MacAddressRegex() {
     return "^[0-9a-fA-F]{2}((-[0-9a-fA-F]{2}){5}|(:[0-9a-fA-F]{2}){5})$";
 }

@@ -15,6 +15,10 @@
 
 // "^.{min,max}$": any text of min to max characters.
 wxString MakeLengthRegex(int minimum, int maximum);
+// A name of 1 to maximum characters none of which IsRefusedNameCharacter (control
+// and direction characters): what the editors of kept names take, and what an
+// import of their files checks too.
+wxString MakeNameRegex(int maximum);
 // Six pairs of hex digits, all joined by "-" or all by ":".
 wxString MacAddressRegex();
 // Four decimal numbers 0-255 joined by "."; one to three digits, a three-digit
