@@ -39,9 +39,10 @@ PROBECORE_API std::wstring CanonicalNameAddress(EntryNameType kind, const std::w
 constexpr unsigned kMaxNameEntries = 20000;
 // The longest name an entry may carry, in characters.
 constexpr size_t kMaxEntryNameChars = 200;
-// An exchange file larger than this is far beyond what two full tables make (an
-// entry writes about 100 to 700 bytes) and is refused unread.
-constexpr uint64_t kMaxNameImportBytes = 24u << 20;
+// An exchange file larger than this is beyond what two full tables make (with the
+// longest names of three-byte characters they write about 29 MB, read in under a
+// second) and is refused unread.
+constexpr uint64_t kMaxNameImportBytes = 32u << 20;
 
 // Whether the name item editor would store entry in the table of kind as it is: a
 // MAC (physical) or IPv4 (IP) address in any spelling CanonicalNameAddress reads,

@@ -275,8 +275,8 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
     message.clear();
     wxTEST_DIALOG(m_frame->ImportFrom(huge), guitest::MessageAnswer(&message));
     EXPECT_TRUE(message.StartsWith("Import name table failed!\n\n")) << message;
-    EXPECT_TRUE(message.Contains("huge.ntab\" is too large to import: 25,165,825 bytes") ||
-                message.Contains("huge.ntab\" is too large to import: 25165825 bytes"))
+    EXPECT_TRUE(message.Contains("huge.ntab\" is too large to import: 33,554,433 bytes") ||
+                message.Contains("huge.ntab\" is too large to import: 33554433 bytes"))
         << message;
     EXPECT_FALSE(m_table->IsNeedSave());
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
