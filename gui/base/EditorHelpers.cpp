@@ -72,14 +72,15 @@ wxString ImportInvalidText(size_t invalid) {
     if (invalid == 0) {
         return wxString();
     }
-    return wxString::Format(wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
-                                     "empty or too long or with a control or direction character, or a value "
-                                     "out of range).",
-                                     "%s entries of the file were refused: their editor would not take them (a "
-                                     "name empty or too long or with a control or direction character, or a value "
-                                     "out of range).",
-                                     invalid),
-                            FormatCount64(invalid));
+    return wxString::Format(
+        wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
+                 "empty or too long or with a control or direction character, or a value "
+                 "out of range).",
+                 "%s entries of the file were refused: their editor would not take them (a "
+                 "name empty or too long or with a control or direction character, or a value "
+                 "out of range).",
+                 invalid),
+        FormatCount64(invalid));
 }
 
 wxString ImportFailureText(const wxString& failed, const wchar_t* reason) {

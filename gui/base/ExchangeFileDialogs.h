@@ -38,4 +38,3 @@ void ShowImportNotice(wxWindow* parent, const wxString& text);
 // some, left the list full (so the next import will refuse); followed by
 // ImportInvalidText when the editor's checks refused entries.
 void ShowImportLimit(wxWindow* parent, const ImportCounts& counts, bool full, const wxString& limitText);
-

@@ -10,9 +10,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/SingleFrame.h"
 #include "gui/events/AdvEventListModel.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/PktEventListModel.h"
@@ -337,8 +337,8 @@ void EventFrame::ImportFrom(const wxString& path) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
     if (!model->Import(path)) {
-        wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
     const EventListModel::ImportCount& count = model->GetLastImport();

@@ -152,8 +152,9 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
     if (files.empty()) {
         return wxString();
     }
-    wxString text = _("These settings files could not be read, so Tarvine starts with default settings in "
-                      "their place:");
+    wxString text =
+        _("These settings files could not be read, so Tarvine starts with default settings in "
+          "their place:");
     for (const IConfigManager::UnreadFile& file : files) {
         text += "\n\n" + ToWxString(file.path) + "\n";
         text += file.keptAs.empty()

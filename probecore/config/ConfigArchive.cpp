@@ -1,10 +1,10 @@
 #include "probecore/config/ConfigArchive.h"
 
-#include <boost/archive/archive_exception.hpp>
-#include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <sys/stat.h>
 #include <wx/intl.h>
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -84,7 +84,8 @@ bool ConfigArchive::CheckExchangeSize(const std::string& path, uint64_t maxBytes
     }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         VaeLogger::AddLineV("Import of %s refused: %llu bytes > %llu", path.c_str(),
-                            static_cast<unsigned long long>(info.st_size), static_cast<unsigned long long>(maxBytes));
+                            static_cast<unsigned long long>(info.st_size),
+                            static_cast<unsigned long long>(maxBytes));
         refusal = wxString::Format(_("\"%s\" is too large to import: %llu bytes, and no list of this kind "
                                      "takes a file of more than %llu bytes."),
                                    wxString::FromUTF8(path), static_cast<unsigned long long>(info.st_size),

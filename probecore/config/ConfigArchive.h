@@ -3,6 +3,8 @@
 // How configuration components read and write their files: one Boost wide-character
 // XML archive per file. Included only by the components' .cpp files.
 
+#include <wx/string.h>
+
 #include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
@@ -12,8 +14,6 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/wrapper.hpp>
-#include <wx/string.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <exception>

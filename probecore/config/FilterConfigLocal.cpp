@@ -145,7 +145,8 @@ bool FilterConfigLocal::Import(const std::string& path) {
 }
 
 bool IFilterConfig::IsEditable(const FilterData& filter) {
-    return IsEditableName(filter.GetName(), kMaxNameLength) && filter.GetComment().size() <= kMaxCommentLength;
+    return IsEditableName(filter.GetName(), kMaxNameLength) &&
+           filter.GetComment().size() <= kMaxCommentLength;
 }
 
 bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {

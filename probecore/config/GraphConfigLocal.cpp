@@ -144,9 +144,10 @@ uint64_t IGraphConfig::GetSampleCount(const GraphSetting& graph) {
 
 bool IGraphConfig::IsEditable(const GraphSetting& graph) {
     if (!IsEditableName(graph.graphName, kMaxNameLength) || graph.interval < kMinInterval ||
-        graph.interval > kMaxInterval || graph.durationValue < kMinDuration || graph.durationValue > kMaxDuration ||
-        graph.durationUnit < DURATION_MINUTES || graph.durationUnit > DURATION_DAYS ||
-        graph.statistics.empty() || graph.statistics.size() > kMaxStatistics || GetSampleCount(graph) > kMaxSamples) {
+        graph.interval > kMaxInterval || graph.durationValue < kMinDuration ||
+        graph.durationValue > kMaxDuration || graph.durationUnit < DURATION_MINUTES ||
+        graph.durationUnit > DURATION_DAYS || graph.statistics.empty() ||
+        graph.statistics.size() > kMaxStatistics || GetSampleCount(graph) > kMaxSamples) {
         return false;
     }
     for (size_t i = 0; i < graph.statistics.size(); ++i) {

@@ -359,8 +359,9 @@ bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
 
 // Drops the entries of table the editor would not take, counting them.
 static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& table, size_t& invalid) {
-    const auto kept = std::remove_if(table.begin(), table.end(),
-                                     [kind](const EntryName& entry) { return !IsEditableNameEntry(kind, entry); });
+    const auto kept = std::remove_if(table.begin(), table.end(), [kind](const EntryName& entry) {
+        return !IsEditableNameEntry(kind, entry);
+    });
     invalid += static_cast<size_t>(table.end() - kept);
     table.erase(kept, table.end());
 }
@@ -378,8 +379,8 @@ bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
     // what the fold refuses at the limit: a file may hold more than a table takes.
     NameTableLocal imported;
     ImportCounts folded;
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, imported.m_phyEntryTable, imported.m_phyIndex, "physical",
-          &folded);
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, imported.m_phyEntryTable, imported.m_phyIndex,
+          "physical", &folded);
     Merge(ENTRY_NAME_IP, read.m_ipEntryTable, imported.m_ipEntryTable, imported.m_ipIndex, "IP", &folded);
     counts.refused += folded.refused;
     Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);

@@ -64,13 +64,13 @@ class PROBECORE_API IGraphConfig : public ConfigBase {
 public:
     static constexpr size_t kMaxGraphs = 500;
     // What the graph editor takes.
-    static constexpr size_t kMaxNameLength = 100;          // characters, none IsRefusedNameCharacter
-    static constexpr int32_t kMinInterval = 1;             // seconds
-    static constexpr int32_t kMaxInterval = 600;           // seconds
-    static constexpr int32_t kMinDuration = 1;             // duration units
-    static constexpr int32_t kMaxDuration = 100000;        // duration units
-    static constexpr uint64_t kMaxSamples = 172800;        // two days at one sample a second
-    static constexpr size_t kMaxStatistics = 20;           // at least one
+    static constexpr size_t kMaxNameLength = 100;    // characters, none IsRefusedNameCharacter
+    static constexpr int32_t kMinInterval = 1;       // seconds
+    static constexpr int32_t kMaxInterval = 600;     // seconds
+    static constexpr int32_t kMinDuration = 1;       // duration units
+    static constexpr int32_t kMaxDuration = 100000;  // duration units
+    static constexpr uint64_t kMaxSamples = 172800;  // two days at one sample a second
+    static constexpr size_t kMaxStatistics = 20;     // at least one
     // An exchange file larger than this is far beyond what kMaxGraphs graphs make
     // (a graph of twenty statistics writes about 3 KB) and is refused unread.
     static constexpr uint64_t kMaxImportBytes = 8u << 20;

@@ -216,7 +216,8 @@ TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
 
     wxString message;
     wxTEST_DIALOG(m_window->ImportFrom(folder + "mixed.pevt"), guitest::MessageAnswer(&message));
-    EXPECT_TRUE(message.StartsWith("1 entry of the file was refused: its editor would not take it")) << message;
+    EXPECT_TRUE(message.StartsWith("1 entry of the file was refused: its editor would not take it"))
+        << message;
     Names expected = before;
     expected.push_back(L"new one");
     EXPECT_EQ(StoredNames(), expected);

@@ -267,7 +267,6 @@ TEST_F(FilterManager, ImportAtTheLimitSaysWhatItDidAndAnEmptyExportAllIsWritten)
     EXPECT_EQ(message, "The import met the limit of 500 filters: 1 added, 0 replaced, 0 refused.");
 }
 
-
 // A filter file whose one filter had a 100 MB name froze the window for minutes
 // and was stored; names the editor refuses were imported too.
 TEST_F(FilterManager, ImportRefusesFilesFarTooLargeAndFiltersTheEditorRefuses) {

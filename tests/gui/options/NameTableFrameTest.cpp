@@ -245,7 +245,6 @@ TEST_F(NameTableFrameTest, ImportPastTheLimitSaysHowManyWereRefused) {
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(kMaxNameEntries)) << "reloaded";
 }
 
-
 // An import used to store names the editor refuses, and to read a file of any size
 // on the window's thread.
 TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
@@ -258,7 +257,8 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
     ASSERT_TRUE(file.Save(path));
     wxString message;
     wxTEST_DIALOG(m_frame->ImportFrom(path), guitest::MessageAnswer(&message));
-    EXPECT_TRUE(message.StartsWith("2 entries of the file were refused: their editor would not take them")) << message;
+    EXPECT_TRUE(message.StartsWith("2 entries of the file were refused: their editor would not take them"))
+        << message;
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.3"), L"printer");
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.1"), L"");
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.2"), L"");

@@ -327,8 +327,8 @@ TEST(ConfigManagerLocalTest, UnreadFilesAreListedWithWhereTheirBytesAreKept) {
         EXPECT_EQ(Mode(general + ".bak"), 0600u);
         EXPECT_EQ(ReadFile(filters + ".bak2"), "<?xml damaged filters");
         EXPECT_EQ(ReadFile(filters + ".bak"), "an older backup");
-        EXPECT_NE(log.Text().find("Config file " + general + " could not be read when loaded; it is kept as " +
-                                  general + ".bak"),
+        EXPECT_NE(log.Text().find("Config file " + general +
+                                  " could not be read when loaded; it is kept as " + general + ".bak"),
                   std::string::npos)
             << log.Text();
         // The files stay until their components are saved.

@@ -224,12 +224,11 @@ TYPED_TEST(EventListConfigTest, ExportWritesTheNamedEventsOnceAndKeepsThemListed
     EXPECT_EQ(this->Names(imported), "e3 e1 ");
 }
 
-
 // Events the editor refuses used to be imported as they were.
 TYPED_TEST(EventListConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     TypeParam source;
-    const std::wstring refused[] = {L"", std::wstring(101, L'x'), L"two\nlines", L"bell\a", L"rlo\u202eexe",
-                                    L"lrm\u200e"};
+    const std::wstring refused[] = {L"",       std::wstring(101, L'x'), L"two\nlines",
+                                    L"bell\a", L"rlo\u202eexe",         L"lrm\u200e"};
     std::vector<std::wstring> names;
     for (const std::wstring& name : refused) {
         ASSERT_TRUE(source.AddEvent(this->Named(name)));

@@ -488,14 +488,16 @@ TEST_F(FilterConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_FALSE(config.IsNeedSave());
     const std::wstring reason = config.GetLastError();
     EXPECT_NE(reason.find(L"too large to import: 16777217 bytes"), std::wstring::npos) << wxString(reason);
-    EXPECT_NE(Log().find("Import of " + Path("huge.flt") + " refused: 16777217 bytes > 16777216"), std::string::npos)
+    EXPECT_NE(Log().find("Import of " + Path("huge.flt") + " refused: 16777217 bytes > 16777216"),
+              std::string::npos)
         << Log();
     // Refused before the parser saw it: no parse failure was logged.
     EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
 
     // Not a regular file: refused too (a pipe or a device could be read for ever).
     EXPECT_FALSE(config.Import("/dev/zero", counts));
-    EXPECT_NE(std::wstring(config.GetLastError()).find(L"is not a file that can be imported"), std::wstring::npos);
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"is not a file that can be imported"),
+              std::wstring::npos);
     // A damaged file leaves no reason for the user (the log has it).
     WriteFile(Path("damaged.flt"), "<not a filter file");
     EXPECT_FALSE(config.Import(Path("damaged.flt"), counts));

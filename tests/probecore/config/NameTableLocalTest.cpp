@@ -365,8 +365,9 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         ASSERT_EQ(source.AddEntry(c.kind, {c.address, c.name, 0}, false), RESULT_OK) << wxString(c.address);
     }
     ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
-    ASSERT_EQ(source.AddEntry(ENTRY_NAME_PHYSICAL, {L"02-00-00-00-00-AA", std::wstring(200, L'\u4e2d'), 0}, false),
-              RESULT_OK);
+    ASSERT_EQ(
+        source.AddEntry(ENTRY_NAME_PHYSICAL, {L"02-00-00-00-00-AA", std::wstring(200, L'\u4e2d'), 0}, false),
+        RESULT_OK);
     ASSERT_TRUE(source.Save(Path("mixed.ntab")));
 
     NameTableLocal table;
@@ -375,7 +376,8 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     EXPECT_EQ(counts.invalid, std::size(kRefused));
     EXPECT_EQ(counts.added, 2u);
     EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)), std::vector<std::wstring>{L"10.0.0.1"});
-    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_PHYSICAL)), std::vector<std::wstring>{L"02:00:00:00:00:aa"});
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_PHYSICAL)),
+              std::vector<std::wstring>{L"02:00:00:00:00:aa"});
     ExpectIndexMirrorsTable(table);
 }
 
