@@ -69,11 +69,11 @@ public:
     }
 
     bool Import(const wxString& path) override {
+        m_lastImport = ImportCount();
         Config* config = GetConfig();
         if (config == nullptr) {
             return false;
         }
-        m_lastImport = ImportCount();
         ImportCounts counts;
         if (!config->Import(path.utf8_string(), counts)) {
             const wchar_t* reason = config->GetLastError();

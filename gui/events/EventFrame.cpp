@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
@@ -336,7 +337,13 @@ void EventFrame::ImportFrom(const wxString& path) {
     if (IGeneralConfig* general = GeneralConfig()) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
-    if (!model->Import(path)) {
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = model->Import(path);
+    }
+    if (!imported) {
         wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),
                      "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;

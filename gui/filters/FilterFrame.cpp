@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -151,7 +152,13 @@ void FilterFrame::ImportFrom(const wxString& path) {
         return;
     }
     ImportCounts counts;
-    if (config->Import(std::string(path.utf8_str()), counts)) {
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = config->Import(std::string(path.utf8_str()), counts);
+    }
+    if (imported) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.
         ShowImportLimit(this, counts, config->GetFilters().size() >= IFilterConfig::kMaxFilters,

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -341,7 +342,13 @@ void GraphFrame::OnImport(wxCommandEvent&) {
         return;
     }
     GraphImportCounts counts;
-    if (!config->Import(std::string(path.utf8_str()), counts)) {
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = config->Import(std::string(path.utf8_str()), counts);
+    }
+    if (!imported) {
         ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
         return;
     }
