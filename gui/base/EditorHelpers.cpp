@@ -10,6 +10,16 @@ wxString MakeLengthRegex(int minimum, int maximum) {
     return wxString::Format("^.{%d,%d}$", minimum, maximum);
 }
 
+wxString MakeNameRegex(int maximum) {
+    // The refused characters as literal ones in a negated bracket (NUL cannot be
+    // typed); the same set as IsRefusedNameCharacter.
+    wxString refused;
+    refused << wxUniChar(0x01) << '-' << wxUniChar(0x1f) << wxUniChar(0x7f) << '-' << wxUniChar(0x9f)
+            << wxUniChar(0x061c) << wxUniChar(0x200e) << wxUniChar(0x200f) << wxUniChar(0x202a) << '-'
+            << wxUniChar(0x202e) << wxUniChar(0x2066) << '-' << wxUniChar(0x2069);
+    return "^[^" + refused + wxString::Format("]{1,%d}$", maximum);
+}
+
 wxString MacAddressRegex() {
     return "^[0-9a-fA-F]{2}((-[0-9a-fA-F]{2}){5}|(:[0-9a-fA-F]{2}){5})$";
 }
@@ -56,4 +66,26 @@ wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText) 
     return wxString::Format(_("The import met the limit of %s: %s added, %s replaced, %s refused."), limitText,
                             FormatCount64(counts.added), FormatCount64(counts.replaced),
                             FormatCount64(counts.refused));
+}
+
+wxString ImportInvalidText(size_t invalid) {
+    if (invalid == 0) {
+        return wxString();
+    }
+    return wxString::Format(
+        wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
+                 "empty or too long or with a control or direction character, or a value "
+                 "out of range).",
+                 "%s entries of the file were refused: their editor would not take them (a "
+                 "name empty or too long or with a control or direction character, or a value "
+                 "out of range).",
+                 invalid),
+        FormatCount64(invalid));
+}
+
+wxString ImportFailureText(const wxString& failed, const wchar_t* reason) {
+    if (reason == nullptr || *reason == L'\0') {
+        return failed;
+    }
+    return failed + "\n\n" + wxString(reason);
 }

@@ -15,6 +15,10 @@
 
 // "^.{min,max}$": any text of min to max characters.
 wxString MakeLengthRegex(int minimum, int maximum);
+// A name of 1 to maximum characters none of which IsRefusedNameCharacter (control
+// and direction characters): what the editors of kept names take, and what an
+// import of their files checks too.
+wxString MakeNameRegex(int maximum);
 // Six pairs of hex digits, all joined by "-" or all by ":".
 wxString MacAddressRegex();
 // Four decimal numbers 0-255 joined by "."; one to three digits, a three-digit
@@ -42,3 +46,12 @@ wxString FormatInt(int value);
 // "The import met the limit of 500 filters: 1 added, 1 replaced, 2 refused."
 // limitText names the limit ("500 filters"), already translated.
 wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText);
+
+// How many entries of an imported file were refused because their editor would not
+// take them; empty for none.
+wxString ImportInvalidText(size_t invalid);
+
+// The error of a failed import: failed ("Import filters failed!"), then the
+// configuration's reason (GetLastError after the import) when it gave one, e.g. a
+// file refused unread for its size.
+wxString ImportFailureText(const wxString& failed, const wchar_t* reason);

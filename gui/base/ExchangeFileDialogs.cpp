@@ -82,7 +82,13 @@ void ShowImportNotice(wxWindow* parent, const wxString& text) {
 }
 
 void ShowImportLimit(wxWindow* parent, const ImportCounts& counts, bool full, const wxString& limitText) {
+    wxString text;
     if (counts.refused > 0 || (counts.added > 0 && full)) {
-        ShowImportNotice(parent, ImportLimitText(counts, limitText));
+        text = ImportLimitText(counts, limitText);
     }
+    const wxString invalid = ImportInvalidText(counts.invalid);
+    if (!invalid.empty()) {
+        text += (text.empty() ? "" : "\n") + invalid;
+    }
+    ShowImportNotice(parent, text);
 }

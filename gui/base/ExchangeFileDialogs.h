@@ -35,5 +35,6 @@ void ShowExchangeError(wxWindow* parent, const wxString& text);
 void ShowImportNotice(wxWindow* parent, const wxString& text);
 
 // The limit notice (ImportLimitText) when the import refused items or, having added
-// some, left the list full (so the next import will refuse).
+// some, left the list full (so the next import will refuse); followed by
+// ImportInvalidText when the editor's checks refused entries.
 void ShowImportLimit(wxWindow* parent, const ImportCounts& counts, bool full, const wxString& limitText);

@@ -18,6 +18,7 @@
 
 #include "gui/events/EventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
+#include "probecore/include/ImportCounts.h"
 
 template <class Event, class Config, class Dialog>
 class ConfigEventListModel : public EventListModel {
@@ -68,19 +69,19 @@ public:
     }
 
     bool Import(const wxString& path) override {
+        m_lastImport = ImportCount();
         Config* config = GetConfig();
         if (config == nullptr) {
             return false;
         }
-        std::set<std::wstring> before;
-        for (const Event* event : config->GetEvents()) {
-            before.insert(event->name);
-        }
-        if (!config->Import(path.utf8_string())) {
+        ImportCounts counts;
+        if (!config->Import(path.utf8_string(), counts)) {
+            const wchar_t* reason = config->GetLastError();
+            m_lastImport.error = reason != nullptr ? wxString(reason) : wxString();
             return false;
         }
-        m_lastImport = ImportCount();
-        m_lastImport.added = static_cast<int>(config->GetEvents().size() - before.size());
+        m_lastImport.added = static_cast<int>(counts.added);
+        m_lastImport.invalid = counts.invalid;
         m_lastImport.full = config->GetEvents().size() >= static_cast<size_t>(kMaxEvents);
         m_lastImport.limit = kMaxEvents;
         Rebuild();

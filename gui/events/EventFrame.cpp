@@ -9,9 +9,11 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
-#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
+#include "gui/base/SingleFrame.h"
 #include "gui/events/AdvEventListModel.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/PktEventListModel.h"
@@ -335,15 +337,29 @@ void EventFrame::ImportFrom(const wxString& path) {
     if (IGeneralConfig* general = GeneralConfig()) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
-    if (!model->Import(path)) {
-        wxMessageBox(_("Import event failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = model->Import(path);
+    }
+    if (!imported) {
+        wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
         return;
     }
-    if (const EventListModel::ImportCount& count = model->GetLastImport(); count.full) {
-        wxMessageBox(wxString::Format(_("%d events were added. The list is full (%d events): "
-                                        "the other new events of the file were left out."),
-                                      count.added, count.limit),
-                     "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+    const EventListModel::ImportCount& count = model->GetLastImport();
+    wxString notice;
+    if (count.full) {
+        notice = wxString::Format(_("%d events were added. The list is full (%d events): "
+                                    "the other new events of the file were left out."),
+                                  count.added, count.limit);
+    }
+    if (const wxString invalid = ImportInvalidText(count.invalid); !invalid.empty()) {
+        notice += (notice.empty() ? "" : "\n") + invalid;
+    }
+    if (!notice.empty()) {
+        wxMessageBox(notice, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }
 

@@ -94,12 +94,16 @@ public:
 
     wxString GetSearchText() const { return m_searchText; }
 
-    // What the last import did, for the window to tell: events added, and whether
-    // the list reached its limit (events of the file beyond it are left out).
+    // What the last import did, for the window to tell: events added, whether the
+    // list reached its limit (events of the file beyond it are left out), events
+    // refused because their editor would not take them, and for a failed import the
+    // configuration's reason (empty when it gave none).
     struct ImportCount {
         int added = 0;
         bool full = false;
         int limit = 0;
+        size_t invalid = 0;
+        wxString error;
     };
     const ImportCount& GetLastImport() const { return m_lastImport; }
     // Sends wxEVT_EVENT_CONFIG_CHANGED through the owning control.

@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include "gui/base/DialogSeam.h"
+#include "probecore/include/IPktEventConfig.h"
 
 class ActionPickerCtrl;
 class PacketEvent;
@@ -19,7 +20,7 @@ class wxTextCtrl;
 class PktEventDlg : public wxDialog {
 public:
     enum { ID_COPY_FROM_FILTER = 6099 };
-    static constexpr int kMaxName = 100;
+    static constexpr int kMaxName = int(IPktEventConfig::kMaxNameLength);
 
     // event: only read; null for the default event.
     PktEventDlg(wxWindow* parent, const wxString& title, const PacketEvent* event);

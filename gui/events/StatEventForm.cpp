@@ -52,7 +52,7 @@ StatEventForm::StatEventForm(const StatisticEvent* event) {
 }
 
 wxString StatEventForm::NameRegex() {
-    return MakeLengthRegex(1, kMaxNameLength);
+    return MakeNameRegex(kMaxNameLength);
 }
 
 wxString StatEventForm::NameMessage() {

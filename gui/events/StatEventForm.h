@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/PersistentID.h"
 
 class IRegisterMgr;
@@ -17,7 +18,7 @@ class StatisticEvent;
 
 class StatEventForm {
 public:
-    static constexpr int kMaxNameLength = 100;
+    static constexpr int kMaxNameLength = int(IStatEventConfig::kMaxNameLength);
     static constexpr double kMinThreshold = 1.0;
     static constexpr double kMaxThreshold = 100000000.0;
     static constexpr int kMinDuration = 1;

@@ -44,7 +44,7 @@ FilterEditDlg::FilterEditDlg(wxWindow* parent, const FilterData* source, wxWindo
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     m_nameText = new wxTextCtrl(this, wxID_ANY);
     m_nameText->SetMaxLength(FilterEditForm::kMaxName);
-    m_nameText->SetValidator(wxRegExValidator(MakeLengthRegex(1, FilterEditForm::kMaxName), &m_name,
+    m_nameText->SetValidator(wxRegExValidator(MakeNameRegex(FilterEditForm::kMaxName), &m_name,
                                               FilterEditForm::Message(FilterEditForm::Refusal::NameLength)));
     nameRow->Add(m_nameText, 1, wxALIGN_CENTER_VERTICAL);
     nameRow->Add(new wxStaticText(this, wxID_ANY, _("Colour") + ":"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);

@@ -2,11 +2,13 @@
 
 #include <wx/intl.h>
 
+#include "probecore/include/EditableName.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IFilterConfig.h"
 
 FilterEditForm::Refusal FilterEditForm::Check(const wxString& name, const wxString& comment, int ruleCount) {
-    if (name.empty() || name.length() > static_cast<size_t>(kMaxName)) {
+    // The name check an import applies too: length, and no control or direction character.
+    if (!IsEditableName(name.ToStdWstring(), static_cast<size_t>(kMaxName))) {
         return Refusal::NameLength;
     }
     if (comment.length() > static_cast<size_t>(kMaxComment)) {

@@ -8,13 +8,14 @@
 
 #include <string>
 
+#include "probecore/include/IFilterConfig.h"
+
 class FilterData;
-class IFilterConfig;
 
 class FilterEditForm {
 public:
-    static constexpr int kMaxName = 100;
-    static constexpr int kMaxComment = 200;
+    static constexpr int kMaxName = int(IFilterConfig::kMaxNameLength);
+    static constexpr int kMaxComment = int(IFilterConfig::kMaxCommentLength);
 
     enum class Refusal { None, NameLength, CommentLength, NoRule };
 

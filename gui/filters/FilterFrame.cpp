@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <string>
 #include <vector>
@@ -146,15 +147,25 @@ void FilterFrame::ImportFrom(const wxString& path) {
         return;
     }
     IFilterConfig* config = FilterConfig();
+    if (config == nullptr) {
+        ShowExchangeError(this, _("Import filters failed!"));
+        return;
+    }
     ImportCounts counts;
-    if (config != nullptr && config->Import(std::string(path.utf8_str()), counts)) {
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = config->Import(std::string(path.utf8_str()), counts);
+    }
+    if (imported) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.
         ShowImportLimit(this, counts, config->GetFilters().size() >= IFilterConfig::kMaxFilters,
                         wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters))));
         return;
     }
-    ShowExchangeError(this, _("Import filters failed!"));
+    ShowExchangeError(this, ImportFailureText(_("Import filters failed!"), config->GetLastError()));
 }
 
 void FilterFrame::Export(bool selectedOnly) {

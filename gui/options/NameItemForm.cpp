@@ -32,7 +32,7 @@ wxString NameItemForm::AddressRegex() const {
 }
 
 wxString NameItemForm::NameRegex() {
-    return MakeLengthRegex(1, kMaxEntryNameLength);
+    return MakeNameRegex(kMaxEntryNameLength);
 }
 
 wxString NameItemForm::NameMessage() {

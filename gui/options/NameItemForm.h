@@ -13,7 +13,7 @@
 #include "probecore/include/INameTable.h"
 
 // The longest name an entry may carry.
-constexpr int kMaxEntryNameLength = 200;
+constexpr int kMaxEntryNameLength = int(kMaxEntryNameChars);
 
 class NameItemForm {
 public:

@@ -4,6 +4,7 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
@@ -268,8 +269,15 @@ void NameTableFrame::OnImport(wxCommandEvent&) {
 void NameTableFrame::ImportFrom(const std::string& path) {
     INameTable* table = ConfiguredNameTable();
     ImportCounts counts;
-    if (table == nullptr || !table->Import(path, counts)) {
-        ShowExchangeError(this, _("Import name table failed!"));
+    bool imported = false;
+    if (table != nullptr) {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = table->Import(path, counts);
+    }
+    if (!imported) {
+        ShowExchangeError(this, ImportFailureText(_("Import name table failed!"),
+                                                  table != nullptr ? table->GetLastError() : nullptr));
         return;
     }
     m_physical->Reload();

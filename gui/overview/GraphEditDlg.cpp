@@ -139,9 +139,9 @@ GraphGeneralPnl::GraphGeneralPnl(wxWindow* parent, GraphSetting& graph, wxWindow
     titleRow->Add(new wxStaticText(this, wxID_ANY, _("Title") + ":"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_title = new wxTextCtrl(this, wxID_ANY);
     m_title->SetMaxLength(kMaxGraphTitle);
-    m_title->SetValidator(wxRegExValidator(MakeLengthRegex(1, kMaxGraphTitle), &m_titleText,
-                                           wxString::Format(_("The length of title should be 1 - %d."),
-                                                            kMaxGraphTitle)));
+    m_title->SetValidator(
+        wxRegExValidator(MakeNameRegex(kMaxGraphTitle), &m_titleText,
+                         wxString::Format(_("The length of title should be 1 - %d."), kMaxGraphTitle)));
     titleRow->Add(m_title, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(titleRow, 0, wxEXPAND | wxALL, 5);
 

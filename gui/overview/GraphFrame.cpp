@@ -6,11 +6,13 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
 #include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
@@ -340,8 +342,14 @@ void GraphFrame::OnImport(wxCommandEvent&) {
         return;
     }
     GraphImportCounts counts;
-    if (!config->Import(std::string(path.utf8_str()), counts)) {
-        ShowExchangeError(this, _("Import graphs failed!"));
+    bool imported = false;
+    {
+        // At most about a second: a larger file is refused by its size unread.
+        wxBusyCursor busy;
+        imported = config->Import(std::string(path.utf8_str()), counts);
+    }
+    if (!imported) {
+        ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
         return;
     }
     m_model->Refresh();

@@ -4,12 +4,7 @@
 
 #include <algorithm>
 
-uint64_t GetSampleCount(const GraphSetting& graph) {
-    // Minutes are at most 2^31 × 1440, seconds below 2^48: no product wraps here.
-    const int64_t seconds = std::max<int64_t>(graph.GetDurationMinutes(), 0) * 60;
-    const int64_t interval = std::max<int32_t>(graph.interval, 1);
-    return uint64_t((seconds + interval - 1) / interval);
-}
+#include "gui/base/EditorHelpers.h"
 
 wxString GetDurationUnitName(int unit) {
     static const wxString names[] = {_("minute"), _("hour"), _("day")};
@@ -37,12 +32,17 @@ wxString GraphPictureName(const wxString& title) {
 }
 
 wxString GraphImportNotice(const GraphImportCounts& counts) {
-    if (counts.refused == 0) {
-        return wxString();
+    wxString text;
+    if (counts.refused > 0) {
+        text = wxString::Format(_("Graphs added: %zu, replaced: %zu, refused: %zu.\n"
+                                  "No more than %d graphs can be kept."),
+                                counts.added, counts.replaced, counts.refused, int(IGraphConfig::kMaxGraphs));
     }
-    return wxString::Format(_("Graphs added: %zu, replaced: %zu, refused: %zu.\n"
-                              "No more than %d graphs can be kept."),
-                            counts.added, counts.replaced, counts.refused, int(IGraphConfig::kMaxGraphs));
+    const wxString invalid = ImportInvalidText(counts.invalid);
+    if (!invalid.empty()) {
+        text += (text.empty() ? "" : "\n") + invalid;
+    }
+    return text;
 }
 
 void GraphRows::Reload(const std::vector<GraphSetting>& graphs) {

@@ -17,18 +17,20 @@
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/PersistentID.h"
 
-// Limits of one graph.
-constexpr int kMaxGraphTitle = 100;                // characters
-constexpr int kMinGraphInterval = 1;               // seconds
-constexpr int kMaxGraphInterval = 600;             // seconds
-constexpr int kMinGraphDuration = 1;               // duration units
-constexpr int kMaxGraphDuration = 100000;          // duration units
-constexpr uint64_t kMaxGraphSamples = 172800;      // two days at one sample a second
-constexpr size_t kMaxGraphStatistics = 20;
+// Limits of one graph: the configuration's, which an import checks too.
+constexpr int kMaxGraphTitle = int(IGraphConfig::kMaxNameLength);  // characters
+constexpr int kMinGraphInterval = IGraphConfig::kMinInterval;      // seconds
+constexpr int kMaxGraphInterval = IGraphConfig::kMaxInterval;      // seconds
+constexpr int kMinGraphDuration = IGraphConfig::kMinDuration;      // duration units
+constexpr int kMaxGraphDuration = IGraphConfig::kMaxDuration;      // duration units
+constexpr uint64_t kMaxGraphSamples = IGraphConfig::kMaxSamples;   // two days at one sample a second
+constexpr size_t kMaxGraphStatistics = IGraphConfig::kMaxStatistics;
 
 // ceil(duration in seconds / interval), in 64 bits so no duration wraps; an
 // interval below 1 reads as 1 and a duration below 0 as 0.
-uint64_t GetSampleCount(const GraphSetting& graph);
+inline uint64_t GetSampleCount(const GraphSetting& graph) {
+    return IGraphConfig::GetSampleCount(graph);
+}
 // Whether the sample count is within kMaxGraphSamples.
 inline bool IsSampleCountAllowed(const GraphSetting& graph) { return GetSampleCount(graph) <= kMaxGraphSamples; }
 

@@ -54,6 +54,7 @@ bool TarvineApp::OnInit() {
     IModuleRoot::Initialize(ToLocal(GetProgramDir()));
     SetConfigManager(IModuleRoot::GetConfigManager());
     VaeLogger::AddLine("----------------- START -----------------");
+    ReportUnreadSettings();
     if (!SelectStartupAdapter(adapter, promiscuous)) {
         return FailStartup();
     }
@@ -145,6 +146,34 @@ bool TarvineApp::CheckSingleInstance() {
         return false;
     }
     return true;
+}
+
+wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::UnreadFile>& files) {
+    if (files.empty()) {
+        return wxString();
+    }
+    wxString text =
+        _("These settings files could not be read, so Tarvine starts with default settings in "
+          "their place:");
+    for (const IConfigManager::UnreadFile& file : files) {
+        text += "\n\n" + ToWxString(file.path) + "\n";
+        text += file.keptAs.empty()
+                    ? _("It is left where it is and is kept aside when the settings are next saved.")
+                    : wxString::Format(_("Its contents are kept as %s."), ToWxString(file.keptAs));
+    }
+    return text;
+}
+
+void TarvineApp::ReportUnreadSettings() {
+    IConfigManager* manager = IModuleRoot::GetConfigManager();
+    const wxString text = manager != nullptr ? UnreadSettingsText(manager->GetUnreadFiles()) : wxString();
+    if (text.empty()) {
+        return;
+    }
+    // Before the adapter question a damaged general.xml brings: the user learns why.
+    CloseSplash();
+    wxMessageBox(text, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, nullptr);
+    ShowSplash();
 }
 
 bool TarvineApp::SelectStartupAdapter(AdapterInfo& adapter, bool& promiscuous) {

@@ -2,7 +2,8 @@
 
 // The program object. Start-up: image and archive handlers, the translation
 // catalog, the splash, the single-instance guard, the engine library bound with
-// the program's folder, the START line, the adapter (the configured one, else
+// the program's folder, the START line, a message naming the settings files that
+// could not be read and where they are kept, the adapter (the configured one, else
 // the user's choice), monitoring on it, and the main frame. Exit: the engine
 // released, the END line, the help window closed. GUI thread.
 
@@ -11,6 +12,9 @@
 #include <wx/weakref.h>
 
 #include <memory>
+#include <vector>
+
+#include "probecore/include/IConfigManager.h"
 
 struct AdapterInfo;
 class wxSingleInstanceChecker;
@@ -30,6 +34,11 @@ public:
     bool InitLocale();
     bool ShowSplash();
     bool CheckSingleInstance();
+    // One message box naming each settings file the engine could not read at start
+    // and where its contents are kept; nothing after a clean start.
+    void ReportUnreadSettings();
+    // That message's text; empty for no files.
+    static wxString UnreadSettingsText(const std::vector<IConfigManager::UnreadFile>& files);
     // Fills adapter and promiscuous from the configuration or the adapter dialog
     // (whose choice it stores); false when the user cancelled it.
     bool SelectStartupAdapter(AdapterInfo& adapter, bool& promiscuous);

@@ -1,5 +1,8 @@
 #include "probecore/config/ConfigArchive.h"
 
+#include <sys/stat.h>
+#include <wx/intl.h>
+
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <cstring>
@@ -9,7 +12,14 @@
 #include "basekit/VaeLogger.h"
 
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
-    : boost::archive::xml_wiarchive(stream), m_stream(stream) {}
+    : boost::archive::xml_wiarchive(stream), m_stream(stream) {
+    // The library's XML reader takes whatever version the envelope names (a number
+    // too large for it is cut to its width); a later library may lay out its
+    // elements differently, so such a file is not read at all.
+    if (get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
+    }
+}
 
 ConfigInputArchive::~ConfigInputArchive() = default;
 
@@ -58,6 +68,31 @@ const boost::archive::detail::basic_pointer_iserializer* ConfigInputArchive::Fin
 void ConfigInputArchive::AddClass(int number,
                                   const boost::archive::detail::basic_pointer_iserializer* serializer) {
     m_classes[number] = serializer;
+}
+
+bool ConfigArchive::CheckExchangeSize(const std::string& path, uint64_t maxBytes, wxString& refusal) {
+    refusal.clear();
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return true;  // Read tells a missing or unopenable file
+    }
+    // A device or a pipe has no size to check and may never end.
+    if (!S_ISREG(info.st_mode)) {
+        VaeLogger::AddLineV("Import of %s refused: not a regular file", path.c_str());
+        refusal = wxString::Format(_("\"%s\" is not a file that can be imported."), wxString::FromUTF8(path));
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        VaeLogger::AddLineV("Import of %s refused: %llu bytes > %llu", path.c_str(),
+                            static_cast<unsigned long long>(info.st_size),
+                            static_cast<unsigned long long>(maxBytes));
+        refusal = wxString::Format(_("\"%s\" is too large to import: %llu bytes, and no list of this kind "
+                                     "takes a file of more than %llu bytes."),
+                                   wxString::FromUTF8(path), static_cast<unsigned long long>(info.st_size),
+                                   static_cast<unsigned long long>(maxBytes));
+        return false;
+    }
+    return true;
 }
 
 void ConfigArchive::LogReadFailure(const std::string& path, const char* what) {

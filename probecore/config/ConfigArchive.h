@@ -3,6 +3,8 @@
 // How configuration components read and write their files: one Boost wide-character
 // XML archive per file. Included only by the components' .cpp files.
 
+#include <wx/string.h>
+
 #include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
@@ -13,6 +15,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/wrapper.hpp>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <list>
@@ -154,6 +157,16 @@ public:
         return true;
     }
 
+    // Reads an exchange file the user chose to import, as Read does, once it is known to
+    // be a regular file of at most maxBytes. A larger file is far beyond what its list
+    // can hold and is refused before any of it is parsed (parsing is what takes the
+    // time, on the GUI thread). refusal: the translated reason when the file was
+    // refused by that check, else empty.
+    template <class T>
+    static bool ReadExchange(const std::string& path, T& object, uint64_t maxBytes, wxString& refusal) {
+        return CheckExchangeSize(path, maxBytes, refusal) && Read(path, object);
+    }
+
     // Writes object through a pointer to it, under root, into the file at path
     // (ConfigOutputFile: temporary file, check, rename). False, logged, on failure;
     // the old file is then untouched.
@@ -190,6 +203,9 @@ public:
         }
     }
 
+    // True when path is missing (Read reports that) or a regular file of at most
+    // maxBytes; else false, logged, with the reason for the user in refusal.
+    static bool CheckExchangeSize(const std::string& path, uint64_t maxBytes, wxString& refusal);
     static void LogReadFailure(const std::string& path, const char* what);
     // A file that could not be opened: logged unless it does not exist (error is the
     // open's errno), and kept from being written over.

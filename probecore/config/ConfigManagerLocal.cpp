@@ -3,9 +3,12 @@
 #include <unistd.h>
 #include <wx/log.h>
 
+#include <utility>
+
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/AppFolders.h"
 #include "probecore/config/ComponentConfigLocal.h"
+#include "probecore/config/ConfigOutputFile.h"
 #include "probecore/config/DissectConfigLocal.h"
 #include "probecore/config/EventSettingLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
@@ -98,9 +101,20 @@ std::string ConfigManagerLocal::GetLoadPath(Slot slot) {
 
 void ConfigManagerLocal::LoadAll() {
     const bool logging = wxLog::EnableLogging(false);
+    m_unreadFiles.clear();
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-        if (ConfigBase* component = GetComponent(Slot(slot))) {
-            component->Load(GetLoadPath(Slot(slot)));
+        ConfigBase* component = GetComponent(Slot(slot));
+        if (component == nullptr) {
+            continue;
+        }
+        const std::string path = GetLoadPath(Slot(slot));
+        // The user's own file that exists but was not read holds their settings: its
+        // bytes are kept aside now, so start-up can say where. (A shipped default
+        // file is the program's, and a missing file is a first start.)
+        if (!component->Load(path) && path == GetConfigDir() + kSlotFiles[slot].file && FileExists(path)) {
+            UnreadFile unread{path, std::string()};
+            ConfigOutputFile::KeepAside(path, unread.keptAs);
+            m_unreadFiles.push_back(std::move(unread));
         }
     }
     wxLog::EnableLogging(logging);

@@ -64,34 +64,131 @@ void ConfigOutputFile::ForgetUnread(const std::string& path) {
     }
 }
 
+namespace configbackup {
+
+// "<name>.bak", "<name>.bak2" ...
+std::string BackupName(const std::string& path, int n) {
+    return path + ".bak" + (n > 1 ? std::to_string(n) : std::string());
+}
+
+// Renames path to the first free backup name; never over an older backup, which is
+// the user's too. False, with error set, when that fails.
+bool MoveToFreeBackup(const std::string& path, std::string& backup, std::string& error) {
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        backup = BackupName(path, n);
+        // A file system without the flag is asked whether the name is free first.
+        bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno == EINVAL) {
+            errno = EEXIST;
+            moved = access(backup.c_str(), F_OK) != 0 && rename(path.c_str(), backup.c_str()) == 0;
+        }
+        if (moved) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = std::string("cannot keep the unread file aside: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    error = "cannot keep the unread file aside: every backup name is taken";
+    return false;
+}
+
+// The whole file, when it can be read and holds at most limit bytes.
+bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bytes.clear();
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= limit) {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return got == 0 && bytes.size() <= limit;
+}
+
+// Writes bytes to the first free backup name of path (mode 0600: settings may hold a
+// password), or names a backup that already holds exactly these bytes, so a file
+// that stays unread is not copied again at every start.
+bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::string& backup) {
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        backup = BackupName(path, n);
+        const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                return false;
+            }
+            std::string held;
+            if (ReadSmallFile(backup, bytes.size(), held) && held == bytes) {
+                return true;
+            }
+            continue;
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+            if (wrote <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(wrote);
+        }
+        const bool ok = done == bytes.size() && fsync(fd) == 0;
+        if (close(fd) != 0 || !ok) {
+            unlink(backup.c_str());
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Unread files larger than this are moved aside rather than copied.
+constexpr size_t kMaxCopiedBytes = 64u << 20;
+
+}  // namespace configbackup
+
+bool ConfigOutputFile::KeepAside(const std::string& path, std::string& backup) {
+    std::string bytes;
+    const bool readable = configbackup::ReadSmallFile(path, configbackup::kMaxCopiedBytes, bytes);
+    std::pair<dev_t, ino_t> key;
+    const bool known = FileKey(path, key);
+    std::lock_guard<std::mutex> lock(g_unreadLock);
+    std::string error = "cannot copy it";
+    bool kept = readable && configbackup::CopyToFreeBackup(path, bytes, backup);
+    if (!kept && !readable) {
+        kept = configbackup::MoveToFreeBackup(path, backup, error);
+    }
+    if (!kept) {
+        backup.clear();
+        VaeLogger::AddLineV("Config file %s could not be read when loaded; %s", path.c_str(), error.c_str());
+        return false;
+    }
+    // Its bytes are safe: the program's next save may replace the file.
+    if (known) {
+        g_unread.erase(key);
+    }
+    VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", path.c_str(),
+                        backup.c_str());
+    return true;
+}
+
 bool ConfigOutputFile::MoveAsideIfUnread() {
     std::pair<dev_t, ino_t> key;
     std::lock_guard<std::mutex> lock(g_unreadLock);
     if (!FileKey(m_target, key) || g_unread.count(key) == 0) {
         return true;
     }
-    for (int n = 1; n <= kMaxBackups; ++n) {
-        const std::string backup = m_target + ".bak" + (n > 1 ? std::to_string(n) : std::string());
-        // Never over an older backup: that one is the user's too. (A file system
-        // without the flag is asked whether the name is free first.)
-        bool moved = renameat2(AT_FDCWD, m_target.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0;
-        if (!moved && errno == EINVAL) {
-            errno = EEXIST;
-            moved = access(backup.c_str(), F_OK) != 0 && rename(m_target.c_str(), backup.c_str()) == 0;
-        }
-        if (moved) {
-            g_unread.erase(key);
-            VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", m_target.c_str(),
-                                backup.c_str());
-            return true;
-        }
-        if (errno != EEXIST) {
-            m_error = std::string("cannot keep the unread file aside: ") + std::strerror(errno);
-            return false;
-        }
+    std::string backup;
+    if (!configbackup::MoveToFreeBackup(m_target, backup, m_error)) {
+        return false;
     }
-    m_error = "cannot keep the unread file aside: every backup name is taken";
-    return false;
+    g_unread.erase(key);
+    VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", m_target.c_str(),
+                        backup.c_str());
+    return true;
 }
 
 ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {

@@ -21,6 +21,13 @@ public:
     static void KeepUnread(const std::string& path);
     // path was read after all: it may be replaced like any other file.
     static void ForgetUnread(const std::string& path);
+    // path exists but could not be read when loaded: keeps its bytes now, in the first
+    // free "<name>.bak", "<name>.bak2" ... beside it (or names a backup that already
+    // holds the same bytes), so the user can be told where they are. A copy leaves the
+    // file in place, no longer kept from being replaced; a file that cannot be read is
+    // moved there instead. True with backup set, logged; false (logged) when neither
+    // works, and the file stays kept as KeepUnread keeps it. Any thread.
+    static bool KeepAside(const std::string& path, std::string& backup);
 
     explicit ConfigOutputFile(const std::string& path);
     ~ConfigOutputFile();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 namespace boost::serialization {
@@ -37,6 +38,7 @@ public:
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
     bool Import(const std::string& path) override;
+    bool Import(const std::string& path, ImportCounts& counts) override;
 
     const std::vector<Event*>& GetEvents() const override { return m_events; }
     bool AddEvent(const Event& event) override;
@@ -55,8 +57,8 @@ private:
     // be read or is damaged.
     static bool ReadFile(const std::string& path, Derived& loaded);
     // Moves the events of from into this list: a listed name is assigned in place,
-    // the others appended up to the limit.
-    void Merge(Derived& from);
+    // the others appended up to the limit. Counts into counts when given.
+    void Merge(Derived& from, ImportCounts* counts = nullptr);
 
     std::vector<Event*> m_events;  // owned, in list order
 };

@@ -48,17 +48,27 @@ bool EventListConfig<Derived, Interface, Event>::ReadFile(const std::string& pat
 }
 
 template <class Derived, class Interface, class Event>
-void EventListConfig<Derived, Interface, Event>::Merge(Derived& from) {
-    for (Event*& event : from.m_events) {
+void EventListConfig<Derived, Interface, Event>::Merge(Derived& from, ImportCounts* counts) {
+    for (size_t i = 0; i < from.m_events.size(); ++i) {
+        Event*& event = from.m_events[i];
         if (Event* listed = Find(event->name)) {
             // In place, so that pointers handed out stay valid.
             *listed = *event;
+            if (counts != nullptr) {
+                ++counts->replaced;
+            }
         } else if (m_events.size() >= kMaxEvents) {
             VaeLogger::AddLineV(Derived::kLimitLine, static_cast<int>(kMaxEvents));
+            if (counts != nullptr) {
+                counts->refused += from.m_events.size() - i;
+            }
             return;  // the rest is freed with from
         } else {
             m_events.push_back(event);
             event = nullptr;
+            if (counts != nullptr) {
+                ++counts->added;
+            }
         }
     }
 }
@@ -107,11 +117,32 @@ bool EventListConfig<Derived, Interface, Event>::Export(const std::string& path,
 
 template <class Derived, class Interface, class Event>
 bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path) {
+    ImportCounts counts;
+    return Import(path, counts);
+}
+
+template <class Derived, class Interface, class Event>
+bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path, ImportCounts& counts) {
+    counts = ImportCounts();
     Derived loaded;
-    if (!ReadFile(path, loaded)) {
-        return false;
+    wxString refusal;
+    if (!ConfigArchive::ReadExchange(path, loaded, Interface::kMaxImportBytes, refusal)) {
+        return this->Refuse(refusal);
     }
-    Merge(loaded);
+    // What the editor would not take is refused before the merge; ranges it would
+    // only bring into bounds are brought there, as for the component's own file.
+    std::vector<Event*>& events = loaded.m_events;
+    for (Event*& event : events) {
+        if (event == nullptr || !Interface::IsEditable(*event)) {
+            delete event;
+            event = nullptr;
+            ++counts.invalid;
+        } else {
+            Derived::CheckRanges(path, *event);
+        }
+    }
+    events.erase(std::remove(events.begin(), events.end(), nullptr), events.end());
+    Merge(loaded, &counts);
     this->SetNeedSave(true);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/include/EditableName.h"
 
 FilterConfigLocal::~FilterConfigLocal() {
     for (FilterData* filter : m_filters) {
@@ -143,14 +144,25 @@ bool FilterConfigLocal::Import(const std::string& path) {
     return Import(path, counts);
 }
 
+bool IFilterConfig::IsEditable(const FilterData& filter) {
+    return IsEditableName(filter.GetName(), kMaxNameLength) &&
+           filter.GetComment().size() <= kMaxCommentLength;
+}
+
 bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {
     counts = ImportCounts();
     FilterConfigLocal imported;
-    if (!ConfigArchive::Read(path, imported)) {
-        return false;
+    wxString refusal;
+    if (!ConfigArchive::ReadExchange(path, imported, kMaxImportBytes, refusal)) {
+        return Refuse(refusal);
     }
     bool removing = false;
     for (FilterData*& filter : imported.m_filters) {
+        if (filter == nullptr || !IsEditable(*filter)) {
+            // Left in `imported`, which frees it.
+            ++counts.invalid;
+            continue;
+        }
         const int found = Find(filter->GetName());
         if (found >= 0) {
             // Replaced filters stay readable until the next removal, as with ModifyFilter;

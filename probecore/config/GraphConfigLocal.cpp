@@ -3,11 +3,13 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/PersistentIDArchive.h"
+#include "probecore/include/EditableName.h"
 
 // Written by a free function, so each field's element is "graph.<field>".
 template <class Archive>
@@ -133,13 +135,43 @@ bool GraphConfigLocal::Import(const std::string& path) {
     return Import(path, counts);
 }
 
-bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts) {
-    counts = GraphImportCounts{};
-    std::vector<GraphSetting> imported;
-    if (!ReadGraphs(path, imported)) {
+uint64_t IGraphConfig::GetSampleCount(const GraphSetting& graph) {
+    // Minutes are at most 2^31 x 1440, seconds below 2^48: no product wraps here.
+    const int64_t seconds = std::max<int64_t>(graph.GetDurationMinutes(), 0) * 60;
+    const int64_t interval = std::max<int32_t>(graph.interval, 1);
+    return uint64_t((seconds + interval - 1) / interval);
+}
+
+bool IGraphConfig::IsEditable(const GraphSetting& graph) {
+    if (!IsEditableName(graph.graphName, kMaxNameLength) || graph.interval < kMinInterval ||
+        graph.interval > kMaxInterval || graph.durationValue < kMinDuration ||
+        graph.durationValue > kMaxDuration || graph.durationUnit < DURATION_MINUTES ||
+        graph.durationUnit > DURATION_DAYS || graph.statistics.empty() ||
+        graph.statistics.size() > kMaxStatistics || GetSampleCount(graph) > kMaxSamples) {
         return false;
     }
-    for (GraphSetting& graph : imported) {
+    for (size_t i = 0; i < graph.statistics.size(); ++i) {
+        if (std::find(graph.statistics.begin() + i + 1, graph.statistics.end(), graph.statistics[i]) !=
+            graph.statistics.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts) {
+    counts = GraphImportCounts{};
+    GraphConfigLocal read;
+    wxString refusal;
+    if (!ConfigArchive::ReadExchange(path, read, kMaxImportBytes, refusal)) {
+        return Refuse(refusal);
+    }
+    // Checked as read: an import refuses what Load would bring into range.
+    for (GraphSetting& graph : read.m_graphs) {
+        if (!IsEditable(graph)) {
+            ++counts.invalid;
+            continue;
+        }
         const int found = Find(graph.graphName);
         if (found >= 0) {
             // Overwriting needs no room: it applies also after the list is full.

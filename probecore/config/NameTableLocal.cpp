@@ -3,11 +3,13 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/include/EditableName.h"
 
 // The hash index reserves these two texts; neither can be an address of the table.
 static const std::wstring kEmptyKey = L"E";
@@ -372,15 +374,40 @@ bool NameTableLocal::Import(const std::string& path) {
     return Import(path, counts);
 }
 
+bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
+    std::wstring canonical;
+    const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(entry.entry, canonical)
+                         : kind == ENTRY_NAME_IP     ? CanonicalIpv4(entry.entry, canonical)
+                                                     : false;
+    return address && IsEditableName(entry.name, kMaxEntryNameChars);
+}
+
+// Drops the entries of table the editor would not take, counting them.
+static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& table, size_t& invalid) {
+    const auto kept = std::remove_if(table.begin(), table.end(), [kind](const EntryName& entry) {
+        return !IsEditableNameEntry(kind, entry);
+    });
+    invalid += static_cast<size_t>(table.end() - kept);
+    table.erase(kept, table.end());
+}
+
 bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
     counts = ImportCounts();
-    NameTableLocal imported;
-    // What the file itself refuses (empty names, entries past the limit) counts as refused.
-    ImportCounts read;
-    if (!imported.LoadCounting(path, &read)) {
-        return false;
+    NameTableLocal read;
+    wxString refusal;
+    if (!ConfigArchive::ReadExchange(path, read, kMaxNameImportBytes, refusal)) {
+        return Refuse(refusal);
     }
-    counts.refused = read.refused;
+    DropUneditableEntries(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, counts.invalid);
+    DropUneditableEntries(ENTRY_NAME_IP, read.m_ipEntryTable, counts.invalid);
+    // Folded as Load folds a file (one entry per address, the last one's), counting
+    // what the fold refuses at the limit: a file may hold more than a table takes.
+    NameTableLocal imported;
+    ImportCounts folded;
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, imported.m_phyEntryTable, imported.m_phyIndex,
+          "physical", &folded);
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, imported.m_ipEntryTable, imported.m_ipIndex, "IP", &folded);
+    counts.refused += folded.refused;
     Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
     Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
     SetNeedSave(true);

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -58,9 +59,21 @@ public:
 
     // Loads every component from its file in the configuration folder, or from its
     // default file when the user has no file yet. Never fails: a component that
-    // cannot read its file logs why and keeps what it had; that file is kept (moved
-    // to a backup beside it) when the component is next saved.
+    // cannot read its file logs why and keeps what it had; that file's bytes are
+    // kept in a backup beside it at once (GetUnreadFiles tells which and where).
     virtual void LoadAll() = 0;
+    // A settings file that existed at start-up but could not be read (damaged, or
+    // not readable): its component kept its built-in defaults.
+    struct UnreadFile {
+        std::string path;    // the file, UTF-8
+        std::string keptAs;  // where its bytes are kept ("<path>.bak" ...); empty when
+                             // they could not be kept aside and stay at path until the
+                             // component is next saved
+    };
+    // The files the last LoadAll could not read, in slot order; empty after a clean
+    // start. For the program to tell the user at start-up. GUI thread.
+    const std::vector<UnreadFile>& GetUnreadFiles() const { return m_unreadFiles; }
+
     // Writes every component whose changed flag is set; failures are logged by the
     // component, which stays marked and is written again next time.
     virtual void SaveAll() = 0;
@@ -121,6 +134,8 @@ protected:
     IStatEventConfig* m_statEventConfig = nullptr;
     IPktEventConfig* m_pktEventConfig = nullptr;
     IComponentConfig* m_componentConfig = nullptr;
+    // Filled by LoadAll.
+    std::vector<UnreadFile> m_unreadFiles;
 
 private:
     // The same objects as the typed members, as their common base, in slot order.

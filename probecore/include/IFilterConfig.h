@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@
 class PROBECORE_API IFilterConfig : public ConfigBase {
 public:
     static constexpr size_t kMaxFilters = 500;
+    // The filter editor's limits: a name of 1 to kMaxNameLength characters none of
+    // which IsRefusedNameCharacter, a comment of at most kMaxCommentLength.
+    static constexpr size_t kMaxNameLength = 100;
+    static constexpr size_t kMaxCommentLength = 200;
+    // An exchange file larger than this is far beyond what kMaxFilters filters make
+    // (a filter with twenty long rules writes about 12 KB) and is refused unread.
+    static constexpr uint64_t kMaxImportBytes = 16u << 20;
+
+    // Whether the filter's name and comment are within the editor's limits. (A filter
+    // without rules, which the editor asks to complete, matches nothing and is kept.)
+    static bool IsEditable(const FilterData& filter);
 
     // Writes the listed filters of the given names, each once, in the given order;
     // names not listed are skipped. False for no names (no file is written) or a
@@ -27,8 +39,11 @@ public:
     virtual bool ExportAll(const std::string& path) = 0;
     // Merges an exchange file: a filter with a listed name replaces that filter at its
     // place (also when the list is full), others are appended while the list has room
-    // (the rest is refused, with one log line). False when the file cannot be read;
-    // the list is then unchanged.
+    // (the rest is refused, with one log line); a filter that is not IsEditable is
+    // refused and counted invalid. False when the file cannot be read, or is larger
+    // than kMaxImportBytes or not a regular file (refused before it is parsed): the
+    // list is then unchanged and GetLastError holds the reason for the user, empty
+    // for a missing or damaged file (the log tells those).
     virtual bool Import(const std::string& path) = 0;
     // The same, counting what became of the file's filters (zeros when it fails).
     virtual bool Import(const std::string& path, ImportCounts& counts) = 0;

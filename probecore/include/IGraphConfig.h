@@ -47,11 +47,13 @@ public:
 };
 
 // What one import did: graphs that overwrote a listed graph of the same name,
-// graphs appended, and graphs refused because the list was full.
+// graphs appended, graphs refused because the list was full, and graphs refused
+// because the graph editor would not take them (IGraphConfig::IsEditable).
 struct GraphImportCounts {
     size_t added = 0;
     size_t replaced = 0;
     size_t refused = 0;
+    size_t invalid = 0;
 };
 
 // The user's graphs ("graph.xml", exchange files "*.gph"), in the order they were
@@ -61,6 +63,25 @@ struct GraphImportCounts {
 class PROBECORE_API IGraphConfig : public ConfigBase {
 public:
     static constexpr size_t kMaxGraphs = 500;
+    // What the graph editor takes.
+    static constexpr size_t kMaxNameLength = 100;    // characters, none IsRefusedNameCharacter
+    static constexpr int32_t kMinInterval = 1;       // seconds
+    static constexpr int32_t kMaxInterval = 600;     // seconds
+    static constexpr int32_t kMinDuration = 1;       // duration units
+    static constexpr int32_t kMaxDuration = 100000;  // duration units
+    static constexpr uint64_t kMaxSamples = 172800;  // two days at one sample a second
+    static constexpr size_t kMaxStatistics = 20;     // at least one
+    // An exchange file larger than this is far beyond what kMaxGraphs graphs make
+    // (a graph of twenty statistics writes about 3 KB) and is refused unread.
+    static constexpr uint64_t kMaxImportBytes = 8u << 20;
+
+    // ceil(duration in seconds / interval), in 64 bits so no duration wraps; an
+    // interval below 1 reads as 1 and a duration below 0 as 0.
+    static uint64_t GetSampleCount(const GraphSetting& graph);
+    // Whether the graph editor would store graph as it is: its name, interval,
+    // duration and unit in range, 1 to kMaxStatistics statistics none listed twice,
+    // and at most kMaxSamples samples.
+    static bool IsEditable(const GraphSetting& graph);
 
     // Writes the listed graphs of the given names, each once, in the given order;
     // names not listed are skipped. False for no names (no file is written) or a
@@ -68,8 +89,11 @@ public:
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
     // Merges an exchange file: a graph with a listed name overwrites that graph in
     // place, others are appended while the list has room (the rest is dropped with one
-    // log line; overwrites later in the file still apply). False when the file cannot
-    // be read; the list is then unchanged.
+    // log line; overwrites later in the file still apply); a graph that is not
+    // IsEditable is refused and counted invalid. False when the file cannot be read,
+    // or is larger than kMaxImportBytes or not a regular file (refused before it is
+    // parsed): the list is then unchanged and GetLastError holds the reason for the
+    // user, empty for a missing or damaged file (the log tells those).
     virtual bool Import(const std::string& path) = 0;
     // The same, telling what was done in counts (zeroed first).
     virtual bool Import(const std::string& path, GraphImportCounts& counts) = 0;

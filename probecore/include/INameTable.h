@@ -37,6 +37,17 @@ PROBECORE_API std::wstring CanonicalNameAddress(EntryNameType kind, const std::w
 
 // Entries in each table (not in both together).
 constexpr unsigned kMaxNameEntries = 20000;
+// The longest name an entry may carry, in characters.
+constexpr size_t kMaxEntryNameChars = 200;
+// An exchange file larger than this is beyond what two full tables make (with the
+// longest names of three-byte characters they write about 29 MB, read in under a
+// second) and is refused unread.
+constexpr uint64_t kMaxNameImportBytes = 32u << 20;
+
+// Whether the name item editor would store entry in the table of kind as it is: a
+// MAC (physical) or IPv4 (IP) address in any spelling CanonicalNameAddress reads,
+// and a name of 1 to kMaxEntryNameChars characters none IsRefusedNameCharacter.
+PROBECORE_API bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry);
 
 // The user's names for MAC and IP addresses, one of the configuration components.
 // GUI thread only: the name-table window edits it and NameResolver reads it.
@@ -51,8 +62,11 @@ public:
     virtual bool Export(const std::string& path, EntryNameType kind,
                         const std::vector<std::wstring>& addresses) = 0;
     // Merge a file of the same form: stored addresses are replaced in place (also in a full
-    // table), new ones appended up to the limit, the rest refused with a log line. A file that
-    // cannot be read changes nothing.
+    // table), new ones appended up to the limit, the rest refused with a log line; an entry that
+    // is not IsEditableNameEntry is refused and counted invalid. A file that cannot be read, or
+    // is larger than kMaxNameImportBytes or not a regular file (refused before it is parsed),
+    // changes nothing: false, and GetLastError holds the reason for the user, empty for a
+    // missing or damaged file (the log tells those).
     virtual bool Import(const std::string& path) = 0;
     // The same, counting what became of the file's entries, both kinds together (zeros when
     // it fails).

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/PacketEvent.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -12,8 +14,18 @@
 // work as those of IStatEventConfig.
 class PROBECORE_API IPktEventConfig : public ConfigBase {
 public:
+    // The packet event editor's name check: 1 to kMaxNameLength characters none
+    // IsRefusedNameCharacter (the values it keeps in range are brought into range
+    // when read).
+    static constexpr size_t kMaxNameLength = 100;
+    static bool IsEditable(const PacketEvent& event);
+    // An exchange file larger than this is far beyond what 500 events make and is
+    // refused unread.
+    static constexpr uint64_t kMaxImportBytes = 16u << 20;
+
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
     virtual bool Import(const std::string& path) = 0;
+    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
     virtual const std::vector<PacketEvent*>& GetEvents() const = 0;
     virtual bool AddEvent(const PacketEvent& event) = 0;
     virtual bool ModifyEvent(const std::wstring& oldName, const PacketEvent& event) = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/StatisticEvent.h"
 
@@ -13,14 +15,28 @@
 // the component stays marked (also after Save) and is written at every save-all.
 class PROBECORE_API IStatEventConfig : public ConfigBase {
 public:
+    // What the statistic event editor takes: a name of 1 to kMaxNameLength
+    // characters none IsRefusedNameCharacter (the values it keeps in range are
+    // brought into range when read).
+    static constexpr size_t kMaxNameLength = 100;
+    static bool IsEditable(const StatisticEvent& event);
+    // An exchange file larger than this is far beyond what 500 events make and is
+    // refused unread.
+    static constexpr uint64_t kMaxImportBytes = 16u << 20;
+
     // Writes the named events, in the order of names, to an exchange file; names
     // without an event and repeated names are skipped. False for an empty names list
     // (no file is written) or when writing fails. The events stay the component's.
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
     // Merges an exchange file: an event named like a listed one is replaced in place,
-    // the others are appended up to the limit and the rest dropped with one log line.
-    // False, list unchanged, when the file cannot be read.
+    // the others are appended up to the limit and the rest dropped with one log line;
+    // an event that is not IsEditable is refused and counted invalid. False, list
+    // unchanged, when the file cannot be read, or is larger than kMaxImportBytes or
+    // not a regular file (refused before it is parsed; GetLastError then holds the
+    // reason for the user, empty for a missing or damaged file).
     virtual bool Import(const std::string& path) = 0;
+    // The same, counting what became of the file's events (zeros when it fails).
+    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
     // The events in list order, owned by the component. A pointer stays valid until
     // that event is deleted or the next Load (edits and imports assign in place).
     virtual const std::vector<StatisticEvent*>& GetEvents() const = 0;

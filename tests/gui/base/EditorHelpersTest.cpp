@@ -133,6 +133,35 @@ TEST(EditorHelpers, LengthExpression) {
     EXPECT_FALSE(MatchesWhole("^(unclosed$", "(unclosed")) << "an expression that does not compile matches nothing";
 }
 
+// The name editors took any character: a pasted right-to-left override or line
+// break was stored and shown.
+TEST(EditorHelpers, NameExpressionRefusesControlAndDirectionCharacters) {
+    const std::string hundred(100, 'x');
+    const std::string hundredOne(101, 'x');
+    ExpectTable(MakeNameRegex(100), {
+                                        {"", false},
+                                        {"a", true},
+                                        {"Gr\u00fc\u00dfe \u65e5\u672c <&> [x] ^-\\", true},
+                                        {hundred.c_str(), true},
+                                        {hundredOne.c_str(), false},
+                                        {"tab\tinside", false},
+                                        {"line\nbreak", false},
+                                        {"esc\x1b[31m", false},
+                                        {"del\x7f", false},
+                                        {"c1\u0085", false},
+                                        {"nbsp\u00a0ok", true},
+                                        {"alm\u061c", false},
+                                        {"lrm\u200e", false},
+                                        {"rlm\u200f", false},
+                                        {"lre\u202a", false},
+                                        {"rlo\u202eexe.txt", false},
+                                        {"nnbsp\u202fok", true},
+                                        {"lri\u2066", false},
+                                        {"pdi\u2069", false},
+                                        {"\U0001F600", true},
+                                    });
+}
+
 TEST(EditorHelpers, FormatIntGroupsThousands) {
     const std::pair<int, const char*> cases[] = {
         {0, "0"},           {7, "7"},

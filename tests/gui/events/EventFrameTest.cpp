@@ -202,6 +202,39 @@ TEST_F(EventManager, ExportsAndImportsPacketEventFiles) {
     EXPECT_FALSE(Events().IsNeedSave());
 }
 
+// An import used to store events whose names the editor refuses, and to read a
+// file of any size on the window's thread.
+TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(11, false);
+    const wxString folder = guitest::TestHome();
+    ASSERT_TRUE(Events().AddEvent(Event(L"bell\a")));
+    ASSERT_TRUE(Events().AddEvent(Event(L"new one")));
+    m_window->ExportTo(folder + "mixed.pevt", false);
+    ASSERT_TRUE(Events().DeleteEvent(L"bell\a"));
+    ASSERT_TRUE(Events().DeleteEvent(L"new one"));
+    const Names before = StoredNames();
+
+    wxString message;
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "mixed.pevt"), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("1 entry of the file was refused: its editor would not take it"))
+        << message;
+    Names expected = before;
+    expected.push_back(L"new one");
+    EXPECT_EQ(StoredNames(), expected);
+
+    wxFFile huge(folder + "huge.pevt", "w");
+    ASSERT_EQ(fseeko(huge.fp(), off_t(IPktEventConfig::kMaxImportBytes), SEEK_SET), 0);
+    huge.Write(" ", 1);
+    huge.Close();
+    Events().SetNeedSave(false);
+    message.clear();
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "huge.pevt"), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Import event failed!\n\n")) << message;
+    EXPECT_TRUE(message.Contains("is too large to import")) << message;
+    EXPECT_EQ(StoredNames(), expected);
+    EXPECT_FALSE(Events().IsNeedSave());
+}
+
 // At the limit, an import says how many it added and that the rest was left out.
 TEST_F(EventManager, AnImportAtTheLimitSaysWhatItLeftOut) {
     GetConfigManager()->GetGeneralConfig()->EnableWarning(11, false);

@@ -57,6 +57,10 @@ TEST(FilterEditForm, ChecksNameThenCommentThenRules) {
         {"a", "", 0, Refusal::NoRule},
         {"a", "", 1, Refusal::None},
         {name100, comment200, 3, Refusal::None},
+        // A pasted control or direction character is refused as an import refuses it.
+        {"two\nlines", "", 1, Refusal::NameLength},
+        {wxString::FromUTF8("evil\u202etxt.exe"), "", 1, Refusal::NameLength},
+        {wxString::FromUTF8("Gr\u00fc\u00dfe"), "", 1, Refusal::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilterEditForm::Check(c.name, c.comment, c.rules), c.expected)

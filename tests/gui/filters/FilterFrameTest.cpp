@@ -267,4 +267,41 @@ TEST_F(FilterManager, ImportAtTheLimitSaysWhatItDidAndAnEmptyExportAllIsWritten)
     EXPECT_EQ(message, "The import met the limit of 500 filters: 1 added, 0 replaced, 0 refused.");
 }
 
+// A filter file whose one filter had a 100 MB name froze the window for minutes
+// and was stored; names the editor refuses were imported too.
+TEST_F(FilterManager, ImportRefusesFilesFarTooLargeAndFiltersTheEditorRefuses) {
+    const wxString folder = guitest::TestHome();
+    GetConfigManager()->GetGeneralConfig()->EnableWarning(13, false);
+    Filters().GetFilters().push_back(Named(L"evil\u202etxt.exe"));  // as a hand-made file could hold it
+    Filters().GetFilters().push_back(Named(std::wstring(101, L'f')));
+    Filters().AddFilter(Named(L"ssh"));
+    m_window->ExportTo(folder + "mixed.flt", false);
+    Filters().DeleteFilter(L"evil\u202etxt.exe");
+    Filters().DeleteFilter(std::wstring(101, L'f'));
+    Filters().DeleteFilter(L"ssh");
+    List()->Reload();
+
+    wxString message;
+    wxTEST_DIALOG(m_window->ImportFrom(folder + "mixed.flt"), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("2 entries of the file were refused")) << message;
+    EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"dns", L"web", L"mail", L"ssh"}));
+
+    // One byte past what any filter list makes: refused by its size, unread.
+    const wxString huge = folder + "huge.flt";
+    {
+        wxFFile out(huge, "w");
+        const std::string head = "<?xml version=\"1.0\"?>";
+        out.Write(head.data(), head.size());
+        ASSERT_EQ(fseeko(out.fp(), off_t(IFilterConfig::kMaxImportBytes), SEEK_SET), 0);
+        out.Write(" ", 1);
+    }
+    Filters().SetNeedSave(false);
+    message.clear();
+    wxTEST_DIALOG(m_window->ImportFrom(huge), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Import filters failed!\n\n")) << message;
+    EXPECT_TRUE(message.Contains("is too large to import")) << message;
+    EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"dns", L"web", L"mail", L"ssh"}));
+    EXPECT_FALSE(Filters().IsNeedSave());
+}
+
 }  // namespace

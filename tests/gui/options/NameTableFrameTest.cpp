@@ -245,4 +245,41 @@ TEST_F(NameTableFrameTest, ImportPastTheLimitSaysHowManyWereRefused) {
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(kMaxNameEntries)) << "reloaded";
 }
 
+// An import used to store names the editor refuses, and to read a file of any size
+// on the window's thread.
+TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
+    const size_t before = m_table->GetEntries(ENTRY_NAME_IP).size();
+    NameTableLocal file;
+    ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.1", std::wstring(201, L'n'), 0}, false), RESULT_OK);
+    ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.2", L"\u202etxt.exe", 0}, false), RESULT_OK);
+    ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.3", L"printer", 0}, false), RESULT_OK);
+    const std::string path = guitest::TestHome() + "mixed.ntab";
+    ASSERT_TRUE(file.Save(path));
+    wxString message;
+    wxTEST_DIALOG(m_frame->ImportFrom(path), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("2 entries of the file were refused: their editor would not take them"))
+        << message;
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.3"), L"printer");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.1"), L"");
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.2"), L"");
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
+
+    const std::string huge = guitest::TestHome() + "huge.ntab";
+    {
+        wxFile out(huge, wxFile::write);
+        ASSERT_TRUE(out.SeekEnd(0) != wxInvalidOffset);
+        ASSERT_TRUE(out.Seek(wxFileOffset(kMaxNameImportBytes)) != wxInvalidOffset);
+        ASSERT_TRUE(out.Write(" ", 1));  // sparse: one byte past the limit
+    }
+    m_table->SetNeedSave(false);
+    message.clear();
+    wxTEST_DIALOG(m_frame->ImportFrom(huge), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.StartsWith("Import name table failed!\n\n")) << message;
+    EXPECT_TRUE(message.Contains("huge.ntab\" is too large to import: 33,554,433 bytes") ||
+                message.Contains("huge.ntab\" is too large to import: 33554433 bytes"))
+        << message;
+    EXPECT_FALSE(m_table->IsNeedSave());
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
+}
+
 }  // namespace

@@ -224,6 +224,14 @@ TEST(GraphRules, ImportAndExportThroughTheGraphConfiguration) {
     EXPECT_EQ(counts.refused, 1u);
     EXPECT_EQ(GraphImportNotice(counts),
               "Graphs added: 1, replaced: 1, refused: 1.\nNo more than 500 graphs can be kept.");
+    // Graphs the editor refuses are told as well, alone or after the limit.
+    counts.invalid = 2;
+    EXPECT_TRUE(GraphImportNotice(counts).StartsWith(
+        "Graphs added: 1, replaced: 1, refused: 1.\nNo more than 500 graphs can be kept.\n"
+        "2 entries of the file were refused: their editor would not take them"))
+        << GraphImportNotice(counts);
+    EXPECT_TRUE(GraphImportNotice(GraphImportCounts{3, 0, 0, 1})
+                    .StartsWith("1 entry of the file was refused: its editor"));
 
     // A damaged file changes nothing.
     {

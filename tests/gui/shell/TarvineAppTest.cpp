@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/splash.h>
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
@@ -186,6 +191,65 @@ TEST(TarvineApp, CancellingTheAdapterChoiceEndsStartUp) {
     EXPECT_EQ(log.find("------------------ END ------------------"), std::string::npos);
     // The configuration is left as it was.
     EXPECT_EQ(ReadBack().name, "no-such-adapter");
+}
+
+// Answers every modal dialog without showing it: a message box is kept and
+// answered OK, any other dialog (the adapter question) is cancelled.
+class MessageThenCancel : public wxModalDialogHook {
+public:
+    MessageThenCancel() { Register(); }
+    ~MessageThenCancel() override { Unregister(); }
+    std::vector<wxString> messages;
+    std::vector<wxString> captions;
+    int others = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            captions.push_back(box->GetCaption());
+            return wxID_OK;
+        }
+        ++others;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A damaged general.xml used to start as a first start (the adapter question)
+// without a word; only the log said where the old file went, and only once saved.
+TEST(TarvineApp, DamagedSettingsAreNamedAtStart) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    const std::string path = ShellTestEngine::Folder() + "config/general.xml";
+    const std::string damaged = "<?xml damaged by the test " + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    {
+        TestApp app;
+        MessageThenCancel answers;
+        EXPECT_FALSE(app.OnInit());  // the adapter question, cancelled
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.captions[0], "Tarvine");
+        EXPECT_EQ(answers.others, 1);
+        const wxString& message = answers.messages[0];
+        EXPECT_TRUE(message.Contains(wxString::FromUTF8(path) + "\n")) << message;
+        // The named backup holds the file's bytes.
+        const int at = message.Find(" kept as ");
+        ASSERT_NE(at, wxNOT_FOUND) << message;
+        const std::string backup = message.Mid(at + 9).BeforeLast('.').utf8_string();
+        EXPECT_EQ(backup.rfind(path + ".bak", 0), 0u) << backup;
+        std::ifstream in(backup, std::ios::binary);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), damaged);
+    }
+    // A clean start says nothing.
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    TestApp app;
+    NoDialog none;
+    ASSERT_TRUE(app.OnInit());
+    EXPECT_EQ(none.Count(), 0);
+    CloseAndExit(app);
 }
 
 TEST(TarvineApp, SecondInstanceIsRefused) {

@@ -302,6 +302,68 @@ TEST(ConfigManagerLocalTest, UnreadFilesAreLoggedAndKeptWhenSaved) {
     EXPECT_EQ(log.Text().find("config file"), std::string::npos) << log.Text();
 }
 
+// A damaged or unreadable settings file used to be told only in the log, and only
+// once a save had moved it aside: the program could not say where the user's
+// settings went. Their bytes are kept at load now and the files are listed.
+TEST(ConfigManagerLocalTest, UnreadFilesAreListedWithWhereTheirBytesAreKept) {
+    TempDir dir;
+    const std::string general = dir.Path() + "config/general.xml";
+    const std::string filters = dir.Path() + "config/filter.xml";
+    WriteFile(general, "<?xml damaged general");
+    WriteFile(filters, "<?xml damaged filters");
+    WriteFile(filters + ".bak", "an older backup");
+    {
+        LogCapture log;
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        const auto& unread = manager.GetUnreadFiles();
+        ASSERT_EQ(unread.size(), 2u);
+        EXPECT_EQ(unread[0].path, general);
+        EXPECT_EQ(unread[0].keptAs, general + ".bak");
+        EXPECT_EQ(unread[1].path, filters);
+        EXPECT_EQ(unread[1].keptAs, filters + ".bak2");  // never over an older backup
+        EXPECT_EQ(ReadFile(general + ".bak"), "<?xml damaged general");
+        EXPECT_EQ(Mode(general + ".bak"), 0600u);
+        EXPECT_EQ(ReadFile(filters + ".bak2"), "<?xml damaged filters");
+        EXPECT_EQ(ReadFile(filters + ".bak"), "an older backup");
+        EXPECT_NE(log.Text().find("Config file " + general +
+                                  " could not be read when loaded; it is kept as " + general + ".bak"),
+                  std::string::npos)
+            << log.Text();
+        // The files stay until their components are saved.
+        EXPECT_EQ(ReadFile(general), "<?xml damaged general");
+    }
+    {
+        // Still unread at the next start: the same backups are named, none is added.
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        ASSERT_EQ(manager.GetUnreadFiles().size(), 2u);
+        EXPECT_EQ(manager.GetUnreadFiles()[0].keptAs, general + ".bak");
+        EXPECT_EQ(manager.GetUnreadFiles()[1].keptAs, filters + ".bak2");
+        EXPECT_FALSE(Exists(general + ".bak2"));
+        EXPECT_FALSE(Exists(filters + ".bak3"));
+        // Once kept, a save replaces the file itself and moves nothing more aside.
+        manager.GetGeneralConfig()->SetMaxTraceFiles(8);
+        manager.SaveAll();
+        EXPECT_FALSE(Exists(general + ".bak2"));
+    }
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(dir.Path());
+    manager.LoadAll();
+    ASSERT_EQ(manager.GetUnreadFiles().size(), 1u);
+    EXPECT_EQ(manager.GetUnreadFiles()[0].path, filters);
+    EXPECT_EQ(manager.GetGeneralConfig()->GetMaxTraceFiles(), 8);
+
+    // A first start lists nothing.
+    TempDir fresh;
+    ConfigManagerLocal first;
+    first.SetBaseDir(fresh.Path());
+    first.LoadAll();
+    EXPECT_TRUE(first.GetUnreadFiles().empty());
+}
+
 TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     TempDir dir;
     ConfigManagerLocal manager;

@@ -224,4 +224,50 @@ TYPED_TEST(EventListConfigTest, ExportWritesTheNamedEventsOnceAndKeepsThemListed
     EXPECT_EQ(this->Names(imported), "e3 e1 ");
 }
 
+// Events the editor refuses used to be imported as they were.
+TYPED_TEST(EventListConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
+    TypeParam source;
+    const std::wstring refused[] = {L"",       std::wstring(101, L'x'), L"two\nlines",
+                                    L"bell\a", L"rlo\u202eexe",         L"lrm\u200e"};
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : refused) {
+        ASSERT_TRUE(source.AddEvent(this->Named(name)));
+        names.push_back(name);
+    }
+    ASSERT_TRUE(source.AddEvent(this->Named(L"e1")));
+    ASSERT_TRUE(source.AddEvent(this->Named(std::wstring(100, L'\u00fc'))));
+    names.push_back(L"e1");
+    names.push_back(std::wstring(100, L'\u00fc'));
+    const std::string path = this->m_dir.Path() + "mixed.evt";
+    ASSERT_TRUE(source.Export(path, names));
+
+    TypeParam config;
+    this->AddNumbered(config, 2);
+    ImportCounts counts;
+    ASSERT_TRUE(config.Import(path, counts));
+    EXPECT_EQ(counts.invalid, std::size(refused));
+    EXPECT_EQ(counts.replaced, 1u);
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.refused, 0u);
+    ASSERT_EQ(config.GetEvents().size(), 3u);
+    EXPECT_EQ(config.GetEvents()[2]->name, std::wstring(100, L'\u00fc'));
+
+    // A file far beyond what 500 events make is refused unread, changing nothing.
+    WriteFile(this->m_dir.Path() + "huge.evt", std::string(TypeParam::kMaxImportBytes + 1, '<'));
+    config.SetNeedSave(false);
+    LogCapture log;
+    EXPECT_FALSE(config.Import(this->m_dir.Path() + "huge.evt", counts));
+    EXPECT_EQ(config.GetEvents().size(), 3u);
+    EXPECT_FALSE(config.IsNeedSave());
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"too large to import"), std::wstring::npos);
+    EXPECT_EQ(log.Text().find("Failed to read config file"), std::string::npos) << log.Text();
+
+    // At the limit the rest of the file is counted refused.
+    TypeParam full;
+    this->AddNumbered(full, 499, 100);
+    ASSERT_TRUE(full.Import(path, counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.refused, 1u);
+}
+
 }  // namespace

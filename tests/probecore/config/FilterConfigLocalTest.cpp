@@ -415,3 +415,117 @@ TEST_F(FilterConfigTest, AnyRootNameLoadsAndTheDefaultFileReads) {
         EXPECT_FALSE(filter->GetRuleDatas().empty()) << filter->GetName();
     }
 }
+
+// Filters the editor refuses used to be imported as they were: a 100 MB name was
+// stored and written at exit.
+TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
+    const struct {
+        const char* what;
+        std::wstring name;
+        size_t commentLength;
+    } kCases[] = {
+        {"empty name", L"", 0},
+        {"name of 101 characters", std::wstring(101, L'n'), 0},
+        {"name of a million characters", std::wstring(1000000, L'n'), 0},
+        {"line break", L"two\nlines", 0},
+        {"escape", L"esc\x1b[31m", 0},
+        {"C1 control", L"c1\x85", 0},
+        {"right-to-left override", L"evil\u202etxt.exe", 0},
+        {"isolate", L"a\u2067b", 0},
+        {"comment of 201 characters", L"fine", 201},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        FilterConfigLocal source;
+        FilterData* bad = MakeFilter(c.name);
+        bad->SetComment(std::wstring(c.commentLength, L'c').c_str());
+        source.GetFilters().push_back(bad);  // as a file could hold it
+        ASSERT_TRUE(source.AddFilter(MakeFilter(L"good")));
+        ASSERT_TRUE(source.Save(Path("in.flt")));
+
+        FilterConfigLocal config;
+        Fill(config, 2);
+        ImportCounts counts;
+        ASSERT_TRUE(config.Import(Path("in.flt"), counts));
+        EXPECT_EQ(counts.invalid, 1u);
+        EXPECT_EQ(counts.added, 1u);
+        EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1", L"good"}));
+    }
+    // The longest the editor takes passes.
+    FilterConfigLocal source;
+    FilterData* longest = MakeFilter(std::wstring(100, L'\u00e9'));
+    longest->SetComment(std::wstring(200, L'c').c_str());
+    ASSERT_TRUE(source.AddFilter(longest));
+    ASSERT_TRUE(source.Save(Path("in.flt")));
+    FilterConfigLocal config;
+    ImportCounts counts;
+    ASSERT_TRUE(config.Import(Path("in.flt"), counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.invalid, 0u);
+}
+
+// A file far beyond what 500 filters make is refused by its size, before any of it
+// is parsed: nothing changes, and the reason is there for the window to show.
+TEST_F(FilterConfigTest, ImportRefusesAFileFarTooLargeUnread) {
+    FilterConfigLocal source;
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"NAME")));
+    ASSERT_TRUE(source.Save(Path("small.flt")));
+    std::string text = ReadFile(Path("small.flt"));
+    const size_t at = text.find("NAME");
+    ASSERT_NE(at, std::string::npos);
+    // One filter whose name makes the file one byte too large.
+    text.replace(at, 4, std::string(IFilterConfig::kMaxImportBytes + 1 - (text.size() - 4), 'n'));
+    ASSERT_EQ(text.size(), IFilterConfig::kMaxImportBytes + 1);
+    WriteFile(Path("huge.flt"), text);
+
+    FilterConfigLocal config;
+    Fill(config, 2);
+    config.SetNeedSave(false);
+    ImportCounts counts;
+    EXPECT_FALSE(config.Import(Path("huge.flt"), counts));
+    EXPECT_EQ(counts.added + counts.replaced + counts.refused + counts.invalid, 0u);
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1"}));
+    EXPECT_FALSE(config.IsNeedSave());
+    const std::wstring reason = config.GetLastError();
+    EXPECT_NE(reason.find(L"too large to import: 16777217 bytes"), std::wstring::npos) << wxString(reason);
+    EXPECT_NE(Log().find("Import of " + Path("huge.flt") + " refused: 16777217 bytes > 16777216"),
+              std::string::npos)
+        << Log();
+    // Refused before the parser saw it: no parse failure was logged.
+    EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
+
+    // Not a regular file: refused too (a pipe or a device could be read for ever).
+    EXPECT_FALSE(config.Import("/dev/zero", counts));
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"is not a file that can be imported"),
+              std::wstring::npos);
+    // A damaged file leaves no reason for the user (the log has it).
+    WriteFile(Path("damaged.flt"), "<not a filter file");
+    EXPECT_FALSE(config.Import(Path("damaged.flt"), counts));
+    EXPECT_STREQ(config.GetLastError(), L"");
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1"}));
+}
+
+// An archive of a library version this program does not know used to be read
+// as if it were its own.
+TEST_F(FilterConfigTest, ImportRefusesAnUnknownArchiveVersion) {
+    FilterConfigLocal source;
+    ASSERT_TRUE(source.AddFilter(MakeFilter(L"web")));
+    ASSERT_TRUE(source.Save(Path("in.flt")));
+    const std::string text = ReadFile(Path("in.flt"));
+    const std::string signature = "signature=\"serialization::archive\" version=\"";
+    const size_t at = text.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find('"', at + signature.size());
+    for (const char* version : {"4294967295", "65535", "19"}) {
+        SCOPED_TRACE(version);
+        std::string changed = text;
+        changed.replace(at + signature.size(), end - at - signature.size(), version);
+        WriteFile(Path("version.flt"), changed);
+        FilterConfigLocal config;
+        ImportCounts counts;
+        EXPECT_FALSE(config.Import(Path("version.flt"), counts));
+        EXPECT_TRUE(config.GetFilters().empty());
+    }
+    FilterConfigLocal config;
+    EXPECT_TRUE(config.Import(Path("in.flt")));
+}

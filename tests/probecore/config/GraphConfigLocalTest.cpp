@@ -181,3 +181,75 @@ TEST_F(GraphConfigTest, ExportAndImport) {
 
     EXPECT_FALSE(full.Import(Path("absent.gph")));
 }
+
+// Graphs the editor refuses used to be imported (and ranges silently clamped).
+TEST_F(GraphConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
+    const struct {
+        const char* what;
+        void (*change)(GraphSetting&);
+    } kCases[] = {
+        {"empty name", [](GraphSetting& g) { g.graphName.clear(); }},
+        {"name of 101 characters", [](GraphSetting& g) { g.graphName = std::wstring(101, L'g'); }},
+        {"direction override", [](GraphSetting& g) { g.graphName = L"a\u202eb"; }},
+        {"carriage return", [](GraphSetting& g) { g.graphName = L"a\rb"; }},
+        {"interval 0", [](GraphSetting& g) { g.interval = 0; }},
+        {"interval 601", [](GraphSetting& g) { g.interval = 601; }},
+        {"duration 0", [](GraphSetting& g) { g.durationValue = 0; }},
+        {"duration 100001", [](GraphSetting& g) { g.durationValue = 100001; }},
+        {"unknown unit", [](GraphSetting& g) { g.durationUnit = DurationUnit(7); }},
+        {"too many samples", [](GraphSetting& g) { g.durationUnit = DURATION_DAYS, g.durationValue = 3; }},
+        {"no statistic", [](GraphSetting& g) { g.statistics.clear(); }},
+        {"21 statistics",
+         [](GraphSetting& g) {
+             for (uint32_t i = 1; i <= 20; ++i) {
+                 g.statistics.push_back({L"phy.general", i});
+             }
+         }},
+        {"a statistic twice", [](GraphSetting& g) { g.statistics.push_back(g.statistics[0]); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        GraphConfigLocal source;
+        GraphSetting bad = MakeGraph(L"bad");
+        c.change(bad);
+        source.GetGraphs().push_back(bad);  // as a file could hold it
+        ASSERT_TRUE(source.AddGraph(MakeGraph(L"good")));
+        ASSERT_TRUE(source.Save(Path("in.gph")));
+
+        GraphConfigLocal config;
+        Fill(config, 1);
+        GraphImportCounts counts;
+        ASSERT_TRUE(config.Import(Path("in.gph"), counts));
+        EXPECT_EQ(counts.invalid, 1u);
+        EXPECT_EQ(counts.added, 1u);
+        EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"graph 0", L"good"}));
+    }
+    // The editor's extremes pass: two days at one sample a second, twenty statistics.
+    GraphSetting widest = MakeGraph(std::wstring(100, L'w'));
+    widest.durationUnit = DURATION_DAYS;
+    widest.durationValue = 2;
+    for (uint32_t i = 1; i < 20; ++i) {
+        widest.statistics.push_back({L"phy.general", i});
+    }
+    GraphConfigLocal source;
+    ASSERT_TRUE(source.AddGraph(widest));
+    ASSERT_TRUE(source.Save(Path("in.gph")));
+    GraphConfigLocal config;
+    GraphImportCounts counts;
+    ASSERT_TRUE(config.Import(Path("in.gph"), counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(counts.invalid, 0u);
+}
+
+TEST_F(GraphConfigTest, ImportRefusesAFileFarTooLargeUnread) {
+    WriteFile(Path("huge.gph"), std::string(IGraphConfig::kMaxImportBytes + 1, ' '));
+    GraphConfigLocal config;
+    Fill(config, 2);
+    config.SetNeedSave(false);
+    GraphImportCounts counts;
+    EXPECT_FALSE(config.Import(Path("huge.gph"), counts));
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"graph 0", L"graph 1"}));
+    EXPECT_FALSE(config.IsNeedSave());
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"too large to import"), std::wstring::npos);
+    EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
+}

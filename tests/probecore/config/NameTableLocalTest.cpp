@@ -377,7 +377,8 @@ TEST_F(NameTableTest, EmptyNamesAreRefusedOnEveryPath) {
     ExpectIndexMirrorsTable(table);
 
     // A file with empty names (written by hand, or by an older version): on import
-    // they are counted as refused and leave the stored names; on load they are dropped.
+    // they are counted as entries the editor refuses and leave the stored names; on
+    // load they are dropped.
     const std::string file = Path("empty-names.ntab");
     {
         FILE* out = fopen(file.c_str(), "w");
@@ -400,15 +401,71 @@ TEST_F(NameTableTest, EmptyNamesAreRefusedOnEveryPath) {
     ASSERT_TRUE(table.Import(file, counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.replaced, 0u);
-    EXPECT_EQ(counts.refused, 2u);
+    EXPECT_EQ(counts.invalid, 2u);
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.7"), L"");
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.8"), L"nas");
-    EXPECT_NE(Log().find("\"10.0.0.7\" has an empty name"), std::string::npos) << Log();
     ExpectIndexMirrorsTable(table);
 
     NameTableLocal loaded;
     ASSERT_TRUE(loaded.Load(file));
     EXPECT_EQ(Addresses(loaded.GetEntries(ENTRY_NAME_IP)), (std::vector<std::wstring>{L"10.0.0.8"}));
     ExpectIndexMirrorsTable(loaded);
+}
+
+// Entries the name item editor refuses used to be imported as they were.
+TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
+    const struct {
+        EntryNameType kind;
+        const wchar_t* address;
+        std::wstring name;
+    } kRefused[] = {
+        {ENTRY_NAME_PHYSICAL, L"not a mac", L"name"},
+        {ENTRY_NAME_PHYSICAL, L"02:00:00:00:00", L"name"},
+        {ENTRY_NAME_IP, L"10.0.0.256", L"name"},
+        {ENTRY_NAME_IP, L"02:00:00:00:00:01", L"a MAC in the IP table"},
+        {ENTRY_NAME_IP, L"10.0.0.2", L""},
+        {ENTRY_NAME_IP, L"10.0.0.3", std::wstring(201, L'n')},
+        {ENTRY_NAME_IP, L"10.0.0.4", std::wstring(1000000, L'n')},
+        {ENTRY_NAME_IP, L"10.0.0.5", L"line\r\nbreak"},
+        {ENTRY_NAME_IP, L"10.0.0.6", L"\u202etxt.exe"},
+        {ENTRY_NAME_PHYSICAL, L"02:00:00:00:00:07", L"del\x7f"},
+    };
+    NameTableLocal source;
+    for (const auto& c : kRefused) {
+        ASSERT_EQ(source.AddEntry(c.kind, {c.address, c.name, 0}, false), RESULT_OK) << wxString(c.address);
+    }
+    ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    ASSERT_EQ(
+        source.AddEntry(ENTRY_NAME_PHYSICAL, {L"02-00-00-00-00-AA", std::wstring(200, L'\u4e2d'), 0}, false),
+        RESULT_OK);
+    ASSERT_TRUE(source.Save(Path("mixed.ntab")));
+
+    NameTableLocal table;
+    ImportCounts counts;
+    ASSERT_TRUE(table.Import(Path("mixed.ntab"), counts));
+    EXPECT_EQ(counts.invalid, std::size(kRefused));
+    EXPECT_EQ(counts.added, 2u);
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)), std::vector<std::wstring>{L"10.0.0.1"});
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_PHYSICAL)),
+              std::vector<std::wstring>{L"02:00:00:00:00:aa"});
+    ExpectIndexMirrorsTable(table);
+}
+
+// A file far beyond two full tables is refused unread; the table and its file stay.
+TEST_F(NameTableTest, ImportRefusesAFileFarTooLargeUnread) {
+    NameTableLocal table;
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    ASSERT_TRUE(table.Save(Path("nametable.xml")));
+    const std::string stored = ReadFile(Path("nametable.xml"));
+    table.SetNeedSave(false);
+    WriteFile(Path("huge.ntab"), std::string(kMaxNameImportBytes + 1, ' '));
+    ImportCounts counts;
+    EXPECT_FALSE(table.Import(Path("huge.ntab"), counts));
+    EXPECT_EQ(counts.added + counts.replaced + counts.refused + counts.invalid, 0u);
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)), std::vector<std::wstring>{L"10.0.0.1"});
+    EXPECT_FALSE(table.IsNeedSave());
+    EXPECT_EQ(ReadFile(Path("nametable.xml")), stored);
+    EXPECT_NE(std::wstring(table.GetLastError()).find(L"too large to import"), std::wstring::npos);
+    EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
 }
