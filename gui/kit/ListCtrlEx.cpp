@@ -5,6 +5,8 @@
 #include <wx/imaglist.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
@@ -156,6 +158,18 @@ void ListCtrlEx::SetColumnImage(int column, int image) {
     info.SetMask(wxLIST_MASK_IMAGE);
     info.SetImage(image);
     SetColumn(column, info);
+}
+
+void ListCtrlEx::ShownValuesChanged() {
+    const long count = GetItemCount();
+    if (count == 0) {
+        Refresh(false);
+        return;
+    }
+    const long first = std::clamp(GetTopItem(), 0L, count - 1);
+    // One more row than fit whole may show in part at the bottom.
+    const long last = std::min(count - 1, first + std::max(GetCountPerPage(), 0) + 1);
+    RefreshItems(first, last);
 }
 
 void ListCtrlEx::SortByColumn(int column) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/kit/ListExport.h"
+#include "gui/kit/ShownValues.h"
 
 // Sent through the control's event handler as wxListEvents with the control's id:
 // a row double-clicked on its icon or label (item = the row); an enabled check
@@ -30,7 +31,7 @@ enum ListCheckState {
     CHECK_STATE_ENABLED = 2,
 };
 
-class ListCtrlEx : public wxListCtrl {
+class ListCtrlEx : public wxListCtrl, public ShownValues {
 public:
     // style: wxLC_REPORT | wxLC_VIRTUAL, with or without rules.
     ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -42,6 +43,10 @@ public:
     // hands the list to the control, which owns it from now on. A subclass with
     // images of its own adds them first.
     void AddStateImages(wxImageList* list, int which);
+
+    // Paints the rows on screen again (the generic list reads their texts when it
+    // paints them).
+    void ShownValuesChanged() override;
 
     // Selects and focuses the item and scrolls it into view.
     void SelectItem(long item);
