@@ -44,7 +44,9 @@ std::pair<unsigned, unsigned> DataViewCtrlEx::ShownRows() const {
 }
 
 void DataViewCtrlEx::ShownValuesChanged() {
-    if (m_model == nullptr) {
+    // A view off screen (a tab behind another) reads every cell it paints when it
+    // is shown again.
+    if (m_model == nullptr || !IsShownOnScreen()) {
         return;
     }
     const auto [first, count] = ShownRows();

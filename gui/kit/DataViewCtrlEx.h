@@ -27,7 +27,8 @@ public:
     DataViewListModelEx* GetListModel() const { return m_model; }
 
     // Tells the native view, row by row, that the rows on screen changed (a repaint
-    // alone does not make it read them again); rows off screen are read when shown.
+    // alone does not make it read them again); rows off screen, and a view that is
+    // not on screen, are read when shown.
     void ShownValuesChanged() override;
     // The model rows the view shows at least partly: [first, first + count).
     // count is 0 without rows; a bounded guess from the top when the view cannot

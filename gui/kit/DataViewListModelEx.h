@@ -23,7 +23,8 @@ public:
     wxString GetColumnType(unsigned int column) const override;
     // Called when the user clicks a sortable header: takes the control's sorting
     // column and order and sorts; a newly clicked column sorts largest first, each
-    // further click on it inverts the order.
+    // further click on it inverts the order. The selection stays on its records
+    // (RowRecord) and the view is told that its shown rows changed.
     void Resort() override;
     bool SetValueByRow(const wxVariant& value, unsigned int row, unsigned int column) override;
 

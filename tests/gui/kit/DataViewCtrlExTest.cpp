@@ -400,6 +400,18 @@ TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
         EXPECT_GT(on.model->valueCalls, readsBefore) << "the native view read its cells again";
         EXPECT_EQ(PacketsCell(on.model, c.scrolledTo), FormatCount(777000 + c.scrolledTo));
     }
+    // A view off screen is told nothing; shown again, it reads what it paints.
+    on.grid->Hide();
+    guitest::Pump(100);
+    recorder->Forget();
+    on.model->SetPackets(1999, 4242);
+    on.grid->ShownValuesChanged();
+    EXPECT_TRUE(recorder->changed.empty());
+    const long readsHidden = on.model->valueCalls;
+    on.grid->Show();
+    on.frame->Layout();
+    guitest::Pump(300);
+    EXPECT_GT(on.model->valueCalls, readsHidden) << "shown again, the view read its cells";
     // An empty list is told nothing and does not fail.
     on.model->Reset(0);
     recorder->Forget();
