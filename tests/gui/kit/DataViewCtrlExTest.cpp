@@ -1,6 +1,8 @@
 // The data-view grid over a virtual model: the column adders, the percentage bar
 // with its clamping, a real header click reaching the model's sort, copy and CSV
-// export of the model's values, and a screenshot filled from a real capture.
+// export of the model's values, a screenshot filled from a real capture, the view
+// told to read its shown rows again (only those) and a sort keeping the selection
+// on its records.
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
