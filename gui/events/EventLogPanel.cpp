@@ -97,8 +97,12 @@ bool EventLogModel::Sort(int modelColumn, bool descending) {
         sorted = m_rows.Sort(modelColumn, descending, nullptr);
     }
     // The rows are as many as before, read by position when drawn: the caller's
-    // repaint shows the new order.
+    // view is told of the new order.
     return sorted;
+}
+
+const void* EventLogModel::RowRecord(unsigned row) const {
+    return m_rows.Row(row);
 }
 
 void EventLogModel::BuildContextMenu(int row, wxMenu* menu) {

@@ -58,6 +58,8 @@ public:
     unsigned int GetColumnCount() const override { return EventLogRows::COLUMN_COUNT; }
     void GetValueByRow(wxVariant& value, unsigned int row, unsigned int column) const override;
     bool Sort(int modelColumn, bool descending) override;
+    // The held event record: a sort keeps the selection on its events.
+    const void* RowRecord(unsigned row) const override;
     // The standard items; the jumps to the clicked row's real addresses; "Clean
     // Events" unless the engine reads a trace file.
     void BuildContextMenu(int row, wxMenu* menu) override;

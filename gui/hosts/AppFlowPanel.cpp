@@ -159,6 +159,14 @@ void AppFlowModel::Refresh() {
     for (size_t i = before; i < m_flows.size(); ++i) {
         RowAppended();
     }
+    // The records already shown are counted on by the packet thread.
+    if (m_owner != nullptr) {
+        m_owner->ShownValuesChanged();
+    }
+}
+
+const void* AppFlowModel::RowRecord(unsigned row) const {
+    return GetFlowAt(row);
 }
 
 void AppFlowModel::Clear() {

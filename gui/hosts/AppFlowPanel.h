@@ -45,6 +45,8 @@ public:
     void GetValueByRow(wxVariant& out, unsigned int row, unsigned int column) const override;
     bool Sort(int column, bool descending) override;
     void BuildContextMenu(int row, wxMenu* menu) override;
+    // The flow record: a sort keeps the selection on its flows.
+    const void* RowRecord(unsigned row) const override;
 
     // Shows the flows of application (not owned; null: none) and selects row 0.
     void SetApplication(AppObject* application);

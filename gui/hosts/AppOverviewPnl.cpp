@@ -87,6 +87,10 @@ bool AppOverviewModel::Sort(int column, bool descending) {
     return true;
 }
 
+const void* AppOverviewModel::RowRecord(unsigned row) const {
+    return row < m_rows.size() ? m_rows[row] : nullptr;
+}
+
 wxString AppOverviewModel::GetRowLabel(const wxDataViewItem& item) const {
     if (!item.IsOk()) {
         return wxString();
@@ -116,7 +120,7 @@ AppOverviewPnl::AppOverviewPnl(wxWindow* parent, PageContext* page, wxWindowID i
 
 void AppOverviewPnl::OnUpdate(UpdateEvent&) {
     m_model->Refresh();
-    m_list->Refresh(false);
+    m_list->ShownValuesChanged();
     Refresh(false);
 }
 

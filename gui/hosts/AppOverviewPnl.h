@@ -28,6 +28,8 @@ public:
     unsigned int GetColumnCount() const override { return COL_COUNT; }
     void GetValueByRow(wxVariant& out, unsigned int row, unsigned int column) const override;
     bool Sort(int column, bool descending) override;
+    // The application's row: a sort keeps the selection on its application.
+    const void* RowRecord(unsigned row) const override;
 
     // Reads every row's figures from its application and sums the bytes.
     void Refresh();

@@ -168,9 +168,9 @@ RowsRefresh HostListModel<Trait>::Refresh() {
             RowAppended();
         }
     }
-    // The shown rows' records changed in place: a repaint reads them again.
+    // The shown rows' records changed in place: the view reads them again.
     if (m_owner != nullptr) {
-        m_owner->Refresh(false);
+        m_owner->ShownValuesChanged();
     }
     return result;
 }
@@ -291,7 +291,7 @@ void HostMatrixModel<Trait>::Refresh() {
             RowAppended();
         }
         if (m_owner != nullptr) {
-            m_owner->Refresh(false);
+            m_owner->ShownValuesChanged();
         }
         return;
     }

@@ -138,7 +138,7 @@ void HttpPageGrid::Reload() {
     if (m_rows.size() != before || size_t(GetItemCount()) != m_rows.size()) {
         SetItemCount(long(m_rows.size()));
     }
-    Refresh(false);
+    ShownValuesChanged();
 }
 
 void HttpPageGrid::OnUpdate(UpdateEvent& event) {

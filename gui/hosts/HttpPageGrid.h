@@ -55,6 +55,10 @@ protected:
     int OnGetItemColumnImage(long item, long column) const override;
     void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override;
     bool SortItems(int column, bool descending) override;
+    // The page record: a sort keeps the selection on its pages.
+    const void* RowRecord(long row) const override {
+        return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
+    }
 
 private:
     void OnUpdate(UpdateEvent& event);

@@ -68,7 +68,7 @@ void VlanListCtrl::OnUpdate(UpdateEvent& event) {
     if (refreshed.appended > 0) {
         SetItemCount(static_cast<long>(m_rows.Count()));
     }
-    Refresh(false);
+    ShownValuesChanged();
 }
 
 wxString VlanListCtrl::OnGetItemText(long item, long column) const {

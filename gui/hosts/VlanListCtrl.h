@@ -20,6 +20,8 @@ public:
     const VlanRows& Rows() const { return m_rows; }
     wxString OnGetItemText(long item, long column) const override;
     bool SortItems(int column, bool descending) override;
+    // The VLAN record: a sort keeps the selection on its VLANs.
+    const void* RowRecord(long row) const override { return row >= 0 ? m_rows.Row(size_t(row)) : nullptr; }
 
 private:
     void OnUpdate(UpdateEvent& event);

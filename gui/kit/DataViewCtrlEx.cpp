@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "gui/kit/DataViewListModelEx.h"
@@ -25,6 +26,33 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
 bool DataViewCtrlEx::AssociateModel(wxDataViewModel* model) {
     m_model = dynamic_cast<DataViewListModelEx*>(model);
     return wxDataViewCtrl::AssociateModel(model);
+}
+
+std::pair<unsigned, unsigned> DataViewCtrlEx::ShownRows() const {
+    const unsigned count = m_model != nullptr ? m_model->GetCount() : 0;
+    if (count == 0) {
+        return {0, 0};
+    }
+    // Rows a view of any usual height shows, for when the view cannot say.
+    constexpr unsigned kGuessedRowsPerPage = 100;
+    const wxDataViewItem top = GetTopItem();
+    const unsigned first = top.IsOk() ? std::min(m_model->GetRow(top), count - 1) : 0;
+    const int perPage = GetCountPerPage();
+    // The count is of whole rows: one more row may show in part above and below.
+    const unsigned shown = perPage > 0 ? static_cast<unsigned>(perPage) + 2 : kGuessedRowsPerPage;
+    return {first, std::min(shown, count - first)};
+}
+
+void DataViewCtrlEx::ShownValuesChanged() {
+    // A view off screen (a tab behind another) reads every cell it paints when it
+    // is shown again.
+    if (m_model == nullptr || !IsShownOnScreen()) {
+        return;
+    }
+    const auto [first, count] = ShownRows();
+    for (unsigned row = first; row < first + count; ++row) {
+        m_model->RowChanged(row);
+    }
 }
 
 wxDataViewItem DataViewCtrlEx::GetSelection() const {

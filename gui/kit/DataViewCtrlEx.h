@@ -8,11 +8,14 @@
 
 #include <wx/dataview.h>
 
+#include <utility>
 #include <vector>
+
+#include "gui/kit/ShownValues.h"
 
 class DataViewListModelEx;
 
-class DataViewCtrlEx : public wxDataViewCtrl {
+class DataViewCtrlEx : public wxDataViewCtrl, public ShownValues {
 public:
     DataViewCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = 0,
@@ -22,6 +25,15 @@ public:
     // export use the model as one.
     bool AssociateModel(wxDataViewModel* model) override;
     DataViewListModelEx* GetListModel() const { return m_model; }
+
+    // Tells the native view, row by row, that the rows on screen changed (a repaint
+    // alone does not make it read them again); rows off screen, and a view that is
+    // not on screen, are read when shown.
+    void ShownValuesChanged() override;
+    // The model rows the view shows at least partly: [first, first + count).
+    // count is 0 without rows; a bounded guess from the top when the view cannot
+    // say (not laid out yet).
+    std::pair<unsigned, unsigned> ShownRows() const;
 
     // The first selected item, the null item when none is.
     wxDataViewItem GetSelection() const;

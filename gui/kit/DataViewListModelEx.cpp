@@ -1,5 +1,7 @@
 #include "gui/kit/DataViewListModelEx.h"
 
+#include <unordered_set>
+
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/ListExport.h"
 
@@ -30,9 +32,11 @@ void DataViewListModelEx::Resort() {
     }
     m_sortColumn = modelColumn;
     m_sortDescending = !column->IsSortOrderAscending();
+    const std::vector<const void*> selected = SelectedRecords();
     if (Sort(m_sortColumn, m_sortDescending)) {
-        // The rows are read by position when drawn: a repaint shows the new order.
-        m_owner->Refresh();
+        SelectRecords(selected);
+        // The rows are read by position: every shown row holds another record now.
+        m_owner->ShownValuesChanged();
     }
 }
 
@@ -44,6 +48,38 @@ void DataViewListModelEx::ApplySort() {
     if (m_sortColumn >= 0) {
         Sort(m_sortColumn, m_sortDescending);
     }
+}
+
+std::vector<const void*> DataViewListModelEx::SelectedRecords() const {
+    std::vector<const void*> records;
+    if (m_owner == nullptr) {
+        return records;
+    }
+    for (const unsigned row : m_owner->GetSelectedRows()) {
+        if (const void* record = row < GetCount() ? RowRecord(row) : nullptr) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+void DataViewListModelEx::SelectRecords(const std::vector<const void*>& records) {
+    if (m_owner == nullptr || records.empty()) {
+        return;
+    }
+    const std::unordered_set<const void*> wanted(records.begin(), records.end());
+    wxDataViewItemArray items;
+    const unsigned count = GetCount();
+    for (unsigned row = 0; row < count && items.size() < wanted.size(); ++row) {
+        if (wanted.count(RowRecord(row)) != 0) {
+            items.push_back(GetItem(row));
+        }
+    }
+    m_owner->SetSelections(items);
+}
+
+const void* DataViewListModelEx::RowRecord(unsigned row) const {
+    return nullptr;
 }
 
 void DataViewListModelEx::SetContextMenu(wxMenu* menu) {

@@ -9,6 +9,8 @@
 #include <wx/dataview.h>
 #include <wx/menu.h>
 
+#include <vector>
+
 class DataViewCtrlEx;
 
 class DataViewListModelEx : public wxDataViewVirtualListModel {
@@ -21,12 +23,18 @@ public:
     wxString GetColumnType(unsigned int column) const override;
     // Called when the user clicks a sortable header: takes the control's sorting
     // column and order and sorts; a newly clicked column sorts largest first, each
-    // further click on it inverts the order.
+    // further click on it inverts the order. The selection stays on its records
+    // (RowRecord) and the view is told that its shown rows changed.
     void Resort() override;
     bool SetValueByRow(const wxVariant& value, unsigned int row, unsigned int column) override;
 
     // Sorts again by the remembered column and order; models call it after a refill.
     void ApplySort();
+    // The records of the selected rows (RowRecord), and selecting the rows that
+    // show them now: around anything that reorders rows, so the selection stays
+    // on its records. Records no longer shown are left unselected.
+    std::vector<const void*> SelectedRecords() const;
+    void SelectRecords(const std::vector<const void*>& records);
     // Takes ownership; shown on every right-click instead of a menu built per click.
     // The standard items are added to it.
     void SetContextMenu(wxMenu* menu);
@@ -41,6 +49,10 @@ public:
 
     // Reorders the rows; true when it sorted. The base does not sort.
     virtual bool Sort(int modelColumn, bool descending);
+    // The record a row shows, by identity (its address), so that a sort moves the
+    // selection with its records; null when rows have no such identity (the
+    // selection then stays on its row numbers). The base: null.
+    virtual const void* RowRecord(unsigned row) const;
     // Fills a menu built for one right-click; row -1 when the click was on no row.
     // The base adds the standard items.
     virtual void BuildContextMenu(int row, wxMenu* menu);

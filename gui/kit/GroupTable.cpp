@@ -64,6 +64,10 @@ void GroupTable::OnColumnSize(wxGridSizeEvent& event) {
     event.Skip();
 }
 
-void GroupTable::OnUpdate(wxEvent&) {
+void GroupTable::ShownValuesChanged() {
     Refresh(true);
+}
+
+void GroupTable::OnUpdate(wxEvent&) {
+    ShownValuesChanged();
 }

@@ -9,14 +9,18 @@
 #include <wx/grid.h>
 
 #include "gui/kit/GroupTableModel.h"
+#include "gui/kit/ShownValues.h"
 
-class GroupTable : public wxGrid {
+class GroupTable : public wxGrid, public ShownValues {
 public:
     GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS);
 
     // The grid's table; owned by the grid.
     GroupTableModel* GetModel() const { return m_model; }
+
+    // Paints the cells again: the grid reads the counters' values as it paints.
+    void ShownValuesChanged() override;
 
     // Draws the header cell of counter k over its two columns.
     virtual void DrawGroupLabel(wxDC& dc, int counterIndex);

@@ -5,6 +5,9 @@
 #include <wx/imaglist.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <unordered_set>
+
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
@@ -158,13 +161,34 @@ void ListCtrlEx::SetColumnImage(int column, int image) {
     SetColumn(column, info);
 }
 
+void ListCtrlEx::ShownValuesChanged() {
+    const long count = GetItemCount();
+    if (count == 0) {
+        Refresh(false);
+        return;
+    }
+    const long first = std::clamp(GetTopItem(), 0L, count - 1);
+    // One more row than fit whole may show in part at the bottom.
+    const long last = std::min(count - 1, first + std::max(GetCountPerPage(), 0) + 1);
+    RefreshItems(first, last);
+}
+
 void ListCtrlEx::SortByColumn(int column) {
     if (column == -1) {
         Refresh(true);
         return;
     }
+    std::vector<const void*> records;
+    for (const long row : GetSelectedRows()) {
+        if (const void* record = RowRecord(row)) {
+            records.push_back(record);
+        }
+    }
     if (!SortItems(column, m_sortDescending)) {
         return;
+    }
+    if (!records.empty()) {
+        MoveSelectionToRecords(records);
     }
     if (column != m_sortColumn) {
         if (m_sortColumn >= 0 && m_sortColumn < GetColumnCount()) {
@@ -175,7 +199,9 @@ void ListCtrlEx::SortByColumn(int column) {
     SetColumnImage(column, m_sortDescending ? m_imageSortDescending : m_imageSortAscending);
     Refresh(true);
     const long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (selected >= 0) {
+    // Rows that name their records kept them selected (the rows that changed
+    // were announced as they changed); other rows show other records now.
+    if (selected >= 0 && records.empty()) {
         wxListEvent event(wxEVT_LIST_ITEM_SELECTED, GetId());
         event.SetEventObject(this);
         event.m_itemIndex = selected;
@@ -261,6 +287,35 @@ void ListCtrlEx::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
 
 bool ListCtrlEx::SortItems(int column, bool descending) {
     return false;
+}
+
+void ListCtrlEx::MoveSelectionToRecords(const std::vector<const void*>& records) {
+    const std::unordered_set<const void*> wanted(records.begin(), records.end());
+    std::vector<long> now;
+    const long count = GetItemCount();
+    for (long row = 0; row < count && now.size() < wanted.size(); ++row) {
+        if (wanted.count(RowRecord(row)) != 0) {
+            now.push_back(row);
+        }
+    }
+    // Only rows whose state changes are touched: each change is announced.
+    for (const long row : GetSelectedRows()) {
+        if (!std::binary_search(now.begin(), now.end(), row)) {
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        }
+    }
+    for (const long row : now) {
+        if (GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+            SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+    }
+    if (!now.empty()) {
+        SetItemState(now.front(), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+}
+
+const void* ListCtrlEx::RowRecord(long row) const {
+    return nullptr;
 }
 
 int ListCtrlEx::GetCheckState(long item, int column) const {

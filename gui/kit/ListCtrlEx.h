@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/kit/ListExport.h"
+#include "gui/kit/ShownValues.h"
 
 // Sent through the control's event handler as wxListEvents with the control's id:
 // a row double-clicked on its icon or label (item = the row); an enabled check
@@ -30,7 +31,7 @@ enum ListCheckState {
     CHECK_STATE_ENABLED = 2,
 };
 
-class ListCtrlEx : public wxListCtrl {
+class ListCtrlEx : public wxListCtrl, public ShownValues {
 public:
     // style: wxLC_REPORT | wxLC_VIRTUAL, with or without rules.
     ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -43,6 +44,10 @@ public:
     // images of its own adds them first.
     void AddStateImages(wxImageList* list, int which);
 
+    // Paints the rows on screen again (the generic list reads their texts when it
+    // paints them).
+    void ShownValuesChanged() override;
+
     // Selects and focuses the item and scrolls it into view.
     void SelectItem(long item);
     // The same after clearing every other selection.
@@ -52,8 +57,10 @@ public:
     void SetColumnImage(int column, int image);
     // Sorts by the column in the current order (-1: just repaints). When the
     // subclass sorts, the column becomes the sort column and shows the arrow of the
-    // order, and a selected row is announced again (wxEVT_LIST_ITEM_SELECTED) since
-    // it now shows another record.
+    // order. Where the rows name their records (RowRecord) the selection moves
+    // with them, each row whose selection changes announcing it as a user's
+    // would; otherwise a selected row is announced again (wxEVT_LIST_ITEM_SELECTED)
+    // since it now shows another record.
     void SortByColumn(int column);
     // Takes ownership; shown on every right-click of a row instead of a menu built
     // per click. The standard items are added to it.
@@ -82,6 +89,10 @@ protected:
     virtual void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu);
     // Reorders the rows; true when it sorted. The base does not sort.
     virtual bool SortItems(int column, bool descending);
+    // The record a row shows, by identity (its address), so that a sort moves the
+    // selection with its records; null when rows have no such identity (the
+    // selection then stays on its row numbers). The base: null.
+    virtual const void* RowRecord(long row) const;
     // CHECK_STATE_* bits; the base: unchecked, enabled.
     virtual int GetCheckState(long item, int column) const;
     // The text Copy puts on the clipboard for rows; the base: GetRowsText. A list
@@ -113,6 +124,8 @@ private:
     wxRect CheckImageRect(long item, int column) const;
     std::vector<wxString> RowCells(long item) const;
     std::vector<wxString> HeaderCells() const;
+    // Selects the rows that show records, and only them.
+    void MoveSelectionToRecords(const std::vector<const void*>& records);
 
     void OnColumnClick(wxListEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);

@@ -33,6 +33,10 @@ protected:
     int OnGetItemColumnImage(long item, long column) const override;
     void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override;
     bool SortItems(int column, bool descending) override;
+    // The account record: a sort keeps the selection on its accounts.
+    const void* RowRecord(long row) const override {
+        return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
+    }
 
 private:
     void OnUpdate(UpdateEvent& event);

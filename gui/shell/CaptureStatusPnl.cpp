@@ -79,7 +79,7 @@ void CaptureStatusPnl::OnTimer(wxTimerEvent&) {
     // One decade per sixth of the scale; 1 packet a second or less (log10(0) is
     // minus infinity) rests at 0.
     m_rateGauge->SetValue(std::log10(double(m_statistics.rate)) / 6.0, FormatScaledCount(m_statistics.rate));
-    m_table->ForceRefresh();
+    m_table->ShownValuesChanged();
     const wxString stopped = CaptureStopText(m_statistics.stopReason);
     if (stopped != m_stopText->GetLabel() || stopped.empty() == m_stopText->IsShown()) {
         m_stopText->SetLabel(stopped);

@@ -44,6 +44,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "tests/gui/hosts/AppFakes.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ShownRowsRecorder.h"
 #include "tests/gui/support/TracePageFixture.h"
 
 // The application views on trace-file pages of the shared captures, through the
@@ -553,6 +554,87 @@ TEST_F(AppViews, AFlowPanelNoticesARecycledRecordAndAReset) {
     flows->SelectFlow(flows->GetModel()->GetFlowAt(0));
     EXPECT_EQ(statistics->GetCounterCount(), 4) << "the same memory, shown again";
     guitest::SaveScreenshot(testFrame.get(), "app_flow_panel_monitor");
+}
+
+TEST_F(AppViews, OverviewRowsShowEachTicksFigures) {
+    Open("mixed.pcap");
+    Show({"Overview", "Application"});
+    auto* overview = dynamic_cast<AppOverviewPnl*>(layered->GetShownPage());
+    ASSERT_NE(overview, nullptr);
+    AppOverviewModel* model = overview->GetModel();
+    ASSERT_FALSE(model->Rows().empty());
+    // The first application's figures move on between two ticks, as on a live page.
+    apptest::FakeApp live;
+    AppOverviewRow* row = model->Rows()[0];
+    AppObject* const engineApp = row->m_app;
+    row->m_app = &live;
+    live.statistics[AppObject::APP_BYTES] = 1000;
+    Show({"Overview", "Application"});
+    auto* recorder = guitest::ShownRowsRecorder::Attach(model);
+    live.statistics[AppObject::APP_BYTES] = 987654;
+    live.statistics[AppObject::APP_TOTAL_FLOWS] = 42;
+    Show({"Overview", "Application"});
+    EXPECT_TRUE(recorder->Told(0)) << "the view was not told that its rows changed";
+    EXPECT_EQ(Cell(model, 0, AppOverviewModel::COL_BYTES), FormatByteSize(987654));
+    EXPECT_EQ(Cell(model, 0, AppOverviewModel::COL_FLOWS), "42");
+    row->m_app = engineApp;
+}
+
+TEST_F(AppViews, FlowRowsShowEachTicksFiguresAndASortKeepsTheShownFlowSelected) {
+    PageContext monitor("::monitor", PAGE_MONITOR, nullptr, nullptr);
+    apptest::FakeApp app;
+    // Total bytes 100, 400, 200, 300.
+    const uint64_t bytes[] = {100, 400, 200, 300};
+    std::vector<std::unique_ptr<apptest::FakeFlow>> records;
+    for (int i = 0; i < 4; ++i) {
+        records.push_back(std::make_unique<apptest::FakeFlow>());
+        records.back()->strings[AppFlow::FLOW_STRING_DESCRIPTION] = "flow " + std::to_string(i);
+        records.back()->u64s[AppFlow::FLOW_U64_BYTES_TO_CLIENT] = bytes[i];
+        app.flows.push_back(records.back().get());
+    }
+    app.statistics[AppObject::APP_CURRENT_FLOWS] = 4;
+    AppGuiObjectRegistry registry(nullptr);
+    guitest::TestFrame testFrame(wxSize(1000, 600), "flow list");
+    auto* flows = new AppFlowPanel(testFrame.get(), &monitor);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(flows, 1, wxEXPAND);
+    testFrame->SetSizer(sizer);
+    testFrame->Layout();
+    flows->SetApplication(registry.Get("HTTP"), &app);
+    guitest::Pump(200);
+    AppFlowModel* model = flows->GetModel();
+    DataViewCtrlEx* list = flows->GetList();
+    UpdateEvent tick(0);
+    flows->GetEventHandler()->ProcessEvent(tick);
+
+    // A running download: its row shows the bytes of each tick.
+    auto* recorder = guitest::ShownRowsRecorder::Attach(model);
+    records[0]->u64s[AppFlow::FLOW_U64_BYTES_TO_CLIENT] = 57856;
+    flows->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(recorder->Told(0)) << "the view was not told that its rows changed";
+    EXPECT_EQ(Cell(model, 0, AppFlowModel::COL_BYTES), FormatCount64(57856));
+
+    // The user selects the third flow, then sorts by "Total Bytes" (largest first):
+    // the highlight moves with the flow the details show.
+    list->UnselectAll();
+    list->Select(model->GetItem(2));
+    wxDataViewEvent selected(wxEVT_DATAVIEW_SELECTION_CHANGED, list, model->GetItem(2));
+    list->GetEventHandler()->ProcessEvent(selected);
+    ASSERT_EQ(flows->GetShownFlow(), records[2].get());
+    int x = 0;
+    for (unsigned i = 0; i < AppFlowModel::COL_BYTES; ++i) {
+        x += list->GetColumn(i)->GetWidth();
+    }
+    guitest::Click(list, wxPoint(x + 20, 10));
+    guitest::Pump(450);
+    ASSERT_EQ(model->GetSortColumn(), int(AppFlowModel::COL_BYTES)) << "the header click did not sort";
+    ASSERT_EQ(model->GetFlowAt(3), records[2].get()) << "57856, 400, 300, 200";
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<unsigned>{3});
+    EXPECT_EQ(model->GetFlowByItem(list->GetSelection()), flows->GetShownFlow());
+    // And through the next tick.
+    flows->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(model->GetFlowByItem(list->GetSelection()), records[2].get());
+    guitest::SaveScreenshot(testFrame.get(), "app_flow_list_sorted_selection");
 }
 
 TEST_F(AppViews, WithoutAnEngineTheLayerHoldsItsOverviewAndNoApplication) {

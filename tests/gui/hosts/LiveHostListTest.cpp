@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/base/MonitorPageContext.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/HostPanel.h"
 #include "gui/hosts/LayeredPanel.h"
@@ -25,6 +26,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
+#include "tests/gui/support/ShownRowsRecorder.h"
 
 // The MAC host list of the monitor page while the live monitor counts frames on a
 // test veth pair: ticks append hosts without disturbing the user's selection and
@@ -151,6 +153,95 @@ TEST(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
         ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
         ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
         EXPECT_EQ(model->GetCount(), live->GetPhyHostList()->GetCount());
+    }
+    monitor.Stop();
+}
+
+// The rows on screen show each tick's counts, the selected host's row and its
+// conversation included, not those of the first refresh after the view was shown.
+TEST(LiveHostList, ShownRowsShowEachTicksCounts) {
+    ShellTestEngine engine;
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    IMonitorObj& monitor = ShellTestEngine::Monitor();
+    ASSERT_TRUE(monitor.Start(adapter, true));
+    IVaEngine* live = monitor.GetVaEngine();
+    ASSERT_NE(live, nullptr);
+    {
+        MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
+        page.SetMonitorObj(&monitor);
+        guitest::TestFrame frame(wxSize(1000, 600), "live host rows");
+        auto* panel = new MonitorPanel(frame.get(), &page);
+        page.SetNavigatable(panel);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        page.NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
+        auto* layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
+        ASSERT_NE(layered, nullptr);
+        auto* hosts = dynamic_cast<HostPanel<PHY_MATRIX_TRAIT>*>(layered->GetShownPage());
+        ASSERT_NE(hosts, nullptr);
+        HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+        HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
+        HostMatrixModel<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid()->GetModel();
+        // Ticks until the engine counted packets frames from source 1.
+        auto tickUntilCounted = [&](uint64_t packets) {
+            return guitest::PumpUntil(
+                [&] {
+                    page.Refresh(false);
+                    const int row = model->FindRow(Source(1));
+                    const PHY_HOST* host = row >= 0 ? model->Rows().Row(static_cast<size_t>(row)) : nullptr;
+                    return host != nullptr && host->packetsOut.Get() >= packets;
+                },
+                5000);
+        };
+        auto cell = [](wxDataViewVirtualListModel* list, int row, unsigned column) {
+            wxVariant value;
+            list->GetValueByRow(value, static_cast<unsigned>(row), column);
+            return value.GetString();
+        };
+
+        ASSERT_EQ(SendFromSources(veth.Name(), 0, 3), 3);
+        ASSERT_TRUE(tickUntilCounted(1));
+        const int row = model->FindRow(Source(1));
+        grid->SelectRow(row);
+        guitest::Pump(100);
+        ASSERT_EQ(pairs->GetCount(), 1u) << "source 1 to the station";
+        auto* hostRecorder = guitest::ShownRowsRecorder::Attach(model);
+        auto* pairRecorder = guitest::ShownRowsRecorder::Attach(pairs);
+
+        // Two more ticks with traffic: every shown row is read again.
+        for (const uint64_t packets : {6u, 11u}) {
+            SCOPED_TRACE(packets);
+            hostRecorder->Forget();
+            pairRecorder->Forget();
+            ASSERT_EQ(SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
+                          SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
+                          SendFromSources(veth.Name(), 1, 1),
+                      5);
+            ASSERT_TRUE(tickUntilCounted(packets));
+            guitest::Pump(100);
+            EXPECT_TRUE(hostRecorder->Told(static_cast<unsigned>(row))) << "the host list was not told";
+            EXPECT_TRUE(pairRecorder->Told(0)) << "the conversation grid was not told";
+            const PHY_HOST* host = model->Rows().Row(static_cast<size_t>(row));
+            ASSERT_EQ(host->packetsOut.Get(), packets);
+            EXPECT_EQ(cell(model, row, 6), FormatCount64(packets)) << "Out Packets";
+            const wxString received = FormatCount64(packets);
+            EXPECT_TRUE(cell(pairs, 0, 4) == received || cell(pairs, 0, 5) == received)
+                << "the station's Rx Packets: " << cell(pairs, 0, 4) << " / " << cell(pairs, 0, 5);
+            EXPECT_TRUE(grid->HasSelection());
+            EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(1)) << "the selection stays";
+            guitest::SaveScreenshot(frame.get(), wxString::Format("hosts_live_rows_tick_%llu",
+                                                                  (unsigned long long)packets));
+        }
     }
     monitor.Stop();
 }

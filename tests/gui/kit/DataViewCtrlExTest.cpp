@@ -1,6 +1,8 @@
 // The data-view grid over a virtual model: the column adders, the percentage bar
 // with its clamping, a real header click reaching the model's sort, copy and CSV
-// export of the model's values, and a screenshot filled from a real capture.
+// export of the model's values, a screenshot filled from a real capture, the view
+// told to read its shown rows again (only those) and a sort keeping the selection
+// on its records.
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/uiaction.h>
@@ -18,6 +20,7 @@
 #include "gui/kit/ListExport.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ShownRowsRecorder.h"
 
 namespace {
 
@@ -84,9 +87,16 @@ public:
         menuRows.push_back(row);
         DataViewListModelEx::BuildContextMenu(row, menu);
     }
+    const void* RowRecord(unsigned row) const override {
+        return keepsSelection && row < m_order.size() ? &m_rows[m_order[row]] : nullptr;
+    }
+    // The figures change under the view, as the packet thread's do.
+    void SetPackets(unsigned row, unsigned packets) { m_rows[m_order[row]].packets = packets; }
+    wxString AddressAt(unsigned row) const { return m_rows[m_order[row]].address; }
 
     using DataViewListModelEx::m_menuFlags;
     bool sortable = true;
+    bool keepsSelection = true;
     std::vector<std::pair<int, bool>> sorts;
     std::vector<int> menuRows;
     mutable long valueCalls = 0;
@@ -344,6 +354,103 @@ TEST(DataViewCtrlEx, ScreenshotOfTheHostsOfACapture) {
     on.Select({1});
     guitest::Pump(300);
     EXPECT_FALSE(guitest::SaveScreenshot(on.frame.get(), "dataviewctrlex-mixed-hosts").empty());
+}
+
+// Many rows, packets = row number.
+std::vector<HostRow> ManyHosts(unsigned count) {
+    std::vector<HostRow> rows;
+    for (unsigned i = 0; i < count; ++i) {
+        rows.push_back({wxString::Format("10.98.%u.%u", i / 256, i % 256), false, i, 0});
+    }
+    return rows;
+}
+
+wxString PacketsCell(const HostModel* model, unsigned row) {
+    wxVariant value;
+    model->GetValueByRow(value, row, 2);
+    return value.GetString();
+}
+
+TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
+    GridOnFrame on(ManyHosts(2000));
+    auto* recorder = guitest::ShownRowsRecorder::Attach(on.model);
+    struct Case {
+        unsigned scrolledTo;  // a row brought into view first
+    };
+    for (const Case c : {Case{0}, Case{1500}, Case{1999}}) {
+        SCOPED_TRACE(c.scrolledTo);
+        on.grid->EnsureVisible(on.model->GetItem(c.scrolledTo));
+        guitest::Pump(200);
+        const wxDataViewItem top = on.grid->GetTopItem();
+        ASSERT_TRUE(top.IsOk());
+        const unsigned first = on.model->GetRow(top);
+        const auto [shownFirst, shownCount] = on.grid->ShownRows();
+        EXPECT_EQ(shownFirst, first);
+        EXPECT_GE(first + shownCount, c.scrolledTo + 1) << "the row brought into view is among the shown";
+        EXPECT_LE(shownCount, 40u) << "a page of rows, not the list";
+
+        on.model->SetPackets(c.scrolledTo, 777000 + c.scrolledTo);
+        recorder->Forget();
+        const long readsBefore = on.model->valueCalls;
+        on.grid->ShownValuesChanged();
+        guitest::Pump(200);
+        EXPECT_TRUE(recorder->Told(c.scrolledTo));
+        EXPECT_EQ(recorder->resets, 0) << "no reset: the selection and scroll position stay";
+        EXPECT_EQ(*recorder->changed.begin(), first);
+        EXPECT_LT(*recorder->changed.rbegin(), first + shownCount);
+        EXPECT_FALSE(recorder->Told(c.scrolledTo >= 1000 ? 0 : 1999)) << "a row off screen";
+        EXPECT_GT(on.model->valueCalls, readsBefore) << "the native view read its cells again";
+        EXPECT_EQ(PacketsCell(on.model, c.scrolledTo), FormatCount(777000 + c.scrolledTo));
+    }
+    // A view off screen is told nothing; shown again, it reads what it paints.
+    on.grid->Hide();
+    guitest::Pump(100);
+    recorder->Forget();
+    on.model->SetPackets(1999, 4242);
+    on.grid->ShownValuesChanged();
+    EXPECT_TRUE(recorder->changed.empty());
+    const long readsHidden = on.model->valueCalls;
+    on.grid->Show();
+    on.frame->Layout();
+    guitest::Pump(300);
+    EXPECT_GT(on.model->valueCalls, readsHidden) << "shown again, the view read its cells";
+    // An empty list is told nothing and does not fail.
+    on.model->Reset(0);
+    recorder->Forget();
+    on.grid->ShownValuesChanged();
+    EXPECT_TRUE(recorder->changed.empty());
+}
+
+TEST(DataViewCtrlEx, ASortKeepsTheSelectionOnItsRecords) {
+    struct Case {
+        bool keepsSelection;  // the model names the record of a row
+        std::vector<unsigned> selected;
+        std::vector<wxString> selectedAfter;
+    };
+    // Packets 120, 80, 7: the first click sorts largest first (the same order),
+    // the second smallest first (the order turned round).
+    const Case cases[] = {
+        {true, {0}, {"10.99.1.10"}},
+        {true, {0, 1}, {"10.99.1.20", "10.99.1.10"}},
+        {false, {0}, {wxString::FromUTF8("Büro, \"A\"")}},
+    };
+    for (const Case& c : cases) {
+        GridOnFrame on;
+        on.model->keepsSelection = c.keepsSelection;
+        on.Select(c.selected);
+        ClickHeader(on.grid, 2);
+        ClickHeader(on.grid, 2);
+        ASSERT_EQ(on.model->sorts.size(), 2u);
+        ASSERT_FALSE(on.model->sorts.back().second) << "smallest first";
+        std::vector<wxString> selected;
+        for (const unsigned row : on.grid->GetSelectedRows()) {
+            selected.push_back(on.model->AddressAt(row));
+        }
+        std::sort(selected.begin(), selected.end());
+        std::vector<wxString> expected = c.selectedAfter;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected) << c.keepsSelection << " " << c.selected.size();
+    }
 }
 
 }  // namespace

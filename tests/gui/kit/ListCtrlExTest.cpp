@@ -47,6 +47,7 @@ public:
     using ListCtrlEx::m_stretchMinimum;
 
     bool sortable = true;
+    bool keepsSelection = false;              // rows name their records
     std::vector<std::pair<int, bool>> sorts;  // every SortItems call
     std::map<std::pair<long, int>, int> checkStates;
     mutable long textCalls = 0;
@@ -73,6 +74,9 @@ protected:
             return descending ? m_rows[b][column] < m_rows[a][column] : m_rows[a][column] < m_rows[b][column];
         });
         return true;
+    }
+    const void* RowRecord(long row) const override {
+        return keepsSelection ? &m_rows[m_order[size_t(row)]] : nullptr;
     }
     int GetCheckState(long item, int column) const override {
         auto found = checkStates.find({item, column});
@@ -534,6 +538,52 @@ TEST(ListCtrlEx, ExportThatCannotWriteSaysSoAndLeavesNothingBehind) {
 
 // A million rows made from their position: row i of the current order shows the
 // number order[i]; sorting by any column reverses the order.
+TEST(ListCtrlEx, ASortMovesTheSelectionWithItsRecords) {
+    struct Case {
+        bool keepsSelection;
+        std::vector<long> selected;
+        std::vector<wxString> selectedAfter;  // names, in row order
+    };
+    // Names b, a, c; sorted by name: a, b, c.
+    const Case cases[] = {
+        {true, {0}, {"b"}},
+        {true, {0, 2}, {"b", "c"}},
+        {false, {0}, {"a"}},  // no records: the row stays
+    };
+    for (const Case& c : cases) {
+        ListOnFrame on;
+        TestList* list = on.list;
+        list->keepsSelection = c.keepsSelection;
+        for (const long row : c.selected) {
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+        std::vector<long> announced;
+        list->Bind(wxEVT_LIST_ITEM_SELECTED, [&](wxListEvent& e) { announced.push_back(e.GetIndex()); });
+        list->SortByColumn(0);
+        std::vector<wxString> names;
+        for (const long row : list->GetSelectedRows()) {
+            names.push_back(list->GetItemText(row, 0));
+        }
+        EXPECT_EQ(names, c.selectedAfter) << c.keepsSelection << " " << c.selected.size();
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_EQ(list->GetItemText(announced[0], 0), c.selectedAfter[0]) << "the details follow the selection";
+    }
+}
+
+TEST(ListCtrlEx, ShownValuesChangedPaintsTheShownRowsAgain) {
+    std::vector<std::vector<wxString>> rows;
+    for (int i = 0; i < 500; ++i) {
+        rows.push_back({wxString::Format("%d", i), "1", "x"});
+    }
+    ListOnFrame on(rows);
+    guitest::Pump(200);
+    on.list->textCalls = 0;
+    on.list->ShownValuesChanged();
+    guitest::Pump(200);
+    EXPECT_GT(on.list->textCalls, 0) << "the shown rows were not painted again";
+    EXPECT_LT(on.list->textCalls, 3 * 100) << "only the shown rows";
+}
+
 class MillionList : public ListCtrlEx {
 public:
     explicit MillionList(wxWindow* parent) : ListCtrlEx(parent, wxID_ANY), m_order(1000000) {
