@@ -413,7 +413,8 @@ TEST_F(NameTableTest, EmptyNamesAreRefusedOnEveryPath) {
     ExpectIndexMirrorsTable(loaded);
 }
 
-// Entries the name item editor refuses used to be imported as they were.
+// Entries the name item editor refuses used to be imported as they were (empty
+// names, which AddEntry refuses too, are covered by the test above).
 TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     const struct {
         EntryNameType kind;
@@ -424,7 +425,6 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         {ENTRY_NAME_PHYSICAL, L"02:00:00:00:00", L"name"},
         {ENTRY_NAME_IP, L"10.0.0.256", L"name"},
         {ENTRY_NAME_IP, L"02:00:00:00:00:01", L"a MAC in the IP table"},
-        {ENTRY_NAME_IP, L"10.0.0.2", L""},
         {ENTRY_NAME_IP, L"10.0.0.3", std::wstring(201, L'n')},
         {ENTRY_NAME_IP, L"10.0.0.4", std::wstring(1000000, L'n')},
         {ENTRY_NAME_IP, L"10.0.0.5", L"line\r\nbreak"},
