@@ -2,19 +2,6 @@
 # a helper, a constant) that another source of its target defines too. Give such a
 # name a distinctive spelling and drop the file from this list.
 set(TARVINE_UNITY_SOLO
-    dissect/DissectorArp.cpp
-    dissect/DissectorDns.cpp
-    dissect/DissectorEth.cpp
-    dissect/DissectorHttp.cpp
-    dissect/DissectorIcmp.cpp
-    dissect/DissectorIpv4.cpp
-    dissect/DissectorPop3.cpp
-    dissect/DissectorQq.cpp
-    dissect/DissectorSsdp.cpp
-    dissect/DissectorTcp.cpp
-    dissect/DissectorUdp.cpp
-    dissect/DissectorVlan.cpp
-    dissect/SnifferTraceFile.cpp
     gui/contributes/treelistlayout.cpp
     gui/contributes/treelistmainwindow.cpp
     gui/filters/FilterListCtrl.cpp
@@ -22,16 +9,6 @@ set(TARVINE_UNITY_SOLO
     gui/hosts/HttpPageGrid.cpp
     gui/options/OptMatrixMapPnl.cpp
     gui/packet/PacketPanel.cpp
-    probecore/config/EventSettingLocal.cpp
-    probecore/stats/AppFlowDns.cpp
-    probecore/stats/AppFlowQq.cpp
-    probecore/stats/AppManager.cpp
-    probecore/stats/AppObjBase.cpp
-    probecore/stats/AppObjDns.cpp
-    probecore/stats/AppObjHttp.cpp
-    probecore/stats/PhysicalArp.cpp
-    probecore/stats/PhysicalStat.cpp
-    probecore/stats/TcpTracker.cpp
     tests/dissect/DissectAllCapturesTest.cpp
     tests/dissect/DissectCaptureTest.cpp
     tests/dissect/DissectEngineTest.cpp

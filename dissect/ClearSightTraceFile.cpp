@@ -39,7 +39,7 @@ struct FieldRow {
     uint32_t ClearSightHeader::*field;
     int offset[3];
 };
-constexpr FieldRow kFields[] = {
+constexpr FieldRow kClearSightFields[] = {
     {&ClearSightHeader::recordAreaEnd, {0x00, 0x00, 0x2C}},
     {&ClearSightHeader::recordAreaStart, {0x04, -1, -1}},
     {&ClearSightHeader::recordCount, {0x0C, 0x0C, 0x04}},
@@ -104,7 +104,7 @@ bool ClearSightTraceFile::ReadHeader(uint32_t version, ClearSightHeader& header)
         return false;
     }
     header = ClearSightHeader();
-    for (const FieldRow& field : kFields) {
+    for (const FieldRow& field : kClearSightFields) {
         const int offset = field.offset[row->layout];
         header.*field.field = offset >= 0 ? GetLE32(block + offset) : 0;
     }
@@ -287,7 +287,7 @@ bool ClearSightTraceFile::SaveAs(const char* path, TraceFile* source, const std:
     header.medium = source->GetMediumType();
     header.linkSpeed = source->GetLinkSpeed();
     uint8_t* block = head + kPreambleSize;
-    for (const FieldRow& field : kFields) {
+    for (const FieldRow& field : kClearSightFields) {
         PutLE32(block + field.offset[row.layout], header.*field.field);
     }
     for (const WideFieldRow& field : kWideFields) {

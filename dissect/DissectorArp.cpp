@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr ValueString kOpcodes[] = {
+constexpr ValueString kArpOpcodes[] = {
     {1, "Request"},         {2, "Reply"},         {3, "Reverse Request"}, {4, "Reverse Reply"},
     {8, "Inverse Request"}, {9, "Inverse Reply"}, {0, nullptr},
 };
@@ -55,22 +55,22 @@ enum {
     ARP_DST_MAC,
     ARP_DST_IP
 };
-const HeaderFieldInfo kFields[] = {
+const HeaderFieldInfo kArpFields[] = {
     {"Hardware Type", "arp.hw.type", FT_UINT16, BASE_HEX, kHardwareTypes, 0},
     {"Protocol Type", "arp.proto.type", FT_UINT16, BASE_HEX, ProtoTypeResolver::EthTypeNames(), 0},
     {"Hardware Size", "arp.hw.size", FT_UINT8, BASE_DEC, nullptr, 0},
     {"Protocol Size", "arp.proto.size", FT_UINT8, BASE_DEC, nullptr, 0},
-    {"Operation Code", "arp.opcode", FT_UINT16, BASE_HEX, kOpcodes, 0},
+    {"Operation Code", "arp.opcode", FT_UINT16, BASE_HEX, kArpOpcodes, 0},
     {"Sender MAC Addr", "arp.src.hw_mac", FT_ETHER, BASE_NONE, nullptr, 0},
     {"Sender IP Addr", "arp.src.proto_ipv4", FT_IPv4, BASE_NONE, nullptr, 0},
     {"Target MAC Addr", "arp.dst.hw_mac", FT_ETHER, BASE_NONE, nullptr, 0},
     {"Target IP Addr", "arp.dst.proto_ipv4", FT_IPv4, BASE_NONE, nullptr, 0},
 };
-// Offset and length of each field within the packet, in kFields order.
+// Offset and length of each field within the packet, in kArpFields order.
 constexpr uint32_t kFieldAt[][2] = {{0, 2}, {2, 2},  {4, 1},  {5, 1}, {6, 2},
                                     {8, 6}, {14, 4}, {18, 6}, {24, 4}};
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kArpRegistrations[] = {
     {"eth.proto", 0x0806, "ARP"},
     {"eth.proto", 0x8035, "RARP"},
 };
@@ -79,7 +79,7 @@ constexpr uint32_t kPacketLength = 28;
 
 void AddFields(ProtocolTree* node, const DissectFrame& frame, uint32_t o, int first, int last) {
     for (int i = first; i <= last; ++i) {
-        node->AddSubNode(&kFields[i], frame, o + kFieldAt[i][0], kFieldAt[i][1]);
+        node->AddSubNode(&kArpFields[i], frame, o + kFieldAt[i][0], kFieldAt[i][1]);
     }
 }
 
@@ -87,7 +87,7 @@ void AddFields(ProtocolTree* node, const DissectFrame& frame, uint32_t o, int fi
 
 DissectorArp::DissectorArp(DissectorRegistry& registry)
     : Dissector(registry, "Address Resolution Protocol", "ARP/RARP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kArpRegistrations);
 }
 
 void DissectorArp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
@@ -155,7 +155,7 @@ void DissectorArp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     }
 
     if (node) {
-        node->SetValueV("Operation Code=%s", ProtocolTree::ValueToString(kOpcodes, opcode, "Unknown"));
+        node->SetValueV("Operation Code=%s", ProtocolTree::ValueToString(kArpOpcodes, opcode, "Unknown"));
         AddFields(node, frame, o, ARP_SRC_MAC, ARP_DST_IP);
     }
     frame.offset = o + kPacketLength;

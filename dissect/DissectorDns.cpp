@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr ValueString kOpcodes[] = {
+constexpr ValueString kDnsOpcodes[] = {
     {0, "Standard query"},           {1, "Inverse query"},  {2, "Server status request"},
     {4, "Zone change notification"}, {5, "Dynamic update"}, {0, nullptr},
 };
@@ -126,11 +126,11 @@ enum {
     DNS_TTL,
     DNS_DATA_LENGTH
 };
-constexpr HeaderFieldInfo kFields[] = {
+constexpr HeaderFieldInfo kDnsFields[] = {
     {"Transaction ID", "dns.id", FT_UINT16, BASE_HEX, nullptr, 0},
     {"Flags", "dns.flags", FT_UINT16, BASE_DEC_HEX_BYTE, nullptr, 0},
     {"Query/Response", "dns.flags.response", FT_BOOLEAN, 16, &kResponse, 0x8000},
-    {"Operation Code", "dns.flags.opcode", FT_UINT16, BASE_MASKED, kOpcodes, 0x7800},
+    {"Operation Code", "dns.flags.opcode", FT_UINT16, BASE_MASKED, kDnsOpcodes, 0x7800},
     {"Authoritative", "dns.flags.authoritative", FT_BOOLEAN, 16, &kAuthoritative, 0x400},
     {"Truncated", "dns.flags.truncated", FT_BOOLEAN, 16, &kTruncated, 0x200},
     {"Recursion Desired", "dns.flags.recdesired", FT_BOOLEAN, 16, &kRecursionDesired, 0x100},
@@ -165,11 +165,11 @@ constexpr struct {
 // Record sections after the questions, in message order.
 constexpr const char* kSections[] = {"Answer", "Authority", "Additional"};
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kDnsRegistrations[] = {
     {"udp.port", 53, "DNS"},
 };
 
-constexpr uint32_t kHeaderLength = 12;
+constexpr uint32_t kDnsHeaderLength = 12;
 
 // The name at the frame offset `at` of the message starting at m: its bytes
 // there (a compressed name up to its first pointer). A name that runs past the
@@ -243,7 +243,7 @@ DissectorDns::DissectorDns(DissectorRegistry& registry)
     : Dissector(registry, "Domain Name System Protocol", "DNS") {
     int* subtrees[] = {&m_flagsTreeId, &m_questionTreeId, &m_recordTreeId};
     registry.AssignFieldIds(subtrees, 3);
-    RegisterIn(kRegistrations);
+    RegisterIn(kDnsRegistrations);
 }
 
 void DissectorDns::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
@@ -260,12 +260,12 @@ void DissectorDns::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     ProtocolTree* node = nullptr;
     if (tree) {
-        node = AddProtocolNode(tree, m, kHeaderLength, nullptr);
+        node = AddProtocolNode(tree, m, kDnsHeaderLength, nullptr);
         node->SetValueV("%s, Qu=%u, An=%u, Au=%u, Ad=%u", response ? "Response" : "Query", counts[0],
                         counts[1], counts[2], counts[3]);
         AddHeaderFields(node, frame, m);
     }
-    frame.offset = m + kHeaderLength;
+    frame.offset = m + kDnsHeaderLength;
 
     // Every question and record takes at least five bytes and a read past the
     // captured bytes throws, so no count can make these loops outrun the message.
@@ -294,14 +294,14 @@ void DissectorDns::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 }
 
 void DissectorDns::AddHeaderFields(ProtocolTree* node, const DissectFrame& frame, uint32_t m) const {
-    node->AddSubNode(&kFields[DNS_ID], frame, m, 2);
-    ProtocolTree* flags = node->AddSubNode(&kFields[DNS_FLAGS], frame, m + 2, 2);
+    node->AddSubNode(&kDnsFields[DNS_ID], frame, m, 2);
+    ProtocolTree* flags = node->AddSubNode(&kDnsFields[DNS_FLAGS], frame, m + 2, 2);
     flags->id = m_flagsTreeId;
     for (int field = DNS_RESPONSE; field <= DNS_RCODE; ++field) {
-        flags->AddSubNode(&kFields[field], frame, m + 2, 2);
+        flags->AddSubNode(&kDnsFields[field], frame, m + 2, 2);
     }
     for (int field = DNS_QUESTIONS; field <= DNS_ADD_RR; ++field) {
-        node->AddSubNode(&kFields[field], frame, m + 4 + 2 * (field - DNS_QUESTIONS), 2);
+        node->AddSubNode(&kDnsFields[field], frame, m + 4 + 2 * (field - DNS_QUESTIONS), 2);
     }
 }
 
@@ -318,8 +318,8 @@ void DissectorDns::DecodeQuestion(DissectFrame& frame, PacketInfo& info, Protoco
             node->AddSubNode("Question", "", FT_NONE, q, n + 4, m_questionTreeId, nullptr);
         question->SetValueV("name=%s, type=%u, class=%u", name.c_str(), type, cls);
         question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name.c_str());
-        question->AddSubNode(&kFields[DNS_TYPE], frame, q + n, 2);
-        question->AddSubNode(&kFields[DNS_CLASS], frame, q + n + 2, 2);
+        question->AddSubNode(&kDnsFields[DNS_TYPE], frame, q + n, 2);
+        question->AddSubNode(&kDnsFields[DNS_CLASS], frame, q + n + 2, 2);
     }
 }
 
@@ -337,10 +337,10 @@ void DissectorDns::DecodeRecord(DissectFrame& frame, ProtocolTree* node, uint32_
     if (record) {
         record->SetValueV("type=%u, class=%u, TTL=%u, length=%u", type, cls, ttl, d);
         record->AddSubNode("Name", "dns.query.domainName", FT_STRING, start, n, -1, name.c_str());
-        record->AddSubNode(&kFields[DNS_TYPE], frame, a, 2);
-        record->AddSubNode(&kFields[DNS_CLASS], frame, a + 2, 2);
-        record->AddSubNode(&kFields[DNS_TTL], frame, a + 4, 4);
-        record->AddSubNode(&kFields[DNS_DATA_LENGTH], frame, a + 8, 2);
+        record->AddSubNode(&kDnsFields[DNS_TYPE], frame, a, 2);
+        record->AddSubNode(&kDnsFields[DNS_CLASS], frame, a + 2, 2);
+        record->AddSubNode(&kDnsFields[DNS_TTL], frame, a + 4, 4);
+        record->AddSubNode(&kDnsFields[DNS_DATA_LENGTH], frame, a + 8, 2);
     }
     a += 10;
     // The data must be there: no node may cover bytes that were not captured.

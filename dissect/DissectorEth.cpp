@@ -9,22 +9,22 @@
 namespace {
 
 enum { ETH_DST, ETH_SRC, ETH_TYPE };
-const HeaderFieldInfo kFields[] = {
+const HeaderFieldInfo kEthFields[] = {
     {"Destination", "eth.dst", FT_ETHER, BASE_NONE, nullptr, 0},
     {"Source", "eth.src", FT_ETHER, BASE_NONE, nullptr, 0},
     {"Type", "eth.type", FT_UINT16, BASE_HEX, ProtoTypeResolver::EthTypeNames(), 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kEthRegistrations[] = {
     {"medium.type", MEDIUM_ETHERNET, "Ethernet"},
 };
 
-constexpr uint32_t kHeaderLength = 14;
+constexpr uint32_t kEthHeaderLength = 14;
 
 }  // namespace
 
 DissectorEth::DissectorEth(DissectorRegistry& registry) : Dissector(registry, "Ethernet Header", "Ethernet") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kEthRegistrations);
 }
 
 void DissectorEth::Link() {
@@ -44,7 +44,7 @@ void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     info.etherType = frame.GetUint16(o + 12);
 
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, kEthHeaderLength, nullptr);
         char destination[VaeUtil::TEXT_BUFFER];
         char source[VaeUtil::TEXT_BUFFER];
         TextLine line(node->ValueText());
@@ -52,11 +52,11 @@ void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
         line.Put(destination, VaeUtil::FormatMacAddress(info.dstMac.Data(), destination));
         line.PutLiteral(", Source=");
         line.Put(source, VaeUtil::FormatMacAddress(info.srcMac.Data(), source));
-        node->AddSubNode(&kFields[ETH_DST], frame, o, 6);
-        node->AddSubNode(&kFields[ETH_SRC], frame, o + 6, 6);
-        node->AddSubNode(&kFields[ETH_TYPE], frame, o + 12, 2);
+        node->AddSubNode(&kEthFields[ETH_DST], frame, o, 6);
+        node->AddSubNode(&kEthFields[ETH_SRC], frame, o + 6, 6);
+        node->AddSubNode(&kEthFields[ETH_TYPE], frame, o + 12, 2);
     }
-    frame.offset = o + kHeaderLength;
+    frame.offset = o + kEthHeaderLength;
 
     // No 802.3 length field is recognised: a type of 1500 or less is looked up like any other.
     if (!HandOff(m_next, info.etherType, frame, info, tree)) {

@@ -63,7 +63,7 @@ constexpr const char* kKindWords[] = {"Request", "Response", "Notification"};
 // that has one before its colon is not a header.
 constexpr std::string_view kSeparators = " \"(),/;<=>?[\\]{}@";
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kHttpRegistrations[] = {
     {"tcp.port", 80, "HTTP"},
 };
 
@@ -81,7 +81,7 @@ int TextLength(const char* text, uint32_t length) {
 
 DissectorHttp::DissectorHttp(DissectorRegistry& registry)
     : DissectorHttp(registry, "Hypertext Transfer Protocol", "HTTP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kHttpRegistrations);
 }
 
 DissectorHttp::DissectorHttp(DissectorRegistry& registry, const char* name, const char* abbreviation)

@@ -66,7 +66,7 @@ constexpr struct {
 } kCodeRanges[] = {{3, 0, 16}, {5, 16, 4}, {11, 20, 2}, {12, 22, 2}};
 
 enum { ICMP_TYPE, ICMP_CODE, ICMP_CHECKSUM, ICMP_IDENT, ICMP_SEQ, ICMP_DATA };
-constexpr HeaderFieldInfo kFields[] = {
+constexpr HeaderFieldInfo kIcmpFields[] = {
     {"Type", "icmp.type", FT_UINT8, BASE_DEC, nullptr, 0},
     {"Code", "icmp.code", FT_UINT8, BASE_DEC, nullptr, 0},
     {"Checksum", "icmp.checksum", FT_UINT16, BASE_HEX, nullptr, 0},
@@ -75,7 +75,7 @@ constexpr HeaderFieldInfo kFields[] = {
     {"Data Area", "icmp.data", FT_NONE, BASE_DEC, nullptr, 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kIcmpRegistrations[] = {
     {"ip.proto", 1, "ICMP"},
 };
 
@@ -98,7 +98,7 @@ bool HasIdentifier(uint8_t type) {
 
 DissectorIcmp::DissectorIcmp(DissectorRegistry& registry)
     : Dissector(registry, "Internet Control Message Protocol", "ICMP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kIcmpRegistrations);
 }
 
 void DissectorIcmp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
@@ -120,24 +120,24 @@ void DissectorIcmp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     if (tree) {
         ProtocolTree* node = AddProtocolNode(tree, o, size, nullptr);
         node->SetValueV("Type=%u %s, code=%u", type, name, code);
-        node->AddSubNode(&kFields[ICMP_TYPE], o, 1, "%u  %s", type, name);
-        ProtocolTree* codeNode = node->AddSubNode(&kFields[ICMP_CODE], frame, o + 1, 1);
+        node->AddSubNode(&kIcmpFields[ICMP_TYPE], o, 1, "%u  %s", type, name);
+        ProtocolTree* codeNode = node->AddSubNode(&kIcmpFields[ICMP_CODE], frame, o + 1, 1);
         if (codeText) {
             node->AppendValueV(" %s", codeText);
             codeNode->AppendValueV("  %s", codeText);
         }
-        ProtocolTree* checksum = node->AddSubNode(&kFields[ICMP_CHECKSUM], frame, o + 2, 2);
+        ProtocolTree* checksum = node->AddSubNode(&kIcmpFields[ICMP_CHECKSUM], frame, o + 2, 2);
         // Not judged when the message was cut at capture.
         if (IsComplete(frame, o, size)) {
             const uint16_t sum = VaeUtil::CalcCheckSum(frame.GetPointer(o, size), size);
             AppendChecksumVerdict(checksum, frame.GetUint16(o + 2), sum);
         }
         if (HasIdentifier(type)) {
-            node->AddSubNode(&kFields[ICMP_IDENT], frame, o + 4, 2);
-            node->AddSubNode(&kFields[ICMP_SEQ], frame, o + 6, 2);
+            node->AddSubNode(&kIcmpFields[ICMP_IDENT], frame, o + 4, 2);
+            node->AddSubNode(&kIcmpFields[ICMP_SEQ], frame, o + 6, 2);
         }
         if (start < size) {
-            node->AddSubNode(&kFields[ICMP_DATA], o + start, size - start, "(%u bytes)", size - start);
+            node->AddSubNode(&kIcmpFields[ICMP_DATA], o + start, size - start, "(%u bytes)", size - start);
         }
     }
     frame.offset = o + size;

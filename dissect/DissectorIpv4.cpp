@@ -57,7 +57,7 @@ enum {
     IP_DST,
     IP_OPTIONS
 };
-const HeaderFieldInfo kFields[] = {
+const HeaderFieldInfo kIpv4Fields[] = {
     {"Version", "ip.version", FT_UINT8, BASE_DEC, nullptr, 0xF0},
     {"Header Length", "ip.hdr_len", FT_UINT8, BASE_DEC, nullptr, 0},
     {"Differentiated Services", "ip.dsfield", FT_UINT8, BASE_DEC_HEX_BYTE, nullptr, 0},
@@ -79,7 +79,7 @@ const HeaderFieldInfo kFields[] = {
     {"IP Options", "ip.options", FT_NONE, BASE_NONE, nullptr, 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kIpv4Registrations[] = {
     {"eth.proto", 0x0800, "IP"},
 };
 
@@ -90,7 +90,7 @@ constexpr uint32_t kMinHeader = 20;
 DissectorIpv4::DissectorIpv4(DissectorRegistry& registry) : Dissector(registry, "Internet Protocol", "IP") {
     int* subtrees[] = {&m_dsfieldTreeId, &m_flagsTreeId};
     registry.AssignFieldIds(subtrees, 2);
-    RegisterIn(kRegistrations);
+    RegisterIn(kIpv4Registrations);
 }
 
 void DissectorIpv4::Link() {
@@ -107,8 +107,8 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     ProtocolTree* versionNode = nullptr;
     if (tree) {
         node = AddProtocolNode(tree, o, 1, nullptr);
-        versionNode = node->AddSubNode(kFields[IP_VERSION].name, kFields[IP_VERSION].abbrev,
-                                       kFields[IP_VERSION].type, o, 1, -1, nullptr);
+        versionNode = node->AddSubNode(kIpv4Fields[IP_VERSION].name, kIpv4Fields[IP_VERSION].abbrev,
+                                       kIpv4Fields[IP_VERSION].type, o, 1, -1, nullptr);
         TextLine(versionNode->ValueText()).PutDecimal(version);
     }
     if (version != 4) {
@@ -128,7 +128,7 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     if (hl < kMinHeader) {
         info.SetInfo("Bogus IP header length %u < %u", hl, kMinHeader);
         if (node) {
-            node->AddSubNode(&kFields[IP_HDR_LEN], o, 1, "%u (Bogus, must be >= %u)", hl, kMinHeader);
+            node->AddSubNode(&kIpv4Fields[IP_HDR_LEN], o, 1, "%u (Bogus, must be >= %u)", hl, kMinHeader);
         }
         return;
     }
@@ -177,17 +177,17 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
 
 ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFrame& frame, uint32_t o,
                                              uint32_t hl, uint32_t f) const {
-    AddCountNode(node, &kFields[IP_HDR_LEN], o, 1, hl / 4, hl);
-    ProtocolTree* ds = node->AddSubNode(&kFields[IP_DSFIELD], frame, o + 1, 1);
+    AddCountNode(node, &kIpv4Fields[IP_HDR_LEN], o, 1, hl / 4, hl);
+    ProtocolTree* ds = node->AddSubNode(&kIpv4Fields[IP_DSFIELD], frame, o + 1, 1);
     ds->id = m_dsfieldTreeId;
     for (const int field : {IP_DSCP, IP_ECT, IP_CE}) {
-        ds->AddSubNode(&kFields[field], frame, o + 1, 1);
+        ds->AddSubNode(&kIpv4Fields[field], frame, o + 1, 1);
     }
-    ProtocolTree* total = node->AddSubNode(&kFields[IP_LEN], frame, o + 2, 2);
-    node->AddSubNode(&kFields[IP_ID], frame, o + 4, 2);
+    ProtocolTree* total = node->AddSubNode(&kIpv4Fields[IP_LEN], frame, o + 2, 2);
+    node->AddSubNode(&kIpv4Fields[IP_ID], frame, o + 4, 2);
     // The three flag bits as a binary number: "%010" for Don't Fragment.
-    ProtocolTree* flags = node->AddSubNode(kFields[IP_FLAGS].name, kFields[IP_FLAGS].abbrev,
-                                           kFields[IP_FLAGS].type, o + 6, 1, -1, nullptr);
+    ProtocolTree* flags = node->AddSubNode(kIpv4Fields[IP_FLAGS].name, kIpv4Fields[IP_FLAGS].abbrev,
+                                           kIpv4Fields[IP_FLAGS].type, o + 6, 1, -1, nullptr);
     {
         TextLine line(flags->ValueText());
         line.Put('%');
@@ -195,18 +195,18 @@ ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFr
     }
     flags->id = m_flagsTreeId;
     for (const int field : {IP_FLAG_RB, IP_FLAG_DF, IP_FLAG_MF}) {
-        flags->AddSubNode(&kFields[field], frame, o + 6, 1);
+        flags->AddSubNode(&kIpv4Fields[field], frame, o + 6, 1);
     }
-    AddCountNode(node, &kFields[IP_FRAG_OFFSET], o + 6, 2, f, f * 8);
-    node->AddSubNode(&kFields[IP_TTL], frame, o + 8, 1);
-    node->AddSubNode(&kFields[IP_PROTO], frame, o + 9, 1);
-    ProtocolTree* checksum = node->AddSubNode(&kFields[IP_CHECKSUM], frame, o + 10, 2);
+    AddCountNode(node, &kIpv4Fields[IP_FRAG_OFFSET], o + 6, 2, f, f * 8);
+    node->AddSubNode(&kIpv4Fields[IP_TTL], frame, o + 8, 1);
+    node->AddSubNode(&kIpv4Fields[IP_PROTO], frame, o + 9, 1);
+    ProtocolTree* checksum = node->AddSubNode(&kIpv4Fields[IP_CHECKSUM], frame, o + 10, 2);
     AppendChecksumVerdict(checksum, frame.GetUint16(o + 10),
                           VaeUtil::CalcCheckSum(frame.GetPointer(o, hl), hl));
-    node->AddSubNode(&kFields[IP_SRC], frame, o + 12, 4);
-    node->AddSubNode(&kFields[IP_DST], frame, o + 16, 4);
+    node->AddSubNode(&kIpv4Fields[IP_SRC], frame, o + 12, 4);
+    node->AddSubNode(&kIpv4Fields[IP_DST], frame, o + 16, 4);
     if (hl > kMinHeader) {
-        node->AddSubNode(&kFields[IP_OPTIONS], o + 20, hl - kMinHeader, "(%u bytes)", hl - kMinHeader);
+        node->AddSubNode(&kIpv4Fields[IP_OPTIONS], o + 20, hl - kMinHeader, "(%u bytes)", hl - kMinHeader);
     }
     return total;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kPop3Registrations[] = {
     {"tcp.port", 110, "POP3"},
 };
 
@@ -12,7 +12,7 @@ constexpr Dissector::TableEntry kRegistrations[] = {
 
 DissectorPop3::DissectorPop3(DissectorRegistry& registry)
     : Dissector(registry, "Post Office Protocol", "POP3") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kPop3Registrations);
 }
 
 void DissectorPop3::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {

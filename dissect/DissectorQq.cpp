@@ -50,7 +50,7 @@ constexpr ValueString kCommands[] = {
 };
 
 enum { QQ_HFLAG, QQ_VERSION, QQ_COMMAND, QQ_SEQUENCE, QQ_NUMBER, QQ_DATA, QQ_TFLAG };
-constexpr HeaderFieldInfo kFields[] = {
+constexpr HeaderFieldInfo kQqFields[] = {
     {"Header Flag", "qq.hflag", FT_UINT8, BASE_HEX, nullptr, 0},
     {"Version", "qq.version", FT_UINT16, BASE_HEX, nullptr, 0},
     {"Command", "qq.command", FT_UINT16, BASE_HEX, kCommands, 0},
@@ -60,7 +60,7 @@ constexpr HeaderFieldInfo kFields[] = {
     {"Tail Flag", "qq.tflag", FT_UINT8, BASE_HEX, nullptr, 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kQqRegistrations[] = {
     {"udp.port", 8000, "QQ"},
 };
 
@@ -73,7 +73,7 @@ constexpr uint32_t kClientHeader = 11;
 }  // namespace
 
 DissectorQQ::DissectorQQ(DissectorRegistry& registry) : Dissector(registry, "Tencent IM software", "QQ") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kQqRegistrations);
 }
 
 void DissectorQQ::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* tree) {
@@ -98,8 +98,8 @@ void DissectorQQ::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* t
         info.SetInfo("%s: Unknown protocol family", direction);
         if (node) {
             node->SetValue("Unknown protocol family");
-            node->AddSubNode(&kFields[QQ_HFLAG], message, o, 1);
-            node->AddSubNode(&kFields[QQ_DATA], message, o + 1, size - 1);
+            node->AddSubNode(&kQqFields[QQ_HFLAG], message, o, 1);
+            node->AddSubNode(&kQqFields[QQ_DATA], message, o + 1, size - 1);
         }
         frame.offset = o + size;
         return;
@@ -124,18 +124,18 @@ void DissectorQQ::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* t
         } else {
             node->SetValueV("V=0x%04X, Cmd=%s, SN=%u, QQ=%u", version, name, sequence, number);
         }
-        node->AddSubNode(&kFields[QQ_HFLAG], message, o, 1);
-        node->AddSubNode(&kFields[QQ_VERSION], message, o + 1, 2);
-        node->AddSubNode(&kFields[QQ_COMMAND], message, o + 3, 2);
-        node->AddSubNode(&kFields[QQ_SEQUENCE], message, o + 5, 2);
+        node->AddSubNode(&kQqFields[QQ_HFLAG], message, o, 1);
+        node->AddSubNode(&kQqFields[QQ_VERSION], message, o + 1, 2);
+        node->AddSubNode(&kQqFields[QQ_COMMAND], message, o + 3, 2);
+        node->AddSubNode(&kQqFields[QQ_SEQUENCE], message, o + 5, 2);
         if (!fromServer) {
-            node->AddSubNode(&kFields[QQ_NUMBER], message, o + 7, 4);
+            node->AddSubNode(&kQqFields[QQ_NUMBER], message, o + 7, 4);
         }
         // The data lies between the header and the tail flag; a message with no
         // room for both has none (never a negative length).
         const uint32_t data = size > header ? size - header - 1 : 0;
-        node->AddSubNode(&kFields[QQ_DATA], message, o + header, data);
-        node->AddSubNode(&kFields[QQ_TFLAG], message, o + size - 1, 1);
+        node->AddSubNode(&kQqFields[QQ_DATA], message, o + header, data);
+        node->AddSubNode(&kQqFields[QQ_TFLAG], message, o + size - 1, 1);
     }
     frame.offset = o + size;
 }

@@ -81,7 +81,7 @@ constexpr const char* kHeaderNames[] = {
     "x-virus-scanned",
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kSmtpRegistrations[] = {
     {"tcp.port", 25, "SMTP"},
 };
 
@@ -94,7 +94,7 @@ char Lower(char c) {
 
 DissectorSmtp::DissectorSmtp(DissectorRegistry& registry)
     : Dissector(registry, "Simple Mail Transfer Protocol", "SMTP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kSmtpRegistrations);
 }
 
 bool DissectorSmtp::IsCommand(const char* line, uint32_t length) {

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kSsdpRegistrations[] = {
     {"tcp.port", 1900, "SSDP"},
     {"udp.port", 1900, "SSDP"},
 };
@@ -11,5 +11,5 @@ constexpr Dissector::TableEntry kRegistrations[] = {
 
 DissectorSsdp::DissectorSsdp(DissectorRegistry& registry)
     : DissectorHttp(registry, "Simple Service Discovery Protocol", "SSDP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kSsdpRegistrations);
 }

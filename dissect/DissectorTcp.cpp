@@ -29,7 +29,7 @@ enum {
     TCP_URGENT_POINTER,
     TCP_OPTIONS
 };
-constexpr HeaderFieldInfo kFields[] = {
+constexpr HeaderFieldInfo kTcpFields[] = {
     {"Source Port", "tcp.srcport", FT_UINT16, BASE_DEC, nullptr, 0},
     {"Destination Port", "tcp.dstport", FT_UINT16, BASE_DEC, nullptr, 0},
     {"Sequence Number", "tcp.seq", FT_UINT32, BASE_DEC, nullptr, 0},
@@ -56,7 +56,7 @@ constexpr HeaderFieldInfo kFields[] = {
 constexpr const char* kFlagNames[] = {"FIN", "SYN", "RST", "PSH", "ACK", "URG", "ECN", "CWR"};
 constexpr uint8_t kAck = 0x10;
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kTcpRegistrations[] = {
     {"ip.proto", 6, "TCP"},
 };
 
@@ -67,7 +67,7 @@ constexpr uint32_t kMinHeader = 20;
 DissectorTcp::DissectorTcp(DissectorRegistry& registry)
     : Dissector(registry, "Transmission Control Protocol", "TCP") {
     registry.NextFieldId(m_flagsTreeId);
-    RegisterIn(kRegistrations);
+    RegisterIn(kTcpRegistrations);
 }
 
 void DissectorTcp::Link() {
@@ -88,11 +88,11 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     if (tree) {
         node = AddProtocolNode(tree, o, hl, nullptr);
         AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
-        node->AddSubNode(&kFields[TCP_SRCPORT], frame, o, 2);
-        node->AddSubNode(&kFields[TCP_DSTPORT], frame, o + 2, 2);
-        node->AddSubNode(&kFields[TCP_SEQ], frame, o + 4, 4);
-        node->AddSubNode(&kFields[TCP_NXTSEQ], frame, o + 8, 4);
-        lengthNode = AddCountNode(node, &kFields[TCP_HDR_LEN], o + 12, 1, d, hl);
+        node->AddSubNode(&kTcpFields[TCP_SRCPORT], frame, o, 2);
+        node->AddSubNode(&kTcpFields[TCP_DSTPORT], frame, o + 2, 2);
+        node->AddSubNode(&kTcpFields[TCP_SEQ], frame, o + 4, 4);
+        node->AddSubNode(&kTcpFields[TCP_NXTSEQ], frame, o + 8, 4);
+        lengthNode = AddCountNode(node, &kTcpFields[TCP_HDR_LEN], o + 12, 1, d, hl);
     }
     if (hl < kMinHeader) {
         info.AppendInfo(", bogus header length (%u, must be >= %u)", hl, kMinHeader);
@@ -159,22 +159,22 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
 void DissectorTcp::AddHeaderFields(ProtocolTree* node, const DissectFrame& frame, const PacketInfo& info,
                                    uint32_t o, uint32_t hl) const {
-    node->AddSubNode(&kFields[TCP_RSVD], frame, o + 12, 1);
-    ProtocolTree* flags = node->AddSubNode(&kFields[TCP_FLAGS], frame, o + 13, 1);
+    node->AddSubNode(&kTcpFields[TCP_RSVD], frame, o + 12, 1);
+    ProtocolTree* flags = node->AddSubNode(&kTcpFields[TCP_FLAGS], frame, o + 13, 1);
     flags->id = m_flagsTreeId;
     for (int field = TCP_CWR; field <= TCP_FIN; ++field) {
-        flags->AddSubNode(&kFields[field], frame, o + 13, 1);
+        flags->AddSubNode(&kTcpFields[field], frame, o + 13, 1);
     }
-    node->AddSubNode(&kFields[TCP_WINDOW], frame, o + 14, 2);
-    ProtocolTree* checksum = node->AddSubNode(&kFields[TCP_CHECKSUM], frame, o + 16, 2);
+    node->AddSubNode(&kTcpFields[TCP_WINDOW], frame, o + 14, 2);
+    ProtocolTree* checksum = node->AddSubNode(&kTcpFields[TCP_CHECKSUM], frame, o + 16, 2);
     // Over the segment (the IP payload); not judged when the capture cut it short.
     const uint32_t segment = info.payloadLength;
     if (IsComplete(frame, o, segment)) {
         const uint16_t sum = PseudoHeaderChecksum(info, frame.GetPointer(o, segment), segment);
         AppendChecksumVerdict(checksum, frame.GetUint16(o + 16), sum);
     }
-    node->AddSubNode(&kFields[TCP_URGENT_POINTER], frame, o + 18, 2);
+    node->AddSubNode(&kTcpFields[TCP_URGENT_POINTER], frame, o + 18, 2);
     if (hl > kMinHeader) {
-        node->AddSubNode(&kFields[TCP_OPTIONS], o + 20, hl - kMinHeader, "(%u bytes)", hl - kMinHeader);
+        node->AddSubNode(&kTcpFields[TCP_OPTIONS], o + 20, hl - kMinHeader, "(%u bytes)", hl - kMinHeader);
     }
 }

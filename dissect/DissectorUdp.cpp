@@ -5,24 +5,24 @@
 namespace {
 
 enum { UDP_SRCPORT, UDP_DSTPORT, UDP_LENGTH, UDP_CHECKSUM };
-constexpr HeaderFieldInfo kFields[] = {
+constexpr HeaderFieldInfo kUdpFields[] = {
     {"Source Port", "udp.srcport", FT_UINT16, BASE_DEC, nullptr, 0},
     {"Destination Port", "udp.dstport", FT_UINT16, BASE_DEC, nullptr, 0},
     {"Length", "udp.length", FT_UINT16, BASE_DEC, nullptr, 0},
     {"Checksum", "udp.checksum", FT_UINT16, BASE_HEX, nullptr, 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kUdpRegistrations[] = {
     {"ip.proto", 17, "UDP"},
 };
 
-constexpr uint32_t kHeaderLength = 8;
+constexpr uint32_t kUdpHeaderLength = 8;
 
 }  // namespace
 
 DissectorUdp::DissectorUdp(DissectorRegistry& registry)
     : Dissector(registry, "User Datagram Protocol", "UDP") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kUdpRegistrations);
 }
 
 void DissectorUdp::Link() {
@@ -41,14 +41,14 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* lengthNode = nullptr;
     ProtocolTree* checksumNode = nullptr;
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, kHeaderLength, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, kUdpHeaderLength, nullptr);
         AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
-        node->AddSubNode(&kFields[UDP_SRCPORT], frame, o, 2);
-        node->AddSubNode(&kFields[UDP_DSTPORT], frame, o + 2, 2);
-        lengthNode = node->AddSubNode(&kFields[UDP_LENGTH], frame, o + 4, 2);
-        checksumNode = node->AddSubNode(&kFields[UDP_CHECKSUM], frame, o + 6, 2);
+        node->AddSubNode(&kUdpFields[UDP_SRCPORT], frame, o, 2);
+        node->AddSubNode(&kUdpFields[UDP_DSTPORT], frame, o + 2, 2);
+        lengthNode = node->AddSubNode(&kUdpFields[UDP_LENGTH], frame, o + 4, 2);
+        checksumNode = node->AddSubNode(&kUdpFields[UDP_CHECKSUM], frame, o + 6, 2);
     }
-    if (length < kHeaderLength) {
+    if (length < kUdpHeaderLength) {
         info.SetInfo("Bad UDP length %u < 8", length);
         if (lengthNode) {
             lengthNode->AppendValue(" (Bogus, must be >= 8)");
@@ -58,7 +58,7 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     const uint32_t ipPayload = info.payloadLength;
     const bool fits = length <= ipPayload;
-    info.payloadLength = length - kHeaderLength;
+    info.payloadLength = length - kUdpHeaderLength;
     // Beyond a datagram the capture cut short is no fault of the datagram's.
     if (!fits && IsComplete(frame, o, ipPayload)) {
         info.SetInfo("Bad UDP length %u > IP payload length", length);
@@ -66,14 +66,14 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
             lengthNode->AppendValueV(" (Bogus, payload length %u)", ipPayload);
         }
         // Only the bytes the datagram really has are payload, not what follows it.
-        info.payloadLength = ipPayload > kHeaderLength ? ipPayload - kHeaderLength : 0;
+        info.payloadLength = ipPayload > kUdpHeaderLength ? ipPayload - kUdpHeaderLength : 0;
     }
     // A stored checksum of 0: the sender computed none, so there is nothing to judge.
     if (checksumNode && fits && stored != 0 && IsComplete(frame, o, length)) {
         AppendChecksumVerdict(checksumNode, stored,
                               PseudoHeaderChecksum(info, frame.GetPointer(o, length), length));
     }
-    frame.offset = o + kHeaderLength;
+    frame.offset = o + kUdpHeaderLength;
 
     Dissector* application = FindByPort(m_ports, info);
     if (application) {

@@ -6,14 +6,14 @@
 namespace {
 
 enum { VLAN_PRIORITY, VLAN_CFI, VLAN_ID, VLAN_TYPE };
-const HeaderFieldInfo kFields[] = {
+const HeaderFieldInfo kVlanFields[] = {
     {"Priority", "vlan.priority", FT_UINT16, BASE_MASKED, nullptr, 0xE000},
     {"CFI", "vlan.cfi", FT_UINT16, BASE_MASKED, nullptr, 0x1000},
     {"ID", "vlan.id", FT_UINT16, BASE_MASKED, nullptr, 0x0FFF},
     {"Type", "vlan.type", FT_UINT16, BASE_HEX, ProtoTypeResolver::EthTypeNames(), 0},
 };
 
-constexpr Dissector::TableEntry kRegistrations[] = {
+constexpr Dissector::TableEntry kVlanRegistrations[] = {
     {"eth.proto", 0x8100, "VLAN"},
 };
 
@@ -23,7 +23,7 @@ constexpr uint32_t kTagLength = 4;
 
 DissectorVlan::DissectorVlan(DissectorRegistry& registry)
     : Dissector(registry, "802.1Q Virtual LAN", "VLAN") {
-    RegisterIn(kRegistrations);
+    RegisterIn(kVlanRegistrations);
 }
 
 void DissectorVlan::Link() {
@@ -41,10 +41,10 @@ void DissectorVlan::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     if (tree) {
         ProtocolTree* node = AddProtocolNode(tree, o, kTagLength, nullptr);
         node->SetValueV("Priority=%d, CFI=%d, ID= %d", priority, cfi, id);
-        node->AddSubNode(&kFields[VLAN_PRIORITY], frame, o, 2);
-        node->AddSubNode(&kFields[VLAN_CFI], frame, o, 2);
-        node->AddSubNode(&kFields[VLAN_ID], frame, o, 2);
-        node->AddSubNode(&kFields[VLAN_TYPE], frame, o + 2, 2);
+        node->AddSubNode(&kVlanFields[VLAN_PRIORITY], frame, o, 2);
+        node->AddSubNode(&kVlanFields[VLAN_CFI], frame, o, 2);
+        node->AddSubNode(&kVlanFields[VLAN_ID], frame, o, 2);
+        node->AddSubNode(&kVlanFields[VLAN_TYPE], frame, o + 2, 2);
     }
     frame.offset = o + kTagLength;
     // The inner type replaces the outer one: IP and port columns follow the tagged payload.

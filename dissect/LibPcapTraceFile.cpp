@@ -11,7 +11,7 @@
 namespace {
 
 constexpr size_t kFileHeaderSize = 24;
-constexpr size_t kRecordHeaderSize = 16;
+constexpr size_t kLibPcapRecordHeaderSize = 16;
 constexpr uint32_t kMagicMicro = 0xA1B2C3D4;
 // Captures cut to at most this many bytes a frame have short records: their index
 // walk reads the file ahead on other threads (DiskTraceFile::FetchedWalk).
@@ -175,7 +175,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     std::vector<uint64_t> index;
     // Records are at least 16 bytes: reserving for the file's size bounded by that
     // spares the regrowth copies of a large index.
-    index.reserve(static_cast<size_t>(std::min<uint64_t>(fileSize / kRecordHeaderSize, 1u << 20)));
+    index.reserve(static_cast<size_t>(std::min<uint64_t>(fileSize / kLibPcapRecordHeaderSize, 1u << 20)));
     IndexProgress progress(callback, context);
     TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
@@ -184,7 +184,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
         for (;;) {
             LibPcapRecordHeader record;
             const uint64_t number = index.size() + 1;
-            const uint8_t* raw = walk.Take(kRecordHeaderSize);
+            const uint8_t* raw = walk.Take(kLibPcapRecordHeaderSize);
             const RecordRead read = raw != nullptr ? ReadRecordHeader(layout, raw, record) : RecordRead::Short;
             if (read == RecordRead::TooLong) {
                 const std::string text = "captured length " + std::to_string(record.capturedLength) + " > " +
@@ -204,7 +204,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
                 }
                 break;
             }
-            const uint64_t next = offset + kRecordHeaderSize + record.capturedLength;
+            const uint64_t next = offset + kLibPcapRecordHeaderSize + record.capturedLength;
             if (next > fileSize) {
                 const std::string text =
                     std::to_string(record.capturedLength) + " bytes cut short by the end of the file";
@@ -242,7 +242,7 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
 
 ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
     LibPcapRecordHeader record;
-    const uint8_t* raw = TakeNext(kRecordHeaderSize);
+    const uint8_t* raw = TakeNext(kLibPcapRecordHeaderSize);
     if (raw == nullptr || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
         return RESULT_FILE_CORRUPT;
     }
@@ -297,7 +297,7 @@ bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
                           "the packet's time lies after 2106-02-07, beyond the format's 32-bit seconds");
             return TraceFileWriter::Record::Stop;
         }
-        uint8_t record[kRecordHeaderSize];
+        uint8_t record[kLibPcapRecordHeaderSize];
         PutLE32(record, static_cast<uint32_t>(seconds));
         PutLE32(record + 4, static_cast<uint32_t>(frame.timestamp % 1000000000 / 1000));
         PutLE32(record + 8, frame.capturedLength);

@@ -12,9 +12,9 @@ namespace {
 
 constexpr char kSignature[] = "TRSNIFF data    \x1a";
 constexpr size_t kSignatureSize = sizeof(kSignature) - 1;
-constexpr size_t kRecordHeaderSize = 6;
+constexpr size_t kSnifferRecordHeaderSize = 6;
 constexpr size_t kVersionRecordSize = 18;
-constexpr uint64_t kFirstRecord = kSignatureSize + kRecordHeaderSize + kVersionRecordSize;
+constexpr uint64_t kFirstRecord = kSignatureSize + kSnifferRecordHeaderSize + kVersionRecordSize;
 
 // Record types.
 constexpr uint16_t kTypeVersion = 1;
@@ -116,7 +116,7 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         return RESULT_FAILED;
     }
     Reader walk = WalkReader(kSignatureSize);
-    uint8_t record[kRecordHeaderSize];
+    uint8_t record[kSnifferRecordHeaderSize];
     if (!walk.Read(record, sizeof(record)) || GetLE16(record) != kTypeVersion) {
         return RESULT_FILE_CORRUPT;
     }
@@ -164,7 +164,7 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
         if (!frame && !index.empty()) {
             break;
         }
-        const uint64_t next = offset + kRecordHeaderSize + length;
+        const uint64_t next = offset + kSnifferRecordHeaderSize + length;
         if (next > fileSize) {
             const std::string text = std::to_string(length) + " bytes cut short by the end of the file";
             damage = Damaged(TraceFileDamageKind::CutShort, index.size() + 1, offset, text.c_str());
@@ -188,7 +188,7 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
 }
 
 ResultCode SnifferTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
-    uint8_t record[kRecordHeaderSize];
+    uint8_t record[kSnifferRecordHeaderSize];
     if (!ReadNext(record, sizeof(record))) {
         return RESULT_FILE_CORRUPT;
     }
@@ -261,12 +261,12 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
             break;
         }
     }
-    uint8_t head[kSignatureSize + kRecordHeaderSize + kVersionRecordSize] = {};
+    uint8_t head[kSignatureSize + kSnifferRecordHeaderSize + kVersionRecordSize] = {};
     memcpy(head, kSignature, kSignatureSize);
     uint8_t* record = head + kSignatureSize;
     PutLE16(record, kTypeVersion);
     PutLE16(record + 2, kVersionRecordSize);
-    uint8_t* version = record + kRecordHeaderSize;
+    uint8_t* version = record + kSnifferRecordHeaderSize;
     PutLE16(version, 4);
     PutLE16(version + 6,
             static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
@@ -292,10 +292,10 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
                           "midnight");
             return TraceFileWriter::Record::Stop;
         }
-        uint8_t out[kRecordHeaderSize + kFrameHeader] = {};
+        uint8_t out[kSnifferRecordHeaderSize + kFrameHeader] = {};
         PutLE16(out, kTypeFrame2);
         PutLE16(out + 2, static_cast<uint16_t>(frame.capturedLength + kFrameHeader));
-        uint8_t* header = out + kRecordHeaderSize;
+        uint8_t* header = out + kSnifferRecordHeaderSize;
         PutLE16(header, static_cast<uint16_t>(ticks));
         PutLE16(header + 2, static_cast<uint16_t>(ticks >> 16));
         header[4] = static_cast<uint8_t>(ticks >> 32);
@@ -306,7 +306,7 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
                    ? TraceFileWriter::Record::Written
                    : TraceFileWriter::Record::Stop;
     });
-    uint8_t end[kRecordHeaderSize] = {};
+    uint8_t end[kSnifferRecordHeaderSize] = {};
     PutLE16(end, kTypeEnd);
     return written && writer.Write(end, sizeof(end)) && writer.Commit();
 }

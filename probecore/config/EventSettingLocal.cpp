@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char kRoot[] = "event_setting";
+constexpr const char kEventSettingLocalRoot[] = "event_setting";
 
 // The ranges the options page offers. A file may hold anything: the queue capacity
 // sizes the action thread's ring and the event count the event log.
@@ -57,7 +57,7 @@ bool EventSettingLocal::Load(const std::string& path) {
 }
 
 bool EventSettingLocal::Save(const std::string& path) {
-    if (!ConfigArchive::Write(path, kRoot, *this)) {
+    if (!ConfigArchive::Write(path, kEventSettingLocalRoot, *this)) {
         return false;
     }
     SetNeedSave(false);

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr uint16_t kEtherTypeIpv4 = 0x0800;
-constexpr uint16_t kEtherTypeIpv6 = 0x86DD;
+constexpr uint16_t kRuleValueEtherTypeIpv6 = 0x86DD;
 
 template <class T>
 bool Compare(Operator op, T left, T right) {
@@ -41,7 +41,7 @@ int64_t RuleValue::Base(const ConstructFrame& frame) const {
         case FROM_NETWORK:
             // Only the link header's fields are read, and the link step parses every
             // frame, IPv6 too.
-            if (frame.etherType != kEtherTypeIpv4 && frame.etherType != kEtherTypeIpv6) {
+            if (frame.etherType != kEtherTypeIpv4 && frame.etherType != kRuleValueEtherTypeIpv6) {
                 return -1;
             }
             return frame.l3Offset;

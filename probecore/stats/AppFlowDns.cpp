@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kProtoTcp = 6;
+constexpr uint16_t kAppFlowDnsProtoTcp = 6;
 constexpr int32_t kHeaderLength = 12;
 constexpr uint16_t kTypeA = 1;
 constexpr uint16_t kTypePtr = 12;
@@ -22,7 +22,7 @@ const char* const kRcodeTexts[] = {"OK",           "Format Error",        "Serve
                                    "Name Exists",  "RRset Exists",        "RRset Doesn't Exist",
                                    "Not Authoritative", "Name Out Of Zone"};
 
-uint16_t Be16(const uint8_t* p) {
+uint16_t AppFlowDnsBe16(const uint8_t* p) {
     return uint16_t(p[0] << 8 | p[1]);
 }
 
@@ -53,7 +53,7 @@ bool AppFlowDns::Process(ConstructFrame& frame) {
     }
     const uint8_t* message = frame.data + frame.payloadOffset;
     int32_t length = frame.l4PayloadLength;
-    if (frame.ipProtocol == kProtoTcp) {
+    if (frame.ipProtocol == kAppFlowDnsProtoTcp) {
         message += 2;  // the message's length prefix
         length -= 2;
     }
@@ -61,8 +61,8 @@ bool AppFlowDns::Process(ConstructFrame& frame) {
         return false;  // also a negative payload length
     }
 
-    const uint16_t id = Be16(message);
-    const uint16_t flags = Be16(message + 2);
+    const uint16_t id = AppFlowDnsBe16(message);
+    const uint16_t flags = AppFlowDnsBe16(message + 2);
     const uint32_t opcode = (flags >> 11) & 15;
     const uint32_t rcode = flags & 15;
     const bool response = (flags & 0x8000) != 0;
@@ -84,7 +84,7 @@ bool AppFlowDns::Process(ConstructFrame& frame) {
     m_queryId.Set(id);
     m_hasMessage = true;
 
-    const uint32_t questions = Be16(message + 4);
+    const uint32_t questions = AppFlowDnsBe16(message + 4);
     int32_t offset = kHeaderLength;
     uint16_t questionType = 0;
     for (uint32_t i = 0; i < questions && offset < length; ++i) {
@@ -104,10 +104,10 @@ bool AppFlowDns::Process(ConstructFrame& frame) {
         if (offset + 4 > length) {
             return false;  // the question runs past the message
         }
-        questionType = Be16(message + offset);
+        questionType = AppFlowDnsBe16(message + offset);
         offset += 4;
     }
-    ReadAnswers(message, length, offset, Be16(message + 6), frame.timestamp);
+    ReadAnswers(message, length, offset, AppFlowDnsBe16(message + 6), frame.timestamp);
 
     if (!repeated) {
         if (response) {
@@ -131,8 +131,8 @@ void AppFlowDns::ReadAnswers(const uint8_t* message, int32_t length, int32_t off
             return;
         }
         const int32_t fields = offset + used;
-        const uint16_t type = Be16(message + fields);
-        const int32_t dataLength = Be16(message + fields + 8);
+        const uint16_t type = AppFlowDnsBe16(message + fields);
+        const int32_t dataLength = AppFlowDnsBe16(message + fields + 8);
         const int32_t data = fields + 10;
         if (dataLength > length - data) {
             return;

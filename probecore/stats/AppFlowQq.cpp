@@ -13,7 +13,7 @@ constexpr uint8_t kEndMarker = 0x03;
 // Packets of this version are not read further.
 constexpr uint16_t kUnreadVersion = 0x0200;
 
-uint16_t Be16(const uint8_t* p) {
+uint16_t AppFlowQqBe16(const uint8_t* p) {
     return uint16_t(p[0] << 8 | p[1]);
 }
 
@@ -46,11 +46,11 @@ bool AppFlowQQ::Process(ConstructFrame& frame) {
     if (packet[0] != kStartMarker || packet[length - 1] != kEndMarker) {
         return false;
     }
-    const uint16_t version = Be16(packet + 1);
+    const uint16_t version = AppFlowQqBe16(packet + 1);
     if (version == kUnreadVersion) {
         return true;
     }
-    m_lastCommand.Set(Be16(packet + 3));
+    m_lastCommand.Set(AppFlowQqBe16(packet + 3));
     if (m_number.Get() == 0) {
         m_number.Set(Be32(packet + 7));
         m_clientVersion.Set(version);

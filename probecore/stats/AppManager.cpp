@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint16_t kProtoTcp = 6;
-constexpr uint8_t kSyn = 0x02;
+constexpr uint16_t kAppManagerProtoTcp = 6;
+constexpr uint8_t kAppManagerSyn = 0x02;
 constexpr uint8_t kAck = 0x10;
 
 // The flow table starts with room for this many flows and grows from there; the
@@ -27,15 +27,15 @@ constexpr uint8_t kAck = 0x10;
 constexpr uint32_t kInitialFlowRoom = 16384;
 
 // Both flow counts are gauges: history must not show their differences.
-constexpr ModuleDef kModules[] = {{kModuleAppGlobal, L"app.golobal", L"Global"}};
-constexpr CounterDef kCounters[] = {
+constexpr ModuleDef kAppManagerModules[] = {{kModuleAppGlobal, L"app.golobal", L"Global"}};
+constexpr CounterDef kAppManagerCounters[] = {
     {kModuleAppGlobal, AppManager::kActiveFlows, L"Active Flows", COUNTER_VALUE},
     {kModuleAppGlobal, AppManager::kCurrentFlows, L"Current Flows", COUNTER_VALUE},
     {kModuleAppGlobal, AppManager::kRefusedFlows, L"Refused Flows", COUNTER_COUNT},
     {kModuleAppGlobal, AppManager::kRefusedPackets, L"Refused Packets", COUNTER_COUNT},
 };
 
-std::atomic_flag g_unsupportedLogged;
+std::atomic_flag g_appManagerUnsupportedLogged;
 
 }  // namespace
 
@@ -116,8 +116,8 @@ void AppManager::Initialize() {
     // Registered here rather than when built, as the physical and net/transport
     // layers register theirs: an engine built and not initialised holds only what
     // its configuration added.
-    m_engine.GetRegistry().RegisterModules(kModules);
-    m_engine.GetRegistry().RegisterStatistics(kCounters);
+    m_engine.GetRegistry().RegisterModules(kAppManagerModules);
+    m_engine.GetRegistry().RegisterStatistics(kAppManagerCounters);
     if (GetApplication(kAppOthers) == nullptr) {
         Adopt(std::make_unique<AppObjOthers>(m_engine, kOthersDefaultFlows), true);
     }
@@ -137,8 +137,8 @@ bool AppManager::Process(ConstructFrame& frame) {
         AppObjBase* owner = flow->GetOwner();
         // Only a SYN without ACK opens a connection: a SYN-ACK repeated after the
         // handshake belongs to the one that runs.
-        const bool syn = frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 &&
-                         (frame.tcpFlags & (kSyn | kAck)) == kSyn;
+        const bool syn = frame.ipProtocol == kAppManagerProtoTcp && frame.FragmentOffset() == 0 &&
+                         (frame.tcpFlags & (kAppManagerSyn | kAck)) == kAppManagerSyn;
         if (!syn || flow->GetTcpState() == TcpTracker::TCP_CONNECTING) {
             owner->Touch(position);
             return flow->Process(frame);
@@ -149,8 +149,8 @@ bool AppManager::Process(ConstructFrame& frame) {
     // The first frame's destination is the server, unless the frame is a SYN-ACK: it
     // answers a connection request, so its source accepted the connection (a flow
     // first seen mid-handshake, as after a reset under traffic).
-    const bool synAck = frame.ipProtocol == kProtoTcp && frame.FragmentOffset() == 0 &&
-                        (frame.tcpFlags & (kSyn | kAck)) == (kSyn | kAck);
+    const bool synAck = frame.ipProtocol == kAppManagerProtoTcp && frame.FragmentOffset() == 0 &&
+                        (frame.tcpFlags & (kAppManagerSyn | kAck)) == (kAppManagerSyn | kAck);
     frame.direction = synAck ? 0 : 1;
     for (const SmellCandidate& candidate : m_smellList) {
         if (candidate.app->MatchFlow(frame)) {
@@ -158,7 +158,7 @@ bool AppManager::Process(ConstructFrame& frame) {
         }
     }
     if (frame.l4PayloadLength > 0) {
-        const uint16_t mask = frame.ipProtocol == kProtoTcp ? TRANSPORT_TCP : TRANSPORT_UDP;
+        const uint16_t mask = frame.ipProtocol == kAppManagerProtoTcp ? TRANSPORT_TCP : TRANSPORT_UDP;
         uint16_t id = m_portMap.Lookup(frame.dstPort, mask);
         if (id == PortMap::kNoApp) {
             id = m_portMap.Lookup(frame.srcPort, mask);
@@ -221,7 +221,7 @@ double AppManager::GetStatistic(uint32_t id) const {
             return app->GetStatistic(counter);
         }
     }
-    if (!g_unsupportedLogged.test_and_set(std::memory_order_relaxed)) {
+    if (!g_appManagerUnsupportedLogged.test_and_set(std::memory_order_relaxed)) {
         VaeLogger::AddLineV("Unsupported stat ID in AppManager::GetStatistic (id = %u)", id);
     }
     return 0.0;

@@ -20,12 +20,12 @@ namespace {
 
 // The counters every application registers, in registration order. The flow
 // counts in use are gauges: history must not show their differences.
-struct CounterRow {
+struct AppObjBaseCounterRow {
     uint32_t counter;
     const wchar_t* name;
     uint32_t kind;
 };
-constexpr CounterRow kCounters[] = {
+constexpr AppObjBaseCounterRow kAppObjBaseCounters[] = {
     {AppObject::APP_PACKETS, L"Packets", COUNTER_COUNT},
     {AppObject::APP_BYTES, L"Bytes", COUNTER_COUNT},
     {AppObject::APP_CURRENT_UTILIZATION, L"Current Utilization", COUNTER_VALUE},
@@ -105,7 +105,7 @@ AppObjBase::AppObjBase(VaEngine& engine, uint32_t maxFlows, uint16_t appId, cons
     EngineRegistry& registry = engine.GetRegistry();
     registry.RegisterModule(appId, m_moduleKey.c_str(), m_name.c_str());
     std::vector<CounterDef> counters;
-    for (const CounterRow& row : kCounters) {
+    for (const AppObjBaseCounterRow& row : kAppObjBaseCounters) {
         counters.push_back({appId, row.counter, row.name, row.kind});
     }
     registry.RegisterStatistics(counters);

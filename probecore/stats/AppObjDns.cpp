@@ -12,11 +12,11 @@
 
 namespace {
 
-struct CounterRow {
+struct AppObjDnsCounterRow {
     uint32_t counter;
     const wchar_t* name;
 };
-constexpr CounterRow kCounterRows[] = {
+constexpr AppObjDnsCounterRow kAppObjDnsCounterRows[] = {
     {AppObjDns::kTotalQueries, L"Total Queries"},
     {AppObjDns::kStandardQueries, L"Standard Queries"},
     {AppObjDns::kForwardQueries, L"Forward Queries"},
@@ -64,7 +64,7 @@ AppObjDns::AppObjDns(VaEngine& engine, uint32_t maxFlows)
       m_names(m_textLock) {
     m_owner.reserve(kMaxName);
     m_value.reserve(kMaxName);
-    for (const CounterRow& row : kCounterRows) {
+    for (const AppObjDnsCounterRow& row : kAppObjDnsCounterRows) {
         RegisterCounter(row.counter, row.name, COUNTER_COUNT);
     }
     m_noSuchName = RegisterEvent(kEventNoSuchName, Translated(L"DNS no such domain/host name").c_str(), 1);

@@ -8,12 +8,12 @@
 namespace {
 
 // code: the status the counter counts, 0 for the counters of requests and classes.
-struct CounterRow {
+struct AppObjHttpCounterRow {
     uint32_t counter;
     const wchar_t* name;
     int32_t code;
 };
-constexpr CounterRow kCounterRows[] = {
+constexpr AppObjHttpCounterRow kAppObjHttpCounterRows[] = {
     {AppObjHttp::kTotalRequests, L"Total Requested URIs", 0},
     {AppObjHttp::kGetRequests, L"GET Request", 0},
     {AppObjHttp::kPostRequests, L"POST Request", 0},
@@ -47,7 +47,7 @@ AppObjHttp::AppObjHttp(VaEngine& engine, uint32_t maxFlows)
     : AppObjBase(engine, maxFlows, kAppHttp, L"HTTP", wxGetTranslation(L"World Wide Web").ToStdWstring().c_str(),
                  nullptr, sizeof(AppFlowHttp)),
       m_pages(m_textLock) {
-    for (const CounterRow& row : kCounterRows) {
+    for (const AppObjHttpCounterRow& row : kAppObjHttpCounterRows) {
         RegisterCounter(row.counter, row.name, COUNTER_COUNT);
     }
 }
@@ -97,7 +97,7 @@ void AppObjHttp::CountError(int32_t code) {
     } else if (code < 600) {
         Count(kServerErrors);
     }
-    for (const CounterRow& row : kCounterRows) {
+    for (const AppObjHttpCounterRow& row : kAppObjHttpCounterRows) {
         if (row.code == code) {
             Count(row.counter);
             return;

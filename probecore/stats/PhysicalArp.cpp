@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr ModuleDef kModules[] = {{kModulePhyArp, L"phy.arp", L"ARP", false}};
+constexpr ModuleDef kPhysicalArpModules[] = {{kModulePhyArp, L"phy.arp", L"ARP", false}};
 
-constexpr CounterDef kCounterDefs[] = {
+constexpr CounterDef kPhysicalArpCounterDefs[] = {
     {kModulePhyArp, PhysicalArp::kTotalPackets, L"Total Packets", COUNTER_COUNT},
     {kModulePhyArp, PhysicalArp::kTotalBytes, L"Total Bytes", COUNTER_COUNT},
     {kModulePhyArp, PhysicalArp::kRequestPackets, L"Request Packets", COUNTER_COUNT},
@@ -27,13 +27,13 @@ constexpr uint32_t kArpHeader = 28;
 constexpr uint16_t kRequest = 1;
 constexpr uint16_t kReply = 2;
 
-std::atomic_flag g_unsupportedLogged;
+std::atomic_flag g_physicalArpUnsupportedLogged;
 
 }  // namespace
 
 PhysicalArp::PhysicalArp(VaEngine& engine) : m_pending(EmptyAddressPairKey(), DeletedAddressPairKey()) {
-    engine.GetRegistry().RegisterModules(kModules);
-    engine.GetRegistry().RegisterStatistics(kCounterDefs);
+    engine.GetRegistry().RegisterModules(kPhysicalArpModules);
+    engine.GetRegistry().RegisterStatistics(kPhysicalArpCounterDefs);
 }
 
 PhysicalArp::~PhysicalArp() = default;
@@ -111,7 +111,7 @@ void PhysicalArp::Clear() {
 double PhysicalArp::GetStatistic(uint32_t id) const {
     const uint32_t counter = CounterOf(id);
     if (counter >= kCounters) {
-        return UnsupportedCounter("PhysicalArp", id, g_unsupportedLogged);
+        return UnsupportedCounter("PhysicalArp", id, g_physicalArpUnsupportedLogged);
     }
     return counter == kTotalBytes ? static_cast<double>(m_totalBytes.Get()) : m_counts[counter].Get();
 }

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr ModuleDef kModules[] = {
+constexpr ModuleDef kPhysicalStatModules[] = {
     {kModulePhyGeneral, L"phy.general", L"General"},
     {kModulePhySize, L"phy.size.distr", L"Size Distribution"},
     {kModulePhyErrors, L"phy.errors", L"Errors"},
 };
 
 // The band names are registered untranslated.
-constexpr CounterDef kCounterDefs[] = {
+constexpr CounterDef kPhysicalStatCounterDefs[] = {
     {kModulePhyGeneral, PhysicalStat::kTotalBytes, L"Total Bytes", COUNTER_COUNT},
     {kModulePhyGeneral, PhysicalStat::kTotalPackets, L"Total Packets", COUNTER_COUNT},
     {kModulePhyGeneral, PhysicalStat::kMulticastPackets, L"Multicast Packets", COUNTER_COUNT},
@@ -57,14 +57,14 @@ bool IsNarrow(uint32_t counter) {
            (counter >= PhysicalStat::kTotalErrors && counter < PhysicalStat::kFirstError + kErrorBits);
 }
 
-std::atomic_flag g_unsupportedLogged;
+std::atomic_flag g_physicalStatUnsupportedLogged;
 
 }  // namespace
 
 PhysicalStat::PhysicalStat(VaEngine& engine, uint32_t extraLength, uint32_t linkSpeed)
     : m_linkSpeed(linkSpeed), m_extraLength(extraLength) {
-    engine.GetRegistry().RegisterModules(kModules);
-    engine.GetRegistry().RegisterStatistics(kCounterDefs);
+    engine.GetRegistry().RegisterModules(kPhysicalStatModules);
+    engine.GetRegistry().RegisterStatistics(kPhysicalStatCounterDefs);
 }
 
 bool PhysicalStat::Process(ConstructFrame& frame) {
@@ -135,7 +135,7 @@ uint64_t PhysicalStat::Value(uint32_t counter) const {
 double PhysicalStat::GetStatistic(uint32_t id) const {
     const uint32_t counter = CounterOf(id);
     if (counter >= kCounters) {
-        return UnsupportedCounter("PhysicalStat", id, g_unsupportedLogged);
+        return UnsupportedCounter("PhysicalStat", id, g_physicalStatUnsupportedLogged);
     }
     const double value = static_cast<double>(Value(counter));
     const bool utilization = counter >= kCurrentUtilization && counter <= kAverageUtilization;

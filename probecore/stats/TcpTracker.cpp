@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr uint8_t kFin = 0x01;
-constexpr uint8_t kSyn = 0x02;
-constexpr uint8_t kRst = 0x04;
+constexpr uint8_t kTcpTrackerFin = 0x01;
+constexpr uint8_t kTcpTrackerSyn = 0x02;
+constexpr uint8_t kTcpTrackerRst = 0x04;
 
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -45,10 +45,10 @@ void TcpTracker::Start(AppFlowBase* flow, const ConstructFrame& frame) {
     m_synTime = 0;
     m_holesToServer.Reset();
     m_holesToClient.Reset();
-    if ((frame.tcpFlags & kSyn) != 0) {
+    if ((frame.tcpFlags & kTcpTrackerSyn) != 0) {
         m_synTime = frame.timestamp;
         m_state = TCP_CONNECTING;
-    } else if ((frame.tcpFlags & (kFin | kRst)) != 0) {
+    } else if ((frame.tcpFlags & (kTcpTrackerFin | kTcpTrackerRst)) != 0) {
         m_state = TCP_CLOSED;
     } else {
         m_state = TCP_ESTABLISHED;
@@ -71,7 +71,7 @@ void TcpTracker::TakeOver(TcpTracker& other, AppFlowBase* flow) {
 void TcpTracker::UpdateState(const ConstructFrame& frame) {
     switch (m_state) {
         case TCP_CONNECTING:
-            if ((frame.tcpFlags & kSyn) != 0) {
+            if ((frame.tcpFlags & kTcpTrackerSyn) != 0) {
                 break;  // the SYN-ACK (or a repeated SYN) keeps connecting
             }
             // The first segment without SYN ends the set-up, also a RST,ACK that
@@ -80,12 +80,12 @@ void TcpTracker::UpdateState(const ConstructFrame& frame) {
             // A frame stamped before its SYN (clock steps) gives 0, not a huge time.
             m_setupTime.Set(frame.timestamp > m_synTime ? frame.timestamp - m_synTime : 0);
             m_flow->OnConnectionSetup(frame, m_setupTime.Get());
-            if ((frame.tcpFlags & (kFin | kRst)) != 0) {
+            if ((frame.tcpFlags & (kTcpTrackerFin | kTcpTrackerRst)) != 0) {
                 m_state = TCP_CLOSED;  // and its RST or FIN then closes it
             }
             break;
         case TCP_ESTABLISHED:
-            if ((frame.tcpFlags & (kFin | kRst)) != 0) {
+            if ((frame.tcpFlags & (kTcpTrackerFin | kTcpTrackerRst)) != 0) {
                 m_state = TCP_CLOSED;
             }
             break;
@@ -101,7 +101,7 @@ bool TcpTracker::Process(const ConstructFrame& frame, bool toServer) {
     const uint32_t seq = ReadU32(header + 4);
     const uint32_t window = uint32_t(header[14]) << 8 | header[15];
     uint32_t length = 0;
-    if ((frame.tcpFlags & (kFin | kSyn)) != 0) {
+    if ((frame.tcpFlags & (kTcpTrackerFin | kTcpTrackerSyn)) != 0) {
         length = 1;
     } else if (frame.l4PayloadLength > 0) {
         length = uint32_t(frame.l4PayloadLength);
