@@ -9,26 +9,6 @@ set(TARVINE_UNITY_SOLO
     gui/hosts/HttpPageGrid.cpp
     gui/options/OptMatrixMapPnl.cpp
     gui/packet/PacketPanel.cpp
-    tests/dissect/DissectAllCapturesTest.cpp
-    tests/dissect/DissectCaptureTest.cpp
-    tests/dissect/DissectEngineTest.cpp
-    tests/dissect/DissectorArpTest.cpp
-    tests/dissect/DissectorDnsTest.cpp
-    tests/dissect/DissectorEthTest.cpp
-    tests/dissect/DissectorFrameTest.cpp
-    tests/dissect/DissectorIcmpTest.cpp
-    tests/dissect/DissectorIpv4Test.cpp
-    tests/dissect/DissectorPop3Test.cpp
-    tests/dissect/DissectorQqTest.cpp
-    tests/dissect/DissectorSmtpTest.cpp
-    tests/dissect/DissectorTcpTest.cpp
-    tests/dissect/DissectorUdpTest.cpp
-    tests/dissect/DissectorVlanTest.cpp
-    tests/dissect/LibPcapTraceFileTest.cpp
-    tests/dissect/SnifferTimeZoneTest.cpp
-    tests/dissect/SnifferTraceFileTest.cpp
-    tests/dissect/TraceFileFactoryTest.cpp
-    tests/dissect/TraceFileIndexTest.cpp
     tests/gui/base/ActionEditorsTest.cpp
     tests/gui/base/DisabledPanelTest.cpp
     tests/gui/events/PacketEventEndToEndTest.cpp
@@ -43,40 +23,4 @@ set(TARVINE_UNITY_SOLO
     tests/gui/overview/OverviewPageTest.cpp
     tests/gui/overview/OverviewPanelTest.cpp
     tests/gui/packet/QQListCtrlTest.cpp
-    tests/probecore/config/ConfigManagerLocalTest.cpp
-    tests/probecore/config/EventComponentsInManagerTest.cpp
-    tests/probecore/config/EventListConfigTest.cpp
-    tests/probecore/engine/ActionExecuteTest.cpp
-    tests/probecore/engine/CaptureBufferTest.cpp
-    tests/probecore/engine/CaptureObjLocalTest.cpp
-    tests/probecore/engine/ConstructFrameTest.cpp
-    tests/probecore/engine/DissectEngineLocalTest.cpp
-    tests/probecore/engine/EngineConfigTest.cpp
-    tests/probecore/engine/EngineRegistryTest.cpp
-    tests/probecore/engine/EventManagerLocalTest.cpp
-    tests/probecore/engine/FilterCaptureTest.cpp
-    tests/probecore/engine/HistoryDataMgrLocalTest.cpp
-    tests/probecore/engine/MonitorObjLocalTest.cpp
-    tests/probecore/engine/PacketFeedTest.cpp
-    tests/probecore/engine/PacketFlowIndexTest.cpp
-    tests/probecore/engine/RuleTest.cpp
-    tests/probecore/engine/TraceFileEndToEndTest.cpp
-    tests/probecore/engine/TraceFileObjLocalTest.cpp
-    tests/probecore/engine/VaEngineLocalTest.cpp
-    tests/probecore/engine/VaEngineTest.cpp
-    tests/probecore/stats/AppManagerTest.cpp
-    tests/probecore/stats/AppObjBaseTest.cpp
-    tests/probecore/stats/AppObjHttpTest.cpp
-    tests/probecore/stats/AppObjPendingTest.cpp
-    tests/probecore/stats/HostTablesTest.cpp
-    tests/probecore/stats/HttpPageTableTest.cpp
-    tests/probecore/stats/IpReassemblyTest.cpp
-    tests/probecore/stats/ListViewTest.cpp
-    tests/probecore/stats/NetProcessorTest.cpp
-    tests/probecore/stats/PhysicalArpTest.cpp
-    tests/probecore/stats/PhysicalCaptureTest.cpp
-    tests/probecore/stats/PhysicalProcessorTest.cpp
-    tests/probecore/stats/PhysicalStatTest.cpp
-    tests/probecore/stats/RecencyIndexTest.cpp
-    tests/probecore/stats/TcpTrackerTest.cpp
 )

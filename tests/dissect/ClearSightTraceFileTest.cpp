@@ -105,7 +105,7 @@ TEST(ClearSightTraceFileTest, LinkSpeedAndResolution) {
     EXPECT_EQ(fromPcap->GetTimeResolution(), TIME_RES_MICROSECOND);
     KeepSaved(dir / "http.trc", "http.pcap--all.trc");
 
-    MemoryTraceFile gigabit({MakePacket(1797070275000000123ull, 60), MakePacket(1797070275000000001ull, 61)});
+    MemorySource gigabit({MakePacket(1797070275000000123ull, 60), MakePacket(1797070275000000001ull, 61)});
     gigabit.m_linkSpeed = 100000000;
     gigabit.m_crcLength = 0;
     const std::vector<Packet> packets =

@@ -25,8 +25,6 @@ const Capture kCaptures[] = {
     {"ssdp.pcap", true},      {"http.enc", false},  {"dns.enc", false},
 };
 
-const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
 // Our fragments are decoded one by one, like tshark without reassembly.
 std::string ReferenceFor(const std::string& file) {
     const std::string nodefrag = capturetest::OptionalCapturePath(file + ".fields-nodefrag.tsv");

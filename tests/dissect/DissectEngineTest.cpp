@@ -15,8 +15,6 @@ namespace {
 constexpr uint64_t kSecond = 1000000000ULL;
 constexpr uint64_t kBase = 1797070294ULL * kSecond;
 
-const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
 // 42-byte ARP request or reply between 10.0.0.1 (00:0c:29:00:00:01) and 10.0.0.2.
 Bytes ArpFrame(uint16_t opcode) {
     Bytes frame = Concat({EthHeader(0x0806),

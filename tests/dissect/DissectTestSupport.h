@@ -28,6 +28,9 @@ namespace dissecttest {
 
 using Bytes = std::vector<uint8_t>;
 
+// Every summary column, in order.
+inline const std::vector<int> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
 // Hex digits; blanks, '|' and newlines between them are ignored.
 inline Bytes Hex(std::string_view text) {
     Bytes bytes;

@@ -8,7 +8,7 @@ using namespace dissecttest;
 namespace {
 
 constexpr Handover kFromClient = {4000, 8000, 8000};
-constexpr Handover kFromServer = {8000, 4000, 8000};
+constexpr Handover kQqFromServer = {8000, 4000, 8000};
 
 // Header flag 2, version 0x0F15, command, sequence; the client adds its QQ number.
 std::string ClientMessage(uint16_t command, uint16_t sequence, uint32_t number, const std::string& data) {
@@ -43,21 +43,21 @@ TEST(DissectorQqTest, ListLineByDirectionAndCommand) {
     const Case cases[] = {
         {ClientMessage(2, 7, 77, "abc"), kFromClient, "C->S: Keep alive (77)",
          "V=0x0F15, Cmd=Keep alive, SN=7, QQ=77"},
-        {ServerMessage(2, 7, "xy"), kFromServer, "S->C: Keep alive", "V=0x0F15, Cmd=Keep alive, SN=7"},
+        {ServerMessage(2, 7, "xy"), kQqFromServer, "S->C: Keep alive", "V=0x0F15, Cmd=Keep alive, SN=7"},
         {ClientMessage(6, 1, 4294967295u, ""), kFromClient,
          "C->S: Get user informationBroadcast (4294967295)",
          "V=0x0F15, Cmd=Get user informationBroadcast, SN=1, QQ=4294967295"},
-        {ServerMessage(221, 65535, ""), kFromServer, "S->C: Password verify",
+        {ServerMessage(221, 65535, ""), kQqFromServer, "S->C: Password verify",
          "V=0x0F15, Cmd=Password verify, SN=65535"},
         // Duplicate numbers in the table: the first row's name.
-        {ServerMessage(41, 2, ""), kFromServer, "S->C: Cell phone", "V=0x0F15, Cmd=Cell phone, SN=2"},
-        {ServerMessage(0x00FF, 3, ""), kFromServer, "S->C: Unknown Command",
+        {ServerMessage(41, 2, ""), kQqFromServer, "S->C: Cell phone", "V=0x0F15, Cmd=Cell phone, SN=2"},
+        {ServerMessage(0x00FF, 3, ""), kQqFromServer, "S->C: Unknown Command",
          "V=0x0F15, Cmd=Unknown Command, SN=3"},
         // The direction is the source port's: from 8000 is the server's, whatever the destination.
         {ServerMessage(1, 4, ""), Handover{8000, 8000, 8000}, "S->C: Log out", "V=0x0F15, Cmd=Log out, SN=4"},
         {std::string("\x03\x11\x22", 3), kFromClient, "C->S: Unknown protocol family",
          "Unknown protocol family"},
-        {std::string("\x00", 1), kFromServer, "S->C: Unknown protocol family", "Unknown protocol family"},
+        {std::string("\x00", 1), kQqFromServer, "S->C: Unknown protocol family", "Unknown protocol family"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info);
@@ -101,7 +101,7 @@ TEST(DissectorQqTest, FieldNodes) {
         {"client message", ClientMessage(2, 7, 77, "abc"), kFromClient,
          KeepAliveRows(true,
                        {{"Data", "qq.data", 11, 3, "(3 bytes)"}, {"Tail Flag", "qq.tflag", 14, 1, "0x03"}})},
-        {"server message: data from byte 7", ServerMessage(2, 7, "xy"), kFromServer,
+        {"server message: data from byte 7", ServerMessage(2, 7, "xy"), kQqFromServer,
          KeepAliveRows(false,
                        {{"Data", "qq.data", 7, 2, "(2 bytes)"}, {"Tail Flag", "qq.tflag", 9, 1, "0x03"}})},
         {"12-byte client message: empty data, tail flag at byte 11", ClientMessage(2, 7, 77, ""), kFromClient,
@@ -111,7 +111,7 @@ TEST(DissectorQqTest, FieldNodes) {
         {"11-byte client message", ClientMessage(2, 7, 77, "").substr(0, 11), kFromClient,
          KeepAliveRows(true,
                        {{"Data", "qq.data", 11, 0, "(0 bytes)"}, {"Tail Flag", "qq.tflag", 10, 1, "0x4d"}})},
-        {"7-byte server message", ServerMessage(2, 7, "").substr(0, 7), kFromServer,
+        {"7-byte server message", ServerMessage(2, 7, "").substr(0, 7), kQqFromServer,
          KeepAliveRows(false,
                        {{"Data", "qq.data", 7, 0, "(0 bytes)"}, {"Tail Flag", "qq.tflag", 6, 1, "0x07"}})},
         {"another family: the rest is data",
@@ -144,7 +144,7 @@ TEST(DissectorQqTest, HeaderCutShortIsMalformedNotReadFromTheFill) {
     // Nine bytes from a client: the QQ number would end in the fill behind them.
     const std::string shortClient = ClientMessage(2, 7, 77, "").substr(0, 9);
     EXPECT_THROW(DecodePayload(*qq, shortClient, kFromClient, 20), VaeException);
-    EXPECT_THROW(DecodePayload(*qq, ServerMessage(2, 7, "").substr(0, 5), kFromServer, 20), VaeException);
+    EXPECT_THROW(DecodePayload(*qq, ServerMessage(2, 7, "").substr(0, 5), kQqFromServer, 20), VaeException);
 }
 
 TEST(DissectorQqTest, EmptyDatagramLeavesTheTransportSummary) {

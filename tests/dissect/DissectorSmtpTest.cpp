@@ -7,8 +7,8 @@ using namespace dissecttest;
 
 namespace {
 
-constexpr Handover kToServer = {48362, 25, 25};
-constexpr Handover kFromServer = {25, 48362, 25};
+constexpr Handover kSmtpToServer = {48362, 25, 25};
+constexpr Handover kSmtpFromServer = {25, 48362, 25};
 
 TEST(DissectorSmtpTest, IsCommandIgnoresCase) {
     struct Case {
@@ -78,19 +78,19 @@ TEST(DissectorSmtpTest, LineNodesByDirectionAndKind) {
     const std::vector<PayloadCase> cases = {
         {"server lines are responses",
          "250-localhost\r\n250 HELP\r\n",
-         kFromServer,
+         kSmtpFromServer,
          "S: 250-localhost",
          "Response: 250-localhost",
          {{"Response", "smtp.line", 0, 15, "250-localhost"}, {"Response", "smtp.line", 15, 10, "250 HELP"}}},
         {"a command in lower case",
          "mail FROM:<alice@shop.test>\r\n",
-         kToServer,
+         kSmtpToServer,
          "C: mail FROM:<alice@shop.test>",
          "Command: mail FROM:<alice@shop.test>",
          {{"Command", "smtp.line", 0, 29, "mail FROM:<alice@shop.test>"}}},
         {"mail headers and a body line",
          "Subject: hi\r\nplain body\r\ntoday\r\n\r\n",
-         kToServer,
+         kSmtpToServer,
          "C: Subject: hi",
          "Data or Unrecognized command: Subject: hi",
          {{"Subject", "smtp.line", 0, 13, "hi"},
@@ -99,19 +99,19 @@ TEST(DissectorSmtpTest, LineNodesByDirectionAndKind) {
           {"Line 4", "smtp.line", 32, 2, ""}}},
         {"a header whose name fills the line has an empty value",
          "From:\r\n",
-         kToServer,
+         kSmtpToServer,
          "C: From:",
          "Data or Unrecognized command: From:",
          {{"Fro", "smtp.line", 0, 7, ""}}},
         {"an empty first line from the server",
          "\r\n220 ready\r\n",
-         kFromServer,
+         kSmtpFromServer,
          "S: Blank Line",
          "Response",
          {{"Response", "smtp.line", 0, 2, ""}, {"Response", "smtp.line", 2, 11, "220 ready"}}},
         {"the end of data, then a command, without a final line end",
          ".\r\nQUIT",
-         kToServer,
+         kSmtpToServer,
          "C: .",
          "Data or Unrecognized command: .",
          {{"Line 1", "smtp.line", 0, 3, "."}, {"Command", "smtp.line", 3, 4, "QUIT"}}},
@@ -121,13 +121,13 @@ TEST(DissectorSmtpTest, LineNodesByDirectionAndKind) {
 
 TEST(DissectorSmtpTest, EmptyPayloadLeavesTheTransportSummary) {
     REQUIRE_DISSECTOR(smtp, "SMTP");
-    ExpectEmptyPayloadIgnored(*smtp, kToServer);
+    ExpectEmptyPayloadIgnored(*smtp, kSmtpToServer);
 }
 
 TEST(DissectorSmtpTest, NamesAndRegistration) {
     REQUIRE_DISSECTOR(smtp, "SMTP");
     EXPECT_EQ(smtp->GetName(), "Simple Mail Transfer Protocol");
-    EXPECT_EQ(FindNode(DecodePayload(*smtp, "QUIT\r\n", kToServer).tree.get(), "smtp.line")->GetType(),
+    EXPECT_EQ(FindNode(DecodePayload(*smtp, "QUIT\r\n", kSmtpToServer).tree.get(), "smtp.line")->GetType(),
               FT_STRING);
     EXPECT_EQ(DissectorRegistry::Instance().FindInTable("tcp.port", 25), smtp);
 }

@@ -122,7 +122,7 @@ TEST(LibPcapTraceFileTest, RecordsUpToTheLibpcapLimit) {
                                    MakePacket(1797070275000001000ull, 70000, 2),
                                    MakePacket(1797070275000002000ull, MAX_FRAME_BYTES, 3)};
     packets[1].bytes[69999] = 0xee;
-    MemoryTraceFile source(packets);
+    MemorySource source(packets);
     const std::string path = dir / "large.pcap";
     ExpectSamePackets(packets, SaveAndRead(LibPcapTraceFile::SaveAs, source, path));
     // The header's snapshot length admits every record written.

@@ -65,7 +65,7 @@ TEST(SnifferTimeZoneTest, TimesCountFromLocalMidnightOnDaylightSavingDays) {
         }
         {
             const PinnedTimeZone zone(day.zone);
-            MemoryTraceFile source(packets);
+            MemorySource source(packets);
             ExpectSamePackets(packets, SaveAndRead(SnifferTraceFile::SaveAs, source, path), kTick);
         }
         const std::vector<uint8_t> bytes = ReadBytes(path);

@@ -11,7 +11,7 @@ namespace {
 // 2026-12-12 00:00 UTC, the day of the shared captures.
 constexpr uint64_t kCaptureDay = 1797033600ull * 1000000000;
 // One tick of the unit our writer uses, rounded up.
-constexpr uint64_t kTick = 839;
+constexpr uint64_t kSnifferTick = 839;
 
 class SnifferTraceFileTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ TEST_F(SnifferTraceFileTest, SharedCapturesMatchTheirTwins) {
         EXPECT_EQ(file->GetTimeResolution(), TIME_RES_NANOSECOND);
         const std::vector<Packet> packets = ReadAll(*file);
         ExpectMatchesReference(name + ".enc", packets, 1, 9);
-        ExpectSamePackets(ReadAll(Capture(name + ".pcap")), packets, kTick);
+        ExpectSamePackets(ReadAll(Capture(name + ".pcap")), packets, kSnifferTick);
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(SnifferTraceFileTest, NetworksAndMedia) {
     };
     ScratchDir dir;
     for (const auto& [medium, network] : rows) {
-        MemoryTraceFile source({MakePacket(kCaptureDay + 5, 60)}, medium);
+        MemorySource source({MakePacket(kCaptureDay + 5, 60)}, medium);
         ASSERT_TRUE(SnifferTraceFile::SaveAs((dir / "net.enc").c_str(), &source, nullptr));
         EXPECT_EQ(ReadBytes(dir / "net.enc")[17 + 6 + 9], network) << medium;
     }
@@ -101,7 +101,7 @@ TEST_F(SnifferTraceFileTest, RecordTypesAndTimeHighByte) {
     const std::vector<Packet> dns = ReadAll(Capture("dns.pcap"));
     const std::vector<Packet> packets = ReadAll(Fixture("sniffer-record-types-4-8-12.enc"));
     ASSERT_EQ(packets.size(), 4u);
-    ExpectSamePackets({dns[0], dns[1], dns[2]}, {packets[0], packets[1], packets[2]}, kTick);
+    ExpectSamePackets({dns[0], dns[1], dns[2]}, {packets[0], packets[1], packets[2]}, kSnifferTick);
     EXPECT_EQ(packets[3].timestamp, kCaptureDay + ((0x80ull << 32) * 838096 + 999) / 1000);
     EXPECT_EQ(packets[3].bytes, dns[3].bytes);
 
@@ -121,7 +121,7 @@ TEST_F(SnifferTraceFileTest, SaveAsRoundTrips) {
         ASSERT_NE(file, nullptr);
         const std::vector<Packet> packets = ReadAll(*file);
         // A Sniffer file saved again keeps its ticks exactly.
-        const uint64_t tick = capture.ends_with(".enc") ? 0 : kTick;
+        const uint64_t tick = capture.ends_with(".enc") ? 0 : kSnifferTick;
         const std::string all = dir / (capture + "--all.enc");
         ExpectSamePackets(packets, SaveAndRead(SnifferTraceFile::SaveAs, *file, all), tick);
         KeepSaved(all, capture + "--all.enc");
@@ -129,7 +129,7 @@ TEST_F(SnifferTraceFileTest, SaveAsRoundTrips) {
         const std::vector<unsigned> list = {5, 2, 9};
         const std::string some = dir / (capture + "--list.enc");
         ExpectSamePackets({packets[5], packets[2], packets[9]},
-                          SaveAndRead(SnifferTraceFile::SaveAs, *file, some, &list), kTick);
+                          SaveAndRead(SnifferTraceFile::SaveAs, *file, some, &list), kSnifferTick);
         KeepSaved(some, capture + "--list.enc");
     }
 }
@@ -140,9 +140,9 @@ TEST_F(SnifferTraceFileTest, WriterCountsFromTheEarliestMidnight) {
     const std::vector<Packet> packets = {MakePacket(kCaptureDay + 3600e9, 60, 1),
                                          MakePacket(kCaptureDay - 1000, 61, 2),
                                          MakePacket(kCaptureDay + 9 * 86400e9, 62, 3)};
-    MemoryTraceFile source(packets);
+    MemorySource source(packets);
     ScratchDir dir;
-    ExpectSamePackets(packets, SaveAndRead(SnifferTraceFile::SaveAs, source, dir / "days.enc"), kTick);
+    ExpectSamePackets(packets, SaveAndRead(SnifferTraceFile::SaveAs, source, dir / "days.enc"), kSnifferTick);
 }
 
 // What the format cannot hold is reported, never written wrong.
@@ -152,21 +152,21 @@ TEST_F(SnifferTraceFileTest, WriterLimits) {
     {
         // Eleven days exceed the 40-bit tick count.
         LogCapture log;
-        MemoryTraceFile source({MakePacket(kCaptureDay, 60), MakePacket(kCaptureDay + 11 * 86400e9, 60)});
+        MemorySource source({MakePacket(kCaptureDay, 60), MakePacket(kCaptureDay + 11 * 86400e9, 60)});
         EXPECT_FALSE(SnifferTraceFile::SaveAs(path.c_str(), &source, nullptr));
         EXPECT_NE(log.Text().find("span more time than Sniffer ticks can count"), std::string::npos);
     }
     {
         // Nothing to take the date from: false and no file.
         LogCapture log;
-        MemoryTraceFile source({});
+        MemorySource source({});
         EXPECT_FALSE(SnifferTraceFile::SaveAs(path.c_str(), &source, nullptr));
         EXPECT_NE(log.Text().find("Get the first packet timestamp failed during SnifferTraceFile::SaveAs()."),
                   std::string::npos);
     }
     {
         // Before 1980 there is no DOS date.
-        MemoryTraceFile source({MakePacket(315532799ull * 1000000000, 60)});
+        MemorySource source({MakePacket(315532799ull * 1000000000, 60)});
         EXPECT_FALSE(SnifferTraceFile::SaveAs(path.c_str(), &source, nullptr));
     }
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -176,8 +176,8 @@ TEST_F(SnifferTraceFileTest, WriterLimits) {
         std::vector<Packet> packets = {MakePacket(kCaptureDay, 60), MakePacket(kCaptureDay + 1000, 65522),
                                        MakePacket(kCaptureDay + 2000, 65521)};
         packets[0].wireLength = 70000;  // a sliced jumbo frame: its true size does not fit either
-        MemoryTraceFile source(packets);
-        ExpectSamePackets({packets[2]}, SaveAndRead(SnifferTraceFile::SaveAs, source, path), kTick);
+        MemorySource source(packets);
+        ExpectSamePackets({packets[2]}, SaveAndRead(SnifferTraceFile::SaveAs, source, path), kSnifferTick);
         EXPECT_NE(log.Text().find("2 frames too long for the format were left out"), std::string::npos);
     }
 }

@@ -271,7 +271,7 @@ TEST(TraceFileFactoryTest, ProgressAndCancellation) {
     for (uint32_t i = 0; i < 12000; ++i) {
         packets.push_back(MakePacket(1797070275000000000ull + i * 1000000ull, 60, static_cast<uint8_t>(i)));
     }
-    MemoryTraceFile source(packets);
+    MemorySource source(packets);
     const std::pair<const char*, SaveAsHandle> formats[] = {
         {"many.pcap", LibPcapTraceFile::SaveAs},
         {"many.enc", SnifferTraceFile::SaveAs},
@@ -400,14 +400,14 @@ TEST(TraceFileFactoryTest, FailedSavesKeepTheOldTarget) {
     const std::string target = dir / "keep.pcap";
     WriteBytes(target, "old", 3);
     // Sniffer ticks cannot span eleven days.
-    MemoryTraceFile tooLong({MakePacket(1797070275000000000ull, 60),
+    MemorySource tooLong({MakePacket(1797070275000000000ull, 60),
                              MakePacket(1797070275000000000ull + 11ull * 86400 * 1000000000, 60)});
     SaveReport report;
     EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &tooLong, nullptr, &report));
     EXPECT_EQ(report.refusal, SaveRefusal::TimeOutOfRange);
     EXPECT_EQ(report.packet, 2u);
     EXPECT_EQ(report.written, 0u);
-    MemoryTraceFile empty({});
+    MemorySource empty({});
     EXPECT_FALSE(SnifferTraceFile::SaveAs(target.c_str(), &empty, nullptr, &report));
     EXPECT_EQ(report.refusal, SaveRefusal::NothingReadable);
     EXPECT_EQ(ReadText(target), "old");
@@ -477,7 +477,7 @@ TEST(TraceFileFactoryTest, WritersReportWhatTheFormatCannotHold) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / "saved";
         WriteBytes(path, "old", 3);
-        MemoryTraceFile source(c.packets);
+        MemorySource source(c.packets);
         SaveReport report;
         report.written = 99;
         const bool saved = TraceFileFactory::GetSaveAsHandle(c.type)(path.c_str(), &source, nullptr, &report);
@@ -508,7 +508,7 @@ TEST(TraceFileFactoryTest, WritersFollowTheIndexListAndSkipUnreadablePackets) {
     for (uint32_t i = 0; i < 4; ++i) {
         packets.push_back(MakePacket(1797070275000000000ull + i * 1000, 60 + i, static_cast<uint8_t>(i)));
     }
-    MemoryTraceFile source(packets);
+    MemorySource source(packets);
     source.m_unreadable = 1;
     const std::vector<unsigned> list = {3, 1, 0, 0, 7};
     const std::vector<Packet> expected = {packets[3], packets[0], packets[0]};

@@ -240,9 +240,9 @@ inline void KeepSaved(const std::string& path, const std::string& name) {
 
 // An in-memory source for the writers: any medium, link speed and packets, and
 // packets that cannot be read.
-class MemoryTraceFile : public TraceFile {
+class MemorySource : public TraceFile {
 public:
-    explicit MemoryTraceFile(std::vector<Packet> packets, MediumType medium = MEDIUM_ETHERNET)
+    explicit MemorySource(std::vector<Packet> packets, MediumType medium = MEDIUM_ETHERNET)
         : m_packets(std::move(packets)), m_medium(medium) {
         std::vector<uint64_t> index(m_packets.size());
         std::lock_guard<std::mutex> lock(m_lock);

@@ -14,7 +14,7 @@ namespace {
 
 // One text per component: "type", "type list" for a top-hosts list, "type:name:style"
 // for a graph, with "-" appended for a hidden one; rows separated by "|".
-std::string Describe(const ComponentMatrix& matrix) {
+std::string DescribeMatrix(const ComponentMatrix& matrix) {
     std::string text;
     for (const auto& row : matrix) {
         if (!text.empty()) {
@@ -54,9 +54,9 @@ const char kTraceDefault[] = "8 | 6 5 | 9:Current Utilization:0 9:Packet Size Di
 
 TEST(ComponentConfigLocalTest, DefaultsPerPageKind) {
     ComponentConfigLocal config;
-    EXPECT_EQ(Describe(config.GetComponents(1)), kMonitorDefault);
-    EXPECT_EQ(Describe(config.GetComponents(4)), kTraceDefault);
-    EXPECT_EQ(Describe(config.GetComponents(7)), kTraceDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), kMonitorDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(4)), kTraceDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(7)), kTraceDefault);
     EXPECT_TRUE(config.GetComponents(2).empty());
     EXPECT_EQ(&config.GetComponents(1), &config.GetDefaultComponents(1));
     EXPECT_FALSE(config.IsNeedSave());
@@ -85,7 +85,7 @@ TEST(ComponentConfigLocalTest, RoundTripKeepsEachKindsSettings) {
 
     ComponentConfigLocal loaded;
     ASSERT_TRUE(loaded.Load(dir.Path() + "component.xml"));
-    EXPECT_EQ(Describe(loaded.GetComponents(1)), "1- 5L | 9:Größe & <Bytes>:1");
+    EXPECT_EQ(DescribeMatrix(loaded.GetComponents(1)), "1- 5L | 9:Größe & <Bytes>:1");
     // An arrangement the user emptied stays empty.
     EXPECT_TRUE(loaded.GetComponents(4).empty());
     EXPECT_FALSE(loaded.IsNeedSave());
@@ -95,7 +95,7 @@ TEST(ComponentConfigLocalTest, CapturePageArrangementIsNotWritten) {
     TempDir dir;
     ComponentConfigLocal saved;
     saved.SetComponents(2, {{new ComponentData(COMPONENT_LAYERED_SUMMARY)}});
-    EXPECT_EQ(Describe(saved.GetComponents(2)), "8");
+    EXPECT_EQ(DescribeMatrix(saved.GetComponents(2)), "8");
     ASSERT_TRUE(saved.Save(dir.Path() + "component.xml"));
     ComponentConfigLocal loaded;
     ASSERT_TRUE(loaded.Load(dir.Path() + "component.xml"));
@@ -107,7 +107,7 @@ TEST(ComponentConfigLocalTest, OtherKindsAreRefusedAndStayTheCallers) {
     ComponentMatrix mine{{new ComponentData(COMPONENT_DASHBOARD)}};
     config.SetComponents(3, mine);
     EXPECT_FALSE(config.IsNeedSave());
-    EXPECT_EQ(Describe(config.GetComponents(3)), kTraceDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(3)), kTraceDefault);
     IComponentConfig::ReleaseComponentMatrix(mine);
     EXPECT_TRUE(mine.empty());
 }
@@ -118,7 +118,7 @@ TEST(ComponentConfigLocalTest, SurvivesBeingGivenItsOwnObjects) {
     ComponentConfigLocal config;
     // The default matrix, which stays the component's.
     config.SetComponents(1, config.GetComponents(1));
-    EXPECT_EQ(Describe(config.GetComponents(1)), kMonitorDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), kMonitorDefault);
     EXPECT_NE(config.GetComponents(1)[0][0], config.GetDefaultComponents(1)[0][0]);
 
     // Its stored matrix, whole and with one object twice.
@@ -128,19 +128,19 @@ TEST(ComponentConfigLocalTest, SurvivesBeingGivenItsOwnObjects) {
     ComponentMatrix twice = config.GetComponents(1);
     twice[1].push_back(twice[0][0]);
     config.SetComponents(1, twice);
-    EXPECT_EQ(Describe(config.GetComponents(1)), "0 8 | 6 5 0 | 2 9:Packet Size Distribution:2");
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), "0 8 | 6 5 0 | 2 9:Packet Size Distribution:2");
     EXPECT_NE(config.GetComponents(1)[1][2], config.GetComponents(1)[0][0]);
 
     // Another kind's matrix.
     config.SetComponents(4, config.GetComponents(1));
-    EXPECT_EQ(Describe(config.GetComponents(4)), Describe(config.GetComponents(1)));
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(4)), DescribeMatrix(config.GetComponents(1)));
     EXPECT_NE(config.GetComponents(4)[0][0], config.GetComponents(1)[0][0]);
 }
 
 TEST(ComponentConfigLocalTest, LoadsTheVersion5Archive) {
     ComponentConfigLocal config;
     ASSERT_TRUE(config.Load(FixturePath("component-v5.xml")));
-    EXPECT_EQ(Describe(config.GetComponents(1)), "6L 5- | 0 | 9:Packet Size Distribution:2");
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), "6L 5- | 0 | 9:Packet Size Distribution:2");
     EXPECT_TRUE(config.GetComponents(4).empty());
 }
 
@@ -171,8 +171,8 @@ TEST(ComponentConfigLocalTest, BadFilesFailAndKeepTheArrangement) {
         config.SetComponents(1, {{new ComponentData(COMPONENT_EVENT_TREND)}});
         LogCapture log;
         EXPECT_FALSE(config.Load(dir.Path() + "component.xml"));
-        EXPECT_EQ(Describe(config.GetComponents(1)), "3");
-        EXPECT_EQ(Describe(config.GetComponents(4)), kTraceDefault);
+        EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), "3");
+        EXPECT_EQ(DescribeMatrix(config.GetComponents(4)), kTraceDefault);
         EXPECT_NE(log.Text().find("Failed to read config file:"), std::string::npos);
     }
 }
@@ -199,8 +199,8 @@ TEST(ComponentConfigLocalTest, ObjectNamedTwiceIsRefused) {
         config.SetComponents(1, {{new ComponentData(COMPONENT_EVENT_TREND)}});
         LogCapture log;
         EXPECT_FALSE(config.Load(path));
-        EXPECT_EQ(Describe(config.GetComponents(1)), "3");
-        EXPECT_EQ(Describe(config.GetComponents(4)), kTraceDefault);
+        EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), "3");
+        EXPECT_EQ(DescribeMatrix(config.GetComponents(4)), kTraceDefault);
         EXPECT_NE(log.Text().find("an object is named twice"), std::string::npos) << log.Text();
     }
 }
@@ -213,6 +213,6 @@ TEST(ComponentConfigLocalTest, ChartStyleOutOfRangeIsClamped) {
     ComponentConfigLocal config;
     LogCapture log;
     ASSERT_TRUE(config.Load(dir.Path() + "component.xml"));
-    EXPECT_EQ(Describe(config.GetComponents(1)), kMonitorDefault);
+    EXPECT_EQ(DescribeMatrix(config.GetComponents(1)), kMonitorDefault);
     EXPECT_NE(log.Text().find("m_showType = 9 is out of range"), std::string::npos);
 }

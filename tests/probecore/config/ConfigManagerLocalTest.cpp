@@ -26,7 +26,7 @@ namespace {
 const char* const kDefaultFiles[] = {"protocol.dft", "graph.dft", "filter.dft", "statisticevent.dft",
                                      "packetevent.dft"};
 
-std::vector<std::string> FilesIn(const std::string& dir) {
+std::vector<std::string> FileNamesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         names.push_back(entry.path().filename().string());
@@ -457,5 +457,5 @@ TEST(ConfigManagerLocalTest, ReadOnlyProgramFolderUsesXdgFolders) {
         GTEST_SKIP() << "cannot switch to an unprivileged user";
     }
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(FilesIn(program).empty());
+    EXPECT_TRUE(FileNamesIn(program).empty());
 }

@@ -31,7 +31,7 @@ private:
 };
 
 // A program folder whose "config" holds the shipped default files.
-void ShipDefaults(const std::string& base) {
+void ShipEventDefaults(const std::string& base) {
     for (const char* name : {"statisticevent.dft", "packetevent.dft"}) {
         WriteFile(base + "config/" + name,
                   ReadFile(std::string(TARVINE_TEST_DIR) + "/../probecore/config/data/" + name));
@@ -42,7 +42,7 @@ void ShipDefaults(const std::string& base) {
 
 TEST(EventComponentsInManagerTest, FirstStartReadsTheDefaultsAndWritesOnlyWhatChanged) {
     TempDir dir;
-    ShipDefaults(dir.Path());
+    ShipEventDefaults(dir.Path());
     OneModuleRegistry registry;
     {
         ConfigManagerLocal manager;

@@ -16,7 +16,7 @@ using namespace actiontest;
 
 namespace {
 
-EventLog SampleRecord() {
+EventLog ExecuteSampleRecord() {
     EventLog record;
     record.severity = 8;
     record.type = EVENT_PACKET;
@@ -38,7 +38,7 @@ std::string RunScript(const std::wstring& argumentTemplate, const EventLog* reco
 }
 
 TEST(ActionExecuteTest, EachTemplateWordIsFilledIntoOneArgument) {
-    const EventLog record = SampleRecord();
+    const EventLog record = ExecuteSampleRecord();
     const EventLog empty;
     const struct {
         const wchar_t* pattern;
@@ -100,7 +100,7 @@ TEST(ActionExecuteTest, TheActionThreadWaitsForEachProgram) {
     const std::wstring recorder = wxString::FromUTF8(HelperPath("record_args.sh") + " " + out).ToStdWstring();
     ThreadDoAction thread(4);
     ASSERT_TRUE(thread.Start());
-    const EventLog record = SampleRecord();
+    const EventLog record = ExecuteSampleRecord();
     ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
     ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(recorder.c_str(), L"%p"), &record));
     const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
@@ -124,7 +124,7 @@ TEST(ActionExecuteTest, StopLeavesARunningProgramToTheReaper) {
     {
         ThreadDoAction thread(4);
         ASSERT_TRUE(thread.Start());
-        const EventLog record = SampleRecord();
+        const EventLog record = ExecuteSampleRecord();
         ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
         sleeping = ExecuteTestWaitForPid(pidFile);
         ASSERT_GT(sleeping, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const uint8_t* Bytes(const std::string& text) {
+const uint8_t* TextBytes(const std::string& text) {
     return reinterpret_cast<const uint8_t*>(text.data());
 }
 
@@ -29,8 +29,8 @@ long Reference(const std::string& text, const std::string& pattern, bool ignoreC
 }
 
 long Position(const BoyerMooreSearcher& searcher, const std::string& text) {
-    const uint8_t* found = searcher.Find(Bytes(text), static_cast<int32_t>(text.size()));
-    return found == nullptr ? -1 : static_cast<long>(found - Bytes(text));
+    const uint8_t* found = searcher.Find(TextBytes(text), static_cast<int32_t>(text.size()));
+    return found == nullptr ? -1 : static_cast<long>(found - TextBytes(text));
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ TEST(BoyerMooreSearcherTest, Cases) {
 TEST(BoyerMooreSearcherTest, NullOrShortTextIsNotSearched) {
     const BoyerMooreSearcher searcher("ab", false);
     EXPECT_EQ(searcher.Search(nullptr, 10), nullptr);
-    EXPECT_EQ(searcher.Search(Bytes("ab"), 1), nullptr);
-    EXPECT_EQ(searcher.Search(Bytes("ab"), -5), nullptr);
+    EXPECT_EQ(searcher.Search(TextBytes("ab"), 1), nullptr);
+    EXPECT_EQ(searcher.Search(TextBytes("ab"), -5), nullptr);
 }
 
 TEST(BoyerMooreSearcherTest, FoldsThePatternOnce) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../config/ConfigTestSupport.h"
 #include "FrameBytes.h"
 #include "dissect/TraceFileBytes.h"
@@ -24,7 +25,7 @@ namespace enginetest {
 
 using frametest::Bytes;
 
-constexpr uint64_t kSecond = 1000000000ull;
+using testclock::kSecond;
 
 // A configuration manager over a fresh folder holding the shipped data files:
 // every component as the shipped default files make it, but for the shipped graphs and packet and statistic

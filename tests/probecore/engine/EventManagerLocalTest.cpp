@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "../TestClock.h"
 #include "ActionTestSupport.h"
 #include "basekit/DataBuffer.h"
 #include "dissect/DiskTraceFile.h"
@@ -35,7 +36,7 @@ using capturetest::ReferenceTable;
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000ull;
+using testclock::kSecond;
 
 using FramePredicate = std::function<bool(const ConstructFrame&)>;
 

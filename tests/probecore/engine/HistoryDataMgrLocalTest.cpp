@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../stats/StatsTestSupport.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/PacketClock.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint64_t kSecond = PacketClock::kSecond;
+using testclock::kSecond;
 const StatisticId kCount = MakeStatisticId(kModulePhyGeneral, 40);
 const StatisticId kValue = MakeStatisticId(kModulePhyGeneral, 41);
 const StatisticId kUnregistered = MakeStatisticId(kModulePhyGeneral, 42);

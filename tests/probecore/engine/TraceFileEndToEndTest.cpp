@@ -65,7 +65,7 @@ Address MacOfText(const std::string& text) {
     return statstest::MacOf(text.c_str());
 }
 
-std::string IpText(const std::string& raw) {
+std::string ReferenceIpText(const std::string& raw) {
     Address address(Address::IPV4, reinterpret_cast<const uint8_t*>(raw.data()));
     return address.ToString();
 }
@@ -76,8 +76,8 @@ std::string IpText(const std::string& raw) {
 // tshark shows without ports (they are on the datagram's last fragment) belongs to
 // it by its addresses.
 std::vector<uint32_t> ConversationFrames(const ReferenceTable& fields, const AppFlow& flow) {
-    const std::string client = IpText(flow.GetStringAttr(AppFlow::FLOW_STRING_CLIENT_IP));
-    const std::string server = IpText(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP));
+    const std::string client = ReferenceIpText(flow.GetStringAttr(AppFlow::FLOW_STRING_CLIENT_IP));
+    const std::string server = ReferenceIpText(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP));
     const std::string clientPort = std::to_string(flow.GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT));
     const std::string serverPort = std::to_string(flow.GetIntAttr(AppFlow::FLOW_INT_SERVER_PORT));
     // Our times and tshark's may differ by less than a Sniffer tick.

@@ -36,11 +36,11 @@ const StatisticId kTotalPackets = MakeStatisticId(kModulePhyGeneral, PhysicalSta
 constexpr uint64_t kStart = 1700000000ull * kSecond;
 
 // Records every report; answers false from report number stopAt (0-based) on.
-struct Progress {
+struct LoadProgress {
     std::vector<unsigned> reports;
     size_t stopAt = SIZE_MAX;
     static bool Report(void* context, unsigned percent) {
-        auto* self = static_cast<Progress*>(context);
+        auto* self = static_cast<LoadProgress*>(context);
         self->reports.push_back(percent);
         return self->reports.size() <= self->stopAt;
     }
@@ -115,14 +115,14 @@ TEST_F(TraceFileObjTest, ProgressIsReportedEvery2000Packets) {
     {
         TraceFileObjLocal object(*m_config);
         Load(object, Evenly(50, kStart, 1000));
-        Progress progress;
-        EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_OK);
+        LoadProgress progress;
+        EXPECT_EQ(object.DoPostAnalysis(&LoadProgress::Report, &progress), RESULT_OK);
         EXPECT_EQ(progress.reports, std::vector<unsigned>{0});
     }
     TraceFileObjLocal object(*m_config);
     Load(object, Evenly(200000, kStart, 1000));
-    Progress progress;
-    EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_OK);
+    LoadProgress progress;
+    EXPECT_EQ(object.DoPostAnalysis(&LoadProgress::Report, &progress), RESULT_OK);
     ASSERT_EQ(progress.reports.size(), 100u);
     // percent = packet / 2001: packets 0, 2000, 4000, ... 198000.
     EXPECT_EQ(progress.reports[1], 0u);
@@ -151,9 +151,9 @@ TEST_F(TraceFileObjTest, CancelKeepsWhatWasAnalysedAndSaysSo) {
     for (const Case& c : {Case{0, 1}, Case{2, 4001}}) {
         TraceFileObjLocal object(*m_config);
         Load(object, packets);
-        Progress progress;
+        LoadProgress progress;
         progress.stopAt = c.stopAt;
-        EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_CANCELLED) << c.stopAt;
+        EXPECT_EQ(object.DoPostAnalysis(&LoadProgress::Report, &progress), RESULT_CANCELLED) << c.stopAt;
         EXPECT_EQ(progress.reports.size(), c.stopAt + 1);
         EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), c.analysed) << c.stopAt;
         EXPECT_EQ(object.GetVaEngine()->GetStatistic(unanswered), 1.0) << c.stopAt;
@@ -192,9 +192,9 @@ TEST_F(TraceFileObjTest, TheCountingKeepsStepWithTheRestOfTheEngine) {
     }
     TraceFileObjLocal object(*m_config);
     Load(object, packets);
-    Progress progress;
+    LoadProgress progress;
     progress.stopAt = 30;  // at packet 60000
-    EXPECT_EQ(object.DoPostAnalysis(&Progress::Report, &progress), RESULT_CANCELLED);
+    EXPECT_EQ(object.DoPostAnalysis(&LoadProgress::Report, &progress), RESULT_CANCELLED);
     EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), 60001.0);
 }
 

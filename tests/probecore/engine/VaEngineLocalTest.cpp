@@ -37,7 +37,7 @@ using frametest::operator+;
 
 namespace {
 
-const StatisticId kTotalPackets = MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets);
+const StatisticId kTotalPacketsId = MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalPackets);
 
 // Feeds one parsed frame of bytes at time through the facade.
 void Feed(VaEngineLocal& engine, const frametest::Bytes& bytes, uint64_t time, uint32_t index = 0) {
@@ -114,7 +114,7 @@ TEST(VaEngineLocalTest, SummariesLinkSpeedAndKind) {
     EXPECT_TRUE(live.GetPhysicalSummary(physical));
     EXPECT_EQ(physical.totalPackets, 4u);
     EXPECT_EQ(physical.totalBytes, 4u * 64);
-    EXPECT_EQ(live.GetStatistic(kTotalPackets), 4.0);
+    EXPECT_EQ(live.GetStatistic(kTotalPacketsId), 4.0);
     NetSummary net;
     live.GetNetSummary(net);
     EXPECT_EQ(net.udpPackets, 3u);
@@ -127,7 +127,7 @@ TEST(VaEngineLocalTest, SummariesLinkSpeedAndKind) {
     }
     EXPECT_EQ(sum, 1u);  // the one echo request
     EXPECT_NE(live.GetRegisterMgr(), nullptr);
-    EXPECT_EQ(live.GetRegisterMgr()->GetStatisticName(kTotalPackets), L"Total Packets");
+    EXPECT_EQ(live.GetRegisterMgr()->GetStatisticName(kTotalPacketsId), L"Total Packets");
 }
 
 TEST(VaEngineLocalTest, ApplicationsAreListedInCallOrder) {
@@ -206,7 +206,7 @@ TEST(VaEngineLocalTest, TickFeedsHistoryAndEventsResetZeroesThem) {
 
     VaEngineLocal engine(0, 0, 0);
     ApplyConfig(engine, *config);
-    const int series = engine.GetHistoryDataMgr()->FindHistory({kTotalPackets, 1, 10});
+    const int series = engine.GetHistoryDataMgr()->FindHistory({kTotalPacketsId, 1, 10});
     ASSERT_GE(series, 0);
     for (uint64_t second = 10; second <= 13; ++second) {
         Feed(engine, enginetest::UdpFrame(), second * kSecond);
@@ -229,7 +229,7 @@ TEST(VaEngineLocalTest, TickFeedsHistoryAndEventsResetZeroesThem) {
     EXPECT_EQ(raised.timestamp, 12 * kSecond + 2);
 
     engine.Reset();
-    EXPECT_EQ(engine.GetStatistic(kTotalPackets), 0.0);
+    EXPECT_EQ(engine.GetStatistic(kTotalPacketsId), 0.0);
     EXPECT_EQ(events->GetEventLogCount(), 0u);
     EXPECT_EQ(events->GetTotalEventCount(), 0u);
     EXPECT_TRUE(engine.GetHistoryDataMgr()->GetHistoryData(series, samples, version));

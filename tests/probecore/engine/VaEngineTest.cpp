@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../config/ConfigTestSupport.h"
 #include "../stats/RecordingProcessor.h"
 #include "FrameBytes.h"
@@ -17,7 +18,7 @@ using namespace frametest;
 
 namespace {
 
-constexpr uint64_t kSecond = PacketClock::kSecond;
+using testclock::kSecond;
 
 struct Raised {
     std::vector<std::wstring> names;

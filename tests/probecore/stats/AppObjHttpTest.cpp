@@ -13,14 +13,14 @@ using namespace prototest;
 
 namespace {
 
-constexpr uint8_t kClient = 5, kServer = 2;
+constexpr uint8_t kClientSide = 5, kServerSide = 2;
 
 struct HttpEngine : ProtocolEngine {
     void Request(const std::string& text, uint64_t time, uint16_t port = 4000) {
-        Feed(TcpPacket(kClient, port, kServer, 80, Text(text)), time);
+        Feed(TcpPacket(kClientSide, port, kServerSide, 80, Text(text)), time);
     }
     void Respond(const std::string& text, uint64_t time, uint16_t port = 4000) {
-        Feed(TcpPacket(kServer, 80, kClient, port, Text(text)), time);
+        Feed(TcpPacket(kServerSide, 80, kClientSide, port, Text(text)), time);
     }
     AppObjHttp& Http() { return Get<AppObjHttp>(kAppHttp); }
     double Counter(uint32_t counter) const { return Stat(kAppHttp, counter); }
@@ -55,13 +55,13 @@ TEST(AppObjHttpTest, PagesCountTheResourcesFetchedForThem) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(http.Page(1), nullptr);
     EXPECT_EQ(page->url.Get(), "http://h1/index.html");
-    EXPECT_EQ(page->client.Load(), Host(kClient));
+    EXPECT_EQ(page->client.Load(), Host(kClientSide));
     EXPECT_EQ(page->subUrls, 2u);
     EXPECT_EQ(page->startTime, kStart);
     EXPECT_EQ(page->updateTime, kStart + 2 * kMs);
     const HttpPageTable& pages = http.Http().GetPages();
-    ASSERT_NE(pages.FindResource(Host(kClient), "http://h1/a.css"), nullptr);
-    EXPECT_EQ(pages.FindResource(Host(kClient), "http://h1/b.png"), nullptr);
+    ASSERT_NE(pages.FindResource(Host(kClientSide), "http://h1/a.css"), nullptr);
+    EXPECT_EQ(pages.FindResource(Host(kClientSide), "http://h1/b.png"), nullptr);
 
     // A referer given as a path is taken on the request's host.
     http.Request(Get("/c.js", "Host: h1\r\nReferer: /index.html\r\n"), kStart + 2 * kMs);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../engine/FrameBytes.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
@@ -26,7 +27,7 @@ using frametest::Be16;
 using frametest::Bytes;
 using frametest::operator+;
 
-constexpr uint64_t kSecond = 1000000000ULL;
+using testclock::kSecond;
 constexpr uint64_t kMs = 1000000ULL;
 constexpr uint8_t kFin = 0x01, kSyn = 0x02, kRst = 0x04, kAck = 0x10;
 constexpr uint8_t kTcp = 6, kUdp = 17;

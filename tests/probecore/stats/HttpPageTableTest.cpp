@@ -13,7 +13,7 @@ using statstest::kSecond;
 
 namespace {
 
-constexpr uint64_t kStart = 1000 * kSecond;
+constexpr uint64_t kPageStart = 1000 * kSecond;
 
 const HttpPage* PageOf(const HttpPageTable& table, const Address& client, const std::string& url) {
     const HttpPage* found = nullptr;
@@ -32,8 +32,8 @@ TEST(HttpPageTableTest, ResourcesCreditThePageTheyWereFetchedFor) {
     std::mutex lock;
     HttpPageTable table(lock);
     const Address client = Ip(5);
-    table.RecordRequest(client, "http://h1/index.html", "", kStart);
-    table.RecordRequest(client, "http://h1/a.css", "http://h1/index.html", kStart + kSecond);
+    table.RecordRequest(client, "http://h1/index.html", "", kPageStart);
+    table.RecordRequest(client, "http://h1/a.css", "http://h1/index.html", kPageStart + kSecond);
     ASSERT_EQ(table.GetCount(), 1u);
     const HttpPage* page = PageOf(table, client, "http://h1/index.html");
     ASSERT_NE(page, nullptr);
@@ -42,20 +42,20 @@ TEST(HttpPageTableTest, ResourcesCreditThePageTheyWereFetchedFor) {
     ASSERT_NE(css, nullptr);
     EXPECT_EQ(css->page, "http://h1/index.html");
 
-    table.RecordRequest(client, "http://h1/b.png", "http://h1/a.css", kStart + 2 * kSecond);
+    table.RecordRequest(client, "http://h1/b.png", "http://h1/a.css", kPageStart + 2 * kSecond);
     EXPECT_EQ(table.GetCount(), 1u);
     EXPECT_EQ(page->subUrls, 2u);
-    EXPECT_EQ(page->startTime, kStart);
-    EXPECT_EQ(page->updateTime, kStart + 2 * kSecond);
+    EXPECT_EQ(page->startTime, kPageStart);
+    EXPECT_EQ(page->updateTime, kPageStart + 2 * kSecond);
     EXPECT_EQ(table.FindResource(client, "http://h1/b.png"), nullptr);
     EXPECT_EQ(table.GetResourceCount(), 1u);
 
     // The same page again counts for it; another client has a page of its own; a
     // referer that is neither a page nor a resource leaves the request a page.
-    table.RecordRequest(client, "http://h1/index.html", "", kStart + 3 * kSecond);
+    table.RecordRequest(client, "http://h1/index.html", "", kPageStart + 3 * kSecond);
     EXPECT_EQ(page->subUrls, 3u);
-    table.RecordRequest(Ip(6), "http://h1/a.css", "http://h1/index.html", kStart + 3 * kSecond);
-    table.RecordRequest(client, "http://h1/c.html", "http://elsewhere/", kStart + 3 * kSecond);
+    table.RecordRequest(Ip(6), "http://h1/a.css", "http://h1/index.html", kPageStart + 3 * kSecond);
+    table.RecordRequest(client, "http://h1/c.html", "http://elsewhere/", kPageStart + 3 * kSecond);
     EXPECT_EQ(table.GetCount(), 3u);
     EXPECT_NE(PageOf(table, Ip(6), "http://h1/a.css"), nullptr);
     EXPECT_NE(PageOf(table, client, "http://h1/c.html"), nullptr);
@@ -71,15 +71,15 @@ TEST(HttpPageTableTest, ARepeatedResourceRefreshesItsRecord) {
     std::mutex lock;
     HttpPageTable table(lock);
     const Address client = Ip(5);
-    table.RecordRequest(client, "http://h1/one.html", "", kStart);
-    table.RecordRequest(client, "http://h1/two.html", "", kStart);
-    table.RecordRequest(client, "http://h1/app.js", "http://h1/one.html", kStart + 1);
-    table.RecordRequest(client, "http://h1/app.js", "http://h1/two.html", kStart + 2);
+    table.RecordRequest(client, "http://h1/one.html", "", kPageStart);
+    table.RecordRequest(client, "http://h1/two.html", "", kPageStart);
+    table.RecordRequest(client, "http://h1/app.js", "http://h1/one.html", kPageStart + 1);
+    table.RecordRequest(client, "http://h1/app.js", "http://h1/two.html", kPageStart + 2);
     EXPECT_EQ(table.GetResourceCount(), 1u);
     ASSERT_NE(table.FindResource(client, "http://h1/app.js"), nullptr);
     EXPECT_EQ(table.FindResource(client, "http://h1/app.js")->page, "http://h1/two.html");
     // A resource of app.js is now credited to two.html.
-    table.RecordRequest(client, "http://h1/font.woff", "http://h1/app.js", kStart + 3);
+    table.RecordRequest(client, "http://h1/font.woff", "http://h1/app.js", kPageStart + 3);
     EXPECT_EQ(PageOf(table, client, "http://h1/one.html")->subUrls, 1u);
     EXPECT_EQ(PageOf(table, client, "http://h1/two.html")->subUrls, 2u);
 }
@@ -89,8 +89,8 @@ TEST(HttpPageTableTest, ClientAndUrlDoNotRunTogether) {
     std::mutex lock;
     HttpPageTable table(lock);
     const uint8_t eleven[4] = {10, 0, 0, 11};
-    table.RecordRequest(Ip(1), "1http://h1/", "", kStart);
-    table.RecordRequest(Address(Address::IPV4, eleven), "http://h1/", "", kStart);
+    table.RecordRequest(Ip(1), "1http://h1/", "", kPageStart);
+    table.RecordRequest(Address(Address::IPV4, eleven), "http://h1/", "", kPageStart);
     EXPECT_EQ(table.GetCount(), 2u);
 }
 
@@ -98,14 +98,14 @@ TEST(HttpPageTableTest, IdlePagesRetireAndAFullTableReusesRecords) {
     std::mutex lock;
     HttpPageTable table(lock);
     const Address client = Ip(5);
-    table.RecordRequest(client, "http://h1/", "", kStart);
-    table.RetireIdlePages(kStart + HttpPageTable::kRetireIdle);
-    table.RecordRequest(client, "http://h1/", "", kStart + HttpPageTable::kRetireIdle);
+    table.RecordRequest(client, "http://h1/", "", kPageStart);
+    table.RetireIdlePages(kPageStart + HttpPageTable::kRetireIdle);
+    table.RecordRequest(client, "http://h1/", "", kPageStart + HttpPageTable::kRetireIdle);
     EXPECT_EQ(table.GetCount(), 1u);
     EXPECT_EQ(table.GetItem(0)->subUrls, 1u);
 
     // Idle 60 s and 1 ns: retired; still listed, and a new request starts a new page.
-    const uint64_t later = kStart + 2 * HttpPageTable::kRetireIdle + 1;
+    const uint64_t later = kPageStart + 2 * HttpPageTable::kRetireIdle + 1;
     table.RetireIdlePages(later);
     EXPECT_EQ(table.GetCount(), 1u);
     table.RecordRequest(client, "http://h1/", "", later);
@@ -142,15 +142,15 @@ TEST(HttpPageTableTest, TheExportedRowCopiesTheRecord) {
     std::mutex lock;
     HttpPageTable table(lock);
     const Address client = Ip(7);
-    table.RecordRequest(client, "http://h1/index.html", "", kStart);
-    table.RecordRequest(client, "http://h1/a.css", "http://h1/index.html", kStart + kSecond);
+    table.RecordRequest(client, "http://h1/index.html", "", kPageStart);
+    table.RecordRequest(client, "http://h1/a.css", "http://h1/index.html", kPageStart + kSecond);
     HttpPageRow row;
     ASSERT_TRUE(ReadHttpPageRow(table.GetItem(0), row));
     EXPECT_EQ(row.url, "http://h1/index.html");
     EXPECT_TRUE(row.client == client);
     EXPECT_EQ(row.subUrls, 1u);
-    EXPECT_EQ(row.startTime, kStart);
-    EXPECT_EQ(row.updateTime, kStart + kSecond);
+    EXPECT_EQ(row.startTime, kPageStart);
+    EXPECT_EQ(row.updateTime, kPageStart + kSecond);
 
     HttpPageRow untouched;
     untouched.subUrls = 9;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../../dissect/TraceFileTestSupport.h"
 #include "../engine/AllocationCounter.h"
 #include "NetTestSupport.h"
@@ -19,7 +20,7 @@ using namespace nettest;
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000ULL;
+using testclock::kSecond;
 
 // Bytes [offset, offset + length) of the datagram, more-fragments set unless last.
 struct Piece {

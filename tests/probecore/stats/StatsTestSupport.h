@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestClock.h"
 #include "../../CaptureReference.h"
 #include "basekit/DataBuffer.h"
 #include "dissect/TraceFileFactory.h"
@@ -28,7 +29,7 @@
 
 namespace statstest {
 
-constexpr uint64_t kSecond = 1000000000ULL;
+using testclock::kSecond;
 // Bytes per frame our lengths count beyond tshark's (the check sequence).
 constexpr uint64_t kCheckSequence = 4;
 

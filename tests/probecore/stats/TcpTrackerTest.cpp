@@ -145,7 +145,7 @@ TEST(TcpTrackerTest, RetransmissionsCountInFlowApplicationAndNetLayer) {
 
 TEST(TcpTrackerTest, UdpFlowHasNoTracker) {
     AppEngine e(HttpAndDns);
-    e.Feed(Udp(1025, 53, 30));
+    e.Feed(apptest::Udp(1025, 53, 30));
     const std::vector<AppFlow*> flows = e.Flows(kAppDns);
     ASSERT_EQ(flows.size(), 1u);
     const AppFlow& flow = *flows[0];
