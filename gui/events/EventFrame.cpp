@@ -340,8 +340,11 @@ void EventFrame::ImportFrom(const wxString& path) {
         return;
     }
     if (const EventListModel::ImportCount& count = model->GetLastImport(); count.full) {
-        wxMessageBox(wxString::Format(_("%d events were added. The list is full (%d events): "
-                                        "the other new events of the file were left out."),
+        wxMessageBox(wxString::Format(wxPLURAL("%d event was added. The list is full (%d events): "
+                                               "the other new events of the file were left out.",
+                                               "%d events were added. The list is full (%d events): "
+                                               "the other new events of the file were left out.",
+                                               count.added),
                                       count.added, count.limit),
                      "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
