@@ -361,7 +361,9 @@ void ListCtrlEx::OnEraseBackground(wxEraseEvent& event) {
     dc->DestroyClippingRegion();
     if (!rest.IsEmpty()) {
         dc->SetClippingRegion(rest.GetBox());
-        dc->SetBackground(wxBrush(GetBackgroundColour()));
+        // The rows window's own colour (the list box's): the control's is the
+        // window grey, which makes a filled list look disabled.
+        dc->SetBackground(wxBrush(rows->GetBackgroundColour()));
         dc->Clear();
         dc->DestroyClippingRegion();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -348,6 +350,19 @@ TEST_F(LayeredView, ErrorsOnlyOnTraceFilePagesAndTheCountersOfTheCaptures) {
         EXPECT_EQ(vlans->OnGetItemText(i, 0), "");
     }
     guitest::SaveScreenshot(frame->get(), "hosts_vlan_arp_vlan");
+    // Below its rows the list is painted in the list colour like the host grids: it
+    // used to turn the window's grey once it held rows, and looked disabled.
+    {
+        const wxImage list(guitest::SaveScreenshot(vlans, "hosts_vlan_list"), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(list.IsOk());
+        wxRect last;
+        ASSERT_TRUE(vlans->GetItemRect(vlans->GetItemCount() - 1, last));
+        const int x = list.GetWidth() / 2;
+        const int y = std::min(list.GetHeight() - 4, last.GetBottom() + 30);
+        ASSERT_GT(y, last.GetBottom() + 4) << "no room below the rows";
+        const wxColour blank(list.GetRed(x, y), list.GetGreen(x, y), list.GetBlue(x, y));
+        EXPECT_EQ(blank, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)) << blank.GetAsString().ToStdString();
+    }
 
     // A page on a null engine (the monitor before it starts) shows zeros and no errors group.
     PageContext empty("::monitor", PAGE_MONITOR, nullptr, nullptr);

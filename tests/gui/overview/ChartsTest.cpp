@@ -3,6 +3,7 @@
 // trend charts; pictures saved and read back; the trend's window and scrolling
 // over a model of known times.
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -488,4 +489,26 @@ TEST(BarPlotTest, BarsShowTheirShares) {
     unsigned palette = 0;
     EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
     EXPECT_EQ(CountRed(empty), 0) << "the frame and axis, not \"No Data.\"";
+}
+
+TEST(ValueAxisTest, TheWidestTickLabelFitsBesideTheAxis) {
+    // With one decimal the top label ("10.0") is wider than the first step's
+    // ("1.0"); the axis used to be as wide as the step's, and "10.0" read "1...".
+    guitest::TestFrame frame(wxSize(300, 200), "axis");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    ValueAxis axis(bar);
+    for (const double maximum : {0.9, 9.5, 99.0}) {
+        SCOPED_TRACE(maximum);
+        axis.Reset();
+        axis.SetRange(maximum, wxRect(0, 0, 200, 150));
+        wxBitmap bitmap(300, 200);
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(bar->GetFont());
+        const int width = axis.Draw(dc);
+        const ValueScale& scale = axis.GetScale();
+        for (int i = 0; i <= scale.ticks; ++i) {
+            const wxString label = axis.Label(i * scale.step);
+            EXPECT_GE(width, dc.GetTextExtent(label).x + 4) << label;
+        }
+    }
 }
