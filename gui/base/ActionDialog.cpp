@@ -9,6 +9,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/valgen.h>
 
 #include <algorithm>
@@ -122,12 +123,24 @@ void ActionDialog::FitLargestPanel(bool keepLarger) {
     wxSize fitting;
     for (ActionPanel* panel : m_actionPanels) {
         PutPanel(panel);
-        if (onScreen) {
+        ForgetBestSizes(this);
+        wxSize measured = GetSizer()->ComputeFittingWindowSize(this);
+        // The toolkit applies the theme to controls first shown at its next frame
+        // (a few milliseconds): measured until two readings agree, a tenth of a
+        // second at most, once when the dialog comes on screen.
+        for (int round = 0; onScreen && round < 10; ++round) {
             Layout();
             wxTheApp->Yield(true);
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+            ForgetBestSizes(this);
+            const wxSize again = GetSizer()->ComputeFittingWindowSize(this);
+            if (again == measured && round > 0) {
+                break;
+            }
+            measured = again;
         }
-        ForgetBestSizes(this);
-        fitting.IncTo(GetSizer()->ComputeFittingWindowSize(this));
+        fitting.IncTo(measured);
     }
     PutPanel(shown);
     SetMinSize(fitting);

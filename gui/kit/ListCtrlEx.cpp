@@ -3,6 +3,7 @@
 #include <wx/busyinfo.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
@@ -95,6 +96,9 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     AddStateImages(new wxImageList(kImageSize, kImageSize, true, 1), wxIMAGE_LIST_SMALL);
     wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
     SetAcceleratorTable(wxAcceleratorTable(1, &copy));
+    // The list colour, as the grids have: the generic rows window takes the window
+    // grey of this toolkit's theme and looks disabled beside them.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     if (wxWindow* rows = RowsWindow()) {
         rows->Bind(wxEVT_LEFT_DOWN, &ListCtrlEx::OnLeftDown, this);
         rows->Bind(wxEVT_LEFT_DCLICK, &ListCtrlEx::OnLeftDoubleClick, this);

@@ -351,16 +351,19 @@ TEST_F(LayeredView, ErrorsOnlyOnTraceFilePagesAndTheCountersOfTheCaptures) {
     }
     guitest::SaveScreenshot(frame->get(), "hosts_vlan_arp_vlan");
     // Below its rows the list is painted in the list colour like the host grids: it
-    // used to turn the window's grey once it held rows, and looked disabled.
+    // used to be the window's grey once it held rows, and looked disabled.
     {
-        const wxImage list(guitest::SaveScreenshot(vlans, "hosts_vlan_list"), wxBITMAP_TYPE_PNG);
-        ASSERT_TRUE(list.IsOk());
+        const wxImage shot(guitest::SaveScreenshot(frame->get(), "hosts_vlan_list"), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
         wxRect last;
         ASSERT_TRUE(vlans->GetItemRect(vlans->GetItemCount() - 1, last));
-        const int x = list.GetWidth() / 2;
-        const int y = std::min(list.GetHeight() - 4, last.GetBottom() + 30);
-        ASSERT_GT(y, last.GetBottom() + 4) << "no room below the rows";
-        const wxColour blank(list.GetRed(x, y), list.GetGreen(x, y), list.GetBlue(x, y));
+        const wxPoint origin = frame->get()->ScreenToClient(vlans->GetScreenPosition());
+        const wxPoint below(origin.x + vlans->GetSize().x / 2,
+                            std::min(origin.y + vlans->GetSize().y - 6, origin.y + last.GetBottom() + 60));
+        ASSERT_GT(below.y, origin.y + last.GetBottom() + 4) << "no room below the rows";
+        ASSERT_TRUE(wxRect(shot.GetSize()).Contains(below));
+        const wxColour blank(shot.GetRed(below.x, below.y), shot.GetGreen(below.x, below.y),
+                             shot.GetBlue(below.x, below.y));
         EXPECT_EQ(blank, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)) << blank.GetAsString().ToStdString();
     }
 
