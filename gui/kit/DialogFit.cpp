@@ -44,7 +44,7 @@ void ForgetBestSizes(wxWindow* window) {
 
 namespace {
 
-bool IsLabelledControl(wxWindow* window) {
+bool DialogFitIsLabelled(wxWindow* window) {
     return window->IsKindOf(wxCLASSINFO(wxButton)) || window->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
            window->IsKindOf(wxCLASSINFO(wxRadioButton)) || window->IsKindOf(wxCLASSINFO(wxStaticText));
 }
@@ -65,7 +65,7 @@ void CollectDialogOverflow(wxWindow* window, bool onScreen, wxSize& over, bool& 
         const wxRect rect = onScreen ? wxRect(window->ScreenToClient(child->GetScreenPosition()), child->GetSize())
                                      : child->GetRect();
         over.IncTo(wxSize(rect.GetRight() + 1 - client.x, rect.GetBottom() + 1 - client.y));
-        if (IsLabelledControl(child) && rect.height < child->GetBestSize().y) {
+        if (DialogFitIsLabelled(child) && rect.height < child->GetBestSize().y) {
             squeezed = true;
         }
         CollectDialogOverflow(child, onScreen, over, squeezed);

@@ -67,7 +67,7 @@ struct LayoutCase {
     std::function<void(wxTopLevelWindow&)> then;
 };
 
-void LookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
+void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
     ASSERT_NE(window, nullptr);
     window->Show();
     guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
@@ -149,7 +149,7 @@ TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
     };
     for (const LayoutCase& row : table) {
         SCOPED_TRACE(row.name);
-        LookAtTopLevel(row.make(frame->get()), row);
+        LayoutLookAtTopLevel(row.make(frame->get()), row);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(WindowLayoutTest, EveryOptionsPageIsWhole) {
 namespace {
 
 // The shown tab books inside window but the page's own (its views' inner tabs).
-void ShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vector<Notebook*>& books) {
+void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vector<Notebook*>& books) {
     for (wxWindow* child : window->GetChildren()) {
         if (!child->IsShown() || child->IsTopLevel()) {
             continue;
@@ -178,14 +178,14 @@ void ShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vector<Not
         if (auto* book = dynamic_cast<Notebook*>(child); book != nullptr && book != pageBook) {
             books.push_back(book);
         }
-        ShownInnerBooks(child, pageBook, books);
+        LayoutShownInnerBooks(child, pageBook, books);
     }
 }
 
 // Shows each view below nav in turn (every index its level accepts, and the
 // levels below each), checking the page each time, and each tab of the view's
 // inner tab books.
-void WalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path) {
+void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path) {
     for (int index = 0; index < 64; ++index) {
         nav->SelectIndex(index, false);
         if (nav->GetCurrentIndex() != index) {
@@ -195,11 +195,11 @@ void WalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const
         const std::string name = path + "_" + std::to_string(index);
         guitest::ExpectLayoutWhole(page, name);
         if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            WalkViews(below, page, pageBook, name);
+            LayoutWalkViews(below, page, pageBook, name);
             continue;
         }
         std::vector<Notebook*> books;
-        ShownInnerBooks(page, pageBook, books);
+        LayoutShownInnerBooks(page, pageBook, books);
         for (size_t b = 0; b < books.size(); ++b) {
             const int shown = books[b]->GetSelection();
             for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
@@ -221,5 +221,5 @@ TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
     // The page as it fills the main window at its default size.
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
     guitest::Pump(300);
-    WalkViews(panel, frame->get(), panel->GetNotebook(), "trace_page");
+    LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "trace_page");
 }

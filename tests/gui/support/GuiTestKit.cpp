@@ -204,7 +204,7 @@ constexpr int kRendererHeaderMargin = 8;
 // The width the native header of a data view column asks for its title (and sort
 // arrow), through the toolkit looked up at run time as for the screenshots; 0
 // when it cannot be asked.
-int NativeTitleWidth(wxDataViewColumn* column) {
+int LayoutNativeTitleWidth(wxDataViewColumn* column) {
     using ButtonFn = void* (*)(void* column);
     using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
     static const auto button = reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
@@ -224,7 +224,7 @@ int NativeTitleWidth(wxDataViewColumn* column) {
     return natural;
 }
 
-void CheckColumn(const std::string& owner, int index, const wxString& title, int width, int needed,
+void LayoutCheckColumn(const std::string& owner, int index, const wxString& title, int width, int needed,
                  std::vector<std::string>& found) {
     if (title.empty() || width <= 0 || width >= needed) {
         return;
@@ -233,7 +233,7 @@ void CheckColumn(const std::string& owner, int index, const wxString& title, int
                     wxString::Format("\" is %d wide, its title needs %d", width, needed).utf8_string());
 }
 
-void CheckColumns(wxWindow* window, std::vector<std::string>& found) {
+void LayoutCheckColumns(wxWindow* window, std::vector<std::string>& found) {
     const std::string owner = LayoutName(window);
     if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
         for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
@@ -241,11 +241,11 @@ void CheckColumns(wxWindow* window, std::vector<std::string>& found) {
             if (column->IsHidden()) {
                 continue;
             }
-            int needed = NativeTitleWidth(column);
+            int needed = LayoutNativeTitleWidth(column);
             if (needed == 0) {
                 needed = view->GetTextExtent(column->GetTitle()).x + kRendererHeaderMargin;
             }
-            CheckColumn(owner, int(i), column->GetTitle(), column->GetWidth(), needed, found);
+            LayoutCheckColumn(owner, int(i), column->GetTitle(), column->GetWidth(), needed, found);
         }
     } else if (auto* list = dynamic_cast<wxListCtrl*>(window); list != nullptr && list->InReportView()) {
         for (int i = 0; i < list->GetColumnCount(); ++i) {
@@ -253,14 +253,14 @@ void CheckColumns(wxWindow* window, std::vector<std::string>& found) {
             item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
             list->GetColumn(i, item);
             const int needed = list->GetTextExtent(item.GetText()).x + kRendererHeaderMargin;
-            CheckColumn(owner, i, item.GetText(), list->GetColumnWidth(i), needed, found);
+            LayoutCheckColumn(owner, i, item.GetText(), list->GetColumnWidth(i), needed, found);
         }
     } else if (auto* grid = dynamic_cast<wxGrid*>(window); grid != nullptr && grid->GetColLabelSize() > 0) {
         wxClientDC dc(grid);
         dc.SetFont(grid->GetLabelFont());
         for (int i = 0; i < grid->GetNumberCols(); ++i) {
             const wxString title = grid->GetColLabelValue(i);
-            CheckColumn(owner, i, title, grid->GetColSize(i), dc.GetTextExtent(title).x + 4, found);
+            LayoutCheckColumn(owner, i, title, grid->GetColSize(i), dc.GetTextExtent(title).x + 4, found);
         }
     } else if (auto* tree = dynamic_cast<treelist::wxTreeListCtrl*>(window); tree != nullptr && tree->GetHeaderHeight() > 0) {
         treelist::wxTreeListHeaderWindow* header = tree->GetHeaderWindow();
@@ -270,7 +270,7 @@ void CheckColumns(wxWindow* window, std::vector<std::string>& found) {
                 continue;
             }
             const int needed = header->GetTextExtent(column.GetText()).x + kRendererHeaderMargin;
-            CheckColumn(owner, i, column.GetText(), tree->GetColumnWidth(i), needed, found);
+            LayoutCheckColumn(owner, i, column.GetText(), tree->GetColumnWidth(i), needed, found);
         }
     }
 }
@@ -279,7 +279,7 @@ void CheckColumns(wxWindow* window, std::vector<std::string>& found) {
 // asked. A choice or combo box given less paints its content over its left
 // neighbour. Buttons are left to the label check (a picture button sizes its
 // picture to itself), and heights to the toolkit (it clips a short field).
-int ToolkitMinimumWidth(wxWindow* window) {
+int LayoutToolkitMinimumWidth(wxWindow* window) {
     using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
     static const auto preferredWidth =
         reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
@@ -295,7 +295,7 @@ int ToolkitMinimumWidth(wxWindow* window) {
 }
 
 // The items of a tree whose text reaches past the tree's right edge.
-void CheckTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<std::string>& found) {
+void LayoutCheckTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<std::string>& found) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
          item = tree->GetNextChild(parent, cookie)) {
@@ -307,12 +307,12 @@ void CheckTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<st
                                 .utf8_string());
         }
         if (tree->IsExpanded(item)) {
-            CheckTreeItems(tree, item, found);
+            LayoutCheckTreeItems(tree, item, found);
         }
     }
 }
 
-bool IsLabelled(wxWindow* window) {
+bool LayoutIsLabelled(wxWindow* window) {
     if (auto* text = dynamic_cast<wxStaticText*>(window)) {
         return !text->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END);
     }
@@ -321,7 +321,7 @@ bool IsLabelled(wxWindow* window) {
 }
 
 void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
-    CheckColumns(window, found);
+    LayoutCheckColumns(window, found);
     if (auto* tree = dynamic_cast<wxTreeCtrl*>(window); tree != nullptr && tree->GetRootItem().IsOk()) {
         if (!tree->HasFlag(wxTR_HIDE_ROOT)) {
             wxRect rect;
@@ -331,7 +331,7 @@ void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
             }
         }
         if (tree->HasFlag(wxTR_HIDE_ROOT) || tree->IsExpanded(tree->GetRootItem())) {
-            CheckTreeItems(tree, tree->GetRootItem(), found);
+            LayoutCheckTreeItems(tree, tree->GetRootItem(), found);
         }
     }
     std::vector<wxWindow*> shown;
@@ -372,13 +372,13 @@ void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
                 }
             }
         }
-        if (const int least = ToolkitMinimumWidth(child); rect.width < least) {
+        if (const int least = LayoutToolkitMinimumWidth(child); rect.width < least) {
             found.push_back(name + wxString::Format(" is %d wide, less than the %d the toolkit draws it in",
                                                     rect.width, least)
                                        .utf8_string());
         }
         const wxSize best = child->GetBestSize();
-        if (IsLabelled(child) && (rect.width < best.x || rect.height < best.y)) {
+        if (LayoutIsLabelled(child) && (rect.width < best.x || rect.height < best.y)) {
             found.push_back(name + wxString::Format(" is %dx%d, its text needs %dx%d", rect.width, rect.height,
                                                     best.x, best.y)
                                        .utf8_string());
