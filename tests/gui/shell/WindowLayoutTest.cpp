@@ -8,6 +8,8 @@
 
 #include "gui/base/ActionDialog.h"
 #include "gui/base/ActionPickerDlg.h"
+#include "gui/base/CapturePageContext.h"
+#include "gui/base/MonitorPageContext.h"
 #include "gui/base/Navigatable.h"
 #include "gui/events/AdvEventDlg.h"
 #include "gui/events/EventFrame.h"
@@ -38,6 +40,8 @@
 #include "gui/shell/AboutDialog.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CaptureOptionDlg.h"
+#include "gui/shell/CapturePanel.h"
+#include "gui/shell/MonitorPanel.h"
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/include/ActionBase.h"
@@ -222,4 +226,30 @@ TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
     guitest::Pump(300);
     LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "trace_page");
+}
+
+// The monitor and capture pages before monitoring starts (no engine): every view
+// shows its empty or disabled state whole.
+TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
+    OpenFrame(wxSize(1270, 720), "live pages");
+    {
+        MonitorPageContext context("::monitor", PAGE_MONITOR, nullptr, nullptr);
+        auto* panel = new MonitorPanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        guitest::Pump(300);
+        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "monitor_page");
+        panel->Destroy();
+        guitest::Pump(50);
+    }
+    {
+        CapturePageContext context("::capture", PAGE_CAPTURE, nullptr, nullptr);
+        auto* panel = new CapturePanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        guitest::Pump(300);
+        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "capture_page");
+        panel->Destroy();
+        guitest::Pump(50);
+    }
 }
