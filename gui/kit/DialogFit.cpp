@@ -51,9 +51,9 @@ bool DialogFitIsLabelled(wxWindow* window) {
 
 // How far the shown controls inside window reach past their parents' client areas;
 // squeezed is set when a button, check box or label got less than its text needs.
-// onScreen: where the toolkit has put them, else where the last layout placed them
-// (the toolkit moves them later).
-void CollectDialogOverflow(wxWindow* window, bool onScreen, wxSize& over, bool& squeezed) {
+// Positions are where the last layout placed the controls, sizes what the toolkit
+// gave them (more than asked when it draws a control larger than it reported).
+void CollectDialogOverflow(wxWindow* window, wxSize& over, bool& squeezed) {
     if (dynamic_cast<wxScrollHelperBase*>(window) != nullptr) {
         return;
     }
@@ -62,22 +62,21 @@ void CollectDialogOverflow(wxWindow* window, bool onScreen, wxSize& over, bool& 
         if (!child->IsShown() || child->IsTopLevel()) {
             continue;
         }
-        const wxRect rect = onScreen ? wxRect(window->ScreenToClient(child->GetScreenPosition()), child->GetSize())
-                                     : child->GetRect();
+        const wxRect rect = child->GetRect();
         over.IncTo(wxSize(rect.GetRight() + 1 - client.x, rect.GetBottom() + 1 - client.y));
         if (DialogFitIsLabelled(child) && rect.height < child->GetBestSize().y) {
             squeezed = true;
         }
-        CollectDialogOverflow(child, onScreen, over, squeezed);
+        CollectDialogOverflow(child, over, squeezed);
     }
 }
 
 // The overflow of window's contents, 0 where it is within a pixel: a splitter or
 // book may place its children on its one-pixel frame.
-wxSize DialogOverflow(wxWindow* window, bool onScreen, bool& squeezed) {
+wxSize DialogOverflow(wxWindow* window, bool& squeezed) {
     wxSize over;
     squeezed = false;
-    CollectDialogOverflow(window, onScreen, over, squeezed);
+    CollectDialogOverflow(window, over, squeezed);
     constexpr int kFramePixel = 1;
     return wxSize(over.x > kFramePixel ? over.x : 0, over.y > kFramePixel ? over.y : 0);
 }
@@ -86,18 +85,18 @@ wxSize DialogOverflow(wxWindow* window, bool onScreen, bool& squeezed) {
 
 bool GrowToLaidOutContents(wxWindow* window) {
     bool squeezed = false;
-    const wxSize onScreen = DialogOverflow(window, true, squeezed);
-    if (onScreen.x <= 0 && onScreen.y <= 0 && !squeezed) {
+    const wxSize reaching = DialogOverflow(window, squeezed);
+    if (reaching.x <= 0 && reaching.y <= 0 && !squeezed) {
         return false;
     }
     // Laid out again with the sizes the toolkit reports now, and larger by what
-    // reaches out on screen; a few rounds, as growing one box can lay another one
-    // out taller.
+    // reaches out; a few rounds, as growing one box can lay another one out
+    // taller.
     ForgetBestSizes(window);
     wxSize over;
     if (wxSizer* sizer = window->GetSizer()) {
         wxSize size = sizer->ComputeFittingWindowSize(window);
-        size.IncTo(window->GetSize() + onScreen);
+        size.IncTo(window->GetSize() + reaching);
         wxSize least = window->GetMinSize();
         least.IncTo(size);
         window->SetMinSize(least);
@@ -105,7 +104,7 @@ bool GrowToLaidOutContents(wxWindow* window) {
     }
     for (int round = 0; round < 3; ++round) {
         window->Layout();
-        over = DialogOverflow(window, false, squeezed);
+        over = DialogOverflow(window, squeezed);
         if (over.x <= 0 && over.y <= 0) {
             break;
         }
