@@ -1,5 +1,6 @@
 #include "gui/base/ActionDialog.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -8,11 +9,13 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <wx/valgen.h>
 
 #include <algorithm>
 
 #include "gui/base/ActionPanel.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/ActionBase.h"
 
@@ -87,29 +90,84 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
     Bind(wxEVT_CHOICE, &ActionDialog::OnTypeChoice, this, ID_TYPE_CHOICE);
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("event_action.html"); }, wxID_HELP);
 
-    // As wide as the widest panel, as high as with the e-mail panel in place.
-    const wxSize best = GetBestSize();
-    int widest = best.x;
-    for (ActionPanel* panel : m_actionPanels) {
-        widest = std::max(widest, panel->GetBestSize().x);
-    }
-    SetSize(widest + 20, best.y);
-    SetMinSize(wxSize(widest, best.y));
-    Layout();
+    FitLargestPanel(false);
     Centre(wxBOTH);
     SelectPanel(static_cast<unsigned>(m_actionType));
+    // The toolkit knows the controls' real sizes once the dialog is shown, and a
+    // panel's only once it was first on screen: the e-mail panel measured before
+    // is shorter than it is drawn, and the rows below it would lie under the
+    // buttons. The dialog grows for it rather than hide them.
+    KeepContentsInside(this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) {
+            // Once the toolkit has put the dialog on screen.
+            CallAfter([this] {
+                FitLargestPanel(true);
+                if (!m_fittedOnScreen) {
+                    CentreOnParent(wxBOTH);
+                }
+                m_fittedOnScreen = true;
+            });
+        }
+    });
+}
+
+void ActionDialog::FitLargestPanel(bool keepLarger) {
+    // Each panel is measured in place and shown: a panel's controls report sizes
+    // smaller than the toolkit draws them until they were once on screen, which
+    // the toolkit brings about when it handles its pending work.
+    const bool onScreen = IsShownOnScreen();
+    ActionPanel* shown = m_currentPanel;
+    SetMinSize(wxDefaultSize);
+    wxSize fitting;
+    for (ActionPanel* panel : m_actionPanels) {
+        PutPanel(panel);
+        ForgetBestSizes(this);
+        wxSize measured = GetSizer()->ComputeFittingWindowSize(this);
+        // The toolkit applies the theme to controls first shown at its next frame
+        // (a few milliseconds): measured until two readings agree, a tenth of a
+        // second at most, once when the dialog comes on screen.
+        for (int round = 0; onScreen && round < 10; ++round) {
+            Layout();
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+            ForgetBestSizes(this);
+            const wxSize again = GetSizer()->ComputeFittingWindowSize(this);
+            if (again == measured && round > 0) {
+                break;
+            }
+            measured = again;
+        }
+        fitting.IncTo(measured);
+    }
+    PutPanel(shown);
+    SetMinSize(fitting);
+    wxSize size(fitting.x + 20, fitting.y);
+    if (keepLarger) {
+        size.IncTo(GetSize());
+    }
+    SetSize(size);
+    Layout();
 }
 
 void ActionDialog::SelectPanel(unsigned index) {
     if (index > 2 || m_actionPanels[index] == m_currentPanel) {
         return;
     }
-    ActionPanel* next = m_actionPanels[index];
+    PutPanel(m_actionPanels[index]);
+    Layout();
+}
+
+void ActionDialog::PutPanel(ActionPanel* next) {
+    if (next == m_currentPanel) {
+        return;
+    }
     GetSizer()->Replace(m_currentPanel, next);
     m_currentPanel->Hide();
     next->Show();
     m_currentPanel = next;
-    Layout();
 }
 
 void ActionDialog::OnTypeChoice(wxCommandEvent& event) {

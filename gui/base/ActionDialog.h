@@ -44,9 +44,15 @@ public:
 
 private:
     void OnTypeChoice(wxCommandEvent& event);
+    // Sizes the dialog as wide as its widest panel and as high as with its tallest
+    // in place (at least that; a larger size is kept when keepLarger).
+    void FitLargestPanel(bool keepLarger);
+    // Puts next in the sizer in place of the shown panel and shows it alone.
+    void PutPanel(ActionPanel* next);
 
     ActionPanel* m_actionPanels[3] = {};
     ActionPanel* m_currentPanel = nullptr;
+    bool m_fittedOnScreen = false;  // sized once on screen, where it was centred
     bool m_showAssignTo;
     int m_actionType = 0;
     bool m_assignTo[4] = {};

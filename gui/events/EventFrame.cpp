@@ -351,8 +351,11 @@ void EventFrame::ImportFrom(const wxString& path) {
     const EventListModel::ImportCount& count = model->GetLastImport();
     wxString notice;
     if (count.full) {
-        notice = wxString::Format(_("%d events were added. The list is full (%d events): "
-                                    "the other new events of the file were left out."),
+        notice = wxString::Format(wxPLURAL("%d event was added. The list is full (%d events): "
+                                           "the other new events of the file were left out.",
+                                           "%d events were added. The list is full (%d events): "
+                                           "the other new events of the file were left out.",
+                                           count.added),
                                   count.added, count.limit);
     }
     if (const wxString invalid = ImportInvalidText(count.invalid); !invalid.empty()) {

@@ -3,6 +3,8 @@
 #include <wx/bmpcbox.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+
 #include "basekit/VaeUtil.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/DataViewCtrlEx.h"
@@ -45,6 +47,14 @@ wxBitmapComboBox* CreateSeverityCombo(wxWindow* parent, uint32_t severity, const
     }
     const int index = SeverityIndex(severity);
     box->SetSelection(index >= 0 && index < 4 ? index : 0);
+    // The toolkit draws the icon, the longest name and the arrow whatever width the
+    // box is given: less would paint the icon over the label before the box.
+    constexpr int kIconAndArrow = 16 + 64;
+    int longest = 0;
+    for (unsigned i = 0; i < box->GetCount(); ++i) {
+        longest = std::max(longest, box->GetTextExtent(box->GetString(i)).x);
+    }
+    box->SetMinSize(wxSize(std::max(size.x, longest + kIconAndArrow), size.y));
     return box;
 }
 

@@ -9,6 +9,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ObjectTreeItem.h"
 #include "gui/events/StatisticTree.h"
@@ -73,7 +77,38 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
 
     Layout();
     FindWindow(wxID_OK)->Enable(!m_result.mod.empty());
+    // The default width is a minimum: the longest statistic name is shown whole.
+    const int width = TreeWidthNeeded() + 2 * 5;
+    if (width > GetSize().x) {
+        SetSize(width, GetSize().y);
+        Layout();
+    }
     Centre();
+}
+
+int StatisticDlg::TreeWidthNeeded() const {
+    // The picture with its gaps, the tree's frame and its scroll bar.
+    constexpr int kPictureAndGaps = 16 + 12;
+    constexpr int kScrollBarAndFrame = 24;
+    wxFont bold = m_tree->GetFont();
+    bold.MakeBold();
+    int widest = 0;
+    std::vector<std::pair<wxTreeItemId, int>> pending{{m_tree->GetRootItem(), 0}};
+    while (!pending.empty()) {
+        const auto [parent, depth] = pending.back();
+        pending.pop_back();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = m_tree->GetFirstChild(parent, cookie); item.IsOk();
+             item = m_tree->GetNextChild(parent, cookie)) {
+            int text = 0;
+            m_tree->GetTextExtent(m_tree->GetItemText(item), &text, nullptr, nullptr, nullptr,
+                                  m_tree->IsBold(item) ? &bold : nullptr);
+            // The root is hidden, its children stand at the first indent.
+            widest = std::max(widest, (depth + 1) * int(m_tree->GetIndent()) + kPictureAndGaps + text);
+            pending.emplace_back(item, depth + 1);
+        }
+    }
+    return widest + kScrollBarAndFrame;
 }
 
 StatisticDlg::~StatisticDlg() = default;

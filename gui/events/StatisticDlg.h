@@ -45,6 +45,9 @@ public:
 
 private:
     void BuildTree();
+    // The width the tree needs to show its longest name whole, its frame and
+    // scroll bar included.
+    int TreeWidthNeeded() const;
     // The node index of a tree item; -1 for the hidden root or none.
     int NodeOf(const wxTreeItemId& item) const;
     const PersistentID* StatisticOf(const wxTreeItemId& item) const;

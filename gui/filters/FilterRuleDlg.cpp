@@ -13,6 +13,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/contributes/custombtn.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 
 FilterRuleDlg::FilterRuleDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -92,6 +93,7 @@ void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
     SetMinSize(best);
     Layout();
     Centre();
+    KeepContentsInside(this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown() && !m_refitted) {
@@ -102,16 +104,17 @@ void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
 }
 
 void FilterRuleDlg::RefitWhenShown() {
-    InvalidateBestSize();
+    // The controls' own remembered sizes too: measured before the dialog was shown
+    // they can be shorter than drawn.
+    ForgetBestSizes(this);
     const wxSize best = GetBestSize();
     const wxSize minimum = GetMinSize();
-    if (best.x <= minimum.x && best.y <= minimum.y) {
-        return;
+    if (best.x > minimum.x || best.y > minimum.y) {
+        SetMinSize(wxSize(std::max(best.x, minimum.x), std::max(best.y, minimum.y)));
+        const wxSize size = GetSize();
+        SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
+        Layout();
     }
-    SetMinSize(wxSize(std::max(best.x, minimum.x), std::max(best.y, minimum.y)));
-    const wxSize size = GetSize();
-    SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
-    Layout();
 }
 
 wxSpinCtrl* FilterRuleDlg::CreateRuleSpin(wxWindow* parent, wxWindowID id, int64_t value, int width) {

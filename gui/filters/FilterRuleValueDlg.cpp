@@ -18,7 +18,10 @@ FilterRuleValueDlg::FilterRuleValueDlg(wxWindow* parent, RuleData* rule)
     }
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
-    wxWindow* inBox = box->GetStaticBox();
+    // The controls are the dialog's, laid on the box: this toolkit sizes a box that
+    // holds controls of its own shorter than it draws it, and its last row would
+    // fall off the dialog.
+    wxWindow* inBox = this;
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     auto label = [&](const wxString& text) {
         grid->Add(new wxStaticText(inBox, wxID_ANY, text + ":"), 0, wxALIGN_CENTER_VERTICAL);

@@ -215,7 +215,9 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
         DialogSeam::NameTableChanged();
     }
     if (count >= 0) {
-        wxMessageBox(wxString::Format(_("%d addresses have been added to the name table."), count), "Tarvine",
+        wxMessageBox(wxString::Format(wxPLURAL("%d address has been added to the name table.",
+                                               "%d addresses have been added to the name table.", count),
+                                      count), "Tarvine",
                      wxOK | wxICON_INFORMATION | wxCENTRE, this);
     }
 }

@@ -2,6 +2,10 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DisabledPanel.h"
 #include "gui/base/PageContext.h"
@@ -95,11 +99,45 @@ LayeredPanel::LayeredPanel(wxWindow* parent, Navigatable* navParent, PageContext
         first->Show();
     }
     SetMinimumPaneSize(20);
-    SplitVertically(m_categories, first, 220);
+    m_navigationWidth = NavigationWidth();
+    SplitVertically(m_categories, first, m_navigationWidth);
     m_building = false;
 
     Bind(wxEVT_TREE_SEL_CHANGED, &LayeredPanel::OnTreeSelChanged, this);
     Bind(CategorySelected, &LayeredPanel::OnCategoryChanged, this);
+}
+
+int LayeredPanel::NavigationWidth() const {
+    // The width the layered view's navigation is given at least.
+    constexpr int kDefaultWidth = 220;
+    // Room for the count the application items add to their names, the item's
+    // picture with its gaps, and the tree's scroll bar and frame.
+    const wxString countRoom = " (99999)";
+    constexpr int kPictureAndGaps = 16 + 12;
+    constexpr int kScrollBarAndFrame = 24;
+    int widest = kDefaultWidth;
+    for (const NavTreeCtrl* tree : m_trees) {
+        wxFont bold = tree->GetFont();
+        bold.MakeBold();
+        // Each item with its indent; the tree hides its root.
+        std::vector<std::pair<wxTreeItemId, int>> pending{{tree->GetRootItem(), 0}};
+        while (!pending.empty()) {
+            const auto [parent, depth] = pending.back();
+            pending.pop_back();
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+                 item = tree->GetNextChild(parent, cookie)) {
+                const wxFont& font = tree->IsBold(item) ? bold : tree->GetFont();
+                int text = 0;
+                tree->GetTextExtent(tree->GetItemText(item) + countRoom, &text, nullptr, nullptr, nullptr, &font);
+                const int needed = int(depth + 1) * int(tree->GetIndent()) + kPictureAndGaps + text +
+                                   kScrollBarAndFrame;
+                widest = std::max(widest, needed);
+                pending.emplace_back(item, depth + 1);
+            }
+        }
+    }
+    return widest;
 }
 
 ModuleConfig LayeredPanel::ActiveModules() {
@@ -174,7 +212,7 @@ void LayeredPanel::ShowPage(wxWindow* page) {
     }
     if (old == nullptr) {
         page->Show();
-        SplitVertically(m_categories, page, 220);
+        SplitVertically(m_categories, page, m_navigationWidth);
         return;
     }
     ReplaceWindow(old, page);

@@ -57,6 +57,9 @@ private:
     void BuildPhysicalTree(NavTreeCtrl* tree, PageContext* page, const ModuleConfig& modules);
     void BuildApplicationTree(NavTreeCtrl* tree, PageContext* page, const ViewRegistry& registry);
     void ShowPage(wxWindow* page);
+    // The width of the navigation side: the default, or what the widest tree item
+    // needs with a flow count after it.
+    int NavigationWidth() const;
     void ShowLayer(int layer);
 
     void OnTreeSelChanged(wxTreeEvent& event);
@@ -65,4 +68,5 @@ private:
     CategoryCtrl* m_categories;
     std::array<NavTreeCtrl*, LAYER_COUNT> m_trees{};
     bool m_building = true;  // no navigation is reported while the trees are filled
+    int m_navigationWidth = 220;  // the sash position the navigation side starts with
 };

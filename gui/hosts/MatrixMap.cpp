@@ -603,7 +603,9 @@ void MatrixMap<Trait>::DrawOverlay(wxDC& dc, const wxRect& area) {
         const wxColour background = ColourFromBGR(m_settings->backgroundColor);
         dc.SetTextForeground(InvertColour(background));
         dc.DrawText(
-            wxString::Format(_("%zu hosts are not shown: the map cannot grow any larger."), m_leftOut),
+            wxString::Format(wxPLURAL("%zu host is not shown: the map cannot grow any larger.",
+                                      "%zu hosts are not shown: the map cannot grow any larger.", m_leftOut),
+                             m_leftOut),
             area.x + kTextMargin, area.y + kTextMargin);
     }
 }

@@ -21,6 +21,75 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
     : wxDataViewCtrl(parent, id, pos, size, style, validator) {
     wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
     SetAcceleratorTable(wxAcceleratorTable(1, &copy));
+    Bind(wxEVT_SIZE, &DataViewCtrlEx::OnSize, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        CallAfter([this] { GiveSpareWidth(); });
+    });
+}
+
+int DataViewCtrlEx::TitleWidth(const wxString& title, bool sortable) const {
+    // The header button's padding and frame, and the room of its sort arrow.
+    constexpr int kHeaderPadding = 28;
+    constexpr int kSortArrow = 22;
+    return GetTextExtent(title).x + kHeaderPadding + (sortable ? kSortArrow : 0);
+}
+
+wxDataViewColumn* DataViewCtrlEx::AddAtLeastTitleWide(wxDataViewColumn* column, int width) {
+    if (column == nullptr) {
+        return nullptr;
+    }
+    // A cut text keeps both ends: names that share a long vendor prefix differ
+    // at their end ("Intel Corporate:a1:20:51").
+    if (column->GetRenderer() != nullptr) {
+        column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+    }
+    // The toolkit reports a column's width only once it is on screen: the width
+    // given is remembered here.
+    const int at = std::max(width, TitleWidth(column->GetTitle(), column->IsSortable()));
+    column->SetWidth(at);
+    m_addedWidths.resize(GetColumnCount(), 0);
+    m_addedWidths.back() = at;
+    if (GetColumnCount() == 1) {
+        m_firstBaseWidth = at;
+    }
+    return column;
+}
+
+void DataViewCtrlEx::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    // After the toolkit has laid the control out at its new size.
+    CallAfter([this] { GiveSpareWidth(); });
+}
+
+void DataViewCtrlEx::GiveSpareWidth() {
+    // Widths are known only on screen: a grid on a hidden tab waits until shown.
+    if (GetColumnCount() < 2 || m_firstBaseWidth < 0 || !IsShownOnScreen()) {
+        return;
+    }
+    wxDataViewColumn* first = GetColumn(0);
+    if (first->IsHidden()) {
+        return;
+    }
+    // The toolkit stretches the last column over what is left: it counts with the
+    // width it was added with.
+    int others = 0;
+    for (unsigned i = 1; i < GetColumnCount(); ++i) {
+        wxDataViewColumn* column = GetColumn(i);
+        if (!column->IsHidden()) {
+            const bool last = i + 1 == GetColumnCount();
+            const int added = i < m_addedWidths.size() ? m_addedWidths[i] : 0;
+            others += last || column->GetWidth() <= 0 ? added : column->GetWidth();
+        }
+    }
+    // A few pixels short of the client width, so that no horizontal scroll bar
+    // comes and goes with the rounding of the toolkit.
+    constexpr int kSlack = 4;
+    const int spare = GetClientSize().x - kSlack - others - m_firstBaseWidth;
+    const int width = m_firstBaseWidth + std::max(spare, 0);
+    if (width != first->GetWidth()) {
+        first->SetWidth(width);
+    }
 }
 
 bool DataViewCtrlEx::AssociateModel(wxDataViewModel* model) {
@@ -66,21 +135,24 @@ bool DataViewCtrlEx::HasSelection() const {
 }
 
 bool DataViewCtrlEx::AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags) {
-    return AppendTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width, static_cast<wxAlignment>(align),
-                            flags) != nullptr;
+    return AddAtLeastTitleWide(AppendTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width,
+                                                static_cast<wxAlignment>(align), flags),
+                               width) != nullptr;
 }
 
 void DataViewCtrlEx::AddToggleColumn(int modelColumn, const wxString& title, int align, int width,
                                      int flags) {
     auto* renderer = new wxDataViewToggleRenderer("bool", wxDATAVIEW_CELL_ACTIVATABLE, align);
-    AppendColumn(
-        new wxDataViewColumn(title, renderer, modelColumn, width, static_cast<wxAlignment>(align), flags));
+    auto* column = new wxDataViewColumn(title, renderer, modelColumn, width, static_cast<wxAlignment>(align), flags);
+    AppendColumn(column);
+    AddAtLeastTitleWide(column, width);
 }
 
 bool DataViewCtrlEx::AddIconTextColumn(int modelColumn, const wxString& title, int align, int width,
                                        int flags) {
-    return AppendIconTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width,
-                                static_cast<wxAlignment>(align), flags) != nullptr;
+    return AddAtLeastTitleWide(AppendIconTextColumn(title, modelColumn, wxDATAVIEW_CELL_INERT, width,
+                                                    static_cast<wxAlignment>(align), flags),
+                               width) != nullptr;
 }
 
 void DataViewCtrlEx::AddProgressColumn(int modelColumn, const wxString& title, int width, int minWidth,
@@ -89,6 +161,7 @@ void DataViewCtrlEx::AddProgressColumn(int modelColumn, const wxString& title, i
                                         wxALIGN_CENTER, flags);
     column->SetMinWidth(minWidth);
     AppendColumn(column);
+    AddAtLeastTitleWide(column, width);
 }
 
 std::vector<unsigned> DataViewCtrlEx::GetSelectedRows() const {

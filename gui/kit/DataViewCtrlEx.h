@@ -39,7 +39,11 @@ public:
     wxDataViewItem GetSelection() const;
     bool HasSelection() const;
 
-    // Column adders; each appends one column showing the model column.
+    // Column adders; each appends one column showing the model column. A width is
+    // a minimum: a column starts no narrower than its title needs (with the sort
+    // arrow of a sortable column; the user may still narrow it), and the width the
+    // control has beyond its columns goes to the first column rather than the last. A text too long for
+    // its cell is cut in the middle.
     bool AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     void AddToggleColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     bool AddIconTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
@@ -55,7 +59,15 @@ public:
     // The model rows of the selected items, in the order the selection gives them.
     std::vector<unsigned> GetSelectedRows() const;
 
+    // The width a column's title needs in this control's header, sort arrow included
+    // when sortable.
+    int TitleWidth(const wxString& title, bool sortable) const;
+
 private:
+    // Gives a column just appended width, or its title's width when that is more.
+    wxDataViewColumn* AddAtLeastTitleWide(wxDataViewColumn* column, int width);
+    void OnSize(wxSizeEvent& event);
+    void GiveSpareWidth();
     std::vector<wxString> RowCells(unsigned row) const;
     std::vector<wxString> HeaderCells() const;
 
@@ -67,6 +79,11 @@ private:
     DataViewListModelEx* m_model = nullptr;  // owned by the wxDataViewCtrl's reference
     // The row a context menu was opened on while it is shown, else -1.
     int m_contextRow = -1;
+    // The first column's width as added, -1 before the first column; it gets the
+    // spare width on top of it each time the control is resized.
+    int m_firstBaseWidth = -1;
+    // Each column's width as it was added, by view column.
+    std::vector<int> m_addedWidths;
 
     wxDECLARE_EVENT_TABLE();
 };

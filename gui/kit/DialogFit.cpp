@@ -1,7 +1,12 @@
 #include "gui/kit/DialogFit.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -12,6 +17,7 @@ void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLar
     if (sizer == nullptr) {
         return;
     }
+    ForgetBestSizes(dialog);
     dialog->SetMinSize(wxDefaultSize);
     wxSize fitting = sizer->ComputeFittingWindowSize(dialog);
     fitting.x = std::max(fitting.x, atLeast.x);
@@ -27,9 +33,108 @@ void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLar
 
 }  // namespace
 
+void ForgetBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) {
+            ForgetBestSizes(child);
+        }
+    }
+}
+
+namespace {
+
+bool DialogFitIsLabelled(wxWindow* window) {
+    return window->IsKindOf(wxCLASSINFO(wxButton)) || window->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
+           window->IsKindOf(wxCLASSINFO(wxRadioButton)) || window->IsKindOf(wxCLASSINFO(wxStaticText));
+}
+
+// How far the shown controls inside window reach past their parents' client areas;
+// squeezed is set when a button, check box or label got less than its text needs.
+// Positions are where the last layout placed the controls, sizes what the toolkit
+// gave them (more than asked when it draws a control larger than it reported).
+void CollectDialogOverflow(wxWindow* window, wxSize& over, bool& squeezed) {
+    if (dynamic_cast<wxScrollHelperBase*>(window) != nullptr) {
+        return;
+    }
+    const wxSize client = window->GetClientSize();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) {
+            continue;
+        }
+        const wxRect rect = child->GetRect();
+        over.IncTo(wxSize(rect.GetRight() + 1 - client.x, rect.GetBottom() + 1 - client.y));
+        if (DialogFitIsLabelled(child) && rect.height < child->GetBestSize().y) {
+            squeezed = true;
+        }
+        CollectDialogOverflow(child, over, squeezed);
+    }
+}
+
+// The overflow of window's contents, 0 where it is within a pixel: a splitter or
+// book may place its children on its one-pixel frame.
+wxSize DialogOverflow(wxWindow* window, bool& squeezed) {
+    wxSize over;
+    squeezed = false;
+    CollectDialogOverflow(window, over, squeezed);
+    constexpr int kFramePixel = 1;
+    return wxSize(over.x > kFramePixel ? over.x : 0, over.y > kFramePixel ? over.y : 0);
+}
+
+}  // namespace
+
+bool GrowToLaidOutContents(wxWindow* window) {
+    bool squeezed = false;
+    const wxSize reaching = DialogOverflow(window, squeezed);
+    if (reaching.x <= 0 && reaching.y <= 0 && !squeezed) {
+        return false;
+    }
+    // Laid out again with the sizes the toolkit reports now, and larger by what
+    // reaches out; a few rounds, as growing one box can lay another one out
+    // taller.
+    ForgetBestSizes(window);
+    wxSize over;
+    if (wxSizer* sizer = window->GetSizer()) {
+        wxSize size = sizer->ComputeFittingWindowSize(window);
+        size.IncTo(window->GetSize() + reaching);
+        wxSize least = window->GetMinSize();
+        least.IncTo(size);
+        window->SetMinSize(least);
+        window->SetSize(size);
+    }
+    for (int round = 0; round < 3; ++round) {
+        window->Layout();
+        over = DialogOverflow(window, squeezed);
+        if (over.x <= 0 && over.y <= 0) {
+            break;
+        }
+        const wxSize size = window->GetSize() + over;
+        wxSize least = window->GetMinSize();
+        least.IncTo(size);
+        window->SetMinSize(least);
+        window->SetSize(size);
+    }
+    window->Layout();
+    return true;
+}
+
+void KeepContentsInside(wxWindow* window) {
+    // A few times at most: contents that no size holds (a control placed by hand
+    // beyond its parent) must not grow the window for ever.
+    constexpr int kMostGrowths = 4;
+    int growths = 0;
+    window->Bind(wxEVT_IDLE, [window, growths](wxIdleEvent& event) mutable {
+        event.Skip();
+        if (growths < kMostGrowths && window->IsShownOnScreen() && GrowToLaidOutContents(window)) {
+            ++growths;
+        }
+    });
+}
+
 void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast, int extraWidth) {
     Refit(dialog, atLeast, extraWidth, false);
     dialog->CentreOnParent(wxBOTH);
+    KeepContentsInside(dialog);
     bool first = true;
     dialog->Bind(wxEVT_SHOW, [dialog, atLeast, extraWidth, first](wxShowEvent& event) mutable {
         event.Skip();

@@ -65,14 +65,13 @@ constexpr int kGroups[][5] = {
     {12, kEnd},                      // Help
 };
 
-// Program-wide pictures of the tools, fetched from the bitmap cache by the first
-// toolbar; the cache owns them and keeps them for the run.
+// The pictures of the tools, fetched from the bitmap cache by each toolbar as it
+// is made: the cache owns them, and a cache emptied or replaced since (the
+// program's services installed again) would leave pointers kept from before
+// dangling.
 wxBitmap* g_images[kToolCount] = {};
 
 void LoadImages() {
-    if (g_images[0] != nullptr && g_images[0]->IsOk()) {
-        return;
-    }
     for (size_t i = 0; i < kToolCount; ++i) {
         g_images[i] = GetKitServices().GetBitmap(kTools[i].image);
     }

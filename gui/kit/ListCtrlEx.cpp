@@ -3,6 +3,7 @@
 #include <wx/busyinfo.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -98,6 +99,9 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     AddStateImages(new wxImageList(kImageSize, kImageSize, true, 1), wxIMAGE_LIST_SMALL);
     wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
     SetAcceleratorTable(wxAcceleratorTable(1, &copy));
+    // The list colour, as the grids have: the generic rows window takes the window
+    // grey of this toolkit's theme and looks disabled beside them.
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     if (wxWindow* rows = RowsWindow()) {
         rows->Bind(wxEVT_LEFT_DOWN, &ListCtrlEx::OnLeftDown, this);
         rows->Bind(wxEVT_LEFT_DCLICK, &ListCtrlEx::OnLeftDoubleClick, this);
@@ -416,7 +420,9 @@ void ListCtrlEx::OnEraseBackground(wxEraseEvent& event) {
     dc->DestroyClippingRegion();
     if (!rest.IsEmpty()) {
         dc->SetClippingRegion(rest.GetBox());
-        dc->SetBackground(wxBrush(GetBackgroundColour()));
+        // The rows window's own colour (the list box's): the control's is the
+        // window grey, which makes a filled list look disabled.
+        dc->SetBackground(wxBrush(rows->GetBackgroundColour()));
         dc->Clear();
         dc->DestroyClippingRegion();
     }

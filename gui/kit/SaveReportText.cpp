@@ -44,12 +44,16 @@ wxString SaveFailureText(const SaveReport& report) {
 wxString SaveOmissionText(const SaveReport& report) {
     wxString text;
     if (report.tooLong > 0) {
-        text += wxString::Format(_("%u packets are longer than this file format can hold and were left out."),
+        text += wxString::Format(wxPLURAL("%u packet is longer than this file format can hold and was left out.",
+                                          "%u packets are longer than this file format can hold and were left out.",
+                                          report.tooLong),
                                  report.tooLong);
     }
     if (report.unreadable > 0) {
         text += (text.empty() ? "" : "\n") +
-                wxString::Format(_("%u packets could not be read and were left out."), report.unreadable);
+                wxString::Format(wxPLURAL("%u packet could not be read and was left out.",
+                                          "%u packets could not be read and were left out.", report.unreadable),
+                                 report.unreadable);
     }
     return text.empty() ? text : wxString(_("The file was saved.")) + "\n\n" + text;
 }

@@ -60,7 +60,10 @@ OptEventPanel::OptEventPanel(wxWindow* parent, const wxString& title) : OptBaseP
     top->Add(actionBox, 1, wxEXPAND | wxALL, 5);
 
     auto* otherBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Other Options"));
-    wxWindow* box = otherBox->GetStaticBox();
+    // The controls are the page's, laid on the box: this toolkit sizes a box that
+    // holds controls of its own shorter than it draws it, and its last row would
+    // fall off the page.
+    wxWindow* box = this;
     auto* grid = new wxFlexGridSizer(2, 5, 10);
     const auto spin = [&](const wxString& label, int id, int low, int high, int* value) {
         grid->Add(MakeLabel(box, label), 0, wxALIGN_CENTER_VERTICAL);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gui/base/BitmapCache.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/options/OptBasePanel.h"
@@ -95,13 +96,40 @@ OptionsDlg::OptionsDlg(wxWindow* parent, const wxString& pageName, bool pageAppl
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
     top->Add(buttons, 0, wxEXPAND);
     SetSizer(top);
-    const wxSize best = GetBestSize();
-    SetSize(wxSize(std::max(best.x, 650), best.y));
-    SetMinSize(best);
+    FitLargestPage(false);
     CentreOnParent(wxBOTH);
+    // Measured again once shown, when the toolkit knows its controls' real sizes:
+    // the tallest page measured before is shorter than it is drawn.
+    bool first = true;
+    Bind(wxEVT_SHOW, [this, first](wxShowEvent& event) mutable {
+        event.Skip();
+        if (event.IsShown()) {
+            FitLargestPage(!first);
+            if (first) {
+                CentreOnParent(wxBOTH);
+            }
+            first = false;
+        }
+    });
+    // A page first shown may be drawn taller than it was measured.
+    KeepContentsInside(this);
 
     Bind(wxEVT_BUTTON, &OptionsDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &OptionsDlg::OnHelp, this, wxID_HELP);
+}
+
+void OptionsDlg::FitLargestPage(bool keepLarger) {
+    // The book's best size is its largest page's.
+    ForgetBestSizes(this);
+    SetMinSize(wxDefaultSize);
+    const wxSize best = GetBestSize();
+    wxSize size(std::max(best.x, 650), best.y);
+    if (keepLarger) {
+        size.IncTo(GetSize());
+    }
+    SetSize(size);
+    SetMinSize(best);
+    Layout();
 }
 
 OptionsDlg::~OptionsDlg() {

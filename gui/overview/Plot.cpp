@@ -237,7 +237,12 @@ wxString ValueAxis::Label(double v) const {
 }
 
 int ValueAxis::Draw(wxDC& dc) {
-    const wxSize label = dc.GetTextExtent(Label(m_scale.step > 1.0 ? m_scale.top : m_scale.step));
+    // The widest tick label sets the axis width: with decimals the top one ("10.0")
+    // is wider than the first step's ("2.0").
+    wxSize label = dc.GetTextExtent(Label(m_scale.step > 1.0 ? m_scale.top : m_scale.step));
+    for (int i = 0; i <= m_scale.ticks; ++i) {
+        label.IncTo(dc.GetTextExtent(Label(i * m_scale.step)));
+    }
     const int tickX = m_rect.x + label.x + 2;
     const int stripeX = m_rect.x + label.x + 4;
     if (m_rect.height <= 1 || m_rect.width <= 1) {

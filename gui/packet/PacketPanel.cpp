@@ -538,6 +538,13 @@ void PacketPanel::OnRemoveFilter(wxCommandEvent&) {
 
 void PacketPanel::SetFilterLabel(const wxString& text) {
     m_filterLabel->SetLabel(text);
+    // The tool bar keeps the size its control had when added ("Off"): the
+    // caption's tool gets the size of the new text before the bar is laid out.
+    m_filterLabel->InvalidateBestSize();
+    m_filterLabel->SetMinSize(m_filterLabel->GetBestSize());
+    if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_filterLabel->GetId())) {
+        item->SetMinSize(m_filterLabel->GetBestSize());
+    }
     m_toolBar->Realize();
     Layout();
     UpdateCount();

@@ -81,7 +81,10 @@ wxString LoadDamageText(const TraceFileDamage& damage, const wxString& path, uin
         case TraceFileDamageKind::None:
             return wxString();
     }
-    return what + "\n\n" + wxString::Format(_("The %u packets before it were opened; nothing after it."), opened);
+    return what + "\n\n" + wxString::Format(wxPLURAL("The %u packet before it was opened; nothing after it.",
+                                                              "The %u packets before it were opened; nothing after it.",
+                                                              opened),
+                                                     opened);
 }
 
 }  // namespace

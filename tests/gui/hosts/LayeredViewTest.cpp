@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/regex.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -351,6 +353,22 @@ TEST_F(LayeredView, ErrorsOnlyOnTraceFilePagesAndTheCountersOfTheCaptures) {
         EXPECT_EQ(vlans->OnGetItemText(i, 0), "");
     }
     guitest::SaveScreenshot(frame->get(), "hosts_vlan_arp_vlan");
+    // Below its rows the list is painted in the list colour like the host grids: it
+    // used to be the window's grey once it held rows, and looked disabled.
+    {
+        const wxImage shot(guitest::SaveScreenshot(frame->get(), "hosts_vlan_list"), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
+        wxRect last;
+        ASSERT_TRUE(vlans->GetItemRect(vlans->GetItemCount() - 1, last));
+        const wxPoint origin = frame->get()->ScreenToClient(vlans->GetScreenPosition());
+        const wxPoint below(origin.x + vlans->GetSize().x / 2,
+                            std::min(origin.y + vlans->GetSize().y - 6, origin.y + last.GetBottom() + 60));
+        ASSERT_GT(below.y, origin.y + last.GetBottom() + 4) << "no room below the rows";
+        ASSERT_TRUE(wxRect(shot.GetSize()).Contains(below));
+        const wxColour blank(shot.GetRed(below.x, below.y), shot.GetGreen(below.x, below.y),
+                             shot.GetBlue(below.x, below.y));
+        EXPECT_EQ(blank, wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)) << blank.GetAsString().ToStdString();
+    }
 
     // A page on a null engine (the monitor before it starts) shows zeros and no errors group.
     PageContext empty("::monitor", PAGE_MONITOR, nullptr, nullptr);

@@ -454,3 +454,35 @@ TEST(DataViewCtrlEx, ASortKeepsTheSelectionOnItsRecords) {
 }
 
 }  // namespace
+
+// Widths given are minimums: a column starts as wide as its title needs (titles
+// used to read "Total Byte" at 100 pixels), and the width the grid has beyond its
+// columns goes to the first column, not to the last one.
+TEST(DataViewCtrlEx, ColumnsFitTheirTitlesAndTheFirstTakesTheSpareWidth) {
+    guitest::TestFrame frame(wxSize(900, 300));
+    auto* grid = new DataViewCtrlEx(frame.get(), wxID_ANY);
+    auto* model = new HostModel(grid, SmallHosts());
+    grid->AssociateModel(model);
+    model->DecRef();
+    const int sortable = wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE;
+    ASSERT_TRUE(grid->AddTextColumn(0, "Host", wxALIGN_LEFT, 150, sortable));
+    ASSERT_TRUE(grid->AddTextColumn(2, "Total Packets", wxALIGN_RIGHT, 40, sortable));
+    grid->AddToggleColumn(1, "Enabled", wxALIGN_CENTER, 30, 0);
+    ASSERT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, sortable));
+    frame->Layout();
+    guitest::Pump(300);
+    EXPECT_TRUE(guitest::LayoutFaults(frame.get()).empty());
+    EXPECT_GE(grid->GetColumn(1)->GetWidth(), grid->TitleWidth("Total Packets", true));
+    EXPECT_GE(grid->GetColumn(2)->GetWidth(), grid->TitleWidth("Enabled", false));
+    // The host names cut in the middle, keeping their distinguishing end.
+    EXPECT_EQ(grid->GetColumn(0)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_MIDDLE);
+    // The last column keeps its width; the first has what is left.
+    EXPECT_LE(grid->GetColumn(3)->GetWidth(), 150 + 8);
+    int sum = 0;
+    for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
+        sum += grid->GetColumn(i)->GetWidth();
+    }
+    EXPECT_GE(sum, grid->GetClientSize().x - 10);
+    EXPECT_GT(grid->GetColumn(0)->GetWidth(), 150);
+    guitest::SaveScreenshot(frame.get(), "kit_dataview_title_widths");
+}

@@ -229,3 +229,34 @@ TEST(GroupTable, ScreenshotOfCountersOfACapture) {
 }
 
 }  // namespace
+
+// Counters wider than the grid can be scrolled to: the values at the right used
+// to vanish without a horizontal scroll bar when the grid was made narrower.
+TEST(GroupTable, CountersWiderThanTheGridScrollIntoView) {
+    guitest::TestFrame frame(wxSize(400, 300));
+    auto* grid = new GroupTable(frame.get(), wxID_ANY);
+    GroupTableModel* model = grid->GetModel();
+    for (const char* title : {"Client", "Server", "Global", "HTTP"}) {
+        model->AddCounter(NumberedCounter(title, 8, 120, 80));
+    }
+    frame->Layout();
+    guitest::Pump(200);
+    int wide = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col) {
+        wide += grid->GetColSize(col);
+    }
+    ASSERT_GT(wide, grid->GetGridWindow()->GetClientSize().x);
+    int unitX = 0;
+    int unitY = 0;
+    grid->GetScrollPixelsPerUnit(&unitX, &unitY);
+    ASSERT_GT(unitX, 0);
+    EXPECT_GE((grid->GetScrollRange(wxHORIZONTAL) + 1) * unitX, wide - unitX) << "no horizontal scrolling";
+    // Scrolled to its end, the last value column is in view.
+    grid->Scroll(grid->GetScrollRange(wxHORIZONTAL), 0);
+    guitest::Pump(100);
+    int firstX = 0;
+    int firstY = 0;
+    grid->CalcUnscrolledPosition(0, 0, &firstX, &firstY);
+    EXPECT_GE(firstX + grid->GetGridWindow()->GetClientSize().x, wide - unitX);
+    guitest::SaveScreenshot(frame.get(), "kit_group_table_scrolled");
+}

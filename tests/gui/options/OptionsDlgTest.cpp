@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 
+#include "gui/base/ActionDialog.h"
 #include "gui/base/ActionListCtrl.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/PacketColumn.h"
@@ -40,6 +41,7 @@
 #include "gui/options/OptWarningPnl.h"
 #include "gui/options/OptionsCommandIds.h"
 #include "gui/options/OptionsDlg.h"
+#include "probecore/include/ActionBase.h"
 #include "probecore/include/ActionExecute.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"
@@ -620,6 +622,36 @@ TEST_F(OptionsDlgTest, HelpOpensTheTopicOfTheSelectedPage) {
         << html->GetOpenedPage();
     CloseHelpController();
     guitest::Pump();
+}
+
+// The global action editor of the events page, with the e-mail panel chosen, keeps
+// its "Assign To" boxes in view: they used to be squeezed to 2 pixels under the
+// buttons, and a global e-mail action could not be set up by mouse.
+TEST_F(OptionsDlgTest, AddingAGlobalActionShowsItsSeverityBoxes) {
+    auto dialog = Open();
+    dialog->Show();
+    guitest::PumpUntil([&] { return dialog->IsShownOnScreen(); });
+    auto* page = PageOf<OptEventPanel>(*dialog);
+    dialog->GetTreebook()->SetSelection(std::find(dialog->GetPages().begin(), dialog->GetPages().end(), page) -
+                                        dialog->GetPages().begin());
+    guitest::Pump(100);
+    int seen = 0;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        auto& editor = dynamic_cast<ActionDialog&>(shown);
+        ++seen;
+        editor.SelectPanel(ACTION_EMAIL);
+        guitest::Pump(300);
+        guitest::ExpectLayoutWhole(&editor, "options_events_add_email");
+        for (int bit = 0; bit < 4; ++bit) {
+            wxCheckBox* box = editor.GetAssignBox(bit);
+            ASSERT_NE(box, nullptr);
+            EXPECT_GE(box->GetSize().y, box->GetBestSize().y) << box->GetLabel();
+        }
+        guitest::PressButton(&shown, wxID_CANCEL);
+    });
+    ASSERT_TRUE(guitest::PressButton(page, wxID_ADD));
+    EXPECT_EQ(seen, 1);
+    dialog->Hide();
 }
 
 TEST_F(OptionsDlgTest, EveryPageIsShownWhole) {

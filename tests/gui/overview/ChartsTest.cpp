@@ -3,6 +3,7 @@
 // trend charts; pictures saved and read back; the trend's window and scrolling
 // over a model of known times.
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -546,4 +547,31 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     const wxBitmap empty = Rendered(trend);
     EXPECT_GT(CountRed(empty), 20) << "\"No Data.\" over the empty axes";
     guitest::SaveScreenshot(frame.get(), "overview_empty_curve");
+}
+
+TEST(ValueAxisTest, TheWidestTickLabelFitsBesideTheAxis) {
+    // With one decimal the top label ("10.0") is wider than the first step's
+    // ("1.0"); the axis used to be as wide as the step's, and "10.0" read "1...".
+    guitest::TestFrame frame(wxSize(300, 200), "axis");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    ValueAxis axis(bar);
+    for (const double maximum : {0.9, 8.5, 99.0}) {
+        SCOPED_TRACE(maximum);
+        axis.Reset();
+        axis.SetRange(maximum, wxRect(0, 0, 200, 150));
+        wxBitmap bitmap(300, 200);
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(*wxNORMAL_FONT);
+        // Measured before drawing, in the font the axis measures with.
+        const ValueScale& scale = axis.GetScale();
+        std::vector<std::pair<wxString, int>> labels;
+        for (int i = 0; i <= scale.ticks; ++i) {
+            const wxString label = axis.Label(i * scale.step);
+            labels.emplace_back(label, dc.GetTextExtent(label).x);
+        }
+        const int width = axis.Draw(dc);
+        for (const auto& [label, textWidth] : labels) {
+            EXPECT_GE(width, textWidth + 4) << label;
+        }
+    }
 }

@@ -368,6 +368,13 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     ASSERT_TRUE(guitest::PumpUntil([&] { return List()->GetCache().Contains(0); }));
     EXPECT_EQ(Cell(0, 0), wxString::Format("%ld", expected[0] + 1));
     guitest::SaveScreenshot(frame.get(), "packet_page_filtered");
+    // The caption is laid out again for a longer text: it used to keep the width
+    // of "Off" and show "Flo" of a jump's caption.
+    pane->SetFilterLabel("Flow - 8 GET Requests; 192.168.1.30:1069 - 10.0.0.1:80");
+    guitest::Pump(50);
+    const wxSize caption = pane->GetFilterLabel()->GetSize();
+    EXPECT_GE(caption.x, pane->GetFilterLabel()->GetBestSize().x);
+    EXPECT_TRUE(guitest::LayoutFaults(pane->GetFilterLabel()->GetParent()).empty());
 
     // Go to a hidden packet: the box names it; a shown one is selected.
     const wxString box = AnswerMessageBox([&] { pane->GoToPacket(0); });  // ARP: hidden

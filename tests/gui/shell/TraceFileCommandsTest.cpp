@@ -298,7 +298,7 @@ TEST_F(TraceFileCommandsTest, SaveAsSaysWhatTheFormatCannotHold) {
     EXPECT_EQ(old.get(), 0xD4) << "the old file was replaced";
 
     wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(Scratch("out.enc"), 0),
-                  ExpectMessage("1 packets are longer than this file format can hold and were left out."));
+                  ExpectMessage("1 packet is longer than this file format can hold and was left out."));
     ITraceFileObj* copy = Files()->GetTraceFileObj(Scratch("out.enc"));
     ASSERT_EQ(copy->Load(Scratch("out.enc"), nullptr, nullptr), 1u);
     EXPECT_EQ(copy->GetDissectEngine()->GetPacketCount(), 3u);

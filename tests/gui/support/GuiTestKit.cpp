@@ -4,8 +4,14 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dataview.h>
 #include <wx/dcscreen.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
@@ -16,10 +22,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "gui/contributes/treelistctrl.h"
+#include "gui/contributes/treelistheaderwindow.h"
 #include "gui/kit/GuiConfig.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -176,6 +185,225 @@ std::vector<std::string> CutOffControls(wxWindow* window) {
     std::vector<std::string> found;
     CollectCutOff(window, window, found);
     return found;
+}
+
+namespace {
+
+std::string LayoutName(wxWindow* window) {
+    wxString label = window->GetLabel();
+    if (label.empty()) {
+        label = window->GetName();
+    }
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" + label.utf8_string() + "\"";
+}
+
+// What a header drawn by the toolkit's renderer needs beside its text: its margins
+// and the button's frame.
+constexpr int kRendererHeaderMargin = 8;
+
+// The width the native header of a data view column asks for its title (and sort
+// arrow), through the toolkit looked up at run time as for the screenshots; 0
+// when it cannot be asked.
+int LayoutNativeTitleWidth(wxDataViewColumn* column) {
+    using ButtonFn = void* (*)(void* column);
+    using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
+    static const auto button = reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    static const auto preferred =
+        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    void* handle = column->GetGtkHandle();
+    if (button == nullptr || preferred == nullptr || handle == nullptr) {
+        return 0;
+    }
+    void* widget = button(handle);
+    if (widget == nullptr) {
+        return 0;
+    }
+    int minimum = 0;
+    int natural = 0;
+    preferred(widget, &minimum, &natural);
+    return natural;
+}
+
+void LayoutCheckColumn(const std::string& owner, int index, const wxString& title, int width, int needed,
+                 std::vector<std::string>& found) {
+    if (title.empty() || width <= 0 || width >= needed) {
+        return;
+    }
+    found.push_back(owner + wxString::Format(" column %d \"", index).utf8_string() + title.utf8_string() +
+                    wxString::Format("\" is %d wide, its title needs %d", width, needed).utf8_string());
+}
+
+void LayoutCheckColumns(wxWindow* window, std::vector<std::string>& found) {
+    const std::string owner = LayoutName(window);
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
+        for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+            wxDataViewColumn* column = view->GetColumn(i);
+            if (column->IsHidden()) {
+                continue;
+            }
+            int needed = LayoutNativeTitleWidth(column);
+            if (needed == 0) {
+                needed = view->GetTextExtent(column->GetTitle()).x + kRendererHeaderMargin;
+            }
+            LayoutCheckColumn(owner, int(i), column->GetTitle(), column->GetWidth(), needed, found);
+        }
+    } else if (auto* list = dynamic_cast<wxListCtrl*>(window); list != nullptr && list->InReportView()) {
+        for (int i = 0; i < list->GetColumnCount(); ++i) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
+            list->GetColumn(i, item);
+            const int needed = list->GetTextExtent(item.GetText()).x + kRendererHeaderMargin;
+            LayoutCheckColumn(owner, i, item.GetText(), list->GetColumnWidth(i), needed, found);
+        }
+    } else if (auto* grid = dynamic_cast<wxGrid*>(window); grid != nullptr && grid->GetColLabelSize() > 0) {
+        wxClientDC dc(grid);
+        dc.SetFont(grid->GetLabelFont());
+        for (int i = 0; i < grid->GetNumberCols(); ++i) {
+            const wxString title = grid->GetColLabelValue(i);
+            LayoutCheckColumn(owner, i, title, grid->GetColSize(i), dc.GetTextExtent(title).x + 4, found);
+        }
+    } else if (auto* tree = dynamic_cast<treelist::wxTreeListCtrl*>(window); tree != nullptr && tree->GetHeaderHeight() > 0) {
+        treelist::wxTreeListHeaderWindow* header = tree->GetHeaderWindow();
+        for (int i = 0; i < tree->GetColumnCount(); ++i) {
+            const treelist::wxTreeListColumnInfo& column = header->GetColumn(i);
+            if (!column.IsShown()) {
+                continue;
+            }
+            const int needed = header->GetTextExtent(column.GetText()).x + kRendererHeaderMargin;
+            LayoutCheckColumn(owner, i, column.GetText(), tree->GetColumnWidth(i), needed, found);
+        }
+    }
+}
+
+// The least width the toolkit draws a native control in; 0 when it cannot be
+// asked. A choice or combo box given less paints its content over its left
+// neighbour. Buttons are left to the label check (a picture button sizes its
+// picture to itself), and heights to the toolkit (it clips a short field).
+int LayoutToolkitMinimumWidth(wxWindow* window) {
+    using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
+    static const auto preferredWidth =
+        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    // Panels and other wx-drawn windows hold their children themselves.
+    if (preferredWidth == nullptr || window->GetHandle() == nullptr || !window->IsKindOf(wxCLASSINFO(wxControl)) ||
+        window->IsKindOf(wxCLASSINFO(wxAnyButton))) {
+        return 0;
+    }
+    int minimum = 0;
+    int natural = 0;
+    preferredWidth(window->GetHandle(), &minimum, &natural);
+    return minimum;
+}
+
+// The items of a tree whose text reaches past the tree's right edge.
+void LayoutCheckTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<std::string>& found) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+         item = tree->GetNextChild(parent, cookie)) {
+        wxRect rect;
+        if (tree->GetBoundingRect(item, rect, true) && rect.GetRight() >= tree->GetClientSize().x) {
+            found.push_back(LayoutName(tree) + " item \"" + tree->GetItemText(item).utf8_string() +
+                            wxString::Format("\" ends at %d, past the tree's width %d", rect.GetRight() + 1,
+                                             tree->GetClientSize().x)
+                                .utf8_string());
+        }
+        if (tree->IsExpanded(item)) {
+            LayoutCheckTreeItems(tree, item, found);
+        }
+    }
+}
+
+bool LayoutIsLabelled(wxWindow* window) {
+    if (auto* text = dynamic_cast<wxStaticText*>(window)) {
+        return !text->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END);
+    }
+    return window->IsKindOf(wxCLASSINFO(wxButton)) || window->IsKindOf(wxCLASSINFO(wxCheckBox)) ||
+           window->IsKindOf(wxCLASSINFO(wxRadioButton));
+}
+
+void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
+    LayoutCheckColumns(window, found);
+    if (auto* tree = dynamic_cast<wxTreeCtrl*>(window); tree != nullptr && tree->GetRootItem().IsOk()) {
+        if (!tree->HasFlag(wxTR_HIDE_ROOT)) {
+            wxRect rect;
+            if (tree->GetBoundingRect(tree->GetRootItem(), rect, true) &&
+                rect.GetRight() >= tree->GetClientSize().x) {
+                found.push_back(LayoutName(tree) + " root item is cut");
+            }
+        }
+        if (tree->HasFlag(wxTR_HIDE_ROOT) || tree->IsExpanded(tree->GetRootItem())) {
+            LayoutCheckTreeItems(tree, tree->GetRootItem(), found);
+        }
+    }
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsShown() && !child->IsTopLevel()) {
+            shown.push_back(child);
+        }
+    }
+    const bool scrolled = dynamic_cast<wxScrollHelperBase*>(window) != nullptr;
+    // A window with a frame it draws itself (a splitter, a notebook) may place its
+    // children on the frame's pixel: one pixel over is not taken as a fault.
+    constexpr int kFramePixel = 1;
+    const wxRect client = wxRect(window->GetClientSize()).Inflate(kFramePixel);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        wxWindow* child = shown[i];
+        const std::string name = LayoutName(child);
+        const wxRect rect(window->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+        if (!scrolled && !rect.IsEmpty() && !client.Contains(rect)) {
+            found.push_back(name + wxString::Format(" at (%d,%d %dx%d) outside its parent's client area %dx%d",
+                                                    rect.x, rect.y, rect.width, rect.height,
+                                                    window->GetClientSize().x, window->GetClientSize().y)
+                                       .utf8_string() +
+                            " (" + LayoutName(window) + ")");
+        }
+        if (!child->IsKindOf(wxCLASSINFO(wxStaticBox))) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                wxWindow* other = shown[j];
+                if (other->IsKindOf(wxCLASSINFO(wxStaticBox))) {
+                    continue;
+                }
+                const wxRect otherRect(window->ScreenToClient(other->GetScreenPosition()), other->GetSize());
+                const wxRect both = rect.Intersect(otherRect);
+                if (!both.IsEmpty()) {
+                    found.push_back(name + " overlaps " + LayoutName(other) +
+                                    wxString::Format(" by %dx%d at (%d,%d)", both.width, both.height, both.x,
+                                                     both.y)
+                                        .utf8_string());
+                }
+            }
+        }
+        if (const int least = LayoutToolkitMinimumWidth(child); rect.width < least) {
+            found.push_back(name + wxString::Format(" is %d wide, less than the %d the toolkit draws it in",
+                                                    rect.width, least)
+                                       .utf8_string());
+        }
+        const wxSize best = child->GetBestSize();
+        if (LayoutIsLabelled(child) && (rect.width < best.x || rect.height < best.y)) {
+            found.push_back(name + wxString::Format(" is %dx%d, its text needs %dx%d", rect.width, rect.height,
+                                                    best.x, best.y)
+                                       .utf8_string());
+        }
+        CollectLayoutFaults(child, found);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(wxWindow* window) {
+    std::vector<std::string> found;
+    if (window != nullptr && window->IsShown()) {
+        CollectLayoutFaults(window, found);
+    }
+    return found;
+}
+
+void ExpectLayoutWhole(wxWindow* window, const std::string& name) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(window, nullptr);
+    SaveScreenshot(window, wxString::FromUTF8("layout_" + name));
+    for (const std::string& fault : LayoutFaults(window)) {
+        ADD_FAILURE() << fault;
+    }
 }
 
 DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {

@@ -60,6 +60,24 @@ wxColour PixelAt(const wxBitmap& bitmap, int x, int y);
 // button, check box, radio button or label smaller than its best size.
 std::vector<std::string> CutOffControls(wxWindow* window);
 
+// What a person would find wrong in the layout of a shown window, one line each
+// naming the control; empty when nothing is. It looks at every shown control
+// inside window, at any depth:
+// - a control reaching outside its parent's client area (the children of
+//   scrolled windows are left alone: they may lie outside the visible part);
+// - a control overlapping a shown sibling (static boxes excepted: their controls
+//   are the dialog's children and lie on the box);
+// - a column narrower than its title: report-view list controls, data views,
+//   grids and tree lists; a column of no title or no width is left alone;
+// - a label, button, check box or radio button narrower or lower than its text
+//   (its best size), unless it ellipsizes; a shown tree item whose text reaches
+//   past its tree's width;
+// - a native control (not a button) narrower than the toolkit draws it.
+std::vector<std::string> LayoutFaults(wxWindow* window);
+// Shows each fault of LayoutFaults(window) as a failure of the test, under name;
+// also saves the window's screenshot as "layout_<name>" for a person to look at.
+void ExpectLayoutWhole(wxWindow* window, const std::string& name);
+
 // A shown dialog as a person sees it: its screenshot (saved as "dialog_<name>"),
 // what is cut off (CutOffControls), how far its centre lies from its parent's (the
 // screen's without one), whether it has a shown default button, and the client

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <wx/treebook.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/base/ActionDialog.h"
+#include "gui/base/ActionPickerDlg.h"
+#include "gui/base/CapturePageContext.h"
+#include "gui/base/MonitorPageContext.h"
+#include "gui/base/Navigatable.h"
+#include "gui/events/AdvEventDlg.h"
+#include "gui/events/EventFrame.h"
+#include "gui/events/PktEventDlg.h"
+#include "gui/events/StatEventDlg.h"
+#include "gui/events/StatisticDlg.h"
+#include "gui/filters/FilterEditDlg.h"
+#include "gui/filters/FilterFrame.h"
+#include "gui/filters/FilterPickerDlg.h"
+#include "gui/filters/FilterRuleAddressDlg.h"
+#include "gui/filters/FilterRuleErrorDlg.h"
+#include "gui/filters/FilterRuleLengthDlg.h"
+#include "gui/filters/FilterRulePatternDlg.h"
+#include "gui/filters/FilterRulePortDlg.h"
+#include "gui/filters/FilterRuleProtoDlg.h"
+#include "gui/filters/FilterRuleValueDlg.h"
+#include "gui/filters/ProtoReferenceDlg.h"
+#include "gui/hosts/AppEditDlg.h"
+#include "gui/kit/Notebook.h"
+#include "gui/options/NameItemEditDlg.h"
+#include "gui/options/NameTableFrame.h"
+#include "gui/options/OptionsDlg.h"
+#include "gui/options/ProtocolFrame.h"
+#include "gui/overview/AddComponentDlg.h"
+#include "gui/overview/GraphEditDlg.h"
+#include "gui/overview/GraphFrame.h"
+#include "gui/packet/PacketFindDlg.h"
+#include "gui/shell/AboutDialog.h"
+#include "gui/shell/AdapterDlg.h"
+#include "gui/shell/CaptureOptionDlg.h"
+#include "gui/shell/CapturePanel.h"
+#include "gui/shell/MonitorPanel.h"
+#include "gui/shell/TraceFilePanel.h"
+#include "probecore/config/NameTableLocal.h"
+#include "probecore/include/ActionBase.h"
+#include "probecore/include/IProtoConfig.h"
+#include "probecore/include/IVaEngine.h"
+#include "tests/gui/support/TracePageFixture.h"
+
+// Every dialog, frame and view of the program at its default size, as a person
+// at the default font sees it: nothing outside its parent, nothing lying on a
+// sibling, no column narrower than its title and no label narrower than its text.
+// The screenshots (layout_<name>.png) are kept for a person to look at.
+namespace {
+
+class WindowLayoutTest : public guitest::TracePageFixture {
+protected:
+    void SetUp() override {
+        StartRoot();
+        LoadPage("http.pcap");
+    }
+};
+
+// One window of the table: how it is made over its parent, and what is done to it
+// once it is shown (a choice a person makes first), or nothing.
+struct LayoutCase {
+    const char* name;
+    std::function<wxTopLevelWindow*(wxWindow* parent)> make;
+    std::function<void(wxTopLevelWindow&)> then;
+};
+
+void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
+    guitest::Pump(150);
+    if (row.then) {
+        row.then(*window);
+        guitest::Pump(150);
+    }
+    guitest::ExpectLayoutWhole(window, row.name);
+    window->Destroy();
+    guitest::Pump(30);
+}
+
+}  // namespace
+
+TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
+    OpenFrame(wxSize(1024, 700), "owner");
+    static NameTableLocal names;
+    static PacketFindOptions find;
+    static ApplicationConfig application;
+    static GraphSetting graph;
+    IRegisterMgr* registry = engine->GetRegisterMgr();
+    PageContext* context = page.get();
+    auto action = [](bool assignTo) {
+        return [assignTo](wxWindow* parent) -> wxTopLevelWindow* {
+            return new ActionDialog(parent, "Create Action", nullptr, assignTo);
+        };
+    };
+    auto toEmail = [](wxTopLevelWindow& window) {
+        // As the choice does: the e-mail panel replaces the sound panel.
+        static_cast<ActionDialog&>(window).SelectPanel(ACTION_EMAIL);
+    };
+    const LayoutCase table[] = {
+        {"create_action", action(false), {}},
+        {"create_action_email", action(false), toEmail},
+        {"create_action_assign_to", action(true), {}},
+        {"create_action_assign_to_email", action(true), toEmail},
+        {"action_picker", [](wxWindow* p) { return new ActionPickerDlg(p, wxID_ANY); }, {}},
+        {"advanced_event", [](wxWindow* p) { return new AdvEventDlg(p, "Edit Advanced Event", nullptr, {}); }, {}},
+        {"packet_event", [](wxWindow* p) { return new PktEventDlg(p, "Create Packet Event", nullptr); }, {}},
+        {"statistic_event",
+         [registry](wxWindow* p) {
+             return new StatEventDlg(p, "Create Statistic Event", nullptr, [registry] { return registry; });
+         },
+         {}},
+        {"statistic_picker",
+         [registry](wxWindow* p) { return new StatisticDlg(p, "Pick a Statistic", registry, nullptr); }, {}},
+        {"event_manager", [](wxWindow* p) { return new EventFrame(p, "Event Manager"); }, {}},
+        {"filter_add",
+         [](wxWindow* p) { return new FilterEditDlg(p, nullptr, wxID_ANY, "Add Filter", false, false); }, {}},
+        {"filter_picker", [](wxWindow* p) { return new FilterPickerDlg(p); }, {}},
+        {"filter_manager", [](wxWindow* p) { return new FilterFrame(p, "Filter Manager"); }, {}},
+        {"rule_address", [](wxWindow* p) { return new FilterRuleAddressDlg(p, nullptr); }, {}},
+        {"rule_error", [](wxWindow* p) { return new FilterRuleErrorDlg(p, nullptr); }, {}},
+        {"rule_length", [](wxWindow* p) { return new FilterRuleLengthDlg(p, nullptr); }, {}},
+        {"rule_pattern", [](wxWindow* p) { return new FilterRulePatternDlg(p, nullptr); }, {}},
+        {"rule_port", [](wxWindow* p) { return new FilterRulePortDlg(p, nullptr); }, {}},
+        {"rule_protocol", [](wxWindow* p) { return new FilterRuleProtoDlg(p, nullptr); }, {}},
+        {"rule_value", [](wxWindow* p) { return new FilterRuleValueDlg(p, nullptr); }, {}},
+        {"protocol_reference", [](wxWindow* p) { return new ProtoReferenceDlg(p, "Protocol Reference", 1); }, {}},
+        {"application_edit",
+         [](wxWindow* p) { return new AppEditDlg(p, "Edit Application Protocol", application, false); }, {}},
+        {"name_add",
+         [](wxWindow* p) { return new NameItemEditDlg(p, "Add", nullptr, ENTRY_NAME_IP, false, names); }, {}},
+        {"name_table", [](wxWindow* p) { return new NameTableFrame(p, "Name Table"); }, {}},
+        {"protocol_manager", [](wxWindow* p) { return new ProtocolFrame(p, "Protocol Manager"); }, {}},
+        {"add_component",
+         [](wxWindow* p) {
+             return new AddComponentDlg(p, {{COMPONENT_TOP_IP_HOSTS, "Top IP Hosts"}}, {1, 2});
+         },
+         {}},
+        {"graph_edit", [registry](wxWindow* p) { return new GraphEditDlg(p, "Add Graph", registry, graph); }, {}},
+        {"graph_manager", [](wxWindow* p) { return new GraphFrame(p, "Graph Manager"); }, {}},
+        {"graph_picker", [context](wxWindow* p) { return new GraphPickerDlg(p, "Select a Graph", context); }, {}},
+        {"packet_find", [](wxWindow* p) { return new PacketFindDlg(p, "Find", &find); }, {}},
+        {"about", [](wxWindow* p) { return new AboutDialog(p, "About Tarvine"); }, {}},
+        {"adapter", [](wxWindow* p) { return new AdapterDlg(p, {}, "Open Adapter", "", true); }, {}},
+        {"capture_options", [](wxWindow* p) { return new CaptureOptionDlg(p, "Capture Options"); }, {}},
+    };
+    for (const LayoutCase& row : table) {
+        SCOPED_TRACE(row.name);
+        LayoutLookAtTopLevel(row.make(frame->get()), row);
+    }
+}
+
+TEST_F(WindowLayoutTest, EveryOptionsPageIsWhole) {
+    OpenFrame(wxSize(1024, 700), "owner");
+    OptionsDlg dialog(frame->get(), wxEmptyString, false);
+    dialog.TransferDataToWindow();
+    dialog.Show();
+    guitest::PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    for (size_t index = 0; index < dialog.GetPages().size(); ++index) {
+        dialog.GetTreebook()->SetSelection(index);
+        guitest::Pump(150);
+        guitest::ExpectLayoutWhole(&dialog, "options_" + std::to_string(index));
+    }
+    dialog.Hide();
+}
+
+namespace {
+
+// The shown tab books inside window but the page's own (its views' inner tabs).
+void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vector<Notebook*>& books) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) {
+            continue;
+        }
+        if (auto* book = dynamic_cast<Notebook*>(child); book != nullptr && book != pageBook) {
+            books.push_back(book);
+        }
+        LayoutShownInnerBooks(child, pageBook, books);
+    }
+}
+
+// Shows each view below nav in turn (every index its level accepts, and the
+// levels below each), checking the page each time, and each tab of the view's
+// inner tab books.
+void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path) {
+    for (int index = 0; index < 64; ++index) {
+        nav->SelectIndex(index, false);
+        if (nav->GetCurrentIndex() != index) {
+            return;
+        }
+        guitest::Pump(150);
+        const std::string name = path + "_" + std::to_string(index);
+        guitest::ExpectLayoutWhole(page, name);
+        if (Navigatable* below = nav->GetChild(unsigned(index))) {
+            LayoutWalkViews(below, page, pageBook, name);
+            continue;
+        }
+        std::vector<Notebook*> books;
+        LayoutShownInnerBooks(page, pageBook, books);
+        for (size_t b = 0; b < books.size(); ++b) {
+            const int shown = books[b]->GetSelection();
+            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
+                if (tab == shown) {
+                    continue;
+                }
+                books[b]->SetSelection(tab, false);
+                guitest::Pump(150);
+                guitest::ExpectLayoutWhole(page, name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
+            }
+            books[b]->SetSelection(shown, false);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
+    // The page as it fills the main window at its default size.
+    TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
+    guitest::Pump(300);
+    LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "trace_page");
+}
+
+// The monitor and capture pages before monitoring starts (no engine): every view
+// shows its empty or disabled state whole.
+TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
+    OpenFrame(wxSize(1270, 720), "live pages");
+    {
+        MonitorPageContext context("::monitor", PAGE_MONITOR, nullptr, nullptr);
+        auto* panel = new MonitorPanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        guitest::Pump(300);
+        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "monitor_page");
+        panel->Destroy();
+        guitest::Pump(50);
+    }
+    {
+        CapturePageContext context("::capture", PAGE_CAPTURE, nullptr, nullptr);
+        auto* panel = new CapturePanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        guitest::Pump(300);
+        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "capture_page");
+        panel->Destroy();
+        guitest::Pump(50);
+    }
+}
