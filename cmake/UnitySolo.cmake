@@ -2,13 +2,6 @@
 # a helper, a constant) that another source of its target defines too. Give such a
 # name a distinctive spelling and drop the file from this list.
 set(TARVINE_UNITY_SOLO
-    gui/contributes/treelistlayout.cpp
-    gui/contributes/treelistmainwindow.cpp
-    gui/filters/FilterListCtrl.cpp
-    gui/hosts/AppOverviewPnl.cpp
-    gui/hosts/HttpPageGrid.cpp
-    gui/options/OptMatrixMapPnl.cpp
-    gui/packet/PacketPanel.cpp
     tests/gui/base/ActionEditorsTest.cpp
     tests/gui/base/DisabledPanelTest.cpp
     tests/gui/events/PacketEventEndToEndTest.cpp

@@ -12,8 +12,6 @@ namespace treelist {
 
 namespace {
 
-wxTreeListItem* Item(const wxTreeItemId& id) { return static_cast<wxTreeListItem*>(id.m_pItem); }
-
 constexpr int kRenameDelayMs = 250;
 constexpr int kFindDelayMs = 500;
 constexpr int kDragThreshold = 3;

@@ -88,4 +88,7 @@ private:
     bool m_bold = false;
 };
 
+// The item an id of this tree stands for.
+inline wxTreeListItem* Item(const wxTreeItemId& id) { return static_cast<wxTreeListItem*>(id.m_pItem); }
+
 }  // namespace treelist

@@ -13,8 +13,6 @@ namespace treelist {
 
 namespace {
 
-wxTreeListItem* Item(const wxTreeItemId& id) { return static_cast<wxTreeListItem*>(id.m_pItem); }
-
 // Row heights grow by 10 % from 30 pixels, by 2 below.
 int PadHeight(int h) { return h >= 30 ? h + h / 10 : h + 2; }
 

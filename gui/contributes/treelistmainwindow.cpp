@@ -13,12 +13,6 @@ namespace treelist {
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxTreeListMainWindow, wxScrolledWindow);
 
-namespace {
-
-wxTreeListItem* Item(const wxTreeItemId& id) { return static_cast<wxTreeListItem*>(id.m_pItem); }
-
-}  // namespace
-
 wxTreeListMainWindow::wxTreeListMainWindow() { Init(); }
 
 wxTreeListMainWindow::wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id, const wxPoint& pos,

@@ -16,7 +16,7 @@
 
 namespace {
 
-IFilterConfig* FilterConfig() {
+IFilterConfig* ListFilterConfig() {
     IConfigManager* manager = GetConfigManager();
     return manager != nullptr ? manager->GetFilterConfig() : nullptr;
 }
@@ -66,7 +66,7 @@ FilterListCtrl::FilterListCtrl(wxWindow* parent, wxWindowID id, long style)
 }
 
 void FilterListCtrl::Reload() {
-    IFilterConfig* config = FilterConfig();
+    IFilterConfig* config = ListFilterConfig();
     m_rows.Load(config != nullptr ? config->GetFilters() : std::vector<FilterData*>(), m_search.ToStdWstring());
     SetItemCount(static_cast<long>(m_rows.Size()));
     SortByColumn(m_sortColumn);
@@ -131,7 +131,7 @@ std::vector<std::wstring> FilterListCtrl::SelectedNames() const {
 }
 
 void FilterListCtrl::DeleteSelected() {
-    IFilterConfig* config = FilterConfig();
+    IFilterConfig* config = ListFilterConfig();
     if (config == nullptr) {
         return;
     }
@@ -148,7 +148,7 @@ void FilterListCtrl::DeleteSelected() {
 }
 
 bool FilterListCtrl::ExportSelected(const wxString& path) {
-    IFilterConfig* config = FilterConfig();
+    IFilterConfig* config = ListFilterConfig();
     return config != nullptr && config->Export(std::string(path.utf8_str()), SelectedNames());
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr AppColumn kColumns[] = {
+constexpr AppColumn kOverviewColumns[] = {
     {wxTRANSLATE("Protocol"), 220, wxALIGN_LEFT},   {wxTRANSLATE("Bytes%"), 260, wxALIGN_CENTER},
     {wxTRANSLATE("Bytes"), 120, wxALIGN_RIGHT},     {wxTRANSLATE("Packets"), 120, wxALIGN_RIGHT},
     {wxTRANSLATE("Bandwidth"), 120, wxALIGN_RIGHT}, {wxTRANSLATE("Total Flows"), 100, wxALIGN_RIGHT},
@@ -106,7 +106,7 @@ AppOverviewPnl::AppOverviewPnl(wxWindow* parent, PageContext* page, wxWindowID i
     m_model = new AppOverviewModel(m_list, page);
     m_list->AssociateModel(m_model);
     m_model->DecRef();
-    AddAppColumns(m_list, kColumns, std::size(kColumns), AppOverviewModel::COL_SHARE);
+    AddAppColumns(m_list, kOverviewColumns, std::size(kOverviewColumns), AppOverviewModel::COL_SHARE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_list, 1, wxEXPAND);
     SetSizer(sizer);

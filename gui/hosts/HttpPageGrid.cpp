@@ -26,12 +26,12 @@ namespace {
 constexpr uint32_t kPageCount = 1004;
 constexpr uint32_t kPageTable = 1000;
 
-struct ColumnRow {
+struct PageColumnRow {
     const char* title;
     int width;
     int alignment;
 };
-constexpr ColumnRow kColumns[] = {
+constexpr PageColumnRow kPageColumns[] = {
     {"URL", 500, wxLIST_FORMAT_LEFT},
     {wxTRANSLATE("Client"), 130, wxLIST_FORMAT_LEFT},
     {wxTRANSLATE("Sub-URLs"), 80, wxLIST_FORMAT_RIGHT},
@@ -108,9 +108,9 @@ HttpPageGrid::HttpPageGrid(wxWindow* parent, AppObject* application, wxWindowID 
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
       m_application(application),
       m_launcher([](const wxString& url) { return wxLaunchDefaultBrowser(url); }) {
-    for (size_t i = 0; i < std::size(kColumns); ++i) {
-        InsertColumn(long(i), i == 0 ? wxString(kColumns[i].title) : wxGetTranslation(kColumns[i].title),
-                     kColumns[i].alignment, kColumns[i].width);
+    for (size_t i = 0; i < std::size(kPageColumns); ++i) {
+        InsertColumn(long(i), i == 0 ? wxString(kPageColumns[i].title) : wxGetTranslation(kPageColumns[i].title),
+                     kPageColumns[i].alignment, kPageColumns[i].width);
     }
     auto* images = new wxImageList(16, 16, true, 1);
     images->Add(*BitmapCache::Instance()->GetBitmap("web_page.png"));

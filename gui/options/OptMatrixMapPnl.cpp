@@ -13,13 +13,13 @@
 
 namespace {
 
-struct ColourField {
+struct MapColourField {
     const char* label;
     uint32_t MatrixConfig::*field;
 };
 
 // In the page's order; picker i has the id ID_OPT_MATRIX_COLOUR_FIRST + i.
-constexpr ColourField kColourFields[OptMatrixMapPnl::kColourCount] = {
+constexpr MapColourField kMapColourFields[OptMatrixMapPnl::kColourCount] = {
     {wxTRANSLATE("Ellipse Track"), &MatrixConfig::trackColor},
     {wxTRANSLATE("Background"), &MatrixConfig::backgroundColor},
     {wxTRANSLATE("Normal Line"), &MatrixConfig::normalLineColor},
@@ -47,10 +47,10 @@ OptMatrixMapPnl::OptMatrixMapPnl(wxWindow* parent, const wxString& title) : OptB
     grid->AddGrowableCol(1);
     grid->AddGrowableCol(3);
     for (int index = 0; index < kColourCount; ++index) {
-        grid->Add(MakeLabel(colourParent, wxGetTranslation(kColourFields[index].label)), 0,
+        grid->Add(MakeLabel(colourParent, wxGetTranslation(kMapColourFields[index].label)), 0,
                   wxALIGN_CENTER_VERTICAL);
         m_pickers[index] = new wxColourPicker(colourParent, ID_OPT_MATRIX_COLOUR_FIRST + index,
-                                              ColourFromBGR(config.*kColourFields[index].field));
+                                              ColourFromBGR(config.*kMapColourFields[index].field));
         grid->Add(m_pickers[index], 0, wxEXPAND);
     }
     colourBox->Add(grid, 0, wxEXPAND | wxALL, 5);
@@ -103,7 +103,7 @@ bool OptMatrixMapPnl::ApplyChanges(wxString& reason) {
     }
     MatrixConfig config = general->GetMatrixConfig();
     for (int index = 0; index < kColourCount; ++index) {
-        config.*kColourFields[index].field = BGRFromColour(m_pickers[index]->GetColour());
+        config.*kMapColourFields[index].field = BGRFromColour(m_pickers[index]->GetColour());
     }
     config.nodeRanking = m_ranking->GetSelection();
     config.showCondition = m_statistic->GetSelection();
@@ -118,7 +118,7 @@ void OptMatrixMapPnl::OnResetDefault(wxCommandEvent&) {
     }
     const MatrixConfig& defaults = general->GetDefaultMatrixConfig();
     for (int index = 0; index < kColourCount; ++index) {
-        m_pickers[index]->SetColour(ColourFromBGR(defaults.*kColourFields[index].field));
+        m_pickers[index]->SetColour(ColourFromBGR(defaults.*kMapColourFields[index].field));
     }
     ShowChoices(defaults);
     MarkModified(RESTART_EITHER);

@@ -55,7 +55,7 @@ const wxBitmap& Picture(const char* name) {
     return *BitmapCache::Instance()->GetBitmap(name);
 }
 
-IDissectConfig* DissectConfig() {
+IDissectConfig* PanelDissectConfig() {
     IConfigManager* manager = GetConfigManager();
     return manager != nullptr ? manager->GetDissectConfig() : nullptr;
 }
@@ -428,7 +428,7 @@ void PacketPanel::OnAutoScroll(wxCommandEvent&) {
 }
 
 void PacketPanel::OnColorize(wxCommandEvent&) {
-    if (IDissectConfig* config = DissectConfig()) {
+    if (IDissectConfig* config = PanelDissectConfig()) {
         config->SetColorize(!config->IsColorize());
     }
     m_list->Refresh(false);
@@ -444,7 +444,7 @@ void PacketPanel::OnUpdateUi(wxUpdateUIEvent& event) {
         case ID_PKT_GO_FORWARD: event.Enable(!m_forward.empty()); break;
         case ID_PKT_REMOVE_FILTER: event.Enable(m_engine != nullptr && m_engine->IsFiltered()); break;
         case ID_PKT_COLORIZE: {
-            IDissectConfig* config = DissectConfig();
+            IDissectConfig* config = PanelDissectConfig();
             event.Enable(true);
             event.Check(config != nullptr && config->IsColorize());
             break;
