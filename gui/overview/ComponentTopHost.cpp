@@ -14,6 +14,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/overview/BarPlot.h"
+#include "gui/overview/Plot.h"
 #include "probecore/include/ComponentDataTopHost.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IVaEngine.h"
@@ -123,7 +124,14 @@ void TopHostModel<Record>::Refill() {
     if (m_sortColumn >= 0) {
         m_table.Sort(m_sortColumn, m_sortDescending);
     }
-    Reset(static_cast<unsigned>(m_table.Count()));
+    const unsigned count = static_cast<unsigned>(m_table.Count());
+    if (count == GetCount() && m_owner != nullptr) {
+        // Rebuilding the native rows each tick would scroll the list back to its top
+        // under the user's wheel; the same rows with new values are repainted.
+        m_owner->ShownValuesChanged();
+        return;
+    }
+    Reset(count);
 }
 
 // --- TopHostGrid -------------------------------------------------------------------
@@ -143,6 +151,44 @@ TopHostGrid<Record>::TopHostGrid(wxWindow* parent, PageContext* page, wxWindowID
     AddTextColumn(TOPHOST_PACKETS, _("Packets"), wxALIGN_RIGHT, 90, flags);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { JumpToSelected(); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { JumpToSelected(); }, ID_TOPHOST_JUMP);
+    Bind(wxEVT_MOUSEWHEEL, &TopHostGrid::OnMouseWheel, this);
+}
+
+template <class Record>
+bool TopHostGrid<Record>::ShowsEnd(bool down) const {
+    const unsigned count = m_model->GetCount();
+    if (count == 0) {
+        return true;
+    }
+    const int height = GetClientSize().y;
+    // Rows are placed in the control's coordinates, the header included; the first
+    // point from the top that hits a row is where the rows' area begins.
+    int rowsTop = 0;
+    for (; rowsTop < height; ++rowsTop) {
+        wxDataViewItem item;
+        wxDataViewColumn* column = nullptr;
+        HitTest(wxPoint(2, rowsTop), item, column);
+        if (item.IsOk()) {
+            break;
+        }
+    }
+    // An empty rectangle: the row lies wholly outside the view.
+    const wxRect edge = GetItemRect(m_model->GetItem(down ? count - 1 : 0));
+    if (edge.IsEmpty()) {
+        return false;
+    }
+    return down ? edge.GetBottom() < height : edge.y >= rowsTop;
+}
+
+template <class Record>
+void TopHostGrid<Record>::OnMouseWheel(wxMouseEvent& event) {
+    // The native list takes every vertical turn, also at its ends; those it cannot
+    // use go to the page, so the page keeps scrolling under a resting pointer.
+    const bool down = event.GetWheelRotation() < 0;
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL && ShowsEnd(down) && PassWheelToScrolledPage(this, event)) {
+        return;
+    }
+    event.Skip();
 }
 
 template <class Record>

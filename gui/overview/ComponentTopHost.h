@@ -58,6 +58,11 @@ public:
     void JumpToSelected();
 
 private:
+    // Whether the row at the end the wheel turns to (the last one turning down, the
+    // first one turning up) is wholly shown, so the list cannot scroll that way.
+    bool ShowsEnd(bool down) const;
+    void OnMouseWheel(wxMouseEvent& event);
+
     PageContext* m_page;
     TopHostModel<Record>* m_model;  // owned by the control (reference count)
 };

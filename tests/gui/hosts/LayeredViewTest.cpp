@@ -28,8 +28,11 @@
 #include "gui/hosts/OverviewPanels.h"
 #include "gui/hosts/VlanListCtrl.h"
 #include "gui/kit/CategoryCtrl.h"
+#include "gui/kit/CustomTab.h"
+#include "gui/kit/TabContainer.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/Notebook.h"
+#include "gui/kit/TabTitle.h"
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -532,4 +535,51 @@ TEST_F(LayeredView, TimesToTheMillisecond) {
     vlan.lastSeen.Set(physical.lastFrameTime);
     EXPECT_EQ(VlanCellText(vlan, 7), values[7]);
     EXPECT_EQ(VlanCellText(vlan, 8), values[8]);
+}
+
+// A user's clicks, as X delivers them, while the page ticks: the "Layered View"
+// tab, the layer's button, "IP Hosts" in its tree, then a host row. The tree keeps
+// no hold of the pointer and lies wholly left of the page, so the row press lands
+// in the host list and leaves the layer on "IP Hosts".
+TEST_F(LayeredView, ARowPressRightAfterATreeChoiceStaysOnThatView) {
+    Open("http.pcap");
+    CustomTab* tab = nullptr;
+    for (wxWindow* child : panel->GetNotebook()->GetTabContainer()->GetChildren()) {
+        auto* candidate = dynamic_cast<CustomTab*>(child);
+        tab = candidate != nullptr && candidate->GetText() == "Layered View" ? candidate : tab;
+    }
+    ASSERT_NE(tab, nullptr);
+    guitest::Click(tab);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return layered->IsShownOnScreen(); }));
+    CategoryCtrl* layers = layered->GetCategoryCtrl();
+    guitest::Click(layers->GetButton(LayeredPanel::LAYER_NET));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return layered->GetCurrentIndex() == LayeredPanel::LAYER_NET; }));
+    EXPECT_EQ(layered->GetShownPage(), PageOf<NetOverviewPnl>(LayeredPanel::LAYER_NET, 0));
+
+    NavTreeCtrl* tree = layered->GetTree(LayeredPanel::LAYER_NET);
+    wxRect label;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->GetNavItem(1), label, true));
+    guitest::Click(tree, wxPoint(label.x + label.width / 2, label.y + label.height / 2));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return layered->GetShownPage() == IpHosts(); }));
+
+    const wxRect treeRect = tree->GetScreenRect();
+    EXPECT_LT(treeRect.GetRight(), IpHosts()->GetScreenPosition().x) << "the tree lies under the page";
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    page->StartTimer(200);  // the page's ticks, as a monitor page has them
+    HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return grid->GetModel()->GetCount() >= 2; }));
+    guitest::Pump(600);
+    const wxDataViewItem item = grid->GetModel()->GetItem(1);
+    const wxRect rect = grid->GetItemRect(item, grid->GetColumn(0));
+    ASSERT_FALSE(rect.IsEmpty());
+    guitest::Click(grid, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+    guitest::Pump(200);
+
+    EXPECT_EQ(layered->GetCurrentIndex(), LayeredPanel::LAYER_NET);
+    EXPECT_EQ(tree->GetCurrentIndex(), 1) << "the tree still on \"IP Hosts\"";
+    EXPECT_EQ(layered->GetShownPage(), IpHosts());
+    EXPECT_TRUE(grid->HasSelection() && grid->GetSelection() == item) << "the press selected the row";
+    EXPECT_EQ(panel->GetCurrent(), (Path{1, 1, 1}));
+    guitest::SaveScreenshot(frame->get(), "hosts_row_press_after_tree_choice");
+    page->StopTimer(false);
 }

@@ -492,3 +492,66 @@ TEST_F(OverviewPage, TheWheelScrollsANewBottomRowIntoView) {
     wxToolTip::Enable(true);
     guitest::SaveScreenshot(frame.get(), "overview_page_wheeled_to_the_bottom");
 }
+
+// The same with the pointer resting on the top hosts shown as a list longer than
+// its frame: the list is a native view with a scroller of its own, which took every
+// turn, also those it could not use at its ends, and each tick rebuilt its rows and
+// sent it back to its top, so the page never moved.
+TEST_F(OverviewPage, TheWheelScrollsPastATopHostList) {
+    // Twelve MAC hosts of a local experimental EtherType: ten rows, more than the
+    // list's frame shows.
+    Close();
+    const std::string path = guitest::TestHome() + "many-hosts.pcap";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const uint32_t header[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (uint32_t i = 0; i < 12; ++i) {
+            const uint32_t record[4] = {1700000000, 1000 * i, 60 + i, 60 + i};
+            out.write(reinterpret_cast<const char*>(record), sizeof record);
+            unsigned char bytes[72] = {0x02, 0, 0, 0, 0, 0xff, 0x02, 0, 0, 0, 0, static_cast<unsigned char>(i + 1),
+                                       0x88, 0xb5};
+            out.write(reinterpret_cast<const char*>(bytes), 60 + i);
+        }
+    }
+    file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+    ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
+    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    context = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, file->GetVaEngine(),
+                                                 file->GetDissectEngine());
+    context->SetTraceFileObj(file);
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    wxToolTip::Enable(false);
+    auto* mac = Component<ComponentTopHost<PHY_HOST>>(1, 0);
+    ASSERT_NE(mac, nullptr);
+    FrameMenu(overview->GetFrames()[1][0], ID_TOPHOST_TOGGLE);
+    ASSERT_TRUE(mac->IsListShown());
+    ASSERT_TRUE(overview->AddComponent(COMPONENT_LAYERED_SUMMARY, overview->GetFrames().size(), 0));
+    guitest::Pump(100);
+    ASSERT_EQ(mac->GetGrid()->GetModel()->GetCount(), 10u);
+    CollapsePanel* added = overview->GetFrames().back().front();
+    ASSERT_GT(overview->GetVirtualSize().y, overview->GetClientSize().y) << "the page must scroll";
+    overview->Scroll(0, 0);
+    guitest::Pump(50);
+    // The pointer rests on the list.
+    ASSERT_TRUE(mac->GetGrid()->GetItemRect(mac->GetGrid()->GetModel()->GetItem(9)).IsEmpty())
+        << "the list's last row starts out of view";
+    const wxRect list = mac->GetGrid()->GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(wxPoint(list.x + 100, list.y + list.height / 2));
+    guitest::Pump(50);
+    for (int notch = 0; notch < 40; ++notch) {
+        ASSERT_TRUE(TurnWheel(1));
+        context->Refresh(false);  // a tick of the page between turns
+        guitest::Pump(20);
+    }
+    TopHostGrid<PHY_HOST>* grid = mac->GetGrid();
+    EXPECT_FALSE(grid->GetItemRect(grid->GetModel()->GetItem(9)).IsEmpty()) << "the list used its turns first";
+    const wxRect shown(overview->GetClientSize());
+    const wxRect rect(overview->ScreenToClient(added->GetScreenPosition()), added->GetSize());
+    EXPECT_TRUE(shown.Contains(rect)) << "frame " << rect.y << "+" << rect.height << " in client " << shown.height
+                                      << ", virtual " << overview->GetVirtualSize().y;
+    wxToolTip::Enable(true);
+    guitest::SaveScreenshot(frame.get(), "overview_page_wheeled_past_a_host_list");
+}
