@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<wxString> Texts(wxWindow* window) {
+std::vector<wxString> ShownTexts(wxWindow* window) {
     std::vector<wxString> texts;
     for (wxWindow* child : window->GetChildren()) {
         if (auto* text = dynamic_cast<wxStaticText*>(child)) {
@@ -32,7 +32,7 @@ TEST(DisabledPanel, ClickHereOpensTheOptionPage) {
     auto* panel = new DisabledPanel(frame.get(), "Matrix Map", "Analysis Modules");
     frame->Layout();
     guitest::Pump(100);
-    EXPECT_EQ(Texts(panel), (std::vector<wxString>{
+    EXPECT_EQ(ShownTexts(panel), (std::vector<wxString>{
                                 "Matrix Map is currently disabled.",
                                 "to go to option page, which will allow you to enable Matrix Map.",
                             }));
@@ -56,7 +56,7 @@ TEST(DisabledPanel, ClickHereOpensTheOptionPage) {
     DialogSeam::SetHooks(saved);
     EXPECT_EQ(shownPage, "Analysis Modules");
     EXPECT_EQ(dialogParent, frame.get()) << "over the panel's top-level window";
-    EXPECT_EQ(Texts(panel).front(), "Matrix Map is currently disabled.") << "the panel itself is unchanged";
+    EXPECT_EQ(ShownTexts(panel).front(), "Matrix Map is currently disabled.") << "the panel itself is unchanged";
 }
 
 TEST(DisabledPanel, GeneralFormCallsItsCallback) {
@@ -64,7 +64,7 @@ TEST(DisabledPanel, GeneralFormCallsItsCallback) {
     g_calls.clear();
     auto* panel = new DisabledPanel(frame.get(), "Top IP Hosts", "to enable the IP host table.", &Remember,
                                     wxVariant("component 5"));
-    EXPECT_EQ(Texts(panel), (std::vector<wxString>{"Top IP Hosts", "to enable the IP host table."}));
+    EXPECT_EQ(ShownTexts(panel), (std::vector<wxString>{"Top IP Hosts", "to enable the IP host table."}));
     EXPECT_TRUE(panel->GetOptionPage().empty());
     guitest::ModalAnswer none([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     ASSERT_TRUE(guitest::PressButton(panel, DisabledPanel::kButtonId));

@@ -41,7 +41,7 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 PacketEvent MakeEvent(const wchar_t* name, uint32_t severity, int32_t layer, RuleData* rule) {
     PacketEvent event;

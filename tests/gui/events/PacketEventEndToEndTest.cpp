@@ -27,7 +27,7 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 void Choose(wxChoice* choice, int index) {
     choice->SetSelection(index);

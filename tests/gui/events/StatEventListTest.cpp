@@ -29,15 +29,15 @@ namespace {
 using Names = std::vector<std::wstring>;
 using StatAnswers = eventtest::EditorAnswersOf<StatEventDlg>;
 
-const PersistentID kPackets{L"phy.general", 1};
-const PersistentID kUtilization{L"phy.general", 2};
+const PersistentID kPacketsId{L"phy.general", 1};
+const PersistentID kUtilizationId{L"phy.general", 2};
 
 StatisticEvent Stat(const std::wstring& name, bool enable = true, uint32_t severity = 1) {
     StatisticEvent event;
     event.name = name;
     event.enable = enable;
     event.severity = severity;
-    event.statPid = kPackets;
+    event.statPid = kPacketsId;
     return event;
 }
 
@@ -64,7 +64,7 @@ TEST(StatEventList, CellAndConditionTexts) {
     registry.RegisterModule(0, L"phy.general", L"General");
     registry.RegisterStatistic(0, 1, L"Total Packets", COUNTER_COUNT);
     const wxString full = "Physical Layer>>General>>Total Packets";
-    ASSERT_EQ(wxString(manager.GetStatisticFullName(kPackets)), full);
+    ASSERT_EQ(wxString(manager.GetStatisticFullName(kPacketsId)), full);
 
     const struct {
         int sampleType;
@@ -141,7 +141,7 @@ TEST_F(StatEventManager, ListsTheEventsInRedWithoutAnEngine) {
 TEST_F(StatEventManager, CreatesEditsAndDuplicatesThroughTheEditor) {
     {
         StatAnswers answers({[](StatEventDlg& editor) {
-                                 editor.SetStatistic(kPackets);
+                                 editor.SetStatistic(kPacketsId);
                                  editor.GetThresholdSpin()->SetValue(2.5);
                                  editor.GetNameField()->SetValue("Storm");
                                  guitest::PressButton(&editor, wxID_OK);

@@ -39,7 +39,7 @@ struct OwnedFilters {
     std::vector<FilterData*> all;
 };
 
-std::vector<std::wstring> Names(const FilterRows& rows) {
+std::vector<std::wstring> RowNames(const FilterRows& rows) {
     std::vector<std::wstring> names;
     for (size_t i = 0; i < rows.Size(); ++i) {
         names.push_back(rows.Row(i)->GetName());
@@ -64,7 +64,7 @@ TEST(FilterRows, SearchesNameThenCommentCaseSensitively) {
     };
     for (const auto& c : cases) {
         rows.Load(filters.all, c.search);
-        EXPECT_EQ(Names(rows), c.expected) << std::string(wxString(c.search).utf8_str());
+        EXPECT_EQ(RowNames(rows), c.expected) << std::string(wxString(c.search).utf8_str());
     }
 }
 
@@ -74,10 +74,10 @@ TEST(FilterRows, SortsStablyByNameOrComment) {
     rows.Load(filters.all, L"");
     // The header's first click asks for descending: Z to A, equal names in place.
     ASSERT_TRUE(rows.Sort(FilterRows::COLUMN_NAME, true));
-    EXPECT_EQ(Names(rows), (Names_{L"b", L"b", L"a", L"B"}));
+    EXPECT_EQ(RowNames(rows), (Names_{L"b", L"b", L"a", L"B"}));
     EXPECT_EQ(rows.Row(0)->GetComment(), L"2");
     ASSERT_TRUE(rows.Sort(FilterRows::COLUMN_NAME, false));
-    EXPECT_EQ(Names(rows), (Names_{L"B", L"a", L"b", L"b"}));
+    EXPECT_EQ(RowNames(rows), (Names_{L"B", L"a", L"b", L"b"}));
     EXPECT_EQ(rows.Row(2)->GetComment(), L"2");
     ASSERT_TRUE(rows.Sort(FilterRows::COLUMN_COMMENT, false));
     EXPECT_EQ(rows.Row(0)->GetComment(), L"0");

@@ -22,12 +22,12 @@ std::string NameOf(const RuleData& rule) {
 }
 
 // "A(B,C),D": siblings by ",", children in brackets.
-std::string Shape(const RuleTree::Node& node) {
+std::string TreeShape(const RuleTree::Node& node) {
     std::string text;
     for (const auto& child : node.children) {
         text += (text.empty() ? "" : ",") + NameOf(*child->rule);
         if (!child->children.empty()) {
-            text += "(" + Shape(*child) + ")";
+            text += "(" + TreeShape(*child) + ")";
         }
         EXPECT_EQ(child->parent, &node) << "parent link of " << NameOf(*child->rule);
         EXPECT_TRUE(child->rule->GetChildRules().empty()) << "a node's rule holds no children of its own";
@@ -35,19 +35,19 @@ std::string Shape(const RuleTree::Node& node) {
     return text;
 }
 
-std::string Shape(const std::vector<RuleData*>& rules) {
+std::string TreeShape(const std::vector<RuleData*>& rules) {
     std::string text;
     for (const RuleData* rule : rules) {
         text += (text.empty() ? "" : ",") + NameOf(*rule);
         if (!rule->GetChildRules().empty()) {
-            text += "(" + Shape(rule->GetChildRules()) + ")";
+            text += "(" + TreeShape(rule->GetChildRules()) + ")";
         }
     }
     return text;
 }
 
-struct OwnedRules {
-    ~OwnedRules() {
+struct OwnedRuleList {
+    ~OwnedRuleList() {
         for (RuleData* rule : rules) {
             delete rule;
         }
@@ -102,7 +102,7 @@ TEST(RuleTree, AndAndOrPlaceTheNewRule) {
             ASSERT_NE(target, nullptr) << step.target;
             RuleTree::Node* added = tree.Add(target, *Rule(step.rule), step.orMode);
             EXPECT_EQ(NameOf(*added->rule), step.rule);
-            EXPECT_EQ(Shape(*tree.Root()), step.shape);
+            EXPECT_EQ(TreeShape(*tree.Root()), step.shape);
             EXPECT_EQ(tree.Count(), ++count);
         }
     }
@@ -115,15 +115,15 @@ TEST(RuleTree, RemovingARuleLiftsItsChildrenIntoItsPlace) {
     tree.Add(b1, *Rule("B2"), true);
     RuleTree::Node* z = tree.Add(a, *Rule("Z"), true);
     RuleTree::Node* n = tree.Add(a, *Rule("N"), false);
-    ASSERT_EQ(Shape(*tree.Root()), "A(N(B1,B2)),Z");
+    ASSERT_EQ(TreeShape(*tree.Root()), "A(N(B1,B2)),Z");
 
     // Deleting N gives back A with B1 and B2; the selection goes to A's first child.
     RuleTree::Node* select = tree.Remove(n);
-    EXPECT_EQ(Shape(*tree.Root()), "A(B1,B2),Z");
+    EXPECT_EQ(TreeShape(*tree.Root()), "A(B1,B2),Z");
     EXPECT_EQ(NameOf(*select->rule), "B1");
     // A top-level rule with children: they become top-level rules in its place.
     select = tree.Remove(a);
-    EXPECT_EQ(Shape(*tree.Root()), "B1,B2,Z");
+    EXPECT_EQ(TreeShape(*tree.Root()), "B1,B2,Z");
     EXPECT_EQ(NameOf(*select->rule), "B1");
     EXPECT_EQ(tree.Count(), 3);
     // The last child of a parent: the parent is selected.
@@ -151,7 +151,7 @@ TEST(RuleTree, CountsEveryDepthUpToTheLimit) {
 
 TEST(RuleTree, SetRulesCopiesTheGivenTreeAndGetRulesHandsOutFreshCopies) {
     // A(A1), B!, C(C1(C2)) given by a caller that keeps them.
-    OwnedRules given;
+    OwnedRuleList given;
     auto a = Rule("A");
     a->AddChildRule(Rule("A1").release());
     auto b = Rule("B");
@@ -166,18 +166,18 @@ TEST(RuleTree, SetRulesCopiesTheGivenTreeAndGetRulesHandsOutFreshCopies) {
     tree.Add(tree.Root(), *Rule("old1"), false);
     tree.Add(tree.Root(), *Rule("old2"), false);
     RuleTree::Node* last = tree.SetRules(given.rules);
-    EXPECT_EQ(Shape(*tree.Root()), "A(A1),B!,C(C1(C2))");
+    EXPECT_EQ(TreeShape(*tree.Root()), "A(A1),B!,C(C1(C2))");
     EXPECT_EQ(tree.Count(), 6);
     EXPECT_EQ(NameOf(*last->rule), "C2") << "the rule made last, depth first";
-    EXPECT_EQ(Shape(given.rules), "A(A1),B!,C(C1(C2))") << "the given rules are only read";
+    EXPECT_EQ(TreeShape(given.rules), "A(A1),B!,C(C1(C2))") << "the given rules are only read";
 
-    OwnedRules first;
+    OwnedRuleList first;
     tree.GetRules(first.rules);
-    EXPECT_EQ(Shape(first.rules), "A(A1),B!,C(C1(C2))");
+    EXPECT_EQ(TreeShape(first.rules), "A(A1),B!,C(C1(C2))");
     for (size_t i = 0; i < given.rules.size(); ++i) {
         EXPECT_NE(first.rules[i], given.rules[i]);
     }
-    OwnedRules second;
+    OwnedRuleList second;
     tree.GetRules(second.rules);
     ASSERT_EQ(second.rules.size(), 3u);
     EXPECT_NE(second.rules[0], first.rules[0]) << "every call makes new objects";
@@ -186,15 +186,15 @@ TEST(RuleTree, SetRulesCopiesTheGivenTreeAndGetRulesHandsOutFreshCopies) {
     first.rules[0]->SetNot(true);
     delete first.rules[2]->GetChildRules()[0];
     first.rules[2]->ClearChildRules();
-    OwnedRules third;
+    OwnedRuleList third;
     tree.GetRules(third.rules);
-    EXPECT_EQ(Shape(third.rules), "A(A1),B!,C(C1(C2))");
+    EXPECT_EQ(TreeShape(third.rules), "A(A1),B!,C(C1(C2))");
     delete second.rules[2]->GetChildRules()[0];
     second.rules[2]->ClearChildRules();
 
     EXPECT_EQ(tree.SetRules({}), tree.Root());
     EXPECT_EQ(tree.Count(), 0);
-    OwnedRules none;
+    OwnedRuleList none;
     tree.GetRules(none.rules);
     EXPECT_TRUE(none.rules.empty());
 }

@@ -31,7 +31,7 @@
 // application made by port that the engine then finds in a capture.
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 }  // namespace
 

@@ -53,7 +53,7 @@
 // panel on a test frame, the views made through the view registry.
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 using Path = Navigator::Path;
 using Names = std::vector<wxString>;
 

@@ -45,7 +45,7 @@
 // the page's updates and by simulated mouse input.
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 using IpMap = MatrixMap<NET_MATRIX_TRAIT>;
 using MacMap = MatrixMap<PHY_MATRIX_TRAIT>;
 

@@ -10,7 +10,7 @@ namespace {
 
 using kittest::Pixel;
 
-bool Near(const wxColour& a, const wxColour& b, int tolerance = 12) {
+bool NearTitleColour(const wxColour& a, const wxColour& b, int tolerance = 12) {
     return kittest::Near(a, b, tolerance);
 }
 
@@ -18,7 +18,7 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance = 12) {
 int FirstTextRow(const wxImage& image, const wxColour& text) {
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 5; x < image.GetWidth() / 2; ++x) {
-            if (Near(Pixel(image, x, y), text, 40)) {
+            if (NearTitleColour(Pixel(image, x, y), text, 40)) {
                 return y;
             }
         }
@@ -54,15 +54,15 @@ TEST(TitleBar, GradientRunsFromBlueToTheParentWithWhiteText) {
     const wxImage image = kittest::Shot(f.bar, "titlebar");
     ASSERT_TRUE(image.IsOk());
     const int w = image.GetWidth();
-    EXPECT_TRUE(Near(Pixel(image, 0, 1), wxColour(28, 102, 255))) << Pixel(image, 0, 1).GetAsString();
-    EXPECT_TRUE(Near(Pixel(image, w - 1, 1), wxColour(240, 240, 240))) << Pixel(image, w - 1, 1).GetAsString();
+    EXPECT_TRUE(NearTitleColour(Pixel(image, 0, 1), wxColour(28, 102, 255))) << Pixel(image, 0, 1).GetAsString();
+    EXPECT_TRUE(NearTitleColour(Pixel(image, w - 1, 1), wxColour(240, 240, 240))) << Pixel(image, w - 1, 1).GetAsString();
     // White text, vertically centred, from x = 5.
     const int row = FirstTextRow(image, *wxWHITE);
     ASSERT_GT(row, 0);
     EXPECT_LT(row, 23 / 2);
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < 5; ++x) {
-            EXPECT_FALSE(Near(Pixel(image, x, y), *wxWHITE, 60)) << "text left of x = 5 at " << x << "," << y;
+            EXPECT_FALSE(NearTitleColour(Pixel(image, x, y), *wxWHITE, 60)) << "text left of x = 5 at " << x << "," << y;
         }
     }
 }
@@ -78,8 +78,8 @@ TEST(TitleBar, SettersTakeEffectAtTheNextPaint) {
     const wxImage image = kittest::Shot(f.bar, "titlebar-down");
     ASSERT_TRUE(image.IsOk());
     const int w = image.GetWidth();
-    EXPECT_TRUE(Near(Pixel(image, w - 2, 0), wxColour(193, 211, 226))) << "top: start colour";
-    EXPECT_TRUE(Near(Pixel(image, w - 2, image.GetHeight() - 1), wxColour(147, 179, 217))) << "bottom: end colour";
+    EXPECT_TRUE(NearTitleColour(Pixel(image, w - 2, 0), wxColour(193, 211, 226))) << "top: start colour";
+    EXPECT_TRUE(NearTitleColour(Pixel(image, w - 2, image.GetHeight() - 1), wxColour(147, 179, 217))) << "bottom: end colour";
     EXPECT_GT(FirstTextRow(image, wxColour(52, 67, 86)), 0);
     EXPECT_EQ(f.bar->GetTitle(), "Application");
 }

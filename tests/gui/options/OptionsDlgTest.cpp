@@ -51,10 +51,10 @@
 
 namespace {
 
-const wxString kStart = "Your changes will take effect the next time you start Tarvine.";
-const wxString kEither =
+const wxString kNoticeStart = "Your changes will take effect the next time you start Tarvine.";
+const wxString kNoticeEither =
     "Your changes will take effect the next time you start Tarvine or open a trace file.";
-const wxString kTrace = "Your changes will take effect the next time you open a trace file.";
+const wxString kNoticeTrace = "Your changes will take effect the next time you open a trace file.";
 
 // A change as the user makes it: the control's value, then its event.
 void Change(wxWindow* control, wxEventType type, int value = 0) {
@@ -235,7 +235,7 @@ TEST_F(OptionsDlgTest, ModulesPageStoresRealChangesOnly) {
         page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_FALSE(vlan->IsEnabled());
         EXPECT_TRUE(page->FindWindow(ID_OPT_MODULE_VLAN_COUNT - 1)->IsEnabled());
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kStart));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeStart));
     }
     m_config.Reopen();
     EXPECT_FALSE(m_config.General().GetModuleConfig().phyVlan);
@@ -245,7 +245,7 @@ TEST_F(OptionsDlgTest, ModulesPageStoresRealChangesOnly) {
     {
         auto dialog = Open();
         guitest::PressButton(PageOf<OptModulePnl>(*dialog), wxID_DEFAULT);
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kStart));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeStart));
     }
     m_config.Reopen();
     EXPECT_EQ(m_config.General().GetModuleConfig(), m_config.General().GetDefaultModuleConfig());
@@ -329,7 +329,7 @@ TEST_F(OptionsDlgTest, DecodePageEditsColumnsByIdAndProtocolColours) {
         ASSERT_TRUE(guitest::PressButton(page, wxID_EDIT));
         EXPECT_EQ(answer.Count(), 1);
     }
-    EXPECT_TRUE(HasNotice(Apply(*dialog), kTrace));
+    EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeTrace));
 
     m_config.Reopen();
     std::vector<PktListColumn> expected = stored;
@@ -376,7 +376,7 @@ TEST_F(OptionsDlgTest, DecodeDefaultTouchesColumnsOnlyAndDeletePutsTheProtocolBa
     ASSERT_TRUE(guitest::PressButton(page, wxID_DELETE));
     EXPECT_TRUE(page->GetColours().Rows().empty());
     EXPECT_EQ(page->GetColours().Available().back(), "DNS");
-    EXPECT_TRUE(HasNotice(Apply(*dialog), kTrace));
+    EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeTrace));
     std::vector<ProtocolColor> colours;
     Dissect().GetProtocolColors(colours);
     EXPECT_TRUE(colours.empty());
@@ -398,7 +398,7 @@ TEST_F(OptionsDlgTest, MatrixPageColoursAndChoices) {
             << "out of range shows the default";
         EXPECT_EQ(page->GetStatistic()->GetString(MatrixShowBytes), "Total Bytes");
         page->GetPicker(1)->SetColour(wxColour(10, 20, 30));
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kEither));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeEither));
     }
     m_config.Reopen();
     EXPECT_EQ(m_config.General().GetMatrixConfig().backgroundColor, 0x1E140Au);
@@ -422,7 +422,7 @@ TEST_F(OptionsDlgTest, GraphPageColoursAndLegend) {
         SetCheck(page, ID_OPT_GRAPH_LEGEND, false);
         page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_FALSE(page->GetFullName()->IsEnabled());
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kEither));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeEither));
     }
     m_config.Reopen();
     EXPECT_EQ(m_config.General().GetPlotConfig().borderColor, 0x112233u);
@@ -439,7 +439,7 @@ TEST_F(OptionsDlgTest, EventsPageStoresTheEventSettings) {
         auto dialog = Open();
         auto* page = PageOf<OptEventPanel>(*dialog);
         SetCheck(page, ID_OPT_EVENT_TRACE, !Events().IsDisableTraceAction());
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kTrace)) << "only the trace-file switch changed";
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeTrace)) << "only the trace-file switch changed";
     }
     // The global actions: the list holds clones; a deletion asks first and is
     // stored on OK only.
@@ -460,7 +460,7 @@ TEST_F(OptionsDlgTest, EventsPageStoresTheEventSettings) {
         EXPECT_EQ(list->GetItemCount(), answer == wxID_YES ? 1 : 2);
         EXPECT_EQ(Events().GetActions().size(), 2u) << "nothing stored before OK";
         if (answer == wxID_YES) {
-            EXPECT_TRUE(HasNotice(Apply(*dialog), kEither));
+            EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeEither));
         }
     }
     ASSERT_EQ(Events().GetActions().size(), 1u);
@@ -472,7 +472,7 @@ TEST_F(OptionsDlgTest, EventsPageStoresTheEventSettings) {
         SetSpin(page, ID_OPT_EVENT_MAX_EVENTS, 5000);
         SetSpin(page, ID_OPT_EVENT_INTERVAL, 120);
         SetChoice(dynamic_cast<wxChoice*>(page->FindWindow(ID_OPT_EVENT_FULL)), 0);
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kEither));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeEither));
     }
     m_config.Reopen();
     EXPECT_EQ(Events().GetMaxPendingActions(), 55);
@@ -524,7 +524,7 @@ TEST_F(OptionsDlgTest, LanguagePageStoresTheChoiceAndReportsAFailedWrite) {
         list->SetSelection(1);
         Change(list, wxEVT_LISTBOX, 1);
         EXPECT_EQ(page->GetSelectedLanguage(), wxLANGUAGE_ENGLISH);
-        EXPECT_TRUE(HasNotice(Apply(*dialog), kStart));
+        EXPECT_TRUE(HasNotice(Apply(*dialog), kNoticeStart));
     }
     EXPECT_EQ(Manager().GetLanguage(Program()), wxLANGUAGE_ENGLISH);
 
@@ -552,16 +552,16 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
         std::function<void(OptOthersPnl*)> change;
         wxString notice;
     } cases[] = {
-        {"files 5 to 6", [](OptOthersPnl* page) { SetSpin(page, ID_OPT_OTHERS_FILES, 6); }, kStart},
+        {"files 5 to 6", [](OptOthersPnl* page) { SetSpin(page, ID_OPT_OTHERS_FILES, 6); }, kNoticeStart},
         {"files 6 and back to 5",
          [](OptOthersPnl* page) {
              SetSpin(page, ID_OPT_OTHERS_FILES, 6);
              SetSpin(page, ID_OPT_OTHERS_FILES, 5);
          },
-         kStart},
-        {"maximise", [](OptOthersPnl* page) { SetCheck(page, ID_OPT_OTHERS_MAXIMIZE, true); }, kEither},
+         kNoticeStart},
+        {"maximise", [](OptOthersPnl* page) { SetCheck(page, ID_OPT_OTHERS_MAXIMIZE, true); }, kNoticeEither},
         {"name resolution", [](OptOthersPnl* page) { SetCheck(page, ID_OPT_OTHERS_RESOLVE, false); }, ""},
-        {"reset", [](OptOthersPnl* page) { guitest::PressButton(page, wxID_DEFAULT); }, kStart},
+        {"reset", [](OptOthersPnl* page) { guitest::PressButton(page, wxID_DEFAULT); }, kNoticeStart},
     };
     for (const auto& row : cases) {
         m_config.General().SetMaxTraceFiles(5);
@@ -591,7 +591,7 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
     EXPECT_FALSE(m_config.General().GetResolution());
     auto reset = Open();
     guitest::PressButton(PageOf<OptOthersPnl>(*reset), wxID_DEFAULT);
-    EXPECT_TRUE(HasNotice(Apply(*reset), kStart));
+    EXPECT_TRUE(HasNotice(Apply(*reset), kNoticeStart));
     m_config.Reopen();
     EXPECT_EQ(m_config.General().GetUpdateInterval(), 1);
     EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 5);
@@ -603,7 +603,7 @@ TEST_F(OptionsDlgTest, OthersPageNotices) {
     EXPECT_EQ(dynamic_cast<wxSpinCtrl*>(PageOf<OptOthersPnl>(*clamped)->FindWindow(ID_OPT_OTHERS_FILES))
                   ->GetValue(),
               10);
-    EXPECT_TRUE(HasNotice(Apply(*clamped), kTrace));
+    EXPECT_TRUE(HasNotice(Apply(*clamped), kNoticeTrace));
     EXPECT_EQ(m_config.General().GetMaxTraceFiles(), 10);
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 // A time plot over fixed series: sample i of every series at first + i × interval.
 class FixedPlotModel : public PlotModel {

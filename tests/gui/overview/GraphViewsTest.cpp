@@ -57,7 +57,7 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 // Answers the toolkit's native dialogs without showing them: message boxes with OK
 // (keeping their texts), file dialogs with the next queued path (Cancel when none).

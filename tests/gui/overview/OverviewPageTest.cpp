@@ -47,7 +47,7 @@
 namespace {
 
 using Path = Navigator::Path;
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 std::vector<std::vector<int>> Types(const ComponentMatrix& matrix) {
     std::vector<std::vector<int>> types;
@@ -484,10 +484,13 @@ TEST_F(OverviewPage, TheWheelScrollsANewBottomRowIntoView) {
         mouse.MouseMove(overview->GetScreenPosition() + wxPoint(100, 12));
         guitest::Pump(50);
         ASSERT_TRUE(TurnWheel(40));
-        const wxRect shown(overview->GetClientSize());
+        // The wheel scrolls up and down: the frame's rows must be in view (a row
+        // wider than the window scrolls sideways, which the wheel does not do).
+        const int shown = overview->GetClientSize().y;
         const wxRect rect(overview->ScreenToClient(added->GetScreenPosition()), added->GetSize());
-        EXPECT_TRUE(shown.Contains(rect)) << type << ": frame " << rect.y << "+" << rect.height << " in client "
-                                          << shown.height << ", virtual " << overview->GetVirtualSize().y;
+        EXPECT_TRUE(rect.y >= 0 && rect.GetBottom() < shown)
+            << type << ": frame " << rect.y << "+" << rect.height << " in client " << shown << ", virtual "
+            << overview->GetVirtualSize().y;
     }
     wxToolTip::Enable(true);
     guitest::SaveScreenshot(frame.get(), "overview_page_wheeled_to_the_bottom");

@@ -38,9 +38,9 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
-std::vector<std::vector<int>> Types(const ComponentMatrix& matrix) {
+std::vector<std::vector<int>> TypeMatrix(const ComponentMatrix& matrix) {
     std::vector<std::vector<int>> types;
     for (const auto& row : matrix) {
         std::vector<int> line;
@@ -255,7 +255,7 @@ TEST_F(TraceOverview, DefaultLayoutShowsTheSummaryAndCarriesTheRest) {
     guitest::SaveScreenshot(frame.get(), "overview_trace_file");
     // The kinds this page cannot show yet stay in the layout it would save.
     ComponentMatrix collected = panel->CollectMatrix();
-    EXPECT_EQ(Types(collected), Types(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
+    EXPECT_EQ(TypeMatrix(collected), TypeMatrix(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
     IComponentConfig::ReleaseComponentMatrix(collected);
     EXPECT_FALSE(panel->IsModified());
 }
@@ -289,7 +289,7 @@ TEST_F(TraceOverview, AddDeleteResetAndTheLimit) {
     panel->ResetLayout();
     guitest::Pump(20);
     ComponentMatrix collected = panel->CollectMatrix();
-    EXPECT_EQ(Types(collected), Types(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
+    EXPECT_EQ(TypeMatrix(collected), TypeMatrix(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
     IComponentConfig::ReleaseComponentMatrix(collected);
     EXPECT_EQ(panel->GetComponentCount(), MadeCount(Config()->GetDefaultComponents(PAGE_TRACE_FILE), false));
 }
@@ -317,11 +317,11 @@ TEST_F(TraceOverview, MinimisedStaysMinimisedAfterReopening) {
 TEST_F(TraceOverview, UntouchedPageLeavesTheStoredLayout) {
     Load("dns.pcap");
     const ComponentMatrix* before = &Config()->GetComponents(PAGE_TRACE_FILE);
-    const auto types = Types(*before);
+    const auto types = TypeMatrix(*before);
     Open();
     Close();
     EXPECT_EQ(&Config()->GetComponents(PAGE_TRACE_FILE), before);
-    EXPECT_EQ(Types(Config()->GetComponents(PAGE_TRACE_FILE)), types);
+    EXPECT_EQ(TypeMatrix(Config()->GetComponents(PAGE_TRACE_FILE)), types);
 }
 
 TEST_F(TraceOverview, StoredLayoutBeyondTheLimitLoadsSixteenAndKeepsTheRest) {

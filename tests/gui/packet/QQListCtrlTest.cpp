@@ -30,7 +30,7 @@ public:
     QqAccountTable table;
 };
 
-Address Ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+Address QqAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     const uint8_t bytes[] = {a, b, c, d};
     return Address(Address::IPV4, bytes);
 }
@@ -50,8 +50,8 @@ std::vector<wxString> Column(const QQListCtrl& list, int column) {
 TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     guitest::TestFrame frame(wxSize(800, 300), "qq");
     QqTableApp app;
-    app.table.Add(20001, Ipv4(10, 0, 0, 9), 4660, kStart);
-    app.table.Add(10001, Ipv4(10, 0, 0, 10), 10, kStart + kSecond);
+    app.table.Add(20001, QqAddress(10, 0, 0, 9), 4660, kStart);
+    app.table.Add(10001, QqAddress(10, 0, 0, 10), 10, kStart + kSecond);
     auto* list = new QQListCtrl(frame.get(), &app, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list, 1, wxEXPAND);
@@ -66,7 +66,7 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
 
     // Seen again: same row and start time, a new update time at the next refresh.
     const wxString started = list->OnGetItemText(0, 3);
-    app.table.Add(20001, Ipv4(10, 0, 0, 9), 4660, kStart + 60 * kSecond);
+    app.table.Add(20001, QqAddress(10, 0, 0, 9), 4660, kStart + 60 * kSecond);
     UpdateEvent refresh(0);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(list->GetItemCount(), 2);
@@ -81,7 +81,7 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     list->GetEventHandler()->ProcessEvent(click);  // the same column again: smallest first
     EXPECT_EQ(Column(*list, 0), (Texts{"10001", "20001"}));
     // A new account goes to the end whatever the order.
-    app.table.Add(15000, Ipv4(192, 168, 1, 1), 0x0F00, kStart + 2 * kSecond);
+    app.table.Add(15000, QqAddress(192, 168, 1, 1), 0x0F00, kStart + 2 * kSecond);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(Column(*list, 0), (Texts{"10001", "20001", "15000"}));
     guitest::Pump(50);
@@ -93,7 +93,7 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_TRUE(list->GetRows().empty());
     app.table.Clear();
-    app.table.Add(777, Ipv4(10, 1, 1, 1), 1, kStart);
+    app.table.Add(777, QqAddress(10, 1, 1, 1), 1, kStart);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(Column(*list, 0), (Texts{"777"}));
 }

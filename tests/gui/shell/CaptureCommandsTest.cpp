@@ -36,7 +36,7 @@
 
 namespace {
 
-const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+using guitest::kCaptures;
 
 // The main frame monitoring one end of a veth pair made for the test, so that
 // captures see the test's own frames and nothing else.

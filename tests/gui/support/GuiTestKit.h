@@ -32,6 +32,9 @@ class IGeneralConfig;
 
 namespace guitest {
 
+// The shared reference captures beside the repository, with a trailing "/".
+inline const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
+
 // Handles the pending events (paint, size, idle, queued thread events) until
 // condition() holds or timeoutMs passes; returns condition()'s last answer.
 // Safe to call from inside a modal loop.
