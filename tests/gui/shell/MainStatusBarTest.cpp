@@ -197,9 +197,13 @@ TEST_F(MainStatusBarTest, KernelDropsShowInThePacketField) {
     ExpectNothingCutOff();
     guitest::SaveScreenshot(m_bar, "main-status-bar-drops");
 
+    // A reset clears the drops with the packets. The far end's own late answers to
+    // the flood (ICMP, ARP) may still bring a frame or two after it.
+    ASSERT_TRUE(WaitForMonitorToSettle(monitor));
     monitor.ResetStatistics();
     Tick();
-    EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
+    EXPECT_EQ(monitor.GetKernelDrops(), 0u);
+    EXPECT_TRUE(wxRegEx("^Packets: [0-3]$").Matches(m_bar->GetStatusText(3))) << m_bar->GetStatusText(3);
     monitor.Stop();
 }
 

@@ -64,6 +64,19 @@ inline AdapterInfo ListedAdapter(const std::string& name) {
     return AdapterInfo();
 }
 
+// Waits until the monitor has taken every frame the capture buffer still holds
+// (its total stops moving for 200 ms), at most timeoutMs: frames sent before a
+// reset but taken after it count after it, more so on a slow machine.
+inline bool WaitForMonitorToSettle(IMonitorObj& monitor, int timeoutMs = 10000) {
+    return guitest::PumpUntil(
+        [&] {
+            const uint64_t last = monitor.GetTotalPackets();
+            guitest::Pump(200);
+            return monitor.GetTotalPackets() == last;
+        },
+        timeoutMs);
+}
+
 // Skips a test (from its body or SetUp) on an engine library built without its
 // monitor and capture objects.
 #define SKIP_WITHOUT_MONITOR()                                                        \

@@ -31,6 +31,11 @@ VethPair::VethPair() {
     m_ok = Run("ip netns add " + m_namespace) &&
            Run("ip link add " + m_near + " type veth peer name " + m_far) &&
            Run("ip link set " + m_far + " netns " + m_namespace) && Run("ip addr add 10.231.0.1/24 dev " + m_near) &&
+           // No IPv6 on either end: the kernel's own neighbour discovery and
+           // multicast reports would add frames nobody sent at any moment.
+           (Run("echo 1 > /proc/sys/net/ipv6/conf/" + m_near + "/disable_ipv6") || true) &&
+           (Run("ip netns exec " + m_namespace + " sh -c 'echo 1 > /proc/sys/net/ipv6/conf/" + m_far +
+                "/disable_ipv6'") || true) &&
            Run("ip link set " + m_near + " up") &&
            Run("ip -n " + m_namespace + " addr add 10.231.0.2/24 dev " + m_far) &&
            Run("ip -n " + m_namespace + " link set " + m_far + " up");
