@@ -66,182 +66,170 @@ Address Source(int i) {
     return Address(Address::MAC, bytes);
 }
 
-}  // namespace
-
-TEST(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
-    ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
-    IMonitorObj& monitor = ShellTestEngine::Monitor();
-    ASSERT_TRUE(monitor.Start(adapter, true));
-    IVaEngine* live = monitor.GetVaEngine();
-    ASSERT_NE(live, nullptr);
-    {
-        MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
-        page.SetMonitorObj(&monitor);
-        guitest::TestFrame frame(wxSize(1000, 600), "live hosts");
-        auto* panel = new MonitorPanel(frame.get(), &page);
-        page.SetNavigatable(panel);
+// The monitor page of a live monitor on a test veth pair, shown on its MAC host
+// list in a frame of its own; skipped where no veth pair or monitor can be had.
+class LiveHostList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_MONITOR();
+        if (!veth.Ok()) {
+            GTEST_SKIP() << veth.Why();
+        }
+        const AdapterInfo adapter = ListedAdapter(veth.Name());
+        if (adapter.name.empty()) {
+            GTEST_SKIP() << "the capture library does not list " << veth.Name();
+        }
+        IMonitorObj& monitor = ShellTestEngine::Monitor();
+        ASSERT_TRUE(monitor.Start(adapter, true));
+        live = monitor.GetVaEngine();
+        ASSERT_NE(live, nullptr);
+        page = std::make_unique<MonitorPageContext>("::monitor", PAGE_MONITOR, live, nullptr);
+        page->SetMonitorObj(&monitor);
+        frame = std::make_unique<guitest::TestFrame>(wxSize(1000, 600), "live hosts");
+        auto* panel = new MonitorPanel(frame->get(), page.get());
+        page->SetNavigatable(panel);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
-        page.NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
-        auto* layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
+        (*frame)->SetSizer(sizer);
+        (*frame)->Layout();
+        page->NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
+        layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
         ASSERT_NE(layered, nullptr);
-        auto* hosts = dynamic_cast<HostPanel<PHY_MATRIX_TRAIT>*>(layered->GetShownPage());
+        hosts = dynamic_cast<HostPanel<PHY_MATRIX_TRAIT>*>(layered->GetShownPage());
         ASSERT_NE(hosts, nullptr);
-        // A live page counts no frame errors: its physical overview has no such group.
-        auto* physical =
-            dynamic_cast<PhyOverviewPnl*>(layered->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(0));
-        ASSERT_NE(physical, nullptr);
-        EXPECT_EQ(physical->GetGroupTitles(), (std::vector<wxString>{"General", "Size Distribution", "ARP"}));
-        HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
-        HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
-        auto rowsAtLeast = [&](unsigned count) {
-            return guitest::PumpUntil(
-                [&] {
-                    page.Refresh(false);
-                    return model->GetCount() >= count;
-                },
-                5000);
-        };
-
-        // 300 sources and their station.
-        ASSERT_EQ(SendFromSources(veth.Name(), 0, 300), 300);
-        ASSERT_TRUE(rowsAtLeast(301)) << model->GetCount();
-        const int row = model->FindRow(Source(150));
-        ASSERT_GE(row, 0);
-        grid->SelectRow(row);
-        guitest::Pump(100);
-        const wxDataViewItem top = grid->GetTopItem();
-        ASSERT_TRUE(top.IsOk());
-        ASSERT_NE(model->GetRow(top), 0u) << "scrolled down to the selected host";
-        HostMatrixGrid<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid();
-        ASSERT_EQ(pairs->GetModel()->GetCount(), 1u) << "source 150 to the station";
-        pairs->Select(pairs->GetModel()->GetItem(0));
-        const PHY_MATRIX* pair = pairs->GetModel()->Rows().Row(0);
-
-        // New sources and more frames of old ones: the rows grow at the end, the
-        // view keeps its place and its selection.
-        ASSERT_EQ(SendFromSources(veth.Name(), 100, 100), 100);
-        ASSERT_EQ(SendFromSources(veth.Name(), 300, 50), 50);
-        ASSERT_TRUE(rowsAtLeast(351)) << model->GetCount();
-        guitest::Pump(100);
-        ASSERT_TRUE(grid->HasSelection());
-        EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(150));
-        EXPECT_EQ(model->GetRow(grid->GetTopItem()), model->GetRow(top)) << "the scroll position stayed";
-        ASSERT_EQ(pairs->GetModel()->GetCount(), 1u);
-        ASSERT_TRUE(pairs->HasSelection()) << "the conversation stays selected through the tick";
-        EXPECT_EQ(pairs->GetModel()->Rows().Row(pairs->GetModel()->GetRow(pairs->GetSelection())), pair);
-        EXPECT_EQ(pairs->GetModel()->Rows().Row(0)->packetsAtoB.Get(), 2u) << "and shows the new count";
-        guitest::SaveScreenshot(frame.get(), "hosts_live_mac_hosts");
-
-        // "Reset All": the page tells its views first, then the monitor clears.
-        page.Reset();
-        EXPECT_EQ(model->GetCount(), 0u);
-        EXPECT_EQ(hosts->GetMatrixGrid()->GetModel()->GetCount(), 0u);
-        monitor.ResetStatistics();
-        page.Refresh(true);
-        ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
-        ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
-        EXPECT_EQ(model->GetCount(), live->GetPhyHostList()->GetCount());
     }
-    monitor.Stop();
+    void TearDown() override {
+        frame.reset();
+        page.reset();
+        if (live != nullptr) {
+            ShellTestEngine::Monitor().Stop();
+        }
+    }
+
+    ShellTestEngine engine;
+    VethPair veth;
+    IVaEngine* live = nullptr;
+    std::unique_ptr<MonitorPageContext> page;
+    std::unique_ptr<guitest::TestFrame> frame;
+    LayeredPanel* layered = nullptr;
+    HostPanel<PHY_MATRIX_TRAIT>* hosts = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
+    // A live page counts no frame errors: its physical overview has no such group.
+    auto* physical =
+        dynamic_cast<PhyOverviewPnl*>(layered->GetTree(LayeredPanel::LAYER_PHYSICAL)->GetItemPage(0));
+    ASSERT_NE(physical, nullptr);
+    EXPECT_EQ(physical->GetGroupTitles(), (std::vector<wxString>{"General", "Size Distribution", "ARP"}));
+    HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+    HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
+    auto rowsAtLeast = [&](unsigned count) {
+        return guitest::PumpUntil(
+            [&] {
+                page->Refresh(false);
+                return model->GetCount() >= count;
+            },
+            5000);
+    };
+
+    // 300 sources and their station.
+    ASSERT_EQ(SendFromSources(veth.Name(), 0, 300), 300);
+    ASSERT_TRUE(rowsAtLeast(301)) << model->GetCount();
+    const int row = model->FindRow(Source(150));
+    ASSERT_GE(row, 0);
+    grid->SelectRow(row);
+    guitest::Pump(100);
+    const wxDataViewItem top = grid->GetTopItem();
+    ASSERT_TRUE(top.IsOk());
+    ASSERT_NE(model->GetRow(top), 0u) << "scrolled down to the selected host";
+    HostMatrixGrid<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid();
+    ASSERT_EQ(pairs->GetModel()->GetCount(), 1u) << "source 150 to the station";
+    pairs->Select(pairs->GetModel()->GetItem(0));
+    const PHY_MATRIX* pair = pairs->GetModel()->Rows().Row(0);
+
+    // New sources and more frames of old ones: the rows grow at the end, the
+    // view keeps its place and its selection.
+    ASSERT_EQ(SendFromSources(veth.Name(), 100, 100), 100);
+    ASSERT_EQ(SendFromSources(veth.Name(), 300, 50), 50);
+    ASSERT_TRUE(rowsAtLeast(351)) << model->GetCount();
+    guitest::Pump(100);
+    ASSERT_TRUE(grid->HasSelection());
+    EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(150));
+    EXPECT_EQ(model->GetRow(grid->GetTopItem()), model->GetRow(top)) << "the scroll position stayed";
+    ASSERT_EQ(pairs->GetModel()->GetCount(), 1u);
+    ASSERT_TRUE(pairs->HasSelection()) << "the conversation stays selected through the tick";
+    EXPECT_EQ(pairs->GetModel()->Rows().Row(pairs->GetModel()->GetRow(pairs->GetSelection())), pair);
+    EXPECT_EQ(pairs->GetModel()->Rows().Row(0)->packetsAtoB.Get(), 2u) << "and shows the new count";
+    guitest::SaveScreenshot(frame->get(), "hosts_live_mac_hosts");
+
+    // "Reset All": the page tells its views first, then the monitor clears.
+    page->Reset();
+    EXPECT_EQ(model->GetCount(), 0u);
+    EXPECT_EQ(hosts->GetMatrixGrid()->GetModel()->GetCount(), 0u);
+    ShellTestEngine::Monitor().ResetStatistics();
+    page->Refresh(true);
+    ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
+    ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
+    EXPECT_EQ(model->GetCount(), live->GetPhyHostList()->GetCount());
+
 }
 
 // The rows on screen show each tick's counts, the selected host's row and its
 // conversation included, not those of the first refresh after the view was shown.
-TEST(LiveHostList, ShownRowsShowEachTicksCounts) {
-    ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
-    IMonitorObj& monitor = ShellTestEngine::Monitor();
-    ASSERT_TRUE(monitor.Start(adapter, true));
-    IVaEngine* live = monitor.GetVaEngine();
-    ASSERT_NE(live, nullptr);
-    {
-        MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
-        page.SetMonitorObj(&monitor);
-        guitest::TestFrame frame(wxSize(1000, 600), "live host rows");
-        auto* panel = new MonitorPanel(frame.get(), &page);
-        page.SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
-        page.NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
-        auto* layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
-        ASSERT_NE(layered, nullptr);
-        auto* hosts = dynamic_cast<HostPanel<PHY_MATRIX_TRAIT>*>(layered->GetShownPage());
-        ASSERT_NE(hosts, nullptr);
-        HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
-        HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
-        HostMatrixModel<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid()->GetModel();
-        // Ticks until the engine counted packets frames from source 1.
-        auto tickUntilCounted = [&](uint64_t packets) {
-            return guitest::PumpUntil(
-                [&] {
-                    page.Refresh(false);
-                    const int row = model->FindRow(Source(1));
-                    const PHY_HOST* host = row >= 0 ? model->Rows().Row(static_cast<size_t>(row)) : nullptr;
-                    return host != nullptr && host->packetsOut.Get() >= packets;
-                },
-                5000);
-        };
-        auto cell = [](wxDataViewVirtualListModel* list, int row, unsigned column) {
-            wxVariant value;
-            list->GetValueByRow(value, static_cast<unsigned>(row), column);
-            return value.GetString();
-        };
+TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
+    HostListGrid<PHY_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+    HostListModel<PHY_MATRIX_TRAIT>* model = grid->GetModel();
+    HostMatrixModel<PHY_MATRIX_TRAIT>* pairs = hosts->GetMatrixGrid()->GetModel();
+    // Ticks until the engine counted packets frames from source 1.
+    auto tickUntilCounted = [&](uint64_t packets) {
+        return guitest::PumpUntil(
+            [&] {
+                page->Refresh(false);
+                const int row = model->FindRow(Source(1));
+                const PHY_HOST* host = row >= 0 ? model->Rows().Row(static_cast<size_t>(row)) : nullptr;
+                return host != nullptr && host->packetsOut.Get() >= packets;
+            },
+            5000);
+    };
+    auto cell = [](wxDataViewVirtualListModel* list, int row, unsigned column) {
+        wxVariant value;
+        list->GetValueByRow(value, static_cast<unsigned>(row), column);
+        return value.GetString();
+    };
 
-        ASSERT_EQ(SendFromSources(veth.Name(), 0, 3), 3);
-        ASSERT_TRUE(tickUntilCounted(1));
-        const int row = model->FindRow(Source(1));
-        grid->SelectRow(row);
+    ASSERT_EQ(SendFromSources(veth.Name(), 0, 3), 3);
+    ASSERT_TRUE(tickUntilCounted(1));
+    const int row = model->FindRow(Source(1));
+    grid->SelectRow(row);
+    guitest::Pump(100);
+    ASSERT_EQ(pairs->GetCount(), 1u) << "source 1 to the station";
+    auto* hostRecorder = guitest::ShownRowsRecorder::Attach(model);
+    auto* pairRecorder = guitest::ShownRowsRecorder::Attach(pairs);
+
+    // Two more ticks with traffic: every shown row is read again.
+    for (const uint64_t packets : {6u, 11u}) {
+        SCOPED_TRACE(packets);
+        hostRecorder->Forget();
+        pairRecorder->Forget();
+        ASSERT_EQ(SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
+                      SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
+                      SendFromSources(veth.Name(), 1, 1),
+                  5);
+        ASSERT_TRUE(tickUntilCounted(packets));
         guitest::Pump(100);
-        ASSERT_EQ(pairs->GetCount(), 1u) << "source 1 to the station";
-        auto* hostRecorder = guitest::ShownRowsRecorder::Attach(model);
-        auto* pairRecorder = guitest::ShownRowsRecorder::Attach(pairs);
-
-        // Two more ticks with traffic: every shown row is read again.
-        for (const uint64_t packets : {6u, 11u}) {
-            SCOPED_TRACE(packets);
-            hostRecorder->Forget();
-            pairRecorder->Forget();
-            ASSERT_EQ(SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
-                          SendFromSources(veth.Name(), 1, 1) + SendFromSources(veth.Name(), 1, 1) +
-                          SendFromSources(veth.Name(), 1, 1),
-                      5);
-            ASSERT_TRUE(tickUntilCounted(packets));
-            guitest::Pump(100);
-            EXPECT_TRUE(hostRecorder->Told(static_cast<unsigned>(row))) << "the host list was not told";
-            EXPECT_TRUE(pairRecorder->Told(0)) << "the conversation grid was not told";
-            const PHY_HOST* host = model->Rows().Row(static_cast<size_t>(row));
-            ASSERT_EQ(host->packetsOut.Get(), packets);
-            EXPECT_EQ(cell(model, row, 6), FormatCount64(packets)) << "Out Packets";
-            const wxString received = FormatCount64(packets);
-            EXPECT_TRUE(cell(pairs, 0, 4) == received || cell(pairs, 0, 5) == received)
-                << "the station's Rx Packets: " << cell(pairs, 0, 4) << " / " << cell(pairs, 0, 5);
-            EXPECT_TRUE(grid->HasSelection());
-            EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(1)) << "the selection stays";
-            guitest::SaveScreenshot(frame.get(), wxString::Format("hosts_live_rows_tick_%llu",
-                                                                  (unsigned long long)packets));
-        }
+        EXPECT_TRUE(hostRecorder->Told(static_cast<unsigned>(row))) << "the host list was not told";
+        EXPECT_TRUE(pairRecorder->Told(0)) << "the conversation grid was not told";
+        const PHY_HOST* host = model->Rows().Row(static_cast<size_t>(row));
+        ASSERT_EQ(host->packetsOut.Get(), packets);
+        EXPECT_EQ(cell(model, row, 6), FormatCount64(packets)) << "Out Packets";
+        const wxString received = FormatCount64(packets);
+        EXPECT_TRUE(cell(pairs, 0, 4) == received || cell(pairs, 0, 5) == received)
+            << "the station's Rx Packets: " << cell(pairs, 0, 4) << " / " << cell(pairs, 0, 5);
+        EXPECT_TRUE(grid->HasSelection());
+        EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(1)) << "the selection stays";
+        guitest::SaveScreenshot(frame->get(), wxString::Format("hosts_live_rows_tick_%llu",
+                                                              (unsigned long long)packets));
     }
-    monitor.Stop();
 }
