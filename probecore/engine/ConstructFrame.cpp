@@ -1,6 +1,5 @@
 #include "probecore/engine/ConstructFrame.h"
 
-#include <atomic>
 #include <exception>
 
 #include "basekit/VaeLogger.h"
@@ -25,8 +24,6 @@ uint16_t Big16(const uint8_t* p) {
 uint32_t CapturedFrom(const ConstructFrame& frame, uint32_t offset) {
     return offset < frame.capturedLength ? frame.capturedLength - offset : 0;
 }
-
-std::atomic<uint32_t> g_constructFailures{0};
 
 // Address::SetValue for a kind whose size is known here, without the exported
 // call: the parse sets four addresses per frame.
@@ -212,7 +209,7 @@ bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
         Build(*this, crcLength);
     } catch (const std::exception& e) {
         MarkSliced(*this);
-        const uint32_t count = g_constructFailures.fetch_add(1, std::memory_order_relaxed) + 1;
+        const uint32_t count = ++constructFailures;
         if ((count & (count - 1)) == 0) {
             VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
                                 packetIndex, e.what(), count);

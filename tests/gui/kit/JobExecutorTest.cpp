@@ -304,17 +304,19 @@ TEST(JobExecutor, QueuesAReportOnlyWhenTheShownPercentageMoves) {
 
 // A handler that handles events itself (as the mouse simulator or a nested dialog
 // does) may run inside the dialog's own Update; the job's end handled there must
-// not delete the dialog under that Update.
+// not delete the dialog under that Update. The handler here yields for every kind
+// of event, the job's end among them, with no round trip to the display server, so
+// a slow or stuck server cannot hold the test.
 TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
-    // The simulator asks the application's top window for its scale factor. As in
-    // the program, a main window stays up; without one the top window would be the
-    // progress dialog itself, whose widget is gone once it is being destroyed.
     guitest::TestFrame frame(wxSize(300, 200), "main");
     wxTheApp->SetTopWindow(frame.get());
+    int nestedRounds = 0;
     wxTimer nested;
-    nested.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(wxPoint(1, 1));
+    nested.Bind(wxEVT_TIMER, [&nestedRounds](wxTimerEvent&) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop != nullptr && loop->IsYielding()) {
+            ++nestedRounds;
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        }
     });
     nested.Start(1);
     for (int round = 0; round < 20; ++round) {
@@ -325,6 +327,7 @@ TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
     }
     nested.Stop();
     guitest::Pump();
+    EXPECT_GT(nestedRounds, 0) << "no handler ran inside a yield";
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 

@@ -16,8 +16,23 @@ using namespace actiontest;
 
 namespace {
 
+// The process keeps one sound context, connected at its first sound to whatever
+// server it reaches then (a desktop's, on a developer's machine). Every test here
+// runs with the private server up from the suite's start, so that first sound goes
+// to it, whichever of these tests runs first.
+class ActionSoundTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = new soundtest::SoundServer; }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+    }
+    static soundtest::SoundServer* s_server;
+};
+soundtest::SoundServer* ActionSoundTest::s_server = nullptr;
+
 // A sound that cannot be played fails with a log line, and the queue goes on.
-TEST(ActionSoundTest, AFailedSoundIsLoggedAndTheQueueGoesOn) {
+TEST_F(ActionSoundTest, AFailedSoundIsLoggedAndTheQueueGoesOn) {
     LogCapture log;
     TempDir dir;
     const std::string out = dir.Path() + "args.txt";
@@ -32,7 +47,7 @@ TEST(ActionSoundTest, AFailedSoundIsLoggedAndTheQueueGoesOn) {
 }
 
 // A real sound file: played where a sound device exists, else a clean failure.
-TEST(ActionSoundTest, ARealFilePlaysOrFailsCleanly) {
+TEST_F(ActionSoundTest, ARealFilePlaysOrFailsCleanly) {
     const std::string file = "/usr/share/sounds/freedesktop/stereo/bell.oga";
     if (!std::filesystem::exists(file)) {
         GTEST_SKIP() << file << " is not installed";
@@ -47,8 +62,8 @@ TEST(ActionSoundTest, ARealFilePlaysOrFailsCleanly) {
 // Through a real sound server: a sound file plays, on the caller's thread and on the
 // action thread; a file that does not play fails with a log line and plays nothing;
 // StopPlaying ends what plays.
-TEST(ActionSoundTest, PlaysThroughARealSoundServer) {
-    soundtest::SoundServer server;
+TEST_F(ActionSoundTest, PlaysThroughARealSoundServer) {
+    soundtest::SoundServer& server = *s_server;
     if (!soundtest::OnPath("pulseaudio") || !soundtest::OnPath("parec")) {
         GTEST_SKIP() << server.Why();
     }
