@@ -11,6 +11,7 @@
 #include "gui/base/CapturePageContext.h"
 #include "gui/base/MonitorPageContext.h"
 #include "gui/base/Navigatable.h"
+#include "gui/base/ViewRegistry.h"
 #include "gui/events/AdvEventDlg.h"
 #include "gui/events/EventFrame.h"
 #include "gui/events/PktEventDlg.h"
@@ -188,8 +189,9 @@ void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vect
 
 // Shows each view below nav in turn (every index its level accepts, and the
 // levels below each), checking the page each time, and each tab of the view's
-// inner tab books.
-void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path) {
+// inner tab books. Adds the name of every view shown to walked.
+void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
+                     std::vector<std::string>& walked) {
     for (int index = 0; index < 64; ++index) {
         nav->SelectIndex(index, false);
         if (nav->GetCurrentIndex() != index) {
@@ -197,9 +199,10 @@ void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook,
         }
         guitest::Pump(150);
         const std::string name = path + "_" + std::to_string(index);
+        walked.push_back(name);
         guitest::ExpectLayoutWhole(page, name);
         if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            LayoutWalkViews(below, page, pageBook, name);
+            LayoutWalkViews(below, page, pageBook, name, walked);
             continue;
         }
         std::vector<Notebook*> books;
@@ -219,13 +222,40 @@ void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook,
     }
 }
 
+// The views each page holds as the tests below show it: its navigation items and
+// every view of the levels below them (the layered view's three layers and their
+// items; the monitor page, not monitoring, lists no adapter's items yet).
+constexpr size_t kTracePageViews = 22;
+constexpr size_t kMonitorPageViews = 15;
+constexpr size_t kCapturePageViews = 2;
+
+// Walks every view of a page and checks the walk reached them all: each of the
+// page kind's navigation items, and as many views in all as the page is known to
+// hold (its navigation items and every level below them). A navigation that stops
+// early would otherwise leave views unchecked and the test green.
+void LayoutWalkPage(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
+                    PageType kind, size_t knownViews) {
+    std::vector<std::string> walked;
+    LayoutWalkViews(nav, page, pageBook, path, walked);
+    size_t topLevel = 0;
+    for (const std::string& name : walked) {
+        topLevel += name.find('_', path.size() + 1) == std::string::npos;
+    }
+    EXPECT_EQ(topLevel, PageNavigationItems(kind).size()) << path;
+    std::string all;
+    for (const std::string& name : walked) {
+        all += " " + name;
+    }
+    EXPECT_EQ(walked.size(), knownViews) << path << " walked:" << all;
+}
+
 }  // namespace
 
 TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
     // The page as it fills the main window at its default size.
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
     guitest::Pump(300);
-    LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "trace_page");
+    LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "trace_page", PAGE_TRACE_FILE, kTracePageViews);
 }
 
 // The monitor and capture pages before monitoring starts (no engine): every view
@@ -238,7 +268,7 @@ TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
         context.SetNavigatable(panel);
         Fill(panel);
         guitest::Pump(300);
-        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "monitor_page");
+        LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "monitor_page", PAGE_MONITOR, kMonitorPageViews);
         panel->Destroy();
         guitest::Pump(50);
     }
@@ -248,7 +278,7 @@ TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
         context.SetNavigatable(panel);
         Fill(panel);
         guitest::Pump(300);
-        LayoutWalkViews(panel, frame->get(), panel->GetNotebook(), "capture_page");
+        LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "capture_page", PAGE_CAPTURE, kCapturePageViews);
         panel->Destroy();
         guitest::Pump(50);
     }
