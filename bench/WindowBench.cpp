@@ -15,7 +15,7 @@
 // - cancel: a running filter, find and post analysis (the page closed while it
 //   runs), from the mouse click on Cancel (or the page's close) to the job's end;
 // - resident memory before the first open and after every close, with what the
-//   allocator holds in use and free; the bound after ten cycles.
+//   allocator holds in use and free; the bound on the heap in use after each close.
 //
 // The capture: TARVINE_BENCH_FILE, else the real capture bench/make-capture.sh
 // leaves at /tmp/tarvine-bench-real.pcap, else mixed.pcap repeated to 2000000
@@ -84,8 +84,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Resident memory a close may leave above the first close's, in MiB.
-constexpr double kResidentSlackMiB = 25;
+// Heap in use a close may leave above the first close's, in MiB. The bound is on
+// what is in use, not on resident memory: the allocator keeps freed memory for its
+// worker threads' arenas, so resident memory moves by tens of MiB from run to run
+// while what is in use stays flat.
+constexpr double kHeapSlackMiB = 6;
 
 double Ms(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -559,6 +562,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(packets), *std::min_element(reference.begin(), reference.end()));
 
     std::vector<double> resident;
+    std::vector<double> heapUsed;
     std::vector<Figures> runs;
     std::vector<double> closes, analysisCancels, analysisTold;
     std::vector<double> findHidden, findReturned, filterHidden, filterReturned;
@@ -592,6 +596,7 @@ int main(int argc, char** argv) {
             Pump(200);
             resident.push_back(ResidentMiB());
             const Heap heap = HeapNow();
+            heapUsed.push_back(heap.used);
             std::printf("%5d %8.0f %8.0f %9.0f %8.0f %8.0f %8.1f %8.0f %8.1f %8.1f %9.1f %9.1f %9.1f\n", cycle,
                         figures.loadMs, figures.openMs,
                         figures.analysisMs, figures.firstPagesUs, figures.spreadPagesUs, figures.endMs, figures.findMs,
@@ -634,12 +639,12 @@ int main(int argc, char** argv) {
                     resident.front(), resident.back(), Max(resident), before);
         std::printf("  growth over %d cycles: %.1f MiB after the first close, %.1f MiB above the start\n", cycles,
                     resident.back() - resident.front(), resident.back() - before);
-        // The bound a closed trace keeps to: what stays after the first close (the
-        // views' and the toolkit's one-time caches) plus the allocator's partly
-        // used pages, which trimming cannot return.
-        const double bound = resident.front() + kResidentSlackMiB;
-        std::printf("  bound: resident after every close <= %.1f MiB (first close + %.0f MiB): %s\n", bound,
-                    kResidentSlackMiB, Max(resident) <= bound ? "held" : "EXCEEDED");
+        // The bound a closed trace keeps to: what stays in use after the first close
+        // (the views' and the toolkit's one-time caches), and no more after each
+        // later one.
+        const double bound = heapUsed.front() + kHeapSlackMiB;
+        std::printf("  bound: heap in use after every close <= %.1f MiB (first close + %.0f MiB): %s\n", bound,
+                    kHeapSlackMiB, Max(heapUsed) <= bound ? "held" : "EXCEEDED");
     }
     TarvineRoot::Destroy();
     SetConfigManager(nullptr);
