@@ -282,6 +282,14 @@ void EventManagerLocal::CheckStatisticEvents(uint64_t now, uint64_t elapsed) {
     }
 }
 
+void EventManagerLocal::ResetStatisticEvents() {
+    for (StatisticEventRecord& record : m_statisticEvents) {
+        record.previous = 0.0;
+        record.latched = false;
+        record.crossing = 0;
+    }
+}
+
 bool EventManagerLocal::Evaluate(StatisticEventRecord& record, uint64_t now, double seconds) {
     double value = m_core.GetStatistic(record.id);
     if (record.sampleType == 0) {

@@ -69,6 +69,10 @@ public:
     // Packet thread: each one-second tick after the processors' timers; now and
     // elapsed in ns of packet time.
     void CheckStatisticEvents(uint64_t now, uint64_t elapsed);
+    // The statistics were reset: every statistic event measures its next rate from
+    // the fresh count (0), and waits and latches anew. The log stays. Called with the
+    // engine's reset, while its packet thread is parked or not running.
+    void ResetStatisticEvents();
     // Packet thread, through the engine's event hook: a registered event was raised;
     // frame may be null.
     void OnEngineEvent(const EventInfo& event, const ConstructFrame* frame);

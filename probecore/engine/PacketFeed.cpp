@@ -68,6 +68,8 @@ bool PacketFeed::Open(const AdapterInfo& adapter, const bool& promiscuous) {
     m_library = pcap;
     m_handle = handle;
     m_fd = fd;
+    m_drops = {};
+    m_interfaceDrops = {};
     return true;
 }
 
@@ -106,6 +108,8 @@ void PacketFeed::TakeFrom(PacketFeed& other) {
     m_library = other.m_library;
     m_handle = other.m_handle;
     m_fd = other.m_fd;
+    m_drops = other.m_drops;
+    m_interfaceDrops = other.m_interfaceDrops;
     m_error.clear();
     other.m_handle = nullptr;
     other.m_fd = -1;
@@ -120,9 +124,12 @@ void PacketFeed::Close() {
 }
 
 uint64_t PacketFeed::GetDrops() {
-    pcap_stat stats = {};
-    if (m_handle == nullptr || m_library->stats(m_handle, &stats) != 0) {
+    if (m_handle == nullptr) {
         return 0;
     }
-    return uint64_t(stats.ps_drop) + stats.ps_ifdrop;
+    pcap_stat stats = {};
+    if (m_library->stats(m_handle, &stats) != 0) {
+        return m_drops.total + m_interfaceDrops.total;  // the last count, not a restart
+    }
+    return m_drops.Add(stats.ps_drop) + m_interfaceDrops.Add(stats.ps_ifdrop);
 }

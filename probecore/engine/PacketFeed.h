@@ -37,12 +37,29 @@ public:
     // Why the last Open failed, for the user (names the adapter; says when the
     // process lacks the right to capture); empty after one that worked.
     const std::string& GetError() const { return m_error; }
-    // Packets the kernel dropped since Open (libpcap's ps_drop, plus ps_ifdrop).
+    // Packets the kernel dropped since Open (libpcap's ps_drop, plus ps_ifdrop). Both
+    // are 32-bit in libpcap and wrap; the count here is 64-bit and goes on across a
+    // wrap, so it goes back (to 0) only when the adapter is opened anew.
     uint64_t GetDrops();
 
 private:
+    // A 32-bit count that only grows, read now and then: the growth since the last
+    // reading, modulo 2^32, is added to a 64-bit total.
+    struct WidenedCount {
+        uint64_t Add(uint32_t reading) {
+            total += static_cast<uint32_t>(reading - last);
+            last = reading;
+            return total;
+        }
+        uint32_t last = 0;
+        uint64_t total = 0;
+    };
+
     PcapLibrary* m_library = nullptr;
     pcap* m_handle = nullptr;
     int m_fd = -1;  // libpcap's selectable descriptor
+    // libpcap's drop counts of the open handle, which start at 0 when it opens.
+    WidenedCount m_drops;
+    WidenedCount m_interfaceDrops;
     std::string m_error;
 };

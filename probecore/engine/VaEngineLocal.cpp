@@ -152,6 +152,7 @@ void VaEngineLocal::Reset() {
     m_core.Clear();
     m_history->ResetHistory();
     m_events->ResetEvents();
+    m_events->ResetStatisticEvents();
 }
 
 bool VaEngineLocal::IsTraceFile() {

@@ -70,8 +70,9 @@ public:
     virtual void GetFlowPackets(const AppFlow* flow, std::vector<uint32_t>& out, uint32_t maxCount) = 0;
     virtual IRegisterMgr* GetRegisterMgr() = 0;
     virtual double GetStatistic(uint32_t id) = 0;
-    // Zeroes the data (tables, counters, history, event log); the configuration
-    // and registrations stay. Live engine: with the receive thread paused.
+    // Zeroes the data (tables, counters, history, event log, and what the statistic
+    // events measured and waited for); the configuration and registrations stay.
+    // Live engine: with the receive thread paused.
     virtual void Reset() = 0;
     virtual bool IsTraceFile() = 0;
     virtual IHistoryDataMgr* GetHistoryDataMgr() = 0;

@@ -146,31 +146,53 @@ bool AppManager::Process(ConstructFrame& frame) {
         // A new connection on the ports of a finished or established one.
         owner->RemoveFlow(position);
     }
-    // The first frame's destination is the server, unless the frame is a SYN-ACK: it
-    // answers a connection request, so its source accepted the connection (a flow
-    // first seen mid-handshake, as after a reset under traffic).
-    const bool synAck = frame.ipProtocol == kAppManagerProtoTcp && frame.FragmentOffset() == 0 &&
-                        (frame.tcpFlags & (kAppManagerSyn | kAck)) == (kAppManagerSyn | kAck);
+    // Which side is the server. A SYN's destination; a SYN-ACK's source (a flow first
+    // seen mid-handshake). Any other first TCP frame belongs to a connection already
+    // open (monitoring started, or was reset, under traffic): either side may have
+    // sent it, so the ports decide (OrientByPorts). Any other first frame's
+    // destination, unless its payload names an application by the source port.
+    const bool tcp = frame.ipProtocol == kAppManagerProtoTcp;
+    const uint8_t handshake =
+        tcp && frame.FragmentOffset() == 0 ? frame.tcpFlags & (kAppManagerSyn | kAck) : uint8_t(0);
+    const bool synAck = handshake == (kAppManagerSyn | kAck);
+    const bool midStream = tcp && handshake != kAppManagerSyn && !synAck;
+    const uint16_t mask = tcp ? TRANSPORT_TCP : TRANSPORT_UDP;
     frame.direction = synAck ? 0 : 1;
+    const uint16_t id = midStream ? OrientByPorts(frame, mask) : PortMap::kNoApp;
     for (const SmellCandidate& candidate : m_smellList) {
         if (candidate.app->MatchFlow(frame)) {
             return candidate.app->ProcessNewFlow(key, frame);
         }
     }
     if (frame.l4PayloadLength > 0) {
-        const uint16_t mask = frame.ipProtocol == kAppManagerProtoTcp ? TRANSPORT_TCP : TRANSPORT_UDP;
-        uint16_t id = m_portMap.Lookup(frame.dstPort, mask);
-        if (id == PortMap::kNoApp) {
-            id = m_portMap.Lookup(frame.srcPort, mask);
-            if (id != PortMap::kNoApp) {
-                frame.direction = 0;  // the source is the server
-            }
-        }
-        if (AppObjBase* app = GetApplication(id)) {
+        if (AppObjBase* app = GetApplication(midStream ? id : LookupPorts(frame, mask))) {
             return app->ProcessNewFlow(key, frame);
         }
     }
     return m_pending->Classify(key, frame);
+}
+
+uint16_t AppManager::LookupPorts(ConstructFrame& frame, uint16_t mask) const {
+    uint16_t id = m_portMap.Lookup(frame.dstPort, mask);
+    if (id == PortMap::kNoApp) {
+        id = m_portMap.Lookup(frame.srcPort, mask);
+        if (id != PortMap::kNoApp) {
+            frame.direction = 0;  // the source is the server
+        }
+    }
+    return id;
+}
+
+uint16_t AppManager::OrientByPorts(ConstructFrame& frame, uint16_t mask) const {
+    const uint16_t id = LookupPorts(frame, mask);
+    // No application's port: the lower port is the server's. Below 1024 it is a
+    // well-known service port; above, services listen on fixed registered ports
+    // (3306, 5432, 8443...), while clients take theirs from the dynamic range at the
+    // top (32768 on Linux, 49152 elsewhere).
+    if (id == PortMap::kNoApp && frame.srcPort < frame.dstPort) {
+        frame.direction = 0;
+    }
+    return id;
 }
 
 AppObject* AppManager::GetAppObject(uint16_t appId) const {

@@ -100,6 +100,13 @@ private:
     // Owns app; enters it in the id map unless it is the pending application.
     AppObjBase* Adopt(std::unique_ptr<AppObjBase> app, bool mapped);
     void SetPorts(const std::string& ports, uint16_t appId, uint16_t transMask);
+    // A new flow's first frame: the application of its destination port, else of
+    // its source port (frame.direction then 0: the source is the server); kNoApp
+    // when neither has one.
+    uint16_t LookupPorts(ConstructFrame& frame, uint16_t mask) const;
+    // A TCP flow first seen on a connection already open: LookupPorts, and where no
+    // application knows either port, the lower port's side is the server.
+    uint16_t OrientByPorts(ConstructFrame& frame, uint16_t mask) const;
 
     VaEngine& m_engine;
     FlowTable m_flowTable;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "tests/CaptureReference.h"
 #include "dissect/DiskTraceFile.h"
 #include "dissect/TraceFileFactory.h"
+#include "probecore/engine/PcapLibrary.h"
 #include "probecore/include/AdapterInfo.h"
 
 namespace livetest {
@@ -163,6 +165,63 @@ inline Bytes NumberedFrame(uint32_t number, size_t size = 128) {
     frame[41] = uint8_t(udpSum);
     return frame;
 }
+
+// The kernel's drop counts as libpcap reports them, set by the test: while one
+// exists, every feed's drop reading gets ps_drop and ps_ifdrop from Set (a wrap of
+// 2^32 packets cannot be dropped on a test line), or a failed read after Fail. The
+// handle stays libpcap's own. Make it before the feeds and monitors that read it,
+// so that it outlives their threads.
+class DropCountsStandIn {
+public:
+    DropCountsStandIn() : m_library(PcapLibrary::Get()) {
+        if (m_library != nullptr) {
+            m_real = m_library->stats;
+            m_library->stats = &Stats;
+        }
+    }
+    ~DropCountsStandIn() {
+        if (m_library != nullptr) {
+            m_library->stats = m_real;
+        }
+    }
+    DropCountsStandIn(const DropCountsStandIn&) = delete;
+    DropCountsStandIn& operator=(const DropCountsStandIn&) = delete;
+    bool Installed() const { return m_library != nullptr; }
+
+    static void Set(uint32_t drop, uint32_t interfaceDrop) {
+        Drop().store(drop);
+        InterfaceDrop().store(interfaceDrop);
+        Failing().store(false);
+    }
+    static void Fail() { Failing().store(true); }
+
+private:
+    // The receive thread reads them while the test sets them.
+    static std::atomic<uint32_t>& Drop() {
+        static std::atomic<uint32_t> value{0};
+        return value;
+    }
+    static std::atomic<uint32_t>& InterfaceDrop() {
+        static std::atomic<uint32_t> value{0};
+        return value;
+    }
+    static std::atomic<bool>& Failing() {
+        static std::atomic<bool> value{false};
+        return value;
+    }
+    static int Stats(pcap_t*, pcap_stat* out) {
+        if (Failing().load()) {
+            return -1;
+        }
+        *out = {};
+        out->ps_drop = Drop().load();
+        out->ps_ifdrop = InterfaceDrop().load();
+        return 0;
+    }
+
+    PcapLibrary* m_library;
+    int (*m_real)(pcap_t*, pcap_stat*) = nullptr;
+};
 
 }  // namespace livetest
 

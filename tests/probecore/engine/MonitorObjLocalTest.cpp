@@ -305,6 +305,26 @@ TEST(MonitorObjLocalTest, KernelDropsAreReportedAndStartAgainAtAReset) {
     EXPECT_EQ(m.monitor.GetKernelDrops(), 0u) << "no receive thread";
 }
 
+// A reset taken just before libpcap's 32-bit drop count wraps: the drops since the
+// reset are counted across the wrap, not read as a count that started again.
+TEST(MonitorObjLocalTest, KernelDropsSinceAResetAreCountedAcrossTheWrap) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    livetest::DropCountsStandIn kernel;  // outlives the monitor's thread
+    ASSERT_TRUE(kernel.Installed());
+    livetest::DropCountsStandIn::Set(0xFFFFFFF0u, 2);
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    m.monitor.ResetStatistics();
+    EXPECT_EQ(m.monitor.GetKernelDrops(), 0u);
+    // 16 to the wrap, 32 after it, and 3 more at the interface.
+    livetest::DropCountsStandIn::Set(0x20, 5);
+    EXPECT_TRUE(WaitUntil([&] { return m.monitor.GetKernelDrops() == 51; }))  // the next tick samples
+        << m.monitor.GetKernelDrops();
+    m.monitor.Stop();
+}
+
 TEST(MonitorObjLocalTest, SwitchAdapterWatchesTheNewOneWithTheEngineReset) {
     SKIP_UNLESS_LIVE();
     VethPair first;

@@ -85,6 +85,52 @@ TEST(PacketFeedTest, ReadsInjectedFramesWholeAndInOrder) {
     EXPECT_EQ(feed.GetDrops(), 0u);
 }
 
+// libpcap's two drop counts are 32-bit and wrap after 2^32 packets: the feed's count
+// goes on past the wrap, each count on its own, and starts again only with a newly
+// opened adapter (whose counts start at 0). A failed reading keeps the last count.
+TEST(PacketFeedTest, DropCountsGoOnAcrossTheirWrap) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    livetest::DropCountsStandIn kernel;
+    ASSERT_TRUE(kernel.Installed());
+    constexpr uint64_t kWrap = 1ull << 32;
+    struct Reading {
+        const char* what;
+        bool reopen;  // the adapter is closed and opened again first
+        bool fails;   // libpcap answers no counts
+        uint32_t drop, interfaceDrop;
+        uint64_t count;  // GetDrops
+    };
+    const Reading readings[] = {
+        {"none yet", false, false, 0, 0, 0},
+        {"growing", false, false, 1000, 7, 1007},
+        {"just below the wrap", false, false, 0xFFFFFFF0u, 9, 0xFFFFFFF0ull + 9},
+        {"ps_drop wrapped", false, false, 0x20, 9, kWrap + 0x20 + 9},
+        {"a failed reading", false, true, 0, 0, kWrap + 0x20 + 9},
+        {"ps_ifdrop just below", false, false, 0x30, 0xFFFFFFFFu, kWrap + 0x30 + 0xFFFFFFFFull},
+        {"ps_ifdrop wrapped", false, false, 0x30, 4, 2 * kWrap + 0x30 + 4},
+        {"the same again", false, false, 0x30, 4, 2 * kWrap + 0x30 + 4},
+        {"opened again: counts from 0", true, false, 5, 1, 6},
+        {"and on", false, false, 500, 1, 501},
+    };
+    PacketFeed feed;
+    ASSERT_TRUE(feed.Open(veth.Adapter(), true));
+    for (const Reading& reading : readings) {
+        SCOPED_TRACE(reading.what);
+        if (reading.reopen) {
+            feed.Close();
+            EXPECT_EQ(feed.GetDrops(), 0u) << "closed";
+            ASSERT_TRUE(feed.Open(veth.Adapter(), true));
+        }
+        livetest::DropCountsStandIn::Set(reading.drop, reading.interfaceDrop);
+        if (reading.fails) {
+            livetest::DropCountsStandIn::Fail();
+        }
+        EXPECT_EQ(feed.GetDrops(), reading.count);
+    }
+}
+
 // Capture needs CAP_NET_RAW: a process without it gets a logged reason, not a crash.
 TEST(PacketFeedTest, WithoutCapNetRawOpeningFailsWithTheReason) {
     SKIP_UNLESS_LIVE();

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "basekit/VaeUtil.h"
 #include "EngineTestSupport.h"
 #include "dissect/DissectEngine.h"
 #include "dissect/TraceFileFactory.h"
+#include "probecore/engine/VaEngine.h"
 #include "probecore/engine/VaEngineLocal.h"
+#include "probecore/include/AppFlow.h"
+#include "probecore/include/AppObject.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IHistoryDataMgr.h"
@@ -80,6 +84,37 @@ protected:
     configtest::TempDir m_dir;
     TestConfig m_config;
 };
+
+// One side of a TCP connection between 10.99.5.10 (02:00:00:00:05:0a), the client,
+// and 10.99.5.20 (02:00:00:00:05:14), the server.
+struct MidStreamSide {
+    uint8_t host;
+    uint16_t port;
+    uint16_t window;  // advertised in every segment it sends
+    uint32_t seq;     // of its next byte
+};
+
+// A segment from one side to the other with size bytes of data, its IPv4 and TCP
+// checksums right; from's next sequence number moves on.
+Bytes MidStreamSegment(MidStreamSide& from, const MidStreamSide& to, uint8_t flags, uint16_t size) {
+    using frametest::Be16;
+    const auto be32 = [](uint32_t v) { return Be16(uint16_t(v >> 16)) + Be16(uint16_t(v)); };
+    const uint16_t tcpLength = uint16_t(20 + size);
+    Bytes ip = Bytes{0x45, 0} + Be16(uint16_t(20 + tcpLength)) + Bytes{0, 1, 0x40, 0, 64, 6, 0, 0} +
+               Bytes{10, 99, 5, from.host, 10, 99, 5, to.host};
+    const uint16_t ipSum = VaeUtil::CalcCheckSum(ip.data(), 20);
+    ip[10] = uint8_t(ipSum >> 8);
+    ip[11] = uint8_t(ipSum);
+    Bytes tcp = Be16(from.port) + Be16(to.port) + be32(from.seq) + be32(to.seq) + Bytes{0x50, flags} +
+                Be16(from.window) + Bytes{0, 0, 0, 0} + Bytes(size, 'd');
+    const Bytes pseudo = Bytes(ip.begin() + 12, ip.end()) + Bytes{0, 6} + Be16(tcpLength);
+    const vec_t pieces[] = {{pseudo.data(), uint32_t(pseudo.size())}, {tcp.data(), uint32_t(tcp.size())}};
+    const uint16_t tcpSum = VaeUtil::CalcCheckSum(pieces, 2);
+    tcp[16] = uint8_t(tcpSum >> 8);
+    tcp[17] = uint8_t(tcpSum);
+    from.seq += size;
+    return Bytes{2, 0, 0, 0, 5, to.host, 2, 0, 0, 0, 5, from.host} + Be16(0x0800) + ip + tcp;
+}
 
 }  // namespace
 
@@ -402,4 +437,74 @@ TEST_F(TraceFileObjTest, PostAnalysisAllocatesNothingPerPacket) {
     // few of the rest.
     EXPECT_LE(allocations[1] - std::min(allocations[1], allocations[0]), 16u)
         << allocations[0] << " then " << allocations[1];
+}
+
+// A connection already open when the trace starts: its first frame is a pure ACK,
+// the server's or the client's. The flow's server is the side of the port an
+// application claims (either port), else of the lower port (a well-known one, or
+// a registered one against a client's port from the dynamic range); client and
+// server, the counts each way and the windows each side advertised follow it.
+TEST_F(TraceFileObjTest, AConnectionSeenFirstMidStreamKnowsItsServer) {
+    struct Case {
+        const char* name;
+        uint16_t serverPort, clientPort;
+        bool serverFirst;  // the first frame is the server's ACK, else the client's
+        uint16_t app;
+    };
+    const Case cases[] = {
+        {"HTTP, the server's ACK first", 80, 51000, true, kAppHttp},
+        {"HTTP, the client's ACK first", 80, 51000, false, kAppHttp},
+        {"HTTP on 8080 from a lower client port", 8080, 1030, true, kAppHttp},
+        {"a well-known port no application claims", 873, 51000, true, kAppOthers},
+        {"the same, the client's ACK first", 873, 51000, false, kAppOthers},
+        {"both ports above 1023", 5432, 51000, true, kAppOthers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidStreamSide client{0x0a, c.clientPort, 1000, 7000000};
+        MidStreamSide server{0x14, c.serverPort, 3000, 9000000};
+        std::vector<TestPacket> packets;
+        uint64_t toServer[2] = {}, toClient[2] = {};  // packets, bytes (with the CRC the engine counts)
+        const auto send = [&](bool fromClient, uint8_t flags, uint16_t size) {
+            Bytes bytes = fromClient ? MidStreamSegment(client, server, flags, size)
+                                   : MidStreamSegment(server, client, flags, size);
+            uint64_t* counts = fromClient ? toServer : toClient;
+            counts[0] += 1;
+            counts[1] += bytes.size() + VaEngine::kCrcLength;
+            packets.push_back({std::move(bytes), kStart + packets.size() * 1000000});
+        };
+        constexpr uint8_t kAck = 0x10, kPushAck = 0x18;
+        send(!c.serverFirst, kAck, 0);
+        send(true, kPushAck, 120);  // a request
+        send(false, kPushAck, 900);  // its answer
+        send(true, kAck, 0);
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        IVaEngine* engine = object.GetVaEngine();
+        std::vector<ApplicationItem> applications;
+        engine->GetApplicationList(applications);
+        std::vector<const AppFlow*> flows;
+        for (const ApplicationItem& item : applications) {
+            const AppObject* app = engine->GetAppObj(item.id);
+            for (uint32_t i = 0; app != nullptr && app->GetFlow(i) != nullptr; ++i) {
+                flows.push_back(app->GetFlow(i));
+            }
+        }
+        ASSERT_EQ(flows.size(), 1u);
+        const AppFlow& flow = *flows[0];
+        EXPECT_EQ(flow.GetAppId(), c.app);
+        EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_CLIENT_IP), std::string("\x0a\x63\x05\x0a", 4));
+        EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_IP), std::string("\x0a\x63\x05\x14", 4));
+        EXPECT_EQ(flow.GetStringAttr(AppFlow::FLOW_STRING_SERVER_MAC), std::string("\x02\0\0\0\x05\x14", 6));
+        EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_CLIENT_PORT), c.clientPort);
+        EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_SERVER_PORT), c.serverPort);
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_SERVER), toServer[0]);
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_SERVER), toServer[1]);
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_PACKETS_TO_CLIENT), toClient[0]);
+        EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_CLIENT), toClient[1]);
+        EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_WINDOW_TO_SERVER), client.window);
+        EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MIN_WINDOW_TO_SERVER), client.window);
+        EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_WINDOW_TO_CLIENT), server.window);
+    }
 }

@@ -252,6 +252,62 @@ TEST(VaEngineLocalTest, TickFeedsHistoryAndEventsResetZeroesThem) {
     }
 }
 
+// A statistic event starts again with the statistics: a rate right after Reset is
+// the new count's, and an event raised before Reset (its record gone with the log)
+// is raised again once its condition has held long enough on the new figures, even
+// when it never stopped holding.
+TEST(VaEngineLocalTest, StatisticEventsStartAgainAtAReset) {
+    struct Case {
+        const char* name;
+        uint32_t duration;              // s
+        std::vector<uint32_t> before;   // packets a tick, ticks at 10 s, 11 s, ...
+        std::vector<uint32_t> after;    // packets a tick after Reset, ticks at 20 s, 21 s, ...
+        std::vector<uint64_t> raised;   // s: the events logged after Reset
+    };
+    const Case cases[] = {
+        // 40 a second throughout: raised at 13 s, then again 3 s into the new figures.
+        {"latched before the reset", 2, {40, 40, 40, 40, 40}, {40, 40, 40, 40, 40}, {23}},
+        // 20 a second (60 in all), then 70 in the first second after Reset: 70 a
+        // second, not 70 - 60.
+        {"rate from the new total", 0, {20, 20, 20}, {70, 70}, {21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginetest::TestConfig config;
+        StatisticEvent rate;
+        rate.name = L"Busy line";
+        rate.statPid = PersistentID{L"phy.general", PhysicalStat::kTotalPackets};
+        rate.sampleType = 0;  // a rate per second
+        rate.relation = 0;    // above
+        rate.threshold = 25.0;
+        rate.duration = c.duration;
+        rate.actionKind = ACTION_KIND_NONE;
+        ASSERT_TRUE(config->GetStatEventConfig()->AddEvent(rate));
+        VaEngineLocal engine(0, 0, 0);
+        ApplyConfig(engine, *config);
+        const auto run = [&](const std::vector<uint32_t>& ticks, uint64_t first) {
+            for (size_t i = 0; i < ticks.size(); ++i) {
+                const uint64_t second = first + i;
+                for (uint32_t n = 0; n < ticks[i]; ++n) {
+                    Feed(engine, enginetest::UdpFrame(), second * kSecond + n);
+                }
+                engine.OnTimer(second * kSecond + kSecond / 2, kSecond);
+            }
+        };
+        run(c.before, 10);
+        engine.Reset();
+        run(c.after, 20);
+        std::vector<uint64_t> raised;
+        IEventManager* events = engine.GetEventManager();
+        for (uint32_t i = 0; i < events->GetEventLogCount(); ++i) {
+            EventLog record;
+            ASSERT_TRUE(events->GetEventLog(i, record));
+            raised.push_back(record.timestamp / kSecond);
+        }
+        EXPECT_EQ(raised, c.raised);
+    }
+}
+
 // Packet events run on every frame the facade processes.
 TEST(VaEngineLocalTest, ProcessTestsThePacketEvents) {
     enginetest::TestConfig config;

@@ -59,6 +59,19 @@ TEST(AppManagerTest, ClassifiesNewFlows) {
          kAppPending,
          1,
          1},
+        // A connection already open, first seen at the server's pure ACK: the port
+        // map names the source as the server without payload too.
+        {"the server's ACK from port 80", {Tcp(kAck, 0, 0, false)}, kAppPending, 1, 0},
+        // No application's port: the lower port's side is the server.
+        {"the server's ACK from port 22",
+         {[] {
+             Segment s = Tcp(kAck, 0, 0, false, 22);
+             s.dstPort = 40000;
+             return s;
+         }()},
+         kAppPending,
+         1,
+         0},
     };
     for (const ClassifyCase& c : cases) {
         AppEngine e(HttpAndDns);
