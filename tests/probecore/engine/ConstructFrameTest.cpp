@@ -168,19 +168,29 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     EXPECT_TRUE(frame.ConstructLogged(4));
 
     configtest::LogCapture log;
+    Fill(frame, dirty, 0);
+    ASSERT_TRUE(frame.Construct(4));
+    Fill(frame, cut, 100);
+    frame.packetIndex = 17;
     // A few bytes of a longer frame: it goes on too, unparsed, with its wire length.
-    // Failures are logged at the process's 1st, 2nd, 4th, 8th... (other tests' count
-    // too): by the next power of two this one is.
-    const std::string logged = "Construct(index=17, Packet size limited during capture)";
-    for (uint32_t tries = 0; tries < (1u << 16) && log.Text().find(logged) == std::string::npos; ++tries) {
-        Fill(frame, dirty, 0);
-        ASSERT_TRUE(frame.Construct(4));
+    EXPECT_TRUE(frame.ConstructLogged(4));
+    EXPECT_EQ(Describe(frame), "st=4 len=104 > vlan=65535 type=0000 l3=0" + kNoIp);
+    EXPECT_NE(log.Text().find("Construct(index=17, Packet size limited during capture)"), std::string::npos)
+        << log.Text();
+
+    // Each feed's frame counts its own failures: a second one logs its first at
+    // once, whatever the first one counted (here 3).
+    for (int more = 0; more < 2; ++more) {
         Fill(frame, cut, 100);
-        frame.packetIndex = 17;
-        ASSERT_TRUE(frame.ConstructLogged(4));
-        ASSERT_EQ(Describe(frame), "st=4 len=104 > vlan=65535 type=0000 l3=0" + kNoIp);
+        EXPECT_TRUE(frame.ConstructLogged(4));
     }
-    EXPECT_NE(log.Text().find(logged), std::string::npos) << log.Text();
+    ConstructFrame other;
+    Fill(other, cut, 100);
+    other.packetIndex = 23;
+    EXPECT_TRUE(other.ConstructLogged(4));
+    EXPECT_NE(log.Text().find("Construct(index=23, Packet size limited during capture)! (1 so far)"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST(ConstructFrameTest, TransportStepRunsAgainOnAReassembledDatagram) {
