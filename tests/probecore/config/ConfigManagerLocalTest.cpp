@@ -382,7 +382,7 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
     } kCases[] = {
         {"a pipe", "filter.xml", kPipe},
         {"a link to /dev/zero", "general.xml", kDeviceLink},
-        // graph.xml has the smallest list limit: one byte more than it.
+        // graph.xml has the smallest list limit: a sound file one byte over it.
         {"one byte over the list's limit", "graph.xml", kOneByteOver},
     };
     for (const auto& c : kCases) {
@@ -396,8 +396,17 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
         } else if (c.kind == kDeviceLink) {
             std::filesystem::create_symlink("/dev/zero", path);
         } else {
-            bytes = std::string(IGraphConfig::kMaxImportBytes + 1, ' ');
+            // A sound file, padded after its end: only its size is wrong.
+            GraphConfigLocal graphs;
+            ASSERT_TRUE(graphs.Save(path));
+            bytes = ReadFile(path);
+            bytes.resize(IGraphConfig::kMaxImportBytes + 1, ' ');
             WriteFile(path, bytes);
+            GraphConfigLocal probe;
+            bytes.resize(IGraphConfig::kMaxImportBytes, ' ');
+            WriteFile(dir.Path() + "at-the-limit.xml", bytes);
+            ASSERT_TRUE(probe.Load(dir.Path() + "at-the-limit.xml")) << "a file at the limit is read";
+            bytes += ' ';
         }
         const int code = RunInChild([&] {
             alarm(20);  // a start that waits fails instead of hanging the test
@@ -413,7 +422,10 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
             }
             return 0;
         });
-        ASSERT_EQ(code, 0);
+        EXPECT_EQ(code, 0);  // -1: the start did not end; 10: not named; 11: not kept aside
+        if (code != 0) {
+            continue;
+        }
         const std::string backup = path + ".bak";
         if (c.kind == kPipe) {
             EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(backup)));
