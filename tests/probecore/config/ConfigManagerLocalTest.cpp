@@ -439,6 +439,27 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
     }
 }
 
+// The language file, read before the others, neither waits on a pipe nor reads a
+// device: the language is then unknown.
+TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+        TempDir dir;
+        const std::string path = dir.Path() + "tarvine.ini";
+        if (pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", path);
+        }
+        const int code = RunInChild([&] {
+            alarm(20);  // a read that waits fails instead of hanging the test
+            ConfigManagerLocal manager;
+            return manager.GetLanguage(dir.Path()) == 1 ? 0 : 10;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
 // A save killed before its rename left "<file>.tmp<pid>.<n>" beside the file, and no
 // start removed it. A start removes the program's own temporary files of processes
 // that no longer run, and nothing else.
@@ -513,7 +534,7 @@ TEST(ConfigManagerLocalTest, UnreadableLanguageFileIsLoggedAndKept) {
     {
         const filetest::FileAccessCheck access;
         EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
-        EXPECT_NE(log.Text().find("Failed to open " + dir.Path() + "tarvine.ini: Permission denied"),
+        EXPECT_NE(log.Text().find("file=" + dir.Path() + "tarvine.ini, err=Permission denied"),
                   std::string::npos)
             << log.Text();
         manager.SetLanguage(dir.Path(), 9);
