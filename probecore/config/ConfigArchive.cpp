@@ -138,7 +138,11 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         } else {
             LogOpenFailure(path, why);
         }
-        ConfigOutputFile::KeepUnread(path);
+        // A folder cannot be replaced by a save's rename: nothing to keep.
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            ConfigOutputFile::KeepUnread(path);
+        }
         return false;
     };
     // Without O_NONBLOCK opening a pipe would wait for a writer; a regular file reads
