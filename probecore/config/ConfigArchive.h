@@ -281,8 +281,8 @@ public:
 
     // The file's bytes, at most maxBytes of them, read from one descriptor that is
     // checked to be a regular file; false (report set, logged unless missing, the file
-    // kept from being written over) otherwise. A read that a signal interrupts is
-    // retried.
+    // kept from being written over unless it is a folder) otherwise. A read that a
+    // signal interrupts is retried. Any thread.
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);
     // A file whose archive failed: logs what is damaged and at which line (the
