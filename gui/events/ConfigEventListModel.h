@@ -12,10 +12,12 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "gui/base/ImportFileJob.h"
 #include "gui/events/EventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "probecore/include/ImportCounts.h"
@@ -74,8 +76,17 @@ public:
         if (config == nullptr) {
             return false;
         }
+        const std::string file = path.utf8_string();
+        const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
+            path, [config, &file](ProgressCallback progress, void* context) {
+                return config->ReadImport(file, progress, context);
+            });
+        if (parsed == nullptr) {
+            m_lastImport.cancelled = true;  // the list stays as it was
+            return false;
+        }
         ImportCounts counts;
-        if (!config->Import(path.utf8_string(), counts)) {
+        if (!config->ApplyImport(*parsed, counts)) {
             const wchar_t* reason = config->GetLastError();
             m_lastImport.error = reason != nullptr ? wxString(reason) : wxString();
             return false;

@@ -337,11 +337,10 @@ void EventFrame::ImportFrom(const wxString& path) {
     if (IGeneralConfig* general = GeneralConfig()) {
         general->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
-    bool imported = false;
-    {
-        // At most about a second: a larger file is refused by its size unread.
-        wxBusyCursor busy;
-        imported = model->Import(path);
+    // Read off the window's thread under a dialog with Cancel.
+    const bool imported = model->Import(path);
+    if (!imported && model->GetLastImport().cancelled) {
+        return;
     }
     if (!imported) {
         wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),

@@ -97,12 +97,13 @@ public:
     // What the last import did, for the window to tell: events added, whether the
     // list reached its limit (events of the file beyond it are left out), events
     // refused because their editor would not take them, and for a failed import the
-    // configuration's reason (empty when it gave none).
+    // configuration's reason (empty when it gave none) or that the user cancelled.
     struct ImportCount {
         int added = 0;
         bool full = false;
         int limit = 0;
         size_t invalid = 0;
+        bool cancelled = false;  // the user cancelled the read: nothing to tell
         wxString error;
     };
     const ImportCount& GetLastImport() const { return m_lastImport; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/ImportFileJob.h"
 #include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
@@ -151,13 +152,16 @@ void FilterFrame::ImportFrom(const wxString& path) {
         ShowExchangeError(this, _("Import filters failed!"));
         return;
     }
-    ImportCounts counts;
-    bool imported = false;
-    {
-        // At most about a second: a larger file is refused by its size unread.
-        wxBusyCursor busy;
-        imported = config->Import(std::string(path.utf8_str()), counts);
+    const std::string file(path.utf8_str());
+    const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
+        path, [config, &file](ProgressCallback progress, void* context) {
+            return config->ReadImport(file, progress, context);
+        });
+    if (parsed == nullptr) {
+        return;  // cancelled: the list stays as it was
     }
+    ImportCounts counts;
+    const bool imported = config->ApplyImport(*parsed, counts);
     if (imported) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.

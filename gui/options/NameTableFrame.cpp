@@ -9,6 +9,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/ImportFileJob.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
@@ -271,9 +272,14 @@ void NameTableFrame::ImportFrom(const std::string& path) {
     ImportCounts counts;
     bool imported = false;
     if (table != nullptr) {
-        // At most about a second: a larger file is refused by its size unread.
-        wxBusyCursor busy;
-        imported = table->Import(path, counts);
+        const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
+            wxString::FromUTF8(path.c_str()), [table, &path](ProgressCallback progress, void* context) {
+                return table->ReadImport(path, progress, context);
+            });
+        if (parsed == nullptr) {
+            return;  // cancelled: the tables stay as they were
+        }
+        imported = table->ApplyImport(*parsed, counts);
     }
     if (!imported) {
         ShowExchangeError(this, ImportFailureText(_("Import name table failed!"),

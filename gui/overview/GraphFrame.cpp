@@ -14,6 +14,7 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/ImportFileJob.h"
 #include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
@@ -341,13 +342,16 @@ void GraphFrame::OnImport(wxCommandEvent&) {
                        folder)) {
         return;
     }
-    GraphImportCounts counts;
-    bool imported = false;
-    {
-        // At most about a second: a larger file is refused by its size unread.
-        wxBusyCursor busy;
-        imported = config->Import(std::string(path.utf8_str()), counts);
+    const std::string file(path.utf8_str());
+    const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
+        path, [config, &file](ProgressCallback progress, void* context) {
+            return config->ReadImport(file, progress, context);
+        });
+    if (parsed == nullptr) {
+        return;  // cancelled: the list stays as it was
     }
+    GraphImportCounts counts;
+    const bool imported = config->ApplyImport(*parsed, counts);
     if (!imported) {
         ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
         return;

@@ -24,7 +24,7 @@ AdvEventSetting* AdvEventConfigLocal::Find(const PersistentID& pid) {
 
 bool AdvEventConfigLocal::Load(const std::string& path) {
     AdvEventConfigLocal loaded;
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;
     }
     // One setting per event: a later one replaces an earlier one in place.

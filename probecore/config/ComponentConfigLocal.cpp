@@ -89,7 +89,7 @@ bool ComponentConfigLocal::Load(const std::string& path) {
     // What a failed read leaves in `loaded` is freed with it; each object there has
     // one owner, as a file naming an object twice is refused.
     ComponentConfigLocal loaded;
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;
     }
     loaded.CheckRead(path);

@@ -1,14 +1,19 @@
 #include "probecore/config/ConfigArchive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/intl.h>
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <limits>
 #include <stdexcept>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
@@ -70,28 +75,151 @@ void ConfigInputArchive::AddClass(int number,
     m_classes[number] = serializer;
 }
 
-bool ConfigArchive::CheckExchangeSize(const std::string& path, uint64_t maxBytes, wxString& refusal) {
-    refusal.clear();
+namespace {
+
+// A wide character is one code point here.
+static_assert(sizeof(wchar_t) == 4, "wide texts are UTF-32");
+
+// The path as the user is shown it: a name that is not UTF-8 keeps its other bytes.
+wxString PathForUser(const std::string& path) {
+    return wxString(Utf8ToDisplay(path));
+}
+
+}  // namespace
+
+ConfigTextBuffer::ConfigTextBuffer(const std::string& bytes, ProgressCallback progress, void* context)
+    : m_bytes(bytes), m_progress(progress), m_context(context) {
+    setg(m_piece, m_piece, m_piece);
+}
+
+unsigned ConfigTextBuffer::GetLine() const {
+    return m_linesBefore + static_cast<unsigned>(std::count(eback(), gptr(), L'\n'));
+}
+
+ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    m_linesBefore += static_cast<unsigned>(std::count(eback(), egptr(), L'\n'));
+    setg(m_piece, m_piece, m_piece);
+    if (m_cancelled || m_badText || m_at >= m_bytes.size()) {
+        return traits_type::eof();
+    }
+    if (m_progress != nullptr &&
+        !m_progress(m_context, static_cast<unsigned>(m_at * 100 / m_bytes.size()))) {
+        m_cancelled = true;
+        return traits_type::eof();
+    }
+    static const std::string_view kReplacement = "\xEF\xBF\xBD";
+    const std::string_view all(m_bytes);
+    size_t count = 0;
+    while (count < sizeof m_piece / sizeof m_piece[0] && m_at < all.size()) {
+        const size_t from = m_at;
+        const char32_t c = NextUtf8(all, m_at);
+        // A U+FFFD the file spells out is text; one that stands for bad bytes ends it.
+        if (c == kReplacementCharacter && all.substr(from, m_at - from) != kReplacement) {
+            m_at = from;
+            m_badText = true;
+            break;
+        }
+        m_piece[count++] = static_cast<wchar_t>(c);
+    }
+    setg(m_piece, m_piece, m_piece + count);
+    return count == 0 ? traits_type::eof() : traits_type::to_int_type(m_piece[0]);
+}
+
+bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report) {
+    bytes.clear();
+    auto refuse = [&](ConfigReadFailure failure, const std::string& why, const wxString& reason) {
+        report.failure = failure;
+        report.reason = reason;
+        if (failure == ConfigReadFailure::refused) {
+            VaeLogger::AddLineV("%s refused unread: %s", path.c_str(), why.c_str());
+        } else {
+            LogOpenFailure(path, why);
+        }
+        // A folder cannot be replaced by a save's rename: nothing to keep.
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            ConfigOutputFile::KeepUnread(path);
+        }
+        return false;
+    };
+    // Without O_NONBLOCK opening a pipe would wait for a writer; a regular file reads
+    // the same with it.
+    int fd = -1;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            report.failure = ConfigReadFailure::missing;
+            report.reason = wxString::Format(_("\"%s\" does not exist."), PathForUser(path));
+            return false;
+        }
+        return refuse(ConfigReadFailure::unopened, std::strerror(error),
+                      wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
+                                       wxString(std::strerror(error))));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return true;  // Read tells a missing or unopenable file
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        return refuse(ConfigReadFailure::unopened, std::strerror(error),
+                      wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
+                                       wxString(std::strerror(error))));
     }
     // A device or a pipe has no size to check and may never end.
     if (!S_ISREG(info.st_mode)) {
-        VaeLogger::AddLineV("Import of %s refused: not a regular file", path.c_str());
-        refusal = wxString::Format(_("\"%s\" is not a file that can be imported."), wxString::FromUTF8(path));
-        return false;
+        return refuse(ConfigReadFailure::refused, "not a regular file",
+                      wxString::Format(_("\"%s\" is not a file that can be imported."), PathForUser(path)));
     }
+    auto tooLarge = [&](uint64_t size) {
+        return refuse(ConfigReadFailure::refused,
+                      std::to_string(size) + " bytes > " + std::to_string(maxBytes),
+                      wxString::Format(_("\"%s\" is too large to import: %llu bytes, and no list of this kind "
+                                         "takes a file of more than %llu bytes."),
+                                       PathForUser(path), static_cast<unsigned long long>(size),
+                                       static_cast<unsigned long long>(maxBytes)));
+    };
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-        VaeLogger::AddLineV("Import of %s refused: %llu bytes > %llu", path.c_str(),
-                            static_cast<unsigned long long>(info.st_size),
-                            static_cast<unsigned long long>(maxBytes));
-        refusal = wxString::Format(_("\"%s\" is too large to import: %llu bytes, and no list of this kind "
-                                     "takes a file of more than %llu bytes."),
-                                   wxString::FromUTF8(path), static_cast<unsigned long long>(info.st_size),
-                                   static_cast<unsigned long long>(maxBytes));
-        return false;
+        return tooLarge(static_cast<uint64_t>(info.st_size));
     }
+    // The size may change under the read: at most one byte past the limit is read.
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) {
+                break;
+            }
+            bytes.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, done + (done >> 1) + 4096)));
+        }
+        const ssize_t got = read(fd, &bytes[done], bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            bytes.clear();
+            return refuse(ConfigReadFailure::unopened, std::strerror(error),
+                          wxString::Format(_("\"%s\" cannot be read: %s."), PathForUser(path),
+                                           wxString(std::strerror(error))));
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    if (done > maxBytes) {
+        bytes.clear();
+        return tooLarge(done);
+    }
+    bytes.resize(done);
     return true;
 }
 
@@ -100,36 +228,30 @@ void ConfigArchive::LogReadFailure(const std::string& path, const char* what) {
     VaeLogger::AddLineV("file=%s, err:%s", path.c_str(), what);
 }
 
-void ConfigArchive::OpenFailed(const std::string& path, int error) {
-    if (error == ENOENT) {
+void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& text, const std::exception& failure,
+                            ReadReport& report) {
+    if (text.IsCancelled()) {
+        report.failure = ConfigReadFailure::cancelled;
+        report.reason.clear();
         return;
     }
-    LogOpenFailure(path, error != 0 ? std::strerror(error) : "cannot be opened");
-    ConfigOutputFile::KeepUnread(path);
-}
-
-void ConfigArchive::Damaged(const std::string& path, std::wistream& stream, const std::exception& failure) {
     // The library's "input stream error" (a tag it cannot parse, a value that is not
     // of its type, the end of the file) appends whatever errno holds, which was not
     // set by this read.
     std::string what = failure.what();
     const auto* archiveFailure = dynamic_cast<const boost::archive::archive_exception*>(&failure);
-    if (archiveFailure != nullptr && archiveFailure->code == boost::archive::archive_exception::input_stream_error) {
+    if (text.IsBadText()) {
+        what = "text that is not UTF-8";
+    } else if (archiveFailure != nullptr &&
+               archiveFailure->code == boost::archive::archive_exception::input_stream_error) {
         what = "XML that cannot be parsed, or a value not of its element's type";
     }
-    stream.clear();
-    const std::streamoff position = stream.tellg();
-    if (position >= 0) {
-        std::ifstream bytes(path, std::ios::binary);
-        unsigned line = 1;
-        char c = 0;
-        for (std::streamoff i = 0; i < position && bytes.get(c); ++i) {
-            line += c == '\n' ? 1 : 0;
-        }
-        what += ", at line " + std::to_string(line);
-    }
-    LogReadFailure(path, what.c_str());
+    const unsigned line = text.GetLine();
+    LogReadFailure(path, (what + ", at line " + std::to_string(line)).c_str());
     ConfigOutputFile::KeepUnread(path);
+    report.failure = ConfigReadFailure::damaged;
+    report.reason = wxString::Format(_("\"%s\" is damaged at line %u: %s."), PathForUser(path), line,
+                                     wxString(Utf8ToDisplay(what)));
 }
 
 void ConfigArchive::LogWriteFailure(const std::string& path, const char* what) {

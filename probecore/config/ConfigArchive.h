@@ -17,13 +17,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
-#include <fstream>
+#include <istream>
+#include <streambuf>
 #include <list>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "probecore/config/ConfigOutputFile.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
@@ -129,42 +132,115 @@ private:
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };
 
+// The text of a settings or exchange file, read whole before it is parsed, handed to
+// the archive as wide characters (UTF-8 decoded a piece at a time, so the file is
+// held once as bytes only). Reports through progress, when given, as it is read, and
+// ends the text early when progress says stop. Any thread; one read.
+class PROBECORE_API ConfigTextBuffer : public std::wstreambuf {
+public:
+    ConfigTextBuffer(const std::string& bytes, ProgressCallback progress, void* context);
+
+    // The line (from 1) of the character the archive reads next.
+    unsigned GetLine() const;
+    // The text ended early: progress said stop.
+    bool IsCancelled() const { return m_cancelled; }
+    // The text ended early at bytes that are not UTF-8.
+    bool IsBadText() const { return m_badText; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    const std::string& m_bytes;
+    ProgressCallback m_progress;
+    void* m_context;
+    size_t m_at = 0;              // bytes decoded so far
+    unsigned m_linesBefore = 1;   // the line the current piece starts on
+    bool m_cancelled = false;
+    bool m_badText = false;
+    wchar_t m_piece[4096];
+};
+
+// Why a settings or exchange file was not read, as ConfigArchive::Read found it.
+enum class ConfigReadFailure {
+    none,
+    missing,    // no file at the path
+    unopened,   // the system would not open or read it
+    refused,    // not a regular file, or larger than the limit: never parsed
+    damaged,    // parsed, and its archive failed (or its text is not UTF-8)
+    cancelled,  // the caller's progress callback stopped the read
+};
+
+// Settings files that hold no list with a limit of its own (general options,
+// dissection, protocols, event settings, advanced events, components) are written in
+// a few kilobytes; a larger one is refused unread.
+constexpr uint64_t kMaxSettingsBytes = 16u << 20;
+
+// A parsed exchange file of a component: the component the file was read into.
+template <class T>
+class ParsedImportOf : public ParsedImport {
+public:
+    T read;
+};
+
 class PROBECORE_API ConfigArchive {
 public:
+    // What Read reports besides its result (all optional).
+    struct ReadReport {
+        ConfigReadFailure failure = ConfigReadFailure::none;
+        // For the user, translated: the file, and what was wrong (with the line of a
+        // damaged file); empty on success and for a cancelled read.
+        wxString reason;
+    };
+
     // Reads object from the file at path under the root name "*this"; the root's own
-    // name is not compared, every element below it is. False when the file is
-    // missing (not logged), cannot be opened (logged with the reason) or the archive
-    // fails (logged with the damage and where it is). object may then be half read,
-    // so callers read into a copy and take it only on success. A file that exists
-    // but was not read is kept from being written over (ConfigOutputFile::KeepUnread).
+    // name is not compared, every element below it is. The file is opened once and
+    // checked on its descriptor: only a regular file (a symbolic link to one is
+    // followed) of at most maxBytes is read, at most maxBytes + 1 bytes of it, so a
+    // pipe, a device or a file far beyond what its list can hold never stalls the
+    // caller. False when the file is missing (not logged), cannot be opened or read,
+    // is refused (both logged with the reason) or the archive fails (logged with the
+    // damage and where it is); report, when given, says which and why. object may
+    // then be half read, so callers read into a copy and take it only on success. A
+    // file that exists but was not read is kept from being written over
+    // (ConfigOutputFile::KeepUnread). progress (optional) hears how much is parsed;
+    // when it says stop, the read fails as cancelled and nothing is logged or kept.
+    // Touches nothing but object: any thread.
     template <class T>
-    static bool Read(const std::string& path, T& object) {
-        errno = 0;
-        std::wifstream stream(path);
-        if (!stream.is_open()) {
-            OpenFailed(path, errno);
+    static bool Read(const std::string& path, T& object, uint64_t maxBytes, ReadReport* report = nullptr,
+                     ProgressCallback progress = nullptr, void* context = nullptr) {
+        ReadReport own;
+        ReadReport& result = report != nullptr ? *report : own;
+        result = ReadReport();
+        std::string bytes;
+        if (!ReadBytes(path, maxBytes, bytes, result)) {
             return false;
         }
+        ConfigTextBuffer text(bytes, progress, context);
+        std::wistream stream(&text);
         try {
             ConfigInputArchive archive(stream);
             archive >> boost::serialization::make_nvp("*this", object);
             archive.ReadEnd();
+            if (text.IsCancelled() || text.IsBadText()) {
+                throw std::runtime_error("the text ends early");
+            }
         } catch (const std::exception& e) {
-            Damaged(path, stream, e);
+            Damaged(path, text, e, result);
             return false;
         }
         ConfigOutputFile::ForgetUnread(path);
         return true;
     }
 
-    // Reads an exchange file the user chose to import, as Read does, once it is known to
-    // be a regular file of at most maxBytes. A larger file is far beyond what its list
-    // can hold and is refused before any of it is parsed (parsing is what takes the
-    // time, on the GUI thread). refusal: the translated reason when the file was
-    // refused by that check, else empty.
+    // Reads an exchange file the user chose to import into parsed (any thread), as Read
+    // does; parsed says whether it was read and why not.
     template <class T>
-    static bool ReadExchange(const std::string& path, T& object, uint64_t maxBytes, wxString& refusal) {
-        return CheckExchangeSize(path, maxBytes, refusal) && Read(path, object);
+    static void ReadImport(const std::string& path, T& object, uint64_t maxBytes, ParsedImport& parsed,
+                           ProgressCallback progress, void* context) {
+        ReadReport report;
+        const bool read = Read(path, object, maxBytes, &report, progress, context);
+        parsed.SetResult(read, report.failure == ConfigReadFailure::cancelled, report.reason);
     }
 
     // Writes object through a pointer to it, under root, into the file at path
@@ -203,17 +279,18 @@ public:
         }
     }
 
-    // True when path is missing (Read reports that) or a regular file of at most
-    // maxBytes; else false, logged, with the reason for the user in refusal.
-    static bool CheckExchangeSize(const std::string& path, uint64_t maxBytes, wxString& refusal);
+    // The file's bytes, at most maxBytes of them, read from one descriptor that is
+    // checked to be a regular file; false (report set, logged unless missing, the file
+    // kept from being written over unless it is a folder) otherwise. A read that a
+    // signal interrupts is retried. Any thread.
+    static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);
-    // A file that could not be opened: logged unless it does not exist (error is the
-    // open's errno), and kept from being written over.
-    static void OpenFailed(const std::string& path, int error);
     // A file whose archive failed: logs what is damaged and at which line (the
     // archive's own text for some failures ends in an unrelated system error, which
-    // is left out), and keeps the file from being written over.
-    static void Damaged(const std::string& path, std::wistream& stream, const std::exception& failure);
+    // is left out), and keeps the file from being written over; a cancelled read
+    // only says so in report.
+    static void Damaged(const std::string& path, const ConfigTextBuffer& text, const std::exception& failure,
+                        ReadReport& report);
     static void LogWriteFailure(const std::string& path, const char* what);
     static void LogOpenFailure(const std::string& path, const std::string& why);
     static void LogClamped(const std::string& path, const char* name, long long value, long long clamped);

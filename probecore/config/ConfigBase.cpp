@@ -1,5 +1,7 @@
 #include "probecore/include/ConfigBase.h"
 
+#include "probecore/include/ParsedImport.h"
+
 ConfigBase::~ConfigBase() = default;
 
 const wchar_t* ConfigBase::GetLastError() const {
@@ -10,3 +12,5 @@ bool ConfigBase::Refuse(const wxString& text) {
     m_lastError = text.ToStdWstring();
     return false;
 }
+
+ParsedImport::~ParsedImport() = default;

@@ -102,6 +102,9 @@ std::string ConfigManagerLocal::GetLoadPath(Slot slot) {
 void ConfigManagerLocal::LoadAll() {
     const bool logging = wxLog::EnableLogging(false);
     m_unreadFiles.clear();
+    for (const SlotFiles& files : kSlotFiles) {
+        ConfigOutputFile::RemoveStaleTemps(GetConfigDir() + files.file);
+    }
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         ConfigBase* component = GetComponent(Slot(slot));
         if (component == nullptr) {

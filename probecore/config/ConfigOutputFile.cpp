@@ -1,6 +1,8 @@
 #include "probecore/config/ConfigOutputFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "basekit/VaeLogger.h"
 
@@ -96,15 +100,23 @@ bool MoveToFreeBackup(const std::string& path, std::string& backup, std::string&
 
 // The whole file, when it can be read and holds at most limit bytes.
 bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe opens without waiting for a writer, and is no file to copy.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
         return false;
     }
     bytes.clear();
     char buffer[65536];
     ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0 && bytes.size() <= limit) {
-        bytes.append(buffer, static_cast<size_t>(got));
+    while (((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) && bytes.size() <= limit) {
+        if (got > 0) {
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
     }
     close(fd);
     return got == 0 && bytes.size() <= limit;
@@ -189,6 +201,59 @@ bool ConfigOutputFile::MoveAsideIfUnread() {
     VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", m_target.c_str(),
                         backup.c_str());
     return true;
+}
+
+namespace {
+
+// The pid of a temporary file's name ("<tmp><pid>.<n>", digits only), or 0.
+pid_t TempOwner(const std::string& name, const std::string& prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
+        return 0;
+    }
+    const std::string rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) {
+        return 0;
+    }
+    const unsigned long long pid = std::stoull(rest.substr(0, dot));
+    return pid > 0 && pid <= static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())
+               ? static_cast<pid_t>(pid)
+               : 0;
+}
+
+}  // namespace
+
+void ConfigOutputFile::RemoveStaleTemps(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = TempOwner(entry->d_name, prefix);
+        // A process that still runs may be saving right now.
+        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat info {};
+        const std::string temp = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
+        if (lstat(temp.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            stale.push_back(temp);
+        }
+    }
+    closedir(dir);
+    for (const std::string& temp : stale) {
+        if (unlink(temp.c_str()) == 0) {
+            VaeLogger::AddLineV("Removed %s, left by a save that did not finish", temp.c_str());
+        }
+    }
 }
 
 ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {

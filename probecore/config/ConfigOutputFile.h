@@ -29,6 +29,11 @@ public:
     // works, and the file stays kept as KeepUnread keeps it. Any thread.
     static bool KeepAside(const std::string& path, std::string& backup);
 
+    // Removes the temporary files of path that a save killed before its rename left
+    // ("<path>.tmp<pid>.<n>", regular files, of a process that no longer runs); never
+    // any other file. Logged. Any thread.
+    static void RemoveStaleTemps(const std::string& path);
+
     explicit ConfigOutputFile(const std::string& path);
     ~ConfigOutputFile();
     ConfigOutputFile(const ConfigOutputFile&) = delete;

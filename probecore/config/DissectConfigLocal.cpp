@@ -59,7 +59,7 @@ void DissectConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
 
 bool DissectConfigLocal::Load(const std::string& path) {
     DissectConfigLocal loaded;
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;
     }
     m_columns.swap(loaded.m_columns);

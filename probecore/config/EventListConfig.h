@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ImportCounts.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 namespace boost::serialization {
@@ -39,6 +41,9 @@ public:
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
     bool Import(const std::string& path) override;
     bool Import(const std::string& path, ImportCounts& counts) override;
+    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                             void* context = nullptr) const override;
+    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
 
     const std::vector<Event*>& GetEvents() const override { return m_events; }
     bool AddEvent(const Event& event) override;

@@ -38,7 +38,7 @@ Event* EventListConfig<Derived, Interface, Event>::Find(const std::wstring& name
 
 template <class Derived, class Interface, class Event>
 bool EventListConfig<Derived, Interface, Event>::ReadFile(const std::string& path, Derived& loaded) {
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, Interface::kMaxImportBytes)) {
         return false;
     }
     for (Event* event : loaded.m_events) {
@@ -123,12 +123,36 @@ bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path)
 
 template <class Derived, class Interface, class Event>
 bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path, ImportCounts& counts) {
-    counts = ImportCounts();
-    Derived loaded;
-    wxString refusal;
-    if (!ConfigArchive::ReadExchange(path, loaded, Interface::kMaxImportBytes, refusal)) {
-        return this->Refuse(refusal);
+    const std::unique_ptr<ParsedImport> file = this->ReadImport(path);
+    return this->ApplyImport(*file, counts);
+}
+
+template <class Derived, class Interface, class Event>
+std::unique_ptr<ParsedImport> EventListConfig<Derived, Interface, Event>::ReadImport(const std::string& path,
+                                                                                     ProgressCallback progress,
+                                                                                     void* context) const {
+    auto file = std::make_unique<ParsedImportOf<Derived>>();
+    ConfigArchive::ReadImport(path, file->read, Interface::kMaxImportBytes, *file, progress, context);
+    if (file->IsRead()) {
+        // Ranges the editor would only bring into bounds are brought there now, as for
+        // the component's own file (the log names the file).
+        for (Event* event : file->read.m_events) {
+            if (event != nullptr && Interface::IsEditable(*event)) {
+                Derived::CheckRanges(path, *event);
+            }
+        }
     }
+    return file;
+}
+
+template <class Derived, class Interface, class Event>
+bool EventListConfig<Derived, Interface, Event>::ApplyImport(ParsedImport& file, ImportCounts& counts) {
+    counts = ImportCounts();
+    auto* parsed = dynamic_cast<ParsedImportOf<Derived>*>(&file);
+    if (parsed == nullptr || !file.IsRead()) {
+        return this->Refuse(file.GetReason());
+    }
+    Derived& loaded = parsed->read;
     // What the editor would not take is refused before the merge; ranges it would
     // only bring into bounds are brought there, as for the component's own file.
     std::vector<Event*>& events = loaded.m_events;
@@ -137,8 +161,6 @@ bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path,
             delete event;
             event = nullptr;
             ++counts.invalid;
-        } else {
-            Derived::CheckRanges(path, *event);
         }
     }
     events.erase(std::remove(events.begin(), events.end(), nullptr), events.end());

@@ -41,7 +41,7 @@ void EventSettingLocal::serialize(Archive& archive, unsigned /*version*/) {
 
 bool EventSettingLocal::Load(const std::string& path) {
     EventSettingLocal loaded;
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;
     }
     ConfigArchive::Clamp(path, "m_maxPendingActions", loaded.m_maxPendingActions, kMinPendingActions,

@@ -94,7 +94,7 @@ bool FilterConfigLocal::DeleteFilter(const std::wstring& name) {
 
 bool FilterConfigLocal::Load(const std::string& path) {
     FilterConfigLocal loaded;
-    if (!ConfigArchive::Read(path, loaded)) {
+    if (!ConfigArchive::Read(path, loaded, kMaxImportBytes)) {
         return false;
     }
     BeginRemoval();
@@ -150,12 +150,24 @@ bool IFilterConfig::IsEditable(const FilterData& filter) {
 }
 
 bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {
+    const std::unique_ptr<ParsedImport> file = ReadImport(path);
+    return ApplyImport(*file, counts);
+}
+
+std::unique_ptr<ParsedImport> FilterConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
+                                                           void* context) const {
+    auto file = std::make_unique<ParsedImportOf<FilterConfigLocal>>();
+    ConfigArchive::ReadImport(path, file->read, kMaxImportBytes, *file, progress, context);
+    return file;
+}
+
+bool FilterConfigLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
     counts = ImportCounts();
-    FilterConfigLocal imported;
-    wxString refusal;
-    if (!ConfigArchive::ReadExchange(path, imported, kMaxImportBytes, refusal)) {
-        return Refuse(refusal);
+    auto* parsed = dynamic_cast<ParsedImportOf<FilterConfigLocal>*>(&file);
+    if (parsed == nullptr || !file.IsRead()) {
+        return Refuse(file.GetReason());
     }
+    FilterConfigLocal& imported = parsed->read;
     bool removing = false;
     for (FilterData*& filter : imported.m_filters) {
         if (filter == nullptr || !IsEditable(*filter)) {

@@ -28,6 +28,9 @@ public:
     bool ExportAll(const std::string& path) override;
     bool Import(const std::string& path) override;
     bool Import(const std::string& path, ImportCounts& counts) override;
+    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                             void* context = nullptr) const override;
+    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
 
     std::vector<FilterData*>& GetFilters() override { return m_filters; }
     FilterData* GetFilter(const std::wstring& name) override;

@@ -137,7 +137,7 @@ bool GeneralConfigLocal::Load(const std::string& path) {
     // Read into a copy: a failed read leaves everything as it was, and a shorter
     // warning array in the file keeps the switches it does not list.
     GeneralConfigLocal loaded(*this);
-    const bool read = ConfigArchive::Read(path, loaded);
+    const bool read = ConfigArchive::Read(path, loaded, kMaxSettingsBytes);
     if (read) {
         loaded.ClampRead(path);
         loaded.SetNeedSave(IsNeedSave());

@@ -92,7 +92,7 @@ bool GraphConfigLocal::EnableAllGraphs(bool enable) {
 
 bool GraphConfigLocal::ReadGraphs(const std::string& path, std::vector<GraphSetting>& graphs) {
     GraphConfigLocal read;
-    if (!ConfigArchive::Read(path, read)) {
+    if (!ConfigArchive::Read(path, read, kMaxImportBytes)) {
         return false;
     }
     // Engines divide by the interval and size their series by the duration.
@@ -160,12 +160,24 @@ bool IGraphConfig::IsEditable(const GraphSetting& graph) {
 }
 
 bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts) {
+    const std::unique_ptr<ParsedImport> file = ReadImport(path);
+    return ApplyImport(*file, counts);
+}
+
+std::unique_ptr<ParsedImport> GraphConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
+                                                          void* context) const {
+    auto file = std::make_unique<ParsedImportOf<GraphConfigLocal>>();
+    ConfigArchive::ReadImport(path, file->read, kMaxImportBytes, *file, progress, context);
+    return file;
+}
+
+bool GraphConfigLocal::ApplyImport(ParsedImport& file, GraphImportCounts& counts) {
     counts = GraphImportCounts{};
-    GraphConfigLocal read;
-    wxString refusal;
-    if (!ConfigArchive::ReadExchange(path, read, kMaxImportBytes, refusal)) {
-        return Refuse(refusal);
+    auto* parsed = dynamic_cast<ParsedImportOf<GraphConfigLocal>*>(&file);
+    if (parsed == nullptr || !file.IsRead()) {
+        return Refuse(file.GetReason());
     }
+    GraphConfigLocal& read = parsed->read;
     // Checked as read: an import refuses what Load would bring into range.
     for (GraphSetting& graph : read.m_graphs) {
         if (!IsEditable(graph)) {

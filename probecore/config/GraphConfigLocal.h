@@ -21,6 +21,9 @@ public:
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
     bool Import(const std::string& path) override;
     bool Import(const std::string& path, GraphImportCounts& counts) override;
+    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                             void* context = nullptr) const override;
+    bool ApplyImport(ParsedImport& file, GraphImportCounts& counts) override;
 
     std::vector<GraphSetting>& GetGraphs() override { return m_graphs; }
     bool GetGraph(const std::wstring& name, GraphSetting& out) override;

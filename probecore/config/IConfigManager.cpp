@@ -6,7 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 
 #include <cassert>
 #include <cerrno>
@@ -14,6 +14,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/AppFolders.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigOutputFile.h"
 #include "probecore/include/ConfigBase.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr const char kLanguageFile[] = "tarvine.ini";
 constexpr const char kLanguageKey[] = "Language";
 constexpr int kUnknownLanguage = 1;
+// The file holds one short line.
+constexpr uint64_t kMaxLanguageFileBytes = 64u << 10;
 
 std::string LanguagePath(const wxString& folder) {
     return AppFolders::GetConfigRoot(folder.utf8_string()) + kLanguageFile;
@@ -51,17 +54,16 @@ void IConfigManager::MakeSureDirExists(const std::string& dir) {
 int IConfigManager::GetLanguage(const wxString& folder) const {
     wxLogNull quiet;
     const std::string path = LanguagePath(folder);
-    wxFileInputStream stream(wxString::FromUTF8(path));
-    if (!stream.IsOk()) {
-        // A missing file is the first start; any other failure is logged, and the
-        // file is kept when the language is next written.
-        const int error = errno;
-        if (access(path.c_str(), F_OK) == 0) {
-            VaeLogger::AddLineV("Failed to open %s: %s", path.c_str(), std::strerror(error));
-            ConfigOutputFile::KeepUnread(path);
-        }
+    ConfigOutputFile::RemoveStaleTemps(path);
+    // Read as every settings file is: from one descriptor, a regular file of at most
+    // kMaxLanguageFileBytes. A missing file is the first start; any other failure is
+    // logged, and the file is kept when the language is next written.
+    std::string bytes;
+    ConfigArchive::ReadReport report;
+    if (!ConfigArchive::ReadBytes(path, kMaxLanguageFileBytes, bytes, report)) {
         return kUnknownLanguage;
     }
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxFileConfig config(stream, wxConvAuto());
     long language = config.Read(kLanguageKey, static_cast<long>(kUnknownLanguage));
     // A number the toolkit has no language for would be handed to the locale as is.

@@ -315,7 +315,7 @@ bool NameTableLocal::Load(const std::string& path) {
 
 bool NameTableLocal::LoadCounting(const std::string& path, ImportCounts* counts) {
     NameTableLocal read;
-    if (!ConfigArchive::Read(path, read)) {
+    if (!ConfigArchive::Read(path, read, kMaxNameImportBytes)) {
         return false;
     }
     // Fold the file through Merge so the indexes mirror the vectors whatever the file holds.
@@ -392,24 +392,31 @@ static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& ta
 }
 
 bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
+    const std::unique_ptr<ParsedImport> file = ReadImport(path);
+    return ApplyImport(*file, counts);
+}
+
+std::unique_ptr<ParsedImport> NameTableLocal::ReadImport(const std::string& path, ProgressCallback progress,
+                                                        void* context) const {
+    auto file = std::make_unique<ParsedImportOf<NameTableLocal>>();
+    ConfigArchive::ReadImport(path, file->read, kMaxNameImportBytes, *file, progress, context);
+    return file;
+}
+
+bool NameTableLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
     counts = ImportCounts();
-    NameTableLocal read;
-    wxString refusal;
-    if (!ConfigArchive::ReadExchange(path, read, kMaxNameImportBytes, refusal)) {
-        return Refuse(refusal);
+    auto* parsed = dynamic_cast<ParsedImportOf<NameTableLocal>*>(&file);
+    if (parsed == nullptr || !file.IsRead()) {
+        return Refuse(file.GetReason());
     }
+    NameTableLocal& read = parsed->read;
     DropUneditableEntries(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, counts.invalid);
     DropUneditableEntries(ENTRY_NAME_IP, read.m_ipEntryTable, counts.invalid);
-    // Folded as Load folds a file (one entry per address, the last one's), counting
-    // what the fold refuses at the limit: a file may hold more than a table takes.
-    NameTableLocal imported;
-    ImportCounts folded;
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, imported.m_phyEntryTable, imported.m_phyIndex,
-          "physical", &folded);
-    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, imported.m_ipEntryTable, imported.m_ipIndex, "IP", &folded);
-    counts.refused += folded.refused;
-    Merge(ENTRY_NAME_PHYSICAL, imported.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
-    Merge(ENTRY_NAME_IP, imported.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
+    // Each entry of the file counts where it went, as the other imports count: an
+    // address the file holds twice is added once and then replaced (the last one's
+    // name stays), and an entry for a stored address replaces it also in a full table.
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
     SetNeedSave(true);
     return true;
 }

@@ -28,6 +28,9 @@ public:
                 const std::vector<std::wstring>& addresses) override;
     bool Import(const std::string& path) override;
     bool Import(const std::string& path, ImportCounts& counts) override;
+    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                             void* context = nullptr) const override;
+    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
 
     const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;

@@ -252,7 +252,7 @@ bool ProtoConfigLocal::MergeBuildinTable() {
 
 bool ProtoConfigLocal::Load(const std::string& path) {
     ProtoConfigLocal loaded;
-    const bool read = ConfigArchive::Read(path, loaded);
+    const bool read = ConfigArchive::Read(path, loaded, kMaxSettingsBytes);
     if (read) {
         m_buildinConfigs.swap(loaded.m_buildinConfigs);
         m_customerConfigs.swap(loaded.m_customerConfigs);

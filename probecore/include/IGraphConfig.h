@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/IHistoryDataMgr.h"
 #include "probecore/include/PersistentID.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Unit of GraphSetting::durationValue.
@@ -97,6 +99,14 @@ public:
     virtual bool Import(const std::string& path) = 0;
     // The same, telling what was done in counts (zeroed first).
     virtual bool Import(const std::string& path, GraphImportCounts& counts) = 0;
+    // Import in two steps, so a large file parses off the window's thread: ReadImport
+    // reads and parses path, touching nothing of this component (any thread; progress,
+    // when given, hears how far it is and may stop it); ApplyImport merges a file it
+    // made as Import does, on the GUI thread (false, GetLastError set, for a file
+    // that was not read).
+    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                                     void* context = nullptr) const = 0;
+    virtual bool ApplyImport(ParsedImport& file, GraphImportCounts& counts) = 0;
 
     // The list itself; change it only through this component.
     virtual std::vector<GraphSetting>& GetGraphs() = 0;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dissect/ResultCode.h"
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/ImportCounts.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which of the two tables an operation works on.
@@ -71,6 +73,14 @@ public:
     // The same, counting what became of the file's entries, both kinds together (zeros when
     // it fails).
     virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
+    // Import in two steps, so a large file parses off the window's thread: ReadImport
+    // reads and parses path, touching nothing of this component (any thread; progress,
+    // when given, hears how far it is and may stop it); ApplyImport merges a file it
+    // made as Import does, on the GUI thread (false, GetLastError set, for a file
+    // that was not read).
+    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                                     void* context = nullptr) const = 0;
+    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
 
     // Kind 0 the physical table, any other the IP table, in the order entries were added.
     virtual const std::vector<EntryName>& GetEntries(EntryNameType kind) const = 0;

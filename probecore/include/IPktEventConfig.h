@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/ImportCounts.h"
 #include "probecore/include/PacketEvent.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The user's packet events ("packetevent.xml", default "packetevent.dft", exchange
@@ -26,6 +28,14 @@ public:
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
     virtual bool Import(const std::string& path) = 0;
     virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
+    // Import in two steps, so a large file parses off the window's thread: ReadImport
+    // reads and parses path, touching nothing of this component (any thread; progress,
+    // when given, hears how far it is and may stop it); ApplyImport merges a file it
+    // made as Import does, on the GUI thread (false, GetLastError set, for a file
+    // that was not read).
+    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                                     void* context = nullptr) const = 0;
+    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
     virtual const std::vector<PacketEvent*>& GetEvents() const = 0;
     virtual bool AddEvent(const PacketEvent& event) = 0;
     virtual bool ModifyEvent(const std::wstring& oldName, const PacketEvent& event) = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "probecore/include/ConfigBase.h"
 #include "probecore/include/ImportCounts.h"
+#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/StatisticEvent.h"
 
@@ -37,6 +39,14 @@ public:
     virtual bool Import(const std::string& path) = 0;
     // The same, counting what became of the file's events (zeros when it fails).
     virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
+    // Import in two steps, so a large file parses off the window's thread: ReadImport
+    // reads and parses path, touching nothing of this component (any thread; progress,
+    // when given, hears how far it is and may stop it); ApplyImport merges a file it
+    // made as Import does, on the GUI thread (false, GetLastError set, for a file
+    // that was not read).
+    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
+                                                     void* context = nullptr) const = 0;
+    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
     // The events in list order, owned by the component. A pointer stays valid until
     // that event is deleted or the next Load (edits and imports assign in place).
     virtual const std::vector<StatisticEvent*>& GetEvents() const = 0;

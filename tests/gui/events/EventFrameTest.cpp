@@ -197,7 +197,9 @@ TEST_F(EventManager, ExportsAndImportsPacketEventFiles) {
     Events().SetNeedSave(false);
     wxString message;
     wxTEST_DIALOG(m_window->ImportFrom(folder + "damaged.pevt"), guitest::MessageAnswer(&message));
-    EXPECT_EQ(message, "Import event failed!");
+    // The box names the file, the line and what is wrong.
+    EXPECT_TRUE(message.StartsWith("Import event failed!\n\n\"" + folder + "damaged.pevt\" is damaged at line "))
+        << message;
     EXPECT_EQ(StoredNames(), (Names{L"DNS query", L"ssh", L"Port scan"}));
     EXPECT_FALSE(Events().IsNeedSave());
 }

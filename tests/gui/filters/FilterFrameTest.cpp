@@ -215,7 +215,11 @@ TEST_F(FilterManager, ExportAndImportRoundTripAndFailuresChangeNothing) {
     damaged.Close();
     message.clear();
     wxTEST_DIALOG(m_window->ImportFrom(folder + "damaged.flt"), guitest::MessageAnswer(&message));
-    EXPECT_EQ(message, "Import filters failed!");
+    // The box names the file, the line and what is wrong.
+    EXPECT_EQ(message, "Import filters failed!\n\n\"" + folder +
+                           "damaged.flt\" is damaged at line 1: XML that cannot be parsed, or a value not of its "
+                           "element's type.")
+        << message;
     EXPECT_EQ(Stored(), (Names{L"web", L"dns", L"mail"}));
 }
 

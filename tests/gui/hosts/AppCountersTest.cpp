@@ -324,6 +324,10 @@ public:
     bool Export(const std::string&, EntryNameType, const std::vector<std::wstring>&) override { return false; }
     bool Import(const std::string&) override { return false; }
     bool Import(const std::string&, ImportCounts&) override { return false; }
+    std::unique_ptr<ParsedImport> ReadImport(const std::string&, ProgressCallback, void*) const override {
+        return std::make_unique<ParsedImport>();
+    }
+    bool ApplyImport(ParsedImport&, ImportCounts&) override { return false; }
     const std::vector<EntryName>& GetEntries(EntryNameType) const override { return entries; }
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override {
         EXPECT_EQ(kind, ENTRY_NAME_IP);

@@ -3,15 +3,24 @@
 // warning on and off, per-page search, sorting kept after an add, rows in their
 // entry colour, import (and No at its warning) and export of both kinds.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "gui/base/DialogSeam.h"
+#include "gui/base/ImportFileJob.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/ColourPicker.h"
@@ -218,7 +227,12 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     wxString message;
     wxTEST_DIALOG(Command(ID_EDIT_IMPORT), wxExpectModal<wxFileDialog>(broken), guitest::DialogAnswer(wxID_YES),
                   guitest::MessageAnswer(&message));
-    EXPECT_EQ(message, "Import name table failed!");
+    // The box names the file, the line and what is wrong (it used to say only that
+    // the import failed; the reason was in the log).
+    EXPECT_EQ(message, "Import name table failed!\n\n\"" + wxString(guitest::TestHome()) + "broken.ntab" +
+                           "\" is damaged at line 1: XML that cannot be parsed, or a value not of its "
+                           "element's type.")
+        << message;
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
 }
 
@@ -280,6 +294,106 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
         << message;
     EXPECT_FALSE(m_table->IsNeedSave());
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
+}
+
+// The progress dialog an import shows now, if any.
+wxProgressDialog* ImportProgressDialog() {
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxProgressDialog*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Waits on the worker thread, at most 20 s, until flag is set by the GUI thread.
+bool WaitOnWorker(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 2000 && !flag.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return flag.load();
+}
+
+// A file just under the import limit (one entry whose name fills it) froze the
+// window while it parsed: no repaint, clicks lost. It is read on a worker thread now:
+// while the read runs the window's thread handles what is queued to it, the dialog's
+// Cancel works, and a cancelled import leaves the stored table byte for byte.
+TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeepsTheTable) {
+    ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    m_frame->GetList(ENTRY_NAME_IP)->Reload();
+    const std::string stored = guitest::TestHome() + "nametable-before.xml";
+    ASSERT_TRUE(m_table->Save(stored));
+    m_table->SetNeedSave(false);
+
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+        "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+        "<m_phyEntryTable><count>0</count><item_version>0</item_version></m_phyEntryTable>\n"
+        "<m_ipEntryTable><count>1</count><item_version>0</item_version>\n"
+        "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><item.entry>10.0.0.1</item.entry><item.name>";
+    const std::string end = "</item.name><item.color>0</item.color></item>\n</m_ipEntryTable>\n</name_table>\n"
+                            "</boost_serialization>\n";
+    const std::string path = guitest::TestHome() + "near-limit.ntab";
+    {
+        wxFile out(path, wxFile::write);
+        ASSERT_TRUE(out.IsOpened());
+        ASSERT_TRUE(out.Write(head.data(), head.size()));
+        const std::string name(kMaxNameImportBytes - head.size() - end.size() - 1024, 'n');
+        ASSERT_TRUE(out.Write(name.data(), name.size()));
+        ASSERT_TRUE(out.Write(end.data(), end.size()));
+    }
+
+    // On the worker, before the read: an event queued to the window's thread must be
+    // handled, and Cancel pressed, while the import is under way.
+    std::atomic<bool> answered{false};
+    std::atomic<bool> cancelPressed{false};
+    std::atomic<bool> handledDuringRead{false};
+    std::atomic<bool> cancelSeenByWorker{false};
+    SetImportReadHook([&] {
+        wxTheApp->CallAfter([&] { answered = true; });
+        handledDuringRead = WaitOnWorker(answered);
+        cancelSeenByWorker = WaitOnWorker(cancelPressed);
+    });
+    wxString shot;
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxProgressDialog* dialog = ImportProgressDialog();
+        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
+        if (cancelPressed || cancel == nullptr || !dialog->IsShownOnScreen()) {
+            return;
+        }
+        if (shot.empty()) {
+            shot = guitest::SaveScreenshot(dialog, "options_name_table_import_progress");
+        }
+        wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+        press.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(press);
+        cancelPressed = dialog->WasCancelled();
+    });
+    presser.Start(20);
+    {
+        // A box shown now would be unexpected: it fails the test instead of waiting.
+        wxTestingModalHook noBox;
+        m_frame->ImportFrom(path);
+        noBox.CheckUnmetExpectations();
+    }
+    presser.Stop();
+    SetImportReadHook({});
+
+    EXPECT_TRUE(handledDuringRead.load()) << "the window's thread handled nothing while the import ran";
+    EXPECT_TRUE(cancelSeenByWorker.load());
+    EXPECT_FALSE(shot.empty());
+    EXPECT_FALSE(m_table->IsNeedSave());
+    EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");
+    const std::string after = guitest::TestHome() + "nametable-after.xml";
+    ASSERT_TRUE(m_table->Save(after));
+    wxFile before(stored), now(after);
+    wxString beforeText, nowText;
+    ASSERT_TRUE(before.ReadAll(&beforeText) && now.ReadAll(&nowText));
+    EXPECT_EQ(beforeText, nowText);
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 1);
+    EXPECT_EQ(ImportProgressDialog(), nullptr);
 }
 
 }  // namespace

@@ -530,7 +530,7 @@ TEST_F(GraphEngine, ImportAtTheLimitAndExportAllOfUnsavedEdits) {
     native.paths.push_back(folder + "absent.gph");
     Command(frame, ID_EDIT_IMPORT);
     ASSERT_EQ(native.messages.size(), 1u);
-    EXPECT_EQ(native.messages[0], "Import graphs failed!");
+    EXPECT_EQ(native.messages[0], "Import graphs failed!\n\n\"" + folder + "absent.gph\" does not exist.");
     EXPECT_EQ(graphs->GetGraphs().size(), IGraphConfig::kMaxGraphs);
 }
 

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "probecore/include/IComponentConfig.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IGraphConfig.h"
 
 using namespace configtest;
 
@@ -364,6 +368,148 @@ TEST(ConfigManagerLocalTest, UnreadFilesAreListedWithWhereTheirBytesAreKept) {
     EXPECT_TRUE(first.GetUnreadFiles().empty());
 }
 
+// A settings file that is a pipe made the start wait for ever in open(), one that is
+// a link to a device read until memory ran out, and one far beyond its list's size
+// kept the window away for half a minute. Each is now refused from its open
+// descriptor, named at start and kept aside with its bytes; the defaults are used.
+// Each start runs in a child with a deadline, so a start that waits fails the test.
+TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
+    enum Kind { kPipe, kDeviceLink, kOneByteOver };
+    const struct {
+        const char* what;
+        const char* file;
+        Kind kind;
+    } kCases[] = {
+        {"a pipe", "filter.xml", kPipe},
+        {"a link to /dev/zero", "general.xml", kDeviceLink},
+        // graph.xml has the smallest list limit: a sound file one byte over it.
+        {"one byte over the list's limit", "graph.xml", kOneByteOver},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "config/" + c.file;
+        std::filesystem::create_directories(dir.Path() + "config");
+        std::string bytes;
+        if (c.kind == kPipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else if (c.kind == kDeviceLink) {
+            std::filesystem::create_symlink("/dev/zero", path);
+        } else {
+            // A sound file, padded after its end: only its size is wrong.
+            GraphConfigLocal graphs;
+            ASSERT_TRUE(graphs.Save(path));
+            bytes = ReadFile(path);
+            bytes.resize(IGraphConfig::kMaxImportBytes + 1, ' ');
+            WriteFile(path, bytes);
+            GraphConfigLocal probe;
+            bytes.resize(IGraphConfig::kMaxImportBytes, ' ');
+            WriteFile(dir.Path() + "at-the-limit.xml", bytes);
+            ASSERT_TRUE(probe.Load(dir.Path() + "at-the-limit.xml")) << "a file at the limit is read";
+            bytes += ' ';
+        }
+        const int code = RunInChild([&] {
+            alarm(20);  // a start that waits fails instead of hanging the test
+            ConfigManagerLocal manager;
+            manager.SetBaseDir(dir.Path());
+            manager.LoadAll();
+            const auto& unread = manager.GetUnreadFiles();
+            if (unread.size() != 1 || unread[0].path != path) {
+                return 10;
+            }
+            if (unread[0].keptAs != path + ".bak") {
+                return 11;
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);  // -1: the start did not end; 10: not named; 11: not kept aside
+        if (code != 0) {
+            continue;
+        }
+        const std::string backup = path + ".bak";
+        if (c.kind == kPipe) {
+            EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(backup)));
+        } else if (c.kind == kDeviceLink) {
+            ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(backup)));
+            EXPECT_EQ(std::filesystem::read_symlink(backup), "/dev/zero");
+        } else {
+            EXPECT_TRUE(ReadFile(backup) == bytes);
+            EXPECT_TRUE(ReadFile(path) == bytes);  // kept until a save replaces it
+        }
+    }
+}
+
+// The language file, read before the others, neither waits on a pipe nor reads a
+// device: the language is then unknown.
+TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+        TempDir dir;
+        const std::string path = dir.Path() + "tarvine.ini";
+        if (pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", path);
+        }
+        const int code = RunInChild([&] {
+            alarm(20);  // a read that waits fails instead of hanging the test
+            ConfigManagerLocal manager;
+            return manager.GetLanguage(dir.Path()) == 1 ? 0 : 10;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A save killed before its rename left "<file>.tmp<pid>.<n>" beside the file, and no
+// start removed it. A start removes the program's own temporary files of processes
+// that no longer run, and nothing else.
+TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
+    TempDir dir;
+    const std::string config = dir.Path() + "config/";
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string stale[] = {
+        "filter.xml.tmp" + dead + ".0",
+        "general.xml.tmp" + dead + ".17",
+        "nametable.xml.tmp" + dead + ".3",
+    };
+    const std::string kept[] = {
+        "filter.xml.tmp1.0",  // pid 1 runs: its save may be under way
+        "filter.xml.tmp" + dead,
+        "filter.xml.tmp" + dead + ".0.old",
+        "filter.xml.tmpx" + dead + ".0",
+        "filter.xml.tmp" + dead + ".",
+        "notes.txt.tmp" + dead + ".0",  // not a settings file of the program
+        "filter.xml.bak",
+        "filter.xml",
+    };
+    for (const std::string& name : stale) {
+        WriteFile(config + name, "half written");
+    }
+    for (const std::string& name : kept) {
+        WriteFile(config + name, "the user's");
+    }
+    // A folder of that name is no file the program wrote.
+    std::filesystem::create_directories(config + "graph.xml.tmp" + dead + ".1");
+    LogCapture log;
+    ConfigManagerLocal manager;
+    manager.SetBaseDir(dir.Path());
+    manager.LoadAll();
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(Exists(config + name)) << name;
+        EXPECT_NE(log.Text().find("Removed " + config + name), std::string::npos) << log.Text();
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFile(config + name), "the user's") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(config + "graph.xml.tmp" + dead + ".1"));
+}
+
 TEST(ConfigManagerLocalTest, LanguageRoundTrip) {
     TempDir dir;
     ConfigManagerLocal manager;
@@ -388,7 +534,7 @@ TEST(ConfigManagerLocalTest, UnreadableLanguageFileIsLoggedAndKept) {
     {
         const filetest::FileAccessCheck access;
         EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
-        EXPECT_NE(log.Text().find("Failed to open " + dir.Path() + "tarvine.ini: Permission denied"),
+        EXPECT_NE(log.Text().find("file=" + dir.Path() + "tarvine.ini, err=Permission denied"),
                   std::string::npos)
             << log.Text();
         manager.SetLanguage(dir.Path(), 9);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -488,7 +489,7 @@ TEST_F(FilterConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_FALSE(config.IsNeedSave());
     const std::wstring reason = config.GetLastError();
     EXPECT_NE(reason.find(L"too large to import: 16777217 bytes"), std::wstring::npos) << wxString(reason);
-    EXPECT_NE(Log().find("Import of " + Path("huge.flt") + " refused: 16777217 bytes > 16777216"),
+    EXPECT_NE(Log().find(Path("huge.flt") + " refused unread: 16777217 bytes > 16777216"),
               std::string::npos)
         << Log();
     // Refused before the parser saw it: no parse failure was logged.
@@ -498,10 +499,13 @@ TEST_F(FilterConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_FALSE(config.Import("/dev/zero", counts));
     EXPECT_NE(std::wstring(config.GetLastError()).find(L"is not a file that can be imported"),
               std::wstring::npos);
-    // A damaged file leaves no reason for the user (the log has it).
-    WriteFile(Path("damaged.flt"), "<not a filter file");
+    // A damaged file's reason names the file, the line and what is wrong (it used to
+    // be only in the log, the box said just that the import failed).
+    WriteFile(Path("damaged.flt"), "<?xml version=\"1.0\"?>\n\n<not a filter file");
     EXPECT_FALSE(config.Import(Path("damaged.flt"), counts));
-    EXPECT_STREQ(config.GetLastError(), L"");
+    EXPECT_EQ(wxString(config.GetLastError()),
+              "\"" + Path("damaged.flt") +
+                  "\" is damaged at line 3: XML that cannot be parsed, or a value not of its element's type.");
     EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1"}));
 }
 
@@ -528,4 +532,61 @@ TEST_F(FilterConfigTest, ImportRefusesAnUnknownArchiveVersion) {
     }
     FilterConfigLocal config;
     EXPECT_TRUE(config.Import(Path("in.flt")));
+}
+
+// The reason of a refused import named the file through a conversion that gave an
+// empty text for a name that is not UTF-8; it shows the name with the bad byte marked.
+TEST_F(FilterConfigTest, ImportReasonNamesAFileWhoseNameIsNotUtf8) {
+    const std::string path = Path("caf\xE9.flt");  // Latin-1
+    WriteFile(path, std::string(IFilterConfig::kMaxImportBytes + 1, ' '));
+    FilterConfigLocal config;
+    ImportCounts counts;
+    EXPECT_FALSE(config.Import(path, counts));
+    const std::wstring reason = config.GetLastError();
+    EXPECT_NE(reason.find(L"caf\uFFFD.flt\" is too large to import"), std::wstring::npos) << wxString(reason);
+    WriteFile(path, "<?xml damaged");
+    EXPECT_FALSE(config.Import(path, counts));
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"caf\uFFFD.flt\" is damaged at line 1"), std::wstring::npos)
+        << wxString(config.GetLastError());
+}
+
+// An import read off the window's thread is stopped by its progress callback: the
+// parsed file is marked cancelled, merging it changes nothing and nothing is logged
+// as damaged.
+TEST_F(FilterConfigTest, AnImportReadStoppedByItsCallbackChangesNothing) {
+    FilterConfigLocal source;
+    Fill(source, 3);
+    ASSERT_TRUE(source.ExportAll(Path("three.flt")));
+    FilterConfigLocal config;
+    Fill(config, 1);
+    config.SetNeedSave(false);
+    int calls = 0;
+    auto stop = [](void* context, unsigned) {
+        ++*static_cast<int*>(context);
+        return false;
+    };
+    const std::unique_ptr<ParsedImport> file = config.ReadImport(Path("three.flt"), stop, &calls);
+    EXPECT_GT(calls, 0);
+    EXPECT_FALSE(file->IsRead());
+    EXPECT_TRUE(file->IsCancelled());
+    EXPECT_TRUE(file->GetReason().empty());
+    ImportCounts counts;
+    EXPECT_FALSE(config.ApplyImport(*file, counts));
+    EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0"}));
+    EXPECT_FALSE(config.IsNeedSave());
+    EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
+
+    // Read whole, with the progress heard up to the end, it merges as Import does.
+    std::vector<unsigned> heard;
+    auto listen = [](void* context, unsigned percent) {
+        static_cast<std::vector<unsigned>*>(context)->push_back(percent);
+        return true;
+    };
+    const std::unique_ptr<ParsedImport> whole = config.ReadImport(Path("three.flt"), listen, &heard);
+    ASSERT_TRUE(whole->IsRead());
+    EXPECT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    ASSERT_TRUE(config.ApplyImport(*whole, counts));
+    EXPECT_EQ(counts.added, 2u);
+    EXPECT_EQ(counts.replaced, 1u);
 }

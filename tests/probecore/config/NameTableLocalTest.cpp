@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ConfigTestSupport.h"
+#include "basekit/Utf8Text.h"
 #include "probecore/config/NameTableLocal.h"
 
 using namespace configtest;
@@ -450,6 +453,73 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_PHYSICAL)),
               std::vector<std::wstring>{L"02:00:00:00:00:aa"});
     ExpectIndexMirrorsTable(table);
+}
+
+// A name table exchange file with the given IP entries (addresses may repeat, which
+// the program's own files never do).
+std::string IpTableFile(const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+        "<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+        "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
+        "<m_phyEntryTable><count>0</count><item_version>0</item_version></m_phyEntryTable>\n"
+        "<m_ipEntryTable><count>" +
+        std::to_string(entries.size()) + "</count><item_version>0</item_version>\n";
+    for (const auto& [address, name] : entries) {
+        text += std::string(&address == &entries.front().first ? "<item class_id=\"1\" tracking_level=\"0\" "
+                                                                 "version=\"0\">"
+                                                               : "<item>") +
+                "<item.entry>" + WideToUtf8(address) + "</item.entry><item.name>" + WideToUtf8(name) +
+                "</item.name><item.color>0</item.color></item>\n";
+    }
+    return text + "</m_ipEntryTable>\n</name_table>\n</boost_serialization>\n";
+}
+
+// Entries a file holds more than once used to be folded before they were counted:
+// 1,001 entries for a stored address reported "replaced 1", three for a new one
+// "added 1" and the other two nowhere. Each occurrence counts, as in the other imports.
+TEST_F(NameTableTest, ImportCountsEveryEntryOfTheFile) {
+    std::vector<std::pair<std::wstring, std::wstring>> thousandAndOne;
+    for (int i = 0; i <= 1000; ++i) {
+        thousandAndOne.emplace_back(L"10.0.0.1", L"name " + std::to_wstring(i));
+    }
+    const struct {
+        const char* what;
+        bool full;  // the IP table holds kMaxNameEntries before the import
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        size_t added, replaced, refused;
+        const wchar_t* lastName;  // what 10.0.0.1 or 10.0.0.9 is named afterwards
+    } kCases[] = {
+        {"1,001 entries for a stored address", false, thousandAndOne, 0, 1001, 0, L"name 1000"},
+        {"three entries for a new address", false, {{L"10.0.0.9", L"a"}, {L"10.0.0.9", L"b"}, {L"010.0.0.9", L"c"}},
+         1, 2, 0, L"c"},
+        {"a new address twice in a full table", true, {{L"10.0.0.9", L"a"}, {L"10.0.0.9", L"b"}}, 0, 0, 2, L""},
+        {"a stored address twice in a full table", true, {{L"10.0.0.1", L"a"}, {L"10.0.0.1", L"b"}}, 0, 2, 0,
+         L"b"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        NameTableLocal table;
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"stored", 0}, false), RESULT_OK);
+        for (unsigned i = 1; c.full && i < kMaxNameEntries; ++i) {
+            ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP,
+                                     {L"10.1." + std::to_wstring(i / 256) + L"." + std::to_wstring(i % 256), L"n", 0},
+                                     false),
+                      RESULT_OK);
+        }
+        WriteFile(Path("twice.ntab"), IpTableFile(c.entries));
+        ImportCounts counts;
+        ASSERT_TRUE(table.Import(Path("twice.ntab"), counts));
+        EXPECT_EQ(counts.added, c.added);
+        EXPECT_EQ(counts.replaced, c.replaced);
+        EXPECT_EQ(counts.refused, c.refused);
+        EXPECT_EQ(counts.invalid, 0u);
+        const std::wstring address = c.entries.front().first == L"10.0.0.1" ? L"10.0.0.1" : L"10.0.0.9";
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, address), c.lastName);
+        EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP).size(), (c.full ? kMaxNameEntries : 1u) + c.added);
+        ExpectIndexMirrorsTable(table);
+    }
 }
 
 // A file far beyond two full tables is refused unread; the table and its file stay.
