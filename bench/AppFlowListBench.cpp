@@ -41,6 +41,7 @@ public:
     std::string GetStringAttr(uint32_t index) const override {
         return index == 1 || index == 2 ? std::string("\x0a\x00\x00\x01", 4) : std::string("a flow");
     }
+    uint32_t GetResetGeneration() const override { return 0; }
     uint16_t GetAppId() const override { return 1002; }
 };
 

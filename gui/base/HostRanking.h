@@ -1,9 +1,13 @@
 #pragma once
 
 // A page's cache of one engine host list for its top-host components: the list
-// view, the list's last update time seen and the host records copied from it. The
-// page context creates, resets and deletes it; the components fill and sort it.
-// Record is NET_HOST (IP hosts) or PHY_HOST (MAC hosts). GUI thread only.
+// view, the list's last update time and reset generation seen and the host records
+// read from it. The page context creates, resets and deletes it; the components
+// fill and sort it. The records belong to the engine and are freed when it clears
+// the list: a ranking reset by its page forgets them before any view reads, and
+// one that missed the reset sees the list's generation moved and starts over
+// without touching them. Record is NET_HOST (IP hosts) or PHY_HOST (MAC hosts).
+// GUI thread only.
 
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +34,7 @@ public:
     // Forgets what was read: the next reading starts over.
     void Reset() {
         m_lastUpdate = 0;
+        m_generation = 0;
         m_hosts.clear();
     }
 
@@ -68,16 +73,20 @@ public:
 
     const IHostList<Record>* m_list;
     uint64_t m_lastUpdate = 0;            // IHostList::GetLastUpdateTime when last read
+    uint32_t m_generation = 0;            // IHostList::GetResetGeneration of m_hosts
     std::vector<const Record*> m_hosts;  // records of the list; owned by the engine
 
 private:
-    // Appends the records added since the last call; starts over when the list
-    // holds fewer than were read (it was cleared behind the ranking's back).
+    // Appends the records added since the last call; starts over, reading none of
+    // the records held, when the list was cleared since they were read (however
+    // many it holds again).
     void Fetch() {
-        const uint32_t count = m_list->GetCount();
-        if (count < m_hosts.size()) {
+        const uint32_t generation = m_list->GetResetGeneration();
+        if (generation != m_generation) {
             Reset();
+            m_generation = generation;
         }
+        const uint32_t count = m_list->GetCount();
         const uint64_t update = m_list->GetLastUpdateTime();
         if (update == m_lastUpdate && count == m_hosts.size()) {
             return;

@@ -61,14 +61,15 @@ void PageContext::Refresh(bool force) {
 
 void PageContext::Reset() {
     m_timer.Stop();
-    UpdateEvent event(1);
-    SendUpdate(event, true);
+    // The caches first: a view that refills on the reset reads the rankings.
     if (m_netRanking) {
         m_netRanking->Reset();
     }
     if (m_phyRanking) {
         m_phyRanking->Reset();
     }
+    UpdateEvent event(1);
+    SendUpdate(event, true);
 }
 
 void PageContext::SendUpdate(UpdateEvent& event, bool force) {

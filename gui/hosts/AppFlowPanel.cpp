@@ -109,6 +109,7 @@ void AppFlowModel::SetApplication(AppObject* application) {
     }
     m_application = application;
     m_flows.clear();
+    m_generation = application != nullptr ? application->GetResetGeneration() : 0;
     Reset(0);
     Refresh();
     m_owner->UnselectAll();
@@ -117,9 +118,24 @@ void AppFlowModel::SetApplication(AppObject* application) {
     }
 }
 
-void AppFlowModel::Refresh() {
+bool AppFlowModel::Current() const {
+    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
+}
+
+bool AppFlowModel::Refresh() {
     if (m_application == nullptr) {
-        return;
+        return false;
+    }
+    bool restarted = false;
+    if (const uint32_t generation = m_application->GetResetGeneration(); generation != m_generation) {
+        // The flows were destroyed behind the rows: none is read, not even compared.
+        restarted = !m_flows.empty();
+        m_generation = generation;
+        m_flows.clear();
+        m_menuRow = -1;
+        if (restarted) {
+            Reset(0);
+        }
     }
     const double value = m_application->GetStatistic(AppObject::APP_CURRENT_FLOWS);
     const uint32_t count = std::isfinite(value) && value > 0.0 ? uint32_t(std::min(value, 4294967295.0)) : 0;
@@ -154,7 +170,7 @@ void AppFlowModel::Refresh() {
         if (!m_flows.empty()) {
             Reset(unsigned(m_flows.size()));
         }
-        return;
+        return restarted;
     }
     for (size_t i = before; i < m_flows.size(); ++i) {
         RowAppended();
@@ -163,6 +179,7 @@ void AppFlowModel::Refresh() {
     if (m_owner != nullptr) {
         m_owner->ShownValuesChanged();
     }
+    return restarted;
 }
 
 const void* AppFlowModel::RowRecord(unsigned row) const {
@@ -184,6 +201,9 @@ bool AppFlowModel::Sort(int column, bool descending) {
         wxString name;
         uint64_t number = 0;
     };
+    if (!Current()) {
+        return true;  // rows of destroyed flows: dropped at the next Refresh
+    }
     const bool byName = (column == COL_CLIENT || column == COL_SERVER) && m_resolver != nullptr && ResolveNames();
     std::unique_ptr<wxBusyInfo> busy;
     if (byName) {
@@ -353,8 +373,12 @@ void AppFlowPanel::OnUpdate(UpdateEvent& event) {
         m_shownSerial = 0;
         ClearDetail();
         m_model->Clear();
+    } else if (m_model->Refresh()) {
+        // A reset this panel missed: the shown flow went with the rows.
+        m_shownFlow = nullptr;
+        m_shownSerial = 0;
+        ClearDetail();
     } else {
-        m_model->Refresh();
         // The shown record now describes another conversation: its details are
         // made again for it.
         if (m_shownFlow != nullptr && m_factory != nullptr && m_shownFlow->GetSerial() != m_shownSerial) {

@@ -53,11 +53,17 @@ public:
     AppObject* GetApplication() const { return m_application; }
     // Appends the flow records added since the last refresh (a null record ends
     // the append until the next refresh); drops rows whose records the
-    // application no longer lists when its count fell.
-    void Refresh();
+    // application no longer lists when its count fell. When the application's
+    // flows were destroyed since the rows were read (its reset generation moved),
+    // first drops every row unread and answers true.
+    bool Refresh();
     // Drops every row.
     void Clear();
-    AppFlow* GetFlowAt(unsigned row) const { return row < m_flows.size() ? m_flows[row] : nullptr; }
+    // Null past the rows and while the application's flows were destroyed since
+    // the rows were read (until the next Refresh).
+    AppFlow* GetFlowAt(unsigned row) const { return row < m_flows.size() && Current() ? m_flows[row] : nullptr; }
+    // False when the application destroyed its flows since the rows were read.
+    bool Current() const;
     AppFlow* GetFlowByItem(const wxDataViewItem& item) const;
     size_t FlowCount() const { return m_flows.size(); }
     // The row the last context menu was built for; -1 when none.
@@ -73,6 +79,7 @@ private:
     NameResolver* m_resolver;
     AppObject* m_application = nullptr;
     std::vector<AppFlow*> m_flows;
+    uint32_t m_generation = 0;  // the application's reset generation when m_flows was read
     int m_menuRow = -1;
     int m_resolveForced = -1;  // -1: the general configuration's choice
 };

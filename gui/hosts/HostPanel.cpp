@@ -158,11 +158,12 @@ template <class Trait>
 RowsRefresh HostListModel<Trait>::Refresh() {
     const size_t before = m_rows.Count();
     const RowsRefresh result = m_rows.Refresh();
-    if (!result.changed) {
+    if (!result.changed && !result.restarted) {
         return result;
     }
-    if (before == 0) {
-        Reset(static_cast<unsigned>(m_rows.Count()));  // nothing shown yet: nothing to keep
+    if (before == 0 || result.restarted) {
+        // Nothing shown yet, or the rows shown are gone: nothing to keep.
+        Reset(static_cast<unsigned>(m_rows.Count()));
     } else {
         for (size_t i = 0; i < result.appended; ++i) {
             RowAppended();
@@ -286,6 +287,11 @@ void HostMatrixModel<Trait>::Refresh() {
         return;
     }
     const auto& after = m_rows.Rows();
+    if (m_rows.Cleared()) {
+        // The matrix was cleared: the rows shown before are gone, the selection too.
+        Reset(static_cast<unsigned>(after.size()));
+        return;
+    }
     if (after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin())) {
         for (size_t i = before.size(); i < after.size(); ++i) {
             RowAppended();

@@ -126,6 +126,12 @@ void HttpPageGrid::Reload() {
     if (m_application == nullptr) {
         return;
     }
+    if (!Current()) {
+        // Cleared behind the rows: none is read again.
+        m_rows.clear();
+        m_generation = m_application->GetResetGeneration();
+        SetItemCount(0);
+    }
     const size_t before = m_rows.size();
     const uint64_t count = NearestCount(m_application->GetStatistic(kPageCount));
     for (uint64_t i = before; i < count; ++i) {
@@ -153,7 +159,11 @@ void HttpPageGrid::OnUpdate(UpdateEvent& event) {
 }
 
 bool HttpPageGrid::GetRow(long row, HttpPageRow& out) const {
-    return row >= 0 && size_t(row) < m_rows.size() && ReadHttpPageRow(m_rows[size_t(row)], out);
+    return row >= 0 && size_t(row) < m_rows.size() && Current() && ReadHttpPageRow(m_rows[size_t(row)], out);
+}
+
+bool HttpPageGrid::Current() const {
+    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
 }
 
 wxString HttpPageGrid::OnGetItemText(long item, long column) const {
@@ -243,7 +253,7 @@ void HttpPageGrid::OnDoubleClick(wxListEvent& event) {
 }
 
 bool HttpPageGrid::SortItems(int column, bool descending) {
-    if (column < 0) {
+    if (column < 0 || !Current()) {
         return false;
     }
     // The records change under the packet thread: copy each row's key once, then

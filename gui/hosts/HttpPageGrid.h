@@ -57,7 +57,7 @@ protected:
     bool SortItems(int column, bool descending) override;
     // The page record: a sort keeps the selection on its pages.
     const void* RowRecord(long row) const override {
-        return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
+        return row >= 0 && size_t(row) < m_rows.size() && Current() ? m_rows[size_t(row)] : nullptr;
     }
 
 private:
@@ -67,9 +67,12 @@ private:
     void OnDoubleClick(wxListEvent& event);
     // The row a command acts on: the one its menu was opened on, else the first selected.
     long CommandRow() const;
+    // False when the application was cleared since the rows were read: none may be read.
+    bool Current() const;
 
     AppObject* m_application;
     std::vector<const void*> m_rows;
+    uint32_t m_generation = 0;  // the application's reset generation when m_rows was read
     long m_menuRow = -1;
     Launcher m_launcher;
 };

@@ -96,6 +96,8 @@ MatrixMap<Trait>::MatrixMap(wxWindow* parent, PageContext* page, const HostView*
         }
     }
     m_resolution = ResolutionSetting();
+    m_hostGeneration = HostGeneration();
+    m_pairGeneration = PairGeneration();
     Bind(wxEVT_SIZE, &MatrixMap::OnSize, this);
     Bind(wxEVT_PAGE_UPDATE, &MatrixMap::OnUpdate, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -118,10 +120,30 @@ MatrixMap<Trait>::~MatrixMap() {
 // --- engine -------------------------------------------------------------------
 
 template <class Trait>
+uint32_t MatrixMap<Trait>::HostGeneration() const {
+    return m_hostList != nullptr ? m_hostList->GetResetGeneration() : 0;
+}
+
+template <class Trait>
+uint32_t MatrixMap<Trait>::PairGeneration() const {
+    return m_pairList != nullptr ? m_pairList->GetResetGeneration() : 0;
+}
+
+template <class Trait>
+bool MatrixMap<Trait>::ForgetIfCleared() {
+    if (HostGeneration() == m_hostGeneration && PairGeneration() == m_pairGeneration) {
+        return false;
+    }
+    Reset();
+    return true;
+}
+
+template <class Trait>
 bool MatrixMap<Trait>::Poll() {
     if (m_hostList == nullptr) {
         return false;
     }
+    ForgetIfCleared();
     const uint64_t updated = m_hostList->GetLastUpdateTime();
     if (updated == m_lastUpdate) {
         // One more picture after the last new data: every line back to normal.
@@ -188,6 +210,9 @@ void MatrixMap<Trait>::Reset() {
     m_lastUpdate = 0;
     m_largestBytesSent = 0;
     m_recent = false;
+    // The lists as they are now: whatever they hold is read afresh.
+    m_hostGeneration = HostGeneration();
+    m_pairGeneration = PairGeneration();
     UpdateVirtualSize(false);
     m_dirty = true;
 }
@@ -376,6 +401,7 @@ void MatrixMap<Trait>::OnDraw(wxDC& dc) {
 
 template <class Trait>
 void MatrixMap<Trait>::DrawMap(wxDC& dc, const wxRect& area) {
+    ForgetIfCleared();
     const wxColour background = ColourFromBGR(m_settings->backgroundColor);
     if (m_pairs.empty()) {
         dc.SetBrush(wxBrush(background));
@@ -617,6 +643,10 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
     event.Skip();
     const wxPoint point = CalcUnscrolledPosition(event.GetPosition());
     const wxEventType type = event.GetEventType();
+    if (ForgetIfCleared()) {
+        Refresh(false);
+        return;
+    }
     if (type == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY)) {
         const Node* hovered = NodeOf(m_hovered);
         if (hovered != nullptr && hovered->label.Contains(point)) {

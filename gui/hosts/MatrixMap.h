@@ -14,7 +14,9 @@
 //
 // Templates over NET_MATRIX_TRAIT (IP hosts and conversations) and
 // PHY_MATRIX_TRAIT (MAC). The host and conversation records belong to the engine
-// and are dropped at a reset, whatever state the map is in. GUI thread only.
+// and are dropped at a reset, whatever state the map is in; a map that missed the
+// reset sees the lists' reset generations moved and drops them before it reads,
+// paints or points at a host. GUI thread only.
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -173,6 +175,11 @@ private:
 
     Node* AcquireNode();
     void ClearNodes();
+    // Reset when the engine cleared either list since the map read it; true then.
+    bool ForgetIfCleared();
+    // The lists' reset generations now (0 without a list).
+    uint32_t HostGeneration() const;
+    uint32_t PairGeneration() const;
 
     const HostView* m_hostList;
     const PairView* m_pairList;
@@ -181,6 +188,8 @@ private:
 
     std::vector<const Host*> m_hosts;
     std::vector<const Pair*> m_pairs;
+    uint32_t m_hostGeneration = 0;  // of the lists when m_hosts and m_pairs were read
+    uint32_t m_pairGeneration = 0;
     uint64_t m_lastUpdate = 0;
     uint64_t m_largestBytesSent = 0;
     bool m_recent = false;

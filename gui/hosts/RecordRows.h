@@ -7,9 +7,11 @@
 //
 // Rows are pointers to records that the engine owns and its packet thread writes
 // in place; every field is read through the record's relaxed atomics or its
-// sequence-locked address copy. A reset of the page frees the records: Reset()
-// (or ClearHost()) must run before the engine deletes them, and it also forgets
-// the last-update times, so a re-analysed trace whose times recur is read again.
+// sequence-locked address copy. A reset of the page frees the records: the page
+// calls Reset() (or ClearHost()), which also forgets the last-update times, so a
+// re-analysed trace whose times recur is read again. Rows that missed a reset
+// know it by the list's reset generation: Row() hands out none of them, and the
+// next Refresh drops them before it reads the list.
 // Sorting copies each row's key once and sorts the copies stably: a key that the
 // packet thread moves during the sort cannot break the order's consistency.
 // GUI thread only.
@@ -92,9 +94,10 @@ int FindRecordIn(const std::vector<const Record*>& rows, const Record* record) {
 
 // What a refresh did.
 struct RowsRefresh {
-    bool changed = false;   // the list's last-update time moved: shown rows may show new values
-    size_t appended = 0;    // rows added at the end
-    bool recycled = false;  // a record was reused for another host since the last refresh
+    bool changed = false;    // the list's last-update time moved: shown rows may show new values
+    size_t appended = 0;     // rows added at the end
+    bool recycled = false;   // a record was reused for another host since the last refresh
+    bool restarted = false;  // the list was cleared since: the rows held were dropped
 };
 
 // The append-only rows of an engine list (host or VLAN): the first N records of
@@ -108,11 +111,18 @@ public:
 
     // Reads the list only when its last-update time moved, and then only the
     // records past the rows held. A null record ends the append there; the rest
-    // comes at a later refresh.
+    // comes at a later refresh. Rows of a list cleared since are first dropped,
+    // unread (restarted).
     RowsRefresh Refresh() {
         RowsRefresh result;
         if (m_list == nullptr) {
             return result;
+        }
+        const uint32_t generation = m_list->GetResetGeneration();
+        if (generation != m_generation) {
+            result.restarted = !m_rows.empty();
+            Reset();
+            m_generation = generation;
         }
         const uint64_t time = m_list->GetLastUpdateTime();
         if (time == m_lastUpdate) {
@@ -138,17 +148,21 @@ public:
     }
 
     size_t Count() const { return m_rows.size(); }
-    // The record of row; null past the rows.
-    const Record* Row(size_t row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
+    // The record of row; null past the rows and while the list was cleared since
+    // the rows were read (until the next Refresh).
+    const Record* Row(size_t row) const { return row < m_rows.size() && Current() ? m_rows[row] : nullptr; }
     const std::vector<const Record*>& Rows() const { return m_rows; }
     // The row of record, -1 when it is not shown.
     int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
     uint64_t LastUpdate() const { return m_lastUpdate; }
     const List* GetList() const { return m_list; }
+    // False when the list was cleared since the rows were read: none may be read.
+    bool Current() const { return m_list == nullptr || m_list->GetResetGeneration() == m_generation; }
 
 protected:
     const List* m_list;
     uint64_t m_lastUpdate = 0;
+    uint32_t m_generation = 0;  // the list's reset generation when the rows were read
     std::vector<const Record*> m_rows;
 };
 
@@ -182,6 +196,9 @@ public:
 
     // The first row whose host is address (same kind and bytes), -1 when none.
     int FindRow(const Address& address) const {
+        if (!this->Current()) {
+            return -1;
+        }
         for (size_t i = 0; i < this->m_rows.size(); ++i) {
             if (this->m_rows[i]->address.Load() == address) {
                 return static_cast<int>(i);
@@ -197,9 +214,13 @@ public:
 
     // Sorts by column; names (non-null) orders column 0 by the hosts' display
     // texts, each resolved once, else column 0 orders by the address bytes.
-    // False for a column it does not know.
+    // False for a column it does not know. Rows of a cleared list stay as they are
+    // (the next Refresh drops them).
     bool Sort(int column, bool descending, const AddressNamer* names) {
         auto& rows = this->m_rows;
+        if (!this->Current()) {
+            return column >= 0 && column < kColumnCount;
+        }
         switch (column) {
             case 0:
                 if (names != nullptr) {
@@ -263,8 +284,11 @@ public:
     void SetHost(const Address& host) {
         m_host = host;
         m_rows.clear();
-        if (m_list != nullptr && HasHost()) {
-            m_list->GetHostItems(host, m_rows);
+        if (m_list != nullptr) {
+            m_generation = m_list->GetResetGeneration();
+            if (HasHost()) {
+                m_list->GetHostItems(host, m_rows);
+            }
         }
     }
     // Back to no host and no rows; forgets the time seen: the records are being freed.
@@ -275,24 +299,37 @@ public:
     }
     // When the matrix's last-update time moved: remembers it and, with a host,
     // reads its conversations again (true). The time is remembered without a host.
+    // Rows of a matrix cleared since are dropped unread first (true, and Cleared()).
     bool Refresh() {
+        m_cleared = false;
         if (m_list == nullptr) {
             return false;
         }
+        if (m_list->GetResetGeneration() != m_generation) {
+            m_cleared = !m_rows.empty();
+            m_rows.clear();
+            m_lastUpdate = 0;
+            m_generation = m_list->GetResetGeneration();
+        }
         const uint64_t time = m_list->GetLastUpdateTime();
         if (time == m_lastUpdate) {
-            return false;
+            return m_cleared;
         }
         m_lastUpdate = time;
         if (!HasHost()) {
-            return false;
+            return m_cleared;
         }
         SetHost(m_host);
         return true;
     }
+    // Whether the last Refresh dropped rows of a cleared matrix.
+    bool Cleared() const { return m_cleared; }
+    // False when the matrix was cleared since the rows were read: none may be read.
+    bool Current() const { return m_list == nullptr || m_list->GetResetGeneration() == m_generation; }
 
     size_t Count() const { return m_rows.size(); }
-    const Record* Row(size_t row) const { return row < m_rows.size() ? m_rows[row] : nullptr; }
+    // The record of row; null past the rows and while Current() is false.
+    const Record* Row(size_t row) const { return row < m_rows.size() && Current() ? m_rows[row] : nullptr; }
     const std::vector<const Record*>& Rows() const { return m_rows; }
     // The row of record, -1 when it is not shown.
     int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
@@ -300,6 +337,9 @@ public:
 
     // As HostRows::Sort, names ordering columns 0 and 1.
     bool Sort(int column, bool descending, const AddressNamer* names) {
+        if (!Current()) {
+            return column >= 0 && column < kColumnCount;
+        }
         if (column == 0 || column == 1) {
             const bool a = column == 0;
             if (names != nullptr) {
@@ -342,6 +382,8 @@ public:
 private:
     const IMatrixList<Record>* m_list;
     uint64_t m_lastUpdate = 0;
+    uint32_t m_generation = 0;  // the matrix's reset generation when the rows were read
+    bool m_cleared = false;
     // No host: kind 0 (the engine's empty key "E" at construction).
     Address m_host{Address::NONE, "E"};
     std::vector<const Record*> m_rows;
@@ -355,8 +397,12 @@ public:
 
     using AppendOnlyRows::AppendOnlyRows;
 
-    // False (nothing moves) for column 0 and unknown columns.
+    // False (nothing moves) for column 0 and unknown columns and, until the next
+    // Refresh, for the rows of a cleared list.
     bool Sort(int column, bool descending) {
+        if (!Current()) {
+            return false;
+        }
         uint64_t (*key)(const VLAN_ENTRY&) = nullptr;
         switch (column) {
             case 1:

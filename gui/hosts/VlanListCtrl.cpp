@@ -62,6 +62,11 @@ void VlanListCtrl::OnUpdate(UpdateEvent& event) {
         return;
     }
     const RowsRefresh refreshed = m_rows.Refresh();
+    if (refreshed.restarted) {
+        SetItemCount(static_cast<long>(m_rows.Count()));
+        Refresh(true);
+        return;
+    }
     if (!refreshed.changed) {
         return;
     }

@@ -482,8 +482,9 @@ void MainFrame::ChangeMonitor(const std::function<bool()>& change) {
     if (page != nullptr) {
         page->Reset();
     }
-    // Duration, start time and packets of the status bar follow the reset.
-    m_statusBar->RestartMonitorFigures();
+    // The packets restart at once; start time and duration count from the main
+    // window's making whatever the monitor does.
+    m_statusBar->UpdateFigures();
     if (page != nullptr) {
         page->Refresh(true);
         page->StartTimer(RefreshPeriodMs());

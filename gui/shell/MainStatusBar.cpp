@@ -56,11 +56,6 @@ void MainStatusBar::ShowStartTime(const wxDateTime& start) {
     SetFieldText(FIELD_START, wxString(_("Start Time")) + ": " + start.Format(wxDefaultDateTimeFormat));
 }
 
-void MainStatusBar::RestartMonitorFigures() {
-    m_startTime = wxDateTime::Now();
-    UpdateFigures();
-}
-
 void MainStatusBar::UpdateFigures() {
     wxTimerEvent tick;
     OnTimer(tick);

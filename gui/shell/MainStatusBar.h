@@ -2,9 +2,10 @@
 
 // The main frame's status bar: menu help in field 0, then the duration, start
 // time and packet count of the active page, the link utilisation as an LED gauge
-// and the link state as a coloured dot. For the monitor page the duration and
-// start time count from the main window's making or the monitor's last reset
-// (Reset All, Switch Adapter) and the packets are the monitor's, with the packets
+// and the link state as a coloured dot. For the monitor page the start time is
+// the main window's making and the duration counts from it (neither Reset All nor
+// Switch Adapter restarts them; the physical overview shows the time since a
+// reset), and the packets are the monitor's, with the packets
 // the kernel dropped when there are any; a trace-file
 // page shows its trace's span, first packet time and packets, the capture page
 // its capture's. The root's one-second tick refreshes it, attached to the frame
@@ -30,8 +31,6 @@ public:
 
     // The once-a-second refresh (the root hands its timer events to the bar).
     void OnTimer(wxTimerEvent& event);
-    // The monitor was reset: duration, start time and packets start again now.
-    void RestartMonitorFigures();
     // Brings every field up to date at once.
     void UpdateFigures();
 

@@ -47,6 +47,10 @@ public:
     virtual const void* GetTableItem(uint32_t table, uint32_t index) const;
     // The flow at index (creation order); null past the last.
     virtual AppFlow* GetFlow(uint32_t index) const = 0;
+    // How many times the application was cleared (Reset All, Switch Adapter, a new
+    // analysis), its flows and table items freed: a flow or item pointer read
+    // before it moved is dangling.
+    virtual uint32_t GetResetGeneration() const = 0;
     virtual uint16_t GetAppId() const = 0;
     virtual std::wstring GetName() const = 0;
     virtual std::wstring GetDescription() const = 0;

@@ -22,4 +22,8 @@ public:
     virtual uint64_t GetLastUpdateTime() const = 0;
     // Frame time at which a record was last reused for another host, ns; 0 while none.
     virtual uint64_t GetRecycleTime() const = 0;
+    // How many times the table was cleared (Reset All, Switch Adapter, a new
+    // analysis): every record pointer read before it moved points at freed memory.
+    // A reader that keeps records across calls compares it before each use.
+    virtual uint32_t GetResetGeneration() const = 0;
 };

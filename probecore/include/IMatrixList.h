@@ -27,4 +27,6 @@ public:
     virtual const Record* GetItem(uint32_t i) const = 0;
     // Frame time of the last change of any record, ns; 0 while none.
     virtual uint64_t GetLastUpdateTime() const = 0;
+    // As IHostList::GetResetGeneration: moves when the table's records are freed.
+    virtual uint32_t GetResetGeneration() const = 0;
 };

@@ -19,4 +19,6 @@ public:
     virtual const VLAN_ENTRY* GetItem(uint32_t i) const = 0;
     // Frame time of the last frame the list counted, ns; 0 while none.
     virtual uint64_t GetLastUpdateTime() const = 0;
+    // As IHostList::GetResetGeneration: moves when the list's entries are freed.
+    virtual uint32_t GetResetGeneration() const = 0;
 };

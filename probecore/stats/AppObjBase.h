@@ -58,6 +58,7 @@ public:
     // AppObject. GetStatistic serves PacketProcessor too (by id & 0xFFFF).
     double GetStatistic(uint32_t counter) const override;
     AppFlow* GetFlow(uint32_t index) const override;
+    uint32_t GetResetGeneration() const override { return m_generation.load(std::memory_order_acquire); }
     uint16_t GetAppId() const override { return m_appId; }
     std::wstring GetName() const override { return m_name; }
     std::wstring GetDescription() const override { return m_description; }
@@ -177,6 +178,7 @@ private:
     // once, so readers index it while the packet thread appends.
     std::unique_ptr<std::atomic<AppFlowBase*>[]> m_flows;
     std::atomic<uint32_t> m_flowCount{0};  // stored after the flow it counts
+    std::atomic<uint32_t> m_generation{0};  // moves at each Clear (flows and tables freed)
     Relaxed<uint32_t> m_activeCount;
     Relaxed<uint64_t> m_packets;
     Relaxed<uint64_t> m_bytes;

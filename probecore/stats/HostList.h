@@ -29,6 +29,7 @@ public:
     uint32_t GetCount() const { return m_table.GetCount(); }
     const Record* GetItem(uint32_t i) const { return m_table.GetItem(i); }
     uint64_t GetLastUpdateTime() const { return m_table.GetLastUpdateTime(); }
+    uint32_t GetResetGeneration() const { return m_table.GetResetGeneration(); }
     // Frame time of the last reuse of a record for another address; 0 while none.
     uint64_t GetRecycleTime() const { return m_lastRecycle.Get(); }
     uint32_t GetLimit() const { return m_table.GetLimit(); }

@@ -22,6 +22,7 @@ public:
     const Record* GetItem(uint32_t i) const override { return m_table ? m_table->GetItem(i) : nullptr; }
     uint64_t GetLastUpdateTime() const override { return m_table ? m_table->GetLastUpdateTime() : 0; }
     uint64_t GetRecycleTime() const override { return m_table ? m_table->GetRecycleTime() : 0; }
+    uint32_t GetResetGeneration() const override { return m_table ? m_table->GetResetGeneration() : 0; }
 
 private:
     const Table* m_table;

@@ -24,6 +24,7 @@ public:
     uint32_t GetCount() const { return m_table.GetCount(); }
     const Record* GetItem(uint32_t i) const { return m_table.GetItem(i); }
     uint64_t GetLastUpdateTime() const { return m_table.GetLastUpdateTime(); }
+    uint32_t GetResetGeneration() const { return m_table.GetResetGeneration(); }
     uint32_t GetLimit() const { return m_table.GetLimit(); }
 
 protected:

@@ -60,7 +60,10 @@ public:
         Clear();
     }
 
+    // Frees every record; the reset generation moves first, so a reader that sees
+    // it unchanged afterwards knows its record pointers from before still stand.
     void Clear() {
+        m_generation.fetch_add(1, std::memory_order_acq_rel);
         m_recent[0] = m_recent[1] = m_recency.kNone;
         m_count.store(0, std::memory_order_release);
         m_entries.clear();
@@ -147,6 +150,8 @@ public:
     // Any thread; null at or past the count.
     const Record* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
     uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
+    // Any thread: how many times the table was cleared (its records freed).
+    uint32_t GetResetGeneration() const { return m_generation.load(std::memory_order_acquire); }
     uint32_t GetLimit() const { return m_limit; }
 
 private:
@@ -185,6 +190,7 @@ private:
     uint32_t m_recent[2];
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};
+    std::atomic<uint32_t> m_generation{0};
     uint32_t m_limit;
     Relaxed<uint64_t> m_lastUpdate;
 };

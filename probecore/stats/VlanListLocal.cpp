@@ -15,3 +15,7 @@ const VLAN_ENTRY* VlanListLocal::GetItem(uint32_t i) const {
 uint64_t VlanListLocal::GetLastUpdateTime() const {
     return m_list ? m_list->GetLastUpdateTime() : 0;
 }
+
+uint32_t VlanListLocal::GetResetGeneration() const {
+    return m_list ? m_list->GetResetGeneration() : 0;
+}

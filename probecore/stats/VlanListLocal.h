@@ -16,6 +16,7 @@ public:
     uint32_t GetCount() const override;
     const VLAN_ENTRY* GetItem(uint32_t i) const override;
     uint64_t GetLastUpdateTime() const override;
+    uint32_t GetResetGeneration() const override;
 
 private:
     const VlanList* m_list;

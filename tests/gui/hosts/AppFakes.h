@@ -49,6 +49,7 @@ public:
     AppFlow* GetFlow(uint32_t index) const override {
         return index < flows.size() ? flows[index] : nullptr;
     }
+    uint32_t GetResetGeneration() const override { return generation; }
     uint16_t GetAppId() const override { return 1002; }
     std::wstring GetName() const override { return name; }
     std::wstring GetDescription() const override { return L""; }
@@ -56,6 +57,7 @@ public:
     std::map<uint32_t, double> statistics;
     std::vector<std::string> strings;
     std::vector<AppFlow*> flows;
+    uint32_t generation = 0;  // moved by a test that drops the flows
     std::wstring name = L"HTTP";
 };
 

@@ -386,6 +386,7 @@ TEST_F(AppViews, OverviewRowsShareTheBytesAndOpenTheirApplication) {
 TEST_F(AppViews, FlowRowsFollowTheApplicationsRecordCount) {
     // The records outlive the list that paints them.
     std::vector<std::unique_ptr<apptest::FakeFlow>> records;
+    std::vector<std::unique_ptr<apptest::FakeFlow>> after;  // those after a reset
     apptest::FakeApp app;
     guitest::TestFrame testFrame(wxSize(700, 300), "flows");
     auto* list = new DataViewCtrlEx(testFrame.get(), wxID_ANY);
@@ -432,6 +433,25 @@ TEST_F(AppViews, FlowRowsFollowTheApplicationsRecordCount) {
     model->Refresh();
     EXPECT_EQ(model->GetCount(), 7u);
     EXPECT_EQ(model->GetFlowAt(6), records[6].get());
+
+    // A reset the list missed, the application holding as many flows again (new
+    // records; the old ones stay alive here, as freed ones would not): no row
+    // hands out an old record, and the refresh shows the new ones only.
+    app.flows.clear();
+    for (int i = 0; i < 7; ++i) {
+        after.push_back(std::make_unique<apptest::FakeFlow>());
+        after.back()->strings[0] = "new flow " + std::to_string(i);
+        app.flows.push_back(after.back().get());
+    }
+    ++app.generation;
+    EXPECT_EQ(model->GetFlowAt(0), nullptr);
+    EXPECT_TRUE(model->Sort(0, false)) << "stale rows are not read to be sorted";
+    EXPECT_TRUE(model->Refresh()) << "the rows started over";
+    ASSERT_EQ(model->GetCount(), 7u);
+    for (unsigned row = 0; row < 7; ++row) {
+        EXPECT_EQ(model->GetFlowAt(row), after[row].get()) << row;
+    }
+    EXPECT_FALSE(model->Refresh()) << "once";
 }
 
 TEST_F(AppViews, TheTreeMarksActivityAndItsGroupNodeOpensTheFirstApplication) {

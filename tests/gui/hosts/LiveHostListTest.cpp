@@ -5,13 +5,13 @@
 #include <net/if.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "gui/base/MonitorPageContext.h"
+#include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/HostPanel.h"
@@ -19,7 +19,9 @@
 #include "gui/hosts/NavTreeCtrl.h"
 #include "gui/hosts/OverviewPanels.h"
 #include "gui/kit/Notebook.h"
+#include "gui/shell/MainFrame.h"
 #include "gui/shell/MonitorPanel.h"
+#include "gui/shell/TarvineRoot.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/IPhyHostList.h"
@@ -66,8 +68,8 @@ Address Source(int i) {
     return Address(Address::MAC, bytes);
 }
 
-// The monitor page of a live monitor on a test veth pair, shown on its MAC host
-// list in a frame of its own; skipped where no veth pair or monitor can be had.
+// The main frame's monitor page over a live monitor on a test veth pair, shown
+// on its MAC host list; skipped where no veth pair or monitor can be had.
 class LiveHostList : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,15 +85,13 @@ protected:
         ASSERT_TRUE(monitor.Start(adapter, true));
         live = monitor.GetVaEngine();
         ASSERT_NE(live, nullptr);
-        page = std::make_unique<MonitorPageContext>("::monitor", PAGE_MONITOR, live, nullptr);
-        page->SetMonitorObj(&monitor);
-        frame = std::make_unique<guitest::TestFrame>(wxSize(1000, 600), "live hosts");
-        auto* panel = new MonitorPanel(frame->get(), page.get());
-        page->SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        (*frame)->SetSizer(sizer);
-        (*frame)->Layout();
+        mainFrame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1000, 600));
+        mainFrame->Show();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return mainFrame->IsShownOnScreen(); }));
+        page = TarvineRoot::Instance()->GetMonitorPage();
+        ASSERT_NE(page, nullptr);
+        auto* panel = dynamic_cast<MonitorPanel*>(page->GetNavigatable());
+        ASSERT_NE(panel, nullptr);
         page->NavigateAndUpdate({"MAC Hosts", "Physical", "Layered View"}, *std::make_unique<UpdateEvent>(0));
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(1));
         ASSERT_NE(layered, nullptr);
@@ -99,8 +99,10 @@ protected:
         ASSERT_NE(hosts, nullptr);
     }
     void TearDown() override {
-        frame.reset();
-        page.reset();
+        if (mainFrame) {
+            mainFrame->Close();
+            guitest::PumpUntil([&] { return !mainFrame; });
+        }
         if (live != nullptr) {
             ShellTestEngine::Monitor().Stop();
         }
@@ -109,8 +111,8 @@ protected:
     ShellTestEngine engine;
     VethPair veth;
     IVaEngine* live = nullptr;
-    std::unique_ptr<MonitorPageContext> page;
-    std::unique_ptr<guitest::TestFrame> frame;
+    wxWeakRef<MainFrame> mainFrame;
+    PageContext* page = nullptr;  // the frame's monitor page
     LayeredPanel* layered = nullptr;
     HostPanel<PHY_MATRIX_TRAIT>* hosts = nullptr;
 };
@@ -162,14 +164,15 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     ASSERT_TRUE(pairs->HasSelection()) << "the conversation stays selected through the tick";
     EXPECT_EQ(pairs->GetModel()->Rows().Row(pairs->GetModel()->GetRow(pairs->GetSelection())), pair);
     EXPECT_EQ(pairs->GetModel()->Rows().Row(0)->packetsAtoB.Get(), 2u) << "and shows the new count";
-    guitest::SaveScreenshot(frame->get(), "hosts_live_mac_hosts");
+    guitest::SaveScreenshot(mainFrame, "hosts_live_mac_hosts");
 
-    // "Reset All": the page tells its views first, then the monitor clears.
-    page->Reset();
+    // "Reset All" as the program does it: the monitor clears, then the page's
+    // views forget what they showed and read again.
+    ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
+    mainFrame->ResetMonitor();
     EXPECT_EQ(model->GetCount(), 0u);
     EXPECT_EQ(hosts->GetMatrixGrid()->GetModel()->GetCount(), 0u);
-    ShellTestEngine::Monitor().ResetStatistics();
-    page->Refresh(true);
+    EXPECT_TRUE(page->IsTimerRunning()) << "the page ticks again";
     ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
     ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
     EXPECT_EQ(model->GetCount(), live->GetPhyHostList()->GetCount());
@@ -229,7 +232,7 @@ TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
             << "the station's Rx Packets: " << cell(pairs, 0, 4) << " / " << cell(pairs, 0, 5);
         EXPECT_TRUE(grid->HasSelection());
         EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(1)) << "the selection stays";
-        guitest::SaveScreenshot(frame->get(), wxString::Format("hosts_live_rows_tick_%llu",
+        guitest::SaveScreenshot(mainFrame, wxString::Format("hosts_live_rows_tick_%llu",
                                                               (unsigned long long)packets));
     }
 }

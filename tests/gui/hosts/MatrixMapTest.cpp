@@ -33,6 +33,7 @@
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IModuleRoot.h"
+#include "probecore/include/INetHostList.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
@@ -441,6 +442,40 @@ TEST_F(MatrixMapView, PauseHoldsThePictureAndAResetAlwaysComesThrough) {
     EXPECT_FALSE(ip->IsPaused());
     Tick();
     EXPECT_EQ(ip->GetHostCount(), 6u) << "read again: the reset forgot the update time";
+}
+
+// A map that missed the reset (no page tells it) while the same trace was analysed
+// again, so the lists hold as many records as before, up to the same last time:
+// it drops the freed records before it reads, paints or points at a host, and
+// shows the new ones.
+TEST_F(MatrixMapView, AMapThatMissedTheResetDropsTheFreedRecords) {
+    Open("mixed.pcap");
+    MatrixConfig settings = GetGeneralConfig()->GetMatrixConfig();
+    auto* map = new IpMap(frame->get(), nullptr, engine->GetNetHostList(), engine->GetNetMatrixList(), &settings);
+    map->SetSize(600, 400);
+    ASSERT_TRUE(map->Poll());
+    const size_t hosts = map->GetHostCount();
+    const size_t pairs = map->GetPairCount();
+    ASSERT_EQ(hosts, 6u);
+
+    engine->Reset();
+    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    ASSERT_EQ(engine->GetNetHostList()->GetCount(), hosts);
+    // A picture first: drawn from what the map holds.
+    ASSERT_TRUE(map->SaveImage(wxString(guitest::TestHome()) + "missed_reset.png", wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(map->GetHostCount(), 0u) << "the drawing dropped the freed records";
+    map->Poll();
+    ASSERT_EQ(map->GetHostCount(), hosts);
+    EXPECT_EQ(map->GetPairCount(), pairs);
+    std::set<const NET_HOST*> listed;
+    for (uint32_t i = 0; i < engine->GetNetHostList()->GetCount(); ++i) {
+        listed.insert(engine->GetNetHostList()->GetItem(i));
+    }
+    for (const NET_HOST* host : map->GetHosts()) {
+        EXPECT_EQ(listed.count(host), 1u) << "a record the list holds now";
+    }
+    map->Destroy();
+    guitest::Pump(10);
 }
 
 TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {

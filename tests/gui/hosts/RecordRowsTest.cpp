@@ -43,11 +43,13 @@ public:
     const Record* GetItem(uint32_t i) const override { return i < records.size() ? &records[i] : nullptr; }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
     uint64_t GetRecycleTime() const override { return recycle; }
+    uint32_t GetResetGeneration() const override { return generation; }
 
     std::deque<Record> records;
     int visible = -1;  // a count above the records held makes GetItem answer null
     uint64_t lastUpdate = 0;
     uint64_t recycle = 0;
+    uint32_t generation = 0;
 };
 
 class FakeMatrixList : public IMatrixList<NET_MATRIX> {
@@ -77,9 +79,11 @@ public:
         return i < records.size() ? &records[i] : nullptr;
     }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
+    uint32_t GetResetGeneration() const override { return generation; }
 
     std::deque<NET_MATRIX> records;
     uint64_t lastUpdate = 0;
+    uint32_t generation = 0;
     mutable int hostQueries = 0;
 };
 
@@ -97,9 +101,11 @@ public:
         return i < records.size() ? &records[i] : nullptr;
     }
     uint64_t GetLastUpdateTime() const override { return lastUpdate; }
+    uint32_t GetResetGeneration() const override { return generation; }
 
     std::deque<VLAN_ENTRY> records;
     uint64_t lastUpdate = 0;
+    uint32_t generation = 0;
 };
 
 template <class Rows>
@@ -161,6 +167,65 @@ TEST(HostRows, ResetForgetsTheTimeSoARecurringTraceIsReadAgain) {
     const RowsRefresh again = rows.Refresh();
     EXPECT_TRUE(again.changed);
     EXPECT_EQ(Hosts(rows), (std::vector<std::string>{"192.168.0.9"}));
+}
+
+// Rows that missed the reset of their list, which filled again to as many records
+// as they hold: until they refresh no row hands out a record, and the refresh
+// drops every row unread and reads the new records. The cleared records stay
+// alive here (as freed memory would not), so rows still reading them show them.
+TEST(HostRows, AResetTheyMissedIsToldByTheListsGenerationNotItsCount) {
+    FakeHostList<NET_HOST> hosts;
+    HostRows<NET_HOST> hostRows(&hosts);
+    hosts.Add(Ip(10, 0, 0, 1));
+    hosts.Add(Ip(10, 0, 0, 2));
+    hosts.lastUpdate = 100;
+    ASSERT_EQ(hostRows.Refresh().appended, 2u);
+    EXPECT_FALSE(hostRows.Refresh().restarted) << "no reset, nothing dropped";
+    FakeMatrixList pairs;
+    MatrixRows<NET_MATRIX> pairRows(&pairs);
+    pairs.Add(Ip(10, 0, 0, 1), Ip(10, 0, 0, 2));
+    pairs.lastUpdate = 100;
+    pairRows.SetHost(Ip(10, 0, 0, 1));
+    ASSERT_EQ(pairRows.Count(), 1u);
+    FakeVlanList vlans;
+    VlanRows vlanRows(&vlans);
+    vlans.Add(7, 1, 64);
+    vlans.lastUpdate = 100;
+    ASSERT_EQ(vlanRows.Refresh().appended, 1u);
+
+    // Reset All: the lists are cleared and refilled at once, as many again.
+    const std::deque<NET_HOST> oldHosts = std::move(hosts.records);
+    const std::deque<NET_MATRIX> oldPairs = std::move(pairs.records);
+    const std::deque<VLAN_ENTRY> oldVlans = std::move(vlans.records);
+    hosts.records.clear();
+    pairs.records.clear();
+    vlans.records.clear();
+    ++hosts.generation;
+    ++pairs.generation;
+    ++vlans.generation;
+    hosts.Add(Ip(10, 0, 0, 8));
+    hosts.Add(Ip(10, 0, 0, 9));
+    pairs.Add(Ip(10, 0, 0, 1), Ip(10, 0, 0, 9));
+    vlans.Add(9, 1, 64);
+    hosts.lastUpdate = pairs.lastUpdate = vlans.lastUpdate = 50;
+
+    EXPECT_EQ(hostRows.Row(0), nullptr);
+    EXPECT_EQ(hostRows.FindRow(Ip(10, 0, 0, 1)), -1);
+    EXPECT_EQ(hostRows.RowAddress(1).kind, Address::NONE);
+    EXPECT_EQ(pairRows.Row(0), nullptr);
+    EXPECT_EQ(vlanRows.Row(0), nullptr);
+    EXPECT_TRUE(hostRows.Sort(1, true, nullptr)) << "a sort of stale rows reads none of them";
+
+    const RowsRefresh refreshed = hostRows.Refresh();
+    EXPECT_TRUE(refreshed.restarted);
+    EXPECT_EQ(Hosts(hostRows), (std::vector<std::string>{"10.0.0.8", "10.0.0.9"}));
+    EXPECT_TRUE(pairRows.Refresh());
+    EXPECT_TRUE(pairRows.Cleared());
+    ASSERT_EQ(pairRows.Count(), 1u);
+    EXPECT_EQ(pairRows.Row(0)->b.Load().ToString(), "10.0.0.9");
+    EXPECT_TRUE(vlanRows.Refresh().restarted);
+    ASSERT_EQ(vlanRows.Count(), 1u);
+    EXPECT_EQ(vlanRows.Row(0)->vlanId.Get(), 9u);
 }
 
 TEST(HostRows, RecycledRecordsAreReported) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     uint32_t utilization = 0;
 };
 
-// A host table the test fills; its records live as long as it does.
+// A host table the test fills; its records live as long as it does, those it
+// cleared too (kept apart, never listed again): a ranking that still reads them
+// shows their figures instead of the new hosts'.
 template <class Record>
 class FakeHostList : public IHostList<Record> {
 public:
@@ -62,8 +65,11 @@ public:
     }
     Record& At(size_t i) { return m_records[i]; }
     void Touch() { ++m_update; }
+    // As the engine's Reset All: the records go, the reset generation moves.
     void Clear() {
+        m_cleared.push_back(std::move(m_records));
         m_records.clear();
+        ++m_generation;
         ++m_update;
     }
 
@@ -71,10 +77,13 @@ public:
     const Record* GetItem(uint32_t i) const override { return i < m_records.size() ? &m_records[i] : nullptr; }
     uint64_t GetLastUpdateTime() const override { return m_update; }
     uint64_t GetRecycleTime() const override { return 0; }
+    uint32_t GetResetGeneration() const override { return m_generation; }
 
 private:
     std::deque<Record> m_records;  // stable addresses
+    std::vector<std::deque<Record>> m_cleared;
     uint64_t m_update = 0;
+    uint32_t m_generation = 1;  // as a table made and cleared once
 };
 
 std::vector<uint64_t> BytesOf(const std::vector<RankedHost>& hosts) {
@@ -133,6 +142,42 @@ TEST(HostRanking, TopHostsAreTheLargestAndFollowTheList) {
     top.clear();
     none.GetTopHosts(top, 10, true);
     EXPECT_TRUE(top.empty());
+}
+
+// A ranking that missed the list's reset while the list filled again to as many
+// hosts (or more) as it had read: it starts over and ranks the new records only,
+// never the cleared ones. A page's reset empties the ranking before any view reads.
+TEST(HostRanking, AResetItMissedIsToldByTheGenerationNotTheCount) {
+    FakeHostList<NET_HOST> list;
+    HostRanking<NET_HOST> ranking(&list);
+    for (uint64_t bytes : {9000, 8000, 7000}) {
+        list.Add(bytes, 1);
+    }
+    std::vector<RankedHost> top;
+    ranking.GetTopHosts(top, 10, true);
+    ASSERT_EQ(BytesOf(top), (std::vector<uint64_t>{9000, 8000, 7000}));
+
+    const struct {
+        const char* what;
+        std::vector<uint64_t> refill;
+    } cases[] = {
+        {"as many hosts again", {30, 10, 20}},
+        {"more hosts than before", {4, 6, 5, 1}},
+        {"an empty list", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.Clear();
+        for (uint64_t bytes : c.refill) {
+            list.Add(bytes, 1);
+        }
+        std::vector<uint64_t> expected = c.refill;
+        std::sort(expected.rbegin(), expected.rend());
+        top.clear();
+        ranking.GetTopHosts(top, 10, true);
+        EXPECT_EQ(BytesOf(top), expected);
+        EXPECT_EQ(ranking.m_hosts.size(), c.refill.size()) << "only the new records are held";
+    }
 }
 
 TEST(TopHostTable, SharesOfTheListedHostsAndStableSorts) {

@@ -23,6 +23,7 @@ public:
         return t == 1000 ? table.GetItem(index) : nullptr;
     }
     AppFlow* GetFlow(uint32_t) const override { return nullptr; }
+    uint32_t GetResetGeneration() const override { return 0; }
     uint16_t GetAppId() const override { return 1003; }
     std::wstring GetName() const override { return L"QQ"; }
     std::wstring GetDescription() const override { return L""; }

@@ -15,6 +15,8 @@
 
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/OverviewPanels.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/PacketCommandIds.h"
@@ -421,25 +423,38 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
     ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
 }
 
-TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterRestartTheStatusBarsFigures) {
+// The status bar's start time is the main window's making and its duration counts
+// from there through Reset All and Switch Adapter; the physical overview shows
+// the traffic's time since the reset.
+TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterKeepTheStatusBarsStartTimeAndDuration) {
     MainStatusBar* bar = m_frame->GetMainStatusBar();
     const wxString madeAt = bar->GetStatusText(2);
-    // Over two seconds later: a restarted start time differs, and a duration that
-    // went on would show at least 2 s, while the reset itself may take up to a
-    // second on a loaded machine.
+    auto* physical = guitest::FindChild<PhyOverviewPnl>(m_frame);
+    ASSERT_NE(physical, nullptr);
+    auto physicalDuration = [&] {
+        UpdateEvent tick(0);
+        physical->GetEventHandler()->ProcessEvent(tick);
+        return physical->GetValue("General", "Duration");
+    };
+    // Frames over two seconds apart: the overview's duration covers them.
+    m_veth->Send(5, 100);
     guitest::Pump(2100);
-    m_frame->ResetMonitor();
-    EXPECT_NE(bar->GetStatusText(2), madeAt);
-    const wxString reset = bar->GetStatusText(1);
-    EXPECT_TRUE(reset == "Duration: 00:00:00" || reset == "Duration: 00:00:01") << reset;
-    const wxString resetAt = bar->GetStatusText(2);
-    // Over two seconds later: a duration that went on would show at least 2 s,
-    // while the restart itself (opening the adapter) may take up to a second.
-    guitest::Pump(2100);
-    ASSERT_TRUE(m_frame->RestartMonitor(ListedAdapter(m_veth->Name()), true));
-    EXPECT_NE(bar->GetStatusText(2), resetAt);
-    const wxString restarted = bar->GetStatusText(1);
-    EXPECT_TRUE(restarted == "Duration: 00:00:00" || restarted == "Duration: 00:00:01") << restarted;
+    m_veth->Send(5, 100);
+    ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
+    ASSERT_FALSE(physicalDuration().StartsWith("00:00:00")) << physicalDuration();
+    const std::function<void()> changes[] = {
+        [&] { m_frame->ResetMonitor(); },
+        [&] { ASSERT_TRUE(m_frame->RestartMonitor(ListedAdapter(m_veth->Name()), true)); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(bar->GetStatusText(2), madeAt) << "the start time stays the window's";
+        const wxString duration = bar->GetStatusText(1);
+        EXPECT_TRUE(duration.StartsWith("Duration: 00:00:") && duration >= "Duration: 00:00:02") << duration;
+        m_veth->Send(5, 100);
+        ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
+        EXPECT_TRUE(physicalDuration().StartsWith("00:00:00")) << "since the reset: " << physicalDuration();
+    }
 }
 
 TEST_F(CaptureCommandsTest, EveryDialogOfTheMainFrameShowsItsControlsWholeAtEveryOpen) {

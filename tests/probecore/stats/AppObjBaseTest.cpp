@@ -208,7 +208,11 @@ TEST(AppObjBaseTest, FlowsSeenBeforeTheClockSteppedBackStillAge) {
 TEST(AppObjBaseTest, ClearEmptiesFlowsAndCounts) {
     AppEngine e(HttpAndDns);
     e.Feed(Query(1000, 0));
+    const uint32_t generation = e.Application(kAppDns)->GetResetGeneration();
+    e.Feed(Query(1001, kSecond));
+    EXPECT_EQ(e.Application(kAppDns)->GetResetGeneration(), generation) << "frames leave it alone";
     e.engine->Clear();
+    EXPECT_EQ(e.Application(kAppDns)->GetResetGeneration(), generation + 1) << "the flows were freed";
     EXPECT_EQ(e.Flows(kAppDns).size(), 0u);
     for (uint32_t counter = 0; counter <= AppObject::APP_LAST_TIME; ++counter) {
         EXPECT_EQ(Dns(e, counter), 0.0) << counter;

@@ -72,6 +72,35 @@ TEST(ListViewTest, HostAndVlanViewsReadTheirTables) {
     EXPECT_EQ(vlans.GetLastUpdateTime(), 31 * kSecond + 5);
 }
 
+// A reader that keeps records across calls tells a clear of the table by its
+// reset generation, which moves with each clear and with nothing else, also when
+// the table fills again to as many records as before.
+TEST(ListViewTest, EachClearMovesTheResetGenerationOfEveryView) {
+    auto engine = PhysicalEngine();
+    const PhyHostListLocal hosts(engine->GetPhysical().GetPhyHostList());
+    const PhyMatrixListLocal pairs(engine->GetPhysical().GetPhyMatrixList());
+    const VlanListLocal vlans(engine->GetPhysical().GetVlanList());
+    auto generations = [&] {
+        return std::vector<uint32_t>{hosts.GetResetGeneration(), pairs.GetResetGeneration(),
+                                     vlans.GetResetGeneration()};
+    };
+    Send(*engine, X, Y, 1, 7);
+    const std::vector<uint32_t> first = generations();
+    Send(*engine, Y, Z, 2, 8);
+    EXPECT_EQ(generations(), first) << "new records leave it alone";
+    for (uint32_t clears = 1; clears <= 2; ++clears) {
+        engine->Clear();
+        Send(*engine, X, Y, 3, 7);
+        Send(*engine, Y, Z, 4, 8);
+        ASSERT_EQ(hosts.GetCount(), 3u) << "as many hosts as before the clear";
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(generations()[i], first[i] + clears) << "view " << i << ", clear " << clears;
+        }
+    }
+    const PhyHostListLocal none(nullptr);
+    EXPECT_EQ(none.GetResetGeneration(), 0u) << "a disabled table";
+}
+
 TEST(ListViewTest, ADisabledTableReadsEmptyForTheEngineLife) {
     VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
     engine.GetPhysical().options = PhysicalOptions{true, true, false, 500, false, 5000, false, 5000};

@@ -1,0 +1,384 @@
+// Reset All and Switch Adapter through the main frame while a veth pair carries
+// steady traffic between a fixed set of hosts, with the overview's top hosts, the
+// host lists, the matrix map and a flow list open: no view reads a record that the
+// reset freed (the sanitized build reports any such read) and every view's figures
+// start again near 0.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/AppFlowPanel.h"
+#include "gui/hosts/ApplicationPanel.h"
+#include "gui/hosts/HostPanel.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/MatrixMapPanel.h"
+#include "gui/kit/Notebook.h"
+#include "gui/overview/ComponentTopHost.h"
+#include "gui/overview/OverviewPanel.h"
+#include "gui/overview/Plot.h"
+#include "gui/shell/MainFrame.h"
+#include "gui/shell/MonitorPanel.h"
+#include "probecore/include/AppFlow.h"
+#include "probecore/include/INetHostList.h"
+#include "probecore/include/IPhyHostList.h"
+#include "probecore/include/IVaEngine.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+constexpr int kSenders = 6;
+constexpr int kTrafficFrameSize = 100;  // bytes sent; the engine counts 4 more
+constexpr int kFramesPerSecond = 2000;
+constexpr int kMaxTrafficFrames = 120000;  // one minute of traffic at most
+
+// UDP datagrams out of a device from kSenders hosts (02:00:00:00:64:0i,
+// 10.231.0.(10+i)), in turns, to a station nobody is (02:00:00:00:64:ff,
+// 10.231.0.200, port 40000), so that no stack answers and the host count stays
+// kSenders + 1 on each host list. About kFramesPerSecond, from a thread of its
+// own until the object goes or kMaxTrafficFrames were sent; Pause holds it.
+class SteadyUdp {
+public:
+    explicit SteadyUdp(const std::string& device) {
+        m_fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
+        m_to.sll_family = AF_PACKET;
+        m_to.sll_ifindex = static_cast<int>(if_nametoindex(device.c_str()));
+        m_to.sll_halen = ETH_ALEN;
+        if (m_fd >= 0) {
+            m_thread = std::thread([this] { Run(); });
+        }
+    }
+    ~SteadyUdp() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    bool Ok() const { return m_fd >= 0; }
+    void Pause(bool paused) { m_paused = paused; }
+
+private:
+    static std::vector<unsigned char> Frame(int sender) {
+        std::vector<unsigned char> frame(kTrafficFrameSize, 0);
+        const unsigned char station[6] = {0x02, 0x00, 0x00, 0x00, 0x64, 0xff};
+        std::memcpy(frame.data(), station, 6);
+        const unsigned char source[6] = {0x02, 0x00, 0x00, 0x00, 0x64, static_cast<unsigned char>(sender)};
+        std::memcpy(frame.data() + 6, source, 6);
+        frame[12] = 0x08;  // IPv4
+        unsigned char* ip = frame.data() + 14;
+        const int ipLength = kTrafficFrameSize - 14;
+        ip[0] = 0x45;
+        ip[2] = static_cast<unsigned char>(ipLength >> 8);
+        ip[3] = static_cast<unsigned char>(ipLength);
+        ip[8] = 64;
+        ip[9] = 17;  // UDP
+        const unsigned char from[4] = {10, 231, 0, static_cast<unsigned char>(10 + sender)};
+        const unsigned char to[4] = {10, 231, 0, 200};
+        std::memcpy(ip + 12, from, 4);
+        std::memcpy(ip + 16, to, 4);
+        uint32_t sum = 0;
+        for (int i = 0; i < 20; i += 2) {
+            sum += static_cast<uint32_t>(ip[i] << 8 | ip[i + 1]);
+        }
+        sum = (sum & 0xffff) + (sum >> 16);
+        sum = (sum & 0xffff) + (sum >> 16);
+        ip[10] = static_cast<unsigned char>(~sum >> 8);
+        ip[11] = static_cast<unsigned char>(~sum);
+        unsigned char* udp = ip + 20;
+        const int udpLength = ipLength - 20;
+        udp[0] = 0x9c;  // source port 40000 + sender
+        udp[1] = static_cast<unsigned char>(0x40 + sender);
+        udp[2] = 0x9c;  // destination port 40000
+        udp[3] = 0x40;
+        udp[4] = static_cast<unsigned char>(udpLength >> 8);
+        udp[5] = static_cast<unsigned char>(udpLength);  // checksum 0: none
+        return frame;
+    }
+
+    void Run() {
+        std::vector<std::vector<unsigned char>> frames;
+        for (int i = 0; i < kSenders; ++i) {
+            frames.push_back(Frame(i));
+        }
+        constexpr int kPerBurst = 10;
+        const auto period = std::chrono::microseconds(1000000 * kPerBurst / kFramesPerSecond);
+        auto next = std::chrono::steady_clock::now();
+        int turn = 0;
+        while (!m_stop && m_sent < static_cast<uint64_t>(kMaxTrafficFrames)) {
+            for (int i = 0; i < kPerBurst && !m_paused; ++i, turn = (turn + 1) % kSenders) {
+                const auto& frame = frames[static_cast<size_t>(turn)];
+                if (sendto(m_fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&m_to),
+                           sizeof m_to) == static_cast<ssize_t>(frame.size())) {
+                    ++m_sent;
+                }
+            }
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    int m_fd = -1;
+    sockaddr_ll m_to{};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<uint64_t> m_sent{0};
+    std::thread m_thread;
+};
+
+// Pushed onto a view: holds the view's reset until each of the engine's host
+// lists holds the traffic's hosts again (at most 2 s), and then lets the view
+// have it. So the traffic refills the lists before the view reads them, as on a
+// loaded machine: a view that still holds the records the reset freed reads them.
+class RefillBeforeReset : public wxEvtHandler {
+public:
+    RefillBeforeReset(IVaEngine* engine, uint32_t hosts) : m_engine(engine), m_phy(hosts), m_net(hosts) {
+        Bind(wxEVT_PAGE_UPDATE, &RefillBeforeReset::OnUpdate, this);
+    }
+    // Resets whose lists were refilled before the view had them.
+    int Held() const { return m_held; }
+
+private:
+    void OnUpdate(UpdateEvent& event) {
+        event.Skip();
+        if (event.m_reason != 1) {
+            return;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until &&
+               (m_engine->GetPhyHostList()->GetCount() < m_phy || m_engine->GetNetHostList()->GetCount() < m_net)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_held += m_engine->GetPhyHostList()->GetCount() >= m_phy && m_engine->GetNetHostList()->GetCount() >= m_net;
+    }
+
+    IVaEngine* m_engine;
+    uint32_t m_phy;
+    uint32_t m_net;
+    int m_held = 0;
+};
+
+class ResetUnderTraffic : public testing::Test {
+protected:
+    void SetUp() override {
+        m_engine = std::make_unique<ShellTestEngine>();
+        SKIP_WITHOUT_MONITOR();
+        m_veth = std::make_unique<VethPair>();
+        if (!m_veth->Ok()) {
+            GTEST_SKIP() << "no veth pair for a live monitor: " << m_veth->Why();
+        }
+        m_adapter = ListedAdapter(m_veth->Name());
+        if (m_adapter.name.empty()) {
+            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
+        }
+        ASSERT_TRUE(ShellTestEngine::Monitor().Start(m_adapter, true));
+        m_frame = new MainFrame("Tarvine - " + m_adapter.description, wxDefaultPosition, wxSize(1280, 830));
+        m_frame->Show();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+        m_page = TarvineRoot::Instance()->GetMonitorPage();
+        ASSERT_NE(m_page, nullptr);
+        m_panel = dynamic_cast<MonitorPanel*>(m_page->GetNavigatable());
+        ASSERT_NE(m_panel, nullptr);
+        m_overview = guitest::FindChild<MonitorOverviewPnl>(m_panel);
+        ASSERT_NE(m_overview, nullptr);
+        for (const auto& row : m_overview->GetFrames()) {
+            for (CollapsePanel* frame : row) {
+                m_topMac = m_topMac ? m_topMac : dynamic_cast<ComponentTopHost<PHY_HOST>*>(frame->GetComponent());
+                m_topIp = m_topIp ? m_topIp : dynamic_cast<ComponentTopHost<NET_HOST>*>(frame->GetComponent());
+            }
+        }
+        ASSERT_TRUE(m_topMac != nullptr && m_topIp != nullptr) << "the monitor overview's default top hosts";
+        m_hold = new RefillBeforeReset(Engine(), kSenders + 1);
+        m_overview->PushEventHandler(m_hold);
+    }
+    void TearDown() override {
+        m_traffic.reset();
+        if (m_frame) {
+            if (m_hold != nullptr) {
+                m_overview->PopEventHandler(true);
+            }
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        }
+        m_engine.reset();
+        m_veth.reset();
+    }
+
+    static IVaEngine* Engine() { return ShellTestEngine::Monitor().GetVaEngine(); }
+
+    // Shows the view of path (innermost name first) and gives it one tick.
+    wxWindow* Show(const std::vector<wxString>& path) {
+        UpdateEvent tick(0);
+        m_page->NavigateAndUpdate(path, tick);
+        guitest::Pump(30);
+        return path.back() == "Layered View" ? Layered()->GetShownPage() : nullptr;
+    }
+    LayeredPanel* Layered() const { return guitest::FindChild<LayeredPanel>(m_panel); }
+    // The overview's components get their one-second tick now.
+    void TickOverview() {
+        wxTimerEvent tick;
+        m_overview->GetEventHandler()->ProcessEvent(tick);
+    }
+
+    // The largest packet count each view shows, after showing each and giving it a
+    // tick; the top hosts' in bytes.
+    struct Shown {
+        uint64_t topMacBytes = 0;
+        uint64_t topIpBytes = 0;
+        uint64_t macHostPackets = 0;
+        uint64_t ipHostPackets = 0;
+        uint64_t mapHostPackets = 0;
+        uint64_t flowBytes = 0;
+        size_t macHosts = 0;
+        size_t ipHosts = 0;
+        size_t flows = 0;
+    };
+    template <class Record>
+    static uint64_t TopBytes(ComponentTopHost<Record>* top) {
+        uint64_t largest = 0;
+        if (top->GetGrid() != nullptr && top->GetGrid()->IsShown()) {
+            const TopHostTable& table = top->GetGrid()->GetModel()->Table();
+            for (size_t i = 0; i < table.Count(); ++i) {
+                largest = std::max(largest, table.Row(i).host.bytes);
+            }
+        } else {
+            std::vector<YDataset*> slices;
+            top->GetPieModel()->GetDatasets(slices);
+            for (YDataset* slice : slices) {
+                largest = std::max(largest, static_cast<uint64_t>(slice->GetValue()));
+            }
+        }
+        return largest;
+    }
+    template <class Trait>
+    static uint64_t HostPackets(wxWindow* shown, size_t& hosts) {
+        auto* panel = dynamic_cast<HostPanel<Trait>*>(shown);
+        EXPECT_NE(panel, nullptr);
+        uint64_t largest = 0;
+        hosts = 0;
+        if (panel != nullptr) {
+            const auto& rows = panel->GetHostGrid()->GetModel()->Rows();
+            hosts = rows.Count();
+            for (size_t i = 0; i < rows.Count(); ++i) {
+                largest = std::max<uint64_t>(largest, rows.Row(i)->packetsIn + rows.Row(i)->packetsOut);
+            }
+        }
+        return largest;
+    }
+    Shown ReadEveryView() {
+        Shown shown;
+        m_panel->GetNotebook()->SetSelection(static_cast<size_t>(m_panel->FindIndex("Overview")));
+        guitest::Pump(30);
+        TickOverview();
+        shown.topMacBytes = TopBytes(m_topMac);
+        shown.topIpBytes = TopBytes(m_topIp);
+        shown.macHostPackets =
+            HostPackets<PHY_MATRIX_TRAIT>(Show({"MAC Hosts", "Physical", "Layered View"}), shown.macHosts);
+        shown.ipHostPackets =
+            HostPackets<NET_MATRIX_TRAIT>(Show({"IP Hosts", "Net/Transport", "Layered View"}), shown.ipHosts);
+        auto* others = dynamic_cast<ApplicationPanel*>(Show({"Others - Unclassified", "Application", "Layered View"}));
+        EXPECT_NE(others, nullptr);
+        if (others != nullptr) {
+            others->GetNotebook()->SetSelection(1);  // "Flows"
+            UpdateEvent tick(0);
+            m_page->SendUpdate(tick, false);
+            const AppFlowModel* flows = others->GetFlowPanel()->GetModel();
+            shown.flows = flows->FlowCount();
+            for (unsigned i = 0; i < flows->FlowCount(); ++i) {
+                const AppFlow* flow = flows->GetFlowAt(i);
+                shown.flowBytes = std::max(shown.flowBytes, flow->GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_CLIENT) +
+                                                                flow->GetU64Attr(AppFlow::FLOW_U64_BYTES_TO_SERVER));
+            }
+        }
+        Show({"Matrix Map"});
+        auto* maps = guitest::FindChild<MatrixMapPanel>(m_panel);
+        EXPECT_NE(maps, nullptr);
+        if (maps != nullptr) {
+            for (const auto* host : maps->GetIpMap()->GetHosts()) {
+                shown.mapHostPackets = std::max<uint64_t>(shown.mapHostPackets, host->packetsIn + host->packetsOut);
+            }
+        }
+        return shown;
+    }
+
+    std::unique_ptr<ShellTestEngine> m_engine;
+    std::unique_ptr<VethPair> m_veth;
+    std::unique_ptr<SteadyUdp> m_traffic;
+    AdapterInfo m_adapter;
+    wxWeakRef<MainFrame> m_frame;
+    PageContext* m_page = nullptr;
+    MonitorPanel* m_panel = nullptr;
+    MonitorOverviewPnl* m_overview = nullptr;
+    ComponentTopHost<PHY_HOST>* m_topMac = nullptr;
+    ComponentTopHost<NET_HOST>* m_topIp = nullptr;
+    RefillBeforeReset* m_hold = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ResetUnderTraffic, EveryViewForgetsTheFreedRecordsAndCountsFromNearZero) {
+    m_traffic = std::make_unique<SteadyUdp>(m_veth->Name());
+    ASSERT_TRUE(m_traffic->Ok());
+    const uint32_t hostsPerList = kSenders + 1;
+    constexpr uint64_t kFrameBytes = kTrafficFrameSize + 4;
+    const std::vector<bool> switches = {false, false, true, false, false, true, false, false, true, false, false};
+    int round = 0;
+    for (const bool switchAdapter : switches) {
+        SCOPED_TRACE(testing::Message() << "round " << round << (switchAdapter ? ": Switch Adapter" : ": Reset All"));
+        // Traffic until every view shows every host, the station (in every frame)
+        // with at least 1000 packets.
+        m_traffic->Pause(false);
+        Shown before;
+        ASSERT_TRUE(guitest::PumpUntil(
+            [&] {
+                before = ReadEveryView();
+                return before.macHosts >= hostsPerList && before.ipHosts >= hostsPerList && before.flows >= 1 &&
+                       before.macHostPackets >= 1000 && before.topIpBytes >= 1000 * kFrameBytes;
+            },
+            10000))
+            << "MAC hosts " << before.macHosts << ", IP hosts " << before.ipHosts << ", flows " << before.flows
+            << ", packets " << before.macHostPackets;
+        if (switchAdapter) {
+            ASSERT_TRUE(m_frame->RestartMonitor(m_adapter, round % 2 == 0));
+        } else {
+            m_frame->ResetMonitor();
+        }
+        // The traffic stops right after the reset; the views then show at most
+        // what came since (a host is in every frame at most), near 0. The count
+        // is read last: frames the capture still held only add to it.
+        m_traffic->Pause(true);
+        const Shown after = ReadEveryView();
+        ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor(), 5000));
+        const uint64_t since = ShellTestEngine::Monitor().GetTotalPackets();
+        EXPECT_LT(since, before.macHostPackets) << "the monitor counts from 0 again";
+        EXPECT_LE(after.topMacBytes, since * kFrameBytes) << "before: " << before.topMacBytes;
+        EXPECT_LE(after.topIpBytes, since * kFrameBytes) << "before: " << before.topIpBytes;
+        EXPECT_LE(after.macHostPackets, since) << "before: " << before.macHostPackets;
+        EXPECT_LE(after.ipHostPackets, since) << "before: " << before.ipHostPackets;
+        EXPECT_LE(after.mapHostPackets, since) << "before: " << before.mapHostPackets;
+        EXPECT_LE(after.flowBytes, since * kFrameBytes) << "before: " << before.flowBytes;
+        ++round;
+    }
+    EXPECT_EQ(m_hold->Held(), static_cast<int>(switches.size()))
+        << "the lists were refilled before each reset reached the overview";
+    guitest::SaveScreenshot(m_frame, "shell_reset_under_traffic");
+}
