@@ -81,3 +81,75 @@ bool PieSliceLabelled(double degrees, int diameter) {
 double ShownValue(double v) {
     return std::isfinite(v) && v > 0.0 ? v : 0.0;
 }
+
+PieLegend ChoosePieLegend(int width, int height, int nameWidth, int bottomHeight) {
+    PieLegend legend;
+    const int shown = std::clamp(nameWidth, 0, 200);
+    // A right legend is its names, their 14-pixel squares and a 10-pixel gap.
+    if (std::min(width - (shown + 24), height) >= kMinPieDiameter) {
+        legend.textWidth = shown;
+        return legend;
+    }
+    const bool namesWhole = nameWidth + 29 + 15 <= width;
+    if (namesWhole && std::min(width, height - (bottomHeight + 10)) >= kMinPieDiameter) {
+        legend.below = true;
+        return legend;
+    }
+    legend.textWidth = std::clamp(width - kMinPieDiameter - 24, 0, shown);
+    return legend;
+}
+
+namespace {
+
+// Whether r keeps clear of the disc of radius around centre.
+bool OffDisc(const wxRect& r, const wxPoint& centre, int radius) {
+    const long dx = std::max({long(r.x) - centre.x, 0L, long(centre.x) - (r.x + r.width - 1)});
+    const long dy = std::max({long(r.y) - centre.y, 0L, long(centre.y) - (r.y + r.height - 1)});
+    return dx * dx + dy * dy > long(radius) * radius;
+}
+
+}  // namespace
+
+void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius) {
+    std::vector<size_t> kept;
+    const auto clearOfKept = [&](const wxRect& r) {
+        for (size_t k : kept) {
+            if (labels[k].Intersects(r)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        wxRect r = labels[i];
+        labels[i] = wxRect();
+        if (r.IsEmpty()) {
+            continue;
+        }
+        for (size_t k : kept) {
+            const wxRect& other = labels[k];
+            if (!other.Intersects(r)) {
+                continue;
+            }
+            // Clear of it sideways or up or down, whichever is the shorter move.
+            const int right = other.x + other.width - r.x;
+            const int left = r.x + r.width - other.x;
+            const int down = other.y + other.height - r.y;
+            const int up = r.y + r.height - other.y;
+            const bool towardsRight = 2 * r.x + r.width >= 2 * other.x + other.width;
+            const bool towardsBottom = 2 * r.y + r.height >= 2 * other.y + other.height;
+            const int sideways = towardsRight ? right : left;
+            const int vertical = towardsBottom ? down : up;
+            if (sideways <= vertical) {
+                r.x += towardsRight ? right : -left;
+            } else {
+                r.y += towardsBottom ? down : -up;
+            }
+            break;
+        }
+        if (region.Contains(r) && OffDisc(r, centre, radius) && clearOfKept(r)) {
+            labels[i] = r;
+            kept.push_back(i);
+        }
+    }
+}

@@ -336,12 +336,15 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
         largest = std::max(largest, dataset->GetValue());
     }
     EXPECT_GE(bar->GetValueAxis().GetScale().top, largest);
-    // The trend shows the whole capture: it spans less than the window.
+    // The trend shows the whole capture: it spans less than the window, so the
+    // window is the time its samples cover, the first holding the second before it.
     Rendered(trend);
+    EXPECT_TRUE(trend->IsFitted());
     EXPECT_EQ(trend->GetTo(), int64_t(packets.GetMaxX()));
-    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()));
+    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()) - 1);
     ASSERT_EQ(trend->GetLastVertexCounts().size(), 3u);
-    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount());
+    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount() + 1)
+        << "every sample and the first one's lead-in";
     unsigned first = 0;
     EXPECT_GT(CountPixels(Rendered(trend), NextPaletteColour(first)), 20)
         << "the first curve in palette colour 0";
@@ -516,7 +519,9 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     unsigned palette = 0;
     const wxColour first = NextPaletteColour(palette);
     if (series[0]->GetPointCount() == 1) {
-        ASSERT_EQ(trend->GetLastVertexCounts().at(0), 1u);
+        // The sample's second, led in from the one before, and a dot on the sample.
+        ASSERT_EQ(trend->GetLastVertexCounts().at(0), 2u);
+        EXPECT_EQ(trend->GetLastMarkerCounts().at(0), 1u);
         EXPECT_GE(CountPixels(picture, first), 9) << "the one sample is drawn as a dot";
         EXPECT_EQ(CountRed(picture), 0);
     } else {
