@@ -59,7 +59,7 @@ std::vector<TimeAxis::Tick> TimeAxis::Layout(int templateWidth) {
     m_labelStep = uint32_t(std::min<uint64_t>(labelStep, 0xFFFFFFFFu));
     uint64_t nextLabel = firstLabel;
     const int64_t right = int64_t(m_rect.x) + m_rect.width - 1;
-    for (uint64_t t = first; t < m_end || (m_closed && t == m_end); t += m_step) {
+    for (uint64_t t = first; t < m_end; t += m_step) {
         Tick tick;
         tick.time = uint32_t(t);
         tick.x = int(right - int64_t(m_end - t) * (m_rect.width - 1) / int64_t(m_span));
@@ -67,6 +67,14 @@ std::vector<TimeAxis::Tick> TimeAxis::Layout(int templateWidth) {
             tick.labelled = true;
             nextLabel = t + labelStep;
         }
+        ticks.push_back(tick);
+    }
+    if (m_closed && m_end > m_start) {
+        // A window that stays put names its last second too.
+        Tick tick;
+        tick.time = m_end;
+        tick.x = int(right);
+        tick.labelled = true;
         ticks.push_back(tick);
     }
     if (ticks.empty() && m_start == m_end && m_end != 0) {

@@ -25,7 +25,8 @@ public:
     void Reset();
     // The window ending at to, span seconds wide (not before lowest), drawn in area.
     // closed: a window that does not move (a finished trace's): its ticks start at
-    // its first second, whatever the phase before, and one stands on its last.
+    // its first second, whatever the phase before, and a labelled one stands on its
+    // last (Draw leaves out a label with no room).
     void Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect& area, bool closed = false);
     // Height of the labels and ticks under the plotting area.
     int GetHeight(wxDC& dc) const;

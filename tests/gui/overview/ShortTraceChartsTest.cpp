@@ -312,9 +312,9 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
             }
             // The pie: the two largest hosts' slices fill far more than their legend squares.
             const wxRect box = pie->GetPieBox();
-            ASSERT_FALSE(box.IsEmpty()) << "no pie at " << width << " px";
+            EXPECT_FALSE(box.IsEmpty()) << "no pie at " << width << " px";
             EXPECT_GE(box.width, kMinPieDiameter - 4);
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 2 && !box.IsEmpty(); ++i) {
                 EXPECT_GT(PixelsIn(picture, slices[i]->GetColour(), box), 8 * 81) << slices[i]->GetName(false);
             }
             // Labels apart, inside the chart, off the pie (a square well inside its disc).
