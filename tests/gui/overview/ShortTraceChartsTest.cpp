@@ -4,13 +4,11 @@
 // across the whole axis, read from the drawn pixels), and the top-host pie at the
 // component's minimum width and at the width the overview gives it.
 #include <gtest/gtest.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,51 +25,6 @@
 #include "tests/gui/support/TracePageFixture.h"
 
 namespace {
-
-// The whole second of a libpcap file's first frame.
-uint32_t FirstFrameSecond(const std::string& path) {
-    wxFFile in(path, "rb");
-    unsigned char record[28] = {};
-    if (!in.IsOpened() || in.Read(record, sizeof record) != sizeof record) {
-        return 0;
-    }
-    uint32_t seconds = 0;
-    std::memcpy(&seconds, record + 24, 4);
-    return seconds;
-}
-
-// A libpcap file of count frames of a shared capture from frame skip on, frame i
-// stamped step seconds after the first. Returns the path, empty on failure.
-std::string WriteCutTrace(const std::string& capture, int skip, int count, uint32_t step, const std::string& path) {
-    wxFFile in(capturetest::CapturePath(capture), "rb");
-    std::vector<unsigned char> bytes(in.IsOpened() ? size_t(in.Length()) : 0);
-    if (bytes.size() < 24 || in.Read(bytes.data(), bytes.size()) != bytes.size()) {
-        return {};
-    }
-    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + 24);
-    size_t at = 24;
-    uint32_t first = 0;
-    for (int i = -skip; i < count && at + 16 <= bytes.size(); ++i) {
-        uint32_t seconds = 0;
-        uint32_t captured = 0;
-        std::memcpy(&seconds, &bytes[at], 4);
-        std::memcpy(&captured, &bytes[at + 8], 4);
-        const size_t end = at + 16 + captured;
-        if (end > bytes.size()) {
-            return {};
-        }
-        if (i >= 0) {
-            first = i == 0 ? seconds : first;
-            const uint32_t stamped = first + uint32_t(i) * step;
-            const size_t from = out.size();
-            out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(end));
-            std::memcpy(&out[from], &stamped, 4);
-        }
-        at = end;
-    }
-    wxFFile file(path, "wb");
-    return file.IsOpened() && file.Write(out.data(), out.size()) == out.size() ? path : std::string();
-}
 
 wxBitmap RenderedChart(Plot* plot) {
     return guitest::PaintToBitmap(plot->GetClientSize(),
@@ -207,7 +160,7 @@ std::string CaseCapture(const ShortTraceCase& c) {
     if (c.capture != nullptr) {
         return c.capture;
     }
-    return WriteCutTrace("http.pcap", 2, 2, 1, guitest::TestHome() + "two-frames.pcap");
+    return capturetest::WriteCutCapture("http.pcap", 2, 2, 1, guitest::TestHome() + "two-frames.pcap");
 }
 
 // Checks a curve chart of a finished trace from what it drew: the axis spans the
@@ -253,7 +206,7 @@ TEST_F(ShortTracePage, FinishedTracesDrawCurvesAcrossTheirAxis) {
         const std::string capture = CaseCapture(c);
         ASSERT_FALSE(capture.empty());
         OpenTrace(capture, wxSize(1400, 900));
-        const uint32_t first = FirstFrameSecond(capture.find('/') == std::string::npos
+        const uint32_t first = capturetest::FirstFrameSecond(capture.find('/') == std::string::npos
                                                     ? capturetest::CapturePath(capture)
                                                     : capture);
         ASSERT_NE(first, 0u);
