@@ -1,7 +1,8 @@
 #pragma once
 
 // The tshark reference answers that lie beside the shared captures: every test
-// program that compares with them reads them through this one table.
+// program that compares with them reads them through this one table. Also short
+// traces cut from the captures, for tests of what a short trace shows.
 
 #include <gtest/gtest.h>
 

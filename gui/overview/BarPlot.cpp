@@ -48,7 +48,7 @@ void BarPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
         largest = std::max(largest, values.back());
         total += values.back();
     }
-    m_axis->SetUnit(m_drawModel->GetUnit());
+    m_axis->SetUnit(m_drawModel != nullptr ? m_drawModel->GetUnit() : wxString());
     m_axis->SetRange(largest * 1.05, area);
     area = RectTrimLeft(area, m_axis->Draw(dc));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

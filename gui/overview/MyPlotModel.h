@@ -86,7 +86,8 @@ public:
     void GetVisibleDatasets(std::vector<XyDataset*>& out) override;
     // The datasets' common unit; empty without datasets or when they differ.
     wxString GetUnit() override;
-    // A trace file's engine: its history is complete once the page shows it.
+    // A trace file's engine: its history covers the file and grows only while the
+    // file is analysed.
     bool IsComplete() override;
 
     const std::vector<TrendDataset*>& GetTrendDatasets() const { return m_datasets; }

@@ -73,9 +73,10 @@ public:
     virtual double GetMaxY() = 0;
     // The datasets drawn as curves.
     virtual void GetVisibleDatasets(std::vector<XyDataset*>& out) = 0;
-    // True when no sample will be added any more (a trace file read to its end):
-    // the chart then shows the whole time the samples cover, a sample standing
-    // for the interval before its time. False for a source that keeps growing.
+    // True when the samples cover a finished stretch of time (a trace file's,
+    // which grows only while the file is analysed): the chart then shows the whole
+    // time they cover, a sample standing for the interval before its time. False
+    // for a live source, whose chart keeps a moving window.
     virtual bool IsComplete() { return false; }
 };
 
