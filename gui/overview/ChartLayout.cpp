@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 bool ValueScale::SetRange(double maximum) {
     double target = std::isfinite(maximum) && maximum > 0.0 ? maximum * 1.1 : 0.0;
@@ -120,36 +121,41 @@ void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxP
         }
         return true;
     };
+    const auto fits = [&](const wxRect& r) { return region.Contains(r) && OffDisc(r, centre, radius) && clearOfKept(r); };
     for (size_t i = 0; i < labels.size(); ++i) {
-        wxRect r = labels[i];
+        const wxRect r = labels[i];
         labels[i] = wxRect();
         if (r.IsEmpty()) {
             continue;
         }
+        std::vector<wxRect> tries{r};
         for (size_t k : kept) {
             const wxRect& other = labels[k];
             if (!other.Intersects(r)) {
                 continue;
             }
-            // Clear of it sideways or up or down, whichever is the shorter move.
-            const int right = other.x + other.width - r.x;
-            const int left = r.x + r.width - other.x;
-            const int down = other.y + other.height - r.y;
-            const int up = r.y + r.height - other.y;
+            // Clear of it sideways or up or down, away from it: the shorter move first.
             const bool towardsRight = 2 * r.x + r.width >= 2 * other.x + other.width;
             const bool towardsBottom = 2 * r.y + r.height >= 2 * other.y + other.height;
-            const int sideways = towardsRight ? right : left;
-            const int vertical = towardsBottom ? down : up;
-            if (sideways <= vertical) {
-                r.x += towardsRight ? right : -left;
+            const int sideways = towardsRight ? other.x + other.width - r.x : other.x - (r.x + r.width);
+            const int vertical = towardsBottom ? other.y + other.height - r.y : other.y - (r.y + r.height);
+            wxRect across = r;
+            across.x += sideways;
+            wxRect along = r;
+            along.y += vertical;
+            if (std::abs(sideways) <= std::abs(vertical)) {
+                tries = {across, along};
             } else {
-                r.y += towardsBottom ? down : -up;
+                tries = {along, across};
             }
             break;
         }
-        if (region.Contains(r) && OffDisc(r, centre, radius) && clearOfKept(r)) {
-            labels[i] = r;
-            kept.push_back(i);
+        for (const wxRect& at : tries) {
+            if (fits(at)) {
+                labels[i] = at;
+                kept.push_back(i);
+                break;
+            }
         }
     }
 }

@@ -64,9 +64,10 @@ PieLegend ChoosePieLegend(int width, int height, int nameWidth, int bottomHeight
 
 // The pie's percentage labels, each given as a rectangle in drawing order,
 // centred where it belongs. A label that overlaps one kept before it moves clear
-// of it the shorter way (sideways or up or down, away from it); a label outside
-// region, or on the pie (centre, radius) or another kept label after that move,
-// is dropped: its rectangle becomes empty. Kept labels never overlap.
+// of it, away from it, sideways or up or down: the shorter move, or the other one
+// when that leaves region or meets the pie (centre, radius) or another kept
+// label. A label that finds no place is dropped: its rectangle becomes empty.
+// Kept labels never overlap.
 void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius);
 
 // v when it is finite and above 0, else 0: how the bar and pie charts read a value.

@@ -279,9 +279,9 @@ TEST(ChartLayoutTest, PieLegendMovesBelowOrShortensWhenThePieWouldNotFit) {
     }
 }
 
-// Labels kept apart: one on a label before it moves clear the shorter way, away
-// from it; one that still meets a kept label, the pie or the region's edge is
-// dropped.
+// Labels kept apart: one on a label before it moves clear of it, away from it,
+// the shorter way or else the other; one that finds no place clear of the kept
+// labels, the pie and the region's edge is dropped.
 TEST(ChartLayoutTest, PieLabelsMoveApartOrAreDropped) {
     const wxRect region(0, 0, 400, 300);
     const wxPoint centre(200, 150);
@@ -303,9 +303,12 @@ TEST(ChartLayoutTest, PieLabelsMoveApartOrAreDropped) {
         {"above the pie: the second moves down, clear of it and of the pie",
          {{180, 40, 40, 14}, {190, 42, 40, 14}},
          {{180, 40, 40, 14}, {190, 54, 40, 14}}},
-        {"moved onto a third kept label: dropped",
-         {{290, 150, 40, 14}, {290, 124, 40, 14}, {290, 146, 40, 14}},
-         {{290, 150, 40, 14}, {290, 124, 40, 14}, {}}},
+        {"the shorter move leaves the region: the other one",
+         {{180, 280, 40, 14}, {190, 282, 40, 14}},
+         {{180, 280, 40, 14}, {220, 282, 40, 14}}},
+        {"at the region's edge, moved onto a third kept label: dropped",
+         {{350, 150, 40, 14}, {350, 124, 40, 14}, {350, 146, 40, 14}},
+         {{350, 150, 40, 14}, {350, 124, 40, 14}, {}}},
         {"outside the region or on the pie: dropped",
          {{380, 150, 40, 14}, {190, 140, 40, 14}, {}},
          {{}, {}, {}}},
