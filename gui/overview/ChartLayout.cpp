@@ -113,9 +113,14 @@ bool OffDisc(const wxRect& r, const wxPoint& centre, int radius) {
 
 void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius) {
     std::vector<size_t> kept;
+    // A kept label with the room around it that keeps two texts from reading as one.
+    const auto spaced = [&](size_t k) {
+        wxRect r = labels[k];
+        return r.Inflate(kPieLabelGap, 1);
+    };
     const auto clearOfKept = [&](const wxRect& r) {
         for (size_t k : kept) {
-            if (labels[k].Intersects(r)) {
+            if (spaced(k).Intersects(r)) {
                 return false;
             }
         }
@@ -130,7 +135,7 @@ void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxP
         }
         std::vector<wxRect> tries{r};
         for (size_t k : kept) {
-            const wxRect& other = labels[k];
+            const wxRect other = spaced(k);
             if (!other.Intersects(r)) {
                 continue;
             }

@@ -67,7 +67,9 @@ PieLegend ChoosePieLegend(int width, int height, int nameWidth, int bottomHeight
 // of it, away from it, sideways or up or down: the shorter move, or the other one
 // when that leaves region or meets the pie (centre, radius) or another kept
 // label. A label that finds no place is dropped: its rectangle becomes empty.
-// Kept labels never overlap.
+// Kept labels never overlap and stand kPieLabelGap pixels apart side by side
+// (one pixel above each other).
+constexpr int kPieLabelGap = 4;
 void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius);
 
 // v when it is finite and above 0, else 0: how the bar and pie charts read a value.

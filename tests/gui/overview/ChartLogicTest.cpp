@@ -279,9 +279,10 @@ TEST(ChartLayoutTest, PieLegendMovesBelowOrShortensWhenThePieWouldNotFit) {
     }
 }
 
-// Labels kept apart: one on a label before it moves clear of it, away from it,
-// the shorter way or else the other; one that finds no place clear of the kept
-// labels, the pie and the region's edge is dropped.
+// Labels kept apart (4 pixels side by side, 1 above each other): one on a label
+// before it moves clear of it, away from it, the shorter way or else the other;
+// one that finds no place clear of the kept labels, the pie and the region's
+// edge is dropped.
 TEST(ChartLayoutTest, PieLabelsMoveApartOrAreDropped) {
     const wxRect region(0, 0, 400, 300);
     const wxPoint centre(200, 150);
@@ -296,16 +297,16 @@ TEST(ChartLayoutTest, PieLabelsMoveApartOrAreDropped) {
          {{290, 140, 40, 14}, {100, 40, 40, 14}}},
         {"\"1.34%\" over \"1.34%\" at the right: the second moves up clear",
          {{290, 150, 40, 14}, {290, 146, 40, 14}},
-         {{290, 150, 40, 14}, {290, 136, 40, 14}}},
+         {{290, 150, 40, 14}, {290, 135, 40, 14}}},
         {"side by side at the top: the second moves sideways, the shorter way",
          {{180, 40, 40, 14}, {210, 41, 40, 14}},
-         {{180, 40, 40, 14}, {220, 41, 40, 14}}},
+         {{180, 40, 40, 14}, {224, 41, 40, 14}}},
         {"above the pie: the second moves down, clear of it and of the pie",
          {{180, 40, 40, 14}, {190, 42, 40, 14}},
-         {{180, 40, 40, 14}, {190, 54, 40, 14}}},
+         {{180, 40, 40, 14}, {190, 55, 40, 14}}},
         {"the shorter move leaves the region: the other one",
          {{180, 280, 40, 14}, {190, 282, 40, 14}},
-         {{180, 280, 40, 14}, {220, 282, 40, 14}}},
+         {{180, 280, 40, 14}, {224, 282, 40, 14}}},
         {"at the region's edge, moved onto a third kept label: dropped",
          {{350, 150, 40, 14}, {350, 124, 40, 14}, {350, 146, 40, 14}},
          {{350, 150, 40, 14}, {350, 124, 40, 14}, {}}},

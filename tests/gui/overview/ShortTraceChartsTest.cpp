@@ -278,7 +278,9 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
                 EXPECT_TRUE(wxRect(pie->GetClientSize()).Contains(labels[a])) << a;
                 EXPECT_FALSE(labels[a].Intersects(core)) << a;
                 for (size_t b = a + 1; b < labels.size(); ++b) {
-                    EXPECT_FALSE(labels[a].Intersects(labels[b])) << "labels " << a << " and " << b << " overlap";
+                    wxRect spaced = labels[a];
+                    spaced.Inflate(kPieLabelGap - 1, 0);
+                    EXPECT_FALSE(spaced.Intersects(labels[b])) << "labels " << a << " and " << b << " overlap or touch";
                 }
             }
             if (width >= 620) {
