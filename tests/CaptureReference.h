@@ -1,14 +1,17 @@
 #pragma once
 
 // The tshark reference answers that lie beside the shared captures: every test
-// program that compares with them reads them through this one table.
+// program that compares with them reads them through this one table. Also short
+// traces cut from the captures, for tests of what a short trace shows.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -104,6 +107,58 @@ inline uint64_t EpochNs(const std::string& text) {
     std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
     fraction.resize(9, '0');
     return seconds * 1000000000ULL + std::stoull(fraction);
+}
+
+// A short libpcap trace cut from a shared one (microsecond libpcap, this host's
+// byte order): count frames from frame skip on, frame i stamped step seconds
+// after the first (microseconds kept). Returns path, or empty when the capture
+// is shorter or a file cannot be read or written.
+inline std::string WriteCutCapture(const std::string& capture, int skip, int count, uint32_t step,
+                                   const std::string& path) {
+    std::ifstream in(CapturePath(capture), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 24) {
+        return {};
+    }
+    std::vector<char> out(bytes.begin(), bytes.begin() + 24);
+    size_t at = 24;
+    uint32_t first = 0;
+    for (int i = -skip; i < count; ++i) {
+        if (at + 16 > bytes.size()) {
+            return {};
+        }
+        uint32_t seconds = 0;
+        uint32_t captured = 0;
+        std::memcpy(&seconds, &bytes[at], 4);
+        std::memcpy(&captured, &bytes[at + 8], 4);
+        const size_t end = at + 16 + captured;
+        if (end > bytes.size()) {
+            return {};
+        }
+        if (i >= 0) {
+            first = i == 0 ? seconds : first;
+            const uint32_t stamped = first + uint32_t(i) * step;
+            const size_t from = out.size();
+            out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(end));
+            std::memcpy(&out[from], &stamped, 4);
+        }
+        at = end;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(out.data(), std::streamsize(out.size()));
+    return file.good() ? path : std::string();
+}
+
+// The whole second of a libpcap file's first frame; 0 when it has none.
+inline uint32_t FirstFrameSecond(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char record[28] = {};
+    if (!in.read(record, sizeof record)) {
+        return 0;
+    }
+    uint32_t seconds = 0;
+    std::memcpy(&seconds, record + 24, 4);
+    return seconds;
 }
 
 }  // namespace capturetest

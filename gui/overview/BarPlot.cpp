@@ -48,6 +48,7 @@ void BarPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
         largest = std::max(largest, values.back());
         total += values.back();
     }
+    m_axis->SetUnit(m_drawModel != nullptr ? m_drawModel->GetUnit() : wxString());
     m_axis->SetRange(largest * 1.05, area);
     area = RectTrimLeft(area, m_axis->Draw(dc));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -83,27 +84,58 @@ void PiePlot::SetModel(YPlotModel* model) {
 }
 
 void PiePlot::DrawPlot(wxDC& dc, const wxRect& rect) {
+    m_pieBox = wxRect();
+    m_labelRects.clear();
+    m_legendBelow = false;
     wxRect area;
-    if (!DrawFrame(dc, rect, m_drawModel != nullptr ? m_drawModel->GetTitle() : wxString(), 0, 10, m_drawModel,
+    // The legend is placed below, once the room it leaves the pie is known.
+    if (!DrawFrame(dc, rect, m_drawModel != nullptr ? m_drawModel->GetTitle() : wxString(), 0, 10, nullptr,
                    area)) {
         return;
     }
-    // Room for the labels around the pie.
-    const wxSize template_ = dc.GetTextExtent("888.8%");
-    area.Deflate(template_.x + 10, template_.y + 10);
     const std::vector<YDataset*> datasets = DatasetsOf(m_drawModel);
+    if (m_showLegend && (m_legendPosition == wxRIGHT || m_legendPosition == wxBOTTOM)) {
+        const wxSize names = MeasureLegendNames(dc, datasets, m_showFullName);
+        const int bottomHeight = BottomLegendHeight(area.width, names, int(datasets.size()));
+        PieLegend legend;
+        legend.below = m_legendPosition == wxBOTTOM;
+        if (m_legendPosition == wxRIGHT) {
+            legend = ChoosePieLegend(area.width, area.height, names.x, bottomHeight);
+        }
+        m_legendBelow = legend.below;
+        if (legend.below) {
+            area = RectTrimBottom(area, DrawBottomLegend(dc, area, datasets, m_showFullName) + 10);
+        } else {
+            area = RectTrimRight(area,
+                                 DrawRightLegend(dc, area, datasets, m_showFullName, legend.textWidth) + 10);
+        }
+        dc.SetTextForeground(m_textColour);
+        dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));
+    }
     std::vector<double> values;
     double total = 0.0;
     for (YDataset* dataset : datasets) {
         values.push_back(ShownValue(dataset->GetValue()));
         total += values.back();
     }
-    const int d = std::min(area.width, area.height);
+    // Room for the labels around the pie while it stays large enough with it;
+    // otherwise the pie takes the room and labels that find none are dropped.
+    const wxSize template_ = dc.GetTextExtent("888.8%");
+    const wxRect region = area;
+    wxRect inner = area;
+    inner.Deflate(template_.x + 10, template_.y + 10);
+    if (std::min(inner.width, inner.height) < kMinPieDiameter) {
+        inner = area;
+        inner.Deflate(2, 2);
+    }
+    const int d = std::min(inner.width, inner.height);
     if (d < 10 || total < 0.000001) {
         return;
     }
-    const int left = area.x + (area.width - d) / 2;
-    const int top = area.y + (area.height - d) / 2;
+    const int left = inner.x + (inner.width - d) / 2;
+    const int top = inner.y + (inner.height - d) / 2;
+    m_pieBox = wxRect(left, top, d, d);
+    std::vector<wxString> texts;
     double start = 0.0;
     for (size_t i = 0; i < datasets.size(); ++i) {
         const double f = values[i] / total;
@@ -116,14 +148,25 @@ void PiePlot::DrawPlot(wxDC& dc, const wxRect& rect) {
         } else if (f > 0.0) {
             dc.DrawEllipticArc(left, top, d, d, start, end);
         }
+        texts.push_back(ShareText(values[i], total));
+        m_labelRects.emplace_back();
         if (PieSliceLabelled(end - start, d)) {
-            const wxString label = ShareText(values[i], total);
-            const wxSize extent = dc.GetTextExtent(label);
+            const wxSize extent = dc.GetTextExtent(texts.back());
             const double mid = (start + end) / 2.0 * M_PI / 180.0;
             const int g = int(std::fabs(std::cos(mid) * extent.x) + 10 + std::fabs(std::sin(mid) * extent.y) + 0.5);
             const wxPoint centre = EllipsePointInBox(d + g, d + g, left - g / 2, top - g / 2, mid);
-            dc.DrawText(label, centre.x - extent.x / 2, centre.y - extent.y / 2);
+            m_labelRects.back() = wxRect(centre.x - extent.x / 2, centre.y - extent.y / 2, extent.x, extent.y);
         }
         start = end;
     }
+    // Labels of small neighbouring slices would stand on each other.
+    PlacePieLabels(m_labelRects, region, wxPoint(left + d / 2, top + d / 2), d / 2);
+    for (size_t i = 0; i < m_labelRects.size(); ++i) {
+        if (!m_labelRects[i].IsEmpty()) {
+            dc.DrawText(texts[i], m_labelRects[i].GetTopLeft());
+        }
+    }
+    m_labelRects.erase(std::remove_if(m_labelRects.begin(), m_labelRects.end(),
+                                      [](const wxRect& r) { return r.IsEmpty(); }),
+                       m_labelRects.end());
 }

@@ -22,11 +22,24 @@ private:
     std::unique_ptr<ValueAxis> m_axis;
 };
 
-// One slice per dataset, labelled with its share when it is wide enough.
+// One slice per dataset, labelled with its share when it is wide enough and the
+// label finds room. A legend asked for at the right goes below the pie, or has
+// its names shortened, when the pie would not fit beside it (ChoosePieLegend).
 class PiePlot : public Plot {
 public:
     PiePlot(wxWindow* parent, wxWindowID id);
 
     void SetModel(YPlotModel* model) override;
     void DrawPlot(wxDC& dc, const wxRect& rect) override;
+
+    // What the last drawing placed: the pie's square (empty: no pie), the
+    // labels drawn, and whether the legend went below the pie.
+    const wxRect& GetPieBox() const { return m_pieBox; }
+    const std::vector<wxRect>& GetLabelRects() const { return m_labelRects; }
+    bool IsLegendBelow() const { return m_legendBelow; }
+
+private:
+    wxRect m_pieBox;
+    std::vector<wxRect> m_labelRects;
+    bool m_legendBelow = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 bool ValueScale::SetRange(double maximum) {
     double target = std::isfinite(maximum) && maximum > 0.0 ? maximum * 1.1 : 0.0;
@@ -80,4 +81,86 @@ bool PieSliceLabelled(double degrees, int diameter) {
 
 double ShownValue(double v) {
     return std::isfinite(v) && v > 0.0 ? v : 0.0;
+}
+
+PieLegend ChoosePieLegend(int width, int height, int nameWidth, int bottomHeight) {
+    PieLegend legend;
+    const int shown = std::clamp(nameWidth, 0, 200);
+    // A right legend is its names, their 14-pixel squares and a 10-pixel gap.
+    if (std::min(width - (shown + 24), height) >= kMinPieDiameter) {
+        legend.textWidth = shown;
+        return legend;
+    }
+    const bool namesWhole = nameWidth + 29 + 15 <= width;
+    if (namesWhole && std::min(width, height - (bottomHeight + 10)) >= kMinPieDiameter) {
+        legend.below = true;
+        return legend;
+    }
+    legend.textWidth = std::clamp(width - kMinPieDiameter - 24, 0, shown);
+    return legend;
+}
+
+namespace {
+
+// Whether r keeps clear of the disc of radius around centre.
+bool OffDisc(const wxRect& r, const wxPoint& centre, int radius) {
+    const long dx = std::max({long(r.x) - centre.x, 0L, long(centre.x) - (r.x + r.width - 1)});
+    const long dy = std::max({long(r.y) - centre.y, 0L, long(centre.y) - (r.y + r.height - 1)});
+    return dx * dx + dy * dy > long(radius) * radius;
+}
+
+}  // namespace
+
+void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius) {
+    std::vector<size_t> kept;
+    // A kept label with the room around it that keeps two texts from reading as one.
+    const auto spaced = [&](size_t k) {
+        wxRect r = labels[k];
+        return r.Inflate(kPieLabelGap, 1);
+    };
+    const auto clearOfKept = [&](const wxRect& r) {
+        for (size_t k : kept) {
+            if (spaced(k).Intersects(r)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto fits = [&](const wxRect& r) { return region.Contains(r) && OffDisc(r, centre, radius) && clearOfKept(r); };
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const wxRect r = labels[i];
+        labels[i] = wxRect();
+        if (r.IsEmpty()) {
+            continue;
+        }
+        std::vector<wxRect> tries{r};
+        for (size_t k : kept) {
+            const wxRect other = spaced(k);
+            if (!other.Intersects(r)) {
+                continue;
+            }
+            // Clear of it sideways or up or down, away from it: the shorter move first.
+            const bool towardsRight = 2 * r.x + r.width >= 2 * other.x + other.width;
+            const bool towardsBottom = 2 * r.y + r.height >= 2 * other.y + other.height;
+            const int sideways = towardsRight ? other.x + other.width - r.x : other.x - (r.x + r.width);
+            const int vertical = towardsBottom ? other.y + other.height - r.y : other.y - (r.y + r.height);
+            wxRect across = r;
+            across.x += sideways;
+            wxRect along = r;
+            along.y += vertical;
+            if (std::abs(sideways) <= std::abs(vertical)) {
+                tries = {across, along};
+            } else {
+                tries = {along, across};
+            }
+            break;
+        }
+        for (const wxRect& at : tries) {
+            if (fits(at)) {
+                labels[i] = at;
+                kept.push_back(i);
+                break;
+            }
+        }
+    }
 }

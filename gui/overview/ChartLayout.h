@@ -1,11 +1,14 @@
 #pragma once
 
 // The arithmetic of the charts, free of windows and device contexts so it can be
-// checked on its own: the value axis's scale, legend columns, bar widths and the
-// pie's label threshold. Pixels are ints; values doubles. Pure functions and a
-// small value type; any thread.
+// checked on its own: the value axis's scale, legend columns, bar widths, where
+// the pie's legend goes and where its labels stand. Pixels are ints; values
+// doubles. Pure functions and small value types; any thread.
+
+#include <wx/gdicmn.h>
 
 #include <string>
+#include <vector>
 
 // The y axis's scale: ticks of step from 0 to top (= ticks × step), recomputed
 // only when the maximum it was made for moves.
@@ -42,6 +45,32 @@ BarLayout ComputeBarLayout(int areaWidth, int n);
 
 // Whether a pie slice of degrees in a pie of diameter pixels carries its label.
 bool PieSliceLabelled(double degrees, int diameter);
+
+// The smallest pie worth drawing beside (or over) its legend, in pixels; a pie
+// keeps room for its outside labels only when it is still this large with it.
+constexpr int kMinPieDiameter = 80;
+
+// Where a pie asked for a legend at its right puts it in an area of width ×
+// height (under the title): at the right, with names whole (up to 200 pixels),
+// when a pie of kMinPieDiameter still fits beside it; else below the pie when
+// the names fit whole in its columns and the pie keeps kMinPieDiameter above it;
+// else at the right with the names shortened so the pie keeps that room.
+struct PieLegend {
+    bool below = false;
+    int textWidth = 0;  // of a right legend's names
+};
+// nameWidth: the widest name; bottomHeight: the height of the legend below.
+PieLegend ChoosePieLegend(int width, int height, int nameWidth, int bottomHeight);
+
+// The pie's percentage labels, each given as a rectangle in drawing order,
+// centred where it belongs. A label that overlaps one kept before it moves clear
+// of it, away from it, sideways or up or down: the shorter move, or the other one
+// when that leaves region or meets the pie (centre, radius) or another kept
+// label. A label that finds no place is dropped: its rectangle becomes empty.
+// Kept labels never overlap and stand kPieLabelGap pixels apart side by side
+// (one pixel above each other).
+constexpr int kPieLabelGap = 4;
+void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxPoint& centre, int radius);
 
 // v when it is finite and above 0, else 0: how the bar and pie charts read a value.
 double ShownValue(double v);

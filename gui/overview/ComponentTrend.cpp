@@ -67,6 +67,7 @@ void ComponentPktTrend::ResetSample() { m_packets.Rebase(0); }
 ComponentUtilTrend::ComponentUtilTrend(wxWindow* parent, PageContext* page, ComponentData* data)
     : ComponentTrendMonitor(parent, page, COMPONENT_UTILIZATION_TREND) {
     AdoptData(data);
+    SetUnit("%");
 }
 
 double ComponentUtilTrend::SampleValue() { return ReadMonitor(m_monitor).utilization / 100.0; }

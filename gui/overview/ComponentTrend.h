@@ -32,6 +32,8 @@ protected:
     virtual double SampleValue() = 0;
     // Statistics were cleared: the previous counter reading becomes 0.
     virtual void ResetSample() {}
+    // The unit of the samples, after the value axis's labels.
+    void SetUnit(const wxString& unit) { m_model.SetUnit(unit); }
 
 private:
     void OnUpdate(UpdateEvent& event);

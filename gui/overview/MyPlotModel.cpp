@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "probecore/include/AppObject.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IRegisterMgr.h"
 #include "probecore/include/IVaEngine.h"
@@ -20,7 +21,19 @@ TrendDataset::TrendDataset(IVaEngine* engine, const HistoryKey& key, const wxCol
         }
     }
     m_colour = colour;
+    m_unit = UnitOf(m_statistic);
     Clear();
+}
+
+wxString TrendDataset::UnitOf(StatisticId id) {
+    // Utilisations are percentages: the physical layer's counters 4 to 6 and every
+    // application's (AppObject's counter numbers).
+    const uint32_t module = ModuleOf(id);
+    const uint32_t counter = CounterOf(id);
+    const bool physical = module == kModulePhyGeneral && counter >= 4 && counter <= 6;
+    const bool application = module > kModuleAppGlobal && counter >= AppObject::APP_CURRENT_UTILIZATION &&
+                             counter <= AppObject::APP_AVERAGE_UTILIZATION;
+    return physical || application ? wxString("%") : wxString();
 }
 
 void TrendDataset::Refresh() {
@@ -134,4 +147,21 @@ void MyPlotModel::GetDatasets(std::vector<YDataset*>& out) {
 
 void MyPlotModel::GetVisibleDatasets(std::vector<XyDataset*>& out) {
     out.assign(m_datasets.begin(), m_datasets.end());
+}
+
+wxString MyPlotModel::GetUnit() {
+    if (m_datasets.empty()) {
+        return wxString();
+    }
+    const wxString& unit = m_datasets.front()->GetUnit();
+    for (const TrendDataset* dataset : m_datasets) {
+        if (dataset->GetUnit() != unit) {
+            return wxString();
+        }
+    }
+    return unit;
+}
+
+bool MyPlotModel::IsComplete() {
+    return m_engine != nullptr && m_engine->IsTraceFile();
 }

@@ -11,6 +11,7 @@
 
 #include "gui/overview/PlotModel.h"
 #include "probecore/include/IHistoryDataMgr.h"
+#include "probecore/include/StatisticId.h"
 
 class GraphSetting;
 class IVaEngine;
@@ -33,6 +34,10 @@ public:
     void Clear();
     uint32_t GetPointCount() const { return uint32_t(m_samples.size()); }
     int GetHistoryIndex() const { return m_historyIndex; }
+    // The unit of the statistic's values ("%" for a utilisation); empty for counts
+    // and values without one.
+    const wxString& GetUnit() const { return m_unit; }
+    static wxString UnitOf(StatisticId id);
 
     double GetValue() override { return m_current; }
     double GetMinX() override { return m_firstTime; }
@@ -55,6 +60,7 @@ private:
     double m_current = 0.0;
     uint32_t m_firstTime = 0;
     uint32_t m_lastTime = 0;
+    wxString m_unit;
 };
 
 class MyPlotModel : public PlotModel {
@@ -78,6 +84,11 @@ public:
     double GetMinY() override { return 0.0; }
     double GetMaxY() override { return m_highest; }
     void GetVisibleDatasets(std::vector<XyDataset*>& out) override;
+    // The datasets' common unit; empty without datasets or when they differ.
+    wxString GetUnit() override;
+    // A trace file's engine: its history covers the file and grows only while the
+    // file is analysed.
+    bool IsComplete() override;
 
     const std::vector<TrendDataset*>& GetTrendDatasets() const { return m_datasets; }
 

@@ -162,10 +162,7 @@ void ApplyPlotConfig(Plot& plot, const PlotConfig& config) {
     plot.m_borderColour = ColourFromRGB(config.borderColor);
 }
 
-namespace {
-
-// The widest and the tallest of the datasets' names.
-wxSize MeasureNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool full) {
+wxSize MeasureLegendNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool full) {
     wxSize most(0, dc.GetCharHeight());
     for (YDataset* dataset : datasets) {
         const wxSize extent = dc.GetTextExtent(dataset->GetName(full));
@@ -174,6 +171,14 @@ wxSize MeasureNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool full)
     }
     return most;
 }
+
+int BottomLegendHeight(int width, const wxSize& names, int n) {
+    const int columns = LegendColumns(width, names.x);
+    const int rows = (n + columns - 1) / columns;
+    return rows * (names.y + 5) + 5;
+}
+
+namespace {
 
 void LegendSquare(wxDC& dc, const wxColour& colour, int x, int y) {
     dc.SetPen(wxPen(colour));
@@ -185,11 +190,10 @@ void LegendSquare(wxDC& dc, const wxColour& colour, int x, int y) {
 
 int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full) {
     const int n = int(datasets.size());
-    const wxSize most = MeasureNames(dc, datasets, full);
+    const wxSize most = MeasureLegendNames(dc, datasets, full);
     const int columnWidth = most.x + 29;
     const int columns = LegendColumns(area.width, most.x);
-    const int rows = (n + columns - 1) / columns;
-    const int height = rows * (most.y + 5) + 5;
+    const int height = BottomLegendHeight(area.width, most, n);
     const wxRect box(area.x, area.y + area.height - height, area.width, height);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(box);
@@ -210,9 +214,10 @@ int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>&
     return height;
 }
 
-int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full) {
-    const wxSize most = MeasureNames(dc, datasets, full);
-    const int textWidth = std::min(most.x, 200);
+int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full,
+                    int maxTextWidth) {
+    const wxSize most = MeasureLegendNames(dc, datasets, full);
+    const int textWidth = std::clamp(most.x, 0, std::max(maxTextWidth, 0));
     const wxRect box(area.x + area.width - (textWidth + 14), area.y, textWidth + 14, area.height);
     wxDCClipper clip(dc, box);
     int y = box.y + 5;
@@ -231,9 +236,9 @@ void ValueAxis::SetRange(double maximum, const wxRect& area) {
 
 wxString ValueAxis::Label(double v) const {
     if (m_scale.step > 1.0) {
-        return FormatCount64(uint64_t(std::clamp(v, 0.0, 1.8e19)));
+        return FormatCount64(uint64_t(std::clamp(v, 0.0, 1.8e19))) + m_unit;
     }
-    return wxString::Format(wxString(m_scale.LabelFormat()), v);
+    return wxString::Format(wxString(m_scale.LabelFormat()), v) + m_unit;
 }
 
 int ValueAxis::Draw(wxDC& dc) {

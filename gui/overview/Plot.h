@@ -98,8 +98,14 @@ void ApplyPlotConfig(Plot& plot, const PlotConfig& config);
 // when one row holds them all; returns its height.
 int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
 // A legend of datasets in one column at the right of area, names cut with "..."
-// beyond 200 pixels; returns its width.
-int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
+// beyond maxTextWidth pixels; returns its width.
+int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full,
+                    int maxTextWidth = 200);
+// The widest and the tallest of the datasets' legend names in the DC's font.
+wxSize MeasureLegendNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool full);
+// The height DrawBottomLegend takes in an area of width for n names of at most
+// names in size.
+int BottomLegendHeight(int width, const wxSize& names, int n);
 
 // The y axis with alternating stripes, in its owner's colours.
 class ValueAxis {
@@ -110,6 +116,8 @@ public:
     void Reset() { m_scale = ValueScale{}; }
     // Keeps area and rescales for maximum when it moved.
     void SetRange(double maximum, const wxRect& area);
+    // Written after every label ("%"); empty: none.
+    void SetUnit(const wxString& unit) { m_unit = unit; }
     // Draws stripes, ticks and labels; returns the width the labels take at the left.
     int Draw(wxDC& dc);
     // The row of value v in the rectangle.
@@ -122,4 +130,5 @@ private:
     Plot* m_owner;
     ValueScale m_scale;
     wxRect m_rect;
+    wxString m_unit;
 };

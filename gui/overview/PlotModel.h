@@ -59,6 +59,9 @@ public:
     virtual int GetCount() = 0;
     // Fills the caller's vector with the datasets in order; the model keeps them.
     virtual void GetDatasets(std::vector<YDataset*>& out) = 0;
+    // The unit every dataset's values are in, written after value axis labels
+    // ("%"); empty when they have none or differ.
+    virtual wxString GetUnit() { return wxString(); }
 };
 
 class PlotModel : public YPlotModel {
@@ -70,6 +73,11 @@ public:
     virtual double GetMaxY() = 0;
     // The datasets drawn as curves.
     virtual void GetVisibleDatasets(std::vector<XyDataset*>& out) = 0;
+    // True when the samples cover a finished stretch of time (a trace file's,
+    // which grows only while the file is analysed): the chart then shows the whole
+    // time they cover, a sample standing for the interval before its time. False
+    // for a live source, whose chart keeps a moving window.
+    virtual bool IsComplete() { return false; }
 };
 
 // Number of colours of the chart palette.
@@ -137,9 +145,12 @@ public:
     double GetMinY() override { return m_dataset.GetMinY(); }
     double GetMaxY() override { return m_dataset.GetMaxY(); }
     void GetVisibleDatasets(std::vector<XyDataset*>& out) override { out.push_back(&m_dataset); }
+    wxString GetUnit() override { return m_unit; }
+    void SetUnit(const wxString& unit) { m_unit = unit; }
 
 private:
     TinyDataset m_dataset;
+    wxString m_unit;
 };
 
 // x truncated to a whole second and clamped to 0 .. 2^32 - 1 (NaN reads 0).

@@ -7,10 +7,11 @@ void TimeAxis::Reset() {
     m_span = 300;
     m_step = 20;
     m_start = m_end = m_firstTick = m_firstLabel = m_labelStep = 0;
+    m_closed = false;
     m_showDate = true;
 }
 
-void TimeAxis::Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect& area) {
+void TimeAxis::Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect& area, bool closed) {
     // span / 15 rounded up to a multiple of 10; at least 1, so a span below 15
     // still ticks.
     m_span = std::max<uint32_t>(span, 1);
@@ -19,7 +20,8 @@ void TimeAxis::Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect&
     m_start = to > m_span ? to - m_span : 0;
     m_start = std::max(m_start, lowest);
     m_end = to;
-    if (m_firstTick == 0) {
+    m_closed = closed;
+    if (m_firstTick == 0 || closed) {
         m_firstTick = m_firstLabel = m_start;
     }
 }
@@ -65,6 +67,14 @@ std::vector<TimeAxis::Tick> TimeAxis::Layout(int templateWidth) {
             tick.labelled = true;
             nextLabel = t + labelStep;
         }
+        ticks.push_back(tick);
+    }
+    if (m_closed && m_end > m_start) {
+        // A window that stays put names its last second too.
+        Tick tick;
+        tick.time = m_end;
+        tick.x = int(right);
+        tick.labelled = true;
         ticks.push_back(tick);
     }
     if (ticks.empty() && m_start == m_end && m_end != 0) {

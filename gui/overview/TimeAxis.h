@@ -24,7 +24,10 @@ public:
     // Back to the state after construction; the rectangle stays.
     void Reset();
     // The window ending at to, span seconds wide (not before lowest), drawn in area.
-    void Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect& area);
+    // closed: a window that does not move (a finished trace's): its ticks start at
+    // its first second, whatever the phase before, and a labelled one stands on its
+    // last (Draw leaves out a label with no room).
+    void Update(uint32_t lowest, uint32_t to, uint32_t span, const wxRect& area, bool closed = false);
     // Height of the labels and ticks under the plotting area.
     int GetHeight(wxDC& dc) const;
     // Ticks and labels under the area's bottom edge, with the DC's pen and text colour.
@@ -59,6 +62,7 @@ private:
     uint32_t m_firstTick = 0;  // 0: not placed yet
     uint32_t m_firstLabel = 0;
     uint32_t m_labelStep = 0;
+    bool m_closed = false;
     bool m_showDate = true;
     wxRect m_rect;
     int m_labelLeft = 0;

@@ -40,9 +40,26 @@ TrendPlot::TrendPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 
 TrendPlot::~TrendPlot() = default;
 
+double TrendPlot::LowestTime() {
+    const double lo = m_timeModel->GetMinX();
+    if (!m_timeModel->IsComplete() || !(m_timeModel->GetMaxX() > 0.0)) {
+        return lo;
+    }
+    // The first sample holds the interval before its time.
+    return std::max(lo - std::max(m_timeModel->GetInterval(), 1), 0.0);
+}
+
 void TrendPlot::RecomputeSpan() {
     const int interval = m_timeModel != nullptr ? std::max(m_timeModel->GetInterval(), 1) : 1;
-    const double span = interval * 300.0 / m_zoom;
+    double base = interval * 300.0;
+    if (m_timeModel != nullptr && m_timeModel->IsComplete() && m_timeModel->GetMaxX() > 0.0) {
+        // A complete model shorter than the window fills the axis at zoom 1.
+        const double covered = m_timeModel->GetMaxX() - LowestTime();
+        if (std::isfinite(covered)) {
+            base = std::clamp(covered, 1.0, base);
+        }
+    }
+    const double span = base / m_zoom;
     m_span = std::max<int64_t>(1, int64_t(std::clamp(span, 1.0, 4294967295.0)));
 }
 
@@ -51,7 +68,7 @@ void TrendPlot::RecomputeVirtualSize() {
         return;
     }
     const wxSize client = GetClientSize();
-    const double range = m_timeModel->GetMaxX() - m_timeModel->GetMinX();
+    const double range = m_timeModel->GetMaxX() - LowestTime();
     double width = range / double(m_span) * client.x + 0.5;
     if (!std::isfinite(width) || width < 0.0) {
         width = 0.0;
@@ -68,6 +85,7 @@ void TrendPlot::UpdatePlot() {
         return;
     }
     m_model->Update();
+    RecomputeSpan();
     RecomputeVirtualSize();
     int units = 0;
     int unitsY = 0;
@@ -101,10 +119,10 @@ void TrendPlot::SetModel(YPlotModel* model) {
     if (m_timeModel == nullptr) {
         m_drawModel = nullptr;  // not a time plot: nothing to draw
     }
-    RecomputeSpan();
     if (model != nullptr) {
         model->Update();
     }
+    RecomputeSpan();
     RecomputeVirtualSize();
     Refresh(false);
 }
@@ -118,13 +136,15 @@ void TrendPlot::OnSize(wxSizeEvent& event) {
 }
 
 void TrendPlot::ComputeWindow() {
-    const double lo = m_timeModel->GetMinX();
+    const double lo = LowestTime();
     const double hi = m_timeModel->GetMaxX();
     const double d = std::max(hi - lo, 0.0);
     const auto whole = [](double x) { return int64_t(std::clamp(x + 0.5, 0.0, 4294967295.0)); };
+    m_fitted = false;
     if (whole(d) <= m_span) {
         m_from = whole(lo);
         m_to = whole(hi);
+        m_fitted = m_timeModel->IsComplete() && hi > 0.0;
         return;
     }
     const int p = GetScrollPos(wxHORIZONTAL);
@@ -160,12 +180,15 @@ void TrendPlot::DrawPlot(wxDC& dc, const wxRect& rect) {
 void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
     ComputeWindow();
     area = RectTrimBottom(area, m_timeAxis->GetHeight(dc));
+    m_valueAxis->SetUnit(m_timeModel->GetUnit());
     m_valueAxis->SetRange(m_timeModel->GetMaxY(), area);
     area = RectTrimLeft(area, m_valueAxis->Draw(dc));
     dc.SetTextForeground(m_textColour);
     dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));
     const auto bound = [](double x) { return uint32_t(std::clamp(x, 0.0, 4294967295.0)); };
-    m_timeAxis->Update(bound(m_timeModel->GetMinX()), bound(double(m_to)), uint32_t(m_span), area);
+    // A fitted window's axis runs from its first second to its last, both ticked.
+    m_timeAxis->Update(bound(m_fitted ? double(m_from) : m_timeModel->GetMinX()), bound(double(m_to)),
+                       uint32_t(m_span), area, m_fitted);
     m_timeAxis->Draw(dc);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(area);
@@ -173,16 +196,24 @@ void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
 
 void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
     m_vertexCounts.clear();
+    m_markerCounts.clear();
     if (area.width <= 1 || area.height <= 1) {
         return;  // a plotting area of one pixel or less
     }
-    wxDCClipper clip(dc, area);
+    // Dots and lines on the newest second, at 0 or at the top are drawn whole over
+    // the frame; on the left the value axis's ticks stay clear.
+    const int pad = kSinglePointRadius + 1;
+    wxDCClipper clip(dc, wxRect(area.x, area.y - pad, area.width + pad, area.height + 2 * pad));
+    const bool complete = m_timeModel->IsComplete();
+    const int interval = std::max(m_timeModel->GetInterval(), 1);
     std::vector<XyDataset*> datasets;
     m_timeModel->GetVisibleDatasets(datasets);
     for (XyDataset* dataset : datasets) {
         m_columns.clear();
         int first = 0;
         int end = 0;
+        // A lead-in column before the first sample that is not one itself.
+        bool leadIn = false;
         if (dataset->FindRange(double(std::max<int64_t>(m_from, 0)), double(std::max<int64_t>(m_to, 0)), first,
                                end) &&
             end > first) {
@@ -190,7 +221,14 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
                 double x = 0.0;
                 double y = 0.0;
                 dataset->GetPoint(unsigned(i), x, y);
-                AddCurvePoint(m_columns, TimeColumn(area.x, area.width, m_to, int64_t(x), m_span), y);
+                const int column = TimeColumn(area.x, area.width, m_to, int64_t(x), m_span);
+                if (i == 0 && complete && std::isfinite(y)) {
+                    // A finished trace's first sample holds the interval before it.
+                    const int lead = TimeColumn(area.x, area.width, m_to, int64_t(x) - interval, m_span);
+                    AddCurvePoint(m_columns, lead, y);
+                    leadIn = lead != column;
+                }
+                AddCurvePoint(m_columns, column, y);
             }
         }
         m_vertices.clear();
@@ -198,14 +236,20 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
             m_vertices.emplace_back(column.x, m_valueAxis->RowOf(column.value));
         }
         m_vertexCounts.push_back(m_vertices.size());
+        const size_t samples = m_vertices.size() - (leadIn ? 1 : 0);
         if (m_vertices.size() >= 2) {
             dc.SetPen(wxPen(dataset->GetColour(), 2, wxPENSTYLE_SOLID));
             dc.DrawLines(int(m_vertices.size()), m_vertices.data());
-        } else if (m_vertices.size() == 1) {
-            // One sample makes no line: a dot, so a short trace still shows its value.
+        }
+        // Too few vertices to read as a line (one draws none): a dot on each sample.
+        const bool sparse = samples >= 1 && (m_vertices.size() == 1 || samples * kMarkerPitch <= size_t(area.width));
+        m_markerCounts.push_back(sparse ? samples : 0);
+        if (sparse) {
             dc.SetPen(wxPen(dataset->GetColour(), 1, wxPENSTYLE_SOLID));
             dc.SetBrush(wxBrush(dataset->GetColour()));
-            dc.DrawCircle(m_vertices.front(), kSinglePointRadius);
+            for (size_t i = leadIn ? 1 : 0; i < m_vertices.size(); ++i) {
+                dc.DrawCircle(m_vertices[i], kSinglePointRadius);
+            }
         }
     }
 }

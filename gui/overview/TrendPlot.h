@@ -2,9 +2,12 @@
 
 // A time plot model drawn as one curve per dataset over a time axis: a window of
 // 300 samples at zoom 1 that scrolls over the model's whole time range; every
-// refresh jumps to the newest data. A curve has at most one vertex per pixel
-// column (the column keeps its largest value), whatever the number of samples.
-// GUI thread only.
+// refresh jumps to the newest data. A complete model (a finished trace) shorter
+// than that window fills the axis: the window is the time its samples cover, from
+// one interval before the first (which a curve's first value holds) to the last.
+// A curve has at most one vertex per pixel column (the column keeps its largest
+// value), whatever the number of samples; a sparse curve marks its samples with
+// dots. GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -52,12 +55,24 @@ public:
     // Vertices of the curves drawn last, for each visible dataset.
     const std::vector<size_t>& GetLastVertexCounts() const { return m_vertexCounts; }
 
+    // The samples' dots drawn last, for each visible dataset (0: a curve without
+    // dots).
+    const std::vector<size_t>& GetLastMarkerCounts() const { return m_markerCounts; }
+    // True when the window drawn last was fitted to a complete model's time.
+    bool IsFitted() const { return m_fitted; }
+
     // The largest virtual width the chart asks of the toolkit.
     static constexpr int64_t kMaxVirtualWidth = 1 << 24;
-    // Radius in pixels of the dot a curve of one vertex is drawn as.
-    static constexpr int kSinglePointRadius = 3;
+    // Radius in pixels of the dot that marks a sample of a sparse curve.
+    static constexpr int kSinglePointRadius = 4;
+    // A curve gets dots when its vertices lie this many pixels apart or more on
+    // average: too few to read as a line (one vertex draws no line at all).
+    static constexpr int kMarkerPitch = 12;
 
 private:
+    // The oldest time the window may show: the model's lowest, or for a complete
+    // model with samples one interval before it.
+    double LowestTime();
     void RecomputeSpan();
     void RecomputeVirtualSize();
     void ComputeWindow();
@@ -72,7 +87,9 @@ private:
     int64_t m_span = 300;
     int64_t m_from = 0;
     int64_t m_to = 0;
+    bool m_fitted = false;
     std::vector<size_t> m_vertexCounts;
+    std::vector<size_t> m_markerCounts;
     std::vector<CurveColumn> m_columns;  // scratch of DrawCurves
     std::vector<wxPoint> m_vertices;     // scratch of DrawCurves
 };

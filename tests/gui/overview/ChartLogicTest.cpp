@@ -231,6 +231,93 @@ TEST(TimeAxisTest, StepPhaseAndLabels) {
     // A one-pixel axis draws no ticks.
     axis.Update(1200, 1300, 300, wxRect(0, 0, 1, 100));
     EXPECT_TRUE(axis.Layout(50).empty());
+
+    // A closed window (a finished trace) ticks from its first second, whatever
+    // phase the axis had, and names its last second at the right edge.
+    axis.Update(1000, 1313, 300, wxRect(0, 0, 401, 100));
+    axis.Layout(50);
+    axis.Update(1000, 1018, 18, wxRect(0, 0, 401, 100), true);
+    ticks = axis.Layout(50);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0].time, 1000u);
+    EXPECT_EQ(ticks[1].time, 1010u);
+    EXPECT_EQ(ticks[2].time, 1018u);
+    EXPECT_EQ(ticks[2].x, 400);
+    EXPECT_TRUE(ticks[0].labelled);
+    EXPECT_TRUE(ticks[2].labelled);
+    // One second: both of its ends.
+    axis.Update(1000, 1001, 1, wxRect(0, 0, 401, 100), true);
+    ticks = axis.Layout(50);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0].x, 0);
+    EXPECT_EQ(ticks[1].x, 400);
+}
+
+// Where a pie asked for a legend at its right puts it: beside the pie while a
+// pie of 80 pixels fits with the names whole, below when the names fit whole in
+// its columns and the pie keeps 80 pixels above, else beside with names cut.
+TEST(ChartLayoutTest, PieLegendMovesBelowOrShortensWhenThePieWouldNotFit) {
+    struct LegendCase {
+        int width, height, nameWidth, bottomHeight;
+        bool below;
+        int textWidth;
+    } cases[] = {
+        {600, 180, 120, 60, false, 120},  // the default component: beside
+        {400, 180, 260, 60, false, 200},  // names beyond 200 pixels are cut there
+        {204, 180, 100, 60, false, 100},  // exactly 80 left beside
+        {203, 180, 100, 60, true, 0},     // one less: below, the pie 180 - 70 tall
+        {175, 180, 100, 90, true, 0},     // below keeps exactly 80
+        {175, 180, 100, 91, false, 71},   // neither: beside, names cut to leave 80
+        {175, 180, 140, 40, false, 71},   // names too wide for a column below
+        {60, 180, 100, 40, false, 0},     // no room for names at all
+        {600, 70, 100, 20, false, 100},   // too low for a pie of 80 anywhere: names whole beside it
+    };
+    for (const LegendCase& c : cases) {
+        const PieLegend legend = ChoosePieLegend(c.width, c.height, c.nameWidth, c.bottomHeight);
+        EXPECT_EQ(legend.below, c.below) << c.width << "x" << c.height;
+        EXPECT_EQ(legend.textWidth, c.textWidth) << c.width << "x" << c.height;
+    }
+}
+
+// Labels kept apart (4 pixels side by side, 1 above each other): one on a label
+// before it moves clear of it, away from it, the shorter way or else the other;
+// one that finds no place clear of the kept labels, the pie and the region's
+// edge is dropped.
+TEST(ChartLayoutTest, PieLabelsMoveApartOrAreDropped) {
+    const wxRect region(0, 0, 400, 300);
+    const wxPoint centre(200, 150);
+    const int radius = 80;
+    struct LabelCase {
+        const char* what;
+        std::vector<wxRect> labels;
+        std::vector<wxRect> placed;
+    } cases[] = {
+        {"apart already: unchanged",
+         {{290, 140, 40, 14}, {100, 40, 40, 14}},
+         {{290, 140, 40, 14}, {100, 40, 40, 14}}},
+        {"\"1.34%\" over \"1.34%\" at the right: the second moves up clear",
+         {{290, 150, 40, 14}, {290, 146, 40, 14}},
+         {{290, 150, 40, 14}, {290, 135, 40, 14}}},
+        {"side by side at the top: the second moves sideways, the shorter way",
+         {{180, 40, 40, 14}, {210, 41, 40, 14}},
+         {{180, 40, 40, 14}, {224, 41, 40, 14}}},
+        {"above the pie: the second moves down, clear of it and of the pie",
+         {{180, 40, 40, 14}, {190, 42, 40, 14}},
+         {{180, 40, 40, 14}, {190, 55, 40, 14}}},
+        {"the shorter move leaves the region: the other one",
+         {{180, 280, 40, 14}, {190, 282, 40, 14}},
+         {{180, 280, 40, 14}, {224, 282, 40, 14}}},
+        {"at the region's edge, moved onto a third kept label: dropped",
+         {{350, 150, 40, 14}, {350, 124, 40, 14}, {350, 146, 40, 14}},
+         {{350, 150, 40, 14}, {350, 124, 40, 14}, {}}},
+        {"outside the region or on the pie: dropped",
+         {{380, 150, 40, 14}, {190, 140, 40, 14}, {}},
+         {{}, {}, {}}},
+    };
+    for (LabelCase& c : cases) {
+        PlacePieLabels(c.labels, region, centre, radius);
+        EXPECT_EQ(c.labels, c.placed) << c.what;
+    }
 }
 
 TEST(TimeAxisTest, LabelsAreTheSamplesOwnLocalTime) {

@@ -92,9 +92,13 @@ public:
             out.push_back(&series);
         }
     }
+    bool IsComplete() override { return m_complete; }
+    // Whether the series are complete (a finished trace) or may grow (live).
+    void SetComplete(bool complete) { m_complete = complete; }
 
 private:
     int m_interval;
+    bool m_complete = false;
     std::vector<Series> m_series;
 };
 
@@ -336,12 +340,15 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
         largest = std::max(largest, dataset->GetValue());
     }
     EXPECT_GE(bar->GetValueAxis().GetScale().top, largest);
-    // The trend shows the whole capture: it spans less than the window.
+    // The trend shows the whole capture: it spans less than the window, so the
+    // window is the time its samples cover, the first holding the second before it.
     Rendered(trend);
+    EXPECT_TRUE(trend->IsFitted());
     EXPECT_EQ(trend->GetTo(), int64_t(packets.GetMaxX()));
-    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()));
+    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()) - 1);
     ASSERT_EQ(trend->GetLastVertexCounts().size(), 3u);
-    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount());
+    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount() + 1)
+        << "every sample and the first one's lead-in";
     unsigned first = 0;
     EXPECT_GT(CountPixels(Rendered(trend), NextPaletteColour(first)), 20)
         << "the first curve in palette colour 0";
@@ -451,6 +458,80 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     EXPECT_EQ(CountPixels(tiny, *wxWHITE), tiny.GetWidth() * tiny.GetHeight());
 }
 
+// A finished trace shorter than the window fills the axis: the window is the time
+// its samples cover (the first sample's interval before it included), its first
+// value led in from the left edge, a dot on each sample; zoom halves it and it
+// scrolls. The same samples still growing (live) keep the 300-sample window with
+// the data at the right. A dense curve gets no dots.
+TEST(TrendPlotTest, CompleteModelFillsTheAxisAndLiveKeepsItsWindow) {
+    const uint32_t first = 1765500000;
+    FixedPlotModel samples(first, 9, 2, 1);  // 16 s of samples, one every 2 s
+    FixedPlotModel dense(first, 300, 1, 1);
+    // Declared after the models: the chart goes first.
+    guitest::TestFrame frame(wxSize(700, 400), "complete trend");
+    auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
+    unsigned palette = 0;
+    const wxColour colour = NextPaletteColour(palette);
+    // Pixel columns of the first curve's colour.
+    const auto columns = [&](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        int count = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == colour) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    };
+
+    samples.SetComplete(true);
+    trend->SetModel(&samples);
+    trend->UpdatePlot();
+    wxBitmap picture = Rendered(trend);
+    guitest::SaveScreenshot(frame.get(), "overview_trend_complete");
+    EXPECT_TRUE(trend->IsFitted());
+    EXPECT_EQ(trend->GetSpan(), 18);
+    EXPECT_EQ(trend->GetFrom(), first - 2);
+    EXPECT_EQ(trend->GetTo(), first + 16);
+    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{10}) << "nine samples and the lead-in";
+    EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{9});
+    EXPECT_GT(columns(picture), trend->GetClientSize().x * 3 / 4);
+    // Both ends of the axis are ticked and labelled.
+    std::vector<TimeAxis::Tick> ticks = const_cast<TimeAxis&>(trend->GetTimeAxis()).Layout(50);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.front().time, first - 2);
+    EXPECT_EQ(ticks.back().time, first + 16);
+    EXPECT_TRUE(ticks.front().labelled);
+    trend->SetZoom(2);
+    trend->UpdatePlot();
+    Rendered(trend);
+    EXPECT_EQ(trend->GetSpan(), 9);
+    EXPECT_FALSE(trend->IsFitted());
+    EXPECT_EQ(trend->GetTo(), first + 16) << "scrolled to the newest";
+    EXPECT_GT(trend->GetVirtualSize().x, trend->GetClientSize().x);
+    trend->SetZoom(1);
+
+    samples.SetComplete(false);
+    trend->ResetView();
+    trend->UpdatePlot();
+    picture = Rendered(trend);
+    EXPECT_FALSE(trend->IsFitted());
+    EXPECT_EQ(trend->GetSpan(), 600) << "300 samples of 2 s";
+    EXPECT_EQ(trend->GetFrom(), first);
+    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{9}) << "no lead-in while it grows";
+    EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{9}) << "still few: dots";
+    EXPECT_LT(columns(picture), trend->GetClientSize().x / 10) << "the 16 s at the right of 600 s";
+
+    trend->SetModel(&dense);
+    trend->UpdatePlot();
+    Rendered(trend);
+    ASSERT_EQ(trend->GetLastMarkerCounts().size(), 1u);
+    EXPECT_EQ(trend->GetLastMarkerCounts()[0], 0u) << "a line of 300 samples needs no dots";
+}
+
 // Bars of 30, 10 and 0: shares 75 %, 25 % and 0 %, the zero bar 2 pixels tall; a
 // NaN or infinite value counts as 0; all zero: frame and axis, no bars.
 TEST(BarPlotTest, BarsShowTheirShares) {
@@ -516,7 +597,9 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     unsigned palette = 0;
     const wxColour first = NextPaletteColour(palette);
     if (series[0]->GetPointCount() == 1) {
-        ASSERT_EQ(trend->GetLastVertexCounts().at(0), 1u);
+        // The sample's second, led in from the one before, and a dot on the sample.
+        ASSERT_EQ(trend->GetLastVertexCounts().at(0), 2u);
+        EXPECT_EQ(trend->GetLastMarkerCounts().at(0), 1u);
         EXPECT_GE(CountPixels(picture, first), 9) << "the one sample is drawn as a dot";
         EXPECT_EQ(CountRed(picture), 0);
     } else {

@@ -371,6 +371,12 @@ TEST_F(MonitorComponents, TrendsSampleFromTheirBaseline) {
     EXPECT_EQ(last(packets), 3.0);
     tick(utilization, 0);
     EXPECT_EQ(last(utilization), 100.0) << "full load";
+    // The utilisation axis reads in percent; packet counts have no unit.
+    for (ComponentTrend* trend : {static_cast<ComponentTrend*>(packets), static_cast<ComponentTrend*>(utilization)}) {
+        guitest::PaintToBitmap(wxSize(400, 300), [&](wxDC& dc) { trend->Render(dc, wxRect(0, 0, 400, 300)); });
+    }
+    EXPECT_EQ(utilization->GetValueAxis().Label(100), "100%") << "scaled for 100 %: whole steps";
+    EXPECT_FALSE(packets->GetValueAxis().Label(1).EndsWith("%")) << packets->GetValueAxis().Label(1);
     tick(events, 0);
     EXPECT_EQ(last(events), 0.0) << "no engine: no events";
     // A reset starts the curve again with one 0 sample; the next counts from there.
