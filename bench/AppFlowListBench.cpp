@@ -41,7 +41,6 @@ public:
     std::string GetStringAttr(uint32_t index) const override {
         return index == 1 || index == 2 ? std::string("\x0a\x00\x00\x01", 4) : std::string("a flow");
     }
-    uint32_t GetResetGeneration() const override { return 0; }
     uint16_t GetAppId() const override { return 1002; }
 };
 
@@ -57,6 +56,7 @@ public:
         ++flowReads;
         return index < shown ? const_cast<Flow*>(&flows[index]) : nullptr;
     }
+    uint32_t GetResetGeneration() const override { return 0; }
     uint16_t GetAppId() const override { return 1002; }
     std::wstring GetName() const override { return L"HTTP"; }
     std::wstring GetDescription() const override { return L""; }
