@@ -435,7 +435,9 @@ ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int t
 ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset,
                                        uint32_t length, int id, std::string_view value) {
     ProtocolTree* child = NewChild(name, abbrev, type, offset, length, id);
-    child->m_value.assign(value.data(), value.size());
+    if (!value.empty()) {  // a new node's value is empty already
+        child->m_value.assign(value.data(), value.size());
+    }
     return child;
 }
 

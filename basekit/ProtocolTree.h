@@ -114,7 +114,7 @@ private:
     const char* m_name = "";    // static; m_ownedName instead when m_nameOwned
     const char* m_abbrev = "";  // static
     int m_type = FT_NONE;
+    bool m_nameOwned = false;  // set by SetName; in the padding after m_type
     std::string m_value;
     std::string m_ownedName;
-    bool m_nameOwned = false;
 };
