@@ -1,5 +1,6 @@
 #include "basekit/PacketInfo.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "basekit/TextFormat.h"
@@ -59,4 +60,10 @@ void PacketInfo::SetInfo(const char* format, ...) {
 void PacketInfo::AppendInfo(const char* format, ...) {
     APPEND_FORMAT_ARGS(info, format);
     Cap(info);
+}
+
+void PacketInfo::AppendInfoText(std::string_view text) {
+    // Only what fits: the record never grows past the cap, not even for a moment.
+    const size_t room = info.size() < kInfoBuffer - 1 ? kInfoBuffer - 1 - info.size() : 0;
+    info.append(text.data(), std::min(text.size(), room));
 }

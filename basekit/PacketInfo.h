@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "basekit/Address.h"
 #include "basekit/BaseKitExport.h"
@@ -22,6 +23,9 @@ struct BASEKIT_API PacketInfo {
     // printf into at most 1023 characters, replacing / appending to info.
     void SetInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void AppendInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Appends text whole, NUL bytes included (a text from the packet), within the
+    // same 1023 characters.
+    void AppendInfoText(std::string_view text);
 
     uint32_t index;
     uint64_t timestamp;

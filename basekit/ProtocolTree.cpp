@@ -409,8 +409,8 @@ unsigned ProtocolTree::GetChildCount() const {
 }
 
 void ProtocolTree::SetName(std::string_view name) {
-    m_ownedName.assign(name);
-    m_name = m_ownedName.c_str();
+    m_ownedName.assign(name.data(), name.size());
+    m_nameOwned = true;
 }
 
 ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int type, uint32_t offset,
@@ -423,6 +423,7 @@ ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int t
     }
     m_lastChild = child;
     child->m_name = name != nullptr ? name : "";
+    child->m_nameOwned = false;
     child->m_abbrev = abbrev != nullptr ? abbrev : "";
     child->m_type = type;
     child->offset = offset;
@@ -432,10 +433,10 @@ ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int t
 }
 
 ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset,
-                                       uint32_t length, int id, const char* value) {
+                                       uint32_t length, int id, std::string_view value) {
     ProtocolTree* child = NewChild(name, abbrev, type, offset, length, id);
-    if (value != nullptr) {
-        child->m_value.assign(value);
+    if (!value.empty()) {  // a new node's value is empty already
+        child->m_value.assign(value.data(), value.size());
     }
     return child;
 }
@@ -480,22 +481,9 @@ ProtocolTree* ProtocolTree::AddSubNode(const char* name, const char* abbrev, con
     return child;
 }
 
-void ProtocolTree::SetValue(const char* text, size_t length) {
-    m_value.clear();
-    AppendValue(text, length);
-}
-
 void ProtocolTree::SetValueV(const char* format, ...) {
     m_value.clear();
     APPEND_FORMAT_ARGS(m_value, format);
-}
-
-void ProtocolTree::AppendValue(const char* text, size_t length) {
-    if (text == nullptr) {
-        return;
-    }
-    // A given length is a bound, not a promise of text: a NUL ends the value early.
-    m_value.append(text, length == 0 ? std::strlen(text) : strnlen(text, length));
 }
 
 void ProtocolTree::AppendValueV(const char* format, ...) {
@@ -526,10 +514,7 @@ void ProtocolTree::AppendField(const HeaderFieldInfo* field, const FrameBuffer& 
     // The node's whole range must be there, whatever part of it the type reads.
     const uint8_t* bytes = frame.GetPointer(offset, length);
     if (field->type == FT_STRING) {
-        const auto* chars = reinterpret_cast<const char*>(bytes);
-        if (length != 0) {
-            out.append(chars, strnlen(chars, length));
-        }
+        out.append(reinterpret_cast<const char*>(bytes), length);
         return;
     }
     TextLine line(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,8 +17,10 @@
 // root (or with DeleteChildren, which keeps the nodes for the next decode: a root
 // decoded into again and again allocates nothing once it has grown). Names and
 // abbreviations are kept as pointers: they must outlive the tree (literals and
-// field tables), except a name given to SetName. Not thread-safe: one tree, one
-// thread.
+// field tables), except a name given to SetName. Texts from the packet are taken
+// with their length and kept whole, NUL bytes included (the display shows them as
+// "\x00"): a NUL never ends a value or a name early. Not thread-safe: one tree,
+// one thread.
 class BASEKIT_API ProtocolTree {
 public:
     struct Pool;
@@ -37,20 +40,23 @@ public:
     ProtocolTree* GetParent() const { return m_parent; }
     unsigned GetChildCount() const;
 
-    std::string_view GetName() const { return m_name; }
+    std::string_view GetName() const { return m_nameOwned ? std::string_view(m_ownedName) : m_name; }
     std::string_view GetAbbrev() const { return m_abbrev; }
     int GetType() const { return m_type; }
     const std::string& GetValue() const { return m_value; }
     // The value to build in place (basekit/TextLine.h): the per-packet texts
     // of the dissectors, without printf.
     std::string& ValueText() { return m_value; }
-    // A name made at decode time (from the packet's bytes): copied into the node.
+    // A name made at decode time (from the packet's bytes): copied into the node whole.
     void SetName(std::string_view name);
 
     // A child with everything given; name and abbrev must outlive the tree (null:
-    // empty); value may be null (empty).
+    // empty); the value is copied whole (none: empty).
     ProtocolTree* AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset, uint32_t length,
-                             int id, const char* value);
+                             int id, std::string_view value = {});
+    // A null value would be read as a C string: leave the value out instead.
+    ProtocolTree* AddSubNode(const char* name, const char* abbrev, int type, uint32_t offset, uint32_t length,
+                             int id, std::nullptr_t) = delete;
     // A child for a header field, its value rendered from the frame's bytes at
     // offset (RenderField). Reads through the frame's checked accessors: throws
     // like them when the field is not in the captured bytes.
@@ -64,11 +70,12 @@ public:
     ProtocolTree* AddSubNode(const char* name, const char* abbrev, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    // length 0 = the whole NUL-terminated text.
-    void SetValue(const char* text, size_t length = 0);
-    void SetValue(const std::string& text) { m_value = text; }
+    // The text whole, NUL bytes and all.
+    void SetValue(std::string_view text) { m_value.assign(text.data(), text.size()); }
+    void SetValue(std::nullptr_t) = delete;
     void SetValueV(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void AppendValue(const char* text, size_t length = 0);
+    void AppendValue(std::string_view text) { m_value.append(text.data(), text.size()); }
+    void AppendValue(std::nullptr_t) = delete;
     void AppendValueV(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // The table's text for value, or fallback when the table has no such row.
@@ -77,7 +84,7 @@ public:
     //   integers by display code, with the table text first when the field has
     //   one ("IP (0x0800)"); masked fields and flags as the bit picture, " = ",
     //   then the value or flag text (".1.. .... = Set"); MAC and IPv4 as address
-    //   texts; strings as their bytes up to the first NUL; bytes as a byte count.
+    //   texts; strings as their bytes, NULs included; bytes as a byte count.
     static std::string RenderField(const HeaderFieldInfo* field, const FrameBuffer& frame, uint32_t offset,
                                    uint32_t length);
 
@@ -104,9 +111,10 @@ private:
     ProtocolTree* m_firstChild = nullptr;
     ProtocolTree* m_lastChild = nullptr;
     ProtocolTree* m_nextSibling = nullptr;
-    const char* m_name = "";    // static, or m_ownedName's text
+    const char* m_name = "";    // static; m_ownedName instead when m_nameOwned
     const char* m_abbrev = "";  // static
     int m_type = FT_NONE;
+    bool m_nameOwned = false;  // set by SetName; in the padding after m_type
     std::string m_value;
     std::string m_ownedName;
 };

@@ -1,5 +1,8 @@
 #include "basekit/Utf8Text.h"
 
+#include <algorithm>
+#include <iterator>
+
 static_assert(sizeof(wchar_t) == 4, "wide texts hold one code point per wchar_t");
 
 namespace {
@@ -76,14 +79,17 @@ void AppendEscape(std::wstring& out, char32_t c) {
         case U'\n': out += L"\\n"; return;
         default: break;
     }
+    int digits = 8;
     if (c < 0x80) {
         out += L"\\x";
-        out += static_cast<wchar_t>(kHex[(c >> 4) & 0xF]);
-        out += static_cast<wchar_t>(kHex[c & 0xF]);
-        return;
+        digits = 2;
+    } else if (c <= 0xFFFF) {
+        out += L"\\u";
+        digits = 4;
+    } else {
+        out += L"\\U";
     }
-    out += L"\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
         out += static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
     }
 }
@@ -119,12 +125,75 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace utf8display
 
+namespace {
+
+// Cf and Default_Ignorable_Code_Point of Unicode 15 (DerivedGeneralCategory.txt,
+// DerivedCoreProperties.txt), with the controls, the line and paragraph separators,
+// surrogates and non-code points; neighbouring runs are joined.
+constexpr CodePointRange kHiddenCharacters[] = {
+    {0x0000, 0x001F},    // C0 controls
+    {0x007F, 0x009F},    // DEL, C1 controls
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+    {0x17B4, 0x17B5},    // Khmer inherent vowels
+    {0x180B, 0x180F},    // Mongolian free variation selectors, vowel separator
+    {0x200B, 0x200F},    // zero-width space, non-joiner, joiner; LRM, RLM
+    {0x2028, 0x202E},    // line and paragraph separators; embeddings and overrides
+    {0x2060, 0x206F},    // word joiner, invisible operators, isolates, deprecated formats
+    {0x3164, 0x3164},    // Hangul filler
+    {0xD800, 0xDFFF},    // surrogates
+    {0xFE00, 0xFE0F},    // variation selectors
+    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
+    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
+    {0xFFF0, 0xFFFB},    // unassigned ignorables, interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol beam and phrase formats
+    {0xE0000, 0xE0FFF},  // language tag, tag characters, variation selectors 17-256
+    {0x110000, 0xFFFFFFFF},  // no code point
+};
+
+constexpr CodePointRange kWhiteSpace[] = {
+    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
+    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
+};
+
+bool InRanges(const CodePointRange* begin, const CodePointRange* end, char32_t c) {
+    // The first range that ends at or after c.
+    const CodePointRange* range =
+        std::lower_bound(begin, end, c, [](const CodePointRange& r, char32_t value) { return r.last < value; });
+    return range != end && range->first <= c;
+}
+
+}  // namespace
+
+CodePointRanges HiddenCharacters() {
+    return {kHiddenCharacters, std::size(kHiddenCharacters)};
+}
+
 bool IsHiddenControl(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-        return true;
+    // Printable ASCII, the bulk of every text, decides without a search.
+    if (c >= 0x20 && c < 0x7F) {
+        return false;
     }
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return InRanges(std::begin(kHiddenCharacters), std::end(kHiddenCharacters), c);
+}
+
+CodePointRanges WhiteSpaceCharacters() {
+    return {kWhiteSpace, std::size(kWhiteSpace)};
+}
+
+bool IsWhiteSpace(char32_t c) {
+    return InRanges(std::begin(kWhiteSpace), std::end(kWhiteSpace), c);
 }
 
 std::wstring Utf8ToDisplay(std::string_view text) {

@@ -25,21 +25,53 @@ BASEKIT_API char32_t NextUtf8(std::string_view text, size_t& at);
 
 BASEKIT_API std::wstring Utf8ToWide(std::string_view text);
 
+// Code points first to last, both included.
+struct CodePointRange {
+    char32_t first;
+    char32_t last;
+};
+// A constant table of ranges in ascending order, neither overlapping nor touching.
+struct CodePointRanges {
+    const CodePointRange* data;
+    size_t size;
+    const CodePointRange* begin() const { return data; }
+    const CodePointRange* end() const { return data + size; }
+};
+
+// The one list of characters that no window shows as they are and no kept name may
+// hold (probecore/include/EditableName.h): everything that could hide, split or
+// reorder the text around it, or make one name look like another:
+// - C0 controls, DEL and the C1 controls (U+0080-U+009F);
+// - the line and paragraph separators (U+2028, U+2029);
+// - Unicode's format characters (general category Cf: the direction marks,
+//   embeddings, overrides and isolates, zero-width space and joiners, word joiner
+//   and invisible operators, the byte-order mark, the soft hyphen, the tag
+//   characters ...) and its default-ignorable code points (the combining grapheme
+//   joiner, the Hangul fillers, the variation selectors, U+E0000-U+E0FFF ...), as of
+//   Unicode 15;
+// - surrogates and values past U+10FFFF, which are no characters at all.
+BASEKIT_API CodePointRanges HiddenCharacters();
+// True when the character is in HiddenCharacters: the display text writes it out as
+// an escape.
+BASEKIT_API bool IsHiddenControl(char32_t c);
+// Unicode's White_Space characters (blank, tab, line ends, no-break and ideographic
+// spaces ...).
+BASEKIT_API CodePointRanges WhiteSpaceCharacters();
+BASEKIT_API bool IsWhiteSpace(char32_t c);
+
 // Display text: what a window, a log line, a mail or an export shows of a text that
 // came from traffic or from a file. Decoded as Utf8ToWide does, and then every
-// character that could hide, split or reorder the text around it is written out
-// visibly instead, so a sender can neither break a row into lines nor make the
-// program's own words appear in another order, nor pose one name as another:
-// - C0 controls and DEL: "\t", "\r", "\n", else "\x1b" style (two lower-case hex digits);
-// - C1 controls (U+0080-U+009F): "\u0085" style;
-// - direction controls (U+200E, U+200F, U+202A-U+202E, U+2066-U+2069, U+061C) and the
-//   line and paragraph separators (U+2028, U+2029): "\u202e" style.
-// Every other character, the backslash included, stands as it is.
+// hidden character (IsHiddenControl) is written out visibly instead, so a sender can
+// neither break a row into lines nor make the program's own words appear in another
+// order, nor pose one name as another:
+// - "\t", "\r", "\n", the other C0 controls and DEL "\x1b" style (two lower-case hex
+//   digits);
+// - the others up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight).
+// Every other character, the backslash included, stands as it is; NUL bytes are
+// shown ("\x00") and the text after them kept.
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (a name typed or imported).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
-// True when the character is one that the display text writes out as an escape.
-BASEKIT_API bool IsHiddenControl(char32_t c);
 // A wide text (one code point per wchar_t) as UTF-8; a value that is no code point
 // (a surrogate, past U+10FFFF) becomes U+FFFD.
 BASEKIT_API std::string WideToUtf8(std::wstring_view text);

@@ -15,7 +15,7 @@ Dissector::Dissector(DissectorRegistry& registry, const char* name, const char* 
 Dissector::~Dissector() = default;
 
 ProtocolTree* Dissector::AddProtocolNode(ProtocolTree* tree, uint32_t offset, uint32_t length,
-                                         const char* text) const {
+                                         std::string_view text) const {
     return tree->AddSubNode(m_name.c_str(), m_abbreviation.c_str(), FT_PROTOCOL, offset, length, m_protocolId,
                             text);
 }
@@ -91,7 +91,7 @@ void Dissector::AppendPorts(std::string& out, uint32_t source, uint32_t destinat
 
 ProtocolTree* Dissector::AddCountNode(ProtocolTree* tree, const HeaderFieldInfo* field, uint32_t offset,
                                       uint32_t length, uint32_t count, uint32_t bytes) {
-    ProtocolTree* node = tree->AddSubNode(field->name, field->abbrev, field->type, offset, length, -1, nullptr);
+    ProtocolTree* node = tree->AddSubNode(field->name, field->abbrev, field->type, offset, length, -1);
     TextLine line(node->ValueText());
     line.PutDecimal(count);
     line.PutLiteral(" (");

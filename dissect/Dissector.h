@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "basekit/PacketInfo.h"
 #include "basekit/ProtocolTree.h"
@@ -29,9 +31,11 @@ public:
     virtual void Link() {}
 
     // The node every dissector opens for its protocol: its names, FT_PROTOCOL,
-    // its protocol id; text may be null.
+    // its protocol id, valued text (whole).
     ProtocolTree* AddProtocolNode(ProtocolTree* tree, uint32_t offset, uint32_t length,
-                                  const char* text) const;
+                                  std::string_view text = {}) const;
+    ProtocolTree* AddProtocolNode(ProtocolTree* tree, uint32_t offset, uint32_t length,
+                                  std::nullptr_t) const = delete;
 
     std::string GetAbbrev() const { return m_abbreviation; }
     const std::string& GetName() const { return m_name; }

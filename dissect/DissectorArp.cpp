@@ -96,7 +96,7 @@ void DissectorArp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     ProtocolTree* node = nullptr;
     if (tree) {
-        node = AddProtocolNode(tree, o, kPacketLength, nullptr);
+        node = AddProtocolNode(tree, o, kPacketLength);
         AddFields(node, frame, o, ARP_HW_TYPE, ARP_OPCODE);
     }
 

@@ -1,5 +1,6 @@
 #include "dissect/DissectorDns.h"
 
+#include "basekit/TextLine.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectorRegistry.h"
 
@@ -260,7 +261,7 @@ void DissectorDns::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
 
     ProtocolTree* node = nullptr;
     if (tree) {
-        node = AddProtocolNode(tree, m, kDnsHeaderLength, nullptr);
+        node = AddProtocolNode(tree, m, kDnsHeaderLength);
         node->SetValueV("%s, Qu=%u, An=%u, Au=%u, Ad=%u", response ? "Response" : "Query", counts[0],
                         counts[1], counts[2], counts[3]);
         AddHeaderFields(node, frame, m);
@@ -309,15 +310,24 @@ void DissectorDns::DecodeQuestion(DissectFrame& frame, PacketInfo& info, Protoco
                                   std::string& name) const {
     const uint32_t q = frame.offset;
     const uint32_t n = ReadName(frame, m, q, name);
-    info.AppendInfo(", Name=%s", name.c_str());
+    info.AppendInfoText(", Name=");
+    info.AppendInfoText(name);
     const uint16_t type = frame.GetUint16(q + n);
     const uint16_t cls = frame.GetUint16(q + n + 2);
     frame.offset = q + n + 4;
     if (node) {
         ProtocolTree* question =
-            node->AddSubNode("Question", "", FT_NONE, q, n + 4, m_questionTreeId, nullptr);
-        question->SetValueV("name=%s, type=%u, class=%u", name.c_str(), type, cls);
-        question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name.c_str());
+            node->AddSubNode("Question", "", FT_NONE, q, n + 4, m_questionTreeId);
+        {
+            TextLine line(question->ValueText());
+            line.PutLiteral("name=");
+            line.Put(name.data(), name.size());
+            line.PutLiteral(", type=");
+            line.PutDecimal(type);
+            line.PutLiteral(", class=");
+            line.PutDecimal(cls);
+        }
+        question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name);
         question->AddSubNode(&kDnsFields[DNS_TYPE], frame, q + n, 2);
         question->AddSubNode(&kDnsFields[DNS_CLASS], frame, q + n + 2, 2);
     }
@@ -327,7 +337,7 @@ void DissectorDns::DecodeRecord(DissectFrame& frame, ProtocolTree* node, uint32_
                                 std::string& name) const {
     const uint32_t start = frame.offset;
     ProtocolTree* record =
-        node ? node->AddSubNode(section, "", FT_NONE, start, 0, m_recordTreeId, nullptr) : nullptr;
+        node ? node->AddSubNode(section, "", FT_NONE, start, 0, m_recordTreeId) : nullptr;
     const uint32_t n = ReadName(frame, m, start, name);
     uint32_t a = start + n;
     const uint16_t type = frame.GetUint16(a);
@@ -336,7 +346,7 @@ void DissectorDns::DecodeRecord(DissectFrame& frame, ProtocolTree* node, uint32_
     const uint16_t d = frame.GetUint16(a + 8);
     if (record) {
         record->SetValueV("type=%u, class=%u, TTL=%u, length=%u", type, cls, ttl, d);
-        record->AddSubNode("Name", "dns.query.domainName", FT_STRING, start, n, -1, name.c_str());
+        record->AddSubNode("Name", "dns.query.domainName", FT_STRING, start, n, -1, name);
         record->AddSubNode(&kDnsFields[DNS_TYPE], frame, a, 2);
         record->AddSubNode(&kDnsFields[DNS_CLASS], frame, a + 2, 2);
         record->AddSubNode(&kDnsFields[DNS_TTL], frame, a + 4, 4);
@@ -361,7 +371,7 @@ void DissectorDns::DecodeRecordData(const DissectFrame& frame, ProtocolTree* rec
         case 1: {
             const std::string address = VaeUtil::ToIPv4Address(frame.GetPointer(a, 4));
             if (record) {
-                record->AddSubNode("Address", "dns.rr.data", FT_IPv4, a, d, -1, address.c_str());
+                record->AddSubNode("Address", "dns.rr.data", FT_IPv4, a, d, -1, address);
             }
             break;
         }
@@ -371,24 +381,24 @@ void DissectorDns::DecodeRecordData(const DissectFrame& frame, ProtocolTree* rec
             if (record) {
                 const bool ns = type == 2;
                 record->AddSubNode(ns ? "Name Server" : "Canonical Name",
-                                   ns ? "dns.rr.ns.name" : "dns.rr.cname", FT_STRING, a, d, -1, name.c_str());
+                                   ns ? "dns.rr.ns.name" : "dns.rr.cname", FT_STRING, a, d, -1, name);
             }
             break;
         case 6: {
             const uint32_t k1 = ReadName(frame, m, a, name);
             if (record) {
-                record->AddSubNode("MNAME", "dns.rr.soa.mname", FT_STRING, a, k1, -1, name.c_str());
+                record->AddSubNode("MNAME", "dns.rr.soa.mname", FT_STRING, a, k1, -1, name);
             }
             const uint32_t k2 = ReadName(frame, m, a + k1, name);
             if (record) {
-                record->AddSubNode("RNAME", "dns.rr.soa.rname", FT_STRING, a + k1, k2, -1, name.c_str());
+                record->AddSubNode("RNAME", "dns.rr.soa.rname", FT_STRING, a + k1, k2, -1, name);
             }
             uint32_t s = a + k1 + k2;
             for (const auto& number : kSoaNumbers) {
                 const uint32_t value = frame.GetUint32(s);
                 if (record) {
                     ProtocolTree* child =
-                        record->AddSubNode(number.name, number.abbrev, FT_UINT32, s, 4, -1, nullptr);
+                        record->AddSubNode(number.name, number.abbrev, FT_UINT32, s, 4, -1);
                     child->SetValueV("%u%s", value, number.unit);
                 }
                 s += 4;
@@ -398,7 +408,7 @@ void DissectorDns::DecodeRecordData(const DissectFrame& frame, ProtocolTree* rec
         default:
             if (record) {
                 ProtocolTree* data =
-                    record->AddSubNode("Data Area", "dns.rr.data", FT_NONE, a, d, -1, nullptr);
+                    record->AddSubNode("Data Area", "dns.rr.data", FT_NONE, a, d, -1);
                 data->SetValueV("(%u bytes)", d);
             }
             break;

@@ -44,7 +44,7 @@ void DissectorEth::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     info.etherType = frame.GetUint16(o + 12);
 
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, kEthHeaderLength, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, kEthHeaderLength);
         char destination[VaeUtil::TEXT_BUFFER];
         char source[VaeUtil::TEXT_BUFFER];
         TextLine line(node->ValueText());

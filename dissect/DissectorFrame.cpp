@@ -20,7 +20,7 @@ void DissectorFrame::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree
     info.info.clear();
     if (tree) {
         // Every packet's first nodes: built without printf.
-        ProtocolTree* node = AddProtocolNode(tree, 0, 0, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, 0, 0);
         {
             TextLine line(node->ValueText());
             line.PutLiteral("No.");
@@ -35,11 +35,11 @@ void DissectorFrame::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree
         VaeUtil::FormatAbsTime(info.timestamp, info.timeResolution, time);
         node->AddSubNode("Arrival Time", "frame.time", FT_NONE, 0, 0, -1, time);
         const auto addNumber = [node](const char* name, const char* abbrev, uint32_t value) {
-            TextLine(node->AddSubNode(name, abbrev, FT_NONE, 0, 0, -1, nullptr)->ValueText()).PutDecimal(value);
+            TextLine(node->AddSubNode(name, abbrev, FT_NONE, 0, 0, -1)->ValueText()).PutDecimal(value);
         };
         addNumber("Frame Number", "frame.number", info.index + 1);
         {
-            TextLine line(node->AddSubNode("Status", "frame.status", FT_NONE, 0, 0, -1, nullptr)->ValueText());
+            TextLine line(node->AddSubNode("Status", "frame.status", FT_NONE, 0, 0, -1)->ValueText());
             line.PutLiteral("0x");
             line.PutHex(info.phyErrors, 8, false);
         }

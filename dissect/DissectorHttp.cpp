@@ -72,11 +72,6 @@ bool EndsHeaderName(char c) {
     return byte < 0x20 || byte >= 0x7F || kSeparators.find(c) != std::string_view::npos;
 }
 
-// How many bytes up to the first zero byte: what a text column can show.
-int TextLength(const char* text, uint32_t length) {
-    return static_cast<int>(strnlen(text, length));
-}
-
 }  // namespace
 
 DissectorHttp::DissectorHttp(DissectorRegistry& registry)
@@ -117,32 +112,31 @@ void DissectorHttp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     const char* text = reinterpret_cast<const char*>(frame.GetPointer(o, size));
     info.protocol = m_abbreviation;
     const FirstLineKind kind = ClassifyFirstLine(text, size);
-    ProtocolTree* node = tree ? AddProtocolNode(tree, o, size, nullptr) : nullptr;
+    ProtocolTree* node = tree ? AddProtocolNode(tree, o, size) : nullptr;
 
     if (kind == KIND_NONE) {
         // No state is kept between segments: a body's later segments land here too.
         info.info.assign(m_continuation);
         if (node) {
             node->SetValue(info.info);
-            node->AddSubNode("Binary Data", "data", FT_BYTES, o, size, -1, nullptr)
+            node->AddSubNode("Binary Data", "data", FT_BYTES, o, size, -1)
                 ->SetValueV("(%u bytes)", size);
         }
     } else {
         uint32_t next = 0;
-        const int length = VaeUtil::GetLine(text, size, next);
-        // An empty first line: the payload up to its first zero byte stands for it.
-        const int shown = TextLength(text, length < 1 ? size : static_cast<uint32_t>(length));
-        info.SetInfo("%.*s", shown, text);
+        // The first line whole: a NUL byte in it is shown, never the end of it.
+        const std::string_view first(text, static_cast<size_t>(std::max(VaeUtil::GetLine(text, size, next), 0)));
+        info.info.clear();
+        info.AppendInfoText(first);
         if (node) {
             // Built in place: the first line is often longer than a string holds without allocating.
             {
                 TextLine line(node->ValueText());
                 line.PutText(kKindWords[kind]);
                 line.PutLiteral(": ");
-                line.Put(text, static_cast<size_t>(shown));
+                line.Put(first.data(), first.size());
             }
-            ProtocolTree* first = node->AddSubNode(kKindWords[kind], "type", FT_STRING, o, next, -1, nullptr);
-            first->ValueText().assign(text, static_cast<size_t>(shown));
+            node->AddSubNode(kKindWords[kind], "type", FT_STRING, o, next, -1, first);
             AddHeaderLines(node, text, o, size, next);
         }
     }
@@ -157,14 +151,14 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
         const auto f = static_cast<uint32_t>(VaeUtil::GetLine(text, size, next));
         const char* line = text + e;
         if (f == 0) {
-            node->AddSubNode("Blank Line", "header", FT_BYTES, o + e, next - e, -1, nullptr);
+            node->AddSubNode("Blank Line", "header", FT_BYTES, o + e, next - e, -1);
         }
         uint32_t k = 0;
         while (k < f && line[k] != ':' && !EndsHeaderName(line[k])) {
             ++k;
         }
         if (k < f && line[k] == ':') {
-            ProtocolTree* header = node->AddSubNode(nullptr, "header", FT_STRING, o + e, next - e, -1, nullptr);
+            ProtocolTree* header = node->AddSubNode(nullptr, "header", FT_STRING, o + e, next - e, -1);
             header->SetName(std::string_view(line, k));
             // The value follows the colon and the blanks after it, if any ("Host:x" is valued x);
             // a colon at the line's end leaves it empty.
@@ -173,7 +167,7 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
                 ++value;
             }
             if (value < f) {
-                header->SetValue(line + value, f - value);
+                header->SetValue(std::string_view(line + value, f - value));
             }
             e = next;
             continue;
@@ -181,7 +175,7 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
         // The first line that is not a header (the blank line too) ends the header part: the rest is body.
         e = next;
         if (e < size) {
-            node->AddSubNode("Binary Data", "data", FT_BYTES, o + e, size - e, -1, nullptr)
+            node->AddSubNode("Binary Data", "data", FT_BYTES, o + e, size - e, -1)
                 ->SetValueV("(%u bytes)", size - e);
         }
         return;

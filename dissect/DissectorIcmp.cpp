@@ -118,7 +118,7 @@ void DissectorIcmp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     }
 
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, size, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, size);
         node->SetValueV("Type=%u %s, code=%u", type, name, code);
         node->AddSubNode(&kIcmpFields[ICMP_TYPE], o, 1, "%u  %s", type, name);
         ProtocolTree* codeNode = node->AddSubNode(&kIcmpFields[ICMP_CODE], frame, o + 1, 1);

@@ -106,9 +106,9 @@ void DissectorIpv4::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     ProtocolTree* node = nullptr;
     ProtocolTree* versionNode = nullptr;
     if (tree) {
-        node = AddProtocolNode(tree, o, 1, nullptr);
+        node = AddProtocolNode(tree, o, 1);
         versionNode = node->AddSubNode(kIpv4Fields[IP_VERSION].name, kIpv4Fields[IP_VERSION].abbrev,
-                                       kIpv4Fields[IP_VERSION].type, o, 1, -1, nullptr);
+                                       kIpv4Fields[IP_VERSION].type, o, 1, -1);
         TextLine(versionNode->ValueText()).PutDecimal(version);
     }
     if (version != 4) {
@@ -187,7 +187,7 @@ ProtocolTree* DissectorIpv4::AddHeaderFields(ProtocolTree* node, const DissectFr
     node->AddSubNode(&kIpv4Fields[IP_ID], frame, o + 4, 2);
     // The three flag bits as a binary number: "%010" for Don't Fragment.
     ProtocolTree* flags = node->AddSubNode(kIpv4Fields[IP_FLAGS].name, kIpv4Fields[IP_FLAGS].abbrev,
-                                           kIpv4Fields[IP_FLAGS].type, o + 6, 1, -1, nullptr);
+                                           kIpv4Fields[IP_FLAGS].type, o + 6, 1, -1);
     {
         TextLine line(flags->ValueText());
         line.Put('%');

@@ -40,7 +40,8 @@ bool MailSegment::Open(DissectFrame& frame, PacketInfo& info, const std::string&
     if (firstLength == 0) {
         info.info = client ? "C: Blank Line" : "S: Blank Line";
     } else {
-        info.SetInfo("%s%.*s", client ? "C: " : "S: ", static_cast<int>(firstLength), text);
+        info.info = client ? "C: " : "S: ";
+        info.AppendInfoText(std::string_view(text, firstLength));
     }
     frame.offset = offset + size;
     return true;
@@ -50,7 +51,7 @@ ProtocolTree* MailSegment::AddNode(const Dissector& dissector, ProtocolTree* tre
     ProtocolTree* node = dissector.AddProtocolNode(tree, offset, size, kind);
     if (firstLength > 0) {
         node->AppendValue(": ");
-        node->AppendValue(text, firstLength);
+        node->AppendValue(std::string_view(text, firstLength));
     }
     return node;
 }

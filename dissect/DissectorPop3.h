@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "basekit/VaeUtil.h"
 #include "dissect/Dissector.h"
@@ -37,10 +38,10 @@ struct MailSegment {
             // f < size: the line exists and next moves past f.
             const auto d = static_cast<uint32_t>(VaeUtil::GetLine(text, size, next));
             uint32_t valueAt = 0;
-            ProtocolTree* line = node->AddSubNode(nullptr, "smtp.line", FT_STRING, offset + f, next - f, -1, nullptr);
+            ProtocolTree* line = node->AddSubNode(nullptr, "smtp.line", FT_STRING, offset + f, next - f, -1);
             line->SetName(nameOf(text + f, d, n, valueAt));
             if (d > valueAt) {
-                line->SetValue(text + f + valueAt, d - valueAt);
+                line->SetValue(std::string_view(text + f + valueAt, d - valueAt));
             }
         }
     }

@@ -92,7 +92,7 @@ void DissectorQQ::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* t
     const bool fromServer = info.srcPort == kServerPort;
     const char* direction = fromServer ? "S->C" : "C->S";
     const uint8_t flag = message.GetUint8(o);
-    ProtocolTree* node = tree ? AddProtocolNode(tree, o, size, nullptr) : nullptr;
+    ProtocolTree* node = tree ? AddProtocolNode(tree, o, size) : nullptr;
 
     if (flag != kQqFamily) {
         info.SetInfo("%s: Unknown protocol family", direction);

@@ -86,7 +86,7 @@ void DissectorTcp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* node = nullptr;
     ProtocolTree* lengthNode = nullptr;
     if (tree) {
-        node = AddProtocolNode(tree, o, hl, nullptr);
+        node = AddProtocolNode(tree, o, hl);
         AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
         node->AddSubNode(&kTcpFields[TCP_SRCPORT], frame, o, 2);
         node->AddSubNode(&kTcpFields[TCP_DSTPORT], frame, o + 2, 2);

@@ -41,7 +41,7 @@ void DissectorUdp::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree* 
     ProtocolTree* lengthNode = nullptr;
     ProtocolTree* checksumNode = nullptr;
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, kUdpHeaderLength, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, kUdpHeaderLength);
         AppendPorts(node->ValueText(), info.srcPort, info.dstPort);
         node->AddSubNode(&kUdpFields[UDP_SRCPORT], frame, o, 2);
         node->AddSubNode(&kUdpFields[UDP_DSTPORT], frame, o + 2, 2);

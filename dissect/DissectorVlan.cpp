@@ -39,7 +39,7 @@ void DissectorVlan::Dissect(DissectFrame& frame, PacketInfo& info, ProtocolTree*
     const int id = tci & 0x0FFF;
 
     if (tree) {
-        ProtocolTree* node = AddProtocolNode(tree, o, kTagLength, nullptr);
+        ProtocolTree* node = AddProtocolNode(tree, o, kTagLength);
         node->SetValueV("Priority=%d, CFI=%d, ID= %d", priority, cfi, id);
         node->AddSubNode(&kVlanFields[VLAN_PRIORITY], frame, o, 2);
         node->AddSubNode(&kVlanFields[VLAN_CFI], frame, o, 2);

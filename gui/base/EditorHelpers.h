@@ -15,9 +15,10 @@
 
 // "^.{min,max}$": any text of min to max characters.
 wxString MakeLengthRegex(int minimum, int maximum);
-// A name of 1 to maximum characters none of which IsRefusedNameCharacter (control
-// and direction characters): what the editors of kept names take, and what an
-// import of their files checks too.
+// IsEditableName (probecore/include/EditableName.h) as an expression: a name of 1 to
+// maximum characters none of which is refused (control, direction, format and other
+// invisible characters), not all of them white space. What the editors of kept
+// names take, and what an import of their files checks too.
 wxString MakeNameRegex(int maximum);
 // Six pairs of hex digits, all joined by "-" or all by ":".
 wxString MacAddressRegex();

@@ -7,7 +7,7 @@
 #include "probecore/include/IFilterConfig.h"
 
 FilterEditForm::Refusal FilterEditForm::Check(const wxString& name, const wxString& comment, int ruleCount) {
-    // The name check an import applies too: length, and no control or direction character.
+    // The name check an import applies too: length, no refused character, not blank.
     if (!IsEditableName(name.ToStdWstring(), static_cast<size_t>(kMaxName))) {
         return Refusal::NameLength;
     }

@@ -51,7 +51,8 @@ wxString CopyText(const std::vector<std::vector<wxString>>& rows) {
             if (c > 0) {
                 text += '\t';
             }
-            text += rows[i][c];
+            // Pasted into a spreadsheet, each cell is read as a CSV cell would be.
+            text += CsvInertCell(rows[i][c]);
         }
     }
     return text;

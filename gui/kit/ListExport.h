@@ -37,7 +37,8 @@ enum ListMenuFlag {
 void InsertStandardMenuItems(wxMenu* menu, int flags);
 
 // The copy text of rows: cells joined by TAB, rows by "\n", no line end after
-// the last row.
+// the last row; each cell made inert first (CsvInertCell), as the CSV export makes
+// it.
 wxString CopyText(const std::vector<std::vector<wxString>>& rows);
 // Puts text on the clipboard when the clipboard opens; nothing otherwise.
 void PutOnClipboard(const wxString& text);
@@ -48,7 +49,9 @@ wxString CsvLine(const std::vector<wxString>& cells);
 // A cell a spreadsheet shows as text and never runs as a formula: one that starts
 // with "=", "+", "-", "@", a tab or a carriage return gets a leading "'", unless it
 // is a plain number ("-5", "+1,024.5", "-12%") or a single character. Cells come
-// from traffic (URLs, names); nothing else is changed.
+// from traffic (URLs, names); nothing else is changed. The one treatment of the
+// CSV export and of every copy to the clipboard (lists, grids, the decode tree,
+// the bytes as text).
 wxString CsvInertCell(const wxString& text);
 // True for an optionally signed decimal with "," groups, one "." and an optional
 // final "%".

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "gui/base/EditorHelpers.h"
+#include "probecore/include/EditableName.h"
 
 NameItemForm::NameItemForm(const EntryName* entry, EntryNameType kind, bool editMode)
     : m_kind(kind == ENTRY_NAME_PHYSICAL ? ENTRY_NAME_PHYSICAL : ENTRY_NAME_IP), m_editMode(editMode) {
@@ -43,7 +44,8 @@ std::optional<NameItemForm::Refusal> NameItemForm::Check() const {
     if (!MatchesWhole(AddressRegex(), address)) {
         return Refusal{wxString(), _("Address format invalid!"), FIELD_ADDRESS};
     }
-    if (!MatchesWhole(NameRegex(), name)) {
+    // The check an import applies too.
+    if (!IsEditableName(name.ToStdWstring(), static_cast<size_t>(kMaxEntryNameLength))) {
         return Refusal{wxString(), NameMessage(), FIELD_NAME};
     }
     return std::nullopt;

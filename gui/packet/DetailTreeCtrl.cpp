@@ -192,7 +192,8 @@ ProtocolTree* DetailTreeCtrl::SearchOffset(const wxTreeItemId& item, uint32_t of
 
 wxString DetailTreeCtrl::GetCopyText() const {
     const wxTreeItemId item = GetSelection();
-    return item.IsOk() ? GetItemText(item) : wxString();
+    // Pasted into a spreadsheet an item is a cell: made inert as the CSV export makes one.
+    return item.IsOk() ? CsvInertCell(GetItemText(item)) : wxString();
 }
 
 void DetailTreeCtrl::AppendBranch(const wxTreeItemId& item, int depth, wxString& text) const {
@@ -200,7 +201,7 @@ void DetailTreeCtrl::AppendBranch(const wxTreeItemId& item, int depth, wxString&
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie)) {
         text += "\r\n";
         text.append(size_t(depth), '\t');
-        text += GetItemText(child);
+        text += CsvInertCell(GetItemText(child));
         AppendBranch(child, depth + 1, text);
     }
 }
@@ -210,7 +211,7 @@ wxString DetailTreeCtrl::GetCopyTreeText() const {
     if (!item.IsOk()) {
         return wxString();
     }
-    wxString text = GetItemText(item);
+    wxString text = CsvInertCell(GetItemText(item));
     AppendBranch(item, 1, text);
     return text;
 }

@@ -81,7 +81,8 @@ void PacketHexCtrl::OnMenuOpen(wxMenuEvent& event) {
 void PacketHexCtrl::OnCopy(wxCommandEvent&) {
     const wxString text = GetSelectionText();
     if (!text.empty()) {
-        PutOnClipboard(text);
+        // The bytes as text come from the packet: pasted as one cell, inert as an exported one.
+        PutOnClipboard(CsvInertCell(text));
     }
 }
 

@@ -252,7 +252,7 @@ void PacketPanel::OnPacketListSelected(int32_t row) {
     if (m_engine->GetDetail(uint32_t(row), root.get()) != RESULT_OK) {
         // A packet that does not decode shows a mark instead of a partial tree.
         root->DeleteChildren();
-        root->AddSubNode("Packet cannot be decoded", "", FT_TEXT, 0, 0, -1, nullptr);
+        root->AddSubNode("Packet cannot be decoded", "", FT_TEXT, 0, 0, -1);
     }
     m_tree->Fill(std::move(root));
     FrameData frame{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "basekit/ProtoTypeResolver.h"
@@ -60,7 +61,7 @@ struct RenderCase {
     const HeaderFieldInfo* field;
     uint32_t offset;
     uint32_t length;
-    const char* text;
+    std::string text;
 };
 
 TEST(ProtocolTreeRender, HandMadeHeader) {
@@ -89,7 +90,7 @@ TEST(ProtocolTreeRender, HandMadeHeader) {
         {&kInt8, 40, 1, "-1"},
         {&kOctal, 42, 2, "0166401"},
         {&kUint24, 43, 3, "66051 (0x10203)"},
-        {&kText, 46, 6, "abc"},
+        {&kText, 46, 6, std::string("abc\0de", 6)},  // NULs kept: a string field shows its bytes whole
         {&kText, 49, 0, ""},
         {&kBytes, 40, 5, "(5 bytes)"},
     };
@@ -131,7 +132,7 @@ TEST(ProtocolTree, BuildWalkAndDelete) {
     ProtocolTree* flags = ip->AddSubNode(&kIpDf, 20, 1, "%%%s", ".1.");
     flags->id = 8;
     ProtocolTree* note = ip->AddSubNode("Note", "ip.note", "%d bytes", 12);
-    ProtocolTree* empty = ip->AddSubNode(nullptr, nullptr, FT_TEXT, 0, 0, -1, nullptr);
+    ProtocolTree* empty = ip->AddSubNode(nullptr, nullptr, FT_TEXT, 0, 0, -1);
 
     EXPECT_EQ(flags->GetValue(), "%.1.");
     EXPECT_EQ(flags->GetName(), "Don't Fragment");
@@ -187,9 +188,9 @@ TEST(ProtocolTree, ReusedNodesCarryNothingOver) {
     EXPECT_EQ(ip->GetFirstChild()->GetNextChild()->GetName(), "Host");
 
     root.DeleteChildren();
-    ProtocolTree* a = root.AddSubNode("A", "a", FT_NONE, 1, 2, -1, nullptr);
-    ProtocolTree* b = a->AddSubNode(nullptr, nullptr, FT_NONE, 0, 0, -1, nullptr);
-    ProtocolTree* c = root.AddSubNode("C", "c", FT_NONE, 0, 0, -1, nullptr);
+    ProtocolTree* a = root.AddSubNode("A", "a", FT_NONE, 1, 2, -1);
+    ProtocolTree* b = a->AddSubNode(nullptr, nullptr, FT_NONE, 0, 0, -1);
+    ProtocolTree* c = root.AddSubNode("C", "c", FT_NONE, 0, 0, -1);
     for (const ProtocolTree* node : {a, b, c}) {
         EXPECT_EQ(node->GetValue(), "");
         EXPECT_EQ(node->id, -1);
@@ -209,16 +210,18 @@ TEST(ProtocolTree, ReusedNodesCarryNothingOver) {
 TEST(ProtocolTree, ValueForms) {
     ProtocolTree root;
     ProtocolTree* node = root.AddSubNode("n", "n", "start");
-    node->SetValue("abcdef", 3);
+    node->SetValue(std::string_view("abcdef", 3));
     EXPECT_EQ(node->GetValue(), "abc");
     node->SetValue("whole");
     EXPECT_EQ(node->GetValue(), "whole");
     node->AppendValue(" [Correct]");
-    node->AppendValue("xyz", 2);
+    node->AppendValue(std::string_view("xyz", 2));
     EXPECT_EQ(node->GetValue(), "whole [Correct]xy");
     const char withNul[] = {'a', 0, 'b'};
-    node->SetValue(withNul, 3);  // a NUL inside the bound ends the value
-    EXPECT_EQ(node->GetValue(), "a");
+    node->SetValue(std::string_view(withNul, 3));  // a NUL is part of the value, not its end
+    EXPECT_EQ(node->GetValue(), std::string(withNul, 3));
+    node->AppendValue(std::string_view(withNul, 3));
+    EXPECT_EQ(node->GetValue(), std::string("a\0ba\0b", 6));
     node->SetValue(std::string("str"));
     EXPECT_EQ(node->GetValue(), "str");
     node->SetValueV("%u (%u bytes)", 5u, 20u);
@@ -228,7 +231,7 @@ TEST(ProtocolTree, ValueForms) {
     const std::string longText(5000, 'x');
     node->SetValueV("%s!", longText.c_str());
     EXPECT_EQ(node->GetValue(), longText + "!");
-    node->SetValue(nullptr);
+    node->SetValue(std::string_view());
     EXPECT_EQ(node->GetValue(), "");
 
     EXPECT_STREQ(ProtocolTree::ValueToString(kRcodes, 3, "Unknown"), "No such name");

@@ -100,3 +100,83 @@ TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
     EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
     EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
 }
+
+// Characters that show as nothing: a name holding one looked exactly like the name
+// without it ("exa<U+200B>mple.test" as "example.test"). Each is written out, in the
+// long form past U+FFFF; visible neighbours stay as they are.
+TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"zero-width space", L"exa\u200Bmple.test", L"exa\\u200bmple.test"},
+        {"zero-width non-joiner and joiner", L"a\u200Cb\u200Dc", L"a\\u200cb\\u200dc"},
+        {"word joiner to invisible plus", L"\u2060\u2061\u2062\u2063\u2064x",
+         L"\\u2060\\u2061\\u2062\\u2063\\u2064x"},
+        {"deprecated formats", L"\u206A\u206F", L"\\u206a\\u206f"},
+        {"byte-order mark", L"\uFEFFexample", L"\\ufeffexample"},
+        {"soft hyphen", L"pay\u00ADpal", L"pay\\u00adpal"},
+        {"Mongolian vowel separator and selectors", L"a\u180Eb\u180Bc", L"a\\u180eb\\u180bc"},
+        {"combining grapheme joiner", L"a\u034Fb", L"a\\u034fb"},
+        {"Hangul fillers", L"\u115F\u1160\u3164\uFFA0", L"\\u115f\\u1160\\u3164\\uffa0"},
+        {"Khmer inherent vowels", L"\u17B4\u17B5", L"\\u17b4\\u17b5"},
+        {"variation selectors", L"x\uFE00\uFE0F", L"x\\ufe00\\ufe0f"},
+        {"Arabic number sign and Syriac mark", L"\u0600\u06DD\u070F\u0890\u08E2",
+         L"\\u0600\\u06dd\\u070f\\u0890\\u08e2"},
+        {"interlinear annotation", L"\uFFF9a\uFFFB", L"\\ufff9a\\ufffb"},
+        {"tag characters", L"flag\U000E0001\U000E0041\U000E007F", L"flag\\U000e0001\\U000e0041\\U000e007f"},
+        {"variation selector 17 and the last ignorable", L"\U000E0100\U000E0FFF", L"\\U000e0100\\U000e0fff"},
+        {"format controls past the first plane", L"\U000110BD\U00013430\U0001BCA0\U0001D173",
+         L"\\U000110bd\\U00013430\\U0001bca0\\U0001d173"},
+        {"visible neighbours stay", L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC",
+         L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC"},
+        {"no code point at all", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000),
+         L"a\\ud800\\U00110000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
+        if (c.text.find(wchar_t(0xD800)) == std::wstring::npos) {
+            EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
+        }
+    }
+}
+
+// The one list, edge by edge: both ends of every range are written out, the
+// characters just outside are not; white space is a list of the same form.
+TEST(Utf8TextTest, HiddenAndWhiteSpaceListsHoldTheirEdgesOnly) {
+    const struct {
+        const char* what;
+        CodePointRanges ranges;
+        bool (*member)(char32_t);
+    } lists[] = {{"hidden", HiddenCharacters(), IsHiddenControl}, {"white space", WhiteSpaceCharacters(), IsWhiteSpace}};
+    for (const auto& list : lists) {
+        ASSERT_GT(list.ranges.size, 0u) << list.what;
+        char32_t previousLast = 0;
+        bool first = true;
+        for (const CodePointRange& range : list.ranges) {
+            SCOPED_TRACE(std::string(list.what) + " range at U+" + CodePoints(std::wstring(1, wchar_t(range.first))));
+            ASSERT_LE(range.first, range.last);
+            if (!first) {
+                EXPECT_GT(range.first, previousLast + 1) << "ranges ascend and do not touch";
+            }
+            EXPECT_TRUE(list.member(range.first));
+            EXPECT_TRUE(list.member(range.last));
+            EXPECT_TRUE(list.member(range.first + (range.last - range.first) / 2));
+            if (range.first > 0) {
+                EXPECT_FALSE(list.member(range.first - 1));
+            }
+            if (range.last < 0xFFFFFFFF) {
+                EXPECT_FALSE(list.member(range.last + 1));
+            }
+            previousLast = range.last;
+            first = false;
+        }
+    }
+    // White space that is shown as it is, and white space that is written out.
+    EXPECT_TRUE(IsWhiteSpace(U' ') && !IsHiddenControl(U' '));
+    EXPECT_TRUE(IsWhiteSpace(U'\u3000') && !IsHiddenControl(U'\u3000'));
+    EXPECT_TRUE(IsWhiteSpace(U'\t') && IsHiddenControl(U'\t'));
+    EXPECT_FALSE(IsWhiteSpace(U'\u200B')) << "zero-width space is a format character, not white space";
+}

@@ -2,11 +2,14 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
+#include "basekit/Utf8Text.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/StoredColour.h"
+#include "probecore/include/EditableName.h"
 
 namespace {
 
@@ -160,6 +163,57 @@ TEST(EditorHelpers, NameExpressionRefusesControlAndDirectionCharacters) {
                                         {"pdi\u2069", false},
                                         {"\U0001F600", true},
                                     });
+}
+
+// The editors' expression is the check an import applies (IsEditableName), built
+// from the same lists: names of blanks only, invisible characters and their
+// neighbours are taken or refused alike. Blank names and the zero-width and tag
+// characters used to be taken by the editors.
+TEST(EditorHelpers, NameExpressionIsTheSharedNameCheck) {
+    const wxString expression = MakeNameRegex(100);
+    const wxRegExValidator validator(expression);
+    ASSERT_EQ(validator.GetRegEx(), expression) << "the expression does not compile";
+    const auto expect = [&](const std::wstring& name, bool editable) {
+        const std::string shown = WideToUtf8(WideToDisplay(name));
+        EXPECT_EQ(IsEditableName(name, 100), editable) << shown;
+        EXPECT_EQ(MatchesWhole(expression, wxString(name)), editable) << shown;
+        EXPECT_EQ(validator.Matches(wxString(name)), editable) << shown;
+    };
+    const std::pair<std::wstring, bool> kCases[] = {
+        {L" ", false},
+        {L"     ", false},
+        {L"\u00a0\u2002\u3000", false},
+        {L"\u202f \u205f\u1680", false},
+        {L" web ", true},
+        {L"\u3000x", true},
+        {L"exa\u200bmple.test", false},
+        {L"\ufeffweb", false},
+        {L"soft\u00adhyphen", false},
+        {L"tag\U000E0041", false},
+        {L"para\u2029graph", false},
+        {L"joiner\u200d", false},
+        {L"\U0001F600 smile", true},
+        {std::wstring(100, L'x'), true},
+        {std::wstring(101, L'x'), false},
+        {std::wstring(99, L' ') + L"x", true},
+    };
+    for (const auto& [name, editable] : kCases) {
+        expect(name, editable);
+    }
+    // Every edge of both lists, alone and after a letter. NUL and surrogates never
+    // come from a text field.
+    for (const CodePointRanges& ranges : {HiddenCharacters(), WhiteSpaceCharacters()}) {
+        for (const CodePointRange& range : ranges) {
+            for (const char32_t c : {char32_t(range.first - 1), range.first, range.last, char32_t(range.last + 1)}) {
+                if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                    continue;
+                }
+                for (const std::wstring& name : {std::wstring(1, wchar_t(c)), L"a" + std::wstring(1, wchar_t(c))}) {
+                    expect(name, IsEditableName(name, 100));
+                }
+            }
+        }
+    }
 }
 
 TEST(EditorHelpers, FormatIntGroupsThousands) {

@@ -2,8 +2,10 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,11 +246,18 @@ protected:
                     "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nLOCATION: http://" + kRlo +
                         "lmx.evil/\r\nNT: upnp:rootdevice\r\n\r\n",
                     kSsdp);
-        const std::string path = guitest::TestHome() + "hostile-texts.pcap";
+        ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "hostile texts"));
+    }
+
+    // The capture written and opened in a trace page of its own.
+    void OpenCapture(const WireCapture& capture, const std::string& name) {
+        std::string file = name;
+        std::replace(file.begin(), file.end(), ' ', '-');
+        const std::string path = guitest::TestHome() + file + ".pcap";
         ASSERT_NO_FATAL_FAILURE(capture.Write(path));
         ASSERT_NO_FATAL_FAILURE(LoadPage(path));
         root = std::make_unique<WireTextRoot>(page.get());
-        panel = OpenPagePanel(wxSize(1200, 760), "hostile texts");
+        panel = OpenPagePanel(wxSize(1200, 760), name);
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         ASSERT_NE(layered, nullptr);
         guitest::Pump(100);
@@ -435,6 +444,115 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.20"), L"eviltxt_exe.test");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"caf\uFFFD[31mred.test");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.22"), L"printer") << "the user's name stays";
+}
+
+// Characters that show as nothing, and NUL bytes, in the middle of each text. The
+// decode tree used to end a text at its NUL ("Injected: header"), and every view
+// showed "exa<U+200B>mple.test" exactly as "example.test".
+struct InvisiblePiece {
+    std::string bytes;
+    wxString shown;
+};
+const std::vector<InvisiblePiece>& InvisiblePieces() {
+    static const std::vector<InvisiblePiece> pieces = {
+        {std::string(1, '\0'), "\\x00"},        {"\xE2\x80\x8B", "\\u200b"}, {"\xE2\x81\xA0", "\\u2060"},
+        {"\xEF\xBB\xBF", "\\ufeff"},            {"\xC2\xAD", "\\u00ad"},     {"\xE1\xA0\x8E", "\\u180e"},
+        {"\xF3\xA0\x81\x81", "\\U000e0041"},
+    };
+    return pieces;
+}
+
+TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
+    WireCapture capture;
+    static const uint8_t kSsdp[4] = {239, 255, 255, 250};
+    for (size_t i = 0; i < InvisiblePieces().size(); ++i) {
+        const std::string& p = InvisiblePieces()[i].bytes;
+        capture.Tcp(2, uint16_t(42000 + i), 80,
+                    {"GET /a" + p + "b HTTP/1.1\r\nInjected: header" + p + "nul HTTP/1.1\r\nHost: exa" + p +
+                     "mple.test\r\n\r\n"},
+                    {});
+        capture.Dns(uint16_t(10 + i), {"www" + p + "nul", "test"}, uint8_t(30 + i));
+        capture.Tcp(4, uint16_t(43000 + i), 25, {"MAIL FROM:<a" + p + "b@x.test>\r\n"}, {});
+        capture.Udp(6, 0, 1900, 1900,
+                    "NOTIFY *" + p + "x HTTP/1.1\r\nLOCATION: http://exa" + p + "mple.test/\r\n\r\n", kSsdp);
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "invisible texts"));
+
+    panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
+    auto* pane = dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
+    ASSERT_NE(pane, nullptr);
+    guitest::Pump(100);
+    PacketListCtrl* list = pane->GetList();
+    std::vector<wxString> cells;
+    std::vector<wxString> tree;
+    ASSERT_EQ(list->GetItemCount(), long(11 * InvisiblePieces().size()));
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        // Selected first: the list decodes the rows it shows, and this one is then shown.
+        list->SelectOnly(row);
+        list->EnsureVisible(row);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        guitest::PumpUntil([&] { return !list->GetItemText(row, 1).empty(); }, 2000);
+        for (int column = 1; column < list->GetColumnCount(); ++column) {
+            const wxString cell = list->GetItemText(row, column);
+            EXPECT_EQ(HiddenIn(cell), "") << "row " << row << " column " << column << ": " << cell;
+            cells.push_back(cell);
+        }
+        std::vector<wxString> texts;
+        CollectTree(pane->GetTree(), pane->GetTree()->GetRootItem(), texts);
+        for (const wxString& text : texts) {
+            EXPECT_EQ(HiddenIn(text), "") << "row " << row << ": " << text;
+        }
+        tree.insert(tree.end(), texts.begin(), texts.end());
+    }
+    const std::vector<wxString> http = FlowTexts("HTTP - World Wide Web");
+    const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
+    for (const InvisiblePiece& piece : InvisiblePieces()) {
+        const wxString& e = piece.shown;
+        SCOPED_TRACE(e.ToStdString());
+        for (const wxString& line : {"GET /a" + e + "b HTTP/1.1", "Query, Name=www" + e + "nul.test",
+                                     "C: MAIL FROM:<a" + e + "b@x.test>", "NOTIFY *" + e + "x HTTP/1.1"}) {
+            EXPECT_TRUE(AnyContains(cells, line)) << "the packet list lacks " << line;
+        }
+        for (const wxString& part : {"GET /a" + e + "b HTTP/1.1", "header" + e + "nul HTTP/1.1", "exa" + e + "mple.test",
+                                     "www" + e + "nul.test", "MAIL FROM:<a" + e + "b@x.test>",
+                                     "http://exa" + e + "mple.test/"}) {
+            EXPECT_TRUE(AnyContains(tree, part)) << "the decode tree lacks " << part;
+        }
+        EXPECT_TRUE(AnyContains(http, "exa" + e + "mple.test/a" + e + "b")) << "the HTTP flows lack the request";
+        EXPECT_TRUE(AnyContains(dns, "www" + e + "nul.test")) << "the DNS flows lack the name";
+    }
+    for (const wxString& text : http) {
+        EXPECT_EQ(HiddenIn(text), "") << text;
+    }
+    for (const wxString& text : dns) {
+        EXPECT_EQ(HiddenIn(text), "") << text;
+    }
+    // The decode of the first request, its header line shown whole.
+    panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
+    list->SelectOnly(3);
+    guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; }, 2000);
+    wxTreeCtrl* decode = pane->GetTree();
+    decode->ExpandAll();
+    std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& parent) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = decode->GetFirstChild(parent, cookie); child.IsOk();
+             child = decode->GetNextChild(parent, cookie)) {
+            if (decode->GetItemText(child).Contains("Injected")) {
+                return child;
+            }
+            if (const wxTreeItemId found = find(child); found.IsOk()) {
+                return found;
+            }
+        }
+        return wxTreeItemId();
+    };
+    const wxTreeItemId injected = find(decode->GetRootItem());
+    ASSERT_TRUE(injected.IsOk());
+    EXPECT_TRUE(decode->GetItemText(injected).EndsWith("header\\x00nul HTTP/1.1")) << decode->GetItemText(injected);
+    decode->SelectItem(injected);
+    decode->EnsureVisible(injected);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame->get(), "wire_text_invisible_packets");
 }
 
 }  // namespace wiretext

@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "gui/kit/ListCtrlEx.h"
+#include "gui/kit/ListExport.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -505,6 +506,45 @@ TEST(ListCtrlEx, ExportMakesFormulaCellsInert) {
               "'-2+3\n-12%\n\n"
               "'@SUM(A1)\n-\n\n"
               "www.example.test/=a\na-b\n\n");
+}
+
+// Copies get the export's treatment: pasted rows used to run "=HYPERLINK(...)" from
+// a URL or a DNS name as a formula. Ctrl+C through the real clipboard.
+TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
+    ListOnFrame on({{"=HYPERLINK(\"http://x\")", "-5"},
+                    {"+1+cmd|' /C calc'!A0", "+1,024.5"},
+                    {"-2+3", "-12%"},
+                    {"@SUM(A1)", "-"},
+                    {"www.example.test/=a", "a-b"}},
+                   {"URL", "N"});
+    TestList* list = on.list;
+    list->sortable = false;
+    struct Case {
+        std::vector<long> selected;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {{0}, "'=HYPERLINK(\"http://x\")\t-5"},
+        {{1, 2}, "'+1+cmd|' /C calc'!A0\t+1,024.5\n'-2+3\t-12%"},
+        {{3, 4}, "'@SUM(A1)\t-\nwww.example.test/=a\ta-b"},
+    };
+    for (const Case& c : cases) {
+        kittest::SetClipboardText("unchanged");
+        for (long i = 0; i < list->GetItemCount(); ++i) {
+            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        }
+        for (long row : c.selected) {
+            list->SelectItem(row);
+        }
+        RowsWindow(list)->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Char('c', wxMOD_CONTROL);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }, 3000));
+        EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
+    }
+    // The grids and the packet list join their cells with the same function.
+    EXPECT_EQ(CopyText({{"=1+1", "@x", "ok"}, {"-", "+7", "-x"}}), "'=1+1\t'@x\tok\n-\t+7\t'-x");
 }
 
 TEST(ListCtrlEx, ExportOfNothingWritesTheHeaderOnly) {

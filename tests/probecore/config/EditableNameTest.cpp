@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "basekit/Utf8Text.h"
 #include "probecore/include/EditableName.h"
 
 namespace {
 
-TEST(EditableName, RefusesControlAndDirectionCharactersOnly) {
+// Refused: whatever a display would write out as an escape. The zero-width joiner,
+// the paragraph separator and the invisible format characters used to be taken,
+// and a name holding one showed exactly as the name without it.
+TEST(EditableName, RefusesEveryCharacterTheDisplayEscapes) {
     const struct {
         wchar_t c;
         bool refused;
@@ -23,24 +27,48 @@ TEST(EditableName, RefusesControlAndDirectionCharactersOnly) {
         {L'\x80', true},
         {L'\x9f', true},
         {L'\xa0', false},
+        {L'\u00ac', false},
+        {L'\u00ad', true},  // soft hyphen
         {L'\u00e9', false},
+        {L'\u034f', true},  // combining grapheme joiner
         {L'\u061b', false},
         {L'\u061c', true},
-        {L'\u200d', false},
+        {L'\u115f', true},  // Hangul filler
+        {L'\u180e', true},  // Mongolian vowel separator
+        {L'\u200a', false},
+        {L'\u200b', true},  // zero-width space
+        {L'\u200c', true},
+        {L'\u200d', true},
         {L'\u200e', true},
         {L'\u200f', true},
-        {L'\u2029', false},
+        {L'\u2010', false},
+        {L'\u2028', true},
+        {L'\u2029', true},
         {L'\u202a', true},
         {L'\u202e', true},
         {L'\u202f', false},
-        {L'\u2065', false},
+        {L'\u205f', false},
+        {L'\u2060', true},  // word joiner
+        {L'\u2064', true},  // invisible plus
+        {L'\u2065', true},
         {L'\u2066', true},
         {L'\u2069', true},
-        {L'\u206a', false},
+        {L'\u206a', true},
+        {L'\u206f', true},
+        {L'\u2070', false},
+        {L'\u3164', true},
         {L'\u4e2d', false},
         {wchar_t(0xd800), true},
         {wchar_t(0xdfff), true},
+        {L'\ufe0f', true},  // variation selector 16
+        {L'\ufeff', true},  // byte-order mark
+        {L'\ufffb', true},
+        {L'\ufffc', false},
         {L'\U0001F600', false},
+        {L'\U000E0001', true},  // language tag
+        {L'\U000E0041', true},  // tag letter A
+        {L'\U000E0FFF', true},
+        {L'\U000F0000', false},
         {wchar_t(0x110000), true},
     };
     for (const auto& c : kCases) {
@@ -48,14 +76,46 @@ TEST(EditableName, RefusesControlAndDirectionCharactersOnly) {
     }
 }
 
-TEST(EditableName, LengthsAndCharacters) {
-    EXPECT_FALSE(IsEditableName(L"", 100));
-    EXPECT_TRUE(IsEditableName(L"x", 1));
-    EXPECT_FALSE(IsEditableName(L"xy", 1));
-    EXPECT_TRUE(IsEditableName(std::wstring(100, L'\u00fc'), 100));
-    EXPECT_FALSE(IsEditableName(L"web\u202etxt.exe", 100));
-    EXPECT_FALSE(IsEditableName(L"web\n", 100));
-    EXPECT_TRUE(IsEditableName(L"Gr\u00fc\u00dfe \u65e5\u672c <&>", 100));
+// One list: a name may hold exactly the characters a display shows as they are.
+TEST(EditableName, RefusedCharactersAreTheEscapedOnes) {
+    for (char32_t c = 0; c <= 0x110000; ++c) {
+        if (IsRefusedNameCharacter(static_cast<wchar_t>(c)) != IsHiddenControl(c)) {
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+            return;
+        }
+    }
+}
+
+TEST(EditableName, LengthsCharactersAndBlankNames) {
+    const struct {
+        std::wstring name;
+        size_t max;
+        bool editable;
+    } kCases[] = {
+        {L"", 100, false},
+        {L"x", 1, true},
+        {L"xy", 1, false},
+        {std::wstring(100, L'\u00fc'), 100, true},
+        {L"web\u202etxt.exe", 100, false},
+        {L"web\n", 100, false},
+        {L"Gr\u00fc\u00dfe \u65e5\u672c <&>", 100, true},
+        {L"exa\u200bmple.test", 100, false},
+        {L"example\U000E0041.test", 100, false},
+        {L"\ufeffexample", 100, false},
+        // Blanks only: an empty label in every list.
+        {L" ", 100, false},
+        {L"   ", 100, false},
+        {L"\u00a0\u2002\u3000\u202f\u205f\u1680", 100, false},
+        {L" \u2003 ", 100, false},
+        // Blanks around or inside a name are the user's to keep.
+        {L" web ", 100, true},
+        {L"two words", 100, true},
+        {L"\u3000x", 100, true},
+        {L"_", 100, true},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(IsEditableName(c.name, c.max), c.editable) << WideToUtf8(c.name) << " max " << c.max;
+    }
 }
 
 }  // namespace

@@ -433,6 +433,10 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         {"C1 control", L"c1\x85", 0},
         {"right-to-left override", L"evil\u202etxt.exe", 0},
         {"isolate", L"a\u2067b", 0},
+        {"blanks only", L"   ", 0},
+        {"no-break and ideographic spaces only", L"\u00a0\u3000", 0},
+        {"zero-width space", L"exa\u200bmple", 0},
+        {"tag character", L"flag\U000E0041", 0},
         {"comment of 201 characters", L"fine", 201},
     };
     for (const auto& c : kCases) {
