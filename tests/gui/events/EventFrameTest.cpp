@@ -214,6 +214,7 @@ TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
     m_window->ExportTo(folder + "mixed.pevt", false);
     ASSERT_TRUE(Events().DeleteEvent(L"bell\a"));
     ASSERT_TRUE(Events().DeleteEvent(L"new one"));
+    Model()->Rebuild();  // changed behind the window: the import's dialog lets it repaint
     const Names before = StoredNames();
 
     wxString message;
@@ -248,6 +249,7 @@ TEST_F(EventManager, AnImportAtTheLimitSaysWhatItLeftOut) {
     ASSERT_TRUE(Events().DeleteEvent(L"ssh"));
     ASSERT_TRUE(Events().DeleteEvent(L"Port scan"));  // 497 left: room for two
     ASSERT_TRUE(Events().AddEvent(Event(L"one more")));
+    Model()->Rebuild();
     wxString message;
     wxTEST_DIALOG(m_window->ImportFrom(folder + "three.pevt"), guitest::MessageAnswer(&message));
     EXPECT_EQ(Events().GetEvents().size(), 500u);

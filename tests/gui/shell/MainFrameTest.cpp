@@ -453,12 +453,17 @@ TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
     ASSERT_NE(panel, nullptr);
     auto* probe = new ResetProbe(panel);
     TarvineRoot::Instance()->GetMonitorPage()->RegisterView(probe);
+    uint64_t sent = 0;
     ASSERT_TRUE(guitest::PumpUntil(
         [&] {
-            veth.Send(50, 200);
+            sent += uint64_t(veth.Send(50, 200));
             return ShellTestEngine::Monitor().GetTotalPackets() >= 300;
         },
         5000));
+    // Every frame sent taken before the reset, however late a loaded machine runs
+    // the capture thread: a frame still queued would count after it.
+    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= sent; }, 20000))
+        << ShellTestEngine::Monitor().GetTotalPackets() << " of " << sent;
     ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
     const uint64_t before = ShellTestEngine::Monitor().GetTotalPackets();
     {
