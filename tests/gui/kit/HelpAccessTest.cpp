@@ -5,6 +5,8 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/filesys.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
@@ -273,6 +275,14 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
             viewer->SetSize(wxRect(400, 20, 640, 480));
             guitest::Pump(200);
             guitest::SaveScreenshot(viewer, "help-beside-its-dialog");
+            // The whole screen: the help beside the dialog it explains.
+            wxScreenDC screen;
+            const wxSize size = wxGetDisplaySize();
+            wxBitmap whole(size, 24);
+            wxMemoryDC copy(whole);
+            copy.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+            copy.SelectObject(wxNullBitmap);
+            guitest::SaveBitmap(whole, "help-beside-its-dialog-screen");
         }
         // The help window takes a click beside the modal dialog ...
         if (wxHtmlHelpFrame* viewer = controller->GetFrame(); viewer != nullptr && helpReturned) {
