@@ -80,6 +80,17 @@ int DataViewCtrlEx::GetStretchColumn() const {
     return 0;
 }
 
+void DataViewCtrlEx::SetColumnWidth(unsigned viewColumn, int width) {
+    if (viewColumn >= GetColumnCount() || viewColumn >= m_addedWidths.size()) {
+        return;
+    }
+    m_addedWidths[viewColumn] = width;
+    GetColumn(viewColumn)->SetWidth(width);
+    if (IsShownOnScreen()) {
+        CallAfter([this] { FitColumns(); });
+    }
+}
+
 int DataViewCtrlEx::GetUserWidth(unsigned viewColumn) const {
     return viewColumn < m_userWidths.size() ? m_userWidths[viewColumn] : -1;
 }

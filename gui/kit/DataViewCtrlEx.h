@@ -78,6 +78,9 @@ public:
     // a title that is not a check box column. -1 restores the default.
     void SetStretchColumn(int viewColumn) { m_stretchColumn = viewColumn; }
     int GetStretchColumn() const;
+    // Gives a view column a new width to fit from, as if it had been added with it
+    // (an owner widening a column to a text it knows).
+    void SetColumnWidth(unsigned viewColumn, int width);
     // The width the user dragged the view column to, -1 when the user did not.
     int GetUserWidth(unsigned viewColumn) const;
 
