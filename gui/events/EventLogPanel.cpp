@@ -255,6 +255,10 @@ void EventLogPanel::BuildList() {
         m_list->AddTextColumn(i, wxGetTranslation(kColumns[i].title), kColumns[i].alignment,
                               kColumns[i].width, flags);
     }
+    // The description takes the width left over; the icon column stays as narrow
+    // as its icon.
+    constexpr int kDescriptionColumn = 2;
+    m_list->SetStretchColumn(kDescriptionColumn);
 }
 
 wxString EventLogPanel::GetTotalText() const {

@@ -126,7 +126,17 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
     m_threshold->GetTextCtrl()->SetWindowStyleFlag(m_threshold->GetTextCtrl()->GetWindowStyleFlag() |
                                                    wxTE_RIGHT);
     m_threshold->SetValue(m_form.threshold);
-    thresholdRow->Add(m_threshold, 0, wxALIGN_CENTER_VERTICAL);
+    thresholdRow->Add(m_threshold, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    // The threshold's unit follows the sample: a rate per second, or the total.
+    m_thresholdUnit = new wxStaticText(box, wxID_ANY, ThresholdUnitText(StatEventForm::SAMPLE_TOTAL));
+    // As wide as the wider of the two, so that the row keeps still (with a few
+    // pixels for the toolkit's rounding).
+    m_thresholdUnit->SetMinSize(
+        wxSize(std::max(m_thresholdUnit->GetTextExtent(ThresholdUnitText(StatEventForm::SAMPLE_TOTAL)).x,
+                        m_thresholdUnit->GetTextExtent(ThresholdUnitText(StatEventForm::SAMPLE_PER_SECOND)).x) +
+                   4,
+               -1));
+    thresholdRow->Add(m_thresholdUnit, 0, wxALIGN_CENTER_VERTICAL);
     conditionGrid->Add(thresholdRow, 1, wxEXPAND);
 
     conditionGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Duration"))), 0, wxALIGN_CENTER_VERTICAL);
@@ -145,6 +155,15 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
     top->Add(MakeOkCancelHelp(this), 0, wxEXPAND);
     SetSizer(top);
     TransferDataToWindow();
+    ShowThresholdUnit();
+}
+
+wxString StatEventDlg::ThresholdUnitText(int sampleType) {
+    return sampleType == StatEventForm::SAMPLE_TOTAL ? _("in total") : _("per second");
+}
+
+void StatEventDlg::ShowThresholdUnit() {
+    m_thresholdUnit->SetLabel(ThresholdUnitText(m_sample->GetSelection()));
 }
 
 void StatEventDlg::ShowStatistic() {
@@ -169,6 +188,7 @@ void StatEventDlg::ApplySampleRule(bool tell) {
     }
     m_form.sampleType = StatEventForm::SAMPLE_TOTAL;
     m_sample->SetSelection(StatEventForm::SAMPLE_TOTAL);
+    ShowThresholdUnit();
 }
 
 void StatEventDlg::SetStatistic(const PersistentID& statistic) {
@@ -192,6 +212,7 @@ void StatEventDlg::OnPick(wxCommandEvent&) {
 
 void StatEventDlg::OnSample(wxCommandEvent&) {
     m_form.sampleType = m_sample->GetSelection();
+    ShowThresholdUnit();
     ApplySampleRule(true);
 }
 

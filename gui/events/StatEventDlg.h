@@ -20,6 +20,7 @@ class wxBitmapComboBox;
 class wxButton;
 class wxChoice;
 class wxSpinCtrl;
+class wxStaticText;
 class wxSpinCtrlDbl;
 class wxTextCtrl;
 
@@ -57,6 +58,8 @@ public:
     wxChoice* GetRelationChoice() const { return m_relation; }
     wxBitmapComboBox* GetSeverityCombo() const { return m_severity; }
     wxSpinCtrlDbl* GetThresholdSpin() const { return m_threshold; }
+    // The unit beside the threshold: "per second" or "in total", as the sample.
+    wxStaticText* GetThresholdUnit() const { return m_thresholdUnit; }
     wxSpinCtrl* GetDurationSpin() const { return m_duration; }
     ActionPickerCtrl* GetActionPicker() const { return m_action; }
 
@@ -68,6 +71,8 @@ private:
     void ShowStatistic();
     // Switches the sample type to "Total" for a real-time statistic; tell: say so first.
     void ApplySampleRule(bool tell);
+    static wxString ThresholdUnitText(int sampleType);
+    void ShowThresholdUnit();
 
     void OnPick(wxCommandEvent& event);
     void OnSample(wxCommandEvent& event);
@@ -82,6 +87,7 @@ private:
     wxChoice* m_relation = nullptr;
     wxBitmapComboBox* m_severity = nullptr;
     wxSpinCtrlDbl* m_threshold = nullptr;
+    wxStaticText* m_thresholdUnit = nullptr;
     wxSpinCtrl* m_duration = nullptr;
     ActionPickerCtrl* m_action = nullptr;
 };

@@ -99,7 +99,7 @@ void WidenHostTimeColumns(DataViewCtrlEx* view) {
     for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
         wxDataViewColumn* column = view->GetColumn(i);
         if ((column->GetTitle() == titles[0] || column->GetTitle() == titles[1]) && column->GetWidth() < needed) {
-            column->SetWidth(needed);
+            view->SetColumnWidth(i, needed);
         }
     }
 }

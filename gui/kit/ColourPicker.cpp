@@ -3,6 +3,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 #include "gui/kit/ColourPanel.h"
 
 wxDEFINE_EVENT(wxEVT_COLOR_PICKER_CHANGED, wxColorPickerEvent);
@@ -17,6 +19,11 @@ wxColourPicker::wxColourPicker(wxWindow* parent, int id, const wxColour& colour)
       m_panel(new wxColourPanel(parent)),
       m_colour(colour) {
     m_panel->SetClientSize(150, 125);
+    // The initial picture is 10 x 10: the button's natural size around it tells
+    // the frame the toolkit's theme draws.
+    const wxSize natural = wxBitmapButton::DoGetBestSize();
+    m_frame = wxSize(std::max(natural.x - 10, 10), std::max(natural.y - 10, 10));
+    InvalidateBestSize();
 }
 
 wxBitmap wxColourPicker::CreateColourBitmap(const wxColour& colour, const wxSize& size, bool enabled) {
@@ -66,7 +73,7 @@ void wxColourPicker::SetColour(const wxColour& colour) {
         return;
     }
     m_colour = colour;
-    SetBitmapLabel(CreateColourBitmap(m_colour, GetSize(), true));
+    SetBitmapLabel(CreateColourBitmap(m_colour, PictureSize(GetSize()), true));
     wxColorPickerEvent event(GetId(), m_colour);
     event.SetEventObject(this);
     GetEventHandler()->ProcessEvent(event);
@@ -74,7 +81,7 @@ void wxColourPicker::SetColour(const wxColour& colour) {
 
 void wxColourPicker::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
     wxBitmapButton::DoSetSize(x, y, width, height, sizeFlags);
-    const wxSize size = GetSize();
+    const wxSize size = PictureSize(GetSize());
     if (size.x > 10 && size.y > 10) {
         SetBitmapLabel(CreateColourBitmap(m_colour, size, true));
         SetBitmapDisabled(CreateColourBitmap(m_colour, size, false));

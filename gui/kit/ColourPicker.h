@@ -28,14 +28,23 @@ public:
     static wxBitmap CreateColourBitmap(const wxColour& colour, const wxSize& size, bool enabled);
 
 protected:
-    wxSize DoGetBestSize() const override { return wxSize(50, 20); }
+    // A picture of 50 x 20 (a 5-pixel margin around the swatch and arrow) inside
+    // the frame the toolkit draws around a button's picture.
+    wxSize DoGetBestSize() const override { return wxSize(50, 20) + m_frame - wxSize(10, 10); }
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
 private:
+    // The size the picture is made for at the button's size: the picture fills
+    // what the toolkit's frame leaves of the button (a picture larger than that is
+    // cut on both sides, which cut the arrow down to a dot).
+    wxSize PictureSize(const wxSize& button) const { return button - m_frame + wxSize(10, 10); }
+
     void OnClick(wxCommandEvent& event);
 
     wxColourPanel* m_panel;
     wxColour m_colour;
+    // What the toolkit's button adds around its picture, both sides together.
+    wxSize m_frame{10, 10};
 
     wxDECLARE_EVENT_TABLE();
 };

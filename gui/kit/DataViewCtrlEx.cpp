@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "gui/kit/DataViewListModelEx.h"
@@ -24,7 +25,7 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
     Bind(wxEVT_SIZE, &DataViewCtrlEx::OnSize, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        CallAfter([this] { GiveSpareWidth(); });
+        CallAfter([this] { FitColumns(); });
     });
 }
 
@@ -46,49 +47,202 @@ wxDataViewColumn* DataViewCtrlEx::AddAtLeastTitleWide(wxDataViewColumn* column, 
     }
     // The toolkit reports a column's width only once it is on screen: the width
     // given is remembered here.
-    const int at = std::max(width, TitleWidth(column->GetTitle(), column->IsSortable()));
+    // A column without a title (an icon column) has no title to make room for.
+    const int at =
+        column->GetTitle().empty() ? width : std::max(width, TitleWidth(column->GetTitle(), column->IsSortable()));
     column->SetWidth(at);
     m_addedWidths.resize(GetColumnCount(), 0);
     m_addedWidths.back() = at;
-    if (GetColumnCount() == 1) {
-        m_firstBaseWidth = at;
-    }
+    m_givenWidths.resize(GetColumnCount(), -1);
+    m_givenSeen.resize(GetColumnCount(), false);
+    m_givenAt.resize(GetColumnCount());
+    m_userWidths.resize(GetColumnCount(), -1);
     return column;
 }
 
 void DataViewCtrlEx::OnSize(wxSizeEvent& event) {
     event.Skip();
     // After the toolkit has laid the control out at its new size.
-    CallAfter([this] { GiveSpareWidth(); });
+    CallAfter([this] { FitColumns(); });
 }
 
-void DataViewCtrlEx::GiveSpareWidth() {
-    // Widths are known only on screen: a grid on a hidden tab waits until shown.
-    if (GetColumnCount() < 2 || m_firstBaseWidth < 0 || !IsShownOnScreen()) {
-        return;
+int DataViewCtrlEx::GetStretchColumn() const {
+    if (m_stretchColumn >= 0) {
+        return m_stretchColumn;
     }
-    wxDataViewColumn* first = GetColumn(0);
-    if (first->IsHidden()) {
-        return;
-    }
-    // The toolkit stretches the last column over what is left: it counts with the
-    // width it was added with.
-    int others = 0;
-    for (unsigned i = 1; i < GetColumnCount(); ++i) {
+    for (unsigned i = 0; i < GetColumnCount(); ++i) {
         wxDataViewColumn* column = GetColumn(i);
-        if (!column->IsHidden()) {
-            const bool last = i + 1 == GetColumnCount();
-            const int added = i < m_addedWidths.size() ? m_addedWidths[i] : 0;
-            others += last || column->GetWidth() <= 0 ? added : column->GetWidth();
+        if (!column->IsHidden() && !column->GetTitle().empty() &&
+            dynamic_cast<wxDataViewToggleRenderer*>(column->GetRenderer()) == nullptr) {
+            return static_cast<int>(i);
         }
+    }
+    return 0;
+}
+
+void DataViewCtrlEx::SetColumnWidth(unsigned viewColumn, int width) {
+    if (viewColumn >= GetColumnCount() || viewColumn >= m_addedWidths.size()) {
+        return;
+    }
+    m_addedWidths[viewColumn] = width;
+    GetColumn(viewColumn)->SetWidth(width);
+    if (IsShownOnScreen()) {
+        CallAfter([this] { FitColumns(); });
+    }
+}
+
+int DataViewCtrlEx::GetUserWidth(unsigned viewColumn) const {
+    return viewColumn < m_userWidths.size() ? m_userWidths[viewColumn] : -1;
+}
+
+void DataViewCtrlEx::NoteUserWidths() {
+    // The toolkit gives the last shown column whatever is left: its width is not
+    // the user's.
+    int last = -1;
+    for (unsigned i = 0; i < GetColumnCount(); ++i) {
+        if (!GetColumn(i)->IsHidden()) {
+            last = static_cast<int>(i);
+        }
+    }
+    for (unsigned i = 0; i < GetColumnCount() && i < m_givenWidths.size(); ++i) {
+        const int now = GetColumn(i)->GetWidth();
+        if (m_givenWidths[i] < 0 || now <= 0 || static_cast<int>(i) == last) {
+            continue;
+        }
+        // The toolkit takes a width given at its next layout, within a frame or
+        // two: a width that differs after that, or after the toolkit showed the
+        // given one, is the user's.
+        constexpr auto kToolkitLayout = std::chrono::milliseconds(250);
+        if (now == m_givenWidths[i]) {
+            m_givenSeen[i] = true;
+        } else if (m_givenSeen[i] || std::chrono::steady_clock::now() - m_givenAt[i] > kToolkitLayout) {
+            m_userWidths[i] = now;
+        }
+    }
+}
+
+int DataViewCtrlEx::CellsWidth(wxDataViewColumn* column) const {
+    wxDataViewRenderer* renderer = column->GetRenderer();
+    const bool iconText = dynamic_cast<wxDataViewIconTextRenderer*>(renderer) != nullptr;
+    if (m_model == nullptr || (!iconText && dynamic_cast<wxDataViewTextRenderer*>(renderer) == nullptr)) {
+        return 0;
+    }
+    // The renderer's padding on both sides and the tree's spacing between columns.
+    constexpr int kCellPadding = 12;
+    // An icon and the gap after it.
+    constexpr int kIconRoom = 20;
+    wxFont bold = GetFont();
+    bold.MakeBold();
+    const auto [first, count] = ShownRows();
+    const unsigned modelColumn = column->GetModelColumn();
+    int widest = 0;
+    for (unsigned row = first; row < first + count; ++row) {
+        wxVariant value;
+        m_model->GetValueByRow(value, row, modelColumn);
+        wxString text;
+        if (value.GetType() == "wxDataViewIconText") {
+            wxDataViewIconText iconText;
+            iconText << value;
+            text = iconText.GetText();
+        } else {
+            text = value.MakeString();
+        }
+        if (text.empty()) {
+            continue;
+        }
+        wxDataViewItemAttr attr;
+        const bool isBold = m_model->GetAttrByRow(row, modelColumn, attr) && attr.GetBold();
+        int width = 0;
+        int height = 0;
+        GetTextExtent(text, &width, &height, nullptr, nullptr, isBold ? &bold : nullptr);
+        widest = std::max(widest, width);
+    }
+    return widest > 0 ? widest + kCellPadding + (iconText ? kIconRoom : 0) : 0;
+}
+
+void DataViewCtrlEx::FitColumns() {
+    // Widths are known only on screen: a grid on a hidden tab waits until shown.
+    if (GetColumnCount() == 0 || !IsShownOnScreen()) {
+        return;
+    }
+    NoteUserWidths();
+    struct Fit {
+        unsigned index;
+        int width;  // what it gets
+        int need;   // what its title and shown cells need
+        bool user;  // the user's width: kept
+    };
+    std::vector<Fit> fits;
+    for (unsigned i = 0; i < GetColumnCount() && i < m_addedWidths.size(); ++i) {
+        wxDataViewColumn* column = GetColumn(i);
+        if (column->IsHidden()) {
+            continue;
+        }
+        if (m_userWidths[i] > 0) {
+            fits.push_back({i, m_userWidths[i], m_userWidths[i], true});
+            continue;
+        }
+        const int title = column->GetTitle().empty() ? 0 : TitleWidth(column->GetTitle(), column->IsSortable());
+        const int cells = CellsWidth(column);
+        const int need = cells > 0 ? std::max(title, cells) : m_addedWidths[i];
+        fits.push_back({i, m_addedWidths[i], std::max(need, column->GetMinWidth()), false});
     }
     // A few pixels short of the client width, so that no horizontal scroll bar
     // comes and goes with the rounding of the toolkit.
     constexpr int kSlack = 4;
-    const int spare = GetClientSize().x - kSlack - others - m_firstBaseWidth;
-    const int width = m_firstBaseWidth + std::max(spare, 0);
-    if (width != first->GetWidth()) {
-        first->SetWidth(width);
+    int spare = GetClientSize().x - kSlack;
+    for (const Fit& fit : fits) {
+        spare -= fit.width;
+    }
+    // What the cut texts lack, and what is to be found for it and for the
+    // columns to fit at all: columns give up what they do not need, the most
+    // generous first.
+    int lacking = 0;
+    for (const Fit& fit : fits) {
+        lacking += fit.user ? 0 : std::max(fit.need - fit.width, 0);
+    }
+    int toFree = lacking - spare;
+    while (toFree > 0) {
+        Fit* most = nullptr;
+        for (Fit& fit : fits) {
+            if (!fit.user && fit.width > fit.need &&
+                (most == nullptr || fit.width - fit.need > most->width - most->need)) {
+                most = &fit;
+            }
+        }
+        if (most == nullptr) {
+            break;
+        }
+        const int given = std::min(toFree, most->width - most->need);
+        most->width -= given;
+        spare += given;
+        toFree -= given;
+    }
+    // Room left: first to the cut texts, then to the stretch column.
+    for (Fit& fit : fits) {
+        if (spare > 0 && !fit.user && fit.width < fit.need) {
+            const int given = std::min(spare, fit.need - fit.width);
+            fit.width += given;
+            spare -= given;
+        }
+    }
+    const int stretch = GetStretchColumn();
+    for (Fit& fit : fits) {
+        if (spare > 0 && !fit.user && static_cast<int>(fit.index) == stretch) {
+            fit.width += spare;
+            spare = 0;
+        }
+    }
+    for (const Fit& fit : fits) {
+        wxDataViewColumn* column = GetColumn(fit.index);
+        if (fit.width != m_givenWidths[fit.index]) {
+            m_givenWidths[fit.index] = fit.width;
+            m_givenSeen[fit.index] = false;
+            m_givenAt[fit.index] = std::chrono::steady_clock::now();
+        }
+        if (!fit.user && column->GetWidth() != fit.width) {
+            column->SetWidth(fit.width);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <wx/dataview.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,11 @@ public:
     wxDataViewItem GetSelection() const;
     bool HasSelection() const;
 
-    // Column adders; each appends one column showing the model column. A width is
-    // a minimum: a column starts no narrower than its title needs (with the sort
-    // arrow of a sortable column; the user may still narrow it), and the width the
-    // control has beyond its columns goes to the first column rather than the last. A text too long for
-    // its cell is cut in the middle.
+    // Column adders; each appends one column showing the model column. A column
+    // starts at the width given, no narrower than its title needs (with the sort
+    // arrow of a sortable column). Each time the control is shown or resized the
+    // columns are fitted to it (FitColumns). A text too long for its cell is cut in
+    // the middle.
     bool AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     void AddToggleColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     bool AddIconTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
@@ -63,11 +64,35 @@ public:
     // when sortable.
     int TitleWidth(const wxString& title, bool sortable) const;
 
+    // Fits the columns to the control's width, on screen only (widths are known
+    // there); called when the control is shown or resized, and by an owner whose
+    // rows changed their texts' widths:
+    // - a column the user dragged keeps the width the user gave it;
+    // - the others start from the width they were added with; when they do not all
+    //   fit, a column wider than its title and the shown cells need gives up what it
+    //   does not need, the one with most to spare first;
+    // - the width left over goes first to columns whose shown cells are cut (up to
+    //   what their texts need), then to the stretch column.
+    void FitColumns();
+    // The view column that takes the width left over; by default the first one with
+    // a title that is not a check box column. -1 restores the default.
+    void SetStretchColumn(int viewColumn) { m_stretchColumn = viewColumn; }
+    int GetStretchColumn() const;
+    // Gives a view column a new width to fit from, as if it had been added with it
+    // (an owner widening a column to a text it knows).
+    void SetColumnWidth(unsigned viewColumn, int width);
+    // The width the user dragged the view column to, -1 when the user did not.
+    int GetUserWidth(unsigned viewColumn) const;
+
 private:
     // Gives a column just appended width, or its title's width when that is more.
     wxDataViewColumn* AddAtLeastTitleWide(wxDataViewColumn* column, int width);
     void OnSize(wxSizeEvent& event);
-    void GiveSpareWidth();
+    // Notes the columns the user dragged since the last fit.
+    void NoteUserWidths();
+    // The width a column's shown cells need for their texts, 0 for a column
+    // without text (check boxes, bars).
+    int CellsWidth(wxDataViewColumn* column) const;
     std::vector<wxString> RowCells(unsigned row) const;
     std::vector<wxString> HeaderCells() const;
 
@@ -79,11 +104,15 @@ private:
     DataViewListModelEx* m_model = nullptr;  // owned by the wxDataViewCtrl's reference
     // The row a context menu was opened on while it is shown, else -1.
     int m_contextRow = -1;
-    // The first column's width as added, -1 before the first column; it gets the
-    // spare width on top of it each time the control is resized.
-    int m_firstBaseWidth = -1;
-    // Each column's width as it was added, by view column.
+    // By view column: the width as added, the width the last fit gave (-1 none),
+    // whether the toolkit showed that width since and when it was given, and the
+    // width the user dragged the column to (-1 none).
     std::vector<int> m_addedWidths;
+    std::vector<int> m_givenWidths;
+    std::vector<bool> m_givenSeen;
+    std::vector<std::chrono::steady_clock::time_point> m_givenAt;
+    std::vector<int> m_userWidths;
+    int m_stretchColumn = -1;
 
     wxDECLARE_EVENT_TABLE();
 };

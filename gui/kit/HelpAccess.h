@@ -3,7 +3,9 @@
 // The program's help: one wxHtmlHelpController over the help book "tarvine.htb"
 // (a zip of our own pages beside the program), created on first use and closed at
 // exit. Windows open a page by its name ("capture_option.html"). A missing book or
-// page is logged and shows nothing. GUI thread only.
+// page is logged and shows nothing. The viewer stands beside the program's
+// windows: opening it returns at once, a dialog that opened it keeps taking
+// clicks and keys, and a modal dialog neither blocks nor disables it. GUI thread only.
 
 #include <wx/string.h>
 

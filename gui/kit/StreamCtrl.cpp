@@ -244,7 +244,37 @@ wxSize StreamCtrl::GetTreeSize() const {
                   (BoxHeight() + kRowGap) * measure.y - kRowGap);
 }
 
+int StreamCtrl::WidestText(const StreamItem* item, const wxFont& bold) const {
+    // Title: the picture and its gap on the left, a pixel of frame on each side;
+    // detail: a few pixels of air inside the frame.
+    constexpr int kTitleRoom = 3 + 16 + 4 + 4;
+    constexpr int kDetailRoom = 8;
+    int widest = 0;
+    if (item != m_root) {
+        int width = 0;
+        int height = 0;
+        GetTextExtent(item->title, &width, &height, nullptr, nullptr, &bold);
+        widest = width + kTitleRoom;
+        if (m_showDetails) {
+            GetTextExtent(item->detail, &width, &height);
+            widest = std::max(widest, width + kDetailRoom);
+        }
+    }
+    for (const StreamItem* child : item->children) {
+        widest = std::max(widest, WidestText(child, bold));
+    }
+    return widest;
+}
+
+void StreamCtrl::MeasureBoxWidth() {
+    const int least = m_showDetails ? 110 : 70;
+    constexpr int kMost = 280;
+    const wxFont bold = GetFont().Bold();
+    m_boxWidth = std::clamp(WidestText(m_root, bold), least, kMost);
+}
+
 void StreamCtrl::RecalcLayout() {
+    MeasureBoxWidth();
     m_treeOrigin = wxPoint(m_startIcon.GetWidth() + 25, m_startIcon.GetHeight() + 15);
     m_treeEnd = m_treeOrigin + GetTreeSize();
     m_endX = m_treeEnd.x + 15 + m_endIcon.GetWidth() / 2;
@@ -318,7 +348,7 @@ wxPoint StreamCtrl::DrawItem(wxDC& dc, const wxPoint& p, const wxPoint& c, Strea
     const int h = BoxHeight();
     DrawTitleBox(dc, wxRect(p.x, p.y, w, kTitleHeight), item);
     if (m_showDetails) {
-        DrawDetailBox(dc, wxRect(p.x, p.y + kDetailTop, 110, kDetailHeight), item);
+        DrawDetailBox(dc, wxRect(p.x, p.y + kDetailTop, w, kDetailHeight), item);
     }
     DrawShadow(dc, p.x, p.y, w, h);
     DrawArrow(dc, wxPoint(c.x, p.y + h / 2), wxPoint(p.x - 1, p.y + h / 2));

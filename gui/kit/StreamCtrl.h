@@ -76,7 +76,12 @@ protected:
     wxSize DoGetBestSize() const override { return wxSize(450, 200); }
 
 private:
-    int BoxWidth() const { return m_showDetails ? 110 : 70; }
+    // The boxes are as wide as the widest title or detail text needs (so that no
+    // summary is cut), at least 110 with details and 70 without, at most 280.
+    int BoxWidth() const { return m_boxWidth; }
+    // Sets the box width from the items' texts; RecalcLayout calls it.
+    void MeasureBoxWidth();
+    int WidestText(const StreamItem* item, const wxFont& bold) const;
     int BoxHeight() const { return m_showDetails ? 44 : 20; }
     void RecalcLayout();
     wxPoint ToLogical(const wxPoint& window) const;
@@ -114,4 +119,5 @@ private:
     std::map<const StreamItem*, wxRect> m_boxes;
 
     wxDECLARE_EVENT_TABLE();
+    int m_boxWidth = 110;
 };

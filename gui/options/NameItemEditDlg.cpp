@@ -10,6 +10,7 @@
 
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/ColourPicker.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/StoredColour.h"
 
@@ -23,10 +24,9 @@ NameItemEditDlg::NameItemEditDlg(wxWindow* parent, const wxString& title, const 
         SetFont(parent->GetFont());
     }
     CreateControls();
-    const wxSize best = GetBestSize();
-    SetSize(wxSize(best.x + 20, best.y));
-    SetMinSize(GetSize());
-    CentreOnParent(wxBOTH);
+    // Sized from the contents as the toolkit draws them (the colour picker's
+    // button frame included), 20 pixels wider; centred on the parent.
+    FitDialogToContents(this, wxSize(0, 0), 20);
 
     Bind(wxEVT_BUTTON, &NameItemEditDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &NameItemEditDlg::OnHelp, this, wxID_HELP);

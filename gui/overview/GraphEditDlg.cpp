@@ -19,6 +19,7 @@
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/overview/MyPlotModel.h"
 #include "probecore/include/IRegisterMgr.h"
@@ -91,6 +92,7 @@ void StatListCtrl::Refill() {
     }
     // SelectOnly may announce the row; the list's choice stands.
     m_list.Select(selected);
+    FitNames();
     Refresh();
 }
 
@@ -107,6 +109,30 @@ bool StatListCtrl::IsRowKnown(long row) const {
     uint32_t id = 0;
     return m_registry != nullptr && row >= 0 && size_t(row) < m_list.Size() &&
            m_registry->ConvertToTrueID(m_list.Items()[row], id);
+}
+
+void StatListCtrl::FitNames() {
+    // The full names are long ("Net/Transport Layer>>General>>..."): the list is
+    // made wide enough for the longest one it holds (within reason), and the
+    // dialog grows with it when it is already on screen.
+    constexpr int kCellPadding = 16;
+    constexpr int kScrollBar = 24;
+    constexpr int kLeast = 300;
+    constexpr int kMost = 640;
+    int widest = 0;
+    for (long row = 0; row < GetItemCount(); ++row) {
+        widest = std::max(widest, GetTextExtent(RowText(row)).x);
+    }
+    const int width = std::clamp(widest + kCellPadding + kScrollBar, kLeast, kMost);
+    if (width <= GetMinSize().x) {
+        return;
+    }
+    SetMinSize(wxSize(width, GetMinSize().y));
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (top != nullptr && top->IsShown()) {
+        top->Layout();
+        GrowToLaidOutContents(top);
+    }
 }
 
 wxString StatListCtrl::OnGetItemText(long item, long column) const {

@@ -51,6 +51,8 @@ protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
+    // Widens the list (and its shown dialog) to its longest name.
+    void FitNames();
     void Refill();
     void OnSelected(wxListEvent& event);
     void OnDeselected(wxListEvent& event);

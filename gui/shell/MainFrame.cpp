@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -235,6 +236,18 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::PlaceWindow() {
+    // The first size fits the work area of the display the frame opens on: on a
+    // screen lower than the size asked for, the status bar would lie below its edge.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect work = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    wxRect first = GetRect();
+    first.width = std::min(first.width, work.width);
+    first.height = std::min(first.height, work.height);
+    first.x = std::clamp(first.x, work.x, work.GetRight() + 1 - first.width);
+    first.y = std::clamp(first.y, work.y, work.GetBottom() + 1 - first.height);
+    if (first != GetRect()) {
+        SetSize(first);
+    }
     const WindowsState state = StoredWindowsState();
     IGeneralConfig* general = GetGeneralConfig();
     const bool alwaysMaximize = general != nullptr && general->IsMaximized();

@@ -7,8 +7,11 @@
 
 #include <wx/filesys.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ResourceArchive.h"
@@ -110,6 +113,39 @@ TEST(ResourceArchive, HoldsEveryPictureTheProgramUses) {
         } else {
             const wxImage image = LoadResourceImage("res/" + name, wxBITMAP_TYPE_PNG);
             EXPECT_TRUE(image.IsOk()) << name;
+        }
+    }
+}
+
+// The event log's rows and toggle buttons tell the severities apart by their
+// pictures alone: each of the four differs visibly from every other.
+TEST(ResourceArchive, TheFourSeverityPicturesDiffer) {
+    const char* const names[] = {"res/infor_16.png", "res/minor_16.png", "res/major_16.png", "res/severe_16.png"};
+    std::vector<wxImage> images;
+    for (const char* name : names) {
+        images.push_back(LoadResourceImage(name, wxBITMAP_TYPE_PNG));
+        ASSERT_TRUE(images.back().IsOk()) << name;
+        ASSERT_EQ(images.back().GetSize(), wxSize(16, 16)) << name;
+    }
+    // Pixels whose colour or opacity differs clearly (not a rounding of the scaler).
+    auto differing = [](const wxImage& a, const wxImage& b) {
+        int count = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int alphaA = a.HasAlpha() ? a.GetAlpha(x, y) : 255;
+                const int alphaB = b.HasAlpha() ? b.GetAlpha(x, y) : 255;
+                const int far = std::max({std::abs(a.GetRed(x, y) * alphaA - b.GetRed(x, y) * alphaB),
+                                          std::abs(a.GetGreen(x, y) * alphaA - b.GetGreen(x, y) * alphaB),
+                                          std::abs(a.GetBlue(x, y) * alphaA - b.GetBlue(x, y) * alphaB)}) /
+                                255;
+                count += far > 48 || std::abs(alphaA - alphaB) > 96 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (size_t i = 0; i < images.size(); ++i) {
+        for (size_t j = i + 1; j < images.size(); ++j) {
+            EXPECT_GE(differing(images[i], images[j]), 24) << names[i] << " and " << names[j] << " look alike";
         }
     }
 }

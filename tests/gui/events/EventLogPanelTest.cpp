@@ -227,6 +227,35 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
     }
 }
 
+// The severity icon's column is as narrow as its icon (it took the grid's spare
+// width, about 290 pixels, before), and the other columns show their texts whole.
+TEST_F(EventLogOnPages, TheIconColumnIsNarrowAndTheDescriptionTakesTheRest) {
+    Config().GetEventSetting()->SetMinInterval(0);
+    ASSERT_TRUE(Config().GetPktEventConfig()->AddEvent(MakeEvent(L"DNS traffic", 4, 0, PortRule("53"))));
+    const std::string path = guitest::TestHome() + "dns.pcap";
+    ASSERT_TRUE(wxCopyFile(kCaptures + "dns.pcap", path));
+    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+    ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
+    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    TracePageContext page(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
+    page.SetTraceFileObj(file);
+    {
+        PageOnFrame<TraceFilePanel, TracePageContext> shown(&page, "trace events");
+        ASSERT_NE(shown.log, nullptr);
+        page.NavigateAndUpdate({"Events"}, *std::make_unique<UpdateEvent>(0));
+        guitest::Pump(300);
+        DataViewCtrlEx* list = shown.log->GetList();
+        ASSERT_GT(list->GetListModel()->GetCount(), 0u);
+        EXPECT_LE(list->GetColumn(0)->GetWidth(), 30) << "the icon column";
+        EXPECT_GE(list->GetColumn(0)->GetWidth(), 20) << "the icon column";
+        // The rest is the other columns': every text whole, no column past the edge.
+        for (const std::string& cut : guitest::CutCells(shown.log)) {
+            ADD_FAILURE() << cut;
+        }
+        guitest::SaveScreenshot(shown.log, "events_event_log_columns");
+    }
+}
+
 TEST_F(EventLogOnPages, AMonitorWithoutAnEngineShowsNothingAndCleansNothing) {
     MonitorPageContext page("::monitor", PAGE_MONITOR, nullptr, nullptr);
     page.SetMonitorObj(IModuleRoot::GetMonitorObj());  // never started: its engine is null

@@ -2,6 +2,7 @@
 // registry the test controls, and an event made through the dialogs on the live
 // monitor, raised by a test veth's traffic and shown in the event log.
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -228,6 +229,27 @@ TEST_F(StatEventEditor, PickingARealTimeStatisticSamplesItAsATotal) {
     EXPECT_EQ(made.duration, 5u);
     EXPECT_EQ(made.severity, 1u);
     EXPECT_EQ(made.action, nullptr);
+}
+
+// The threshold says its unit beside it, following the sample type, and the
+// unit is whole in the dialog.
+TEST_F(StatEventEditor, TheThresholdShowsItsUnit) {
+    StatEventDlg dialog(frame.get(), "Create Statistic Event", nullptr, Source());
+    const int answer = Run(dialog, [&] {
+        guitest::LookAtDialog(dialog, "events_statistic_event_threshold_unit");
+        ASSERT_NE(dialog.GetThresholdUnit(), nullptr);
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "per second");
+        EXPECT_TRUE(dialog.GetThresholdUnit()->IsShownOnScreen());
+        filtertest::Choose(dialog.GetSampleChoice(), 1);
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "in total");
+        filtertest::Choose(dialog.GetSampleChoice(), 0);
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "per second");
+        for (const std::string& fault : guitest::LayoutFaults(&dialog)) {
+            ADD_FAILURE() << fault;
+        }
+        guitest::PressButton(&dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(answer, wxID_CANCEL);
 }
 
 TEST_F(StatEventEditor, AStoredEventOpensUnchangedAndIsWrittenBack) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 
@@ -6,6 +7,7 @@
 #include "gui/kit/ColourPanel.h"
 #include "gui/kit/ColourPicker.h"
 #include "tests/gui/kit/ColourPrinter.h"
+#include "tests/gui/kit/ScreenshotPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -165,6 +167,28 @@ TEST_F(ColourPickerTest, HoverAndSelectionAreHighlighted) {
     m_frame->Refresh();
     guitest::Pump(100);
     guitest::SaveScreenshot(m_frame.get(), "colour-picker-button");
+}
+
+// At its best size, as a dialog's sizer gives it, the picker shows its swatch
+// and its whole drop-down arrow inside the toolkit's button frame (the arrow used
+// to be cut to a dot), and it is no lower than the toolkit draws a button.
+TEST_F(ColourPickerTest, AtItsBestSizeTheArrowIsWhole) {
+    m_picker->SetSize(wxRect(wxPoint(20, 20), m_picker->GetBestSize()));
+    m_picker->SetColour(wxColour(255, 255, 255));
+    guitest::Pump(150);
+    wxButton plain(m_panel, wxID_ANY, "OK");
+    EXPECT_GE(m_picker->GetSize().y, plain.GetBestSize().y - 4) << "squashed below a button's height";
+    const wxImage shot = kittest::Shot(m_picker, "kit_colour_picker_best_size");
+    ASSERT_TRUE(shot.IsOk());
+    // The arrow lies right of the swatch's frame: the dark pixels in the right
+    // third of the button (the swatch is white, its frame left of that third).
+    int dark = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y) {
+        for (int x = shot.GetWidth() * 2 / 3; x < shot.GetWidth(); ++x) {
+            dark += shot.GetRed(x, y) < 60 && shot.GetGreen(x, y) < 60 && shot.GetBlue(x, y) < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(dark, 9) << "the arrow's 5, 3 and 1 pixels are not all drawn";
 }
 
 }  // namespace

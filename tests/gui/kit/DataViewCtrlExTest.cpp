@@ -486,3 +486,87 @@ TEST(DataViewCtrlEx, ColumnsFitTheirTitlesAndTheFirstTakesTheSpareWidth) {
     EXPECT_GT(grid->GetColumn(0)->GetWidth(), 150);
     guitest::SaveScreenshot(frame.get(), "kit_dataview_title_widths");
 }
+
+// The width left over goes first to a column whose shown texts are cut, and a
+// column wider than its texts need gives way when the grid is narrow (a manager
+// window used to cut its last column while its first was 600 pixels of blank).
+TEST(DataViewCtrlEx, CutTextsTakeTheSpareWidthAndWideColumnsGiveWay) {
+    std::vector<HostRow> rows = SmallHosts();
+    rows.push_back({"backup-server-in-the-second-rack.example.internal", false, 3, 1});
+    guitest::TestFrame frame(wxSize(900, 300));
+    auto* grid = new DataViewCtrlEx(frame.get(), wxID_ANY);
+    auto* model = new HostModel(grid, rows);
+    grid->AssociateModel(model);
+    model->DecRef();
+    const int flags = wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE;
+    ASSERT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 500, flags));
+    ASSERT_TRUE(grid->AddIconTextColumn(0, "Address", wxALIGN_LEFT, 60, flags));
+    ASSERT_TRUE(grid->AddTextColumn(2, "Total", wxALIGN_RIGHT, 60, flags));
+    const int longest = grid->GetTextExtent(rows.back().address).x + 16;
+    struct Case {
+        int width;
+        bool firstKeepsItsWidth;
+    } const cases[] = {{1200, true}, {900, false}, {560, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        frame->SetSize(wxSize(c.width, 300));
+        frame->Layout();
+        guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() >= longest; }, 2000);
+        guitest::Pump(100);
+        EXPECT_GE(grid->GetColumn(1)->GetWidth(), longest) << "the addresses are cut";
+        int sum = 0;
+        for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
+            sum += grid->GetColumn(i)->GetWidth();
+        }
+        EXPECT_LE(sum, grid->GetClientSize().x) << "the last column lies past the grid's edge";
+        EXPECT_GE(grid->GetColumn(2)->GetWidth(), grid->TitleWidth("Total", true));
+        if (c.firstKeepsItsWidth) {
+            EXPECT_GE(grid->GetColumn(0)->GetWidth(), 500);
+        } else {
+            EXPECT_LT(grid->GetColumn(0)->GetWidth(), 500);
+            EXPECT_GE(grid->GetColumn(0)->GetWidth(), grid->TitleWidth("Packets", true));
+        }
+        guitest::SaveScreenshot(frame.get(), wxString::Format("kit_dataview_cut_texts_%d", c.width));
+    }
+}
+
+// A column width the user dragged in the header stays through resizes of the grid;
+// the other columns are fitted around it.
+TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
+    guitest::TestFrame frame(wxSize(900, 300));
+    auto* grid = new DataViewCtrlEx(frame.get(), wxID_ANY);
+    auto* model = new HostModel(grid, SmallHosts());
+    grid->AssociateModel(model);
+    model->DecRef();
+    const int flags = wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE;
+    ASSERT_TRUE(grid->AddTextColumn(2, "Host", wxALIGN_LEFT, 150, flags));
+    ASSERT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, flags));
+    ASSERT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, flags));
+    frame->Layout();
+    guitest::Pump(300);
+    const int stretched = grid->GetColumn(0)->GetWidth();
+    ASSERT_GT(stretched, 400);
+    // A real drag of the border between the first two columns, in the header.
+    const wxPoint border = grid->GetScreenPosition() + wxPoint(stretched, 12);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(border);
+    guitest::Pump(50);
+    mouse.MouseDown();
+    guitest::Pump(50);
+    for (int step = 1; step <= 10; ++step) {
+        mouse.MouseMove(border - wxPoint(20 * step, 0));
+        guitest::Pump(20);
+    }
+    mouse.MouseUp();
+    guitest::Pump(200);
+    const int dragged = grid->GetColumn(0)->GetWidth();
+    ASSERT_LT(dragged, stretched - 100) << "the drag did not take the column's border";
+    for (const wxSize& size : {wxSize(1100, 300), wxSize(700, 300), wxSize(1000, 320)}) {
+        frame->SetSize(size);
+        frame->Layout();
+        guitest::Pump(300);
+        EXPECT_EQ(grid->GetColumn(0)->GetWidth(), dragged) << "at " << size.x;
+        EXPECT_EQ(grid->GetUserWidth(0), dragged);
+    }
+    guitest::SaveScreenshot(frame.get(), "kit_dataview_dragged_width");
+}

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/filesys.h>
 #include <wx/regex.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/txtstrm.h>
+#include <wx/uiaction.h>
 
 #include <fstream>
 #include <memory>
@@ -211,6 +219,104 @@ TEST(HelpAccess, AnUnknownPageIsLoggedAndShowsNothing) {
         << text.str();
     VaeLogger::Shutdown();
     CloseHelpController();
+}
+
+// A person opens the help from a modal dialog and reads it beside the dialog: the
+// help window neither blocks the dialog (a modal help or an input grab would) nor
+// is blocked by it, and the Help button returns at once. Real clicks and keys.
+TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
+    guitest::TestFrame owner(wxSize(500, 400), "owner");
+    wxDialog dialog(owner.get(), wxID_ANY, "Asks", wxPoint(20, 20), wxSize(360, 200));
+    auto* text = new wxTextCtrl(&dialog, wxID_ANY);
+    auto* count = new wxButton(&dialog, wxID_ANY, "Count");
+    auto* help = new wxButton(&dialog, wxID_HELP, "Help");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 0, wxEXPAND | wxALL, 8);
+    sizer->Add(count, 0, wxALL, 8);
+    sizer->Add(help, 0, wxALL, 8);
+    dialog.SetSizer(sizer);
+    dialog.Layout();
+    int counted = 0;
+    int helpClicks = 0;
+    bool helpReturned = false;
+    count->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++counted; });
+    help->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
+        ShowHelpSection("capture_option.html");
+        helpReturned = true;
+    });
+    std::vector<wxString> otherModals;
+    bool helpShown = false;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (&shown != &dialog) {
+            // A modal help window: noted and closed, so that the test goes on.
+            otherModals.push_back(shown.GetTitle());
+            shown.EndModal(wxID_CANCEL);
+            return;
+        }
+        // A viewer that blocks in a loop of its own until it closes is closed
+        // after a while, so that the test fails instead of waiting for ever.
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (wxHtmlHelpFrame* viewer = GetHelpController()->GetFrame(); viewer != nullptr && !helpReturned) {
+                viewer->Close(true);
+            }
+        });
+        guard.StartOnce(8000);
+        guitest::Click(help);
+        guitest::PumpUntil([&] { return helpReturned; }, 2000);
+        wxHtmlHelpController* controller = GetHelpController();
+        helpShown = guitest::PumpUntil([&] {
+            wxWindow* viewer = controller->GetFrame() != nullptr ? static_cast<wxWindow*>(controller->GetFrame())
+                                                                 : static_cast<wxWindow*>(controller->GetDialog());
+            return viewer != nullptr && viewer->IsShownOnScreen();
+        });
+        guitest::Pump(200);
+        if (wxWindow* viewer = controller->GetFrame()) {
+            viewer->SetSize(wxRect(400, 20, 640, 480));
+            guitest::Pump(200);
+            guitest::SaveScreenshot(viewer, "help-beside-its-dialog");
+            // The whole screen: the help beside the dialog it explains.
+            wxScreenDC screen;
+            const wxSize size = wxGetDisplaySize();
+            wxBitmap whole(size, 24);
+            wxMemoryDC copy(whole);
+            copy.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+            copy.SelectObject(wxNullBitmap);
+            guitest::SaveBitmap(whole, "help-beside-its-dialog-screen");
+        }
+        // The help window takes a click beside the modal dialog ...
+        if (wxHtmlHelpFrame* viewer = controller->GetFrame(); viewer != nullptr && helpReturned) {
+            wxWindow* page = controller->GetHelpWindow()->GetHtmlWindow();
+            page->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+                ++helpClicks;
+                event.Skip();
+            });
+            guitest::Click(page, wxPoint(page->GetClientSize().x - 20, page->GetClientSize().y - 20));
+            guitest::PumpUntil([&] { return helpClicks > 0; }, 2000);
+        }
+        // ... and the dialog still takes a click ...
+        guitest::Click(count);
+        guitest::PumpUntil([&] { return counted > 0; }, 2000);
+        // ... and keys typed into its field.
+        guitest::Click(text);
+        wxUIActionSimulator keys;
+        keys.Text("abc");
+        guitest::PumpUntil([&] { return text->GetValue() == "abc"; }, 2000);
+        shown.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(helpShown);
+    EXPECT_TRUE(helpReturned) << "the Help button did not return while the help was open";
+    EXPECT_TRUE(otherModals.empty()) << "the help opened as a modal window: " << otherModals.front();
+    EXPECT_EQ(helpClicks, 1) << "the help window took no click while the dialog was up";
+    EXPECT_EQ(counted, 1) << "a click on the dialog was lost while the help was open";
+    EXPECT_EQ(text->GetValue(), "abc") << "keys typed into the dialog were lost while the help was open";
+    // The help window itself stays usable beside the dialog after it closed.
+    if (wxHtmlHelpFrame* viewer = GetHelpController()->GetFrame()) {
+        EXPECT_TRUE(viewer->IsEnabled());
+    }
+    CloseHelpController();
+    guitest::Pump();
 }
 
 }  // namespace

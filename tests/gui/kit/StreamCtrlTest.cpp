@@ -225,4 +225,25 @@ TEST_F(StreamCtrlTest, DrawsTheRuleTree) {
     guitest::SaveScreenshot(m_frame.get(), "stream-control");
 }
 
+// A summary longer than the usual box (an address pair, a length range) widens
+// every box to it, so that no rule's summary is cut; short ones keep the usual
+// width, and a summary without bounds stops at a sane width.
+TEST_F(StreamCtrlTest, BoxesWidenToTheLongestSummary) {
+    StreamItem* shortOne = Child("Port");
+    EXPECT_EQ(m_stream->GetTreeSize().x, 110);
+    const wxString summary = "192.168.100.200 <-> 10.250.250.250";
+    StreamItem* longOne = m_stream->InsertLevel(m_stream->GetRootItem(), "Address", summary, -1, false, nullptr);
+    PaintNow();
+    int width = 0;
+    int height = 0;
+    m_stream->GetTextExtent(summary, &width, &height);
+    EXPECT_GE(m_stream->GetItemRect(longOne).width, width + 2) << "the summary is cut";
+    EXPECT_EQ(m_stream->GetItemRect(shortOne).width, m_stream->GetItemRect(longOne).width) << "one box width";
+    m_stream->InsertLevel(m_stream->GetRootItem(), "Pattern", wxString('x', 400), -1, false, nullptr);
+    PaintNow();
+    const int columns = StreamCtrl::MeasureItem(m_stream->GetRootItem()).x - 1;
+    EXPECT_EQ(m_stream->GetTreeSize().x, (280 + 15) * columns - 15) << "boxes of 280 pixels";
+    guitest::SaveScreenshot(m_frame.get(), "kit_stream_wide_summaries");
+}
+
 }  // namespace

@@ -3,9 +3,21 @@
 #include <wx/aui/auibook.h>
 #include <wx/aui/framemanager.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "gui/base/PageContext.h"
 #include "gui/base/UpdateEvent.h"
@@ -32,6 +44,81 @@ size_t ThreadCount() {
         ++n;
     }
     return n;
+}
+
+// Waits for a child process for at most timeoutMs; kills it when it is still
+// running then. Its exit status, -1 when it did not exit by itself.
+int MainFrameTestWaitChild(pid_t child, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs one test of this program again in a child process on an X server of its
+// own, whose one screen is geometry ("1280x800x24"): how a test sees a screen size
+// other than its display's. The child's exit status; -2 when no server started.
+// The server gets 10 s to start, the child 120 s; both are ended after.
+int RunTestOnOwnScreen(const std::string& test, const std::string& geometry) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        return -2;
+    }
+    const pid_t server = fork();
+    if (server == 0) {
+        // -displayfd: the server picks a free display and writes its number there.
+        dup2(ready[1], 3);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", geometry.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (server > 0 && poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(ready[0]);
+    if (number.empty()) {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            MainFrameTestWaitChild(server, 5000);
+        }
+        return -2;
+    }
+    // The child's environment: this one on the new display (a display ctest gave
+    // would win over DISPLAY).
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "CTEST_RESOURCE_GROUP", 20) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back("DISPLAY=:" + number);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=" + test;
+    char* argv[] = {const_cast<char*>("test"), filter.data(), nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        execve("/proc/self/exe", argv, envp.data());
+        _exit(127);
+    }
+    const int status = child > 0 ? MainFrameTestWaitChild(child, 120000) : -1;
+    kill(server, SIGTERM);
+    MainFrameTestWaitChild(server, 5000);
+    return status;
 }
 
 // The main frame on the real engine, the monitor on the loopback adapter unless
@@ -313,6 +400,31 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
     ShellTestEngine::General().SetWindowsState(state);
     Open();
     EXPECT_NE(m_frame->GetPosition(), state.mainRect.GetPosition());
+}
+
+// The program opens its main window at 1280x830 when no placement is stored; on a
+// 1280x800 screen the frame fits the work area, status bar included.
+TEST_F(MainFrameTest, FirstSizeFitsA1280x800Screen) {
+    if (wxGetDisplaySize() != wxSize(1280, 800)) {
+        const int status = RunTestOnOwnScreen("MainFrameTest.FirstSizeFitsA1280x800Screen", "1280x800x24");
+        if (status == -2) {
+            GTEST_SKIP() << "no X server of its own for a 1280x800 screen";
+        }
+        EXPECT_EQ(status, 0) << "the test failed on a 1280x800 screen (its output is above)";
+        return;
+    }
+    Open();
+    guitest::Pump(300);
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    guitest::SaveScreenshot(m_frame, "main-frame-first-size-1280x800");
+    EXPECT_TRUE(work.Contains(m_frame->GetScreenRect()))
+        << m_frame->GetScreenRect().width << "x" << m_frame->GetScreenRect().height << " at ("
+        << m_frame->GetScreenRect().x << "," << m_frame->GetScreenRect().y << ") on a work area of " << work.width
+        << "x" << work.height;
+    ASSERT_NE(m_frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(work.Contains(m_frame->GetStatusBar()->GetScreenRect()))
+        << "the status bar lies at y " << m_frame->GetStatusBar()->GetScreenRect().y << " to "
+        << m_frame->GetStatusBar()->GetScreenRect().GetBottom();
 }
 
 TEST_F(MainFrameTest, OptionsCommandOpensTheOptionsDialog) {

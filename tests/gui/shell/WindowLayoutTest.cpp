@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
 #include <wx/treebook.h>
 
 #include <functional>
@@ -47,7 +49,14 @@
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/IProtoConfig.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGraphConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/IMonitorObj.h"
+#include "probecore/include/IRegisterMgr.h"
+#include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/include/StatisticEvent.h"
 #include "tests/gui/support/TracePageFixture.h"
 
 // Every dialog, frame and view of the program at its default size, as a person
@@ -156,6 +165,70 @@ TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
         SCOPED_TRACE(row.name);
         LayoutLookAtTopLevel(row.make(frame->get()), row);
     }
+}
+
+// The columns that used to cut their titles or cells at the default size (the
+// last one of a manager while its first had hundreds of pixels of blank) show
+// them whole, over a running monitor's statistics and the rows a user has.
+TEST_F(WindowLayoutTest, ManagerColumnsShowTheirTitlesAndCellsWhole) {
+    OpenFrame(wxSize(1024, 700), "owner");
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(monitor->Start(AdapterDlg::LoopbackAdapter(), true)) << "the monitor does not start on loopback";
+    IConfigManager* config = IModuleRoot::GetConfigManager();
+    const std::vector<PersistentID> statistics = {
+        {L"phy.general", 1}, {L"phy.general", 2}, {L"net.general", 1}, {L"net.advanced", 1}, {L"phy.errors", 1}};
+    static GraphSetting graph;
+    graph.graphName = L"Uplink utilization";
+    graph.statistics = statistics;
+    graph.durationValue = 8;
+    graph.durationUnit = DURATION_HOURS;
+    ASSERT_TRUE(config->GetGraphConfig()->AddGraph(graph));
+    StatisticEvent busy;
+    busy.name = L"Busy uplink";
+    busy.statPid = {L"phy.general", 2};
+    busy.threshold = 80;
+    busy.duration = 30;
+    ASSERT_TRUE(config->GetStatEventConfig()->AddEvent(busy));
+    auto toTab = [](int page) {
+        return [page](wxTopLevelWindow& window) {
+            static_cast<EventFrame&>(window).GetNotebook()->SetSelection(page);
+        };
+    };
+    IRegisterMgr* registry = monitor->GetVaEngine() != nullptr ? monitor->GetVaEngine()->GetRegisterMgr() : nullptr;
+    const LayoutCase table[] = {
+        {"cells_graph_manager", [](wxWindow* p) { return new GraphFrame(p, "Graph Manager"); }, {}},
+        {"cells_protocol_manager", [](wxWindow* p) { return new ProtocolFrame(p, "Protocol Manager"); }, {}},
+        {"cells_event_manager_statistic", [](wxWindow* p) { return new EventFrame(p, "Event Manager"); },
+         toTab(EventFrame::PAGE_STATISTIC)},
+        {"cells_event_manager_advanced", [](wxWindow* p) { return new EventFrame(p, "Event Manager"); },
+         toTab(EventFrame::PAGE_ADVANCED)},
+        {"cells_graph_edit",
+         [registry](wxWindow* p) { return new GraphEditDlg(p, "Edit Graph", registry, graph); },
+         [](wxTopLevelWindow& window) {
+             if (auto* book = guitest::FindChild<wxBookCtrlBase>(&window)) {
+                 book->SetSelection(book->GetPageCount() - 1);
+             }
+         }},
+    };
+    for (const LayoutCase& row : table) {
+        SCOPED_TRACE(row.name);
+        wxTopLevelWindow* window = row.make(frame->get());
+        window->Show();
+        guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
+        guitest::Pump(150);
+        if (row.then) {
+            row.then(*window);
+        }
+        guitest::Pump(300);
+        guitest::ExpectLayoutWhole(window, row.name);
+        for (const std::string& cut : guitest::CutCells(window)) {
+            ADD_FAILURE() << cut;
+        }
+        window->Destroy();
+        guitest::Pump(30);
+    }
+    monitor->Stop();
 }
 
 TEST_F(WindowLayoutTest, EveryOptionsPageIsWhole) {

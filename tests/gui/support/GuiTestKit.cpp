@@ -389,6 +389,140 @@ void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
 
 }  // namespace
 
+namespace {
+
+// What a cell needs beside its text: the renderer's padding on both sides.
+constexpr int kCellTextPadding = 6;
+// The rows a check reads at most from the top of a view.
+constexpr unsigned kCutCellRows = 40;
+
+void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
+    auto* model = dynamic_cast<wxDataViewListModel*>(view->GetModel());
+    if (model == nullptr || model->GetCount() == 0) {
+        return;
+    }
+    const wxDataViewItem top = view->GetTopItem();
+    const unsigned first = top.IsOk() ? model->GetRow(top) : 0;
+    const int perPage = view->GetCountPerPage();
+    const unsigned last =
+        std::min(model->GetCount(), first + (perPage > 0 ? static_cast<unsigned>(perPage) + 1 : kCutCellRows));
+    wxFont bold = view->GetFont();
+    bold.MakeBold();
+    // A column reaching past the view's right edge is cut there (the user would
+    // have to scroll to read it).
+    int right = 0;
+    for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+        wxDataViewColumn* column = view->GetColumn(i);
+        if (!column->IsHidden() && column->GetWidth() > 0) {
+            right += column->GetWidth();
+            if (right > view->GetClientSize().x + 1) {
+                found.push_back(LayoutName(view) + wxString::Format(" column %u \"", i).utf8_string() +
+                                column->GetTitle().utf8_string() +
+                                wxString::Format("\" ends at %d, past the view's width %d", right,
+                                                 view->GetClientSize().x)
+                                    .utf8_string());
+            }
+        }
+    }
+    for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+        wxDataViewColumn* column = view->GetColumn(i);
+        const bool iconText = dynamic_cast<wxDataViewIconTextRenderer*>(column->GetRenderer()) != nullptr;
+        if (column->IsHidden() || column->GetWidth() <= 0 ||
+            (!iconText && dynamic_cast<wxDataViewTextRenderer*>(column->GetRenderer()) == nullptr)) {
+            continue;
+        }
+        for (unsigned row = first; row < last; ++row) {
+            wxVariant value;
+            model->GetValueByRow(value, row, column->GetModelColumn());
+            wxString text;
+            int icon = 0;
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText both;
+                both << value;
+                text = both.GetText();
+                icon = both.GetIcon().IsOk() ? both.GetIcon().GetWidth() + 4 : 0;
+            } else {
+                text = value.MakeString();
+            }
+            if (text.empty()) {
+                continue;
+            }
+            wxDataViewItemAttr attr;
+            const bool isBold = model->GetAttrByRow(row, column->GetModelColumn(), attr) && attr.GetBold();
+            int width = 0;
+            int height = 0;
+            view->GetTextExtent(text, &width, &height, nullptr, nullptr, isBold ? &bold : nullptr);
+            const int needed = width + icon + kCellTextPadding;
+            if (column->GetWidth() < needed) {
+                found.push_back(LayoutName(view) + wxString::Format(" column %u \"", i).utf8_string() +
+                                column->GetTitle().utf8_string() + "\" cuts \"" + text.utf8_string() +
+                                wxString::Format("\": %d wide, its text needs %d", column->GetWidth(), needed)
+                                    .utf8_string());
+                break;  // one line a column
+            }
+        }
+    }
+}
+
+void CutCellsOfList(wxListCtrl* list, std::vector<std::string>& found) {
+    const long count = list->GetItemCount();
+    if (count == 0) {
+        return;
+    }
+    const long first = std::max(list->GetTopItem(), 0L);
+    const long last = std::min(count, first + std::max(list->GetCountPerPage() + 1, 1));
+    int right = 0;
+    for (int i = 0; i < list->GetColumnCount(); ++i) {
+        const int columnWidth = list->GetColumnWidth(i);
+        right += std::max(columnWidth, 0);
+        if (columnWidth > 0 && right > list->GetClientSize().x + 1) {
+            found.push_back(LayoutName(list) +
+                            wxString::Format(" column %d ends at %d, past the list's width %d", i, right,
+                                             list->GetClientSize().x)
+                                .utf8_string());
+        }
+        if (columnWidth <= 0) {
+            continue;
+        }
+        for (long row = first; row < last; ++row) {
+            const wxString text = list->GetItemText(row, i);
+            if (text.empty()) {
+                continue;
+            }
+            const int needed = list->GetTextExtent(text).x + kCellTextPadding;
+            if (columnWidth < needed) {
+                found.push_back(LayoutName(list) + wxString::Format(" column %d cuts \"", i).utf8_string() +
+                                text.utf8_string() +
+                                wxString::Format("\": %d wide, its text needs %d", columnWidth, needed).utf8_string());
+                break;
+            }
+        }
+    }
+}
+
+void CollectCutCells(wxWindow* window, std::vector<std::string>& found) {
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
+        CutCellsOfView(view, found);
+    } else if (auto* list = dynamic_cast<wxListCtrl*>(window); list != nullptr && list->InReportView()) {
+        CutCellsOfList(list, found);
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsShown() && !child->IsTopLevel()) {
+            CollectCutCells(child, found);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CutCells(wxWindow* window) {
+    std::vector<std::string> found;
+    if (window != nullptr && window->IsShown()) {
+        CollectCutCells(window, found);
+    }
+    return found;
+}
+
 std::vector<std::string> LayoutFaults(wxWindow* window) {
     std::vector<std::string> found;
     if (window != nullptr && window->IsShown()) {
