@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "probecore/include/ParsedImport.h"
 
@@ -21,6 +22,16 @@ using ImportReader = std::function<std::unique_ptr<ParsedImport>(ProgressCallbac
 // pressed Cancel: the list is then left as it was and nothing is to be told. When no
 // thread can be started, reads on the GUI thread instead (logged). GUI thread.
 std::unique_ptr<ParsedImport> ReadImportFile(const wxString& path, const ImportReader& read);
+
+// ReadImportFile with the component's own ReadImport(file, progress, context), a
+// const read of the file alone that may run on the worker thread.
+template <class Component>
+std::unique_ptr<ParsedImport> ReadComponentImport(const wxString& path, const Component& component) {
+    const std::string file = path.utf8_string();
+    return ReadImportFile(path, [&component, &file](ProgressCallback progress, void* context) {
+        return component.ReadImport(file, progress, context);
+    });
+}
 
 // Test seam: runs on the worker thread before each read that ReadImportFile starts
 // (empty: none).

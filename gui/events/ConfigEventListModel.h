@@ -76,11 +76,7 @@ public:
         if (config == nullptr) {
             return false;
         }
-        const std::string file = path.utf8_string();
-        const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
-            path, [config, &file](ProgressCallback progress, void* context) {
-                return config->ReadImport(file, progress, context);
-            });
+        const std::unique_ptr<ParsedImport> parsed = ReadComponentImport(path, *config);
         if (parsed == nullptr) {
             m_lastImport.cancelled = true;  // the list stays as it was
             return false;

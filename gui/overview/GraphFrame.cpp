@@ -342,11 +342,7 @@ void GraphFrame::OnImport(wxCommandEvent&) {
                        folder)) {
         return;
     }
-    const std::string file(path.utf8_str());
-    const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
-        path, [config, &file](ProgressCallback progress, void* context) {
-            return config->ReadImport(file, progress, context);
-        });
+    const std::unique_ptr<ParsedImport> parsed = ReadComponentImport(path, *config);
     if (parsed == nullptr) {
         return;  // cancelled: the list stays as it was
     }
