@@ -10,11 +10,13 @@
 #include <boost/archive/detail/utf8_codecvt_facet.hpp>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <mutex>
-#include <set>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,9 +26,11 @@ namespace {
 
 std::atomic<unsigned> g_tempSerial{0};
 
-// Files that exist but were not read, by device and inode.
+// Files that exist but were not read, by device and inode, each with the path it
+// was read at: a file made later at another path may get the inode of one deleted
+// since, and is not that file.
 std::mutex g_unreadLock;
-std::set<std::pair<dev_t, ino_t>> g_unread;  // guarded by g_unreadLock
+std::map<std::pair<dev_t, ino_t>, std::string> g_unread;  // guarded by g_unreadLock
 // Backups tried before a save gives up: "<name>.bak", "<name>.bak2" ...
 constexpr int kMaxBackups = 100;
 
@@ -37,6 +41,17 @@ bool FileKey(const std::string& path, std::pair<dev_t, ino_t>& key) {
     }
     key = {info.st_dev, info.st_ino};
     return true;
+}
+
+// The path with every link and "." or ".." resolved; the path itself when it cannot be.
+std::string ResolvedPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string result(resolved);
+    free(resolved);
+    return result;
 }
 
 int CreateTemp(const std::string& path, std::string& temp) {
@@ -55,8 +70,9 @@ int CreateTemp(const std::string& path, std::string& temp) {
 void ConfigOutputFile::KeepUnread(const std::string& path) {
     std::pair<dev_t, ino_t> key;
     if (FileKey(path, key)) {
+        const std::string resolved = ResolvedPath(path);
         std::lock_guard<std::mutex> lock(g_unreadLock);
-        g_unread.insert(key);
+        g_unread[key] = resolved;
     }
 }
 
@@ -189,8 +205,13 @@ bool ConfigOutputFile::KeepAside(const std::string& path, std::string& backup) {
 
 bool ConfigOutputFile::MoveAsideIfUnread() {
     std::pair<dev_t, ino_t> key;
+    const std::string resolved = ResolvedPath(m_target);
     std::lock_guard<std::mutex> lock(g_unreadLock);
-    if (!FileKey(m_target, key) || g_unread.count(key) == 0) {
+    if (!FileKey(m_target, key)) {
+        return true;
+    }
+    const auto unread = g_unread.find(key);
+    if (unread == g_unread.end() || unread->second != resolved) {
         return true;
     }
     std::string backup;
