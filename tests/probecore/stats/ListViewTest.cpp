@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -146,7 +148,15 @@ TEST(ListViewConcurrentTest, ViewsReadWhilePacketsArrive) {
     const PhyMatrixListLocal matrix(physical.GetPhyMatrixList());
     const VlanListLocal vlans(physical.GetVlanList());
 
-    uint64_t reads = 0;
+    std::atomic<uint64_t> reads{0};
+    // Waits (bounded) until the reader has read once more than it had at the call.
+    auto waitForARead = [&reads] {
+        const uint64_t before = reads.load();
+        for (int i = 0; i < 10000 && reads.load() == before; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return reads.load() > before;
+    };
     // A jthread: when a replay fails (a missing capture throws) the reader is
     // stopped and joined, not left running while the test ends.
     std::jthread reader([&](std::stop_token stop) {
@@ -175,6 +185,9 @@ TEST(ListViewConcurrentTest, ViewsReadWhilePacketsArrive) {
         }
         EXPECT_GT(sum, 0u);
     });
+    // The reader runs before the packets come and once more after them, however
+    // late a loaded machine starts its thread.
+    ASSERT_TRUE(waitForARead());
     // Far apart in time, so the full tables recycle their records.
     uint64_t offset = 0;
     for (int round = 0; round < 20; ++round) {
@@ -186,9 +199,10 @@ TEST(ListViewConcurrentTest, ViewsReadWhilePacketsArrive) {
         }
         offset += 100 * kSecond;
     }
+    // Twice: the read under way when the packets ended may have begun before them.
+    EXPECT_TRUE(waitForARead() && waitForARead());
     reader.request_stop();
     reader.join();
-    EXPECT_GT(reads, 0u);
     EXPECT_EQ(hosts.GetCount(), 4u);
     EXPECT_EQ(matrix.GetCount(), 3u);
 }
