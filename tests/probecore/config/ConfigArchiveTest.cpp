@@ -54,44 +54,27 @@ TEST(ConfigArchiveTest, SaveReplacesTheFileWithMode0600) {
     EXPECT_EQ(FilesIn(dir.Path()), 1u);  // no temporary file left
 }
 
-// A file left unread at start is kept aside by the save that would replace it; a
-// file made later at another path, on the inode of an unread one deleted since, is
-// not that file and is simply replaced.
+// A file left unread at start is kept aside by the save that would replace it. A
+// file at another path on the same inode (a link to it here; in a long run, a
+// later file on the freed inode of one deleted since) is not that file and is
+// simply replaced.
 TEST(ConfigArchiveTest, OnlyTheUnreadFileItselfIsKeptAside) {
     TempDir first;
     TempDir second;
     const std::string unread = first.Path() + "general.xml";
     const char kDamaged[] = "<not a settings file";
     WriteFile(unread, kDamaged);
-    struct stat before {};
-    ASSERT_EQ(stat(unread.c_str(), &before), 0);
     GeneralConfigLocal loaded;
     EXPECT_FALSE(loaded.Load(unread));
-    ASSERT_EQ(unlink(unread.c_str()), 0);
-    // The file system gives the freed inode to the next file as a rule; try a few.
-    std::string path;
-    for (int attempt = 0; attempt < 20 && path.empty(); ++attempt) {
-        const std::string candidate = second.Path() + "general" + std::to_string(attempt) + ".xml";
-        WriteFile(candidate, kOldText);
-        struct stat made {};
-        ASSERT_EQ(stat(candidate.c_str(), &made), 0);
-        if (made.st_ino == before.st_ino && made.st_dev == before.st_dev) {
-            path = candidate;
-        } else {
-            unlink(candidate.c_str());
-        }
-    }
-    if (path.empty()) {
-        GTEST_SKIP() << "the file system gave the freed inode to no new file";
-    }
+    const std::string other = second.Path() + "general.xml";
+    ASSERT_EQ(link(unread.c_str(), other.c_str()), 0) << std::strerror(errno);
+
     GeneralConfigLocal config;
     Change(config);
-    ASSERT_TRUE(config.Save(path));
+    ASSERT_TRUE(config.Save(other));
     EXPECT_EQ(FilesIn(second.Path()), 1u) << "a file that was read was kept aside";
 
     // The unread file itself still is.
-    WriteFile(unread, kDamaged);
-    EXPECT_FALSE(loaded.Load(unread));
     ASSERT_TRUE(config.Save(unread));
     EXPECT_EQ(ReadFile(unread + ".bak"), kDamaged);
 }
