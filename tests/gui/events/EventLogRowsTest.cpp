@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -320,13 +321,18 @@ TEST(EventLogRows, AWriterThreadRaisesEventsWhileTheViewFetches) {
     EventLogRows rows(&log.Manager());
     constexpr uint64_t kEvents = 3000;
     std::atomic<bool> done{false};
+    std::atomic<size_t> fetches{0};
     std::thread writer([&] {
+        // The view fetches first, however late a loaded machine runs this thread
+        // or the test's (bounded: the fetches' count is checked below).
+        for (int wait = 0; wait < 10000 && fetches.load() == 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         for (uint64_t second = 1; second <= kEvents; ++second) {
             log.Send(80, second);
         }
         done = true;
     });
-    size_t fetches = 0;
     while (!done) {
         rows.Fetch();
         ++fetches;
@@ -338,7 +344,7 @@ TEST(EventLogRows, AWriterThreadRaisesEventsWhileTheViewFetches) {
     }
     writer.join();
     rows.Fetch();
-    EXPECT_GT(fetches, 0u);
+    EXPECT_GT(fetches.load(), 0u);
     ASSERT_EQ(rows.RowCount(), 50u);
     EXPECT_EQ(rows.Row(0)->timestamp, (kEvents - 49) * kSecond);
     EXPECT_EQ(rows.Row(49)->timestamp, kEvents * kSecond);
