@@ -93,25 +93,8 @@ inline wxString RunExport(const std::function<void()>& exportCall, const wxStrin
     return message;
 }
 
-// The clipboard's text; empty when it holds none.
-inline wxString ClipboardText() {
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) {
-            text = data.GetText();
-        }
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
-inline void SetClipboardText(const wxString& text) {
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
-}
+using guitest::ClipboardText;
+using guitest::SetClipboardText;
 
 inline std::string FileBytes(const wxString& path) {
     std::ifstream in(path.utf8_string(), std::ios::binary);

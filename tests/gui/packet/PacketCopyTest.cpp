@@ -15,24 +15,8 @@
 
 namespace {
 
-wxString ClipboardText() {
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) {
-            text = data.GetText();
-        }
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
-void SetClipboardText(const wxString& text) {
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
-}
+using guitest::ClipboardText;
+using guitest::SetClipboardText;
 
 void Command(wxWindow* target, int id) {
     wxCommandEvent event(wxEVT_MENU, id);

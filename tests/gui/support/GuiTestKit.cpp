@@ -1,6 +1,7 @@
 #include "tests/gui/support/GuiTestKit.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -529,6 +530,25 @@ std::vector<std::string> LayoutFaults(wxWindow* window) {
         CollectLayoutFaults(window, found);
     }
     return found;
+}
+
+wxString ClipboardText() {
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) {
+            text = data.GetText();
+        }
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+void SetClipboardText(const wxString& text) {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
 }
 
 void ExpectLayoutWhole(wxWindow* window, const std::string& name) {

@@ -87,6 +87,11 @@ std::vector<std::string> CutCells(wxWindow* window);
 // also saves the window's screenshot as "layout_<name>" for a person to look at.
 void ExpectLayoutWhole(wxWindow* window, const std::string& name);
 
+// The clipboard's text; empty when it holds none.
+wxString ClipboardText();
+// Puts text on the clipboard.
+void SetClipboardText(const wxString& text);
+
 // A shown dialog as a person sees it: its screenshot (saved as "dialog_<name>"),
 // what is cut off (CutOffControls), how far its centre lies from its parent's (the
 // screen's without one), whether it has a shown default button, and the client
