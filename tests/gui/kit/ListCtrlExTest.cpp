@@ -312,26 +312,26 @@ TEST(ListCtrlEx, DoubleClickOnARowIsReported) {
 }
 
 TEST(ListCtrlEx, StretchColumnTakesTheRestOfTheWidthAboveItsMinimum) {
-    ListOnFrame on;
-    TestList* list = on.list;
+    // The list is sized as a child of a panel, not through its frame: on a loaded
+    // machine the X server hands a resized frame's earlier sizes back late, and one of
+    // them would size the list again after the step that waited for it.
+    guitest::TestFrame frame(wxSize(800, 300));
+    auto* panel = new wxPanel(frame.get());
+    frame->Layout();
+    auto* list = new TestList(panel, {"Name", "Count", "Note"}, SmallRows());
     list->m_stretchColumn = 2;
     list->m_stretchMinimum = 100;
-    // On a loaded machine the toolkit hands out sizes late: each step waits until the
-    // list has the frame's new width, so no size of an earlier step comes after it.
-    const auto settled = [&] { return list->GetSize().x == on.frame->GetClientSize().x; };
     const auto rest = [&] { return list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(1); };
     for (const int width : {600, 420, 700}) {
-        on.frame->SetClientSize(width, 300);
-        on.frame->Layout();
-        EXPECT_TRUE(guitest::PumpUntil([&] { return settled() && list->GetColumnWidth(2) == rest(); }, 2000))
-            << "frame width " << width << ": " << list->GetColumnWidth(2) << " != " << rest();
+        list->SetSize(0, 0, width, 280);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }, 2000))
+            << "list width " << width << ": " << list->GetColumnWidth(2) << " != " << rest();
     }
     // Too narrow: the rest would be below the minimum, the column keeps its width.
     const int before = list->GetColumnWidth(2);
-    on.frame->SetClientSize(260, 300);
-    on.frame->Layout();
-    EXPECT_TRUE(guitest::PumpUntil(settled, 2000));
+    list->SetSize(0, 0, 260, 280);
     guitest::Pump(200);
+    EXPECT_LT(rest(), 100);
     EXPECT_EQ(list->GetColumnWidth(2), before);
 }
 
