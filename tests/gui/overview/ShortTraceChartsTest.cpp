@@ -252,7 +252,10 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
             SCOPED_TRACE(width);
             (*frame)->SetClientSize(wxSize(width, 220));
             (*frame)->Layout();
-            guitest::Pump(80);
+            // A loaded X server may hand an earlier width back first: wait for this one.
+            ASSERT_TRUE(guitest::PumpUntil([&] { return pie->GetClientSize().x == width; }, 3000))
+                << pie->GetClientSize().x;
+            guitest::Pump(30);
             UpdateEvent tick(0);
             component->GetWindow()->GetEventHandler()->ProcessEvent(tick);
             ASSERT_EQ(pie->GetClientSize().x, width);
