@@ -49,7 +49,20 @@ QQListCtrl::QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
     Reload();
 }
 
+const QQAccount* QQListCtrl::Account(long row) const {
+    return Current() && row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
+}
+
+bool QQListCtrl::Current() const {
+    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
+}
+
 void QQListCtrl::Reload() {
+    if (!Current()) {
+        // A reset this list missed freed the records its rows point at.
+        m_rows.clear();
+        m_generation = m_application->GetResetGeneration();
+    }
     const size_t before = m_rows.size();
     const size_t count =
         m_application != nullptr ? size_t(m_application->GetStatistic(kAccountCount) + 0.5) : 0;
@@ -70,6 +83,7 @@ void QQListCtrl::OnUpdate(UpdateEvent& event) {
     if (event.m_reason == 1) {
         // The records go with the reset: drop every pointer before reading again.
         m_rows.clear();
+        m_generation = m_application != nullptr ? m_application->GetResetGeneration() : 0;
         SetItemCount(0);
         Refresh(true);
         return;
@@ -78,10 +92,11 @@ void QQListCtrl::OnUpdate(UpdateEvent& event) {
 }
 
 wxString QQListCtrl::OnGetItemText(long item, long column) const {
-    if (item < 0 || size_t(item) >= m_rows.size()) {
+    const QQAccount* found = Account(item);
+    if (found == nullptr) {
         return wxString();
     }
-    const QQAccount& account = *m_rows[size_t(item)];
+    const QQAccount& account = *found;
     switch (column) {
         case 0: return wxString::Format("%u", account.number);
         case 1: return ToWxString(account.client.ToString());
@@ -97,7 +112,7 @@ int QQListCtrl::OnGetItemColumnImage(long item, long column) const {
 }
 
 void QQListCtrl::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
-    if (rightClick.GetIndex() < 0 || size_t(rightClick.GetIndex()) >= m_rows.size()) {
+    if (Account(rightClick.GetIndex()) == nullptr) {
         return;
     }
     AddStandardMenuItems(menu);
@@ -110,17 +125,17 @@ void QQListCtrl::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
 }
 
 void QQListCtrl::OnJumpToHost(wxCommandEvent&) {
-    const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-    if (row < 0 || size_t(row) >= m_rows.size()) {
+    const QQAccount* account = Account(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    if (account == nullptr) {
         return;
     }
     if (RootAccess* root = RootAccess::Get()) {
-        root->JumpToHost(m_rows[size_t(row)]->client);
+        root->JumpToHost(account->client);
     }
 }
 
 bool QQListCtrl::SortItems(int column, bool descending) {
-    if (column < 0) {
+    if (column < 0 || !Current()) {
         return false;
     }
     auto key = [column](const QQAccount* a, const QQAccount* b) {

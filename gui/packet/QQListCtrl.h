@@ -4,9 +4,11 @@
 // application saw, with the client's address, the client version and when the
 // account was first and last seen. Rows point at the application's records, so
 // their texts follow the records; new accounts are appended at each refresh, and
-// only a reset empties the list. A row's context menu jumps to its client host.
+// only a reset empties the list: the reset event, or the application's reset
+// generation for a list that missed it. A row's context menu jumps to its client host.
 // GUI thread only.
 
+#include <cstdint>
 #include <vector>
 
 #include "gui/kit/ListCtrlEx.h"
@@ -34,14 +36,18 @@ protected:
     void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override;
     bool SortItems(int column, bool descending) override;
     // The account record: a sort keeps the selection on its accounts.
-    const void* RowRecord(long row) const override {
-        return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
-    }
+    const void* RowRecord(long row) const override { return Account(row); }
 
 private:
+    // Row row's account; none for a row out of range or one the application has
+    // freed since the rows were read.
+    const QQAccount* Account(long row) const;
+    // The rows belong to the application's current records.
+    bool Current() const;
     void OnUpdate(UpdateEvent& event);
     void OnJumpToHost(wxCommandEvent& event);
 
     AppObject* m_application;
     std::vector<const QQAccount*> m_rows;
+    uint32_t m_generation = 0;  // m_application's reset generation m_rows were read in
 };

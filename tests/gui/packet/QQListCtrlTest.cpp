@@ -23,12 +23,13 @@ public:
         return t == 1000 ? table.GetItem(index) : nullptr;
     }
     AppFlow* GetFlow(uint32_t) const override { return nullptr; }
-    uint32_t GetResetGeneration() const override { return 0; }
+    uint32_t GetResetGeneration() const override { return generation; }
     uint16_t GetAppId() const override { return 1003; }
     std::wstring GetName() const override { return L"QQ"; }
     std::wstring GetDescription() const override { return L""; }
 
     QqAccountTable table;
+    uint32_t generation = 0;  // moved by a test's reset, as the engine's Clear does
 };
 
 Address QqAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
@@ -97,6 +98,30 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     app.table.Add(777, QqAddress(10, 1, 1, 1), 1, kStart);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(Column(*list, 0), (Texts{"777"}));
+}
+
+// A list that was not sent the reset (its page hidden) must not read the freed
+// accounts, even when the table holds as many again by its next refresh.
+TEST(QQAccountsList, AListThatMissedTheResetDropsTheFreedAccounts) {
+    guitest::TestFrame frame(wxSize(600, 200), "qq");
+    QqTableApp app;
+    app.table.Add(20001, QqAddress(10, 0, 0, 9), 1, kStart);
+    app.table.Add(10001, QqAddress(10, 0, 0, 10), 1, kStart);
+    auto* list = new QQListCtrl(frame.get(), &app, wxID_ANY);
+    ASSERT_EQ(list->GetItemCount(), 2);
+
+    ++app.generation;
+    app.table.Clear();
+    app.table.Add(31, QqAddress(10, 2, 0, 1), 1, kStart);
+    app.table.Add(32, QqAddress(10, 2, 0, 2), 1, kStart);
+    // Before the refresh: rows read nothing, a sort is declined.
+    EXPECT_EQ(list->OnGetItemText(0, 0), "");
+    wxListEvent click(wxEVT_LIST_COL_CLICK, list->GetId());
+    click.m_col = 0;
+    list->GetEventHandler()->ProcessEvent(click);
+    UpdateEvent refresh(0);
+    list->GetEventHandler()->ProcessEvent(refresh);
+    EXPECT_EQ(Column(*list, 0), (std::vector<wxString>{"31", "32"}));
 }
 
 }  // namespace
