@@ -28,9 +28,14 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
+
+using charttest::CountPixels;
+using charttest::NoticePixels;
+using charttest::Rendered;
 
 using guitest::kCaptures;
 
@@ -174,31 +179,6 @@ protected:
     IVaEngine* engine = nullptr;
 };
 
-// Pixels of bitmap whose colour is colour.
-int CountPixels(const wxBitmap& bitmap, const wxColour& colour) {
-    const wxImage image = bitmap.ConvertToImage();
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
-                     image.GetBlue(x, y) == colour.Blue();
-        }
-    }
-    return count;
-}
-
-// Red pixels of the "No Data." text (no palette colour comes near).
-int CountRed(const wxBitmap& bitmap) {
-    const wxImage image = bitmap.ConvertToImage();
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            count += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 40 && image.GetBlue(x, y) < 40;
-        }
-    }
-    return count;
-}
-
 // The same over smtp.pcap, whose packets lie within one second: one sample at most.
 class ShortTrace : public RealEngine {
 protected:
@@ -215,9 +195,6 @@ P* FillFrame(guitest::TestFrame& frame, P* plot) {
     return plot;
 }
 
-wxBitmap Rendered(Plot* plot) {
-    return guitest::PaintToBitmap(plot->GetClientSize(), [&](wxDC& dc) { plot->Render(dc, wxRect(plot->GetClientSize())); });
-}
 
 }  // namespace
 
@@ -311,7 +288,7 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
     frame->SetSizer(grid);
     frame->Layout();
     guitest::Pump(100);
-    EXPECT_GT(CountRed(Rendered(bar)), 20) << "\"No Data.\" before a model is set";
+    EXPECT_GT(NoticePixels(Rendered(bar)), 20) << "\"No Data.\" before a model is set";
 
     bar->SetModel(&sizes);
     pie->m_legendPosition = wxRIGHT;
@@ -333,7 +310,7 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
             EXPECT_GT(CountPixels(piePicture, dataset->GetColour()), 50) << dataset->GetName(false);
         }
     }
-    EXPECT_EQ(CountRed(barPicture), 0);
+    EXPECT_EQ(NoticePixels(barPicture), 0);
     // The bar axis is scaled for the largest band.
     double largest = 0;
     for (YDataset* dataset : datasets) {
@@ -355,7 +332,7 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
 
     // An engine whose graph has no statistic it knows: "No Data.", like no model.
     empty->SetModel(&nothing);
-    EXPECT_GT(CountRed(Rendered(empty)), 20);
+    EXPECT_GT(NoticePixels(Rendered(empty)), 20);
     // The chart options: a stored default colour shows as intended.
     utilisation.Update();
     PlotConfig options;
@@ -390,7 +367,7 @@ TEST_F(RealEngine, SavedPicturesReadBackAtTheirSize) {
             ASSERT_TRUE(image.LoadFile(path, format.type)) << path;
             EXPECT_EQ(image.GetSize(), size) << path;
             if (format.type == wxBITMAP_TYPE_PNG) {
-                EXPECT_EQ(CountRed(wxBitmap(image)) > 20, !withData) << "\"No Data.\" only without data";
+                EXPECT_EQ(NoticePixels(wxBitmap(image)) > 20, !withData) << "\"No Data.\" only without data";
                 guitest::SaveBitmap(wxBitmap(image), withData ? "overview_saved_pie" : "overview_saved_no_data");
             }
         }
@@ -576,7 +553,7 @@ TEST(BarPlotTest, BarsShowTheirShares) {
     EXPECT_EQ(bar->GetValueAxis().GetScale().top, 1.0) << "all zero: an axis for 1.0";
     unsigned palette = 0;
     EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
-    EXPECT_EQ(CountRed(empty), 0) << "the frame and axis, not \"No Data.\"";
+    EXPECT_EQ(NoticePixels(empty), 0) << "the frame and axis, not \"No Data.\"";
 }
 
 // A trace shorter than two sample intervals used to draw blank curve charts: a
@@ -601,9 +578,9 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
         ASSERT_EQ(trend->GetLastVertexCounts().at(0), 2u);
         EXPECT_EQ(trend->GetLastMarkerCounts().at(0), 1u);
         EXPECT_GE(CountPixels(picture, first), 9) << "the one sample is drawn as a dot";
-        EXPECT_EQ(CountRed(picture), 0);
+        EXPECT_EQ(NoticePixels(picture), 0);
     } else {
-        EXPECT_GT(CountRed(picture), 20) << "\"No Data.\" over the empty axes";
+        EXPECT_GT(NoticePixels(picture), 20) << "\"No Data.\" over the empty axes";
         EXPECT_EQ(trend->GetValueAxis().GetScale().top, 1.0) << "an empty chart's axis runs from 0 to 1";
     }
 
@@ -615,7 +592,7 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     const wxBitmap dot = Rendered(trend);
     ASSERT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{1});
     EXPECT_GE(CountPixels(dot, first), 9);
-    EXPECT_EQ(CountRed(dot), 0);
+    EXPECT_EQ(NoticePixels(dot), 0);
     // The axis names the sample's second instead of showing no time at all.
     EXPECT_EQ(trend->GetTo(), 1700000000);
     std::vector<TimeAxis::Tick> ticks = const_cast<TimeAxis&>(trend->GetTimeAxis()).Layout(50);
@@ -628,7 +605,7 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     trend->ResetView();
     trend->UpdatePlot();
     const wxBitmap empty = Rendered(trend);
-    EXPECT_GT(CountRed(empty), 20) << "\"No Data.\" over the empty axes";
+    EXPECT_GT(NoticePixels(empty), 20) << "\"No Data.\" over the empty axes";
     guitest::SaveScreenshot(frame.get(), "overview_empty_curve");
 }
 

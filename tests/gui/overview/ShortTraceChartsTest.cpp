@@ -22,19 +22,15 @@
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/include/ComponentDataGraph.h"
 #include "tests/CaptureReference.h"
+#include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/TracePageFixture.h"
 
 namespace {
 
-wxBitmap RenderedChart(Plot* plot) {
-    return guitest::PaintToBitmap(plot->GetClientSize(),
-                                  [&](wxDC& dc) { plot->Render(dc, wxRect(plot->GetClientSize())); });
-}
-
-bool IsColour(const wxImage& image, int x, int y, const wxColour& colour) {
-    return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
-           image.GetBlue(x, y) == colour.Blue();
-}
+using charttest::CountPixels;
+using charttest::IsColour;
+using charttest::NoticePixels;
+using charttest::Rendered;
 
 // Pixel columns of bitmap holding at least one pixel of colour.
 int ColumnsWith(const wxBitmap& bitmap, const wxColour& colour) {
@@ -49,31 +45,6 @@ int ColumnsWith(const wxBitmap& bitmap, const wxColour& colour) {
         }
     }
     return columns;
-}
-
-// Pixels of colour inside box.
-int PixelsIn(const wxBitmap& bitmap, const wxColour& colour, const wxRect& box) {
-    const wxImage image = bitmap.ConvertToImage();
-    const wxRect inside = box.Intersect(wxRect(image.GetSize()));
-    int count = 0;
-    for (int y = inside.y; y < inside.y + inside.height; ++y) {
-        for (int x = inside.x; x < inside.x + inside.width; ++x) {
-            count += IsColour(image, x, y, colour);
-        }
-    }
-    return count;
-}
-
-// Red pixels of the "No Data." notice (no palette colour comes near).
-int NoticePixels(const wxBitmap& bitmap) {
-    const wxImage image = bitmap.ConvertToImage();
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            count += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 40 && image.GetBlue(x, y) < 40;
-        }
-    }
-    return count;
 }
 
 template <class T>
@@ -176,7 +147,7 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
     ASSERT_FALSE(model->GetTrendDatasets().empty());
     TrendDataset* series = model->GetTrendDatasets()[0];
     ASSERT_GE(series->GetPointCount(), 1u) << "the engine sampled the trace";
-    const wxBitmap picture = RenderedChart(trend);
+    const wxBitmap picture = Rendered(trend);
     guitest::SaveBitmap(picture, wxString("short_trace_") + what);
     EXPECT_TRUE(trend->IsFitted());
     EXPECT_EQ(trend->GetFrom(), int64_t(firstSecond)) << "the axis starts at the trace's first second";
@@ -191,7 +162,7 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
     double y = 0;
     series->GetPoint(series->GetPointCount() - 1, x, y);
     const int right = TimeColumn(0, width, trend->GetTo(), int64_t(x), trend->GetSpan());
-    EXPECT_GT(PixelsIn(picture, series->GetColour(), wxRect(right - 40, 0, 60, picture.GetHeight())), 30);
+    EXPECT_GT(CountPixels(picture, series->GetColour(), wxRect(right - 40, 0, 60, picture.GetHeight())), 30);
     EXPECT_EQ(NoticePixels(picture), 0);
 }
 
@@ -262,7 +233,7 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
             std::vector<YDataset*> slices;
             model->GetDatasets(slices);
             ASSERT_GE(slices.size(), 6u);
-            const wxBitmap picture = RenderedChart(pie);
+            const wxBitmap picture = Rendered(pie);
             if (width == 200) {
                 guitest::SaveBitmap(picture, wxString("short_trace_top_hosts_200_") + (isIp ? "ip" : "mac"));
             }
@@ -271,7 +242,7 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
             EXPECT_FALSE(box.IsEmpty()) << "no pie at " << width << " px";
             EXPECT_GE(box.width, kMinPieDiameter - 4);
             for (int i = 0; i < 2 && !box.IsEmpty(); ++i) {
-                EXPECT_GT(PixelsIn(picture, slices[i]->GetColour(), box), 8 * 81) << slices[i]->GetName(false);
+                EXPECT_GT(CountPixels(picture, slices[i]->GetColour(), box), 8 * 81) << slices[i]->GetName(false);
             }
             // Labels apart, inside the chart, off the pie (a square well inside its disc).
             const std::vector<wxRect>& labels = pie->GetLabelRects();
