@@ -50,8 +50,8 @@ std::vector<wxString> Column(const QQListCtrl& list, int column) {
 }
 
 TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
+    QqTableApp app;  // outlives the frame: the list paints until the frame is gone
     guitest::TestFrame frame(wxSize(800, 300), "qq");
-    QqTableApp app;
     app.table.Add(20001, QqAddress(10, 0, 0, 9), 4660, kStart);
     app.table.Add(10001, QqAddress(10, 0, 0, 10), 10, kStart + kSecond);
     auto* list = new QQListCtrl(frame.get(), &app, wxID_ANY);
@@ -103,8 +103,8 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
 // A list that was not sent the reset (its page hidden) must not read the freed
 // accounts, even when the table holds as many again by its next refresh.
 TEST(QQAccountsList, AListThatMissedTheResetDropsTheFreedAccounts) {
+    QqTableApp app;  // outlives the frame: the list paints until the frame is gone
     guitest::TestFrame frame(wxSize(600, 200), "qq");
-    QqTableApp app;
     app.table.Add(20001, QqAddress(10, 0, 0, 9), 1, kStart);
     app.table.Add(10001, QqAddress(10, 0, 0, 10), 1, kStart);
     auto* list = new QQListCtrl(frame.get(), &app, wxID_ANY);
