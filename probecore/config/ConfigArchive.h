@@ -22,6 +22,7 @@
 #include <list>
 #include <map>
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,14 +234,16 @@ public:
         return true;
     }
 
-    // Reads an exchange file the user chose to import into parsed (any thread), as Read
-    // does; parsed says whether it was read and why not.
+    // Reads an exchange file the user chose to import into a new T (any thread), as
+    // Read does; the result says whether it was read and why not.
     template <class T>
-    static void ReadImport(const std::string& path, T& object, uint64_t maxBytes, ParsedImport& parsed,
-                           ProgressCallback progress, void* context) {
+    static std::unique_ptr<ParsedImportOf<T>> ReadImport(const std::string& path, uint64_t maxBytes,
+                                                         ProgressCallback progress, void* context) {
+        auto parsed = std::make_unique<ParsedImportOf<T>>();
         ReadReport report;
-        const bool read = Read(path, object, maxBytes, &report, progress, context);
-        parsed.SetResult(read, report.failure == ConfigReadFailure::cancelled, report.reason);
+        const bool read = Read(path, parsed->read, maxBytes, &report, progress, context);
+        parsed->SetResult(read, report.failure == ConfigReadFailure::cancelled, report.reason);
+        return parsed;
     }
 
     // Writes object through a pointer to it, under root, into the file at path

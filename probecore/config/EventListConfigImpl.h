@@ -131,8 +131,7 @@ template <class Derived, class Interface, class Event>
 std::unique_ptr<ParsedImport> EventListConfig<Derived, Interface, Event>::ReadImport(const std::string& path,
                                                                                      ProgressCallback progress,
                                                                                      void* context) const {
-    auto file = std::make_unique<ParsedImportOf<Derived>>();
-    ConfigArchive::ReadImport(path, file->read, Interface::kMaxImportBytes, *file, progress, context);
+    auto file = ConfigArchive::ReadImport<Derived>(path, Interface::kMaxImportBytes, progress, context);
     if (file->IsRead()) {
         // Ranges the editor would only bring into bounds are brought there now, as for
         // the component's own file (the log names the file).

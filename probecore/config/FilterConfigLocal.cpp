@@ -156,9 +156,7 @@ bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {
 
 std::unique_ptr<ParsedImport> FilterConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
                                                            void* context) const {
-    auto file = std::make_unique<ParsedImportOf<FilterConfigLocal>>();
-    ConfigArchive::ReadImport(path, file->read, kMaxImportBytes, *file, progress, context);
-    return file;
+    return ConfigArchive::ReadImport<FilterConfigLocal>(path, kMaxImportBytes, progress, context);
 }
 
 bool FilterConfigLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {

@@ -166,9 +166,7 @@ bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts
 
 std::unique_ptr<ParsedImport> GraphConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
                                                           void* context) const {
-    auto file = std::make_unique<ParsedImportOf<GraphConfigLocal>>();
-    ConfigArchive::ReadImport(path, file->read, kMaxImportBytes, *file, progress, context);
-    return file;
+    return ConfigArchive::ReadImport<GraphConfigLocal>(path, kMaxImportBytes, progress, context);
 }
 
 bool GraphConfigLocal::ApplyImport(ParsedImport& file, GraphImportCounts& counts) {

@@ -398,9 +398,7 @@ bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
 
 std::unique_ptr<ParsedImport> NameTableLocal::ReadImport(const std::string& path, ProgressCallback progress,
                                                         void* context) const {
-    auto file = std::make_unique<ParsedImportOf<NameTableLocal>>();
-    ConfigArchive::ReadImport(path, file->read, kMaxNameImportBytes, *file, progress, context);
-    return file;
+    return ConfigArchive::ReadImport<NameTableLocal>(path, kMaxNameImportBytes, progress, context);
 }
 
 bool NameTableLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {

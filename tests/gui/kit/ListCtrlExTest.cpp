@@ -124,6 +124,22 @@ wxWindow* RowsWindow(ListCtrlEx* list) {
     return nullptr;
 }
 
+// Selects exactly rows, puts "unchanged" on the clipboard and presses Ctrl+C on the
+// rows; the caller pumps until the copy has landed.
+void PressCtrlCOnRows(ListCtrlEx* list, const std::vector<long>& rows) {
+    kittest::SetClipboardText("unchanged");
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    }
+    for (long row : rows) {
+        list->SelectItem(row);
+    }
+    RowsWindow(list)->SetFocus();
+    guitest::Pump(50);
+    wxUIActionSimulator sim;
+    sim.Char('c', wxMOD_CONTROL);
+}
+
 // A real click on the header of column.
 void ClickHeader(ListCtrlEx* list, int column) {
     int x = 0;
@@ -361,17 +377,7 @@ TEST(ListCtrlEx, CtrlCCopiesTheSelectedRows) {
         {{}, "unchanged"},
     };
     for (const Case& c : cases) {
-        kittest::SetClipboardText("unchanged");
-        for (long i = 0; i < list->GetItemCount(); ++i) {
-            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-        }
-        for (long row : c.selected) {
-            list->SelectItem(row);
-        }
-        RowsWindow(list)->SetFocus();
-        guitest::Pump(50);
-        wxUIActionSimulator sim;
-        sim.Char('c', wxMOD_CONTROL);
+        PressCtrlCOnRows(list, c.selected);
         guitest::Pump(100);
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
@@ -529,17 +535,7 @@ TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
         {{3, 4}, "'@SUM(A1)\t-\nwww.example.test/=a\ta-b"},
     };
     for (const Case& c : cases) {
-        kittest::SetClipboardText("unchanged");
-        for (long i = 0; i < list->GetItemCount(); ++i) {
-            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-        }
-        for (long row : c.selected) {
-            list->SelectItem(row);
-        }
-        RowsWindow(list)->SetFocus();
-        guitest::Pump(50);
-        wxUIActionSimulator sim;
-        sim.Char('c', wxMOD_CONTROL);
+        PressCtrlCOnRows(list, c.selected);
         EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }, 3000));
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
