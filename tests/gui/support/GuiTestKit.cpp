@@ -605,7 +605,19 @@ wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+namespace {
+
+// A top-level window the user can click: shown and realised. Under a window
+// manager the toolkit shows a new window only once the manager has told it the
+// frame's size, so "shown" alone comes before the window is there to click.
+bool OnScreen(wxWindow* window) {
+    return window != nullptr && window->IsShownOnScreen() && window->GTKGetDrawingWindow() != nullptr;
+}
+
+}  // namespace
+
 void Click(wxWindow* window, wxPoint point) {
+    PumpUntil([&] { return OnScreen(wxGetTopLevelParent(window)); }, 2000);
     if (point == wxDefaultPosition) {
         const wxSize size = window->GetClientSize();
         point = wxPoint(size.x / 2, size.y / 2);
@@ -644,7 +656,7 @@ int ModalAnswer::Enter(wxDialog* dialog) {
     // Runs inside the dialog's modal loop, once the dialog is on screen.
     wxTheApp->CallAfter([this, target] {
         if (target) {
-            PumpUntil([&] { return !target || target->IsShownOnScreen(); }, 2000);
+            PumpUntil([&] { return !target || OnScreen(target); }, 2000);
         }
         if (target) {
             m_answer(*target);
