@@ -37,8 +37,17 @@
 namespace guitest {
 
 namespace {
-std::string g_testHome;
+
+// A top-level window the user can click: shown and realised. Under a window
+// manager the toolkit shows a new window only once the manager has told it the
+// frame's size, so "shown" alone comes before the window is there to click.
+bool OnScreen(wxWindow* window) {
+    return window != nullptr && window->IsShownOnScreen() && window->GTKGetDrawingWindow() != nullptr;
 }
+
+std::string g_testHome;
+
+}  // namespace
 
 void SetTestHome(const std::string& folder) {
     g_testHome = folder;
@@ -561,7 +570,7 @@ void ExpectLayoutWhole(wxWindow* window, const std::string& name) {
 }
 
 DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {
-    PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    PumpUntil([&] { return OnScreen(&dialog); });
     Pump(150);
     DialogLook look;
     look.name = name;
@@ -605,17 +614,6 @@ wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-namespace {
-
-// A top-level window the user can click: shown and realised. Under a window
-// manager the toolkit shows a new window only once the manager has told it the
-// frame's size, so "shown" alone comes before the window is there to click.
-bool OnScreen(wxWindow* window) {
-    return window != nullptr && window->IsShownOnScreen() && window->GTKGetDrawingWindow() != nullptr;
-}
-
-}  // namespace
-
 void Click(wxWindow* window, wxPoint point) {
     PumpUntil([&] { return OnScreen(wxGetTopLevelParent(window)); }, 2000);
     if (point == wxDefaultPosition) {
@@ -632,7 +630,18 @@ void Click(wxWindow* window, wxPoint point) {
 TestFrame::TestFrame(const wxSize& size, const wxString& title)
     : m_frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size)) {
     m_frame->Show();
-    PumpUntil([this] { return m_frame->IsShownOnScreen(); }, 2000);
+    PumpUntil([this] { return OnScreen(m_frame); }, 2000);
+    // A window manager places the frame after it is shown; dialogs centre on where
+    // the frame is, so wait until its place has stopped moving.
+    wxPoint placed = m_frame->GetScreenPosition();
+    for (int round = 0; round < 20; ++round) {
+        Pump(40);
+        const wxPoint now = m_frame->GetScreenPosition();
+        if (now == placed) {
+            break;
+        }
+        placed = now;
+    }
 }
 
 TestFrame::~TestFrame() {
