@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "probecore/include/AppObject.h"
+#include "gui/base/StatisticUnit.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IRegisterMgr.h"
 #include "probecore/include/IVaEngine.h"
@@ -21,19 +21,8 @@ TrendDataset::TrendDataset(IVaEngine* engine, const HistoryKey& key, const wxCol
         }
     }
     m_colour = colour;
-    m_unit = UnitOf(m_statistic);
+    m_unit = StatisticUnit(m_statistic);
     Clear();
-}
-
-wxString TrendDataset::UnitOf(StatisticId id) {
-    // Utilisations are percentages: the physical layer's counters 4 to 6 and every
-    // application's (AppObject's counter numbers).
-    const uint32_t module = ModuleOf(id);
-    const uint32_t counter = CounterOf(id);
-    const bool physical = module == kModulePhyGeneral && counter >= 4 && counter <= 6;
-    const bool application = module > kModuleAppGlobal && counter >= AppObject::APP_CURRENT_UTILIZATION &&
-                             counter <= AppObject::APP_AVERAGE_UTILIZATION;
-    return physical || application ? wxString("%") : wxString();
 }
 
 void TrendDataset::Refresh() {

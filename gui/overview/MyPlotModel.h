@@ -37,7 +37,6 @@ public:
     // The unit of the statistic's values ("%" for a utilisation); empty for counts
     // and values without one.
     const wxString& GetUnit() const { return m_unit; }
-    static wxString UnitOf(StatisticId id);
 
     double GetValue() override { return m_current; }
     double GetMinX() override { return m_firstTime; }

@@ -29,11 +29,12 @@ void HistoryDataMgrLocal::AddHistory(const HistoryKey& key) {
     series->type = m_engine.GetRegistry().GetStatisticType(key.id);
     series->capacity = CapacityOf(key.duration, key.interval);
     series->samples.reserve(series->capacity);
+    m_longestInterval = std::max(m_longestInterval, key.interval);
     m_index.emplace(key, uint32_t(m_series.size()));
     m_series.push_back(std::move(series));
 }
 
-void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
+void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last) {
     const uint32_t seconds = uint32_t(nowNs / 1000000000);
     std::lock_guard lock(m_lock);
     for (const std::unique_ptr<Series>& series : m_series) {
@@ -41,7 +42,7 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs) {
         // Not due yet, unless the next time lies more than one interval ahead: it came
         // from a tick later than this one (one far-future packet, a clock stepped
         // back), and waiting for it would stop the series.
-        if (series->nextTime > seconds && series->nextTime - seconds <= interval) {
+        if (!last && series->nextTime > seconds && series->nextTime - seconds <= interval) {
             continue;
         }
         const double raw = m_engine.GetStatistic(series->key.id);

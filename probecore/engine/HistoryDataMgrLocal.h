@@ -39,8 +39,12 @@ public:
     void AddHistory(const HistoryKey& key);
     // The tick's history step: every series that is due (or whose next time lies
     // more than an interval ahead of nowNs) reads its statistic and appends one
-    // sample. nowNs: frame time in ns. Allocates nothing.
-    void Sample(uint64_t nowNs);
+    // sample; at the last tick of a finished source (last) every series does, so
+    // what came after its last due sample is not lost. nowNs: frame time in ns.
+    // Allocates nothing.
+    void Sample(uint64_t nowNs, bool last = false);
+    // The longest interval of any series, in seconds (1 without series).
+    uint32_t GetLongestInterval() const { return m_longestInterval; }
 
     // Samples a series of duration minutes at interval seconds keeps.
     static uint32_t CapacityOf(uint32_t duration, uint32_t interval);
@@ -61,6 +65,7 @@ private:
     VaEngine& m_engine;
     std::vector<std::unique_ptr<Series>> m_series;  // index = creation order
     std::map<HistoryKey, uint32_t> m_index;
+    uint32_t m_longestInterval = 1;
     uint64_t m_generation = 1;  // under m_lock; advanced by ResetHistory
     mutable std::mutex m_lock;
 };

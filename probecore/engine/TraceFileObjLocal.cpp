@@ -9,8 +9,12 @@
 #include "probecore/engine/DissectEngineLocal.h"
 #include "probecore/engine/EngineConfig.h"
 #include "probecore/engine/FrameReadAhead.h"
+#include "probecore/engine/HistoryDataMgrLocal.h"
 #include "probecore/engine/PacketClock.h"
+#include "probecore/engine/TraceClock.h"
 #include "probecore/engine/VaEngineLocal.h"
+#include "probecore/stats/AppManager.h"
+#include "probecore/stats/AppObjPending.h"
 
 namespace {
 
@@ -131,7 +135,10 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
         return result;
     }
 
-    PacketClock clock(record.timestamp);
+    // Idle seconds tick one by one for twice the longest history interval: every
+    // series then samples what came before a gap once and the gap alone once, so
+    // no curve bridges a gap from one burst to the next.
+    TraceClock clock(record.timestamp, 2 * m_engine->GetHistory().GetLongestInterval());
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
     // The file is read on one thread and the counting runs on another, both
@@ -143,7 +150,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     }
     const bool apart = lane && lane->IsRunning();
     ConstructFrame frame;
-    uint64_t lastTime = record.timestamp;
+    TraceClock::Tick tick;
     uint32_t end = 0;  // packets handled
     bool cancelled = false;
     while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Take()) {
@@ -166,6 +173,17 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
             }
+            // The ticks of the seconds before this packet's come first: it counts
+            // in the second it came in.
+            if (clock.Next(batch->records[n].timestamp, tick)) {
+                // The tick reads every layer: the counting must have seen the packets before.
+                if (apart) {
+                    lane->CatchUp(i);
+                }
+                do {
+                    m_engine->OnTimer(tick.now, tick.elapsed);
+                } while (clock.Next(batch->records[n].timestamp, tick));
+            }
             frame.SetPacket(batch->records[n], i);
             // Every record is counted: one too short to parse goes on unparsed.
             frame.ConstructLogged(crcLength);
@@ -177,15 +195,6 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                 }
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
-            }
-            lastTime = frame.timestamp;
-            uint64_t elapsed = 0;
-            if (clock.Advance(frame.timestamp, elapsed)) {
-                // The tick reads every layer: the counting must have seen this frame.
-                if (apart) {
-                    lane->CatchUp(end);
-                }
-                m_engine->OnTimer(frame.timestamp, elapsed);
             }
             if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
                 cancelled = true;
@@ -203,10 +212,14 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
         lane->CatchUp(end);
     }
     lane.reset();
-    // The last partial second still counts.
-    if (count != 0 && lastTime > clock.GetLast()) {
-        m_engine->OnTimer(lastTime, lastTime - clock.GetLast());
+    // Flows still waiting for their application go to it now, so that the last
+    // tick counts them (at the end of input they would come after every tick). The
+    // second the trace ends in gets that tick however little of it the trace holds.
+    if (AppObjPending* pending = m_engine->GetCore().GetApp().GetPending()) {
+        pending->Finish();
     }
+    tick = clock.Close();
+    m_engine->OnTimer(tick.now, tick.elapsed, true);
     m_engine->Finish();
     return cancelled ? RESULT_CANCELLED : RESULT_OK;
 }

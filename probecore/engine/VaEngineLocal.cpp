@@ -177,9 +177,9 @@ void VaEngineLocal::ProcessApart(ConstructFrame& frame) {
     m_events->CheckPacketEvents(frame);
 }
 
-void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed) {
+void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed, bool last) {
     m_core.OnTimer(now, elapsed);
-    m_history->Sample(now);
+    m_history->Sample(now, last);
     m_events->CheckStatisticEvents(now, elapsed);
 }
 

@@ -72,7 +72,8 @@ public:
     void ProcessApart(ConstructFrame& frame);
     // Packet thread: the one-second tick (now and elapsed in ns of packet time): the
     // processors' timers, the history samples, the statistic events, in this order.
-    void OnTimer(uint64_t now, uint64_t elapsed);
+    // last: the final tick of a finished trace, which every history series samples.
+    void OnTimer(uint64_t now, uint64_t elapsed, bool last = false);
     // Packet thread: end of a trace file's input.
     void Finish();
 

@@ -26,6 +26,9 @@ public:
         APP_BYTES = 5,
         APP_CURRENT_UTILIZATION = 6,  // percent
         APP_MAX_UTILIZATION = 7,
+        // The averages are over the ticks from the first that counted the
+        // application's traffic to the last, the ticks the maximums are taken at:
+        // never above their maximum, and 0 before the first such tick.
         APP_AVERAGE_UTILIZATION = 8,
         APP_CURRENT_BANDWIDTH = 9,  // Kbit/s (1 Kbit = 1024 bits)
         APP_MAX_BANDWIDTH = 10,

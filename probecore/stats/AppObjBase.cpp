@@ -139,7 +139,7 @@ EventInfo* AppObjBase::RegisterEvent(uint32_t event, const wchar_t* name, uint32
 double AppObjBase::GetStatistic(uint32_t counter) const {
     const uint64_t packets = m_packets.Get();
     const uint64_t bytes = m_bytes.Get();
-    const uint64_t span = m_lastTime.Get() - m_firstTime.Get();
+    const uint64_t activeTime = m_activeTime.Get();
     switch (CounterOf(counter)) {
         case APP_TOTAL_FLOWS:
             return double(GetFlowCount() + uint64_t(m_recycledCount.Get()));
@@ -158,13 +158,15 @@ double AppObjBase::GetStatistic(uint32_t counter) const {
         case APP_MAX_UTILIZATION:
             return m_maxUtilization.Get() / 100.0;
         case APP_AVERAGE_UTILIZATION:
-            return packets == 0 ? 0.0 : m_engine.CalcUtilization(packets, bytes, span) / 100.0;
+            return activeTime == 0
+                       ? 0.0
+                       : m_engine.CalcUtilization(m_activePackets.Get(), m_activeBytes.Get(), activeTime) / 100.0;
         case APP_CURRENT_BANDWIDTH:
             return m_currentBandwidth.load(std::memory_order_relaxed);
         case APP_MAX_BANDWIDTH:
             return m_maxBandwidth.load(std::memory_order_relaxed);
         case APP_AVERAGE_BANDWIDTH:
-            return CalcKbps(bytes, span);
+            return CalcKbps(m_activeBytes.Get(), activeTime);
         case APP_RETRIES:
             return double(m_retries.Get());
         case APP_LAST_TIME:
@@ -238,8 +240,8 @@ void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
     const uint64_t packets = m_packets.Get();
     const uint64_t bytes = m_bytes.Get();
     const uint64_t tickBytes = CounterGrowth(bytes, m_lastBytes);
-    const uint32_t utilization =
-        m_engine.CalcUtilization(CounterGrowth(packets, m_lastPackets), tickBytes, elapsed);
+    const uint64_t tickPackets = CounterGrowth(packets, m_lastPackets);
+    const uint32_t utilization = m_engine.CalcUtilization(tickPackets, tickBytes, elapsed);
     m_currentUtilization.Set(utilization);
     if (utilization > m_maxUtilization.Get()) {
         m_maxUtilization.Set(utilization);
@@ -248,6 +250,14 @@ void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
     m_currentBandwidth.store(bandwidth, std::memory_order_relaxed);
     if (bandwidth > m_maxBandwidth.load(std::memory_order_relaxed)) {
         m_maxBandwidth.store(bandwidth, std::memory_order_relaxed);
+    }
+    if (packets != 0) {
+        m_tickedSinceFirst += elapsed;
+        if (tickPackets != 0) {
+            m_activeTime.Set(m_tickedSinceFirst);
+            m_activeBytes.Set(bytes);
+            m_activePackets.Set(packets);
+        }
     }
     m_lastBytes = bytes;
     m_lastPackets = packets;
@@ -269,6 +279,10 @@ void AppObjBase::Clear() {
     m_lastTime.Set(0);
     m_lastBytes = 0;
     m_lastPackets = 0;
+    m_tickedSinceFirst = 0;
+    m_activeTime.Set(0);
+    m_activeBytes.Set(0);
+    m_activePackets.Set(0);
     m_refusedFlows.Set(0);
     m_refusedPackets.Set(0);
     if (m_refusedKeys != nullptr) {

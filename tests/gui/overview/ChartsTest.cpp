@@ -21,6 +21,7 @@
 #include "gui/overview/PlotModel.h"
 #include "gui/overview/TrendPlot.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IModuleRoot.h"
@@ -28,6 +29,7 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
@@ -222,7 +224,7 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
     model.Update();
     TrendDataset* total = model.GetTrendDatasets()[0];
     ASSERT_GE(total->GetHistoryIndex(), 0);
-    // mixed.pcap spans nine seconds; seconds without packets make no tick.
+    // mixed.pcap spans ten seconds, a sample each.
     ASSERT_GE(total->GetPointCount(), 4u);
     EXPECT_EQ(total->GetValue(), 331.0) << "the current value is the statistic itself";
     double sum = 0;
@@ -234,8 +236,7 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
         EXPECT_GE(x, total->GetMinX());
         EXPECT_LE(x, total->GetMaxX());
     }
-    EXPECT_LE(sum, 331.0);
-    EXPECT_GT(sum, 0.0);
+    EXPECT_EQ(sum, 331.0);
     EXPECT_GE(model.GetMaxY(), total->GetMaxY());
     EXPECT_EQ(model.GetMinX(), total->GetMinX());
     EXPECT_EQ(model.GetMaxX(), total->GetMaxX());
@@ -262,6 +263,78 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
     MyPlotModel none(nullptr, packets);
     EXPECT_EQ(none.GetCount(), 0);
     none.Update();
+}
+
+// The Packets graph of a finished trace as its chart gets it, on every shared
+// capture and on traces cut from one: the Total Packets samples add up to the
+// trace's packets and each holds the packets of the seconds it stands for (from the
+// previous sample's time to its own, whole seconds after the first packet), counted
+// here from the packet times; samples more than a second apart are both 0, so no
+// line bridges idle seconds; the chart's window ends at the last sample.
+TEST_F(RealEngine, PacketsGraphHoldsEveryPacketAtItsTime) {
+    std::vector<std::string> traces;
+    for (const char* name : {"arp-vlan.pcap", "dns.enc", "dns.pcap", "http-nsec.pcap", "http.enc", "http.pcap",
+                             "icmp-frag.pcap", "mixed.pcap", "pop3.pcap", "smtp.pcap", "ssdp.pcap"}) {
+        traces.push_back(kCaptures + name);
+    }
+    // Two frames a second apart, and four with four idle seconds between each.
+    traces.push_back(capturetest::WriteCutCapture("http.pcap", 2, 2, 1, guitest::TestHome() + "two-frames.pcap"));
+    traces.push_back(capturetest::WriteCutCapture("http.pcap", 0, 4, 5, guitest::TestHome() + "idle-seconds.pcap"));
+    guitest::TestFrame frame(wxSize(700, 360), "packets graph");
+    auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
+    for (const std::string& path : traces) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(path.empty());
+        ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+        ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
+        ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+        std::vector<uint64_t> times;
+        for (uint32_t i = 0; i < file->GetDissectEngine()->GetPacketCount(); ++i) {
+            FrameData record;
+            ASSERT_EQ(file->GetDissectEngine()->GetPacket(i, &record), RESULT_OK);
+            times.push_back(record.timestamp);
+        }
+        MyPlotModel packets(file->GetVaEngine(), Graph(L"Packets"));
+        packets.Update();
+        TrendDataset& total = *packets.GetTrendDatasets().at(0);
+        ASSERT_EQ(total.GetName(false), "Total Packets");
+        const uint64_t firstSecond = times.front() / 1000000000;
+        double sum = 0;
+        double from = 0;  // s after the first packet
+        double lastX = 0;
+        double lastY = 0;
+        for (unsigned i = 0; i < total.GetPointCount(); ++i) {
+            double x = 0;
+            double y = 0;
+            total.GetPoint(i, x, y);
+            const double to = x - double(firstSecond);
+            double counted = 0;
+            for (uint64_t time : times) {
+                const double at = double(time - times.front()) / 1e9;
+                counted += at >= from && at < to ? 1 : 0;
+            }
+            EXPECT_EQ(y, counted) << "sample " << i << " covers " << from << " s to " << to << " s";
+            if (i > 0 && x - lastX > 1) {
+                EXPECT_TRUE(y == 0 && lastY == 0) << "a line from " << lastY << " to " << y << " across "
+                                                  << x - lastX << " s";
+            }
+            sum += y;
+            from = to;
+            lastX = x;
+            lastY = y;
+        }
+        EXPECT_EQ(sum, double(times.size()));
+        trend->SetModel(&packets);
+        trend->UpdatePlot();
+        Rendered(trend);
+        EXPECT_TRUE(trend->IsFitted());
+        EXPECT_EQ(trend->GetTo(), int64_t(lastX)) << "the window ends at the last sample";
+        if (path.find("idle-seconds") != std::string::npos) {
+            guitest::SaveScreenshot(frame.get(), "overview_packets_idle_seconds");
+        }
+        trend->SetModel(nullptr);
+        IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(path);
+    }
 }
 
 // Bar, pie and trend charts of the capture's statistics, and a chart without data,

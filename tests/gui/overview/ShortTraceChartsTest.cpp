@@ -33,16 +33,17 @@ using charttest::NoticePixels;
 using charttest::Rendered;
 
 // Pixel columns of bitmap holding at least one pixel of colour.
-int ColumnsWith(const wxBitmap& bitmap, const wxColour& colour) {
+int ColumnsWith(const wxBitmap& bitmap, const std::vector<wxColour>& colours) {
     const wxImage image = bitmap.ConvertToImage();
     int columns = 0;
     for (int x = 0; x < image.GetWidth(); ++x) {
-        for (int y = 0; y < image.GetHeight(); ++y) {
-            if (IsColour(image, x, y, colour)) {
-                ++columns;
-                break;
+        bool found = false;
+        for (int y = 0; y < image.GetHeight() && !found; ++y) {
+            for (const wxColour& colour : colours) {
+                found = found || IsColour(image, x, y, colour);
             }
         }
+        columns += found ? 1 : 0;
     }
     return columns;
 }
@@ -135,8 +136,8 @@ std::string CaseCapture(const ShortTraceCase& c) {
 }
 
 // Checks a curve chart of a finished trace from what it drew: the axis spans the
-// trace (from its first frame's second to its last sample), the first curve's
-// colour stands in most pixel columns of the chart, each of its samples has a
+// trace (from its first frame's second to its last sample), the curves'
+// colours stand in most pixel columns of the chart, each of its samples has a
 // dot when it has few, and no "No Data." is shown.
 void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std::string& what) {
     SCOPED_TRACE(what);
@@ -153,8 +154,14 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
     EXPECT_EQ(trend->GetFrom(), int64_t(firstSecond)) << "the axis starts at the trace's first second";
     EXPECT_EQ(trend->GetTo(), int64_t(model->GetMaxX())) << "and ends at its last sample";
     const int width = trend->GetClientSize().x;
-    const int columns = ColumnsWith(picture, series->GetColour());
-    EXPECT_GE(columns, width * 3 / 4) << "the curve crosses the axis: " << columns << " of " << width << " columns";
+    // Where the first curve reads 0 with the others (idle seconds), the later
+    // curves are drawn over it: the curves together cross the axis.
+    std::vector<wxColour> colours;
+    for (TrendDataset* dataset : model->GetTrendDatasets()) {
+        colours.push_back(dataset->GetColour());
+    }
+    const int columns = ColumnsWith(picture, colours);
+    EXPECT_GE(columns, width * 3 / 4) << "the curves cross the axis: " << columns << " of " << width << " columns";
     ASSERT_FALSE(trend->GetLastMarkerCounts().empty());
     EXPECT_EQ(trend->GetLastMarkerCounts()[0], series->GetPointCount()) << "a dot on every sample of a sparse curve";
     // The newest sample's dot is whole at the right edge of the axis.

@@ -25,6 +25,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/stats/PhysicalArp.h"
 #include "probecore/stats/PhysicalStat.h"
+#include "tests/CaptureReference.h"
 
 using enginetest::Evenly;
 using enginetest::kSecond;
@@ -208,13 +209,13 @@ TEST_F(TraceFileObjTest, TheCountingKeepsStepWithTheRestOfTheEngine) {
         TraceFileObjLocal object(*m_config);
         Load(object, packets);
         ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
-        // Ticks after 1.00002 s, 2.00004 s and 3.00006 s.
+        // A tick at each whole second and one at the end: every packet in a sample.
         const std::vector<HistorySample> samples = EveryTickSamples(object);
         std::vector<double> values;
         for (const HistorySample& sample : samples) {
             values.push_back(sample.value);
         }
-        EXPECT_EQ(values, (std::vector<double>{50002, 50001, 50001}));
+        EXPECT_EQ(values, (std::vector<double>{50000, 50000, 50000, 50000}));
         EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
         const INetHostList& hosts = *object.GetVaEngine()->GetNetHostList();
         ASSERT_EQ(hosts.GetCount(), 2u);
@@ -250,14 +251,18 @@ TEST_F(TraceFileObjTest, TicksFollowThePacketTimes) {
         std::vector<double> samples;  // packets counted at each tick
         std::vector<uint32_t> times;  // s after kStart
     };
+    // Each tick closes a whole second from the first packet and is stamped with
+    // its end: a sample holds the packets of the second before its time.
     const Case cases[] = {
-        // Ticks at 1.5 s and 3 s; nothing is left for a last tick.
-        {"every 0.5 s", at({0, 500, 1000, 1500, 2000, 2500, 3000}), {4, 3}, {1, 3}},
-        {"0.8 s in all", at({0, 400, 800}), {3}, {0}},
-        // The earlier time makes no tick; the next tick counts from the last one.
-        {"back in time", at({0, 2000, 1000, 3500}), {2, 2}, {2, 3}},
-        // Exactly one second is not more than one.
-        {"1 s apart", at({0, 1000, 2000}), {3}, {2}},
+        {"every 0.5 s", at({0, 500, 1000, 1500, 2000, 2500, 3000}), {2, 2, 2, 1}, {1, 2, 3, 4}},
+        {"0.8 s in all", at({0, 400, 800}), {3}, {1}},
+        // The earlier time makes no tick and opens the second there (1 s to 2 s),
+        // which the next tick closes without a sample of its own second.
+        {"back in time", at({0, 2000, 1000, 3500}), {1, 0, 2, 1}, {1, 2, 3, 4}},
+        // A packet on a second's edge opens the next second.
+        {"1 s apart", at({0, 1000, 2000}), {1, 1, 1}, {1, 2, 3}},
+        // Idle seconds read 0, the first two one by one, the rest in one sample.
+        {"idle seconds", at({0, 300, 1200, 6500, 6600}), {2, 1, 0, 0, 0, 2}, {1, 2, 3, 4, 6, 7}},
     };
     for (const Case& c : cases) {
         TraceFileObjLocal object(*m_config);
@@ -313,6 +318,97 @@ TEST_F(TraceFileObjTest, TicksGoOnAfterTheClockStepsBack) {
         // partial second included; no packet is lost from the samples.
         EXPECT_GE(after, 4u) << c.name;
         EXPECT_EQ(counted, double(packets.size())) << c.name;
+    }
+}
+
+// The seconds (relative to first, ns) each sample of samples covers: from the
+// previous sample's time (the first: first's own second) to its own, both taken
+// as whole seconds after first; a sample's time is the end of what it covers.
+std::vector<std::pair<uint64_t, uint64_t>> CoveredStretches(const std::vector<HistorySample>& samples,
+                                                           uint64_t first) {
+    const uint64_t firstSecond = first / kSecond;
+    std::vector<std::pair<uint64_t, uint64_t>> stretches;
+    uint64_t from = 0;
+    for (const HistorySample& sample : samples) {
+        const uint64_t to = (sample.time - firstSecond) * kSecond;
+        stretches.emplace_back(from, to);
+        from = to;
+    }
+    return stretches;
+}
+
+// Every counting series of a finished trace adds up to the trace's totals, and each
+// sample holds exactly the packets and bytes of the stretch it covers, counted here
+// from the packet times: on every shared capture and on a trace with idle seconds,
+// sampled every second and every 3 seconds.
+TEST_F(TraceFileObjTest, SamplesHoldEveryPacketInTheSecondItCame) {
+    const StatisticId totalBytes = MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalBytes);
+    struct Series {
+        StatisticId id;
+        uint32_t interval;
+    };
+    const Series series[] = {{kTotalPackets, 1}, {kTotalPackets, 3}, {totalBytes, 1}};
+    for (const Series& one : series) {
+        GraphSetting graph;
+        graph.graphName = L"Series " + std::to_wstring(one.id) + L" " + std::to_wstring(one.interval);
+        graph.statistics = {PersistentID{L"phy.general", CounterOf(one.id)}};
+        graph.interval = int32_t(one.interval);
+        graph.durationValue = 1;
+        graph.durationUnit = DURATION_HOURS;
+        ASSERT_TRUE(m_config->GetGraphConfig()->AddGraph(graph));
+    }
+    // Three packets, then seven idle seconds, then two; written here.
+    std::vector<TestPacket> gap = Evenly(3, kStart + kSecond / 4, kSecond / 3);
+    for (const TestPacket& packet : Evenly(2, kStart + 8 * kSecond + kSecond / 2, kSecond / 10)) {
+        gap.push_back(packet);
+    }
+    WritePcap(Path("gap.pcap"), gap, 1);
+    std::vector<std::string> traces = {Path("gap.pcap")};
+    for (const char* name : {"arp-vlan.pcap", "dns.enc", "dns.pcap", "http-nsec.pcap", "http.enc", "http.pcap",
+                             "icmp-frag.pcap", "mixed.pcap", "pop3.pcap", "smtp.pcap", "ssdp.pcap"}) {
+        traces.push_back(capturetest::CapturePath(name));
+    }
+    for (const std::string& path : traces) {
+        SCOPED_TRACE(path);
+        TraceFileObjLocal object(*m_config);
+        ASSERT_EQ(object.Load(path, nullptr, nullptr), RESULT_OK);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        // The packets' times and lengths as the file holds them.
+        IDissectEngine& packets = *object.GetDissectEngine();
+        std::vector<uint64_t> times;
+        std::vector<uint64_t> lengths;
+        for (uint32_t i = 0; i < packets.GetPacketCount(); ++i) {
+            FrameData record;
+            ASSERT_EQ(packets.GetPacket(i, &record), RESULT_OK);
+            times.push_back(record.timestamp);
+            lengths.push_back((record.wireLength != 0 ? record.wireLength : record.capturedLength) +
+                              VaEngine::kCrcLength);
+        }
+        IHistoryDataMgr& history = *object.GetVaEngine()->GetHistoryDataMgr();
+        for (const Series& one : series) {
+            const bool bytes = one.id == totalBytes;
+            std::vector<HistorySample> samples;
+            uint32_t version = UINT32_MAX;
+            const int index = history.FindHistory({one.id, one.interval, 60});
+            ASSERT_TRUE(index >= 0 && history.GetHistoryData(uint32_t(index), samples, version));
+            const auto stretches = CoveredStretches(samples, times.front());
+            double sum = 0;
+            for (size_t s = 0; s < samples.size(); ++s) {
+                double counted = 0;
+                for (size_t i = 0; i < times.size(); ++i) {
+                    const uint64_t at = times[i] - times.front();
+                    counted += at >= stretches[s].first && at < stretches[s].second ? (bytes ? lengths[i] : 1) : 0;
+                }
+                EXPECT_EQ(samples[s].value, counted) << (bytes ? "bytes" : "packets") << " every " << one.interval
+                                                     << " s, sample " << s << " of " << samples.size();
+                sum += samples[s].value;
+            }
+            double byteTotal = 0;
+            for (uint64_t length : lengths) {
+                byteTotal += double(length);
+            }
+            EXPECT_EQ(sum, bytes ? byteTotal : double(times.size())) << (bytes ? "bytes" : "packets") << " every " << one.interval << " s";
+        }
     }
 }
 
@@ -506,5 +602,43 @@ TEST_F(TraceFileObjTest, AConnectionSeenFirstMidStreamKnowsItsServer) {
         EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_WINDOW_TO_SERVER), client.window);
         EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MIN_WINDOW_TO_SERVER), client.window);
         EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_WINDOW_TO_CLIENT), server.window);
+    }
+}
+
+// An application's averages read over the seconds its maximums are measured over,
+// so neither average is ever above its maximum: on every shared capture, bursts of a
+// few milliseconds (SMTP and POP3 in mixed.pcap) included. With its traffic within
+// one second, the average bandwidth is that second's, the maximum.
+TEST_F(TraceFileObjTest, AnApplicationsAveragesNeverExceedItsMaximums) {
+    for (const char* name : {"arp-vlan.pcap", "dns.pcap", "http.pcap", "icmp-frag.pcap", "mixed.pcap", "pop3.pcap",
+                             "smtp.pcap", "ssdp.pcap"}) {
+        SCOPED_TRACE(name);
+        TraceFileObjLocal object(*m_config);
+        ASSERT_EQ(object.Load(capturetest::CapturePath(name), nullptr, nullptr), RESULT_OK);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        IVaEngine& engine = *object.GetVaEngine();
+        std::vector<ApplicationItem> applications;
+        engine.GetApplicationList(applications);
+        int withTraffic = 0;
+        for (const ApplicationItem& item : applications) {
+            const AppObject* app = engine.GetAppObj(item.id);
+            ASSERT_NE(app, nullptr);
+            if (app->GetStatistic(AppObject::APP_PACKETS) == 0) {
+                continue;
+            }
+            ++withTraffic;
+            const std::string shown = wxString(item.name).utf8_string();
+            const double bandwidth = app->GetStatistic(AppObject::APP_AVERAGE_BANDWIDTH);
+            const double maxBandwidth = app->GetStatistic(AppObject::APP_MAX_BANDWIDTH);
+            EXPECT_GT(bandwidth, 0.0) << shown;
+            EXPECT_LE(bandwidth, maxBandwidth * (1 + 1e-12)) << shown;
+            EXPECT_LE(app->GetStatistic(AppObject::APP_AVERAGE_UTILIZATION),
+                      app->GetStatistic(AppObject::APP_MAX_UTILIZATION))
+                << shown;
+            if (std::string(name) == "smtp.pcap" || std::string(name) == "pop3.pcap") {
+                EXPECT_DOUBLE_EQ(bandwidth, maxBandwidth) << shown << ": all within the first second";
+            }
+        }
+        EXPECT_GT(withTraffic, 0);
     }
 }

@@ -87,10 +87,13 @@ TEST(AppObjBaseTest, AgedFlowIsReusedBeforeTakingOver) {
 
 TEST(AppObjBaseTest, FlowSizesTimesAndAverage) {
     AppEngine e(HttpAndDns);
-    // Frame lengths: 14 + 20 + 8 + payload + 4.
-    e.Feed(Query(1000, 10 * kSecond, 14));            // 60 bytes
+    // Frame lengths: 14 + 20 + 8 + payload + 4; a tick closes each second.
+    e.Feed(Query(1000, 10 * kSecond, 14));  // 60 bytes
+    e.engine->OnTimer(11 * kSecond, kSecond);
+    e.engine->OnTimer(12 * kSecond, kSecond);
     e.Feed(Udp(53, 1000, 1468, 12 * kSecond, true));  // 1514 bytes
-    e.Feed(Query(1000, 13 * kSecond, 100));           // 146 bytes: neither
+    e.engine->OnTimer(13 * kSecond, kSecond);
+    e.Feed(Query(1000, 13 * kSecond, 100));  // 146 bytes: neither
     const AppFlow& flow = *e.Flows(kAppDns).at(0);
     EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MIN_LENGTH), 60u);
     EXPECT_EQ(flow.GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH), 1514u);
@@ -101,8 +104,14 @@ TEST(AppObjBaseTest, FlowSizesTimesAndAverage) {
     EXPECT_EQ(flow.GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 13 * kSecond);
     EXPECT_EQ(Dns(e, AppObject::APP_BYTES), 1720.0);
     EXPECT_EQ(Dns(e, AppObject::APP_LAST_TIME), double(13 * kSecond));
-    // 1720 bytes over 3 s, in Kbit/s.
-    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_AVERAGE_BANDWIDTH), 1720.0 * 8 / 1024 / 3);
+    // The average reads the ticks from the first with the application's traffic to
+    // the last: 1574 bytes over 3 s until the last frame's second is ticked too.
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_AVERAGE_BANDWIDTH), 1574.0 * 8 / 1024 / 3);
+    e.engine->OnTimer(14 * kSecond, kSecond);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_AVERAGE_BANDWIDTH), 1720.0 * 8 / 1024 / 4);
+    // Idle ticks after it do not dilute it.
+    e.engine->OnTimer(20 * kSecond, 6 * kSecond);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_AVERAGE_BANDWIDTH), 1720.0 * 8 / 1024 / 4);
 
     AppEngine single(HttpAndDns);
     single.Feed(Query(1000, 0, 14));
