@@ -17,6 +17,7 @@
 
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/StatisticUnit.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/contributes/spinctld.h"
 #include "gui/events/EventListModel.h"
@@ -163,7 +164,9 @@ wxString StatEventDlg::ThresholdUnitText(int sampleType) {
 }
 
 void StatEventDlg::ShowThresholdUnit() {
-    m_thresholdUnit->SetLabel(ThresholdUnitText(m_sample->GetSelection()));
+    // A utilisation is compared as the percentage it is, whatever the sample.
+    const wxString unit = StatisticUnit(m_form.statistic);
+    m_thresholdUnit->SetLabel(unit.empty() ? ThresholdUnitText(m_sample->GetSelection()) : unit);
 }
 
 void StatEventDlg::ShowStatistic() {
@@ -195,6 +198,7 @@ void StatEventDlg::SetStatistic(const PersistentID& statistic) {
     m_form.statistic = statistic;
     ShowStatistic();
     ApplySampleRule(false);
+    ShowThresholdUnit();
 }
 
 void StatEventDlg::OnPick(wxCommandEvent&) {

@@ -58,7 +58,8 @@ public:
     wxChoice* GetRelationChoice() const { return m_relation; }
     wxBitmapComboBox* GetSeverityCombo() const { return m_severity; }
     wxSpinCtrlDbl* GetThresholdSpin() const { return m_threshold; }
-    // The unit beside the threshold: "per second" or "in total", as the sample.
+    // The unit beside the threshold: "%" for a utilisation, else "per second" or
+    // "in total", as the sample.
     wxStaticText* GetThresholdUnit() const { return m_thresholdUnit; }
     wxSpinCtrl* GetDurationSpin() const { return m_duration; }
     ActionPickerCtrl* GetActionPicker() const { return m_action; }

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/numformatter.h>
 
+#include "gui/base/StatisticUnit.h"
 #include "gui/events/StatEventForm.h"
 #include "gui/kit/GuiConfig.h"
 #include "probecore/include/IConfigManager.h"
@@ -42,7 +43,10 @@ wxString StatEventListModel::ConditionText(const StatisticEvent& event, IRegiste
     }
     wxString text(full);
     text << (event.relation == 1 ? " < " : " > ") << ThresholdText(event.threshold);
-    if (event.sampleType != StatEventForm::SAMPLE_TOTAL) {
+    const wxString unit = StatisticUnit(event.statPid);
+    if (!unit.empty()) {
+        text << " " << unit;  // a utilisation: a percentage, never a rate
+    } else if (event.sampleType != StatEventForm::SAMPLE_TOTAL) {
         text << "/s";
     }
     text << wxString::Format(_(" for %d seconds"), static_cast<int>(event.duration));

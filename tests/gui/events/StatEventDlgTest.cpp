@@ -28,6 +28,7 @@
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/RegisterMgrLocal.h"
 #include "probecore/include/ActionExecute.h"
+#include "probecore/include/AppObject.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventManager.h"
 #include "probecore/include/IStatEventConfig.h"
@@ -247,6 +248,33 @@ TEST_F(StatEventEditor, TheThresholdShowsItsUnit) {
         for (const std::string& fault : guitest::LayoutFaults(&dialog)) {
             ADD_FAILURE() << fault;
         }
+        guitest::PressButton(&dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(answer, wxID_CANCEL);
+}
+
+// A utilisation is a percentage: the shipped "High utilization" event (the
+// physical layer's Current Utilization over 80, as a total) shows "%" beside its
+// threshold, not "in total"; picking a count brings the sample's unit back, and
+// an application's utilisation is a percentage too.
+TEST_F(StatEventEditor, AUtilisationThresholdIsAPercentage) {
+    StatisticEvent stored;
+    stored.name = L"High utilization";
+    stored.statPid = PersistentID{L"phy.general", 4};
+    stored.sampleType = 1;
+    stored.threshold = 80.0;
+    stored.duration = 10;
+    StatEventDlg dialog(frame.get(), "Edit Statistic Event", &stored, Source());
+    const int answer = Run(dialog, [&] {
+        guitest::LookAtDialog(dialog, "events_statistic_event_utilisation_unit");
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "%");
+        EXPECT_TRUE(dialog.GetThresholdUnit()->IsShownOnScreen());
+        dialog.SetStatistic(kPackets);
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "in total");
+        dialog.SetStatistic(PersistentID{L"app.HTTP", AppObject::APP_MAX_UTILIZATION});
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "%");
+        dialog.SetStatistic(PersistentID{L"app.HTTP", AppObject::APP_MAX_BANDWIDTH});
+        EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "in total");
         guitest::PressButton(&dialog, wxID_CANCEL);
     });
     EXPECT_EQ(answer, wxID_CANCEL);

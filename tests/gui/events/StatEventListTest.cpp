@@ -87,6 +87,17 @@ TEST(StatEventList, CellAndConditionTexts) {
         event.duration = c.duration;
         EXPECT_EQ(StatEventListModel::ConditionText(event, &manager), c.text);
     }
+    // A utilisation is a percentage, never a rate, however it is sampled.
+    registry.RegisterStatistic(0, 4, L"Current Utilization", COUNTER_VALUE);
+    for (int sampleType : {0, 1}) {
+        StatisticEvent utilization = Stat(L"High utilization");
+        utilization.statPid = PersistentID{L"phy.general", 4};
+        utilization.sampleType = sampleType;
+        utilization.threshold = 80.0;
+        utilization.duration = 10;
+        EXPECT_EQ(StatEventListModel::ConditionText(utilization, &manager),
+                  "Physical Layer>>General>>Current Utilization > 80 % for 10 seconds");
+    }
     // A module the engine lacks, or no engine at all: only the notice.
     StatisticEvent gone = Stat(L"gone");
     gone.statPid = PersistentID{L"app.gone", 3};
