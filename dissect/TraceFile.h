@@ -7,6 +7,7 @@
 
 #include "basekit/DataBuffer.h"
 #include "basekit/FrameData.h"
+#include "basekit/ProgressCallback.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DissectExport.h"
 #include "dissect/ResultCode.h"
@@ -17,9 +18,6 @@ enum TraceFileType : uint32_t {
     TRACE_FILE_SNIFFER = 1,
     TRACE_FILE_CLEARSIGHT = 2,
 };
-
-// Reports progress in percent; returning false asks the caller to stop.
-using ProgressCallback = bool (*)(void* context, unsigned percent);
 
 // Why a save wrote no file.
 enum class SaveRefusal : uint32_t {

@@ -76,13 +76,13 @@ public:
         if (config == nullptr) {
             return false;
         }
-        const std::unique_ptr<ParsedImport> parsed = ReadComponentImport(path, *config);
-        if (parsed == nullptr) {
+        ImportCounts counts;
+        const ImportOutcome outcome = ImportExchangeFile(path.utf8_string(), *config, counts);
+        if (outcome == ImportOutcome::cancelled) {
             m_lastImport.cancelled = true;  // the list stays as it was
             return false;
         }
-        ImportCounts counts;
-        if (!config->ApplyImport(*parsed, counts)) {
+        if (outcome == ImportOutcome::failed) {
             const wchar_t* reason = config->GetLastError();
             m_lastImport.error = reason != nullptr ? wxString(reason) : wxString();
             return false;

@@ -152,20 +152,16 @@ void FilterFrame::ImportFrom(const wxString& path) {
         ShowExchangeError(this, _("Import filters failed!"));
         return;
     }
-    const std::unique_ptr<ParsedImport> parsed = ReadComponentImport(path, *config);
-    if (parsed == nullptr) {
-        return;  // cancelled: the list stays as it was
-    }
     ImportCounts counts;
-    const bool imported = config->ApplyImport(*parsed, counts);
-    if (imported) {
+    const ImportOutcome outcome = ImportExchangeFile(path.utf8_string(), *config, counts);
+    if (outcome == ImportOutcome::merged) {
         m_list->Reload();
         // Filling the list to its limit is told too: the next import will refuse.
         ShowImportLimit(this, counts, config->GetFilters().size() >= IFilterConfig::kMaxFilters,
                         wxString::Format(_("%s filters"), FormatInt(int(IFilterConfig::kMaxFilters))));
-        return;
+    } else if (outcome == ImportOutcome::failed) {
+        ShowExchangeError(this, ImportFailureText(_("Import filters failed!"), config->GetLastError()));
     }
-    ShowExchangeError(this, ImportFailureText(_("Import filters failed!"), config->GetLastError()));
 }
 
 void FilterFrame::Export(bool selectedOnly) {

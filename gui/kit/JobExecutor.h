@@ -7,8 +7,8 @@
 // when the worker thread could not be started (the job has then not run).
 //
 // The job runs on the worker thread and must not touch windows; it reports through
-// the ProgressCallback it is given, and hands that callback and its context on,
-// unchanged, to the engine operations it runs.
+// the ProgressCallback it is given (false once Cancel was pressed), and hands that
+// callback and its context on, unchanged, to the engine operations it runs.
 
 #include <wx/event.h>
 #include <wx/progdlg.h>
@@ -17,10 +17,7 @@
 
 #include <atomic>
 
-// Called on the worker thread: percent 0..100, or -1 (as unsigned) when the job is
-// done. Returns false when the job should stop as soon as it can (Cancel was
-// pressed). The same type as the engine's progress callback, so a job hands it on.
-typedef bool (*ProgressCallback)(void* context, unsigned percent);
+#include "basekit/ProgressCallback.h"
 
 // A job. Override the operation that matches how it is run: RunWithProgress under
 // a JobExecutor, Run under RunWithBusyDialog. Both do nothing by default.

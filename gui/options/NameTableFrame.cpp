@@ -264,24 +264,18 @@ void NameTableFrame::OnImport(wxCommandEvent&) {
                        folder)) {
         return;
     }
-    ImportFrom(path.ToStdString());
+    ImportFrom(path.utf8_string());
 }
 
 void NameTableFrame::ImportFrom(const std::string& path) {
     INameTable* table = ConfiguredNameTable();
     ImportCounts counts;
-    bool imported = false;
-    if (table != nullptr) {
-        const std::unique_ptr<ParsedImport> parsed = ReadImportFile(
-            wxString::FromUTF8(path.c_str()), [table, &path](ProgressCallback progress, void* context) {
-                return table->ReadImport(path, progress, context);
-            });
-        if (parsed == nullptr) {
-            return;  // cancelled: the tables stay as they were
-        }
-        imported = table->ApplyImport(*parsed, counts);
+    const ImportOutcome outcome =
+        table != nullptr ? ImportExchangeFile(path, *table, counts) : ImportOutcome::failed;
+    if (outcome == ImportOutcome::cancelled) {
+        return;
     }
-    if (!imported) {
+    if (outcome == ImportOutcome::failed) {
         ShowExchangeError(this, ImportFailureText(_("Import name table failed!"),
                                                   table != nullptr ? table->GetLastError() : nullptr));
         return;

@@ -73,8 +73,9 @@ public:
     NameTableListCtrl* CurrentList() const;
     EditToolBar* GetEditToolBar() const { return m_toolBar; }
     wxAuiNotebook* GetNotebook() const { return m_notebook; }
-    // Import's step after its file and warning: merges the file and reloads both
-    // lists; a failure, or an import that refused entries or filled a table, says so.
+    // Import's step after its file and warning: merges the file at path (its name as
+    // the system gives it, UTF-8 when it is text) and reloads both lists; a failure, or
+    // an import that refused entries or filled a table, says so.
     void ImportFrom(const std::string& path);
 
 private:

@@ -342,14 +342,12 @@ void GraphFrame::OnImport(wxCommandEvent&) {
                        folder)) {
         return;
     }
-    const std::unique_ptr<ParsedImport> parsed = ReadComponentImport(path, *config);
-    if (parsed == nullptr) {
-        return;  // cancelled: the list stays as it was
-    }
-    GraphImportCounts counts;
-    const bool imported = config->ApplyImport(*parsed, counts);
-    if (!imported) {
-        ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
+    ImportCounts counts;
+    const ImportOutcome outcome = ImportExchangeFile(path.utf8_string(), *config, counts);
+    if (outcome != ImportOutcome::merged) {
+        if (outcome == ImportOutcome::failed) {
+            ShowExchangeError(this, ImportFailureText(_("Import graphs failed!"), config->GetLastError()));
+        }
         return;
     }
     m_model->Refresh();

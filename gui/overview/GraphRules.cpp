@@ -31,7 +31,7 @@ wxString GraphPictureName(const wxString& title) {
     return name.empty() ? wxString("graph") : name;
 }
 
-wxString GraphImportNotice(const GraphImportCounts& counts) {
+wxString GraphImportNotice(const ImportCounts& counts) {
     wxString text;
     if (counts.refused > 0) {
         text = wxString::Format(_("Graphs added: %zu, replaced: %zu, refused: %zu.\n"

@@ -47,7 +47,7 @@ wxString DuplicateGraphName(const wxString& name);
 wxString GraphPictureName(const wxString& title);
 // What to tell the user after an import: empty when every graph of the file was
 // taken, else how many were added, replaced and refused at the limit.
-wxString GraphImportNotice(const GraphImportCounts& counts);
+wxString GraphImportNotice(const ImportCounts& counts);
 
 // The model columns of the graph list.
 enum GraphColumn { GRAPH_COLUMN_ENABLED = 0, GRAPH_COLUMN_NAME, GRAPH_COLUMN_INTERVAL, GRAPH_COLUMN_DURATION };

@@ -138,11 +138,6 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         } else {
             LogOpenFailure(path, why);
         }
-        // A folder cannot be replaced by a save's rename: nothing to keep.
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            ConfigOutputFile::KeepUnread(path);
-        }
         return false;
     };
     // Without O_NONBLOCK opening a pipe would wait for a writer; a regular file reads
@@ -228,6 +223,27 @@ void ConfigArchive::LogReadFailure(const std::string& path, const char* what) {
     VaeLogger::AddLineV("file=%s, err:%s", path.c_str(), what);
 }
 
+void ConfigArchive::KeepUnreadSettings(const std::string& path, const ReadReport& report) {
+    switch (report.failure) {
+        case ConfigReadFailure::none:
+            ConfigOutputFile::ForgetUnread(path);
+            break;
+        case ConfigReadFailure::unopened:
+        case ConfigReadFailure::refused:
+        case ConfigReadFailure::damaged: {
+            // A folder cannot be replaced by a save's rename: nothing to keep.
+            struct stat info {};
+            if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                ConfigOutputFile::KeepUnread(path);
+            }
+            break;
+        }
+        case ConfigReadFailure::missing:
+        case ConfigReadFailure::cancelled:
+            break;
+    }
+}
+
 void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& text, const std::exception& failure,
                             ReadReport& report) {
     if (text.IsCancelled()) {
@@ -248,7 +264,6 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     }
     const unsigned line = text.GetLine();
     LogReadFailure(path, (what + ", at line " + std::to_string(line)).c_str());
-    ConfigOutputFile::KeepUnread(path);
     report.failure = ConfigReadFailure::damaged;
     report.reason = wxString::Format(_("\"%s\" is damaged at line %u: %s."), PathForUser(path), line,
                                      wxString(Utf8ToDisplay(what)));

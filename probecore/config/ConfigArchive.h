@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "basekit/ProgressCallback.h"
 #include "probecore/config/ConfigOutputFile.h"
-#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
@@ -162,7 +162,7 @@ private:
     wchar_t m_piece[4096];
 };
 
-// Why a settings or exchange file was not read, as ConfigArchive::Read found it.
+// Why a settings or exchange file was not read, as ConfigArchive::Parse found it.
 enum class ConfigReadFailure {
     none,
     missing,    // no file at the path
@@ -177,16 +177,9 @@ enum class ConfigReadFailure {
 // a few kilobytes; a larger one is refused unread.
 constexpr uint64_t kMaxSettingsBytes = 16u << 20;
 
-// A parsed exchange file of a component: the component the file was read into.
-template <class T>
-class ParsedImportOf : public ParsedImport {
-public:
-    T read;
-};
-
 class PROBECORE_API ConfigArchive {
 public:
-    // What Read reports besides its result (all optional).
+    // What Parse reports besides its result.
     struct ReadReport {
         ConfigReadFailure failure = ConfigReadFailure::none;
         // For the user, translated: the file, and what was wrong (with the line of a
@@ -202,16 +195,13 @@ public:
     // caller. False when the file is missing (not logged), cannot be opened or read,
     // is refused (both logged with the reason) or the archive fails (logged with the
     // damage and where it is); report, when given, says which and why. object may
-    // then be half read, so callers read into a copy and take it only on success. A
-    // file that exists but was not read is kept from being written over
-    // (ConfigOutputFile::KeepUnread). progress (optional) hears how much is parsed;
-    // when it says stop, the read fails as cancelled and nothing is logged or kept.
-    // Touches nothing but object: any thread.
+    // then be half read, so callers read into a copy and take it only on success.
+    // progress (optional) hears how much is parsed; when it says stop, the read
+    // fails as cancelled and nothing is logged. Touches nothing but object: any
+    // thread.
     template <class T>
-    static bool Read(const std::string& path, T& object, uint64_t maxBytes, ReadReport* report = nullptr,
-                     ProgressCallback progress = nullptr, void* context = nullptr) {
-        ReadReport own;
-        ReadReport& result = report != nullptr ? *report : own;
+    static bool Parse(const std::string& path, T& object, uint64_t maxBytes, ReadReport& result,
+                      ProgressCallback progress, void* context) {
         result = ReadReport();
         std::string bytes;
         if (!ReadBytes(path, maxBytes, bytes, result)) {
@@ -230,21 +220,25 @@ public:
             Damaged(path, text, e, result);
             return false;
         }
-        ConfigOutputFile::ForgetUnread(path);
         return true;
     }
 
-    // Reads an exchange file the user chose to import into a new T (any thread), as
-    // Read does; the result says whether it was read and why not.
+    // Reads a settings file, the program's own, as Parse does. One that exists but
+    // was not read holds what the user set: it is kept from being written over
+    // (KeepUnreadSettings).
     template <class T>
-    static std::unique_ptr<ParsedImportOf<T>> ReadImport(const std::string& path, uint64_t maxBytes,
-                                                         ProgressCallback progress, void* context) {
-        auto parsed = std::make_unique<ParsedImportOf<T>>();
+    static bool Read(const std::string& path, T& object, uint64_t maxBytes) {
         ReadReport report;
-        const bool read = Read(path, parsed->read, maxBytes, &report, progress, context);
-        parsed->SetResult(read, report.failure == ConfigReadFailure::cancelled, report.reason);
-        return parsed;
+        const bool read = Parse(path, object, maxBytes, report, nullptr, nullptr);
+        KeepUnreadSettings(path, report);
+        return read;
     }
+    // After a read of the settings file at path: one that exists but was not read
+    // (it could not be opened, was refused or is damaged; not a folder, which no
+    // save replaces) is kept from being written over (ConfigOutputFile::KeepUnread),
+    // and one read whole no longer is. Exchange files are the user's to replace and
+    // are never kept. Any thread.
+    static void KeepUnreadSettings(const std::string& path, const ReadReport& report);
 
     // Writes object through a pointer to it, under root, into the file at path
     // (ConfigOutputFile: temporary file, check, rename). False, logged, on failure;
@@ -283,15 +277,13 @@ public:
     }
 
     // The file's bytes, at most maxBytes of them, read from one descriptor that is
-    // checked to be a regular file; false (report set, logged unless missing, the file
-    // kept from being written over unless it is a folder) otherwise. A read that a
-    // signal interrupts is retried. Any thread.
+    // checked to be a regular file; false (report set, logged unless missing)
+    // otherwise. A read that a signal interrupts is retried. Any thread.
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);
     // A file whose archive failed: logs what is damaged and at which line (the
     // archive's own text for some failures ends in an unrelated system error, which
-    // is left out), and keeps the file from being written over; a cancelled read
-    // only says so in report.
+    // is left out); a cancelled read only says so in report.
     static void Damaged(const std::string& path, const ConfigTextBuffer& text, const std::exception& failure,
                         ReadReport& report);
     static void LogWriteFailure(const std::string& path, const char* what);

@@ -1,7 +1,5 @@
 #include "probecore/include/ConfigBase.h"
 
-#include "probecore/include/ParsedImport.h"
-
 ConfigBase::~ConfigBase() = default;
 
 const wchar_t* ConfigBase::GetLastError() const {
@@ -12,5 +10,3 @@ bool ConfigBase::Refuse(const wxString& text) {
     m_lastError = text.ToStdWstring();
     return false;
 }
-
-ParsedImport::~ParsedImport() = default;

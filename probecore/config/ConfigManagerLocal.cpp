@@ -105,6 +105,7 @@ void ConfigManagerLocal::LoadAll() {
     for (const SlotFiles& files : kSlotFiles) {
         ConfigOutputFile::RemoveStaleTemps(GetConfigDir() + files.file);
     }
+    ConfigOutputFile::RemoveStaleTemps(GetLanguagePathIn(m_configRoot));
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         ConfigBase* component = GetComponent(Slot(slot));
         if (component == nullptr) {

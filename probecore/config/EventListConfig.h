@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "probecore/include/ImportCounts.h"
-#include "probecore/include/ParsedImport.h"
+#include "probecore/include/ExchangeConfig.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 namespace boost::serialization {
@@ -39,11 +38,9 @@ public:
     // save-all.
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
-    bool Import(const std::string& path) override;
-    bool Import(const std::string& path, ImportCounts& counts) override;
-    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                             void* context = nullptr) const override;
-    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
+    std::unique_ptr<ExchangeConfig::FileImport> NewImport(const std::string& path) override;
+    // An import's merge (ArchiveImport): takes what it keeps out of loaded.
+    void MergeImport(const std::string& path, Derived& loaded, ImportCounts& counts);
 
     const std::vector<Event*>& GetEvents() const override { return m_events; }
     bool AddEvent(const Event& event) override;

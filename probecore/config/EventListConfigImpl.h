@@ -9,6 +9,7 @@
 #include <wx/intl.h>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/EventListConfig.h"
 #include "probecore/config/OwnedPointerArchive.h"
@@ -116,56 +117,29 @@ bool EventListConfig<Derived, Interface, Event>::Export(const std::string& path,
 }
 
 template <class Derived, class Interface, class Event>
-bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path) {
-    ImportCounts counts;
-    return Import(path, counts);
+std::unique_ptr<ExchangeConfig::FileImport> EventListConfig<Derived, Interface, Event>::NewImport(
+    const std::string& path) {
+    return std::make_unique<ArchiveImport<Derived>>(static_cast<Derived&>(*this), path, Interface::kMaxImportBytes);
 }
 
 template <class Derived, class Interface, class Event>
-bool EventListConfig<Derived, Interface, Event>::Import(const std::string& path, ImportCounts& counts) {
-    const std::unique_ptr<ParsedImport> file = this->ReadImport(path);
-    return this->ApplyImport(*file, counts);
-}
-
-template <class Derived, class Interface, class Event>
-std::unique_ptr<ParsedImport> EventListConfig<Derived, Interface, Event>::ReadImport(const std::string& path,
-                                                                                     ProgressCallback progress,
-                                                                                     void* context) const {
-    auto file = ConfigArchive::ReadImport<Derived>(path, Interface::kMaxImportBytes, progress, context);
-    if (file->IsRead()) {
-        // Ranges the editor would only bring into bounds are brought there now, as for
-        // the component's own file (the log names the file).
-        for (Event* event : file->read.m_events) {
-            if (event != nullptr && Interface::IsEditable(*event)) {
-                Derived::CheckRanges(path, *event);
-            }
-        }
-    }
-    return file;
-}
-
-template <class Derived, class Interface, class Event>
-bool EventListConfig<Derived, Interface, Event>::ApplyImport(ParsedImport& file, ImportCounts& counts) {
-    counts = ImportCounts();
-    auto* parsed = dynamic_cast<ParsedImportOf<Derived>*>(&file);
-    if (parsed == nullptr || !file.IsRead()) {
-        return this->Refuse(file.GetReason());
-    }
-    Derived& loaded = parsed->read;
+void EventListConfig<Derived, Interface, Event>::MergeImport(const std::string& path, Derived& loaded,
+                                                             ImportCounts& counts) {
     // What the editor would not take is refused before the merge; ranges it would
-    // only bring into bounds are brought there, as for the component's own file.
+    // only bring into bounds are brought there, as for the component's own file (the
+    // log names the file).
     std::vector<Event*>& events = loaded.m_events;
     for (Event*& event : events) {
         if (event == nullptr || !Interface::IsEditable(*event)) {
             delete event;
             event = nullptr;
             ++counts.invalid;
+        } else {
+            Derived::CheckRanges(path, *event);
         }
     }
     events.erase(std::remove(events.begin(), events.end(), nullptr), events.end());
     Merge(loaded, &counts);
-    this->SetNeedSave(true);
-    return true;
 }
 
 template <class Derived, class Interface, class Event>

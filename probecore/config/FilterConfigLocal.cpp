@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
 #include "probecore/include/EditableName.h"
@@ -139,33 +140,16 @@ bool FilterConfigLocal::ExportAll(const std::string& path) {
     return written;
 }
 
-bool FilterConfigLocal::Import(const std::string& path) {
-    ImportCounts counts;
-    return Import(path, counts);
-}
-
 bool IFilterConfig::IsEditable(const FilterData& filter) {
     return IsEditableName(filter.GetName(), kMaxNameLength) &&
            filter.GetComment().size() <= kMaxCommentLength;
 }
 
-bool FilterConfigLocal::Import(const std::string& path, ImportCounts& counts) {
-    const std::unique_ptr<ParsedImport> file = ReadImport(path);
-    return ApplyImport(*file, counts);
+std::unique_ptr<ExchangeConfig::FileImport> FilterConfigLocal::NewImport(const std::string& path) {
+    return std::make_unique<ArchiveImport<FilterConfigLocal>>(*this, path, kMaxImportBytes);
 }
 
-std::unique_ptr<ParsedImport> FilterConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
-                                                           void* context) const {
-    return ConfigArchive::ReadImport<FilterConfigLocal>(path, kMaxImportBytes, progress, context);
-}
-
-bool FilterConfigLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
-    counts = ImportCounts();
-    auto* parsed = dynamic_cast<ParsedImportOf<FilterConfigLocal>*>(&file);
-    if (parsed == nullptr || !file.IsRead()) {
-        return Refuse(file.GetReason());
-    }
-    FilterConfigLocal& imported = parsed->read;
+void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLocal& imported, ImportCounts& counts) {
     bool removing = false;
     for (FilterData*& filter : imported.m_filters) {
         if (filter == nullptr || !IsEditable(*filter)) {
@@ -196,6 +180,4 @@ bool FilterConfigLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
         }
         filter = nullptr;
     }
-    SetNeedSave(true);
-    return true;
 }

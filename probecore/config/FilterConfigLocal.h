@@ -26,11 +26,9 @@ public:
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
     bool ExportAll(const std::string& path) override;
-    bool Import(const std::string& path) override;
-    bool Import(const std::string& path, ImportCounts& counts) override;
-    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                             void* context = nullptr) const override;
-    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
+    std::unique_ptr<FileImport> NewImport(const std::string& path) override;
+    // An import's merge (ArchiveImport): takes what it keeps out of read.
+    void MergeImport(const std::string& path, FilterConfigLocal& read, ImportCounts& counts);
 
     std::vector<FilterData*>& GetFilters() override { return m_filters; }
     FilterData* GetFilter(const std::wstring& name) override;

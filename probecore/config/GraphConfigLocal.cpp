@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/PersistentIDArchive.h"
 #include "probecore/include/EditableName.h"
@@ -130,11 +131,6 @@ bool GraphConfigLocal::Export(const std::string& path, const std::vector<std::ws
     return out.Save(path);
 }
 
-bool GraphConfigLocal::Import(const std::string& path) {
-    GraphImportCounts counts;
-    return Import(path, counts);
-}
-
 uint64_t IGraphConfig::GetSampleCount(const GraphSetting& graph) {
     // Minutes are at most 2^31 x 1440, seconds below 2^48: no product wraps here.
     const int64_t seconds = std::max<int64_t>(graph.GetDurationMinutes(), 0) * 60;
@@ -159,23 +155,11 @@ bool IGraphConfig::IsEditable(const GraphSetting& graph) {
     return true;
 }
 
-bool GraphConfigLocal::Import(const std::string& path, GraphImportCounts& counts) {
-    const std::unique_ptr<ParsedImport> file = ReadImport(path);
-    return ApplyImport(*file, counts);
+std::unique_ptr<ExchangeConfig::FileImport> GraphConfigLocal::NewImport(const std::string& path) {
+    return std::make_unique<ArchiveImport<GraphConfigLocal>>(*this, path, kMaxImportBytes);
 }
 
-std::unique_ptr<ParsedImport> GraphConfigLocal::ReadImport(const std::string& path, ProgressCallback progress,
-                                                          void* context) const {
-    return ConfigArchive::ReadImport<GraphConfigLocal>(path, kMaxImportBytes, progress, context);
-}
-
-bool GraphConfigLocal::ApplyImport(ParsedImport& file, GraphImportCounts& counts) {
-    counts = GraphImportCounts{};
-    auto* parsed = dynamic_cast<ParsedImportOf<GraphConfigLocal>*>(&file);
-    if (parsed == nullptr || !file.IsRead()) {
-        return Refuse(file.GetReason());
-    }
-    GraphConfigLocal& read = parsed->read;
+void GraphConfigLocal::MergeImport(const std::string& /*path*/, GraphConfigLocal& read, ImportCounts& counts) {
     // Checked as read: an import refuses what Load would bring into range.
     for (GraphSetting& graph : read.m_graphs) {
         if (!IsEditable(graph)) {
@@ -196,6 +180,4 @@ bool GraphConfigLocal::ApplyImport(ParsedImport& file, GraphImportCounts& counts
             ++counts.added;
         }
     }
-    SetNeedSave(true);
-    return true;
 }

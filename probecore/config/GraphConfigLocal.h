@@ -19,11 +19,9 @@ public:
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;
-    bool Import(const std::string& path) override;
-    bool Import(const std::string& path, GraphImportCounts& counts) override;
-    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                             void* context = nullptr) const override;
-    bool ApplyImport(ParsedImport& file, GraphImportCounts& counts) override;
+    std::unique_ptr<FileImport> NewImport(const std::string& path) override;
+    // An import's merge (ArchiveImport): takes what it keeps out of read.
+    void MergeImport(const std::string& path, GraphConfigLocal& read, ImportCounts& counts);
 
     std::vector<GraphSetting>& GetGraphs() override { return m_graphs; }
     bool GetGraph(const std::wstring& name, GraphSetting& out) override;

@@ -44,6 +44,10 @@ void IConfigManager::Adopt(Slot slot, ConfigBase* component) {
     m_components[slot] = component;
 }
 
+std::string IConfigManager::GetLanguagePathIn(const std::string& configRoot) {
+    return configRoot + kLanguageFile;
+}
+
 void IConfigManager::MakeSureDirExists(const std::string& dir) {
     const wxString name = wxString::FromUTF8(dir);
     if (!wxFileName::DirExists(name)) {
@@ -54,13 +58,14 @@ void IConfigManager::MakeSureDirExists(const std::string& dir) {
 int IConfigManager::GetLanguage(const wxString& folder) const {
     wxLogNull quiet;
     const std::string path = LanguagePath(folder);
-    ConfigOutputFile::RemoveStaleTemps(path);
     // Read as every settings file is: from one descriptor, a regular file of at most
     // kMaxLanguageFileBytes. A missing file is the first start; any other failure is
     // logged, and the file is kept when the language is next written.
     std::string bytes;
     ConfigArchive::ReadReport report;
-    if (!ConfigArchive::ReadBytes(path, kMaxLanguageFileBytes, bytes, report)) {
+    const bool read = ConfigArchive::ReadBytes(path, kMaxLanguageFileBytes, bytes, report);
+    ConfigArchive::KeepUnreadSettings(path, report);
+    if (!read) {
         return kUnknownLanguage;
     }
     wxMemoryInputStream stream(bytes.data(), bytes.size());

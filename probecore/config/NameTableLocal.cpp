@@ -8,6 +8,7 @@
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/include/EditableName.h"
 
@@ -369,11 +370,6 @@ bool NameTableLocal::Export(const std::string& path, EntryNameType kind,
     return WriteTables(path, {}, std::move(chosen));
 }
 
-bool NameTableLocal::Import(const std::string& path) {
-    ImportCounts counts;
-    return Import(path, counts);
-}
-
 bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
     std::wstring canonical;
     const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(entry.entry, canonical)
@@ -391,23 +387,11 @@ static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& ta
     table.erase(kept, table.end());
 }
 
-bool NameTableLocal::Import(const std::string& path, ImportCounts& counts) {
-    const std::unique_ptr<ParsedImport> file = ReadImport(path);
-    return ApplyImport(*file, counts);
+std::unique_ptr<ExchangeConfig::FileImport> NameTableLocal::NewImport(const std::string& path) {
+    return std::make_unique<ArchiveImport<NameTableLocal>>(*this, path, kMaxNameImportBytes);
 }
 
-std::unique_ptr<ParsedImport> NameTableLocal::ReadImport(const std::string& path, ProgressCallback progress,
-                                                        void* context) const {
-    return ConfigArchive::ReadImport<NameTableLocal>(path, kMaxNameImportBytes, progress, context);
-}
-
-bool NameTableLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
-    counts = ImportCounts();
-    auto* parsed = dynamic_cast<ParsedImportOf<NameTableLocal>*>(&file);
-    if (parsed == nullptr || !file.IsRead()) {
-        return Refuse(file.GetReason());
-    }
-    NameTableLocal& read = parsed->read;
+void NameTableLocal::MergeImport(const std::string& /*path*/, NameTableLocal& read, ImportCounts& counts) {
     DropUneditableEntries(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, counts.invalid);
     DropUneditableEntries(ENTRY_NAME_IP, read.m_ipEntryTable, counts.invalid);
     // Each entry of the file counts where it went, as the other imports count: an
@@ -415,6 +399,4 @@ bool NameTableLocal::ApplyImport(ParsedImport& file, ImportCounts& counts) {
     // name stays), and an entry for a stored address replaces it also in a full table.
     Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
     Merge(ENTRY_NAME_IP, read.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
-    SetNeedSave(true);
-    return true;
 }

@@ -26,11 +26,9 @@ public:
     bool ExportAll(const std::string& path, EntryNameType kind) override;
     bool Export(const std::string& path, EntryNameType kind,
                 const std::vector<std::wstring>& addresses) override;
-    bool Import(const std::string& path) override;
-    bool Import(const std::string& path, ImportCounts& counts) override;
-    std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                             void* context = nullptr) const override;
-    bool ApplyImport(ParsedImport& file, ImportCounts& counts) override;
+    std::unique_ptr<FileImport> NewImport(const std::string& path) override;
+    // An import's merge (ArchiveImport): takes what it keeps out of read.
+    void MergeImport(const std::string& path, NameTableLocal& read, ImportCounts& counts);
 
     const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;

@@ -61,6 +61,8 @@ public:
     // default file when the user has no file yet. Never fails: a component that
     // cannot read its file logs why and keeps what it had; that file's bytes are
     // kept in a backup beside it at once (GetUnreadFiles tells which and where).
+    // First removes the temporary files that killed saves of these files and of the
+    // language file left (ConfigOutputFile::RemoveStaleTemps).
     virtual void LoadAll() = 0;
     // A settings file that existed at start-up but could not be read (damaged, or
     // not readable): its component kept its built-in defaults.
@@ -107,7 +109,8 @@ public:
     // The interface language ("Language" in "tarvine.ini"), read before the module
     // root is initialised. folder: the program's folder; the file lives there when
     // it is writable, else in the user's XDG configuration folder. 1 when the file or
-    // the key is missing.
+    // the key is missing. Only reads (the options read it each time they open): what
+    // a killed save of the file left is removed by LoadAll.
     int GetLanguage(const wxString& folder) const;
     // Replaces "tarvine.ini" with one holding just the language (mode 0600, written
     // through a temporary file). False when the file could not be written: the
@@ -117,6 +120,8 @@ public:
 protected:
     // Creates dir and its missing parents; failures show later, when files are written.
     static void MakeSureDirExists(const std::string& dir);
+    // The language file of a configuration root (AppFolders::GetConfigRoot).
+    static std::string GetLanguagePathIn(const std::string& configRoot);
 
     // Takes ownership of component as the component of an empty slot.
     void Adopt(Slot slot, ConfigBase* component);

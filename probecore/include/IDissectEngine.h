@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basekit/PacketInfo.h"
+#include "basekit/ProgressCallback.h"
 #include "basekit/ProtocolTree.h"
 #include "dissect/ResultCode.h"
 #include "dissect/TraceFile.h"

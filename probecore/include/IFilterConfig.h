@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "probecore/include/ConfigBase.h"
+#include "probecore/include/ExchangeConfig.h"
 #include "probecore/include/FilterData.h"
-#include "probecore/include/ImportCounts.h"
-#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The user's named filters ("filter.xml", exchange files "*.flt"), in the order they
@@ -17,7 +15,7 @@
 // is replaced or removed, until the next ModifyFilter, DeleteFilter or Import removes
 // another. GUI thread only. A once-changed list stays marked, so it is written at every
 // save-all.
-class PROBECORE_API IFilterConfig : public ConfigBase {
+class PROBECORE_API IFilterConfig : public ExchangeConfig {
 public:
     static constexpr size_t kMaxFilters = 500;
     // The filter editor's limits: a name of 1 to kMaxNameLength characters none of
@@ -39,24 +37,10 @@ public:
     // Writes every listed filter, none when the list is empty. False for a failed
     // write (logged).
     virtual bool ExportAll(const std::string& path) = 0;
-    // Merges an exchange file: a filter with a listed name replaces that filter at its
-    // place (also when the list is full), others are appended while the list has room
-    // (the rest is refused, with one log line); a filter that is not IsEditable is
-    // refused and counted invalid. False when the file cannot be read, or is larger
-    // than kMaxImportBytes or not a regular file (refused before it is parsed): the
-    // list is then unchanged and GetLastError holds the reason for the user, empty
-    // for a missing or damaged file (the log tells those).
-    virtual bool Import(const std::string& path) = 0;
-    // The same, counting what became of the file's filters (zeros when it fails).
-    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
-    // Import in two steps, so a large file parses off the window's thread: ReadImport
-    // reads and parses path, touching nothing of this component (any thread; progress,
-    // when given, hears how far it is and may stop it); ApplyImport merges a file it
-    // made as Import does, on the GUI thread (false, GetLastError set, for a file
-    // that was not read).
-    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                                     void* context = nullptr) const = 0;
-    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
+    // An import (ExchangeConfig, files of at most kMaxImportBytes) merges the file: a
+    // filter with a listed name replaces that filter at its place (also when the list
+    // is full), others are appended while the list has room (the rest is refused, with
+    // one log line); a filter that is not IsEditable is refused and counted invalid.
 
     // The list itself; change it only through this component.
     virtual std::vector<FilterData*>& GetFilters() = 0;

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "probecore/include/ConfigBase.h"
+#include "probecore/include/ExchangeConfig.h"
 #include "probecore/include/IHistoryDataMgr.h"
 #include "probecore/include/PersistentID.h"
-#include "probecore/include/ParsedImport.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Unit of GraphSetting::durationValue.
@@ -48,21 +47,11 @@ public:
     bool operator==(const GraphSetting&) const = default;
 };
 
-// What one import did: graphs that overwrote a listed graph of the same name,
-// graphs appended, graphs refused because the list was full, and graphs refused
-// because the graph editor would not take them (IGraphConfig::IsEditable).
-struct GraphImportCounts {
-    size_t added = 0;
-    size_t replaced = 0;
-    size_t refused = 0;
-    size_t invalid = 0;
-};
-
 // The user's graphs ("graph.xml", exchange files "*.gph"), in the order they were
 // added. Names are unique and compared exactly. Engines read the list when they are
 // built, so an edit shows in the next engine. GUI thread only. A once-changed list
 // stays marked, so it is written at every save-all.
-class PROBECORE_API IGraphConfig : public ConfigBase {
+class PROBECORE_API IGraphConfig : public ExchangeConfig {
 public:
     static constexpr size_t kMaxGraphs = 500;
     // What the graph editor takes.
@@ -89,24 +78,10 @@ public:
     // names not listed are skipped. False for no names (no file is written) or a
     // failed write (logged). The list and the changed flag are not touched.
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
-    // Merges an exchange file: a graph with a listed name overwrites that graph in
-    // place, others are appended while the list has room (the rest is dropped with one
-    // log line; overwrites later in the file still apply); a graph that is not
-    // IsEditable is refused and counted invalid. False when the file cannot be read,
-    // or is larger than kMaxImportBytes or not a regular file (refused before it is
-    // parsed): the list is then unchanged and GetLastError holds the reason for the
-    // user, empty for a missing or damaged file (the log tells those).
-    virtual bool Import(const std::string& path) = 0;
-    // The same, telling what was done in counts (zeroed first).
-    virtual bool Import(const std::string& path, GraphImportCounts& counts) = 0;
-    // Import in two steps, so a large file parses off the window's thread: ReadImport
-    // reads and parses path, touching nothing of this component (any thread; progress,
-    // when given, hears how far it is and may stop it); ApplyImport merges a file it
-    // made as Import does, on the GUI thread (false, GetLastError set, for a file
-    // that was not read).
-    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                                     void* context = nullptr) const = 0;
-    virtual bool ApplyImport(ParsedImport& file, GraphImportCounts& counts) = 0;
+    // An import (ExchangeConfig, files of at most kMaxImportBytes) merges the file: a
+    // graph with a listed name overwrites that graph in place, others are appended while
+    // the list has room (the rest is dropped with one log line; overwrites later in the
+    // file still apply); a graph that is not IsEditable is refused and counted invalid.
 
     // The list itself; change it only through this component.
     virtual std::vector<GraphSetting>& GetGraphs() = 0;

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "dissect/ResultCode.h"
-#include "probecore/include/ConfigBase.h"
-#include "probecore/include/ImportCounts.h"
-#include "probecore/include/ParsedImport.h"
+#include "probecore/include/ExchangeConfig.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which of the two tables an operation works on.
@@ -55,7 +53,7 @@ PROBECORE_API bool IsEditableNameEntry(EntryNameType kind, const EntryName& entr
 // GUI thread only: the name-table window edits it and NameResolver reads it.
 // Every operation takes addresses in any spelling and stores and compares them in the
 // canonical one (CanonicalNameAddress), so one address is one entry however it is typed.
-class PROBECORE_API INameTable : public ConfigBase {
+class PROBECORE_API INameTable : public ExchangeConfig {
 public:
     // Write the chosen table (kind 0 physical, any other the IP table) with an empty other table.
     virtual bool ExportAll(const std::string& path, EntryNameType kind) = 0;
@@ -63,24 +61,10 @@ public:
     // An empty list writes nothing and gives false.
     virtual bool Export(const std::string& path, EntryNameType kind,
                         const std::vector<std::wstring>& addresses) = 0;
-    // Merge a file of the same form: stored addresses are replaced in place (also in a full
-    // table), new ones appended up to the limit, the rest refused with a log line; an entry that
-    // is not IsEditableNameEntry is refused and counted invalid. A file that cannot be read, or
-    // is larger than kMaxNameImportBytes or not a regular file (refused before it is parsed),
-    // changes nothing: false, and GetLastError holds the reason for the user, empty for a
-    // missing or damaged file (the log tells those).
-    virtual bool Import(const std::string& path) = 0;
-    // The same, counting what became of the file's entries, both kinds together (zeros when
-    // it fails).
-    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
-    // Import in two steps, so a large file parses off the window's thread: ReadImport
-    // reads and parses path, touching nothing of this component (any thread; progress,
-    // when given, hears how far it is and may stop it); ApplyImport merges a file it
-    // made as Import does, on the GUI thread (false, GetLastError set, for a file
-    // that was not read).
-    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                                     void* context = nullptr) const = 0;
-    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
+    // An import (ExchangeConfig, files of at most kMaxNameImportBytes) merges a file of the
+    // same form: stored addresses are replaced in place (also in a full table), new ones
+    // appended up to the limit, the rest refused with a log line; an entry that is not
+    // IsEditableNameEntry is refused and counted invalid. The counts take both kinds together.
 
     // Kind 0 the physical table, any other the IP table, in the order entries were added.
     virtual const std::vector<EntryName>& GetEntries(EntryNameType kind) const = 0;

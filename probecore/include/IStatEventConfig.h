@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "probecore/include/ConfigBase.h"
-#include "probecore/include/ImportCounts.h"
-#include "probecore/include/ParsedImport.h"
+#include "probecore/include/ExchangeConfig.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/StatisticEvent.h"
 
@@ -15,7 +13,7 @@
 // exchange files "*.sevt"): at most 500, with unique names compared exactly.
 // Refused edits return false and leave their reason in GetLastError. Once changed,
 // the component stays marked (also after Save) and is written at every save-all.
-class PROBECORE_API IStatEventConfig : public ConfigBase {
+class PROBECORE_API IStatEventConfig : public ExchangeConfig {
 public:
     // What the statistic event editor takes: a name of 1 to kMaxNameLength
     // characters none IsRefusedNameCharacter (the values it keeps in range are
@@ -30,23 +28,10 @@ public:
     // without an event and repeated names are skipped. False for an empty names list
     // (no file is written) or when writing fails. The events stay the component's.
     virtual bool Export(const std::string& path, const std::vector<std::wstring>& names) = 0;
-    // Merges an exchange file: an event named like a listed one is replaced in place,
-    // the others are appended up to the limit and the rest dropped with one log line;
-    // an event that is not IsEditable is refused and counted invalid. False, list
-    // unchanged, when the file cannot be read, or is larger than kMaxImportBytes or
-    // not a regular file (refused before it is parsed; GetLastError then holds the
-    // reason for the user, empty for a missing or damaged file).
-    virtual bool Import(const std::string& path) = 0;
-    // The same, counting what became of the file's events (zeros when it fails).
-    virtual bool Import(const std::string& path, ImportCounts& counts) = 0;
-    // Import in two steps, so a large file parses off the window's thread: ReadImport
-    // reads and parses path, touching nothing of this component (any thread; progress,
-    // when given, hears how far it is and may stop it); ApplyImport merges a file it
-    // made as Import does, on the GUI thread (false, GetLastError set, for a file
-    // that was not read).
-    virtual std::unique_ptr<ParsedImport> ReadImport(const std::string& path, ProgressCallback progress = nullptr,
-                                                     void* context = nullptr) const = 0;
-    virtual bool ApplyImport(ParsedImport& file, ImportCounts& counts) = 0;
+    // An import (ExchangeConfig, files of at most kMaxImportBytes) merges the file: an
+    // event named like a listed one is replaced in place, the others are appended up to
+    // the limit and the rest dropped with one log line; an event that is not IsEditable
+    // is refused and counted invalid.
     // The events in list order, owned by the component. A pointer stays valid until
     // that event is deleted or the next Load (edits and imports assign in place).
     virtual const std::vector<StatisticEvent*>& GetEvents() const = 0;

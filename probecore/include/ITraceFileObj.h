@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "basekit/ProgressCallback.h"
 #include "dissect/TraceFile.h"
 #include "probecore/include/ProbeCoreExport.h"
 

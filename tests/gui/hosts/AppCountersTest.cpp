@@ -322,12 +322,7 @@ public:
     bool Save(const std::string&) override { return true; }
     bool ExportAll(const std::string&, EntryNameType) override { return false; }
     bool Export(const std::string&, EntryNameType, const std::vector<std::wstring>&) override { return false; }
-    bool Import(const std::string&) override { return false; }
-    bool Import(const std::string&, ImportCounts&) override { return false; }
-    std::unique_ptr<ParsedImport> ReadImport(const std::string&, ProgressCallback, void*) const override {
-        return std::make_unique<ParsedImport>();
-    }
-    bool ApplyImport(ParsedImport&, ImportCounts&) override { return false; }
+    std::unique_ptr<FileImport> NewImport(const std::string&) override { return nullptr; }
     const std::vector<EntryName>& GetEntries(EntryNameType) const override { return entries; }
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override {
         EXPECT_EQ(kind, ENTRY_NAME_IP);

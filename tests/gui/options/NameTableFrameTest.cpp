@@ -15,12 +15,10 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <fstream>
+#include <set>
 
 #include "gui/base/DialogSeam.h"
-#include "gui/base/ImportFileJob.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/ColourPicker.h"
@@ -306,18 +304,12 @@ wxProgressDialog* ImportProgressDialog() {
     return nullptr;
 }
 
-// Waits on the worker thread, at most 20 s, until flag is set by the GUI thread.
-bool WaitOnWorker(const std::atomic<bool>& flag) {
-    for (int i = 0; i < 2000 && !flag.load(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return flag.load();
-}
-
-// A file just under the import limit (one entry whose name fills it) froze the
-// window while it parsed: no repaint, clicks lost. It is read on a worker thread now:
-// while the read runs the window's thread handles what is queued to it, the dialog's
-// Cancel works, and a cancelled import leaves the stored table byte for byte.
+// A file just under the import limit froze the window while it parsed: no repaint,
+// clicks lost. It is read on a worker thread now: while the file is parsed the
+// window's thread goes on handling what reaches it (the dialog's progress moves),
+// Cancel pressed in the middle of the parse stops it, and the stored table stays
+// byte for byte. The dialog names the file also when its name is not UTF-8 (it
+// named nothing then).
 TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeepsTheTable) {
     ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
     m_frame->GetList(ENTRY_NAME_IP)->Reload();
@@ -325,53 +317,59 @@ TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeep
     ASSERT_TRUE(m_table->Save(stored));
     m_table->SetNeedSave(false);
 
+    // Read whole, the file would rename the gateway; its second entry's name fills it
+    // to just under the limit.
     const std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
         "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
         "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
         "<m_phyEntryTable><count>0</count><item_version>0</item_version></m_phyEntryTable>\n"
-        "<m_ipEntryTable><count>1</count><item_version>0</item_version>\n"
-        "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><item.entry>10.0.0.1</item.entry><item.name>";
+        "<m_ipEntryTable><count>2</count><item_version>0</item_version>\n"
+        "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><item.entry>10.0.0.1</item.entry>"
+        "<item.name>imported</item.name><item.color>0</item.color></item>\n"
+        "<item><item.entry>10.0.0.2</item.entry><item.name>";
     const std::string end = "</item.name><item.color>0</item.color></item>\n</m_ipEntryTable>\n</name_table>\n"
                             "</boost_serialization>\n";
-    const std::string path = guitest::TestHome() + "near-limit.ntab";
+    const std::string path = guitest::TestHome() + "near-limit-\xE9.ntab";  // Latin-1: not UTF-8
     {
-        wxFile out(path, wxFile::write);
-        ASSERT_TRUE(out.IsOpened());
-        ASSERT_TRUE(out.Write(head.data(), head.size()));
-        const std::string name(kMaxNameImportBytes - head.size() - end.size() - 1024, 'n');
-        ASSERT_TRUE(out.Write(name.data(), name.size()));
-        ASSERT_TRUE(out.Write(end.data(), end.size()));
+        // The name's bytes as they are: wxFile would take the name through a conversion.
+        std::ofstream out(path, std::ios::binary);
+        out << head << std::string(kMaxNameImportBytes - head.size() - end.size() - 1024, 'n') << end;
+        ASSERT_TRUE(out.good());
     }
 
-    // On the worker, before the read: an event queued to the window's thread must be
-    // handled, and Cancel pressed, while the import is under way.
-    std::atomic<bool> answered{false};
-    std::atomic<bool> cancelPressed{false};
-    std::atomic<bool> handledDuringRead{false};
-    std::atomic<bool> cancelSeenByWorker{false};
-    SetImportReadHook([&] {
-        wxTheApp->CallAfter([&] { answered = true; });
-        handledDuringRead = WaitOnWorker(answered);
-        cancelSeenByWorker = WaitOnWorker(cancelPressed);
-    });
+    // The GUI thread's timer watches the dialog while the worker parses: once it has
+    // seen the progress move twice within the file, it presses Cancel.
+    std::set<int> seen;
+    int valueAtCancel = -1;
+    wxString message;
     wxString shot;
     wxTimer presser;
     presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxProgressDialog* dialog = ImportProgressDialog();
         auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
-        if (cancelPressed || cancel == nullptr || !dialog->IsShownOnScreen()) {
+        if (valueAtCancel >= 0 || cancel == nullptr || !dialog->IsShownOnScreen()) {
             return;
         }
-        if (shot.empty()) {
+        message = dialog->GetMessage();
+        const int value = dialog->GetValue();
+        if (value > 0 && value < 100) {
+            seen.insert(value);
+        }
+        if (seen.size() == 1 && shot.empty()) {
             shot = guitest::SaveScreenshot(dialog, "options_name_table_import_progress");
+        }
+        if (seen.size() < 2) {
+            return;
         }
         wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
         press.SetEventObject(cancel);
         cancel->GetEventHandler()->ProcessEvent(press);
-        cancelPressed = dialog->WasCancelled();
+        if (dialog->WasCancelled()) {
+            valueAtCancel = dialog->GetValue();
+        }
     });
-    presser.Start(20);
+    presser.Start(10);
     {
         // A box shown now would be unexpected: it fails the test instead of waiting.
         wxTestingModalHook noBox;
@@ -379,10 +377,11 @@ TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeep
         noBox.CheckUnmetExpectations();
     }
     presser.Stop();
-    SetImportReadHook({});
 
-    EXPECT_TRUE(handledDuringRead.load()) << "the window's thread handled nothing while the import ran";
-    EXPECT_TRUE(cancelSeenByWorker.load());
+    EXPECT_GE(seen.size(), 2u) << "the window's thread saw no progress while the file was parsed";
+    EXPECT_GT(valueAtCancel, 0);
+    EXPECT_LT(valueAtCancel, 100) << "Cancel was not pressed in the middle of the parse";
+    EXPECT_TRUE(message.Contains(L"near-limit-\uFFFD.ntab")) << message;
     EXPECT_FALSE(shot.empty());
     EXPECT_FALSE(m_table->IsNeedSave());
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");

@@ -14,6 +14,7 @@
 
 #include "ConfigTestSupport.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
 
 using namespace configtest;
@@ -77,6 +78,35 @@ TEST(ConfigArchiveTest, OnlyTheUnreadFileItselfIsKeptAside) {
     // The unread file itself still is.
     ASSERT_TRUE(config.Save(unread));
     EXPECT_EQ(ReadFile(unread + ".bak"), kDamaged);
+}
+
+// An exchange file the user chose is theirs to replace: one an import refused or
+// found damaged used to be kept as unread, so a later export to it moved it aside
+// as "<name>.bak" instead of replacing it.
+TEST(ConfigArchiveTest, AnExportReplacesAFileAnImportLeftUnread) {
+    const struct {
+        const char* what;
+        uint64_t size;     // bytes of the file: a sparse file of that size when text is empty
+        const char* text;  // the file's text
+    } cases[] = {
+        {"damaged", 0, "<not an exchange file"},
+        {"too large", IFilterConfig::kMaxImportBytes + 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "filters.flt";
+        WriteFile(path, c.text);
+        if (c.size > 0) {
+            ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0) << std::strerror(errno);
+        }
+        FilterConfigLocal config;
+        EXPECT_FALSE(config.Import(path));
+        ASSERT_TRUE(config.ExportAll(path));
+        EXPECT_FALSE(Exists(path + ".bak"));
+        EXPECT_EQ(FilesIn(dir.Path()), 1u);
+        EXPECT_NE(ReadFile(path).find("filter_config"), std::string::npos);
+    }
 }
 
 TEST(ConfigArchiveTest, MissingFolderFailsToOpen) {

@@ -462,7 +462,8 @@ TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
 
 // A save killed before its rename left "<file>.tmp<pid>.<n>" beside the file, and no
 // start removed it. A start removes the program's own temporary files of processes
-// that no longer run, and nothing else.
+// that no longer run, and nothing else. Reading the language, as the options do each
+// time they open, removed the language file's: it removes none now.
 TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
     TempDir dir;
     const std::string config = dir.Path() + "config/";
@@ -474,9 +475,10 @@ TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
     waitpid(gone, nullptr, 0);
     const std::string dead = std::to_string(gone);
     const std::string stale[] = {
-        "filter.xml.tmp" + dead + ".0",
-        "general.xml.tmp" + dead + ".17",
-        "nametable.xml.tmp" + dead + ".3",
+        config + "filter.xml.tmp" + dead + ".0",
+        config + "general.xml.tmp" + dead + ".17",
+        config + "nametable.xml.tmp" + dead + ".3",
+        dir.Path() + "tarvine.ini.tmp" + dead + ".2",  // the language file's
     };
     const std::string kept[] = {
         "filter.xml.tmp1.0",  // pid 1 runs: its save may be under way
@@ -488,8 +490,8 @@ TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
         "filter.xml.bak",
         "filter.xml",
     };
-    for (const std::string& name : stale) {
-        WriteFile(config + name, "half written");
+    for (const std::string& file : stale) {
+        WriteFile(file, "half written");
     }
     for (const std::string& name : kept) {
         WriteFile(config + name, "the user's");
@@ -499,10 +501,14 @@ TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
     LogCapture log;
     ConfigManagerLocal manager;
     manager.SetBaseDir(dir.Path());
+    EXPECT_EQ(manager.GetLanguage(dir.Path()), 1);
+    for (const std::string& file : stale) {
+        EXPECT_TRUE(Exists(file)) << file << " removed by reading the language";
+    }
     manager.LoadAll();
-    for (const std::string& name : stale) {
-        EXPECT_FALSE(Exists(config + name)) << name;
-        EXPECT_NE(log.Text().find("Removed " + config + name), std::string::npos) << log.Text();
+    for (const std::string& file : stale) {
+        EXPECT_FALSE(Exists(file)) << file;
+        EXPECT_NE(log.Text().find("Removed " + file), std::string::npos) << log.Text();
     }
     for (const std::string& name : kept) {
         EXPECT_EQ(ReadFile(config + name), "the user's") << name;

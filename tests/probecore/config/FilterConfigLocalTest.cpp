@@ -555,8 +555,8 @@ TEST_F(FilterConfigTest, ImportReasonNamesAFileWhoseNameIsNotUtf8) {
 }
 
 // An import read off the window's thread is stopped by its progress callback: the
-// parsed file is marked cancelled, merging it changes nothing and nothing is logged
-// as damaged.
+// import is marked cancelled, applying it changes nothing and nothing is logged as
+// damaged.
 TEST_F(FilterConfigTest, AnImportReadStoppedByItsCallbackChangesNothing) {
     FilterConfigLocal source;
     Fill(source, 3);
@@ -569,13 +569,12 @@ TEST_F(FilterConfigTest, AnImportReadStoppedByItsCallbackChangesNothing) {
         ++*static_cast<int*>(context);
         return false;
     };
-    const std::unique_ptr<ParsedImport> file = config.ReadImport(Path("three.flt"), stop, &calls);
+    const std::unique_ptr<ExchangeConfig::FileImport> file = config.NewImport(Path("three.flt"));
+    file->Read(stop, &calls);
     EXPECT_GT(calls, 0);
-    EXPECT_FALSE(file->IsRead());
     EXPECT_TRUE(file->IsCancelled());
-    EXPECT_TRUE(file->GetReason().empty());
     ImportCounts counts;
-    EXPECT_FALSE(config.ApplyImport(*file, counts));
+    EXPECT_FALSE(file->Apply(counts));
     EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0"}));
     EXPECT_FALSE(config.IsNeedSave());
     EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
@@ -586,11 +585,12 @@ TEST_F(FilterConfigTest, AnImportReadStoppedByItsCallbackChangesNothing) {
         static_cast<std::vector<unsigned>*>(context)->push_back(percent);
         return true;
     };
-    const std::unique_ptr<ParsedImport> whole = config.ReadImport(Path("three.flt"), listen, &heard);
-    ASSERT_TRUE(whole->IsRead());
+    const std::unique_ptr<ExchangeConfig::FileImport> whole = config.NewImport(Path("three.flt"));
+    whole->Read(listen, &heard);
+    EXPECT_FALSE(whole->IsCancelled());
     EXPECT_FALSE(heard.empty());
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
-    ASSERT_TRUE(config.ApplyImport(*whole, counts));
+    ASSERT_TRUE(whole->Apply(counts));
     EXPECT_EQ(counts.added, 2u);
     EXPECT_EQ(counts.replaced, 1u);
 }

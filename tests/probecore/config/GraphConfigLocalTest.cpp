@@ -218,7 +218,7 @@ TEST_F(GraphConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
 
         GraphConfigLocal config;
         Fill(config, 1);
-        GraphImportCounts counts;
+        ImportCounts counts;
         ASSERT_TRUE(config.Import(Path("in.gph"), counts));
         EXPECT_EQ(counts.invalid, 1u);
         EXPECT_EQ(counts.added, 1u);
@@ -235,7 +235,7 @@ TEST_F(GraphConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ASSERT_TRUE(source.AddGraph(widest));
     ASSERT_TRUE(source.Save(Path("in.gph")));
     GraphConfigLocal config;
-    GraphImportCounts counts;
+    ImportCounts counts;
     ASSERT_TRUE(config.Import(Path("in.gph"), counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.invalid, 0u);
@@ -246,7 +246,7 @@ TEST_F(GraphConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     GraphConfigLocal config;
     Fill(config, 2);
     config.SetNeedSave(false);
-    GraphImportCounts counts;
+    ImportCounts counts;
     EXPECT_FALSE(config.Import(Path("huge.gph"), counts));
     EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"graph 0", L"graph 1"}));
     EXPECT_FALSE(config.IsNeedSave());
