@@ -5,6 +5,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <wx/timer.h>
+
 #include <iterator>
 
 #include "gui/kit/GuiConfig.h"
@@ -18,6 +20,38 @@ struct SaveAsEntry {
     int32_t type;
 };
 constexpr SaveAsEntry kEntries[] = {{"enc", 1}, {"pcap", 0}, {"dmp", 0}, {"adc", 2}};
+
+int ValidEntry(int filterIndex) {
+    return filterIndex >= 0 && filterIndex < int(std::size(kEntries)) ? filterIndex : 1;
+}
+
+// Gives the shown name the extension of the type the user picks while the
+// dialog is open: the toolkit tells no change of its type list, so the list is
+// looked at a few times a second. Lives on the stack around ShowModal.
+class SaveAsTypeFollower : public wxTimer {
+public:
+    explicit SaveAsTypeFollower(wxFileDialog& dialog) : m_dialog(dialog), m_shown(dialog.GetFilterIndex()) {
+        Start(kEveryMs);
+    }
+
+    void Notify() override {
+        const int index = m_dialog.GetFilterIndex();
+        if (index == m_shown) {
+            return;
+        }
+        m_shown = index;
+        const wxString name = m_dialog.GetFilename();
+        const wxString renamed = SaveAsNameOfFilter(name, index);
+        if (!name.empty() && renamed != name) {
+            m_dialog.SetFilename(renamed);
+        }
+    }
+
+private:
+    static constexpr int kEveryMs = 150;
+    wxFileDialog& m_dialog;
+    int m_shown;
+};
 
 }  // namespace
 
@@ -52,15 +86,25 @@ int32_t SaveAsTypeOfName(const wxString& path) {
     return -1;
 }
 
-void ResolveSaveAsChoice(wxString& path, int32_t& type, int filterIndex) {
-    const int32_t named = SaveAsTypeOfName(path);
-    if (named >= 0) {
-        type = named;
-        return;
+wxString SaveAsNameOfFilter(const wxString& name, int filterIndex) {
+    const char* extension = kEntries[ValidEntry(filterIndex)].extension;
+    wxFileName file(name);
+    if (file.GetExt().Lower() == extension) {
+        return name;
     }
-    const int entry = filterIndex >= 0 && filterIndex < int(std::size(kEntries)) ? filterIndex : 1;
+    if (SaveAsTypeOfName(name) >= 0) {
+        file.SetExt(extension);
+        return file.GetFullPath();
+    }
+    return name + "." + extension;
+}
+
+void ResolveSaveAsChoice(wxString& path, int32_t& type, int filterIndex) {
+    const int entry = ValidEntry(filterIndex);
     type = kEntries[entry].type;
-    path += wxString(".") + kEntries[entry].extension;
+    if (SaveAsTypeOfName(path) != type) {
+        path = SaveAsNameOfFilter(path, entry);
+    }
 }
 
 bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type, int32_t proposedType) {
@@ -68,11 +112,17 @@ bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type
     const wxString folder = general != nullptr ? wxString(general->GetDefaultPath()) : wxString();
     wxFileDialog dialog(nullptr, _("Save As"), folder, defaultName, SaveAsWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    dialog.SetFilterIndex(SaveAsFilterOfType(proposedType));
+    // The toolkit gave the name the first entry's extension; the entry proposed
+    // gives it its own.
+    const int proposed = SaveAsFilterOfType(proposedType);
+    dialog.SetFilterIndex(proposed);
+    dialog.SetFilename(SaveAsNameOfFilter(defaultName, proposed));
     dialog.Centre(wxBOTH);
+    SaveAsTypeFollower follower(dialog);
     if (dialog.ShowModal() != wxID_OK) {
         return false;
     }
+    follower.Stop();
     if (general != nullptr) {
         general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
     }
@@ -80,7 +130,7 @@ bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type
     int32_t chosenType = 0;
     ResolveSaveAsChoice(chosen, chosenType, dialog.GetFilterIndex());
     // The dialog asked about the name as typed, not about the one with the
-    // extension added.
+    // type's extension.
     if (chosen != dialog.GetPath() && wxFileName::Exists(chosen) &&
         wxMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), chosen), _("Save As"),
                      wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION | wxCENTRE) != wxYES) {

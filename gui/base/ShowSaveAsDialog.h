@@ -3,10 +3,11 @@
 // The file dialog of the writable trace-file formats, used by the packet pane's
 // Save Selected and by the main window's Save As. GUI thread only.
 //
-// The format follows the name: a name ending in one of the formats' extensions
-// (".enc", ".pcap", ".dmp", ".cap", ".adc", any case) is saved in that format,
-// whatever entry of the type list is chosen; the type list picks the format only
-// for a name without such an extension, and its extension is then added.
+// The type list decides the format, and the name always carries its extension:
+// the proposed name gets the proposed entry's, a change of entry changes the
+// name's, and a name typed with another format's extension (".enc", ".pcap",
+// ".dmp", ".cap", ".adc", any case) is saved under the chosen entry's instead. So
+// the file written is always of the type the dialog shows.
 
 #include <wx/string.h>
 
@@ -20,11 +21,16 @@ int32_t SaveAsTypeOfFilter(int filterIndex);
 int SaveAsFilterOfType(int32_t type);
 // The TraceFileType a name's extension names; -1 for a name without one of them.
 int32_t SaveAsTypeOfName(const wxString& path);
-// The path and type a confirmed dialog saves to: the name's own format when its
-// extension names one; else the filter's type, its extension appended.
+// name with the extension of the wildcard entry: another format's extension
+// replaced, the entry's appended to a name without a format's extension, a name
+// already ending in the entry's own kept (any case).
+wxString SaveAsNameOfFilter(const wxString& name, int filterIndex);
+// The path and type a confirmed dialog saves to: the filter's type; the path keeps
+// an extension of that type (".cap" and ".dmp" for libpcap too), otherwise gets
+// the filter's (SaveAsNameOfFilter). An invalid index stands for libpcap (*.pcap).
 void ResolveSaveAsChoice(wxString& path, int32_t& type, int filterIndex);
 // True when the user confirmed a file: path and type are set (ResolveSaveAsChoice)
 // and the folder is stored as the file dialogs' folder. Otherwise path and type are
 // untouched. proposedType: the format the dialog's type list starts on (the page's
-// own format).
+// own format); defaultName (without extension) is proposed with its extension.
 bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type, int32_t proposedType = 0);

@@ -123,6 +123,27 @@ void PacketListCtrl::ClearCache() {
     Refresh(true);
 }
 
+void PacketListCtrl::SetRowCount(long count) {
+    const long before = GetItemCount();
+    if (count >= before) {
+        SetItemCount(count);
+        return;
+    }
+    ClearCache();
+    // The generic list keeps a scroll offset past the new end and draws the rows
+    // that remain below an empty stretch or off screen, where clicks miss them:
+    // go to the top while the old rows still exist.
+    const bool pastEnd = GetTopItem() + GetCountPerPage() > count;
+    if (pastEnd) {
+        EnsureVisible(0);
+    }
+    SetItemCount(count);
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (pastEnd && focused >= 0 && focused < count) {
+        EnsureVisible(focused);
+    }
+}
+
 void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
     // A row whose summary fails keeps no texts: it reads empty in every column.
     if (m_engine == nullptr || m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {

@@ -29,6 +29,11 @@ public:
     void SetEngine(IDissectEngine* engine) { m_engine = engine; }
     // Empties the row cache and repaints the whole list.
     void ClearCache();
+    // Sets the number of rows (a filter applied or removed, rows captured). The
+    // view stays within the rows: when they end above the rows it shows, it starts
+    // at the top again, with the focused row in view if it is still one. Fewer
+    // rows than before empty the row cache: its rows are other packets now.
+    void SetRowCount(long count);
     // Widens the "No." column (never narrows it) so that packet numbers up to
     // count show whole.
     void FitNumberColumn(uint32_t count);

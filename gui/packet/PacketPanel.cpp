@@ -224,12 +224,7 @@ bool PacketPanel::UpdateCount() {
         m_list->FitNumberColumn(m_engine->GetPacketCount());
     }
     const long before = m_list->GetItemCount();
-    // Fewer rows than before (a new capture in the same page, an auto-saved
-    // block): the cached rows belong to other packets now.
-    if (long(shown) < before) {
-        m_list->ClearCache();
-    }
-    m_list->SetItemCount(long(shown));
+    m_list->SetRowCount(long(shown));
     if (shown == 0) {
         m_list->Refresh(true);
         m_tree->Clear();

@@ -2,6 +2,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -10,6 +11,7 @@
 
 #include <wx/testing.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -388,6 +390,87 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     EXPECT_EQ(pane->GetCountText()->GetValue(), "100");
     EXPECT_EQ(List()->GetItemCount(), 100);
     EXPECT_FALSE(Engine()->IsFiltered());
+}
+
+// Where the list draws its rows (list client coordinates): below its header.
+wxRect RowsArea(PacketListCtrl* list) {
+    wxRect area(list->GetClientSize());
+    for (wxWindow* child : list->GetChildren()) {
+        if (child->GetPosition().y > 0) {
+            area = child->GetRect();
+        }
+    }
+    return area;
+}
+
+// Pixels of the list as drawn on screen, within rect (list client coordinates),
+// darker than the rows' background: text or rules, none where nothing is drawn.
+long InkIn(PacketListCtrl* list, const wxRect& rect, const wxString& shot) {
+    wxImage image(guitest::SaveScreenshot(list, shot), wxBITMAP_TYPE_PNG);
+    const wxRect box = rect.Intersect(wxRect(image.GetSize()));
+    long ink = 0;
+    for (int y = box.y; y < box.GetBottom(); ++y) {
+        for (int x = box.x; x < box.GetRight(); ++x) {
+            ink += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 128 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST_F(PacketPane, AFilterAppliedScrolledDownShowsItsRows) {
+    // A list scrolled far down, then filtered to fewer rows than it was scrolled
+    // past, used to stay at the old position: no row drawn, clicks selecting none.
+    struct Case {
+        const char* capture;
+        const char* port;
+    };
+    const Case cases[] = {{"mixed.pcap", "80"}, {"http.enc", "53472"}, {"mixed.pcap", "53"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.capture) + " port " + c.port);
+        Open(c.capture);
+        const std::vector<std::string> columns[] = {
+            ReferenceColumn(c.capture, "tcp.srcport"), ReferenceColumn(c.capture, "tcp.dstport"),
+            ReferenceColumn(c.capture, "udp.srcport"), ReferenceColumn(c.capture, "udp.dstport")};
+        std::vector<long> kept;
+        for (size_t i = 0; i < columns[0].size(); ++i) {
+            if (std::any_of(std::begin(columns), std::end(columns), [&](auto& column) { return column[i] == c.port; })) {
+                kept.push_back(long(i));
+            }
+        }
+        const long total = List()->GetItemCount();
+        pane->GoToPacket(int32_t(total - 1));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == total - 1; }));
+        guitest::Pump(50);
+        ASSERT_GT(List()->GetTopItem(), long(kept.size()) - 1) << "the list must be scrolled past the rows kept";
+
+        FilterData filter;
+        filter.SetName(L"mine");
+        auto* ports = new RuleDataPort;
+        ports->SetDirection(PAIR_EITHER);
+        ports->SetPorts1(PORT_LIST, c.port);
+        ports->SetPorts2(PORT_ANY, "");
+        filter.AddRuleData(ports);
+        pane->ApplyFilter(&filter);
+        guitest::Pump(100);
+        ASSERT_EQ(List()->GetItemCount(), long(kept.size()));
+        EXPECT_EQ(List()->GetTopItem(), 0);
+        // Rows 0 and 1 are drawn at the top of the rows window, with their texts.
+        wxRect first;
+        ASSERT_TRUE(List()->GetItemRect(0, first));
+        const wxRect rows = RowsArea(List());
+        EXPECT_NEAR(first.y, rows.y, 2);
+        EXPECT_EQ(Cell(0, 0), wxString::Format("%ld", kept[0] + 1));
+        const wxRect topTwo(rows.x, rows.y, rows.width, 2 * first.height);
+        EXPECT_GT(InkIn(List(), topTwo, wxString("packet_list_filtered_after_goto_") + c.capture + "_" + c.port), 20);
+        // A click on the second row from the top selects row 1.
+        guitest::Click(List(), wxPoint(rows.x + rows.width / 4, rows.y + first.height * 3 / 2));
+        EXPECT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == 1; }, 2000));
+
+        frame->DestroyChildren();
+        guitest::Pump(20);
+        page.reset();
+        IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(guitest::TestHome() + c.capture);
+    }
 }
 
 TEST_F(PacketPane, AFilterMadeInTheEditorIsPickedAndApplied) {

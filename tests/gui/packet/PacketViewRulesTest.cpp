@@ -172,7 +172,9 @@ TEST(SaveAsDialogTypes, WildcardEntriesGiveTheirWriters) {
     }
 }
 
-TEST(SaveAsDialogTypes, AFormatsExtensionPicksTheFormatElseTheListAddsItsOwn) {
+TEST(SaveAsDialogTypes, TheChosenEntryPicksTheFormatAndTheNameGetsItsExtension) {
+    // A name's extension used to override the entry chosen: "x.pcap" with the
+    // Sniffer entry shown was written as libpcap.
     struct Case {
         const char* typed;
         int filter;
@@ -180,9 +182,10 @@ TEST(SaveAsDialogTypes, AFormatsExtensionPicksTheFormatElseTheListAddsItsOwn) {
         int32_t type;
     };
     const Case cases[] = {
-        {"/t/x.pcap", 0, "/t/x.pcap", 0}, {"/t/x.Enc", 1, "/t/x.Enc", 1},   {"/t/x.adc", 1, "/t/x.adc", 2},
-        {"/t/x.dmp", 3, "/t/x.dmp", 0},   {"/t/x.cap", 3, "/t/x.cap", 0},   {"/t/x", 0, "/t/x.enc", 1},
-        {"/t/x", 2, "/t/x.dmp", 0},       {"/t/x.txt", 3, "/t/x.txt.adc", 2}, {"/t/x", 9, "/t/x.pcap", 0},
+        {"/t/x.pcap", 0, "/t/x.enc", 1},  {"/t/x.Enc", 1, "/t/x.pcap", 0},       {"/t/x.adc", 2, "/t/x.dmp", 0},
+        {"/t/x.dmp", 3, "/t/x.adc", 2},   {"/t/x.cap", 1, "/t/x.cap", 0},        {"/t/x.PCAP", 2, "/t/x.PCAP", 0},
+        {"/t/x", 0, "/t/x.enc", 1},       {"/t/x.txt", 3, "/t/x.txt.adc", 2},    {"/t/x", 9, "/t/x.pcap", 0},
+        {"/t/a.b.enc", 3, "/t/a.b.adc", 2}, {"/t/x.adc", 3, "/t/x.adc", 2},
     };
     for (const Case& c : cases) {
         wxString path = c.typed;
@@ -191,6 +194,9 @@ TEST(SaveAsDialogTypes, AFormatsExtensionPicksTheFormatElseTheListAddsItsOwn) {
         EXPECT_EQ(path, c.path) << c.typed << " " << c.filter;
         EXPECT_EQ(type, c.type) << c.typed << " " << c.filter;
     }
+    // A change of entry gives the shown name the entry's own extension.
+    EXPECT_EQ(SaveAsNameOfFilter("mixed.pcap", 2), "mixed.dmp");
+    EXPECT_EQ(SaveAsNameOfFilter("mixed", 3), "mixed.adc");
     // The entry proposed for each format, and for a file name's own format.
     EXPECT_EQ(SaveAsFilterOfType(0), 1);
     EXPECT_EQ(SaveAsFilterOfType(1), 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -101,17 +102,25 @@ private:
     wxString m_part;
 };
 
-// The save dialog answered with a path and one of its filters.
+// The save dialog answered as a user would: the folder of path opened, the
+// filter chosen, then the name of path typed.
 class ExpectSaveFile : public wxExpectModal<wxFileDialog> {
 public:
     ExpectSaveFile(const wxString& path, int filter) : wxExpectModal<wxFileDialog>(path), m_filter(filter) {}
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
-        dialog->SetFilterIndex(m_filter);
+        // SetPath also picks the filter of the name's extension, which a user's
+        // typing does not: the filter and the name are set after it.
         int answer = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-        // GTK takes the folder in asynchronously.
-        guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }, 3000);
+        const wxFileName asked(m_path);
+        // GTK takes the folder in asynchronously, the one it was opened in too.
+        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); }, 3000);
+        dialog->SetFilterIndex(m_filter);
+        // The dialog gives its name the filter's extension a few times a second.
+        guitest::Pump(250);
+        dialog->SetFilename(asked.GetFullName());
+        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); }, 3000);
         return answer;
     }
 

@@ -445,7 +445,7 @@ TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
     }
     // The open file itself, under another spelling: refused, untouched.
     const auto size = std::filesystem::file_size(Captured("dns.pcap"));
-    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(capturetest::CapturesFolder() + "../captures/dns.pcap", 3),
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(capturetest::CapturesFolder() + "../captures/dns.pcap", 1),
                   ExpectMessage("is open"));
     EXPECT_EQ(std::filesystem::file_size(Captured("dns.pcap")), size);
     // An unwritable destination: the failure is shown.
@@ -454,21 +454,25 @@ TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
                   ExpectMessage("Save to file failed!"));
 }
 
-// The save dialog answered with a path and a filter, keeping the filter it
-// proposed.
+// The save dialog answered with a path and a filter, keeping the filter and the
+// name it proposed.
 class ExpectSaveFileProposing : public ExpectSaveFile {
 public:
-    ExpectSaveFileProposing(const wxString& path, int filter, int* proposed)
-        : ExpectSaveFile(path, filter), m_proposed(proposed) {}
+    ExpectSaveFileProposing(const wxString& path, int filter, int* proposed, wxString* proposedName)
+        : ExpectSaveFile(path, filter), m_proposed(proposed), m_proposedName(proposedName) {}
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
+        // The chooser reads its folder, and so its name, in the background.
+        guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }, 3000);
         *m_proposed = dialog->GetFilterIndex();
+        *m_proposedName = dialog->GetFilename();
         return ExpectSaveFile::OnInvoked(dialog);
     }
 
 private:
     int* m_proposed;
+    wxString* m_proposedName;
 };
 
 // The format a trace file was written in, from its first bytes.
@@ -486,7 +490,7 @@ std::string FormatOnDisk(const std::string& path) {
     return magic == 0xa1b2c3d4u || magic == 0xa1b23c4du ? "libpcap" : "unknown";
 }
 
-TEST_F(TraceFileCommandsTest, SaveAsTakesTheFormatFromTheNameAndProposesThePagesOwn) {
+TEST_F(TraceFileCommandsTest, SaveAsWritesTheTypeShownAndProposesThePagesOwn) {
     m_frame->OpenTraceFile(Captured("dns.pcap"));
     ASSERT_TRUE(AnalysesDone());
     struct Case {
@@ -496,17 +500,22 @@ TEST_F(TraceFileCommandsTest, SaveAsTakesTheFormatFromTheNameAndProposesThePages
         const char* format;
     };
     // Filters: 0 Sniffer (.enc), 1 libpcap (.pcap), 2 libpcap (.dmp), 3 ClearSight (.adc).
+    // The type shown decides: a name typed with another format's extension gets
+    // the type's (it used to decide the format itself).
     const Case cases[] = {
-        {"typed.pcap", 0, "typed.pcap", "libpcap"},     {"typed.PCAP", 3, "typed.PCAP", "libpcap"},
-        {"typed.cap", 0, "typed.cap", "libpcap"},       {"typed.enc", 1, "typed.enc", "sniffer"},
-        {"typed.adc", 2, "typed.adc", "clearsight"},    {"plain", 3, "plain.adc", "clearsight"},
+        {"typed.pcap", 0, "typed.enc", "sniffer"},      {"typed.PCAP", 3, "typed.adc", "clearsight"},
+        {"typed.cap", 2, "typed.cap", "libpcap"},       {"typed.enc", 1, "typed.pcap", "libpcap"},
+        {"typed.adc", 3, "typed.adc", "clearsight"},    {"plain", 3, "plain.adc", "clearsight"},
         {"plain", 0, "plain.enc", "sniffer"},           {"dotted.name", 2, "dotted.name.dmp", "libpcap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         int proposed = -1;
-        wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFileProposing(Scratch(c.typed), c.filter, &proposed));
+        wxString proposedName;
+        wxTEST_DIALOG(Command(wxID_SAVEAS),
+                      ExpectSaveFileProposing(Scratch(c.typed), c.filter, &proposed, &proposedName));
         EXPECT_EQ(proposed, 1) << "a libpcap page proposes libpcap";
+        EXPECT_EQ(proposedName, "dns.pcap") << "the name proposed carries the extension of the type shown";
         EXPECT_EQ(FormatOnDisk(Scratch(c.file)), c.format);
         // Reopened by the program's reader: every packet is there.
         ITraceFileObj* copy = Files()->GetTraceFileObj(Scratch(c.file));
@@ -520,9 +529,11 @@ TEST_F(TraceFileCommandsTest, SaveAsTakesTheFormatFromTheNameAndProposesThePages
         m_frame->OpenTraceFile(Scratch(name));
         ASSERT_TRUE(AnalysesDone());
         int proposed = -1;
-        wxTEST_DIALOG(Command(wxID_SAVEAS),
-                      ExpectSaveFileProposing(Scratch(std::string("again-") + name), filter, &proposed));
+        wxString proposedName;
+        wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFileProposing(Scratch(std::string("again-") + name), filter,
+                                                                    &proposed, &proposedName));
         EXPECT_EQ(proposed, filter) << name;
+        EXPECT_EQ(proposedName, name) << name;
     }
 }
 
