@@ -47,6 +47,9 @@ void IConfigManager::Adopt(Slot slot, ConfigBase* component) {
 void IConfigManager::MakeSureDirExists(const std::string& dir) {
     const wxString name = wxString::FromUTF8(dir);
     if (!wxFileName::DirExists(name)) {
+        // Not a box of the toolkit's own at start: LoadAll names a configuration
+        // folder that is no folder, and the log says when it cannot be written.
+        wxLogNull quiet;
         wxFileName::Mkdir(name, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
 }
