@@ -101,8 +101,8 @@ void CloseFile(LoggerState& s) {
 void TellUnopened(const std::string& path, const char* why) {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
-        std::fprintf(stderr, "tarvine: the log %s cannot be written (%s); going on without it\n", path.c_str(),
-                     why);
+        std::fprintf(stderr, "tarvine: the log %s cannot be written (%s); going on without it\n",
+                     path.c_str(), why);
     }
 }
 
@@ -113,8 +113,8 @@ bool OpenFile(LoggerState& s) {
     const std::string path = FilePath(s, 0);
     int fd = -1;
     do {
-        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                  0666);
+        fd = open(path.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         TellUnopened(path, errno == ELOOP ? "a symbolic link" : std::strerror(errno));

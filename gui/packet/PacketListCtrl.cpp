@@ -155,7 +155,8 @@ public:
         PacketRow fetched;
         std::vector<wxString> cells(m_columns);
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (i % kRowsPerReport == 0 && !callback(context, static_cast<unsigned>(i * 100 / m_rows.size()))) {
+            if (i % kRowsPerReport == 0 &&
+                !callback(context, static_cast<unsigned>(i * 100 / m_rows.size()))) {
                 text = wxString();
                 return;
             }
@@ -163,7 +164,8 @@ public:
             const PacketRow* record = &fetched;
             if (row >= m_cachedFrom && row - m_cachedFrom < static_cast<long>(m_cached.size())) {
                 record = &m_cached[static_cast<size_t>(row - m_cachedFrom)];
-            } else if (m_engine == nullptr || m_engine->FillSummary(uint32_t(row), m_codes, fetched) != RESULT_OK) {
+            } else if (m_engine == nullptr ||
+                       m_engine->FillSummary(uint32_t(row), m_codes, fetched) != RESULT_OK) {
                 // A row whose summary fails reads empty in every column.
                 fetched.clear();
             }

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <utility>
 
+#include "basekit/VaeLogger.h"
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/AppFolders.h"
-#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ComponentConfigLocal.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigOutputFile.h"
 #include "probecore/config/DissectConfigLocal.h"
 #include "probecore/config/EventSettingLocal.h"
@@ -22,7 +23,6 @@
 #include "probecore/config/PktEventConfigLocal.h"
 #include "probecore/config/ProtoConfigLocal.h"
 #include "probecore/config/StatEventConfigLocal.h"
-#include "basekit/VaeLogger.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ void ConfigManagerLocal::LoadAll() {
     if (noFolder) {
         VaeLogger::AddLineV("The configuration folder %s is not a folder: no settings are read or saved",
                             folder.c_str());
-        m_unreadFiles.push_back(
-            UnreadFile{folder, std::string(),
-                       _("It is not a folder, so no settings file can be read from it or saved in it."), true});
+        m_unreadFiles.push_back(UnreadFile{
+            folder, std::string(),
+            _("It is not a folder, so no settings file can be read from it or saved in it."), true});
     }
     for (const SlotFiles& files : kSlotFiles) {
         ConfigOutputFile::RemoveStaleTemps(GetConfigDir() + files.file);

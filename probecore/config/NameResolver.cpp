@@ -64,8 +64,8 @@ void LoadWellKnown(IConfigManager& manager, const std::string& file, NameMap& ma
     }
     ConfigArchive::ReadReport report;
     std::string bytes;
-    const bool read =
-        ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report) && ConfigArchive::CheckNesting(file, bytes, report);
+    const bool read = ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report) &&
+                      ConfigArchive::CheckNesting(file, bytes, report);
     if (!read && report.failure == ConfigReadFailure::missing) {
         return;
     }
@@ -93,7 +93,8 @@ void LoadWellKnown(IConfigManager& manager, const std::string& file, NameMap& ma
             return;
         }
         if (entry == "E" || entry == "D") {
-            VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry.utf8_str().data(), file.c_str());
+            VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry.utf8_str().data(),
+                                file.c_str());
             continue;
         }
         map[entry.ToStdWstring()] = name.ToStdWstring();

@@ -8,17 +8,14 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <wx/testing.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -539,22 +536,20 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
     List()->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     ASSERT_EQ(List()->GetSelectedItemCount(), int(kRows));
 
-    // The longest the timer waited between two of its ticks: how long the window was deaf.
-    wxStopWatch watch;
-    long last = 0;
-    long longest = 0;
+    // A timer of the window's thread: its ticks while the copy's dialog shows are the
+    // times the window answered while the text was built.
+    int ticksWhileBuilt = 0;
     bool cancel = false;
     bool cancelled = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        longest = std::max(longest, watch.Time() - last);
-        last = watch.Time();
         wxWindow* button = nullptr;
         for (wxWindow* top : wxTopLevelWindows) {
             if (dynamic_cast<wxProgressDialog*>(top) != nullptr && !top->IsBeingDeleted()) {
                 button = top->FindWindow(wxID_CANCEL);
             }
         }
+        ticksWhileBuilt += button != nullptr;
         if (cancel && !cancelled && button != nullptr) {
             cancelled = true;
             wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
@@ -565,25 +560,20 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
     for (const bool pressCancel : {false, true}) {
         SCOPED_TRACE(pressCancel ? "Cancel pressed" : "copied whole");
         cancel = pressCancel;
+        ticksWhileBuilt = 0;
         guitest::SetClipboardText("unchanged");
         timer.Start(10);
-        watch.Start();
-        last = longest = 0;
+        Command(List(), ID_LIST_COPY);
+        timer.Stop();
+        const wxString text = guitest::ClipboardText();
         if (pressCancel) {
-            Command(List(), ID_LIST_COPY);
             EXPECT_TRUE(cancelled) << "no dialog with Cancel";
-            EXPECT_EQ(guitest::ClipboardText(), "unchanged");
+            EXPECT_EQ(text, "unchanged");
         } else {
-            // The text alone: handing it to the clipboard is the toolkit's, on this thread.
-            std::vector<long> all(kRows);
-            std::iota(all.begin(), all.end(), 0L);
-            const wxString text = List()->FetchCopyText(all);
+            EXPECT_GE(ticksWhileBuilt, 10);
             EXPECT_EQ(size_t(text.Freq('\n')) + 1, size_t(kRows));
             EXPECT_TRUE(text.StartsWith("1\t")) << text.Left(80);
         }
-        longest = std::max(longest, watch.Time() - last);
-        timer.Stop();
-        EXPECT_LT(longest, 1000) << "ms without a tick, of " << watch.Time();
     }
 }
 
