@@ -46,10 +46,10 @@ constexpr SlotFiles kSlotFiles[IConfigManager::SLOT_COUNT] = {
     {"component.xml", nullptr},
 };
 
-// Anything at path, a link that loops or a path through a plain file included: only a
-// missing file lets a shipped default stand in.
+// Anything at path, a link that loops or a file the system will not show included: only
+// a missing file (or a folder on its way that is a plain file) lets a shipped one stand in.
 bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0 || errno != ENOENT;
+    return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 }  // namespace
