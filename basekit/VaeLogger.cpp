@@ -1,9 +1,15 @@
 #include "basekit/VaeLogger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -90,13 +96,44 @@ void CloseFile(LoggerState& s) {
     }
 }
 
+// Says on the standard error, once per process, that the log cannot be written: the
+// program goes on without it.
+void TellUnopened(const std::string& path, const char* why) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        std::fprintf(stderr, "tarvine: the log %s cannot be written (%s); going on without it\n",
+                     path.c_str(), why);
+    }
+}
+
+// Only a regular file is a log: a pipe or a device at its path would block the open
+// or every line (without O_NONBLOCK opening a pipe waits for a reader), and a link
+// could make the log append to some other file.
 bool OpenFile(LoggerState& s) {
-    s.file = std::fopen(FilePath(s, 0).c_str(), "ab");
-    if (s.file == nullptr) {
+    const std::string path = FilePath(s, 0);
+    int fd = -1;
+    do {
+        fd = open(path.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        TellUnopened(path, errno == ELOOP ? "a symbolic link" : std::strerror(errno));
         return false;
     }
-    long size = std::ftell(s.file);
-    s.written = size > 0 ? static_cast<uint64_t>(size) : 0;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        TellUnopened(path, "not a regular file");
+        return false;
+    }
+    fcntl(fd, F_SETFL, O_APPEND);  // writes to a regular file never block anyway
+    s.file = fdopen(fd, "ab");
+    if (s.file == nullptr) {
+        close(fd);
+        TellUnopened(path, std::strerror(errno));
+        return false;
+    }
+    s.written = static_cast<uint64_t>(info.st_size);
     return true;
 }
 

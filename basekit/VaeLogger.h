@@ -11,6 +11,9 @@
 class BASEKIT_API VaeLogger {
 public:
     // kbPerFile: size of one file in KiB before it rotates; files: how many are kept.
+    // False when "<name>.log" cannot be opened as a regular file (a pipe, a device or
+    // a symbolic link there is refused without waiting); the standard error says so
+    // once per process, and lines are kept in memory as before Init.
     static bool Init(const std::string& folder, unsigned kbPerFile, unsigned files, const std::string& name);
     static void AddLine(const char* line);
     static void AddLineV(const char* format, ...) __attribute__((format(printf, 1, 2)));

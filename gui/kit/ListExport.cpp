@@ -41,19 +41,23 @@ void InsertStandardMenuItems(wxMenu* menu, int flags) {
     }
 }
 
+void AppendCopyRow(wxString& text, size_t index, const std::vector<wxString>& cells) {
+    if (index > 0) {
+        text += '\n';
+    }
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) {
+            text += '\t';
+        }
+        // Pasted into a spreadsheet, each cell is read as a CSV cell would be.
+        text += CsvInertCell(cells[c]);
+    }
+}
+
 wxString CopyText(const std::vector<std::vector<wxString>>& rows) {
     wxString text;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) {
-            text += '\n';
-        }
-        for (size_t c = 0; c < rows[i].size(); ++c) {
-            if (c > 0) {
-                text += '\t';
-            }
-            // Pasted into a spreadsheet, each cell is read as a CSV cell would be.
-            text += CsvInertCell(rows[i][c]);
-        }
+        AppendCopyRow(text, i, rows[i]);
     }
     return text;
 }

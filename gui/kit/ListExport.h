@@ -40,6 +40,9 @@ void InsertStandardMenuItems(wxMenu* menu, int flags);
 // the last row; each cell made inert first (CsvInertCell), as the CSV export makes
 // it.
 wxString CopyText(const std::vector<std::vector<wxString>>& rows);
+// Appends row index of such a text to text: a row at a time, so a long copy can be
+// built where it suits (touches no window: any thread).
+void AppendCopyRow(wxString& text, size_t index, const std::vector<wxString>& cells);
 // Puts text on the clipboard when the clipboard opens; nothing otherwise.
 void PutOnClipboard(const wxString& text);
 

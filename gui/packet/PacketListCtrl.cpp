@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
@@ -157,83 +158,95 @@ wxString PacketListCtrl::GetRowCopyText(long row) const {
 
 namespace {
 
-// Fetches the summaries of rows on the worker; touches no window.
-class RowFetchJob : public Runable {
+// Builds the copy text of rows: rows the list's cache held when the copy began from
+// their snapshot, the others fetched from the engine. Touches no window, so it runs
+// on the worker for a large copy; a stop asked through its progress callback leaves
+// the text empty.
+class CopyTextJob : public Runable {
 public:
-    RowFetchJob(IDissectEngine* engine, const std::vector<int>& codes, const std::vector<long>& rows,
-                std::vector<PacketRow>& records)
-        : m_engine(engine), m_codes(codes), m_rows(rows), m_records(records) {}
+    // cached: the texts of rows cachedFrom on; columns: the shown data columns.
+    CopyTextJob(IDissectEngine* engine, const std::vector<int>& codes, size_t columns,
+                const std::vector<long>& rows, const std::vector<PacketRow>& cached, long cachedFrom)
+        : m_engine(engine), m_codes(codes), m_columns(columns), m_rows(rows), m_cached(cached),
+          m_cachedFrom(cachedFrom) {}
 
-    void Run() override {
+    void RunWithProgress(ProgressCallback callback, void* context) override {
+        // Rows between reports: a report is cheap, and Cancel is heard within a few ms.
+        constexpr size_t kRowsPerReport = 1024;
+        PacketRow fetched;
+        std::vector<wxString> cells(m_columns);
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_engine->GetSummary(uint32_t(m_rows[i]), m_codes, m_records[i]) != RESULT_OK) {
-                m_records[i].clear();
+            if (i % kRowsPerReport == 0 &&
+                !callback(context, static_cast<unsigned>(i * 100 / m_rows.size()))) {
+                text = wxString();
+                return;
             }
+            const long row = m_rows[i];
+            const PacketRow* record = &fetched;
+            if (row >= m_cachedFrom && row - m_cachedFrom < static_cast<long>(m_cached.size())) {
+                record = &m_cached[static_cast<size_t>(row - m_cachedFrom)];
+            } else if (m_engine == nullptr ||
+                       m_engine->FillSummary(uint32_t(row), m_codes, fetched) != RESULT_OK) {
+                // A row whose summary fails reads empty in every column.
+                fetched.clear();
+            }
+            for (size_t c = 0; c < m_columns; ++c) {
+                cells[c] = c < record->size() ? ToWxString((*record)[c]) : wxString();
+            }
+            AppendCopyRow(text, i, cells);
         }
     }
+
+    wxString text;
 
 private:
     IDissectEngine* m_engine;
     const std::vector<int>& m_codes;
+    size_t m_columns;
     const std::vector<long>& m_rows;
-    std::vector<PacketRow>& m_records;
+    const std::vector<PacketRow>& m_cached;
+    long m_cachedFrom;
 };
+
+bool GoOn(void* /*context*/, unsigned /*percent*/) {
+    return true;
+}
 
 }  // namespace
 
 wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t workerFrom) {
-    // Rows the cache holds are read from it; the others are fetched.
-    std::vector<long> missing;
-    for (long row : rows) {
-        if (!m_cache.Contains(int32_t(row))) {
-            missing.push_back(row);
+    // The rows the cache holds now, as the list shows them: the worker must not read
+    // the cache, which the list keeps filling meanwhile.
+    const size_t columns = size_t(std::max(0, GetColumnCount() - m_firstDataColumn));
+    std::vector<PacketRow> cached(size_t(m_cache.GetRowCount()));
+    for (size_t i = 0; i < cached.size(); ++i) {
+        for (size_t index = 0; index < columns; ++index) {
+            cached[i].push_back(m_cache.GetText(m_cache.GetFirstRow() + int32_t(i), index));
         }
     }
-    std::vector<PacketRow> fetched(missing.size());
-    if (m_engine != nullptr && !missing.empty()) {
-        if (missing.size() < workerFrom) {
-            for (size_t i = 0; i < missing.size(); ++i) {
-                FillRow(int32_t(missing[i]), fetched[i]);
-            }
+    CopyTextJob job(m_engine, m_columnCodes, columns, rows, cached, m_cache.GetFirstRow());
+    if (rows.size() < workerFrom) {
+        job.RunWithProgress(GoOn, nullptr);
+        return job.text;
+    }
+    const auto hold = [this](bool on) {
+        if (m_engineHold) {
+            m_engineHold(on);
         } else {
-            RowFetchJob job(m_engine, m_columnCodes, missing, fetched);
-            const auto hold = [this](bool on) {
-                if (m_engineHold) {
-                    m_engineHold(on);
-                } else {
-                    HoldFetching(on);
-                }
-            };
-            hold(true);
-            const bool ran = RunWithBusyDialog(&job, _("Please wait, copying..."));
-            hold(false);
-            if (!ran) {
-                VaeLogger::AddLine("Can't create thread for copying packet rows!");
-                wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
-                             "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
-                return wxString();
-            }
+            HoldFetching(on);
         }
+    };
+    hold(true);
+    JobExecutor executor(&job, _("Copying"), _("Copying the rows, please wait or press [Cancel]."));
+    const bool ran = executor.Execute();
+    hold(false);
+    if (!ran) {
+        VaeLogger::AddLine("Can't create thread for copying packet rows!");
+        wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
+                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        return wxString();
     }
-    std::vector<std::vector<wxString>> cells;
-    cells.reserve(rows.size());
-    size_t next = 0;
-    for (long row : rows) {
-        const PacketRow* record = nullptr;
-        if (next < missing.size() && missing[next] == row) {
-            record = &fetched[next++];
-        }
-        std::vector<wxString>& line = cells.emplace_back();
-        for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
-            const size_t index = size_t(column - 1);
-            if (record == nullptr) {
-                line.push_back(ToWxString(m_cache.GetText(int32_t(row), index)));
-            } else {
-                line.push_back(index < record->size() ? ToWxString((*record)[index]) : wxString());
-            }
-        }
-    }
-    return CopyText(cells);
+    return executor.IsCancelled() ? wxString() : std::move(job.text);
 }
 
 wxString PacketListCtrl::CopyTextOf(const std::vector<long>& rows) {

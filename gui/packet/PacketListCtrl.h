@@ -50,15 +50,16 @@ public:
     // Copy text of row's shown columns: TAB between them, none at the end.
     wxString GetRowCopyText(long row) const;
     // Copy text of rows (each as GetRowCopyText, "\n" between them): rows outside
-    // the row cache are fetched from the engine, on a worker under the busy
-    // dialog when at least workerFrom of them are missing (the engine held
-    // meanwhile). Empty when that worker cannot be started (the user is told).
+    // the row cache are fetched from the engine. From workerFrom rows on, the rows
+    // are fetched and the text built on a worker under a progress dialog with Cancel
+    // (the engine held meanwhile), so the window keeps answering. Empty when that
+    // was cancelled or its worker cannot be started (the user is told).
     wxString FetchCopyText(const std::vector<long>& rows, size_t workerFrom = kCopyOnWorkerFrom);
     // How the engine is kept to a copy's worker (the pane stops its live timer
     // too); by default the list only stops fetching.
     void SetEngineHold(std::function<void(bool)> hold) { m_engineHold = std::move(hold); }
 
-    // Missing rows from which a copy fetches them on a worker.
+    // Rows from which a copy is built on a worker.
     static constexpr size_t kCopyOnWorkerFrom = 2000;
 
     void FillRow(int32_t row, PacketRow& record) override;

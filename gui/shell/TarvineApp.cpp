@@ -153,13 +153,20 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
         return wxString();
     }
     wxString text =
-        _("These settings files could not be read, so Tarvine starts with default settings in "
-          "their place:");
+        _("These files could not be read, so Tarvine starts without them, with default settings in "
+          "place of a settings file:");
     for (const IConfigManager::UnreadFile& file : files) {
         text += "\n\n" + ToWxString(file.path) + "\n";
-        text += file.keptAs.empty()
-                    ? _("It is left where it is and is kept aside when the settings are next saved.")
-                    : wxString::Format(_("Its contents are kept as %s."), ToWxString(file.keptAs));
+        if (!file.reason.empty()) {
+            text += file.reason + "\n";
+        }
+        if (file.leftAlone) {
+            text += _("Tarvine does not change it.");
+        } else if (file.keptAs.empty()) {
+            text += _("It is left where it is and is kept aside when the settings are next saved.");
+        } else {
+            text += wxString::Format(_("Its contents are kept as %s."), ToWxString(file.keptAs));
+        }
     }
     return text;
 }

@@ -15,6 +15,7 @@
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
+#include "probecore/config/XmlNesting.h"
 
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
     : boost::archive::xml_wiarchive(stream), m_stream(stream) {
@@ -130,9 +131,11 @@ ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
 
 bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report) {
     bytes.clear();
-    auto refuse = [&](ConfigReadFailure failure, const std::string& why, const wxString& reason) {
+    auto refuse = [&](ConfigReadFailure failure, const std::string& why, const wxString& reason,
+                      const wxString& cause) {
         report.failure = failure;
         report.reason = reason;
+        report.cause = cause;
         if (failure == ConfigReadFailure::refused) {
             VaeLogger::AddLineV("%s refused unread: %s", path.c_str(), why.c_str());
         } else {
@@ -151,11 +154,13 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         if (error == ENOENT) {
             report.failure = ConfigReadFailure::missing;
             report.reason = wxString::Format(_("\"%s\" does not exist."), PathForUser(path));
+            report.cause = _("It does not exist.");
             return false;
         }
         return refuse(ConfigReadFailure::unopened, std::strerror(error),
                       wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
-                                       wxString(std::strerror(error))));
+                                       wxString(std::strerror(error))),
+                      wxString::Format(_("It cannot be opened: %s."), wxString(std::strerror(error))));
     }
     struct Closer {
         int fd;
@@ -166,12 +171,14 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         const int error = errno;
         return refuse(ConfigReadFailure::unopened, std::strerror(error),
                       wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
-                                       wxString(std::strerror(error))));
+                                       wxString(std::strerror(error))),
+                      wxString::Format(_("It cannot be opened: %s."), wxString(std::strerror(error))));
     }
     // A device or a pipe has no size to check and may never end.
     if (!S_ISREG(info.st_mode)) {
         return refuse(ConfigReadFailure::refused, "not a regular file",
-                      wxString::Format(_("\"%s\" is not a file that can be imported."), PathForUser(path)));
+                      wxString::Format(_("\"%s\" is not a file that can be imported."), PathForUser(path)),
+                      _("It is not a regular file."));
     }
     auto tooLarge = [&](uint64_t size) {
         return refuse(ConfigReadFailure::refused,
@@ -179,6 +186,10 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
                       wxString::Format(_("\"%s\" is too large to import: %llu bytes, and no list of this kind "
                                          "takes a file of more than %llu bytes."),
                                        PathForUser(path), static_cast<unsigned long long>(size),
+                                       static_cast<unsigned long long>(maxBytes)),
+                      wxString::Format(_("It is too large: %llu bytes, more than the %llu a file of its kind "
+                                         "may hold."),
+                                       static_cast<unsigned long long>(size),
                                        static_cast<unsigned long long>(maxBytes)));
     };
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
@@ -203,7 +214,8 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
             bytes.clear();
             return refuse(ConfigReadFailure::unopened, std::strerror(error),
                           wxString::Format(_("\"%s\" cannot be read: %s."), PathForUser(path),
-                                           wxString(std::strerror(error))));
+                                           wxString(std::strerror(error))),
+                          wxString::Format(_("It cannot be read: %s."), wxString(std::strerror(error))));
         }
         if (got == 0) {
             break;
@@ -249,6 +261,7 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     if (text.IsCancelled()) {
         report.failure = ConfigReadFailure::cancelled;
         report.reason.clear();
+        report.cause.clear();
         return;
     }
     // The library's "input stream error" (a tag it cannot parse, a value that is not
@@ -267,6 +280,35 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     report.failure = ConfigReadFailure::damaged;
     report.reason = wxString::Format(_("\"%s\" is damaged at line %u: %s."), PathForUser(path), line,
                                      wxString(Utf8ToDisplay(what)));
+    report.cause = wxString::Format(_("It is damaged at line %u: %s."), line, wxString(Utf8ToDisplay(what)));
+}
+
+bool ConfigArchive::CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report) {
+    const size_t line = LineNestedTooDeep(bytes);
+    if (line == 0) {
+        return true;
+    }
+    const std::string what = "elements nested more than " + std::to_string(kMaxXmlNesting) + " deep";
+    LogReadFailure(path, (what + ", at line " + std::to_string(line)).c_str());
+    ConfigOutputFile::KeepUnread(path);
+    report.failure = ConfigReadFailure::damaged;
+    report.reason = wxString::Format(_("\"%s\" is damaged at line %zu: %s."), PathForUser(path), line, what);
+    report.cause = wxString::Format(_("It is damaged at line %zu: %s."), line, what);
+    return false;
+}
+
+namespace {
+
+thread_local ConfigArchive::ReadReport tLastReport;
+
+}  // namespace
+
+const ConfigArchive::ReadReport& ConfigArchive::LastReport() {
+    return tLastReport;
+}
+
+ConfigArchive::Remembered::~Remembered() {
+    tLastReport = report;
 }
 
 void ConfigArchive::LogWriteFailure(const std::string& path, const char* what) {

@@ -185,6 +185,9 @@ public:
         // For the user, translated: the file, and what was wrong (with the line of a
         // damaged file); empty on success and for a cancelled read.
         wxString reason;
+        // The same without the file, for a list that names it beside: "not a regular
+        // file", "damaged at line 3: ...".
+        wxString cause;
     };
 
     // Reads object from the file at path under the root name "*this"; the root's own
@@ -203,8 +206,9 @@ public:
     static bool Parse(const std::string& path, T& object, uint64_t maxBytes, ReadReport& result,
                       ProgressCallback progress, void* context) {
         result = ReadReport();
+        const Remembered remembered(result);
         std::string bytes;
-        if (!ReadBytes(path, maxBytes, bytes, result)) {
+        if (!ReadBytes(path, maxBytes, bytes, result) || !CheckNesting(path, bytes, result)) {
             return false;
         }
         ConfigTextBuffer text(bytes, progress, context);
@@ -222,6 +226,10 @@ public:
         }
         return true;
     }
+
+    // What the calling thread's last Parse reported, whatever its caller asked for:
+    // the configuration manager tells the user why a component's file was not read.
+    static const ReadReport& LastReport();
 
     // Reads a settings file, the program's own, as Parse does. One that exists but
     // was not read holds what the user set: it is kept from being written over
@@ -280,6 +288,10 @@ public:
     // checked to be a regular file; false (report set, logged unless missing)
     // otherwise. A read that a signal interrupts is retried. Any thread.
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
+    // False (report set as for a damaged file, logged, the file kept from being
+    // written over) when bytes nest elements deeper than kMaxXmlNesting: checked
+    // before any tree or archive is built from them. Any thread.
+    static bool CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);
     // A file whose archive failed: logs what is damaged and at which line (the
     // archive's own text for some failures ends in an unrelated system error, which
@@ -289,4 +301,12 @@ public:
     static void LogWriteFailure(const std::string& path, const char* what);
     static void LogOpenFailure(const std::string& path, const std::string& why);
     static void LogClamped(const std::string& path, const char* name, long long value, long long clamped);
+
+private:
+    // Copies a Read's report into LastReport when the Read returns.
+    struct PROBECORE_API Remembered {
+        explicit Remembered(const ReadReport& report) : report(report) {}
+        ~Remembered();
+        const ReadReport& report;
+    };
 };

@@ -1,13 +1,18 @@
 #include "probecore/config/ConfigManagerLocal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cerrno>
 #include <utility>
 
+#include "basekit/VaeLogger.h"
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/AppFolders.h"
 #include "probecore/config/ComponentConfigLocal.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigOutputFile.h"
 #include "probecore/config/DissectConfigLocal.h"
 #include "probecore/config/EventSettingLocal.h"
@@ -41,8 +46,10 @@ constexpr SlotFiles kSlotFiles[IConfigManager::SLOT_COUNT] = {
     {"component.xml", nullptr},
 };
 
+// Anything at path, a link that loops or a file the system will not show included: only
+// a missing file (or a folder on its way that is a plain file) lets a shipped one stand in.
 bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
+    return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 }  // namespace
@@ -102,6 +109,19 @@ std::string ConfigManagerLocal::GetLoadPath(Slot slot) {
 void ConfigManagerLocal::LoadAll() {
     const bool logging = wxLog::EnableLogging(false);
     m_unreadFiles.clear();
+    // A plain file where the folder should be: no file in it can be read, and
+    // naming it once says more than naming every file it cannot hold.
+    std::string folder = GetConfigDir();
+    folder.pop_back();
+    struct stat info {};
+    const bool noFolder = stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (noFolder) {
+        VaeLogger::AddLineV("The configuration folder %s is not a folder: no settings are read or saved",
+                            folder.c_str());
+        m_unreadFiles.push_back(UnreadFile{
+            folder, std::string(),
+            _("It is not a folder, so no settings file can be read from it or saved in it."), true});
+    }
     for (const SlotFiles& files : kSlotFiles) {
         ConfigOutputFile::RemoveStaleTemps(GetConfigDir() + files.file);
     }
@@ -113,10 +133,12 @@ void ConfigManagerLocal::LoadAll() {
         }
         const std::string path = GetLoadPath(Slot(slot));
         // The user's own file that exists but was not read holds their settings: its
-        // bytes are kept aside now, so start-up can say where. (A shipped default
-        // file is the program's, and a missing file is a first start.)
-        if (!component->Load(path) && path == GetConfigDir() + kSlotFiles[slot].file && FileExists(path)) {
-            UnreadFile unread{path, std::string()};
+        // bytes are kept aside now, so start-up can say where and why. (A shipped
+        // default file is the program's, and a missing file is a first start; a link
+        // that loops is no missing file.)
+        if (!component->Load(path) && path == GetConfigDir() + kSlotFiles[slot].file && !noFolder &&
+            ConfigArchive::LastReport().failure != ConfigReadFailure::missing) {
+            UnreadFile unread{path, std::string(), ConfigArchive::LastReport().cause};
             ConfigOutputFile::KeepAside(path, unread.keptAs);
             m_unreadFiles.push_back(std::move(unread));
         }

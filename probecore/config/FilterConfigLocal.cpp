@@ -98,6 +98,23 @@ bool FilterConfigLocal::Load(const std::string& path) {
     if (!ConfigArchive::Read(path, loaded, kMaxImportBytes)) {
         return false;
     }
+    // The user's own file passes the check an import passes: a filter it refuses (a
+    // blank name) would show as an empty row nobody can select by name. It is left
+    // out and the file kept from being written over, so a save keeps it aside.
+    const auto refused =
+        std::remove_if(loaded.m_filters.begin(), loaded.m_filters.end(), [&](FilterData* filter) {
+            if (filter != nullptr && IsEditable(*filter)) {
+                return false;
+            }
+            VaeLogger::AddLineV("Config file %s: a filter whose name or comment cannot be edited is left out",
+                                path.c_str());
+            delete filter;
+            return true;
+        });
+    if (refused != loaded.m_filters.end()) {
+        loaded.m_filters.erase(refused, loaded.m_filters.end());
+        ConfigOutputFile::KeepUnread(path);
+    }
     BeginRemoval();
     for (FilterData* filter : m_filters) {
         Retire(filter);

@@ -51,6 +51,9 @@ std::string IConfigManager::GetLanguagePathIn(const std::string& configRoot) {
 void IConfigManager::MakeSureDirExists(const std::string& dir) {
     const wxString name = wxString::FromUTF8(dir);
     if (!wxFileName::DirExists(name)) {
+        // Not a box of the toolkit's own at start: LoadAll names a configuration
+        // folder that is no folder, and the log says when it cannot be written.
+        wxLogNull quiet;
         wxFileName::Mkdir(name, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
 }

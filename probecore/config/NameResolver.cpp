@@ -1,14 +1,15 @@
 #include "probecore/config/NameResolver.h"
 
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <sparsehash/dense_hash_map>
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -52,16 +53,34 @@ std::wstring Lookup(const NameMap& map, const std::wstring& key) {
 }
 
 // Fills `map` from the children of the root of an XML file, each an "entry" and a "name"
-// attribute. A missing or malformed file adds nothing; a child without either attribute ends
-// the reading, keeping what came before.
-void LoadWellKnown(const std::string& file, NameMap& map) {
-    const wxString path = wxString::FromUTF8(file);
-    if (file.empty() || !wxFileName::FileExists(path)) {
+// attribute; a child without either attribute ends the reading, keeping what came before.
+// The file is read as a settings file is (a regular file, bounded, one open) and its
+// nesting checked before a tree is built. A missing file adds nothing; one that is no
+// file, too large, nested too deeply or not XML adds nothing either and is added to the
+// manager's unread files: the program never writes it, so its bytes stay as they are.
+void LoadWellKnown(IConfigManager& manager, const std::string& file, NameMap& map) {
+    if (file.empty()) {
         return;
     }
-    wxLogNull quiet;  // a parse error leaves the table empty; the views go on without it
+    ConfigArchive::ReadReport report;
+    std::string bytes;
+    const bool read = ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report) &&
+                      ConfigArchive::CheckNesting(file, bytes, report);
+    if (!read && report.failure == ConfigReadFailure::missing) {
+        return;
+    }
     wxXmlDocument document;
-    if (!document.Load(path, "UTF-8") || document.GetRoot() == nullptr) {
+    if (read) {
+        wxLogNull quiet;  // the failure is told below
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        if (!document.Load(stream, "UTF-8") || document.GetRoot() == nullptr) {
+            VaeLogger::AddLineV("Data file %s is not XML that can be read; it is not used", file.c_str());
+            report.cause = _("It is damaged: it is not XML that can be read.");
+        }
+    }
+    bytes = std::string();
+    if (document.GetRoot() == nullptr) {
+        manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
     for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child != nullptr;
@@ -75,7 +94,7 @@ void LoadWellKnown(const std::string& file, NameMap& map) {
         }
         if (entry == "E" || entry == "D") {
             VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry.utf8_str().data(),
-                                path.utf8_str().data());
+                                file.c_str());
             continue;
         }
         map[entry.ToStdWstring()] = name.ToStdWstring();
@@ -119,8 +138,9 @@ void NameResolver::StaticInitialize() {
         return;
     }
     statics.m_nameTable = statics.m_configManager->GetNameTable();
-    LoadWellKnown(statics.m_configManager->FindDataFile("wellknownip.xml"), statics.m_wellKnowIpMap);
-    LoadWellKnown(statics.m_configManager->FindDataFile("vendorcode.xml"), statics.m_vendorCodeMap);
+    IConfigManager& manager = *statics.m_configManager;
+    LoadWellKnown(manager, manager.FindDataFile("wellknownip.xml"), statics.m_wellKnowIpMap);
+    LoadWellKnown(manager, manager.FindDataFile("vendorcode.xml"), statics.m_vendorCodeMap);
 }
 
 wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {

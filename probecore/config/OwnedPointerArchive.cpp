@@ -7,6 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "probecore/config/XmlNesting.h"
+
+// A list nests three elements ("m_childRules", "item", the pointer's "px"): every file
+// this archive takes passes the nesting check that runs before it.
+static_assert(kMaxXmlNesting >= 3 * OwnedPointers::kMaxNesting + 16,
+              "the nesting check refuses files the archive takes");
+
 namespace {
 
 using boost::archive::detail::basic_pointer_iserializer;

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "probecore/include/ProbeCoreExport.h"
@@ -65,16 +66,23 @@ public:
     // language file left (ConfigOutputFile::RemoveStaleTemps).
     virtual void LoadAll() = 0;
     // A settings file that existed at start-up but could not be read (damaged, or
-    // not readable): its component kept its built-in defaults.
+    // not readable): its component kept its built-in defaults. Also a shipped data
+    // file that could not be read, and a configuration folder that is no folder.
     struct UnreadFile {
         std::string path;    // the file, UTF-8
         std::string keptAs;  // where its bytes are kept ("<path>.bak" ...); empty when
                              // they could not be kept aside and stay at path until the
                              // component is next saved
+        wxString reason;     // translated, one sentence: why it was not read
+        bool leftAlone = false;  // never written by the program (a data file, a folder
+                                 // that is no folder): its bytes stay where they are
     };
-    // The files the last LoadAll could not read, in slot order; empty after a clean
-    // start. For the program to tell the user at start-up. GUI thread.
+    // The files the last LoadAll could not read, in slot order, then the data files
+    // the name resolver could not read (AddUnreadFile); empty after a clean start.
+    // For the program to tell the user at start-up. GUI thread.
     const std::vector<UnreadFile>& GetUnreadFiles() const { return m_unreadFiles; }
+    // Adds a file read after LoadAll that could not be read. GUI thread.
+    void AddUnreadFile(UnreadFile file) { m_unreadFiles.push_back(std::move(file)); }
 
     // Writes every component whose changed flag is set; failures are logged by the
     // component, which stays marked and is written again next time.

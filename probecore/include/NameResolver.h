@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 #include "basekit/Address.h"
@@ -35,7 +36,14 @@ public:
     // configuration, and takes it back (null) before deleting it. Not owned. The tables of
     // the data files are loaded from it at once; an earlier manager's are dropped. Without
     // one there is no name table step and resolution is on.
+    // A data file that cannot be read (not a regular file, larger than
+    // kMaxDataFileBytes, nested too deeply, not XML) is added to the manager's unread
+    // files with the reason, and its table stays empty; the file is never written.
     static void SetConfigManager(IConfigManager* manager);
+
+    // The largest data file read: the shipped ones hold a few thousand entries in
+    // under 2 MB, and a far larger one would keep the window away while it is parsed.
+    static constexpr uint64_t kMaxDataFileBytes = 16u << 20;
 
     // `dns`: not owned, may be null (no DNS step).
     explicit NameResolver(IDnsNameSource* dns = nullptr);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,3 +172,52 @@ TEST_F(VaeLoggerTest, UnusableFolderFailsWithoutLosingLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs body in a child with a deadline; its exit code, -1 when it died or hung.
+int RunInChildWithDeadline(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(20);  // a start that waits fails instead of hanging the test
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A pipe as the log made the program's start wait for ever in open(), a link made it
+// append to whatever the link named. Each is refused at once; the program goes on,
+// its lines kept in memory.
+TEST_F(VaeLoggerTest, LogThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const fs::path target = m_dir / "elsewhere.txt";
+    std::ofstream(target) << "not the log's\n";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } kCases[] = {
+        {"a pipe", [](const fs::path& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }},
+        {"a link to a file", [&](const fs::path& log) { fs::create_symlink(target, log); }},
+        {"a link to /dev/null", [](const fs::path& log) { fs::create_symlink("/dev/null", log); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = m_dir / c.what;
+        fs::create_directories(folder);
+        c.make(folder / "tarvine.log");
+        const int code = RunInChildWithDeadline([&] {
+            if (VaeLogger::Init(folder.string(), 1024, 10, "tarvine")) {
+                return 10;
+            }
+            VaeLogger::AddLine("goes on");
+            return VaeLogger::GetCurrentFile().empty() ? 0 : 11;
+        });
+        EXPECT_EQ(code, 0);  // -1: the start waited; 10: opened; 11: writes to it
+    }
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "not the log's\n");
+}

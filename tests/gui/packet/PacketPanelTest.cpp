@@ -4,10 +4,12 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <wx/testing.h>
 
@@ -105,6 +107,10 @@ protected:
     PacketPanel* Open(const std::string& capture) {
         const std::string path = guitest::TestHome() + capture;
         EXPECT_TRUE(wxCopyFile(capturetest::CapturePath(capture), path));
+        return OpenPath(path);
+    }
+    // Loads the capture at path and builds the pane over it.
+    PacketPanel* OpenPath(const std::string& path) {
         file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
         page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, file->GetVaEngine(),
@@ -579,6 +585,79 @@ TEST_F(PacketPane, CopyOfRowsOutsideTheCacheFetchesThem) {
     const wxString told = AnswerMessageBox([&] { text = List()->FetchCopyText(all, 1); });
     EXPECT_TRUE(told.StartsWith("The rows cannot be copied.")) << told;
     EXPECT_TRUE(text.empty());
+}
+
+// A capture of count UDP datagrams between two documentation addresses, 1 ms apart.
+void WriteUdpCapture(const std::string& path, uint32_t count) {
+    std::ofstream out(path, std::ios::binary);
+    const uint32_t header[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    unsigned char frame[60] = {0x02, 0, 0, 0, 0, 1, 0x02, 0, 0, 0, 0, 2, 0x08, 0x00,
+                               // IPv4, 46 bytes, UDP, 192.0.2.1 -> 192.0.2.2 (no checksum)
+                               0x45, 0, 0, 46, 0, 0, 0, 0, 64, 17, 0, 0, 192, 0, 2, 1, 192, 0, 2, 2,
+                               // UDP 40000 -> 9, 26 bytes
+                               0x9c, 0x40, 0, 9, 0, 26, 0, 0};
+    std::vector<char> records;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t record[4] = {1700000000 + i / 1000, (i % 1000) * 1000, sizeof frame, sizeof frame};
+        records.insert(records.end(), reinterpret_cast<const char*>(record),
+                       reinterpret_cast<const char*>(record) + sizeof record);
+        records.insert(records.end(), frame, frame + sizeof frame);
+    }
+    out.write(records.data(), std::streamsize(records.size()));
+}
+
+// Ctrl+C on 400,001 selected rows left the window deaf for seconds: the rows were
+// fetched on a worker, but their text was built on the window's thread, under a box
+// without Cancel. The text is built on the worker now: a timer keeps running while it
+// is built, and Cancel leaves the clipboard as it was.
+TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
+    constexpr uint32_t kRows = 300000;
+    WriteUdpCapture(guitest::TestHome() + "many.pcap", kRows);
+    OpenPath(guitest::TestHome() + "many.pcap");
+    ASSERT_EQ(List()->GetItemCount(), long(kRows));
+    List()->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_EQ(List()->GetSelectedItemCount(), int(kRows));
+
+    // A timer of the window's thread: its ticks while the copy's dialog shows are the
+    // times the window answered while the text was built.
+    int ticksWhileBuilt = 0;
+    bool cancel = false;
+    bool cancelled = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxWindow* button = nullptr;
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (dynamic_cast<wxProgressDialog*>(top) != nullptr && !top->IsBeingDeleted()) {
+                button = top->FindWindow(wxID_CANCEL);
+            }
+        }
+        ticksWhileBuilt += button != nullptr;
+        if (cancel && !cancelled && button != nullptr) {
+            cancelled = true;
+            wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    for (const bool pressCancel : {false, true}) {
+        SCOPED_TRACE(pressCancel ? "Cancel pressed" : "copied whole");
+        cancel = pressCancel;
+        ticksWhileBuilt = 0;
+        guitest::SetClipboardText("unchanged");
+        timer.Start(10);
+        Command(List(), ID_LIST_COPY);
+        timer.Stop();
+        const wxString text = guitest::ClipboardText();
+        if (pressCancel) {
+            EXPECT_TRUE(cancelled) << "no dialog with Cancel";
+            EXPECT_EQ(text, "unchanged");
+        } else {
+            EXPECT_GE(ticksWhileBuilt, 10);
+            EXPECT_EQ(size_t(text.Freq('\n')) + 1, size_t(kRows));
+            EXPECT_TRUE(text.StartsWith("1\t")) << text.Left(80);
+        }
+    }
 }
 
 TEST_F(PacketPane, EveryDialogOfThePaneShowsItsControlsWholeAtEveryOpen) {

@@ -233,6 +233,8 @@ TEST(TarvineApp, DamagedSettingsAreNamedAtStart) {
         EXPECT_EQ(answers.others, 1);
         const wxString& message = answers.messages[0];
         EXPECT_TRUE(message.Contains(wxString::FromUTF8(path) + "\n")) << message;
+        // With the reason, under its name.
+        EXPECT_TRUE(message.Contains(wxString::FromUTF8(path) + "\nIt is damaged at line 1: ")) << message;
         // The named backup holds the file's bytes.
         const int at = message.Find(" kept as ");
         ASSERT_NE(at, wxNOT_FOUND) << message;

@@ -12,6 +12,7 @@
 
 #include "ConfigTestSupport.h"
 #include "tests/FileAccessSupport.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GraphConfigLocal.h"
@@ -435,6 +436,63 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
         } else {
             EXPECT_TRUE(ReadFile(backup) == bytes);
             EXPECT_TRUE(ReadFile(path) == bytes);  // kept until a save replaces it
+        }
+    }
+}
+
+// A settings file behind a link to itself and a "config" that is a plain file were
+// only logged, and every named file came without the reason it was not read. Each
+// is named now, with why; a nested file is refused before the archive reads it.
+TEST(ConfigManagerLocalTest, RefusedSettingsAreNamedWithTheirReason) {
+    std::string nested = "<?xml version=\"1.0\"?>\n<!DOCTYPE boost_serialization>\n<boost_serialization>";
+    for (int i = 0; i < 100000; ++i) {
+        nested += "<a>";
+    }
+    enum Kind { kBytes, kSelfLink, kConfigIsAFile };
+    const struct {
+        const char* what;
+        const char* file;  // in "config"
+        Kind kind;
+        std::string bytes;
+        const char* named;   // the path named, beneath the program folder
+        const char* reason;  // how the reason starts
+        bool keptAside;
+    } kCases[] = {
+        {"a link to itself", "eventsetting.xml", kSelfLink, "", "config/eventsetting.xml",
+         "It cannot be opened: Too many levels of symbolic links", true},
+        {"nested 100,000 deep", "general.xml", kBytes, nested, "config/general.xml",
+         "It is damaged at line 3: elements nested more than 256 deep", true},
+        {"damaged", "filter.xml", kBytes, "<?xml damaged", "config/filter.xml", "It is damaged at line 1: ",
+         true},
+        {"one byte over the limit", "component.xml", kBytes, std::string(kMaxSettingsBytes + 1, ' '),
+         "config/component.xml", "It is too large: ", true},
+        {"\"config\" a plain file", "", kConfigIsAFile, "", "config", "It is not a folder", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "config/" + c.file;
+        std::filesystem::create_directories(dir.Path() + "config");
+        if (c.kind == kBytes) {
+            WriteFile(path, c.bytes);
+        } else if (c.kind == kSelfLink) {
+            std::filesystem::create_symlink(c.file, path);
+        } else {
+            std::filesystem::remove(dir.Path() + "config");
+            WriteFile(dir.Path() + "config", "a plain file");
+        }
+        LogCapture log;
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        const auto& unread = manager.GetUnreadFiles();
+        ASSERT_EQ(unread.size(), 1u);
+        EXPECT_EQ(unread[0].path, dir.Path() + c.named);
+        EXPECT_TRUE(unread[0].reason.StartsWith(c.reason)) << unread[0].reason;
+        EXPECT_EQ(unread[0].keptAs.empty(), !c.keptAside) << unread[0].keptAs;
+        EXPECT_EQ(unread[0].leftAlone, !c.keptAside);
+        if (c.kind == kBytes) {
+            EXPECT_TRUE(ReadFile(unread[0].keptAs) == c.bytes);
         }
     }
 }

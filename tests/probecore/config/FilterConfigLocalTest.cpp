@@ -199,7 +199,8 @@ TEST_F(FilterConfigTest, EveryKindRoundTripsWithItsShape) {
     FilterConfigLocal loaded;
     ASSERT_TRUE(loaded.Load(FixturePath("filter-golden.xml")));
     EXPECT_FALSE(loaded.IsNeedSave());
-    ASSERT_EQ(loaded.GetFilters().size(), 2u);
+    // The filter with the blank name is left out, as an import leaves it out.
+    ASSERT_EQ(loaded.GetFilters().size(), 1u);
     const FilterData* original = config.GetFilters()[0];
     const FilterData* read = loaded.GetFilters()[0];
     EXPECT_EQ(read->GetName(), original->GetName());
@@ -229,7 +230,6 @@ TEST_F(FilterConfigTest, EveryKindRoundTripsWithItsShape) {
     EXPECT_EQ(value->GetValue(), uint64_t(-1));
     EXPECT_EQ(value->GetOffset(), -2);
     EXPECT_EQ(read->GetRuleDatas()[1]->GetType(), RULE_ERROR);
-    EXPECT_EQ(loaded.GetFilters()[1]->GetName(), L"");
 
     // A copy of a filter is independent of it.
     std::unique_ptr<FilterData> copy(read->Clone());
@@ -406,7 +406,7 @@ TEST_F(FilterConfigTest, AnyRootNameLoadsAndTheDefaultFileReads) {
         WriteFile(Path(name), renamed);
         FilterConfigLocal config;
         EXPECT_TRUE(config.Load(Path(name))) << root;
-        EXPECT_EQ(config.GetFilters().size(), 2u) << root;
+        EXPECT_EQ(config.GetFilters().size(), 1u) << root;  // and one with a blank name, left out
     }
 
     FilterConfigLocal shipped;
@@ -467,6 +467,29 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ASSERT_TRUE(config.Import(Path("in.flt"), counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.invalid, 0u);
+}
+
+// A blank name in the user's own filter file loaded as an empty row, though an import
+// refuses it: the file passes the import's check, a refused filter is left out and
+// the file is kept aside at the next save.
+TEST_F(FilterConfigTest, OwnFileRefusesWhatImportRefuses) {
+    for (const std::wstring& name : {std::wstring(), std::wstring(L"   "), std::wstring(L"a\u202eb")}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        FilterConfigLocal source;
+        ASSERT_TRUE(source.AddFilter(MakeFilter(L"first")));
+        source.GetFilters().push_back(MakeFilter(name));  // as a file could hold it
+        ASSERT_TRUE(source.AddFilter(MakeFilter(L"last")));
+        ASSERT_TRUE(source.Save(Path("filter.xml")));
+        const std::string bytes = ReadFile(Path("filter.xml"));
+
+        FilterConfigLocal config;
+        ASSERT_TRUE(config.Load(Path("filter.xml")));
+        EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"first", L"last"}));
+        config.SetNeedSave(true);
+        ASSERT_TRUE(config.Save(Path("filter.xml")));
+        EXPECT_TRUE(ReadFile(Path("filter.xml.bak")) == bytes) << "the user's file is kept aside";
+        std::filesystem::remove(Path("filter.xml.bak"));
+    }
 }
 
 // A file far beyond what 500 filters make is refused by its size, before any of it

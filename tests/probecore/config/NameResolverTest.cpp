@@ -229,3 +229,60 @@ TEST(NameResolverData, ShippedFilesHaveTheResolverForm) {
         }
     }
 }
+
+// A vendor file of 150,000 nested elements crashed every start (freeing the parsed
+// tree recursed once per level), a 300 MB one kept the window away for half a
+// minute, and one that is a pipe was passed over unnamed. Each is now refused
+// before a tree is built and named with its reason; the program never writes it,
+// so its bytes stay. Each load runs in a child with a deadline.
+TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
+    const std::string kEntry = "<ip entry=\"192.0.2.1\" name=\"Doc\"/>\n";
+    const std::string kSound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ips>\n" + kEntry + "</ips>\n";
+    std::string nested = "<?xml version=\"1.0\"?>\n<vendors>\n";
+    for (int i = 0; i < 150000; ++i) {
+        nested += "<v>";
+    }
+    enum Kind { kBytes, kPipe };
+    const struct {
+        const char* what;
+        const char* file;
+        Kind kind;
+        std::string bytes;
+        const char* reason;  // empty: read, its name found
+    } kCases[] = {
+        {"nested 150,000 deep", "vendorcode.xml", kBytes, nested, "It is damaged at line 3: elements nested"},
+        {"one byte over the limit", "wellknownip.xml", kBytes,
+         kSound + std::string(NameResolver::kMaxDataFileBytes + 1 - kSound.size(), ' '), "It is too large: "},
+        {"at the limit", "wellknownip.xml", kBytes,
+         kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
+        {"a pipe", "vendorcode.xml", kPipe, "", "It is not a regular file."},
+        {"not XML", "wellknownip.xml", kBytes, "<ips>" + kEntry, "It is damaged: "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + c.file;
+        if (c.kind == kPipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            WriteFile(path, c.bytes);
+        }
+        const int code = RunInChild([&] {
+            alarm(20);  // a load that waits fails instead of hanging the test
+            StandInManager manager(dir.Path());
+            NameResolver::SetConfigManager(&manager);
+            const auto& unread = manager.GetUnreadFiles();
+            if (*c.reason == '\0') {
+                return unread.empty() && NameResolver().GetName(ENTRY_NAME_IP, "192.0.2.1") == "Doc" ? 0 : 12;
+            }
+            if (unread.size() != 1 || unread[0].path != path || !unread[0].leftAlone) {
+                return 10;
+            }
+            return unread[0].reason.StartsWith(c.reason) ? 0 : 11;
+        });
+        EXPECT_EQ(code, 0);  // -1: crashed or waited; 10: not named; 11: no reason; 12: not read
+        if (c.kind == kBytes) {
+            EXPECT_TRUE(ReadFile(path) == c.bytes) << "the file's bytes stay";
+        }
+    }
+}

@@ -88,8 +88,9 @@ TEST(OwnedPointerArchiveTest, ImportOfAnotherKindIsRefused) {
     WriteFile(dir.Path() + "import.xml", text);
     FilterConfigLocal filters;
     ASSERT_TRUE(filters.Load(FixturePath("filter-golden.xml")));
+    const std::string before = Saved(filters);
     LogCapture log;
     EXPECT_FALSE(filters.Import(dir.Path() + "import.xml"));
-    EXPECT_EQ(Saved(filters), ReadFile(FixturePath("filter-golden.xml")));
+    EXPECT_EQ(Saved(filters), before);
     EXPECT_NE(log.Text().find("class \"ActionSound\" does not belong here"), std::string::npos) << log.Text();
 }
