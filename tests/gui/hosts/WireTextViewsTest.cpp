@@ -545,6 +545,8 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
         names.insert(addresses->OnGetItemText(row, 1));
     }
     EXPECT_EQ(names.size(), InvisiblePieces().size()) << "two different names show alike";
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_invisible_resolved_addresses");
     for (const InvisiblePiece& piece : InvisiblePieces()) {
         const wxString& e = piece.shown;
         SCOPED_TRACE(e.ToStdString());
