@@ -290,6 +290,16 @@ protected:
         return nullptr;
     }
 
+    // The DNS application's "Resolved Addresses" page, shown.
+    AddressListCtrl* ShowResolvedAddresses() {
+        ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
+        if (app == nullptr) {
+            return nullptr;
+        }
+        app->GetNotebook()->SetSelection(2);
+        return dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
+    }
+
     // Every flow description of an application as its flow list shows it.
     std::vector<wxString> FlowTexts(const wxString& label) {
         std::vector<wxString> texts;
@@ -443,10 +453,7 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     INameTable* names = IModuleRoot::GetConfigManager()->GetNameTable();
     ASSERT_EQ(names->AddEntry(ENTRY_NAME_IP, EntryName{L"10.9.0.22", L"printer", 0}, false), RESULT_OK);
 
-    ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
-    ASSERT_NE(app, nullptr);
-    app->GetNotebook()->SetSelection(2);
-    auto* addresses = dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
+    AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
     ASSERT_EQ(addresses->GetItemCount(), 3);
     std::vector<wxString> shown;
@@ -535,10 +542,7 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
     // Each name shows as itself: the name holding a zero-width space and the name
     // spelling "\u200b" used to read alike in Resolved Addresses.
-    ApplicationPanel* dnsApp = ShowApplication("DNS - Name Resolution");
-    ASSERT_NE(dnsApp, nullptr);
-    dnsApp->GetNotebook()->SetSelection(2);
-    auto* addresses = dynamic_cast<AddressListCtrl*>(dnsApp->GetNotebook()->GetPage(2));
+    AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
     std::set<wxString> names;
     for (long row = 0; row < addresses->GetItemCount(); ++row) {
@@ -698,10 +702,7 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
     expectApart(treeInk, "decode tree");
 
     // Resolved Addresses.
-    ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
-    ASSERT_NE(app, nullptr);
-    app->GetNotebook()->SetSelection(2);
-    auto* addresses = dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
+    AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
     ASSERT_EQ(addresses->GetItemCount(), 3);
     guitest::Pump(100);
