@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 static_assert(sizeof(wchar_t) == 4, "wide texts hold one code point per wchar_t");
 
@@ -94,14 +95,6 @@ void AppendEscape(std::wstring& out, char32_t c) {
     }
 }
 
-void AppendDisplay(std::wstring& out, char32_t c) {
-    if (IsHiddenControl(c)) {
-        AppendEscape(out, c);
-    } else {
-        out += static_cast<wchar_t>(c);
-    }
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
         c = kReplacementCharacter;
@@ -167,14 +160,36 @@ constexpr CodePointRange kWhiteSpace[] = {
     {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
 
-bool InRanges(const CodePointRange* begin, const CodePointRange* end, char32_t c) {
-    // The first range that ends at or after c.
-    const CodePointRange* range =
-        std::lower_bound(begin, end, c, [](const CodePointRange& r, char32_t value) { return r.last < value; });
-    return range != end && range->first <= c;
-}
+// Characters that make a right-to-left run: the letters of bidi classes R and AL
+// (Unicode 15, DerivedBidiClass.txt, unassigned code points of those blocks
+// included) and the marks of those blocks that combine with them. Their digits
+// (bidi classes EN and AN) are not part of a run.
+constexpr CodePointRange kRightToLeft[] = {
+    {0x0590, 0x05FF},   {0x0608, 0x0608},   {0x060B, 0x060B},   {0x060D, 0x060D},   {0x0610, 0x065F},
+    {0x066D, 0x06DC},   {0x06DF, 0x06E8},   {0x06EA, 0x06EF},   {0x06FA, 0x07F5},   {0x07FA, 0x088F},
+    {0x0892, 0x08E1},   {0x08E3, 0x08FF},   {0xFB1D, 0xFB28},   {0xFB2A, 0xFD3D},   {0xFD50, 0xFDCE},
+    {0xFDF0, 0xFDFC},   {0xFE70, 0xFEFE},   {0x10800, 0x1091E}, {0x10920, 0x10B38}, {0x10B40, 0x10D2F},
+    {0x10D3A, 0x10E5F}, {0x10E7F, 0x10FFF}, {0x1E800, 0x1EEEF}, {0x1EEF2, 0x1EFFF},
+};
+
+// Arabic-script digits and separators (bidi class AN) that are shown as they are:
+// a run of them is laid out right to left beside neutral characters.
+constexpr CodePointRange kArabicNumbers[] = {
+    {0x0660, 0x0669},
+    {0x066B, 0x066C},
+    {0x10D30, 0x10D39},
+    {0x10E60, 0x10E7E},
+};
 
 }  // namespace
+
+bool InCodePointRanges(const CodePointRanges& ranges, char32_t c) {
+    // The first range that ends at or after c.
+    const CodePointRange* range =
+        std::lower_bound(ranges.begin(), ranges.end(), c,
+                         [](const CodePointRange& r, char32_t value) { return r.last < value; });
+    return range != ranges.end() && range->first <= c;
+}
 
 CodePointRanges HiddenCharacters() {
     return {kHiddenCharacters, std::size(kHiddenCharacters)};
@@ -185,7 +200,7 @@ bool IsHiddenControl(char32_t c) {
     if (c >= 0x20 && c < 0x7F) {
         return false;
     }
-    return InRanges(std::begin(kHiddenCharacters), std::end(kHiddenCharacters), c);
+    return InCodePointRanges({kHiddenCharacters, std::size(kHiddenCharacters)}, c);
 }
 
 CodePointRanges WhiteSpaceCharacters() {
@@ -193,25 +208,85 @@ CodePointRanges WhiteSpaceCharacters() {
 }
 
 bool IsWhiteSpace(char32_t c) {
-    return InRanges(std::begin(kWhiteSpace), std::end(kWhiteSpace), c);
+    return InCodePointRanges({kWhiteSpace, std::size(kWhiteSpace)}, c);
 }
 
-std::wstring Utf8ToDisplay(std::string_view text) {
-    std::wstring wide;
-    wide.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        utf8display::AppendDisplay(wide, NextUtf8(text, at));
+namespace utf8display {
+
+// Builds a display text one character at a time. Right-to-left letters reorder
+// the characters beside them: "pay.\u05e9.1.test" would be laid out exactly as
+// "pay.1.\u05e9.test", since the digit after a Hebrew letter joins its run and the
+// dots between them follow. So each run of right-to-left letters, and each run of
+// Arabic digits, is closed by a left-to-right mark: the only characters ever laid
+// out in another order are those of one such run, whose ends stay where they are.
+// A text holding right-to-left letters opens with the mark too, which makes its
+// base direction left to right whatever cell or label shows it.
+class DisplayWriter {
+public:
+    explicit DisplayWriter(size_t size) { m_out.reserve(size + 1); }
+
+    void Add(char32_t c) {
+        const Run run = RunOf(c);
+        if (m_run != Run::None && run != m_run) {
+            m_out += kLeftToRightMark;
+        }
+        m_run = run;
+        m_rightToLeft = m_rightToLeft || run == Run::RightToLeft;
+        if (c == U'\\') {
+            m_out += L"\\\\";  // a backslash from the text never reads as the start of an escape
+        } else if (IsHiddenControl(c)) {
+            AppendEscape(m_out, c);
+        } else {
+            m_out += static_cast<wchar_t>(c);
+        }
     }
-    return wide;
+
+    std::wstring Finish() {
+        if (m_run != Run::None) {
+            m_out += kLeftToRightMark;
+        }
+        if (m_rightToLeft) {
+            m_out.insert(m_out.begin(), kLeftToRightMark);
+        }
+        return std::move(m_out);
+    }
+
+private:
+    enum class Run { None, RightToLeft, ArabicNumber };
+    static constexpr wchar_t kLeftToRightMark = 0x200E;
+
+    static Run RunOf(char32_t c) {
+        if (c < 0x590 || IsHiddenControl(c)) {
+            return Run::None;
+        }
+        if (InCodePointRanges({kRightToLeft, std::size(kRightToLeft)}, c)) {
+            return Run::RightToLeft;
+        }
+        return InCodePointRanges({kArabicNumbers, std::size(kArabicNumbers)}, c) ? Run::ArabicNumber
+                                                                                 : Run::None;
+    }
+
+    std::wstring m_out;
+    Run m_run = Run::None;
+    bool m_rightToLeft = false;
+};
+
+}  // namespace utf8display
+
+std::wstring Utf8ToDisplay(std::string_view text) {
+    utf8display::DisplayWriter writer(text.size());
+    for (size_t at = 0; at < text.size();) {
+        writer.Add(NextUtf8(text, at));
+    }
+    return writer.Finish();
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
-    std::wstring wide;
-    wide.reserve(text.size());
+    utf8display::DisplayWriter writer(text.size());
     for (const wchar_t c : text) {
-        utf8display::AppendDisplay(wide, static_cast<char32_t>(c));
+        writer.Add(static_cast<char32_t>(c));
     }
-    return wide;
+    return writer.Finish();
 }
 
 std::string WideToUtf8(std::wstring_view text) {

@@ -37,6 +37,8 @@ struct CodePointRanges {
     const CodePointRange* begin() const { return data; }
     const CodePointRange* end() const { return data + size; }
 };
+// True when c lies in one of the ranges.
+BASEKIT_API bool InCodePointRanges(const CodePointRanges& ranges, char32_t c);
 
 // The one list of characters that no window shows as they are and no kept name may
 // hold (probecore/include/EditableName.h): everything that could hide, split or
@@ -60,15 +62,23 @@ BASEKIT_API CodePointRanges WhiteSpaceCharacters();
 BASEKIT_API bool IsWhiteSpace(char32_t c);
 
 // Display text: what a window, a log line, a mail or an export shows of a text that
-// came from traffic or from a file. Decoded as Utf8ToWide does, and then every
-// hidden character (IsHiddenControl) is written out visibly instead, so a sender can
-// neither break a row into lines nor make the program's own words appear in another
-// order, nor pose one name as another:
-// - "\t", "\r", "\n", the other C0 controls and DEL "\x1b" style (two lower-case hex
-//   digits);
-// - the others up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight).
-// Every other character, the backslash included, stands as it is; NUL bytes are
-// shown ("\x00") and the text after them kept.
+// came from traffic or from a file. Decoded as Utf8ToWide does, and then written so
+// that a sender can neither break a row into lines, nor make the program's own
+// words or the parts of the text appear in another order, nor pose one text as
+// another (two different texts never show alike):
+// - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the
+//   other C0 controls and DEL "\x1b" style (two lower-case hex digits), the others
+//   up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight); NUL
+//   bytes are shown ("\x00") and the text after them kept;
+// - a backslash is written twice ("\\"), so the text "\u200b" never reads as an
+//   escape;
+// - each run of right-to-left letters (Hebrew, Arabic ... with their marks) and
+//   each run of Arabic digits is followed by a left-to-right mark (U+200E), and a
+//   text holding right-to-left letters starts with one: its base direction is left
+//   to right, and only the characters inside one run are laid out in reverse, so
+//   "pay.\u05e9.1.test" and "pay.1.\u05e9.test" show differently. These marks are
+//   the only hidden characters a display text holds.
+// Every other character stands as it is.
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (a name typed or imported).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);

@@ -4,45 +4,10 @@
 #include <wx/log.h>
 #include <wx/regex.h>
 
-#include <algorithm>
-
-#include "basekit/Utf8Text.h"
 #include "gui/base/SharedHelpers.h"
 
 wxString MakeLengthRegex(int minimum, int maximum) {
     return wxString::Format("^.{%d,%d}$", minimum, maximum);
-}
-
-namespace {
-
-// The ranges as literal characters of a bracket expression ("a-b" or "a"). NUL,
-// surrogates and values past U+10FFFF cannot stand in an expression, and no text
-// field holds them: they are left out.
-wxString BracketRanges(const CodePointRanges& ranges) {
-    wxString body;
-    for (const CodePointRange& range : ranges) {
-        const char32_t first = std::max<char32_t>(range.first, 1);
-        const char32_t last = std::min<char32_t>(range.last, 0x10FFFF);
-        if (first > last || (first >= 0xD800 && last <= 0xDFFF)) {
-            continue;
-        }
-        body << wxUniChar(static_cast<unsigned>(first));
-        if (last > first) {
-            body << '-' << wxUniChar(static_cast<unsigned>(last));
-        }
-    }
-    return body;
-}
-
-}  // namespace
-
-wxString MakeNameRegex(int maximum) {
-    // IsEditableName as an expression, built from the same lists: a character that
-    // is neither refused nor white space somewhere (a lookahead), and 1 to maximum
-    // characters none refused.
-    const wxString refused = BracketRanges(HiddenCharacters());
-    const wxString blank = BracketRanges(WhiteSpaceCharacters());
-    return "^(?=.*[^" + refused + blank + "])[^" + refused + wxString::Format("]{1,%d}$", maximum);
 }
 
 wxString MacAddressRegex() {

@@ -15,11 +15,6 @@
 
 // "^.{min,max}$": any text of min to max characters.
 wxString MakeLengthRegex(int minimum, int maximum);
-// IsEditableName (probecore/include/EditableName.h) as an expression: a name of 1 to
-// maximum characters none of which is refused (control, direction, format and other
-// invisible characters), not all of them white space. What the editors of kept
-// names take, and what an import of their files checks too.
-wxString MakeNameRegex(int maximum);
 // Six pairs of hex digits, all joined by "-" or all by ":".
 wxString MacAddressRegex();
 // Four decimal numbers 0-255 joined by "."; one to three digits, a three-digit

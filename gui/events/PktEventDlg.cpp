@@ -15,7 +15,7 @@
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
-#include "gui/contributes/regexvalidator.h"
+#include "gui/base/NameValidator.h"
 #include "gui/events/EventListModel.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/FilterData.h"
@@ -42,9 +42,8 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
 
     grid->Add(new wxStaticText(this, wxID_ANY, _("Name") + ":"), 0, wxALIGN_CENTER_VERTICAL);
     m_nameText = new wxTextCtrl(this, wxID_ANY);
-    m_nameText->SetValidator(
-        wxRegExValidator(MakeNameRegex(kMaxName), &m_name,
-                         wxString::Format(_("The length of event name should be 1 - %d."), kMaxName)));
+    m_nameText->SetValidator(NameValidator(
+        kMaxName, &m_name, wxString::Format(_("The length of event name should be 1 - %d."), kMaxName)));
     grid->Add(m_nameText, 1, wxEXPAND);
 
     grid->Add(new wxStaticText(this, wxID_ANY, _("Severity") + ":"), 0, wxALIGN_CENTER_VERTICAL);

@@ -17,8 +17,8 @@
 
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/NameValidator.h"
 #include "gui/base/StatisticUnit.h"
-#include "gui/contributes/regexvalidator.h"
 #include "gui/contributes/spinctld.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/StatisticDlg.h"
@@ -75,9 +75,9 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
     auto* generalGrid = new wxFlexGridSizer(2, 5, 5);
     generalGrid->AddGrowableCol(1);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Name"))), 0, wxALIGN_CENTER_VERTICAL);
-    m_nameText = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                wxRegExValidator(StatEventForm::NameRegex(), &m_form.name,
-                                                 StatEventForm::NameMessage()));
+    m_nameText = new wxTextCtrl(
+        box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+        NameValidator(StatEventForm::kMaxNameLength, &m_form.name, StatEventForm::NameMessage()));
     generalGrid->Add(m_nameText, 1, wxEXPAND);
     generalGrid->Add(new wxStaticText(box, wxID_ANY, Label(_("Severity"))), 0, wxALIGN_CENTER_VERTICAL);
     m_severity = CreateSeverityCombo(box, 1u << m_form.severityIndex, wxSize(150, -1));

@@ -51,10 +51,6 @@ StatEventForm::StatEventForm(const StatisticEvent* event) {
                    : static_cast<int>(defaults.duration);
 }
 
-wxString StatEventForm::NameRegex() {
-    return MakeNameRegex(kMaxNameLength);
-}
-
 wxString StatEventForm::NameMessage() {
     return wxString::Format(_("The length of event name should be 1 - %d."), kMaxNameLength);
 }

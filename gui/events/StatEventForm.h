@@ -32,8 +32,7 @@ public:
     // written back valid).
     explicit StatEventForm(const StatisticEvent* event);
 
-    // The name field's expression and its message ("... 1 - 100.").
-    static wxString NameRegex();
+    // The name field's message ("... 1 - 100."); its check is IsEditableName.
     static wxString NameMessage();
 
     // The statistic field's text: the statistic's full name in registry's engine,

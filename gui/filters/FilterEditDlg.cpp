@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gui/base/EditorHelpers.h"
-#include "gui/contributes/regexvalidator.h"
+#include "gui/base/NameValidator.h"
 #include "gui/filters/FilterEditForm.h"
 #include "gui/filters/RuleEditCtrl.h"
 #include "gui/kit/GuiConfig.h"
@@ -44,8 +44,8 @@ FilterEditDlg::FilterEditDlg(wxWindow* parent, const FilterData* source, wxWindo
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     m_nameText = new wxTextCtrl(this, wxID_ANY);
     m_nameText->SetMaxLength(FilterEditForm::kMaxName);
-    m_nameText->SetValidator(wxRegExValidator(MakeNameRegex(FilterEditForm::kMaxName), &m_name,
-                                              FilterEditForm::Message(FilterEditForm::Refusal::NameLength)));
+    m_nameText->SetValidator(NameValidator(FilterEditForm::kMaxName, &m_name,
+                                           FilterEditForm::Message(FilterEditForm::Refusal::NameLength)));
     nameRow->Add(m_nameText, 1, wxALIGN_CENTER_VERTICAL);
     nameRow->Add(new wxStaticText(this, wxID_ANY, _("Colour") + ":"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
     m_colour = new wxColourPickerCtrl(this, wxID_ANY, ColourFromRGB(m_filter->GetColour()));

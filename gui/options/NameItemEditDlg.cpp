@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "gui/base/NameValidator.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/ColourPicker.h"
 #include "gui/kit/DialogFit.h"
@@ -56,7 +57,7 @@ void NameItemEditDlg::CreateControls() {
 
     label(_("Name"));
     m_name = new wxTextCtrl(this, wxID_ANY, m_form.name);
-    m_name->SetValidator(wxRegExValidator(NameItemForm::NameRegex(), &m_form.name, NameItemForm::NameMessage()));
+    m_name->SetValidator(NameValidator(kMaxEntryNameLength, &m_form.name, NameItemForm::NameMessage()));
     grid->Add(m_name, 0, wxEXPAND);
 
     label(_("Colour"));

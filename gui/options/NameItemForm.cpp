@@ -32,10 +32,6 @@ wxString NameItemForm::AddressRegex() const {
     return m_kind == ENTRY_NAME_PHYSICAL ? MacAddressRegex() : Ipv4AddressRegex();
 }
 
-wxString NameItemForm::NameRegex() {
-    return MakeNameRegex(kMaxEntryNameLength);
-}
-
 wxString NameItemForm::NameMessage() {
     return wxString::Format(_("The length of name should be 1 - %d."), kMaxEntryNameLength);
 }

@@ -33,7 +33,6 @@ public:
     bool IsEditMode() const { return m_editMode; }
     // The expression the address field is checked with, for the current kind.
     wxString AddressRegex() const;
-    static wxString NameRegex();
     static wxString NameMessage();
     static wxString DefaultAddress(EntryNameType kind);
 

@@ -17,8 +17,8 @@
 #include "basekit/VaeUtil.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/NameValidator.h"
 #include "gui/base/SharedHelpers.h"
-#include "gui/contributes/regexvalidator.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/overview/MyPlotModel.h"
@@ -166,8 +166,8 @@ GraphGeneralPnl::GraphGeneralPnl(wxWindow* parent, GraphSetting& graph, wxWindow
     m_title = new wxTextCtrl(this, wxID_ANY);
     m_title->SetMaxLength(kMaxGraphTitle);
     m_title->SetValidator(
-        wxRegExValidator(MakeNameRegex(kMaxGraphTitle), &m_titleText,
-                         wxString::Format(_("The length of title should be 1 - %d."), kMaxGraphTitle)));
+        NameValidator(kMaxGraphTitle, &m_titleText,
+                      wxString::Format(_("The length of title should be 1 - %d."), kMaxGraphTitle)));
     titleRow->Add(m_title, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(titleRow, 0, wxEXPAND | wxALL, 5);
 

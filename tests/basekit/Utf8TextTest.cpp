@@ -73,7 +73,11 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     };
     const Case cases[] = {
         {"plain", "www.example.test", L"www.example.test"},
-        {"readable non-ASCII and a backslash stay", "caf\xC3\xA9 \\x1b \xD7\xA9\xD7\x9C", L"caf\u00E9 \\x1b \u05E9\u05DC"},
+        {"readable non-ASCII stays", "caf\xC3\xA9 \xE6\x97\xA5", L"caf\u00E9 \u65E5"},
+        // A backslash used to stand as it is: the text "\u200b" read exactly as an
+        // escaped zero-width space.
+        {"a backslash is written twice", "a\\u200bb \\x00 \\", L"a\\\\u200bb \\\\x00 \\\\"},
+        {"an escaped character beside a backslash", "\\\xE2\x80\x8B\\", L"\\\\\\u200b\\\\"},
         {"a bad byte costs one character", "GET /caf\xE9.html", L"GET /caf\uFFFD.html"},
         {"CR LF tab", "a\r\nb\tc", L"a\\r\\nb\\tc"},
         {"escape sequence", "\x1b[2Jx", L"\\x1b[2Jx"},
@@ -91,6 +95,36 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(Utf8ToDisplay(c.bytes)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(WideToDisplay(Utf8ToWide(c.bytes))), CodePoints(c.shown)) << c.what;
+    }
+}
+
+// Right-to-left letters and Arabic digits reorder what is beside them: with a digit
+// label next to a Hebrew one, "pay.<shin>.1.test" was laid out exactly as
+// "pay.1.<shin>.test". Each run is closed by a left-to-right mark, and a text with
+// right-to-left letters opens with one, so only the characters of one run change
+// places (a Hebrew or Arabic word still reads right to left).
+TEST(Utf8TextTest, DisplayTextKeepsPartsOfRightToLeftTextInTheirOrder) {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"left to right only", L"www.example.test 1.2", L"www.example.test 1.2"},
+        {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"\u200Epay.\u05E9\u200E.1.test"},
+        {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"\u200Epay.1.\u05E9\u200E.test"},
+        {"a word with its points stays one run", L"\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD 12",
+         L"\u200E\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD\u200E 12"},
+        {"two words are two runs", L"\u05D0\u05D1 \u05D2", L"\u200E\u05D0\u05D1\u200E \u05D2\u200E"},
+        {"Arabic letters and Arabic digits are separate runs", L"\u0628\u0663\u0664 \u0665",
+         L"\u200E\u0628\u200E\u0663\u0664\u200E \u0665\u200E"},
+        {"extended Arabic digits are no part of a run", L"\u0628\u06F1", L"\u200E\u0628\u200E\u06F1"},
+        {"a run ends before an escape", L"\u05D0\u200B\u05D1", L"\u200E\u05D0\u200E\\u200b\u05D1\u200E"},
+        {"right-to-left past the first plane", L"x\U00010900y", L"\u200Ex\U00010900\u200Ey"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
+        EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
     }
 }
 

@@ -3,7 +3,8 @@
 // the list line show each one written out and keep the text after it. The tree used
 // to end a text at its first NUL ("Injected: header" for
 // "Injected: header<NUL>nul HTTP/1.1"), and the invisible characters were shown as
-// they are, so "exa<U+200B>mple.test" read as "example.test".
+// they are, so "exa<U+200B>mple.test" read as "example.test"; the text
+// "exa\u200bmple.test" read as that name escaped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ const std::vector<Hidden>& HiddenPieces() {
         {"variation selector 16", "\xEF\xB8\x8F", "\\ufe0f"},
         {"tag letter A", "\xF3\xA0\x81\x81", "\\U000e0041"},
         {"language tag", "\xF3\xA0\x80\x81", "\\U000e0001"},
+        // Texts that spell an escape: their backslash is written twice.
+        {"the text of an escaped zero-width space", "\\u200b", "\\\\u200b"},
+        {"the text of an escaped NUL", "\\x00", "\\\\x00"},
     };
     return pieces;
 }

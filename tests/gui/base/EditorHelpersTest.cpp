@@ -6,10 +6,10 @@
 
 #include "basekit/Utf8Text.h"
 #include "gui/base/EditorHelpers.h"
+#include "gui/base/NameValidator.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/StoredColour.h"
-#include "probecore/include/EditableName.h"
 
 namespace {
 
@@ -137,82 +137,52 @@ TEST(EditorHelpers, LengthExpression) {
 }
 
 // The name editors took any character: a pasted right-to-left override or line
-// break was stored and shown.
-TEST(EditorHelpers, NameExpressionRefusesControlAndDirectionCharacters) {
-    const std::string hundred(100, 'x');
-    const std::string hundredOne(101, 'x');
-    ExpectTable(MakeNameRegex(100), {
-                                        {"", false},
-                                        {"a", true},
-                                        {"Gr\u00fc\u00dfe \u65e5\u672c <&> [x] ^-\\", true},
-                                        {hundred.c_str(), true},
-                                        {hundredOne.c_str(), false},
-                                        {"tab\tinside", false},
-                                        {"line\nbreak", false},
-                                        {"esc\x1b[31m", false},
-                                        {"del\x7f", false},
-                                        {"c1\u0085", false},
-                                        {"nbsp\u00a0ok", true},
-                                        {"alm\u061c", false},
-                                        {"lrm\u200e", false},
-                                        {"rlm\u200f", false},
-                                        {"lre\u202a", false},
-                                        {"rlo\u202eexe.txt", false},
-                                        {"nnbsp\u202fok", true},
-                                        {"lri\u2066", false},
-                                        {"pdi\u2069", false},
-                                        {"\U0001F600", true},
-                                    });
-}
-
-// The editors' expression is the check an import applies (IsEditableName), built
-// from the same lists: names of blanks only, invisible characters and their
-// neighbours are taken or refused alike. Blank names and the zero-width and tag
-// characters used to be taken by the editors.
-TEST(EditorHelpers, NameExpressionIsTheSharedNameCheck) {
-    const wxString expression = MakeNameRegex(100);
-    const wxRegExValidator validator(expression);
-    ASSERT_EQ(validator.GetRegEx(), expression) << "the expression does not compile";
-    const auto expect = [&](const std::wstring& name, bool editable) {
-        const std::string shown = WideToUtf8(WideToDisplay(name));
-        EXPECT_EQ(IsEditableName(name, 100), editable) << shown;
-        EXPECT_EQ(MatchesWhole(expression, wxString(name)), editable) << shown;
-        EXPECT_EQ(validator.Matches(wxString(name)), editable) << shown;
-    };
+// break was stored and shown. Their validator is the check an import applies
+// (IsEditableName), which it used to rebuild as an expression: names of blanks
+// only, invisible characters and blanks around a name are refused alike.
+TEST(EditorHelpers, NameValidatorTakesWhatTheNameCheckTakes) {
+    const NameValidator validator(100, nullptr, "refused");
     const std::pair<std::wstring, bool> kCases[] = {
+        {L"", false},
+        {L"a", true},
+        {L"Gr\u00fc\u00dfe \u65e5\u672c <&> [x] ^-\\", true},
+        {std::wstring(100, L'x'), true},
+        {std::wstring(101, L'x'), false},
+        {L"tab\tinside", false},
+        {L"line\nbreak", false},
+        {L"esc\x1b[31m", false},
+        {L"del\x7f", false},
+        {L"c1\u0085", false},
+        {L"nbsp\u00a0ok", true},
+        {L"alm\u061c", false},
+        {L"lrm\u200e", false},
+        {L"rlm\u200f", false},
+        {L"lre\u202a", false},
+        {L"rlo\u202eexe.txt", false},
+        {L"nnbsp\u202fok", true},
+        {L"lri\u2066", false},
+        {L"pdi\u2069", false},
+        {L"\U0001F600", true},
         {L" ", false},
         {L"     ", false},
         {L"\u00a0\u2002\u3000", false},
         {L"\u202f \u205f\u1680", false},
-        {L" web ", true},
-        {L"\u3000x", true},
+        {L"\u2800", false},
+        {L" web ", false},
+        {L"\u3000x", false},
+        {std::wstring(99, L' ') + L"x", false},
         {L"exa\u200bmple.test", false},
         {L"\ufeffweb", false},
         {L"soft\u00adhyphen", false},
         {L"tag\U000E0041", false},
         {L"para\u2029graph", false},
         {L"joiner\u200d", false},
+        {L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", true},
         {L"\U0001F600 smile", true},
-        {std::wstring(100, L'x'), true},
-        {std::wstring(101, L'x'), false},
-        {std::wstring(99, L' ') + L"x", true},
     };
     for (const auto& [name, editable] : kCases) {
-        expect(name, editable);
-    }
-    // Every edge of both lists, alone and after a letter. NUL and surrogates never
-    // come from a text field.
-    for (const CodePointRanges& ranges : {HiddenCharacters(), WhiteSpaceCharacters()}) {
-        for (const CodePointRange& range : ranges) {
-            for (const char32_t c : {char32_t(range.first - 1), range.first, range.last, char32_t(range.last + 1)}) {
-                if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-                    continue;
-                }
-                for (const std::wstring& name : {std::wstring(1, wchar_t(c)), L"a" + std::wstring(1, wchar_t(c))}) {
-                    expect(name, IsEditableName(name, 100));
-                }
-            }
-        }
+        EXPECT_EQ(validator.IsValid(wxString(name)), editable ? "" : "refused")
+            << WideToUtf8(WideToDisplay(name));
     }
 }
 

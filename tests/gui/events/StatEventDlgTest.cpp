@@ -2,11 +2,11 @@
 // registry the test controls, and an event made through the dialogs on the live
 // monitor, raised by a test veth's traffic and shown in the event log.
 #include <gtest/gtest.h>
-#include <wx/stattext.h>
 #include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/MonitorPageContext.h"
+#include "gui/base/NameValidator.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/contributes/spinctld.h"
 #include "gui/events/EventLogPanel.h"
@@ -139,9 +140,10 @@ TEST(StatEventForm, NamesTheStatisticAndSamplesRealTimeOnesAsTotals) {
         EXPECT_EQ(shown.known, c.known);
         EXPECT_EQ(form.NeedsTotal(c.registry), c.needsTotal);
     }
-    EXPECT_TRUE(MatchesWhole(StatEventForm::NameRegex(), wxString('x', 100)));
-    EXPECT_FALSE(MatchesWhole(StatEventForm::NameRegex(), wxString('x', 101)));
-    EXPECT_FALSE(MatchesWhole(StatEventForm::NameRegex(), ""));
+    const NameValidator name(StatEventForm::kMaxNameLength, nullptr, StatEventForm::NameMessage());
+    EXPECT_EQ(name.IsValid(wxString('x', 100)), "");
+    EXPECT_EQ(name.IsValid(wxString('x', 101)), StatEventForm::NameMessage());
+    EXPECT_EQ(name.IsValid(""), StatEventForm::NameMessage());
     EXPECT_EQ(StatEventForm::NameMessage(), "The length of event name should be 1 - 100.");
 }
 

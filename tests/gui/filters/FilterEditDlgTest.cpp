@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/base/DialogSeam.h"
 #include "gui/base/ViewFolders.h"
@@ -147,6 +148,7 @@ TEST_F(FilterEdit, RefusalsKeepTheDialogOpenAndStoreNothing) {
     ASSERT_TRUE(Filters().AddFilter(PortFilter(L"web")));
     wxString noRule;
     wxString emptyName;
+    std::vector<wxString> blankNames;
     wxString sameName;
     filtertest::RunModal(dialog, [&] {
         EXPECT_EQ(dialog.GetNameText()->GetValue(), "Untitled");
@@ -154,6 +156,11 @@ TEST_F(FilterEdit, RefusalsKeepTheDialogOpenAndStoreNothing) {
         dialog.GetRuleEditor()->SetRules(std::unique_ptr<FilterData>(PortFilter(L"x"))->GetRuleDatas());
         dialog.GetNameText()->SetValue("");
         emptyName = filtertest::PressOkRefused(dialog);
+        // Blanks that made a name pose as another or show as an empty row.
+        for (const wchar_t* name : {L"\u2800", L"\u2800\u2800", L" web", L"web\u3000"}) {
+            dialog.GetNameText()->SetValue(name);
+            blankNames.push_back(filtertest::PressOkRefused(dialog));
+        }
         dialog.GetNameText()->SetValue("web");
         sameName = filtertest::PressOkRefused(dialog);
         EXPECT_TRUE(dialog.IsModal());
@@ -161,6 +168,7 @@ TEST_F(FilterEdit, RefusalsKeepTheDialogOpenAndStoreNothing) {
     });
     EXPECT_EQ(noRule, "Please add filter rule!");
     EXPECT_EQ(emptyName, "The length of filter name should be 1 - 100.");
+    EXPECT_EQ(blankNames, std::vector<wxString>(4, "The length of filter name should be 1 - 100."));
     EXPECT_EQ(sameName, "The filter with the same name already exists!");
     EXPECT_EQ(Filters().GetFilters().size(), 1u);
     // A refused store leaves the edited copy in the dialog.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,13 @@ protected:
         guitest::Pump(100);
     }
 
+    // The page's packet list and decode tree, shown.
+    PacketPanel* ShowPackets() {
+        panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
+        guitest::Pump(100);
+        return dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
+    }
+
     ApplicationPanel* ShowApplication(const wxString& label) {
         UpdateEvent refresh(0);
         page->NavigateAndUpdate({label, "Application", "Layered View"}, refresh);
@@ -279,6 +288,16 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The DNS application's "Resolved Addresses" page, shown.
+    AddressListCtrl* ShowResolvedAddresses() {
+        ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
+        if (app == nullptr) {
+            return nullptr;
+        }
+        app->GetNotebook()->SetSelection(2);
+        return dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
     }
 
     // Every flow description of an application as its flow list shows it.
@@ -308,6 +327,21 @@ protected:
         }
     }
 
+    // The first item below parent, at any depth, whose text holds part.
+    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& part) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+             child = tree->GetNextChild(parent, cookie)) {
+            if (tree->GetItemText(child).Contains(part)) {
+                return child;
+            }
+            if (const wxTreeItemId found = FindItem(tree, child, part); found.IsOk()) {
+                return found;
+            }
+        }
+        return wxTreeItemId();
+    }
+
     std::unique_ptr<WireTextRoot> root;
     TraceFilePanel* panel = nullptr;
     LayeredPanel* layered = nullptr;
@@ -317,10 +351,8 @@ protected:
 // (two-line cells, reordered columns) and blank whole texts at one bad byte.
 TEST_F(WireTextViews, PacketListAndDecodeTreeShowControlsVisibly) {
     ASSERT_NO_FATAL_FAILURE(OpenHostileCapture());
-    panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
-    auto* pane = dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
+    PacketPanel* pane = ShowPackets();
     ASSERT_NE(pane, nullptr);
-    guitest::Pump(100);
     PacketListCtrl* list = pane->GetList();
     ASSERT_GT(list->GetItemCount(), 20);
 
@@ -421,10 +453,7 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     INameTable* names = IModuleRoot::GetConfigManager()->GetNameTable();
     ASSERT_EQ(names->AddEntry(ENTRY_NAME_IP, EntryName{L"10.9.0.22", L"printer", 0}, false), RESULT_OK);
 
-    ApplicationPanel* app = ShowApplication("DNS - Name Resolution");
-    ASSERT_NE(app, nullptr);
-    app->GetNotebook()->SetSelection(2);
-    auto* addresses = dynamic_cast<AddressListCtrl*>(app->GetNotebook()->GetPage(2));
+    AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
     ASSERT_EQ(addresses->GetItemCount(), 3);
     std::vector<wxString> shown;
@@ -455,9 +484,16 @@ struct InvisiblePiece {
 };
 const std::vector<InvisiblePiece>& InvisiblePieces() {
     static const std::vector<InvisiblePiece> pieces = {
-        {std::string(1, '\0'), "\\x00"},        {"\xE2\x80\x8B", "\\u200b"}, {"\xE2\x81\xA0", "\\u2060"},
-        {"\xEF\xBB\xBF", "\\ufeff"},            {"\xC2\xAD", "\\u00ad"},     {"\xE1\xA0\x8E", "\\u180e"},
+        {std::string(1, '\0'), "\\x00"},
+        {"\xE2\x80\x8B", "\\u200b"},
+        {"\xE2\x81\xA0", "\\u2060"},
+        {"\xEF\xBB\xBF", "\\ufeff"},
+        {"\xC2\xAD", "\\u00ad"},
+        {"\xE1\xA0\x8E", "\\u180e"},
         {"\xF3\xA0\x81\x81", "\\U000e0041"},
+        // The texts of two of those escapes: their backslash is written twice.
+        {"\\u200b", "\\\\u200b"},
+        {"\\x00", "\\\\x00"},
     };
     return pieces;
 }
@@ -478,10 +514,8 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     }
     ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "invisible texts"));
 
-    panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
-    auto* pane = dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
+    PacketPanel* pane = ShowPackets();
     ASSERT_NE(pane, nullptr);
-    guitest::Pump(100);
     PacketListCtrl* list = pane->GetList();
     std::vector<wxString> cells;
     std::vector<wxString> tree;
@@ -506,6 +540,17 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     }
     const std::vector<wxString> http = FlowTexts("HTTP - World Wide Web");
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
+    // Each name shows as itself: the name holding a zero-width space and the name
+    // spelling "\u200b" used to read alike in Resolved Addresses.
+    AddressListCtrl* addresses = ShowResolvedAddresses();
+    ASSERT_NE(addresses, nullptr);
+    std::set<wxString> names;
+    for (long row = 0; row < addresses->GetItemCount(); ++row) {
+        names.insert(addresses->OnGetItemText(row, 1));
+    }
+    EXPECT_EQ(names.size(), InvisiblePieces().size()) << "two different names show alike";
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_invisible_resolved_addresses");
     for (const InvisiblePiece& piece : InvisiblePieces()) {
         const wxString& e = piece.shown;
         SCOPED_TRACE(e.ToStdString());
@@ -533,26 +578,144 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; }, 2000);
     wxTreeCtrl* decode = pane->GetTree();
     decode->ExpandAll();
-    std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& parent) {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = decode->GetFirstChild(parent, cookie); child.IsOk();
-             child = decode->GetNextChild(parent, cookie)) {
-            if (decode->GetItemText(child).Contains("Injected")) {
-                return child;
-            }
-            if (const wxTreeItemId found = find(child); found.IsOk()) {
-                return found;
-            }
-        }
-        return wxTreeItemId();
-    };
-    const wxTreeItemId injected = find(decode->GetRootItem());
+    const wxTreeItemId injected = FindItem(decode, decode->GetRootItem(), "Injected");
     ASSERT_TRUE(injected.IsOk());
     EXPECT_TRUE(decode->GetItemText(injected).EndsWith("header\\x00nul HTTP/1.1")) << decode->GetItemText(injected);
     decode->SelectItem(injected);
     decode->EnsureVisible(injected);
     guitest::Pump(100);
     guitest::SaveScreenshot(frame->get(), "wire_text_invisible_packets");
+}
+
+// The ink of a text as a view draws it: the pixels of rect (the view's client
+// coordinates) that differ from the rect's corner, cut to their bounding box, as
+// rows of '#' and '.'. Two texts laid out alike give the same ink.
+std::vector<std::string> InkOf(wxWindow* view, wxRect rect, const wxString& shot) {
+    const wxString path = guitest::SaveScreenshot(view, shot);
+    EXPECT_FALSE(path.empty()) << shot;
+    const wxImage image(path, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) {
+        return {};
+    }
+    // Inside the cell's rules, in the picture's coordinates.
+    rect.Deflate(2);
+    rect.Offset(view->ClientToScreen(wxPoint(0, 0)) - view->GetScreenPosition());
+    rect.Intersect(wxRect(image.GetSize()));
+    const wxImage cell = image.GetSubImage(rect);
+    const auto differs = [&](int x, int y) {
+        return std::abs(cell.GetRed(x, y) - cell.GetRed(0, 0)) +
+                   std::abs(cell.GetGreen(x, y) - cell.GetGreen(0, 0)) +
+                   std::abs(cell.GetBlue(x, y) - cell.GetBlue(0, 0)) >
+               96;
+    };
+    int left = cell.GetWidth();
+    int right = -1;
+    int top = cell.GetHeight();
+    int bottom = -1;
+    for (int y = 0; y < cell.GetHeight(); ++y) {
+        for (int x = 0; x < cell.GetWidth(); ++x) {
+            if (differs(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    std::vector<std::string> ink;
+    for (int y = top; y <= bottom; ++y) {
+        std::string line;
+        for (int x = left; x <= right; ++x) {
+            line += differs(x, y) ? '#' : '.';
+        }
+        ink.push_back(line);
+    }
+    return ink;
+}
+
+// Right-to-left letters pulled the digit label beside them across: the names
+// "pay.<shin>.1.test" and "pay.1.<shin>.test" were drawn pixel for pixel alike in
+// the packet list, the decode tree and Resolved Addresses.
+TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
+    const std::string shin = "\xD7\xA9";  // U+05E9
+    const std::vector<std::string> names[2] = {{"pay", shin, "1", "test"}, {"pay", "1", shin, "test"}};
+    WireCapture capture;
+    // A first name, so that the list's current (focused) row is none of the two.
+    capture.Dns(1, {"first", "test"}, 39);
+    capture.Dns(2, names[0], 40);
+    capture.Dns(3, names[1], 41);
+    ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "right to left names"));
+    const wxString shown[2] = {wxString::FromUTF8("pay." + shin), wxString::FromUTF8("pay.1." + shin)};
+    // Which of the two names a shown text holds; -1 for neither.
+    const auto nameIn = [&](const wxString& text) {
+        return text.Contains(shown[1]) ? 1 : text.Contains(shown[0]) ? 0 : -1;
+    };
+    const auto expectApart = [](const std::vector<std::string>(&ink)[2], const char* view) {
+        EXPECT_FALSE(ink[0].empty()) << view << ": nothing drawn";
+        EXPECT_NE(ink[0], ink[1]) << view << ": the two names are drawn alike";
+    };
+
+    // The packet list (the queries' summaries) and each query's decode tree.
+    PacketPanel* pane = ShowPackets();
+    ASSERT_NE(pane, nullptr);
+    PacketListCtrl* list = pane->GetList();
+    ASSERT_EQ(list->GetItemCount(), 6);
+    // The list decodes the rows it shows.
+    int info = -1;
+    guitest::PumpUntil(
+        [&] {
+            for (int column = 1; column < list->GetColumnCount(); ++column) {
+                if (list->GetItemText(0, column).Contains("Query, Name=")) {
+                    info = column;
+                }
+            }
+            return info >= 1;
+        },
+        2000);
+    ASSERT_GE(info, 1) << "no summary column";
+    std::vector<std::string> listInk[2];
+    std::vector<std::string> treeInk[2];
+    // Queries in rows 2 and 4, each shown while the other is selected.
+    for (long row : {2L, 4L}) {
+        const int which = nameIn(list->GetItemText(row, info));
+        ASSERT_GE(which, 0) << list->GetItemText(row, info);
+        list->SelectOnly(row);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        // The other query is the one measured, drawn neither selected nor focused.
+        wxRect cell;
+        ASSERT_TRUE(list->GetSubItemRect(6 - row, info, cell, wxLIST_RECT_BOUNDS));
+        listInk[1 - which] = InkOf(list, cell, wxString::Format("wire_text_rtl_list_%d", 1 - which));
+
+        wxTreeCtrl* tree = pane->GetTree();
+        tree->ExpandAll();
+        tree->UnselectAll();
+        const wxTreeItemId item = FindItem(tree, tree->GetRootItem(), "pay.");
+        ASSERT_TRUE(item.IsOk());
+        EXPECT_EQ(nameIn(tree->GetItemText(item)), which) << tree->GetItemText(item);
+        tree->EnsureVisible(item);
+        guitest::Pump(100);
+        wxRect label;
+        ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
+        treeInk[which] = InkOf(tree, label, wxString::Format("wire_text_rtl_tree_%d", which));
+    }
+    expectApart(listInk, "packet list");
+    expectApart(treeInk, "decode tree");
+
+    // Resolved Addresses.
+    AddressListCtrl* addresses = ShowResolvedAddresses();
+    ASSERT_NE(addresses, nullptr);
+    ASSERT_EQ(addresses->GetItemCount(), 3);
+    guitest::Pump(100);
+    std::vector<std::string> addressInk[2];
+    for (long row = 1; row < 3; ++row) {
+        const int which = nameIn(addresses->OnGetItemText(row, 1));
+        ASSERT_GE(which, 0) << addresses->OnGetItemText(row, 1);
+        wxRect cell;
+        ASSERT_TRUE(addresses->GetSubItemRect(row, 1, cell, wxLIST_RECT_BOUNDS));
+        addressInk[which] = InkOf(addresses, cell, wxString::Format("wire_text_rtl_addresses_%d", which));
+    }
+    expectApart(addressInk, "Resolved Addresses");
+    guitest::SaveScreenshot(frame->get(), "wire_text_rtl_resolved_addresses");
 }
 
 }  // namespace wiretext

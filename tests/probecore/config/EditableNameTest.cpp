@@ -102,19 +102,60 @@ TEST(EditableName, LengthsCharactersAndBlankNames) {
         {L"exa\u200bmple.test", 100, false},
         {L"example\U000E0041.test", 100, false},
         {L"\ufeffexample", 100, false},
-        // Blanks only: an empty label in every list.
+        // Blanks only: an empty label in every list. The Braille blank used to be
+        // taken, alone or repeated.
         {L" ", 100, false},
         {L"   ", 100, false},
         {L"\u00a0\u2002\u3000\u202f\u205f\u1680", 100, false},
         {L" \u2003 ", 100, false},
-        // Blanks around or inside a name are the user's to keep.
-        {L" web ", 100, true},
+        {L"\u2800", 100, false},
+        {L"\u2800\u2800\u2800", 100, false},
+        {L"\u3164", 100, false},
+        // Blanks around a name make it pose as the name without them ("gateway"
+        // six times in IP Hosts); they used to be taken. Inside a name they stay.
+        {L"gateway", 100, true},
+        {L" gateway", 100, false},
+        {L"gateway ", 100, false},
+        {L"\u00a0gateway", 100, false},
+        {L"gateway\u3000", 100, false},
+        {L"\u2800gateway", 100, false},
+        {L"gateway\u2800", 100, false},
+        {L"\tgateway", 100, false},
         {L"two words", 100, true},
-        {L"\u3000x", 100, true},
+        {L"x\u3000\u2800x", 100, true},
         {L"_", 100, true},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(IsEditableName(c.name, c.max), c.editable) << WideToUtf8(c.name) << " max " << c.max;
+    }
+}
+
+// Joiners change the shapes of some scripts' letters: Persian and Arabic words,
+// Indic conjuncts and emoji sequences need them and used to be refused. Elsewhere
+// they show as nothing and stay refused.
+TEST(EditableName, JoinersAreTakenWhereTheyChangeTheLetters) {
+    const struct {
+        const char* what;
+        std::wstring name;
+        bool editable;
+    } kCases[] = {
+        {"Persian word with a non-joiner", L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", true},
+        {"non-joiner behind a vowel mark", L"\u0628\u064e\u200c\u0628", true},
+        {"non-joiner after a letter that joins nothing after it", L"\u0627\u200c\u0628", false},
+        {"non-joiner before a letter that joins nothing before it", L"\u0628\u200c\u0621", false},
+        {"non-joiner after a virama", L"\u0915\u094d\u200c\u0937", true},
+        {"joiner after a virama", L"\u0915\u094d\u200d\u0937", true},
+        {"joiner between Arabic letters", L"\u0628\u200d\u0628", false},
+        {"emoji family", L"\U0001F468\u200d\U0001F469\u200d\U0001F467", true},
+        {"emoji with a skin tone", L"\U0001F469\U0001F3FD\u200d\U0001F4BB", true},
+        {"joiner between Latin letters", L"exa\u200dmple", false},
+        {"non-joiner between Latin letters", L"exa\u200cmple", false},
+        {"joiner at the end", L"\U0001F468\u200d", false},
+        {"non-joiner at the start", L"\u200c\u0628", false},
+        {"two joiners", L"\u0915\u094d\u200d\u200d\u0937", false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(IsEditableName(c.name, 100), c.editable) << c.what;
     }
 }
 

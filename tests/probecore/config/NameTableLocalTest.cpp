@@ -433,6 +433,13 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         {ENTRY_NAME_IP, L"10.0.0.5", L"line\r\nbreak"},
         {ENTRY_NAME_IP, L"10.0.0.6", L"\u202etxt.exe"},
         {ENTRY_NAME_PHYSICAL, L"02:00:00:00:00:07", L"del\x7f"},
+        // Names that read as "gateway" or as nothing.
+        {ENTRY_NAME_IP, L"10.0.0.11", L" gateway"},
+        {ENTRY_NAME_IP, L"10.0.0.12", L"gateway "},
+        {ENTRY_NAME_IP, L"10.0.0.13", L"\u00a0gateway"},
+        {ENTRY_NAME_IP, L"10.0.0.14", L"gateway\u3000"},
+        {ENTRY_NAME_IP, L"10.0.0.15", L"\u2800gateway"},
+        {ENTRY_NAME_IP, L"10.0.0.16", L"\u2800\u2800"},
     };
     NameTableLocal source;
     for (const auto& c : kRefused) {
