@@ -14,6 +14,7 @@
 #include "gui/events/EventListModel.h"
 #include "gui/events/PrefCtrl.h"
 #include "gui/events/StatisticDlg.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/IRegisterMgr.h"
 
@@ -71,7 +72,7 @@ AdvEventDlg::AdvEventDlg(wxWindow* parent, const wxString& title, const EventInf
     SetSize(best.x + 120, best.y + 10);
     SetMinSize(best);
     Layout();
-    CentreOnParent();
+    CentreWhenFirstShown(this);
 }
 
 AdvEventDlg::~AdvEventDlg() = default;

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -131,20 +132,45 @@ void KeepContentsInside(wxWindow* window) {
     });
 }
 
+void CentreWhenFirstShown(wxTopLevelWindow* window) {
+    window->CentreOnParent(wxBOTH);
+    bool first = true;
+    window->Bind(wxEVT_SHOW, [window, first](wxShowEvent& event) mutable {
+        event.Skip();
+        if (!event.IsShown() || !first) {
+            return;
+        }
+        first = false;
+        window->CentreOnParent(wxBOTH);
+        // A window manager may still place a main-window-like frame by its own
+        // rule as it maps it: once on screen, it is centred again if it was.
+        const wxPoint asked = window->GetPosition();
+        bool placed = false;
+        window->Bind(wxEVT_IDLE, [window, asked, placed](wxIdleEvent& idle) mutable {
+            idle.Skip();
+            if (placed || !window->IsShownOnScreen()) {
+                return;
+            }
+            placed = true;
+            if (window->GetPosition() != asked) {
+                window->CentreOnParent(wxBOTH);
+            }
+        });
+    });
+}
+
 void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast, int extraWidth) {
     Refit(dialog, atLeast, extraWidth, false);
-    dialog->CentreOnParent(wxBOTH);
     KeepContentsInside(dialog);
+    // Bound first, so that it runs after the refit below (the toolkit calls the
+    // handlers bound last first) and centres the refitted size.
+    CentreWhenFirstShown(dialog);
     bool first = true;
     dialog->Bind(wxEVT_SHOW, [dialog, atLeast, extraWidth, first](wxShowEvent& event) mutable {
         event.Skip();
-        if (!event.IsShown()) {
-            return;
+        if (event.IsShown()) {
+            Refit(dialog, atLeast, extraWidth, !first);
+            first = false;
         }
-        Refit(dialog, atLeast, extraWidth, !first);
-        if (first) {
-            dialog->CentreOnParent(wxBOTH);
-        }
-        first = false;
     });
 }
