@@ -147,12 +147,12 @@ void DashBoard::DrawDial(wxDC& dc, const wxRect& rect) const {
             const wxPoint centre = At(c, int(0.77 * R) - inset, b);
             return wxPoint(centre.x - extent.x / 2, centre.y - extent.y / 2);
         };
-        // The end labels lie beside the value plate (the hub's sector from 230 to
-        // 310 degrees): turned away from it, a degree at a time, until their lower
-        // corners clear its edges by a few pixels.
+        // The end labels lie beside the value plate (the dark gap of the scale,
+        // from 220 to 320 degrees): turned away from it, a degree at a time, until
+        // their lower corners clear its edges by a few pixels.
         const auto clearsPlate = [&](const wxPoint& at) {
-            constexpr int kGap = 4;
-            const double slope = std::tan(Radians(50.0));
+            constexpr int kGap = 2;
+            const double slope = std::tan(Radians(40.0));
             const int bottom = at.y + extent.y;
             for (const int x : {at.x, at.x + extent.x}) {
                 if (bottom + kGap > c.y + int(slope * std::abs(x - c.x))) {
@@ -164,7 +164,9 @@ void DashBoard::DrawDial(wxDC& dc, const wxRect& rect) const {
         double a = angles[i];
         wxPoint at = place(a);
         const double away = a > 270.0 ? 1.0 : -1.0;
-        for (int turn = 0; turn < 30 && at.y + extent.y > c.y && !clearsPlate(at); ++turn) {
+        // At most a third of the way to the next label, which stays where it is.
+        const int most = angles.size() > 1 ? int(250.0 / double(angles.size() - 1) / 3.0) : 0;
+        for (int turn = 0; turn < most && at.y + extent.y > c.y && !clearsPlate(at); ++turn) {
             a = Reduced(a + away);
             at = place(a);
         }
