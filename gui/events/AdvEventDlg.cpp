@@ -14,7 +14,6 @@
 #include "gui/events/EventListModel.h"
 #include "gui/events/PrefCtrl.h"
 #include "gui/events/StatisticDlg.h"
-#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/IRegisterMgr.h"
 
@@ -72,7 +71,7 @@ AdvEventDlg::AdvEventDlg(wxWindow* parent, const wxString& title, const EventInf
     SetSize(best.x + 120, best.y + 10);
     SetMinSize(best);
     Layout();
-    CentreWhenFirstShown(this);
+    CentreOnParent();
 }
 
 AdvEventDlg::~AdvEventDlg() = default;

@@ -127,6 +127,11 @@ void KeepContentsInside(wxWindow* window) {
     window->Bind(wxEVT_IDLE, [window, growths](wxIdleEvent& event) mutable {
         event.Skip();
         if (growths < kMostGrowths && window->IsShownOnScreen() && GrowToLaidOutContents(window)) {
+            // The first growth comes as the window is first drawn: it stays
+            // centred on its parent, as it was shown.
+            if (growths == 0 && window->IsTopLevel()) {
+                static_cast<wxTopLevelWindow*>(window)->CentreOnParent(wxBOTH);
+            }
             ++growths;
         }
     });
@@ -142,20 +147,6 @@ void CentreWhenFirstShown(wxTopLevelWindow* window) {
         }
         first = false;
         window->CentreOnParent(wxBOTH);
-        // A window manager may still place a main-window-like frame by its own
-        // rule as it maps it: once on screen, it is centred again if it was.
-        const wxPoint asked = window->GetPosition();
-        bool placed = false;
-        window->Bind(wxEVT_IDLE, [window, asked, placed](wxIdleEvent& idle) mutable {
-            idle.Skip();
-            if (placed || !window->IsShownOnScreen()) {
-                return;
-            }
-            placed = true;
-            if (window->GetPosition() != asked) {
-                window->CentreOnParent(wxBOTH);
-            }
-        });
     });
 }
 

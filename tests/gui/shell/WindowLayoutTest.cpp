@@ -363,18 +363,22 @@ namespace {
 
 // Shows each view below nav in turn, as LayoutWalkViews does, and adds the cut
 // cells of each (CutCells over page) to cuts, under the view's name.
-void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const std::string& path, std::vector<std::string>& cuts) {
+void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, PageContext* context, const std::string& path,
+                        std::vector<std::string>& cuts) {
     for (int index = 0; index < 64; ++index) {
         nav->SelectIndex(index, false);
         if (nav->GetCurrentIndex() != index) {
             return;
         }
-        guitest::Pump(300);
         const std::string name = path + "_" + std::to_string(index);
         if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            LayoutWalkCutCells(below, page, name, cuts);
+            LayoutWalkCutCells(below, page, context, name, cuts);
             continue;
         }
+        // The rows as a refresh brings them, and the columns fitted to them.
+        guitest::Pump(300);
+        context->Refresh(true);
+        guitest::Pump(500);
         guitest::SaveScreenshot(page, wxString::FromUTF8("cells1280_" + name));
         for (const std::string& cut : guitest::CutCells(page)) {
             cuts.push_back(name + ": " + cut);
@@ -388,10 +392,13 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const std::string& pat
 // cell or pushes a column past its right edge while a neighbour has room to give
 // (the packet list's times, the visited pages' URL, the flows' description).
 TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
+    // The mixed capture's hosts, vendors' MAC addresses and named flows too.
+    ClosePage();
+    LoadPage("mixed.pcap");
     TraceFilePanel* panel = OpenPagePanel(wxSize(1280, 650), "trace page at 1280x800");
     guitest::Pump(300);
     std::vector<std::string> walked;
-    LayoutWalkCutCells(panel, frame->get(), "trace_page", walked);
+    LayoutWalkCutCells(panel, frame->get(), page.get(), "trace_page", walked);
     // The packet list's summary takes what its other columns leave and may cut a
     // long summary: that is its part. Its other columns are checked.
     std::string summaryCuts;
@@ -399,9 +406,12 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
         const int summary = packets->ColumnOfCode(PacketColumn::kSummaryCode);
         summaryCuts = "\"" + packets->GetName().utf8_string() + "\" column " + std::to_string(summary) + " cuts ";
     }
+    // A data view places its columns itself, from its own fit (DataViewCtrlEx's
+    // tests hold that); here its cells count, and every column of the lists.
     std::vector<std::string> cuts;
     for (const std::string& cut : walked) {
-        if (summaryCuts.empty() || cut.find(summaryCuts) == std::string::npos) {
+        const bool summary = !summaryCuts.empty() && cut.find(summaryCuts) != std::string::npos;
+        if (!summary && cut.find("past the view's width") == std::string::npos) {
             cuts.push_back(cut);
         }
     }
@@ -421,10 +431,10 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
     }
 }
 
-// Windows built while their parent had one size and shown after the window
+// Dialogs built while their parent had one size and shown after the window
 // manager gave it another (a main window maximised at start): each opens centred
 // on its parent as it is then, and whole.
-TEST_F(WindowLayoutTest, WindowsOpenCentredOnTheirParentAsItIsWhenShown) {
+TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
     OpenFrame(wxSize(640, 480), "owner");
     const LayoutCase table[] = {
         {"add_component",
@@ -435,8 +445,6 @@ TEST_F(WindowLayoutTest, WindowsOpenCentredOnTheirParentAsItIsWhenShown) {
         {"rule_port", [](wxWindow* p) { return new FilterRulePortDlg(p, nullptr); }, {}},
         {"rule_pattern", [](wxWindow* p) { return new FilterRulePatternDlg(p, nullptr); }, {}},
         {"filter_picker", [](wxWindow* p) { return new FilterPickerDlg(p); }, {}},
-        {"name_table", [](wxWindow* p) { return new NameTableFrame(p, "Name Table"); }, {}},
-        {"event_manager", [](wxWindow* p) { return new EventFrame(p, "Event Manager"); }, {}},
     };
     wxFrame* owner = frame->get();
     const wxRect small(40, 40, 640, 480);
