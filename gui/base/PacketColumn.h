@@ -23,6 +23,7 @@ public:
     // The summary code that keys the protocol colours.
     static constexpr int kProtocolCode = 10;
     static constexpr int kNumberCode = 0;
+    static constexpr int kSummaryCode = 12;
     static constexpr int kRelTimeCode = 13;
     static constexpr int kDeltaTimeCode = 14;
     static constexpr int kAbsTimeCode = 15;

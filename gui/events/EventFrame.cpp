@@ -19,6 +19,7 @@
 #include "gui/events/PktEventListModel.h"
 #include "gui/events/StatEventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -45,7 +46,7 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
-    CentreOnParent();
+    CentreWhenFirstShown(this);
     wxIcon icon;
     icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("clock_16.png"));
     SetIcon(icon);

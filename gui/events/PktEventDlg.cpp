@@ -17,6 +17,7 @@
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/NameValidator.h"
 #include "gui/events/EventListModel.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/PacketEvent.h"
@@ -94,7 +95,7 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
     SetSize(best.x + 60, std::max(best.y, 450));
     SetMinSize(best);
     Layout();
-    CentreOnParent();
+    CentreWhenFirstShown(this);
 }
 
 bool PktEventDlg::Validate() {

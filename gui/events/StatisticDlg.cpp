@@ -16,6 +16,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ObjectTreeItem.h"
 #include "gui/events/StatisticTree.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
 
@@ -83,7 +84,7 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
         SetSize(width, GetSize().y);
         Layout();
     }
-    Centre();
+    CentreWhenFirstShown(this);
 }
 
 int StatisticDlg::TreeWidthNeeded() const {

@@ -16,6 +16,7 @@
 #include "gui/base/NameValidator.h"
 #include "gui/filters/FilterEditForm.h"
 #include "gui/filters/RuleEditCtrl.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/StoredColour.h"
@@ -77,7 +78,7 @@ FilterEditDlg::FilterEditDlg(wxWindow* parent, const FilterData* source, wxWindo
     SetSizer(top);
     SetMinSize(wxSize(300, 300));
     Layout();
-    Centre();
+    CentreWhenFirstShown(this);
     TransferDataToWindow();
 }
 

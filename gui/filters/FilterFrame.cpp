@@ -15,6 +15,7 @@
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
 #include "gui/filters/FilterListCtrl.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -44,7 +45,7 @@ FilterFrame::FilterFrame(wxWindow* parent, const wxString& title)
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
-    CentreOnParent();
+    CentreWhenFirstShown(this);
     wxIcon icon;
     icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("filter_16.png"));
     SetIcon(icon);

@@ -3,9 +3,13 @@
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "gui/filters/FilterListCtrl.h"
+#include "gui/kit/DialogFit.h"
 #include "probecore/include/FilterData.h"
 
 FilterPickerDlg::FilterPickerDlg(wxWindow* parent, wxWindowID id)
@@ -17,9 +21,22 @@ FilterPickerDlg::FilterPickerDlg(wxWindow* parent, wxWindowID id)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, _("Please select a filter") + ":"), 0, wxALL, 5);
     m_list = new FilterListCtrl(this, ID_LIST, wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    m_list->SetColumnWidth(0, 100);
-    m_list->SetColumnWidth(1, 180);
+    // Each column as wide as its longest text (the name's icon and the cells'
+    // margins too), the dialog as wide as both up to half the screen; the comment
+    // takes what is left.
+    constexpr int kCellRoom = 32;
+    int nameWidth = 100;
+    int commentWidth = 180;
+    for (long row = 0; row < m_list->GetItemCount(); ++row) {
+        nameWidth = std::max(nameWidth, m_list->GetTextExtent(m_list->GetItemText(row, 0)).x + kCellRoom);
+        commentWidth = std::max(commentWidth, m_list->GetTextExtent(m_list->GetItemText(row, 1)).x + kCellRoom);
+    }
+    const int most = wxGetDisplaySize().x / 2;
+    nameWidth = std::min(nameWidth, most / 2);
+    m_list->SetColumnWidth(0, nameWidth);
+    m_list->SetColumnWidth(1, commentWidth);
     m_list->SetStretchColumn(1, 60);
+    const int listWidth = std::min(nameWidth + commentWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X) + 8, most);
     top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -41,9 +58,7 @@ FilterPickerDlg::FilterPickerDlg(wxWindow* parent, wxWindowID id)
         }
     });
 
-    SetMinSize(GetBestSize());
-    Layout();
-    Centre();
+    FitDialogToContents(this, wxSize(std::max(320, listWidth + 10), 380));
 }
 
 FilterData* FilterPickerDlg::GetSelectedFilter() const {

@@ -92,7 +92,7 @@ void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
     SetSize(fixed.IsFullySpecified() ? fixed : best + extra);
     SetMinSize(best);
     Layout();
-    Centre();
+    CentreWhenFirstShown(this);
     KeepContentsInside(this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
@@ -114,6 +114,7 @@ void FilterRuleDlg::RefitWhenShown() {
         const wxSize size = GetSize();
         SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
         Layout();
+        CentreOnParent(wxBOTH);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "basekit/ProtoTypeResolver.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/DialogFit.h"
 
 void ProtoNameRows::Load(int protocolType) {
     m_rows.clear();
@@ -116,7 +117,7 @@ ProtoReferenceDlg::ProtoReferenceDlg(wxWindow* parent, const wxString& title, in
     SetSizer(top);
     SetMinSize(GetBestSize());
     Layout();
-    Centre();
+    CentreWhenFirstShown(this);
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
         m_protocolType = event.GetSelection() == 0 ? 0 : 1;

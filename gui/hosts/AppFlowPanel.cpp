@@ -34,8 +34,10 @@
 namespace {
 
 constexpr AppColumn kColumns[] = {
-    {wxTRANSLATE("Description"), 380, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 130, wxALIGN_RIGHT},
-    {wxTRANSLATE("Server"), 130, wxALIGN_RIGHT},     {wxTRANSLATE("Total Bytes"), 90, wxALIGN_RIGHT},
+    // Client and server hold a host name ("www.example.test") whole; the
+    // description takes what the view has left.
+    {wxTRANSLATE("Description"), 300, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 170, wxALIGN_RIGHT},
+    {wxTRANSLATE("Server"), 170, wxALIGN_RIGHT},     {wxTRANSLATE("Total Bytes"), 90, wxALIGN_RIGHT},
     {wxTRANSLATE("Active"), 60, wxALIGN_RIGHT},      {wxTRANSLATE("Duration"), 70, wxALIGN_RIGHT},
     {wxTRANSLATE("Update Time"), 120, wxALIGN_RIGHT},
 };

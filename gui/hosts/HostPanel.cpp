@@ -104,6 +104,22 @@ void WidenHostTimeColumns(DataViewCtrlEx* view) {
     }
 }
 
+// Widens the host columns of view to a MAC address behind its vendor's name
+// ("VMware, Inc. 00:50:56:64:00:11"), so that hosts of one vendor are told apart.
+void WidenHostNameColumns(DataViewCtrlEx* view) {
+    const wxString titles[] = {wxGetTranslation("Host"), wxGetTranslation("Host1"), wxGetTranslation("Host2")};
+    // The renderer's padding on both sides and the header's sort arrow.
+    constexpr int kCellRoom = 32;
+    const int needed = view->GetTextExtent("VMware, Inc. 00:00:00:00:00:00").x + kCellRoom;
+    for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+        wxDataViewColumn* column = view->GetColumn(i);
+        const wxString title = column->GetTitle();
+        if ((title == titles[0] || title == titles[1] || title == titles[2]) && column->GetWidth() < needed) {
+            view->SetColumnWidth(i, needed);
+        }
+    }
+}
+
 // Registers view with page, gives it model (the view owns it from now on) and
 // the columns; returns the model.
 template <class Model, size_t N>
@@ -115,6 +131,7 @@ Model* AttachModel(DataViewCtrlEx* view, PageContext* page, Model* model, const 
     model->DecRef();
     AddColumns(view, columns);
     WidenHostTimeColumns(view);
+    WidenHostNameColumns(view);
     return model;
 }
 

@@ -112,6 +112,9 @@ HttpPageGrid::HttpPageGrid(wxWindow* parent, AppObject* application, wxWindowID 
         InsertColumn(long(i), i == 0 ? wxString(kPageColumns[i].title) : wxGetTranslation(kPageColumns[i].title),
                      kPageColumns[i].alignment, kPageColumns[i].width);
     }
+    // The URL takes what the times and counts leave, so that they stay whole.
+    m_stretchColumn = 0;
+    m_stretchMinimum = 200;
     auto* images = new wxImageList(16, 16, true, 1);
     images->Add(*BitmapCache::Instance()->GetBitmap("web_page.png"));
     AddStateImages(images, wxIMAGE_LIST_SMALL);

@@ -535,7 +535,10 @@ void MatrixMap<Trait>::DrawNodes(wxDC& dc, const wxRect& area) {
     const wxColour colour = ColourFromBGR(m_settings->hostNodeColor);
     dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colour));
-    dc.SetTextForeground(ColourFromBGR(m_settings->hostNameColor));
+    // The chosen colour, lightened or darkened where it would not stand out from
+    // the background (the default olive on charcoal).
+    dc.SetTextForeground(
+        ReadableOn(ColourFromBGR(m_settings->hostNameColor), ColourFromBGR(m_settings->backgroundColor)));
     dc.SetBackgroundMode(wxTRANSPARENT);
     dc.SetFont(m_font);
     for (auto& [address, node] : m_nodes) {

@@ -139,13 +139,39 @@ void DashBoard::DrawDial(wxDC& dc, const wxRect& rect) const {
     dc.SetBrush(wxBrush(wxColour(52, 52, 52)));
     const std::vector<double> angles = LabelAngles(m_labels.size());
     for (size_t i = m_labels.size(); i-- > 0;) {
-        const double a = angles[i];
         const wxSize extent = dc.GetTextExtent(m_labels[i]);
-        const int inset = int(0.5 * std::fabs(std::cos(Radians(a))) * extent.x +
-                              0.5 * std::fabs(std::sin(Radians(a))) * extent.y + 0.5);
-        const wxPoint centre = At(c, int(0.77 * R) - inset, a);
-        dc.DrawText(m_labels[i], centre.x - extent.x / 2, centre.y - extent.y / 2);
-        const wxPoint dot = At(c, int(0.87 * R) + 1, a);
+        // Where the label stands at angle b: its box's top left corner.
+        const auto place = [&](double b) {
+            const int inset = int(0.5 * std::fabs(std::cos(Radians(b))) * extent.x +
+                                  0.5 * std::fabs(std::sin(Radians(b))) * extent.y + 0.5);
+            const wxPoint centre = At(c, int(0.77 * R) - inset, b);
+            return wxPoint(centre.x - extent.x / 2, centre.y - extent.y / 2);
+        };
+        // The end labels lie beside the value plate (the dark gap of the scale,
+        // from 220 to 320 degrees): turned away from it, a degree at a time, until
+        // their lower corners clear its edges by a few pixels.
+        const auto clearsPlate = [&](const wxPoint& at) {
+            constexpr int kGap = 2;
+            const double slope = std::tan(Radians(40.0));
+            const int bottom = at.y + extent.y;
+            for (const int x : {at.x, at.x + extent.x}) {
+                if (bottom + kGap > c.y + int(slope * std::abs(x - c.x))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        double a = angles[i];
+        wxPoint at = place(a);
+        const double away = a > 270.0 ? 1.0 : -1.0;
+        // At most a third of the way to the next label, which stays where it is.
+        const int most = angles.size() > 1 ? int(250.0 / double(angles.size() - 1) / 3.0) : 0;
+        for (int turn = 0; turn < most && at.y + extent.y > c.y && !clearsPlate(at); ++turn) {
+            a = Reduced(a + away);
+            at = place(a);
+        }
+        dc.DrawText(m_labels[i], at);
+        const wxPoint dot = At(c, int(0.87 * R) + 1, angles[i]);
         dc.DrawRectangle(dot.x, dot.y, 2, 2);
     }
     // Hub.

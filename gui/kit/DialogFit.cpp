@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -126,25 +127,41 @@ void KeepContentsInside(wxWindow* window) {
     window->Bind(wxEVT_IDLE, [window, growths](wxIdleEvent& event) mutable {
         event.Skip();
         if (growths < kMostGrowths && window->IsShownOnScreen() && GrowToLaidOutContents(window)) {
+            // The first growth comes as the window is first drawn: it stays
+            // centred on its parent, as it was shown.
+            if (growths == 0 && window->IsTopLevel()) {
+                static_cast<wxTopLevelWindow*>(window)->CentreOnParent(wxBOTH);
+            }
             ++growths;
         }
     });
 }
 
+void CentreWhenFirstShown(wxTopLevelWindow* window) {
+    window->CentreOnParent(wxBOTH);
+    bool first = true;
+    window->Bind(wxEVT_SHOW, [window, first](wxShowEvent& event) mutable {
+        event.Skip();
+        if (!event.IsShown() || !first) {
+            return;
+        }
+        first = false;
+        window->CentreOnParent(wxBOTH);
+    });
+}
+
 void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast, int extraWidth) {
     Refit(dialog, atLeast, extraWidth, false);
-    dialog->CentreOnParent(wxBOTH);
     KeepContentsInside(dialog);
+    // Bound first, so that it runs after the refit below (the toolkit calls the
+    // handlers bound last first) and centres the refitted size.
+    CentreWhenFirstShown(dialog);
     bool first = true;
     dialog->Bind(wxEVT_SHOW, [dialog, atLeast, extraWidth, first](wxShowEvent& event) mutable {
         event.Skip();
-        if (!event.IsShown()) {
-            return;
+        if (event.IsShown()) {
+            Refit(dialog, atLeast, extraWidth, !first);
+            first = false;
         }
-        Refit(dialog, atLeast, extraWidth, !first);
-        if (first) {
-            dialog->CentreOnParent(wxBOTH);
-        }
-        first = false;
     });
 }

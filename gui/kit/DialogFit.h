@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 
 class wxDialog;
+class wxTopLevelWindow;
 class wxWindow;
 
 void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast = wxSize(0, 0), int extraWidth = 0);
@@ -32,3 +33,10 @@ bool GrowToLaidOutContents(wxWindow* window);
 // first shown and after a panel or page inside it is swapped. Cheap while nothing
 // reaches out. FitDialogToContents does this too. GUI thread.
 void KeepContentsInside(wxWindow* window);
+
+// Centres window on its parent (on the screen without one) now and again when it
+// is first shown: a window manager places a new window itself unless the program
+// moves it as it is shown, and a parent's size read while the window was built
+// can be one the window manager has changed since (a maximised main window).
+// GUI thread.
+void CentreWhenFirstShown(wxTopLevelWindow* window);

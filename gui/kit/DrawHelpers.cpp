@@ -1,5 +1,6 @@
 #include "gui/kit/DrawHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 wxRect RectTrimLeft(const wxRect& r, int n) {
@@ -31,6 +32,38 @@ wxColour InvertColour(const wxColour& c) {
     return wxColour(255 - c.Red(), 255 - c.Green(), 255 - c.Blue(), 255);
 }
 
+namespace {
+
+double DrawLuminance(const wxColour& c) {
+    const auto linear = [](unsigned char channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.Red()) + 0.7152 * linear(c.Green()) + 0.0722 * linear(c.Blue());
+}
+
+double DrawContrast(const wxColour& a, const wxColour& b) {
+    const double la = DrawLuminance(a);
+    const double lb = DrawLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+wxColour ReadableOn(const wxColour& text, const wxColour& background) {
+    constexpr double kReadable = 4.5;
+    const wxColour toward = DrawLuminance(background) < 0.18 ? *wxWHITE : *wxBLACK;
+    wxColour mixed(text.Red(), text.Green(), text.Blue());
+    for (int step = 1; step <= 10 && DrawContrast(mixed, background) < kReadable; ++step) {
+        const auto mix = [step](unsigned char from, unsigned char to) {
+            return static_cast<unsigned char>(from + (to - from) * step / 10);
+        };
+        mixed = wxColour(mix(text.Red(), toward.Red()), mix(text.Green(), toward.Green()),
+                         mix(text.Blue(), toward.Blue()));
+    }
+    return mixed;
+}
+
 wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
     if (dc.GetTextExtent(text).x <= maxWidth) {
         return text;
@@ -38,6 +71,22 @@ wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
     wxString candidate;
     for (size_t n = text.length() + 1; n-- > 0;) {
         candidate = text.Left(n) + "...";
+        if (dc.GetTextExtent(candidate).x <= maxWidth) {
+            break;
+        }
+    }
+    return candidate;
+}
+
+wxString EllipsizeMiddle(wxDC& dc, const wxString& text, int maxWidth) {
+    if (dc.GetTextExtent(text).x <= maxWidth) {
+        return text;
+    }
+    wxString candidate = "...";
+    for (size_t n = text.length(); n-- > 0;) {
+        // A third from the start, the rest from the end.
+        const size_t head = n / 3;
+        candidate = text.Left(head) + "..." + text.Right(n - head);
         if (dc.GetTextExtent(candidate).x <= maxWidth) {
             break;
         }

@@ -24,10 +24,19 @@ wxRect RectTrimBottom(const wxRect& r, int n);
 wxColour ScaleColour(const wxColour& c, double f);
 // (255 - red, 255 - green, 255 - blue), alpha 255.
 wxColour InvertColour(const wxColour& c);
+// text, or text mixed toward white (on a dark background) or black (on a light
+// one) just enough that it stands out from background as well as small print
+// needs (a contrast ratio of 4.5 by relative luminance); alpha 255.
+wxColour ReadableOn(const wxColour& text, const wxColour& background);
 
 // text when it is at most maxWidth wide; else the longest prefix that fits with
 // "..." appended; "..." alone when nothing fits (even when "..." is wider).
 wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth);
+// text when it is at most maxWidth wide; else its start and its longer end around
+// "...", as much of both as fits: names that share their start (a vendor's MAC
+// addresses, hosts of one network) stay apart by their ends. "..." alone when
+// nothing fits.
+wxString EllipsizeMiddle(wxDC& dc, const wxString& text, int maxWidth);
 // Draws text shortened to r's width and placed in r by the alignment flags
 // (wxALIGN_CENTRE_HORIZONTAL or wxALIGN_RIGHT, wxALIGN_CENTRE_VERTICAL or
 // wxALIGN_BOTTOM; left and top otherwise; right and bottom leave one pixel free)

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "gui/kit/CustomTab.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/Notebook.h"
 
 NotebookNavDialog::NotebookNavDialog(Notebook* notebook) {
@@ -41,7 +42,7 @@ NotebookNavDialog::NotebookNavDialog(Notebook* notebook) {
     sizer->Fit(this);
     sizer->SetSizeHints(this);
     Layout();
-    CentreOnParent(wxBOTH);
+    CentreWhenFirstShown(this);
 }
 
 void NotebookNavDialog::Step(bool forward) {

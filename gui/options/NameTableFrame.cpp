@@ -11,6 +11,7 @@
 #include "gui/base/ExchangeFileDialogs.h"
 #include "gui/base/ImportFileJob.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -161,7 +162,7 @@ NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     wxIcon icon;
     icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("addrbook_16.png"));
     SetIcon(icon);

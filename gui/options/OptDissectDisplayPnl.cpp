@@ -10,6 +10,7 @@
 #include "gui/base/PacketColumn.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/ColourPicker.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/options/OptionsCommandIds.h"
@@ -285,7 +286,7 @@ ProtocolColorDlg::ProtocolColorDlg(wxWindow* parent, const std::vector<std::stri
     const wxSize best = GetBestSize();
     SetSize(wxSize(best.x + 20, best.y));
     SetMinSize(best);
-    CentreOnParent(wxBOTH);
+    CentreWhenFirstShown(this);
 }
 
 bool ProtocolColorDlg::TransferDataToWindow() {

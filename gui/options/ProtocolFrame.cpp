@@ -11,6 +11,7 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -126,7 +127,7 @@ ProtocolFrame::ProtocolFrame(wxWindow* parent, const wxString& title)
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     wxIcon icon;
     icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("app_layer.png"));
     SetIcon(icon);

@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/kit/DialogFit.h"
+
 AddComponentDlg::AddComponentDlg(wxWindow* parent, const std::vector<ComponentTypeItem>& types,
                                  const std::vector<int>& rowSizes)
     : wxDialog(parent, wxID_ANY, _("Add Component"), wxDefaultPosition, wxDefaultSize,
@@ -49,11 +51,9 @@ AddComponentDlg::AddComponentDlg(wxWindow* parent, const std::vector<ComponentTy
     buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
     sizer->Add(buttons, 0, wxEXPAND);
     SetSizer(sizer);
-    const wxSize best = GetBestSize();
-    SetSize(best + wxSize(20, 5));
-    SetMinSize(best);
-    Layout();
-    Centre(wxBOTH);
+    // Sized and centred again when shown: the choices are drawn taller than they
+    // report before that, and a window manager places a new window itself.
+    FitDialogToContents(this, wxSize(0, 0), 20);
 }
 
 void AddComponentDlg::FillColumns(int row) {

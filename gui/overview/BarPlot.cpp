@@ -107,7 +107,7 @@ void PiePlot::DrawPlot(wxDC& dc, const wxRect& rect) {
             area = RectTrimBottom(area, DrawBottomLegend(dc, area, datasets, m_showFullName) + 10);
         } else {
             area = RectTrimRight(area,
-                                 DrawRightLegend(dc, area, datasets, m_showFullName, legend.textWidth) + 10);
+                                 DrawRightLegend(dc, area, datasets, m_showFullName, legend.textWidth, &m_legendNames) + 10);
         }
         dc.SetTextForeground(m_textColour);
         dc.SetPen(wxPen(m_borderColour, 1, wxPENSTYLE_SOLID));

@@ -164,3 +164,9 @@ void PlacePieLabels(std::vector<wxRect>& labels, const wxRect& region, const wxP
         }
     }
 }
+
+int ChartMinimumHeight(int screenHeight) {
+    constexpr int kFullHeight = 220;
+    constexpr int kLeast = 140;
+    return std::clamp(screenHeight * kFullHeight / 1000, kLeast, kFullHeight);
+}

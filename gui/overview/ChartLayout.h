@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// The least height of a chart component for a screen of that height: 220 pixels
+// from a screen of 1000 up, less on a smaller one, so that an overview of a
+// summary row and two chart rows fits a maximised main window there.
+int ChartMinimumHeight(int screenHeight);
+
 // The y axis's scale: ticks of step from 0 to top (= ticks × step), recomputed
 // only when the maximum it was made for moves.
 struct ValueScale {

@@ -9,6 +9,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/overview/BarPlot.h"
+#include "gui/overview/ChartLayout.h"
 #include "gui/overview/GraphCommandIds.h"
 #include "gui/overview/GraphFrame.h"
 #include "gui/overview/MyPlotModel.h"
@@ -53,7 +54,7 @@ ComponentGraph::ComponentGraph(wxWindow* parent, PageContext* page, ComponentDat
     }
     m_model = MakeModel(m_graphData->m_graphName);
     SetSizer(new wxBoxSizer(wxHORIZONTAL));
-    SetMinSize(wxSize(200, 220));
+    SetMinSize(wxSize(200, ChartMinimumHeight(wxGetDisplaySize().y)));
     ShowChart(m_graphData->m_showType);
     Bind(wxEVT_PAGE_UPDATE, &ComponentGraph::OnUpdate, this);
     AdoptData(m_graphData);

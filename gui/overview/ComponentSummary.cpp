@@ -204,11 +204,20 @@ uint32_t ComponentSummary::LayerEvents(uint32_t layer) const {
     return events != nullptr ? events->GetLayerEventCount(layer) : 0;
 }
 
-void ComponentSummary::OnUpdate(UpdateEvent&) {
+void ComponentSummary::OnUpdate(UpdateEvent& event) {
     // A reset rereads like a refresh: every value comes from the engine each time.
     RefreshPhysical();
     RefreshNet();
     RefreshApplication();
+    // A value that got shorter moved right to its column's edge and left the old,
+    // longer text behind it: the boxes are drawn again, at once after a reset (the
+    // next refresh is a second away).
+    for (SummaryPanel* box : m_boxes) {
+        box->Refresh();
+    }
+    if (event.m_reason == 1) {
+        Update();
+    }
 }
 
 void ComponentSummary::RefreshPhysical() {

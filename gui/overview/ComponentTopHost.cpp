@@ -14,6 +14,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/overview/BarPlot.h"
+#include "gui/overview/ChartLayout.h"
 #include "gui/overview/Plot.h"
 #include "probecore/include/ComponentDataTopHost.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -229,7 +230,7 @@ ComponentTopHost<Record>::ComponentTopHost(wxWindow* parent, PageContext* page, 
     m_namer = MakeNamer(page);
     SetSizer(new wxBoxSizer(wxVERTICAL));
     ShowView(typed->m_showList);
-    SetMinSize(wxSize(200, 220));
+    SetMinSize(wxSize(200, ChartMinimumHeight(wxGetDisplaySize().y)));
     Bind(wxEVT_MENU, &ComponentTopHost::OnToggleView, this, ID_TOPHOST_TOGGLE);
     Bind(wxEVT_PAGE_UPDATE, &ComponentTopHost::OnUpdate, this);
     RefreshHosts();

@@ -4,6 +4,7 @@
 
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/overview/ChartLayout.h"
 #include "gui/overview/ComponentDashboard.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -32,7 +33,7 @@ ComponentTrend::ComponentTrend(wxWindow* parent, ComponentType type, wxWindowID 
     SetModel(&m_model);
     SetShowDate(false);
     m_model.GetDataset().AddSample(0, SampleTime());
-    SetMinSize(wxSize(200, 220));
+    SetMinSize(wxSize(200, ChartMinimumHeight(wxGetDisplaySize().y)));
     Bind(wxEVT_PAGE_UPDATE, &ComponentTrend::OnUpdate, this);
 }
 

@@ -317,7 +317,7 @@ GraphEditDlg::GraphEditDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     book->AddPage(m_general, _("General"), true);
     book->AddPage(m_statistics, _("Statistics"), false);
     LayoutDialog();
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     Bind(wxEVT_BUTTON, &GraphEditDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &GraphEditDlg::OnHelp, this, wxID_HELP);
 }
@@ -380,7 +380,7 @@ GraphInfoDlg::GraphInfoDlg(wxWindow* parent, const wxString& title, MyPlotModel*
     UpdateInfo();
     SetMinSize(GetBestSize());
     Fit();
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateInfo(); });
     m_timer.Start(1000);
 }

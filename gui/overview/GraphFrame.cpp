@@ -17,6 +17,7 @@
 #include "gui/base/ImportFileJob.h"
 #include "gui/base/PickerButtons.h"
 #include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
@@ -153,7 +154,7 @@ GraphFrame::GraphFrame(wxWindow* parent, const wxString& title)
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     wxIcon icon;
     icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("chart_pie.png"));
     SetIcon(icon);
@@ -473,7 +474,7 @@ GraphPickerDlg::GraphPickerDlg(wxWindow* parent, const wxString& title, PageCont
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     sizer->Add(CreatePickerButtons(this), 0, wxEXPAND);
     SetSizer(sizer);
-    Centre(wxBOTH);
+    CentreWhenFirstShown(this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_list->HasSelection()); }, wxID_OK);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         if (m_list->HasSelection()) {

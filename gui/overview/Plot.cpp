@@ -19,6 +19,7 @@ Plot::Plot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& si
     Bind(wxEVT_PAINT, &Plot::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(wxEVT_MOUSEWHEEL, &Plot::OnMouseWheel, this);
+    Bind(wxEVT_MOTION, &Plot::OnMotion, this);
 }
 
 void Plot::OnMouseWheel(wxMouseEvent& event) {
@@ -76,7 +77,23 @@ bool Plot::HasData() const {
     return m_drawModel != nullptr && m_drawModel->GetCount() >= 1;
 }
 
+void Plot::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    for (const LegendName& legend : m_legendNames) {
+        if (legend.rect.Contains(event.GetPosition())) {
+            if (GetToolTipText() != legend.name) {
+                SetToolTip(legend.name);
+            }
+            return;
+        }
+    }
+    if (GetToolTip() != nullptr) {
+        UnsetToolTip();
+    }
+}
+
 void Plot::Render(wxDC& dc, const wxRect& rect) {
+    m_legendNames.clear();
     if (HasData()) {
         DrawPlot(dc, rect);
         return;
@@ -141,7 +158,7 @@ bool Plot::DrawFrame(wxDC& dc, const wxRect& rect, const wxString& title, int em
         std::vector<YDataset*> datasets;
         legendModel->GetDatasets(datasets);
         if (m_legendPosition == wxRIGHT) {
-            area = RectTrimRight(area, DrawRightLegend(dc, area, datasets, m_showFullName) + 10);
+            area = RectTrimRight(area, DrawRightLegend(dc, area, datasets, m_showFullName, 200, &m_legendNames) + 10);
         } else if (m_legendPosition == wxBOTTOM) {
             area = RectTrimBottom(area, DrawBottomLegend(dc, area, datasets, m_showFullName) + 10);
         }
@@ -215,7 +232,7 @@ int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>&
 }
 
 int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full,
-                    int maxTextWidth) {
+                    int maxTextWidth, std::vector<LegendName>* drawn) {
     const wxSize most = MeasureLegendNames(dc, datasets, full);
     const int textWidth = std::clamp(most.x, 0, std::max(maxTextWidth, 0));
     const wxRect box(area.x + area.width - (textWidth + 14), area.y, textWidth + 14, area.height);
@@ -223,7 +240,12 @@ int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& 
     int y = box.y + 5;
     for (YDataset* dataset : datasets) {
         LegendSquare(dc, dataset->GetColour(), box.x, y + (most.y - 9) / 2);
-        DrawTextInRect(dc, dataset->GetName(full), wxRect(box.x + 14, y, textWidth, most.y), 0);
+        const wxString name = dataset->GetName(full);
+        const wxRect shown =
+            DrawTextInRect(dc, EllipsizeMiddle(dc, name, textWidth), wxRect(box.x + 14, y, textWidth, most.y), 0);
+        if (drawn != nullptr) {
+            drawn->push_back({shown, name});
+        }
         y += most.y + 5;
     }
     return textWidth + 14;

@@ -20,6 +20,12 @@ struct PlotConfig;
 class YDataset;
 class YPlotModel;
 
+// A legend name as drawn: where, and the whole name it stands for.
+struct LegendName {
+    wxRect rect;
+    wxString name;
+};
+
 class Plot : public wxScrolledWindow {
 public:
     Plot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
@@ -47,6 +53,9 @@ public:
     wxColour GetStripe1Colour() const { return m_stripe1Colour; }
     wxColour GetStripe2Colour() const { return m_stripe2Colour; }
     wxColour GetBorderColour() const { return m_borderColour; }
+    // The right legend's names as the last paint drew them; pointing at one shows
+    // its whole name as a tooltip.
+    const std::vector<LegendName>& GetLegendNames() const { return m_legendNames; }
 
     // The chart's options; owners write them after construction.
     bool m_showLegend = true;
@@ -78,10 +87,12 @@ protected:
 
     YPlotModel* m_model = nullptr;
     YPlotModel* m_drawModel = nullptr;
+    std::vector<LegendName> m_legendNames;
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
 };
 
 // Scrolls the nearest window around from that can scroll vertically by a vertical
@@ -97,10 +108,11 @@ void ApplyPlotConfig(Plot& plot, const PlotConfig& config);
 // A legend of datasets at the bottom of area, in as many columns as fit, centred
 // when one row holds them all; returns its height.
 int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
-// A legend of datasets in one column at the right of area, names cut with "..."
-// beyond maxTextWidth pixels; returns its width.
+// A legend of datasets in one column at the right of area, names beyond
+// maxTextWidth pixels cut in the middle (EllipsizeMiddle), so that names of one
+// start stay apart; returns its width. drawn, when given, gets each name's place.
 int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full,
-                    int maxTextWidth = 200);
+                    int maxTextWidth = 200, std::vector<LegendName>* drawn = nullptr);
 // The widest and the tallest of the datasets' legend names in the DC's font.
 wxSize MeasureLegendNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool full);
 // The height DrawBottomLegend takes in an area of width for n names of at most

@@ -242,7 +242,14 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
             dc.DrawLines(int(m_vertices.size()), m_vertices.data());
         }
         // Too few vertices to read as a line (one draws none): a dot on each sample.
-        const bool sparse = samples >= 1 && (m_vertices.size() == 1 || samples * kMarkerPitch <= size_t(area.width));
+        // The pitch is measured where the samples lie, not over the whole width: a
+        // young monitor's first minute, crowded at the right, would be a band of
+        // dots over the axis.
+        bool sparse = samples == 1;
+        if (samples >= 2) {
+            const int extent = m_vertices.back().x - m_vertices[leadIn ? 1 : 0].x;
+            sparse = size_t(extent) >= (samples - 1) * size_t(kMarkerPitch);
+        }
         m_markerCounts.push_back(sparse ? samples : 0);
         if (sparse) {
             dc.SetPen(wxPen(dataset->GetColour(), 1, wxPENSTYLE_SOLID));

@@ -65,8 +65,9 @@ public:
     static constexpr int64_t kMaxVirtualWidth = 1 << 24;
     // Radius in pixels of the dot that marks a sample of a sparse curve.
     static constexpr int kSinglePointRadius = 4;
-    // A curve gets dots when its vertices lie this many pixels apart or more on
-    // average: too few to read as a line (one vertex draws no line at all).
+    // A curve gets dots when its samples lie this many pixels apart or more on
+    // average where they are drawn: too few to read as a line (one vertex draws no
+    // line at all).
     static constexpr int kMarkerPitch = 12;
 
 private:

@@ -58,12 +58,17 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
         }
     }
     m_columnCodes.push_back(PacketColumn::kProtocolCode);
-    // Time columns hold nanosecond texts whole: relative and delta times of a
-    // day-long trace, an absolute time with its date.
-    WidenFor(ColumnOfCode(PacketColumn::kRelTimeCode), "000000.000000000");
-    WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "000000.000000000");
-    WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000000");
+    // Time columns hold a short trace's microsecond texts; FitTimeColumns widens
+    // them for longer or finer times, so that they keep no room the summary needs.
+    WidenFor(ColumnOfCode(PacketColumn::kRelTimeCode), "-0.000000");
+    WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "-0.000000");
+    WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000");
     FitNumberColumn(0);
+    // The summary takes what the other columns leave, so that they stay on screen.
+    if (const int summary = ColumnOfCode(PacketColumn::kSummaryCode); summary > 0) {
+        m_stretchColumn = summary;
+        m_stretchMinimum = 120;
+    }
 
     if (IDissectConfig* config = DissectConfig()) {
         std::vector<ProtocolColor> colours;
@@ -117,6 +122,34 @@ void PacketListCtrl::FitNumberColumn(uint32_t count) {
     // At least six digits, so that a growing capture seldom widens it.
     const size_t digits = std::max<size_t>(6, std::to_string(count).size());
     WidenFor(ColumnOfCode(PacketColumn::kNumberCode), wxString('0', digits));
+}
+
+void PacketListCtrl::FitTimeColumns(uint32_t count) {
+    if (count == 0 || count == m_timesFitFor || m_engine == nullptr || m_fetchHeld) {
+        return;
+    }
+    m_timesFitFor = count;
+    PacketRow last;
+    FillRow(int32_t(count - 1), last);
+    // Digits are equally wide: "0" stands for any, and a sign for a time before
+    // a reference packet.
+    const auto digitsAsZero = [](const std::string& text) {
+        wxString sample = "-";
+        for (const char c : text) {
+            sample += (c >= '0' && c <= '9') ? '0' : c;
+        }
+        return sample;
+    };
+    const int rel = ColumnOfCode(PacketColumn::kRelTimeCode);
+    const int abs = ColumnOfCode(PacketColumn::kAbsTimeCode);
+    if (rel > 0 && size_t(rel - 1) < last.size()) {
+        const wxString span = digitsAsZero(last[rel - 1]);
+        WidenFor(rel, span);
+        WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), span);
+    }
+    if (abs > 0 && size_t(abs - 1) < last.size()) {
+        WidenFor(abs, digitsAsZero(last[abs - 1]).Mid(1));
+    }
 }
 
 void PacketListCtrl::ClearCache() {

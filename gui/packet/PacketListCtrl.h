@@ -37,6 +37,11 @@ public:
     // Widens the "No." column (never narrows it) so that packet numbers up to
     // count show whole.
     void FitNumberColumn(uint32_t count);
+    // Widens the time columns for the trace's own times: the relative and delta
+    // times as long as the last of count packets' relative time (no delta exceeds
+    // the trace's span), the absolute time as its text. Reads that packet once per
+    // new count.
+    void FitTimeColumns(uint32_t count);
     // The list column showing code, -1 when it is not shown.
     int ColumnOfCode(int code) const;
     // While held (a filter or find job runs on the engine) rows are not fetched:
@@ -75,6 +80,7 @@ private:
     void BuildMenu();
     // Widens column to hold sample in the list's font and the cell margins.
     void WidenFor(int column, const wxString& sample);
+    uint32_t m_timesFitFor = 0;
     void OnCacheHint(wxListEvent& event);
     void OnRightClick(wxListEvent& event);
     void OnMarkTime(wxCommandEvent& event);

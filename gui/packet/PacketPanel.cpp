@@ -166,8 +166,11 @@ void PacketPanel::BuildToolBar() {
     tool(ID_PKT_MAKE_FILTER, _("Make filter"), "add_filter.png");
     m_toolBar->AddSeparator();
     m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
-    m_countText = new wxTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(100, -1),
+    m_countText = new wxTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxTE_READONLY | wxTE_RIGHT);
+    // Room for a filtered count of a trace of millions; UpdateCount widens it for
+    // longer counts.
+    FitCountText(CountText(true, 8888888, 8888888));
     m_toolBar->AddControl(m_countText);
     m_toolBar->AddSeparator();
     m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Filter") + ":"));
@@ -189,9 +192,33 @@ void PacketPanel::BuildViews() {
     m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_tree = new DetailTreeCtrl(m_inner, ID_PACKET_TREE, m_engine != nullptr ? m_engine->GetNumberOfSubTree() : 0);
     m_hex = new PacketHexCtrl(m_inner, ID_PACKET_HEX);
+    // Shares of the height, kept as the page grows: the list two fifths, the
+    // decode tree three fifths of the rest (it is read line by line), the bytes
+    // the remainder. The splits are made before the page has its size, so the
+    // shares are what sets the panes on a small screen as on a large one.
+    constexpr double kListShare = 0.4;
+    constexpr double kTreeShare = 0.6;
+    m_outer->SetSashGravity(kListShare);
+    m_inner->SetSashGravity(kTreeShare);
     for (wxSplitterWindow* splitter : {m_outer, m_inner}) {
-        splitter->SetSashGravity(1.0);
         splitter->SetMinimumPaneSize(30);
+        // The first size the page gets sets the shares (the splits were made at
+        // the splitter's default size); later sizes keep them by the gravity.
+        splitter->Bind(wxEVT_SIZE, [splitter, share = splitter == m_outer ? kListShare : kTreeShare,
+                                    done = false](wxSizeEvent& event) mutable {
+            event.Skip();
+            const wxSize size = splitter->GetClientSize();
+            const int length = splitter->GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
+            constexpr int kRealLength = 100;
+            if (!done && splitter->IsSplit() && length >= kRealLength) {
+                done = true;
+                splitter->CallAfter([splitter, share] {
+                    const wxSize now = splitter->GetClientSize();
+                    const int along = splitter->GetSplitMode() == wxSPLIT_VERTICAL ? now.x : now.y;
+                    splitter->SetSashPosition(int(along * share));
+                });
+            }
+        });
     }
     m_inner->SplitHorizontally(m_tree, m_hex);
     m_outer->SplitHorizontally(m_list, m_inner);
@@ -210,6 +237,19 @@ wxString PacketPanel::CountText(bool filtered, uint32_t shown, uint32_t total) {
     return filtered ? FormatCount(shown) + "/" + FormatCount(total) : FormatCount(total);
 }
 
+void PacketPanel::FitCountText(const wxString& text) {
+    const wxSize needed = m_countText->GetSizeFromTextSize(m_countText->GetTextExtent(text).x);
+    if (needed.x > m_countText->GetSize().x) {
+        m_countText->SetMinSize(wxSize(needed.x, -1));
+        m_countText->SetSize(wxSize(needed.x, -1));
+        // The toolbar lays its controls out at the size they were added with.
+        if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_countText->GetId())) {
+            item->SetMinSize(m_countText->GetMinSize());
+        }
+        m_toolBar->Realize();
+    }
+}
+
 bool PacketPanel::UpdateCount() {
     uint32_t shown = 0;
     wxString text = "0";
@@ -220,8 +260,10 @@ bool PacketPanel::UpdateCount() {
         text = CountText(filtered, shown, total);
     }
     m_countText->ChangeValue(text);
+    FitCountText(text);
     if (m_engine != nullptr) {
         m_list->FitNumberColumn(m_engine->GetPacketCount());
+        m_list->FitTimeColumns(m_engine->GetPacketCount());
     }
     const long before = m_list->GetItemCount();
     m_list->SetRowCount(long(shown));
@@ -670,7 +712,13 @@ void PacketPanel::DoFind() {
         const int scope = m_findOptions.scope >= 0 && m_findOptions.scope <= 2 ? m_findOptions.scope : 0;
         const wxString text = "\"" + ToWxString(m_findOptions.pattern) + "\" " + _(" not found in ") +
                               wxGetTranslation(kScopeNames[scope]) + "!";
-        wxMessageBox(text, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, nullptr);
+        // Over the window the search was started from: the Find dialog stays on
+        // top of its parent, and would hide a box parented elsewhere.
+        wxWindow* owner = this;
+        if (m_findDialog && m_findDialog->IsShown()) {
+            owner = m_findDialog.get();
+        }
+        wxMessageBox(text, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, owner);
         return;
     }
     m_list->SelectOnly(job.GetResult());

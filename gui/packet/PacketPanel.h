@@ -71,6 +71,8 @@ public:
 
     // "shown/total" with thousands separators while filtered, else "total".
     static wxString CountText(bool filtered, uint32_t shown, uint32_t total);
+    // Widens the packet count box when text does not fit it.
+    void FitCountText(const wxString& text);
 
     PacketListCtrl* GetList() const { return m_list; }
     DetailTreeCtrl* GetTree() const { return m_tree; }

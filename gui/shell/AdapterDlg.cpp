@@ -93,6 +93,18 @@ void AdapterDlg::CreateControls() {
     const int treeHeight = 8 * std::max(rowHeight, 22) + 8;
     splitter->SetMinSize(wxSize(460, treeHeight + listHeight + splitter->GetSashSize()));
     splitter->SplitHorizontally(m_tree, m_properties, -listHeight);
+    // The split is made before the splitter has its size, and the dialog grows
+    // after it is shown (the tree taking most of the growth): each new size gives
+    // the list its rows back, after the splitter has applied its own gravity.
+    splitter->Bind(wxEVT_SIZE, [splitter, listHeight](wxSizeEvent& event) {
+        event.Skip();
+        splitter->CallAfter([splitter, listHeight] {
+            const int treeRoom = splitter->GetClientSize().y - splitter->GetSashSize() - listHeight;
+            if (treeRoom >= splitter->GetMinimumPaneSize() && splitter->GetSashPosition() > treeRoom) {
+                splitter->SetSashPosition(treeRoom);
+            }
+        });
+    });
     sizer->Add(splitter, 1, wxEXPAND | wxALL, 5);
 
     auto* check = new wxCheckBox(this, ID_PROMISCUOUS, _("Capture packets in promiscuous mode"), wxDefaultPosition,

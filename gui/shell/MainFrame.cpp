@@ -527,6 +527,7 @@ void MainFrame::OnStopCapture(wxCommandEvent&) {
     if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
         capture->Stop();
     }
+    m_root->ShowCaptureState();
 }
 
 // --- manager windows, built with their subsystems ---

@@ -32,6 +32,7 @@ void MainFrame::OnStartCapture(wxCommandEvent&) {
     }
     if (capture->Start()) {
         m_root->CreateCapturePage(capture);
+        m_root->ShowCaptureState();
         return;
     }
     // The only cause the capture object has: its buffer could not be allocated.

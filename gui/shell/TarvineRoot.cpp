@@ -72,7 +72,24 @@ void TarvineRoot::AddTimerListener(wxWindow* window) {
     m_listeners.emplace_back(window);
 }
 
+void TarvineRoot::ShowCaptureState() {
+    const int index = FindPageIndex(kCapturePageName);
+    auto* page = dynamic_cast<CapturePageContext*>(GetPage(index));
+    if (m_notebook == nullptr || page == nullptr || index >= int(m_notebook->GetPageCount())) {
+        return;
+    }
+    ICaptureObj* capture = page->GetCaptureObj();
+    const bool recording = capture != nullptr && !capture->IsStopped();
+    if (recording == m_captureTabRecording) {
+        return;
+    }
+    m_captureTabRecording = recording;
+    const wxBitmap dot = *BitmapCache::Instance()->GetBitmap("capture.png");
+    m_notebook->SetPageBitmap(index, recording ? dot : dot.ConvertToDisabled());
+}
+
 void TarvineRoot::OnTimer(wxTimerEvent& event) {
+    ShowCaptureState();
     wxCriticalSectionLocker locker(m_lock);
     const size_t count = m_listeners.size();
     for (size_t i = 0; i < count; ++i) {
@@ -165,6 +182,7 @@ CapturePanel* TarvineRoot::CreateCapturePage(ICaptureObj* capture) {
         InsertPage(index, page);
         m_notebook->InsertPage(index, panel, _("Capture"), true,
                                *BitmapCache::Instance()->GetBitmap("capture.png"));
+        m_captureTabRecording = true;
         page->SetNavigatable(panel);
     }
     m_notebook->SetSelection(index);

@@ -52,6 +52,10 @@ public:
     void StartTimer();
     void StopTimer();
     bool IsTimerRunning() const { return m_timer.IsRunning(); }
+    // Gives the Capture tab the picture of its capture's state: the recording dot
+    // while it captures, the dot greyed once it stopped (by the user or by itself).
+    // Each tick calls it, and the start and stop commands.
+    void ShowCaptureState();
     // The window gets every tick as a wxEVT_TIMER through its event handler, until
     // it is destroyed (held weakly).
     void AddTimerListener(wxWindow* window) override;
@@ -102,6 +106,8 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     wxTimer m_timer;
+    // Whether the Capture tab shows the recording dot (it is made with it).
+    bool m_captureTabRecording = true;
     std::vector<wxWeakRef<wxWindow>> m_listeners;
     wxCriticalSection m_lock;  // guards m_listeners
     std::vector<PageContext*> m_pages;

@@ -2,6 +2,8 @@
 #include <wx/dcmemory.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "gui/kit/DrawHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -104,6 +106,64 @@ TEST_F(TextHelpers, EllipsizeKeepsTheLongestPrefixThatFits) {
     EXPECT_GT(Width(text.Left(prefix.length() + 1) + "..."), width) << cut;
     // Nothing fits: "..." alone, even when it is wider than allowed.
     EXPECT_EQ(EllipsizeText(m_dc, text, 1), "...");
+}
+
+// Names that share their start (one vendor's MAC addresses, hosts of one network)
+// stay apart when shortened to the same width; each keeps its start and end.
+TEST_F(TextHelpers, EllipsizeMiddleKeepsNamesOfOneStartApart) {
+    const std::vector<std::vector<wxString>> groups = {
+        {"VMware, Inc. 00:50:56:64:00:11", "VMware, Inc. 00:50:56:64:00:12", "VMware, Inc. 00:50:56:c0:00:08"},
+        {"52:54:00:6a:21:01", "52:54:00:6a:21:02"},
+        {"www.example-shop.test", "www.example-news.test"},
+    };
+    const int width = Width("VMware, In...");
+    for (const std::vector<wxString>& names : groups) {
+        std::set<wxString> shown;
+        for (const wxString& name : names) {
+            const wxString cut = EllipsizeMiddle(m_dc, name, width);
+            EXPECT_LE(Width(cut), width) << cut;
+            const size_t dots = cut.find("...");
+            ASSERT_NE(dots, wxString::npos) << cut;
+            EXPECT_TRUE(name.StartsWith(cut.Left(dots))) << cut;
+            EXPECT_TRUE(name.EndsWith(cut.Mid(dots + 3))) << cut;
+            EXPECT_GE(cut.length() - dots - 3, 2u) << "the end is kept: " << cut;
+            shown.insert(cut);
+        }
+        EXPECT_EQ(shown.size(), names.size()) << names.front();
+    }
+    EXPECT_EQ(EllipsizeMiddle(m_dc, "10.0.0.1", Width("10.0.0.1")), "10.0.0.1");
+    EXPECT_EQ(EllipsizeMiddle(m_dc, "10.0.0.1", 1), "...");
+}
+
+// Label colours stand out from the background they are drawn on: a colour that
+// does is kept, one that does not is lightened on a dark background and darkened
+// on a light one.
+TEST(DrawHelpers, ReadableOnKeepsOrMendsTheContrast) {
+    const auto luminance = [](const wxColour& c) { return 0.2126 * c.Red() + 0.7152 * c.Green() + 0.0722 * c.Blue(); };
+    struct Case {
+        wxColour text, background;
+        bool kept;
+    };
+    const wxColour olive(0x80, 0x80, 0x40), charcoal(0x33, 0x33, 0x33);
+    const Case cases[] = {
+        {*wxWHITE, charcoal, true},
+        {*wxBLACK, *wxWHITE, true},
+        {olive, charcoal, false},
+        {wxColour(0xC0, 0xC0, 0xC0), *wxWHITE, false},
+        {charcoal, *wxBLACK, false},
+    };
+    for (const Case& c : cases) {
+        const wxColour shown = ReadableOn(c.text, c.background);
+        SCOPED_TRACE(c.text.GetAsString(wxC2S_HTML_SYNTAX) + " on " + c.background.GetAsString(wxC2S_HTML_SYNTAX));
+        if (c.kept) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        EXPECT_NE(shown, c.text);
+        const bool dark = luminance(c.background) < 128;
+        EXPECT_EQ(luminance(shown) > luminance(c.text), dark) << shown.GetAsString(wxC2S_HTML_SYNTAX);
+        EXPECT_GE(std::abs(luminance(shown) - luminance(c.background)), 100) << shown.GetAsString(wxC2S_HTML_SYNTAX);
+    }
 }
 
 TEST_F(TextHelpers, DrawTextInRectPlacesByAlignment) {

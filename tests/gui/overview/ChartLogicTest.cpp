@@ -356,3 +356,25 @@ TEST(TrendCurveTest, ColumnsMergeToTheirLargestValue) {
     EXPECT_EQ(TimeColumn(0, 1, 1300, 1000, 300), 0) << "a one-pixel area";
     EXPECT_EQ(TimeColumn(0, 401, 1300, 1000, 0), 0) << "no span";
 }
+
+// An overview of a summary row (about 180 pixels with its title) and two rows of
+// charts (each a 26-pixel title over a chart) fits the page a maximised main
+// window leaves on the screen (about 150 pixels of frame, menu, tool and status
+// bars, tabs and the overview's own bar less): charts keep their full 220 pixels
+// where the screen has room.
+TEST(ChartLayoutTest, ChartsAreAsTallAsTheScreenLetsAnOverviewFit) {
+    struct Case {
+        int screen;
+        int least;
+        int most;
+    };
+    const Case cases[] = {{600, 140, 140}, {768, 150, 170}, {800, 160, 176}, {1000, 220, 220}, {1440, 220, 220}};
+    for (const Case& c : cases) {
+        const int height = ChartMinimumHeight(c.screen);
+        EXPECT_GE(height, c.least) << c.screen;
+        EXPECT_LE(height, c.most) << c.screen;
+        if (c.screen >= 768) {
+            EXPECT_LE(180 + 2 * (26 + height), c.screen - 200) << c.screen;
+        }
+    }
+}

@@ -572,7 +572,8 @@ TEST(TrendPlotTest, CompleteModelFillsTheAxisAndLiveKeepsItsWindow) {
     EXPECT_EQ(trend->GetSpan(), 600) << "300 samples of 2 s";
     EXPECT_EQ(trend->GetFrom(), first);
     EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{9}) << "no lead-in while it grows";
-    EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{9}) << "still few: dots";
+    EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{0})
+        << "crowded at the right: a line, not a band of dots over the axis";
     EXPECT_LT(columns(picture), trend->GetClientSize().x / 10) << "the 16 s at the right of 600 s";
 
     trend->SetModel(&dense);

@@ -697,8 +697,10 @@ TEST_F(PacketPane, NumberAndTimeColumnsHoldTheirTextsWhole) {
             EXPECT_TRUE(fits(code, text)) << code << " \"" << text << "\"";
         }
     }
-    // The longest time texts the engine writes: a day-long trace's relative time.
-    EXPECT_TRUE(fits(PacketColumn::kRelTimeCode, "86399.999999999"));
+    // No wider than the trace's own times need: the room is the summary's.
+    const int relColumn = List()->ColumnOfCode(PacketColumn::kRelTimeCode);
+    EXPECT_LT(List()->GetColumnWidth(relColumn), List()->GetTextExtent("00000.000000000").x)
+        << "room kept for a day-long trace's times";
     EXPECT_TRUE(fits(PacketColumn::kNumberCode, "100"));
     // Two million packets: "2000000" whole, not "195...".
     List()->FitNumberColumn(2000000);
@@ -891,6 +893,73 @@ TEST_F(PacketPane, HistoryAndViewToggles) {
     EXPECT_EQ(pane->GetInnerSplitter()->GetSplitMode(), wxSPLIT_VERTICAL) << "side by side after the flip";
     guitest::Pump(50);
     guitest::SaveScreenshot(frame.get(), "packet_page_side_by_side");
+}
+
+// At the size a maximised main window leaves the pane on a 1280x800 screen (its
+// width less the page's navigation bar): the decode tree shows a layer's fields
+// (not six lines), the list keeps every column on screen with the summary taking
+// what is left, and the count box holds a filtered count of a trace of millions
+// whole.
+TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
+    frame->SetSize(wxSize(1230, 650));
+    Open("http.pcap");
+    guitest::PumpUntil([&] { return pane->GetTree()->GetClientSize().y > 0; });
+    guitest::Pump(300);
+    guitest::SaveScreenshot(frame.get(), "packet_pane_small_screen");
+    const int line = pane->GetTree()->GetCharHeight() + 4;
+    EXPECT_GE(pane->GetTree()->GetClientSize().y, 8 * line) << "the decode tree shows fewer than eight lines";
+    EXPECT_GE(List()->GetClientSize().y, 6 * line) << "the packet list shows fewer than six rows";
+    int right = 0;
+    for (int column = 0; column < List()->GetColumnCount(); ++column) {
+        right += List()->GetColumnWidth(column);
+    }
+    EXPECT_LE(right, List()->GetClientSize().x + 1) << "a column lies past the list's right edge";
+
+    // As opened, then after a count longer than any trace of millions.
+    wxTextCtrl* count = pane->GetCountText();
+    const wxString millions = PacketPanel::CountText(true, 1032000, 2000000);
+    EXPECT_GE(count->GetClientSize().x, count->GetTextExtent(millions).x + 4) << millions;
+    const wxString most = PacketPanel::CountText(true, UINT32_MAX, UINT32_MAX);
+    pane->FitCountText(most);
+    guitest::Pump(50);
+    EXPECT_GE(count->GetClientSize().x, count->GetTextExtent(most).x + 4) << most;
+}
+
+// Answers a message box with OK, keeping the window it was raised over.
+class ParentOfMessage : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit ParentOfMessage(wxWindow** parent) : m_parent(parent) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        *m_parent = dialog->GetParent();
+        return wxID_OK;
+    }
+
+private:
+    wxWindow** m_parent;
+};
+
+
+// The not-found box of a search started from the Find dialog is raised over that
+// dialog, so that it stays above it; without the dialog, over the pane's window.
+TEST_F(PacketPane, NotFoundBoxStaysAboveTheWindowTheSearchCameFrom) {
+    Open("http.pcap");
+    PacketFindOptions& options = pane->GetFindOptions();
+    options = PacketFindOptions();
+    options.pattern = "no such text anywhere";
+    options.scope = PacketFindOptions::SCOPE_BYTES;
+    pane->ShowFindDialog();
+    ASSERT_NE(pane->GetFindDialog(), nullptr);
+    guitest::PumpUntil([&] { return pane->GetFindDialog()->IsShownOnScreen(); });
+    wxWindow* parent = nullptr;
+    wxTEST_DIALOG(pane->DoFind(), ParentOfMessage(&parent));
+    EXPECT_EQ(parent, pane->GetFindDialog()) << "the box is not raised over the Find dialog";
+    pane->GetFindDialog()->Hide();
+    parent = nullptr;
+    wxTEST_DIALOG(pane->DoFind(), ParentOfMessage(&parent));
+    EXPECT_NE(parent, nullptr) << "the box belongs to no window";
+    EXPECT_EQ(wxGetTopLevelParent(parent), frame.get());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <memory>
 
+#include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/base/UpdateEvent.h"
@@ -103,6 +105,17 @@ protected:
             8000);
     }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
+    // Whether the Capture tab shows the recording dot as it is (not greyed).
+    bool CaptureTabRecords() const {
+        const int index = Notebook()->GetPageIndex(guitest::FindChild<CapturePanel>(m_frame));
+        if (index < 0) {
+            return false;
+        }
+        const wxImage shown = Notebook()->GetPageBitmap(index).ConvertToImage();
+        const wxImage dot = BitmapCache::Instance()->GetBitmap("capture.png")->ConvertToImage();
+        return shown.IsOk() && shown.GetSize() == dot.GetSize() &&
+               std::equal(shown.GetData(), shown.GetData() + 3 * dot.GetWidth() * dot.GetHeight(), dot.GetData());
+    }
 
     // The packet pane's tools: each keeps the state the pane gives it, and no
     // update-UI event of the packet folder's ids climbs to the frame (whose own
@@ -216,9 +229,13 @@ TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
     guitest::Pump(200);
     guitest::SaveScreenshot(m_frame, "shell_capture_page_during_capture");
 
-    // Stop: the page stays, the counters freeze while the timer runs on.
+    EXPECT_TRUE(CaptureTabRecords());
+
+    // Stop: the page stays, the counters freeze while the timer runs on; the tab
+    // no longer shows the recording dot.
     Command(ID_STOP_CAPTURE);
     EXPECT_TRUE(Capture().IsStopped());
+    EXPECT_FALSE(CaptureTabRecords()) << "the Capture tab still shows the recording dot";
     EXPECT_TRUE(Capture().HasUnsavedData());
     guitest::Pump(1200);
     const CaptureStatistics frozen = status->GetStatistics();
@@ -336,6 +353,8 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
             20000));
         ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStopText()->IsShown(); }, 3000));
         EXPECT_TRUE(status->GetStopText()->GetLabel().Contains(c.why)) << status->GetStopText()->GetLabel();
+        EXPECT_TRUE(guitest::PumpUntil([&] { return !CaptureTabRecords(); }, 3000))
+            << "the Capture tab still shows the recording dot";
         ASSERT_TRUE(guitest::PumpUntil(
             [&] { return m_frame->GetMainStatusBar()->GetStatusText(0).Contains(c.why); }, 3000))
             << m_frame->GetMainStatusBar()->GetStatusText(0);

@@ -13,6 +13,7 @@
 #include "gui/base/CapturePageContext.h"
 #include "gui/base/MonitorPageContext.h"
 #include "gui/base/Navigatable.h"
+#include "gui/base/PacketColumn.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/events/AdvEventDlg.h"
 #include "gui/events/EventFrame.h"
@@ -40,6 +41,7 @@
 #include "gui/overview/GraphEditDlg.h"
 #include "gui/overview/GraphFrame.h"
 #include "gui/packet/PacketFindDlg.h"
+#include "gui/packet/PacketListCtrl.h"
 #include "gui/shell/AboutDialog.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CaptureOptionDlg.h"
@@ -354,5 +356,118 @@ TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
         LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "capture_page", PAGE_CAPTURE, kCapturePageViews);
         panel->Destroy();
         guitest::Pump(50);
+    }
+}
+
+namespace {
+
+// Shows each view below nav in turn, as LayoutWalkViews does, and adds the cut
+// cells of each (CutCells over page) to cuts, under the view's name.
+void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, PageContext* context, const std::string& path,
+                        std::vector<std::string>& cuts) {
+    for (int index = 0; index < 64; ++index) {
+        nav->SelectIndex(index, false);
+        if (nav->GetCurrentIndex() != index) {
+            return;
+        }
+        const std::string name = path + "_" + std::to_string(index);
+        if (Navigatable* below = nav->GetChild(unsigned(index))) {
+            LayoutWalkCutCells(below, page, context, name, cuts);
+            continue;
+        }
+        // The rows as a refresh brings them, and the columns fitted to them.
+        guitest::Pump(300);
+        context->Refresh(true);
+        guitest::Pump(500);
+        guitest::SaveScreenshot(page, wxString::FromUTF8("cells1280_" + name));
+        for (const std::string& cut : guitest::CutCells(page)) {
+            cuts.push_back(name + ": " + cut);
+        }
+    }
+}
+
+}  // namespace
+
+// A page as a maximised main window holds it on a 1280x800 screen: no list cuts a
+// cell or pushes a column past its right edge while a neighbour has room to give
+// (the packet list's times, the visited pages' URL, the flows' description).
+TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
+    // The mixed capture's hosts, vendors' MAC addresses and named flows too.
+    ClosePage();
+    LoadPage("mixed.pcap");
+    TraceFilePanel* panel = OpenPagePanel(wxSize(1280, 650), "trace page at 1280x800");
+    guitest::Pump(300);
+    std::vector<std::string> walked;
+    LayoutWalkCutCells(panel, frame->get(), page.get(), "trace_page", walked);
+    // The packet list's summary takes what its other columns leave and may cut a
+    // long summary: that is its part. Its other columns are checked.
+    std::string summaryCuts;
+    if (auto* packets = guitest::FindChild<PacketListCtrl>(frame->get())) {
+        const int summary = packets->ColumnOfCode(PacketColumn::kSummaryCode);
+        summaryCuts = "\"" + packets->GetName().utf8_string() + "\" column " + std::to_string(summary) + " cuts ";
+    }
+    // A data view places its columns itself, from its own fit (DataViewCtrlEx's
+    // tests hold that); here its cells count, and every column of the lists.
+    std::vector<std::string> cuts;
+    for (const std::string& cut : walked) {
+        const bool summary = !summaryCuts.empty() && cut.find(summaryCuts) != std::string::npos;
+        if (!summary && cut.find("past the view's width") == std::string::npos) {
+            cuts.push_back(cut);
+        }
+    }
+    // The filter picker over the page, with the filters a new user has.
+    auto* picker = new FilterPickerDlg(frame->get());
+    picker->Show();
+    guitest::PumpUntil([&] { return picker->IsShownOnScreen(); });
+    guitest::Pump(300);
+    guitest::SaveScreenshot(picker, "cells1280_filter_picker");
+    for (const std::string& cut : guitest::CutCells(picker)) {
+        cuts.push_back("filter picker: " + cut);
+    }
+    picker->Destroy();
+    guitest::Pump(30);
+    for (const std::string& cut : cuts) {
+        ADD_FAILURE() << cut;
+    }
+}
+
+// Dialogs built while their parent had one size and shown after the window
+// manager gave it another (a main window maximised at start): each opens centred
+// on its parent as it is then, and whole.
+TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
+    OpenFrame(wxSize(640, 480), "owner");
+    const LayoutCase table[] = {
+        {"add_component",
+         [](wxWindow* p) {
+             return new AddComponentDlg(p, {{COMPONENT_TOP_IP_HOSTS, "Top IP Hosts"}}, {1, 2});
+         },
+         {}},
+        {"rule_port", [](wxWindow* p) { return new FilterRulePortDlg(p, nullptr); }, {}},
+        {"rule_pattern", [](wxWindow* p) { return new FilterRulePatternDlg(p, nullptr); }, {}},
+        {"filter_picker", [](wxWindow* p) { return new FilterPickerDlg(p); }, {}},
+    };
+    wxFrame* owner = frame->get();
+    const wxRect small(40, 40, 640, 480);
+    const wxRect large(wxPoint(0, 0), wxGetDisplaySize());
+    for (const LayoutCase& row : table) {
+        SCOPED_TRACE(row.name);
+        owner->SetSize(small);
+        guitest::PumpUntil([&] { return owner->GetSize() == small.GetSize(); });
+        guitest::Pump(100);
+        wxTopLevelWindow* window = row.make(owner);
+        owner->SetSize(large);
+        guitest::PumpUntil([&] { return owner->GetSize() == large.GetSize(); });
+        guitest::Pump(100);
+        window->Show();
+        guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
+        guitest::Pump(300);
+        const wxRect parent = owner->GetScreenRect();
+        const wxRect own = window->GetScreenRect();
+        const wxPoint off = (own.GetPosition() + own.GetSize() / 2) - (parent.GetPosition() + parent.GetSize() / 2);
+        EXPECT_LE(std::abs(off.x), 40) << "not centred on its parent: " << own.x << "," << own.y;
+        EXPECT_LE(std::abs(off.y), 40) << "not centred on its parent: " << own.x << "," << own.y;
+        guitest::ExpectLayoutWhole(window, "centred_" + std::string(row.name));
+        window->Destroy();
+        guitest::Pump(30);
     }
 }
