@@ -218,5 +218,5 @@ void StatisticDlg::OnFindNext(wxCommandEvent&) {
 }
 
 void StatisticDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("statistic_picker.html");
+    ShowHelpSection(this, "statistic_picker.html");
 }
