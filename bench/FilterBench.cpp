@@ -70,6 +70,7 @@ void BM_Filter(benchmark::State& state, bool match) {
     const std::unique_ptr<Filter> filter = TenRules();
     DataBuffer buffer;
     ConstructFrame frame;
+    ConstructFailures failures;
     uint64_t packets = 0;
     uint64_t passed = 0;
     for (auto _ : state) {
@@ -80,7 +81,7 @@ void BM_Filter(benchmark::State& state, bool match) {
             }
             ++packets;
             frame.SetPacket(record, i);
-            frame.ConstructLogged(4);
+            frame.ConstructLogged(4, failures);
             if (match) {
                 passed += filter->Match(frame);
             }

@@ -35,6 +35,7 @@ void BM_FrameRecords(benchmark::State& state, Work work) {
     engine.Initialize();
     DataBuffer buffer;
     ConstructFrame frame;
+    ConstructFailures failures;
     uint64_t packets = 0;
     uint64_t allocations = 0;
     uint64_t sum = 0;
@@ -52,7 +53,7 @@ void BM_FrameRecords(benchmark::State& state, Work work) {
                 continue;
             }
             const uint64_t before = g_allocations.load(std::memory_order_relaxed);
-            frame.ConstructLogged(engine.GetCrcLength());
+            frame.ConstructLogged(engine.GetCrcLength(), failures);
             if (work == Work::Process) {
                 engine.Process(frame);
             }

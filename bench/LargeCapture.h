@@ -290,9 +290,10 @@ inline uint64_t EnginePass(benchmark::State& state, DiskTraceFile& file, VaEngin
     state.PauseTiming();
     engine.Clear();
     uint64_t lastTick = 0;
+    ConstructFailures failures;
     const auto prepare = [&](FrameData& record, ConstructFrame& frame, uint64_t n) {
         frame.SetPacket(record, uint32_t(n));
-        frame.ConstructLogged(engine.GetCrcLength());
+        frame.ConstructLogged(engine.GetCrcLength(), failures);
     };
     const uint64_t packets = TimedPass(state, file, frames, prepare, [&](ConstructFrame& frame) {
         if (physicalOnly) {

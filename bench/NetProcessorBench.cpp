@@ -94,8 +94,9 @@ void BM_TransportChecksum(benchmark::State& state, bool copyOnly) {
     frames.reserve(chunk.records.size());
     for (const FrameData& record : chunk.records) {
         ConstructFrame frame;
+        ConstructFailures failures;
         frame.SetPacket(record, 0);
-        frame.ConstructLogged(VaEngine::kCrcLength);
+        frame.ConstructLogged(VaEngine::kCrcLength, failures);
         if (frame.IsIpv4() && (frame.ipProtocol == 6 || frame.ipProtocol == 17) && !frame.l4HeaderBad) {
             frames.push_back(frame);
         }

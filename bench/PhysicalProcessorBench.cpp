@@ -77,18 +77,19 @@ void BM_PhysicalLayer(benchmark::State& state, Work work) {
         state.PauseTiming();
         engine->Clear();
         uint64_t lastTick = 0;
+        ConstructFailures failures;
         const auto prepare = [&](FrameData& record, ConstructFrame& frame, uint64_t n) {
             if (work == Work::ManyHosts) {
                 SpreadHosts(record, packets + n);
             }
             frame.SetPacket(record, uint32_t(n));
             if (work != Work::Construct) {
-                frame.ConstructLogged(engine->GetCrcLength());
+                frame.ConstructLogged(engine->GetCrcLength(), failures);
             }
         };
         packets += TimedPass(state, *file, frames, prepare, [&](ConstructFrame& frame) {
             if (work == Work::Construct) {
-                passed += frame.ConstructLogged(engine->GetCrcLength());
+                passed += frame.ConstructLogged(engine->GetCrcLength(), failures);
                 return;
             }
             passed += physical.Process(frame);
@@ -126,6 +127,7 @@ uint64_t ResidentBytes() {
 struct SyntheticFrame {
     uint8_t bytes[60] = {};
     ConstructFrame frame;
+    ConstructFailures failures;
 
     void Set(uint32_t n, uint16_t vlan, uint64_t time) {
         const uint8_t mac[] = {2, 0, 0, uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
@@ -145,7 +147,7 @@ struct SyntheticFrame {
         record.capturedLength = record.wireLength = sizeof bytes;
         record.timestamp = time;
         frame.SetPacket(record, n);
-        frame.ConstructLogged(VaEngine::kCrcLength);
+        frame.ConstructLogged(VaEngine::kCrcLength, failures);
         frame.vlanId = vlan;
         frame.srcIp = Address(Address::IPV4, sender);
         frame.dstIp = Address(Address::IPV4, target);

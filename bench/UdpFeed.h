@@ -38,8 +38,9 @@ public:
         record.capturedLength = record.wireLength = sizeof frame;
         record.timestamp = m_time += 1000000;
         ConstructFrame parsed;
+        ConstructFailures failures;
         parsed.SetPacket(record, m_index++);
-        if (parsed.ConstructLogged(0)) {
+        if (parsed.ConstructLogged(0, failures)) {
             m_engine.Process(parsed);
         }
     }

@@ -88,7 +88,7 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
     SetSizer(top);
 
     Bind(wxEVT_CHOICE, &ActionDialog::OnTypeChoice, this, ID_TYPE_CHOICE);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("event_action.html"); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_action.html"); }, wxID_HELP);
 
     FitLargestPanel(false);
     Centre(wxBOTH);

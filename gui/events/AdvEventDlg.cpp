@@ -65,7 +65,7 @@ AdvEventDlg::AdvEventDlg(wxWindow* parent, const wxString& title, const EventInf
     SetSizer(top);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetToDefault(); }, ID_RESET);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("event_adv.html"); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_adv.html"); }, wxID_HELP);
 
     const wxSize best = GetBestSize();
     SetSize(best.x + 120, best.y + 10);

@@ -244,7 +244,7 @@ void EventFrame::OnCommand(wxCommandEvent& event) {
             }
             break;
         case ID_EDIT_HELP:
-            ShowHelpSection("event_about.html");
+            ShowHelpSection(this, "event_about.html");
             break;
         default:
             event.Skip();

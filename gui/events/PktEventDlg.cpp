@@ -89,7 +89,7 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
     SetSizer(top);
 
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { CopyFromFilter(); }, ID_COPY_FROM_FILTER);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("event_pkt.html"); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_pkt.html"); }, wxID_HELP);
 
     const wxSize best = GetBestSize();
     SetSize(best.x + 60, std::max(best.y, 450));

@@ -221,7 +221,7 @@ void StatEventDlg::OnSample(wxCommandEvent&) {
 }
 
 void StatEventDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("event_stat.html");
+    ShowHelpSection(this, "event_stat.html");
 }
 
 bool StatEventDlg::Validate() {

@@ -219,5 +219,5 @@ void StatisticDlg::OnFindNext(wxCommandEvent&) {
 }
 
 void StatisticDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("statistic_picker.html");
+    ShowHelpSection(this, "statistic_picker.html");
 }

@@ -73,7 +73,7 @@ FilterEditDlg::FilterEditDlg(wxWindow* parent, const FilterData* source, wxWindo
     top->Add(buttons, 0, wxEXPAND);
 
     Bind(wxEVT_BUTTON, &FilterEditDlg::OnOk, this, wxID_OK);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpSection("filter_create.html"); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "filter_create.html"); }, wxID_HELP);
 
     SetSizer(top);
     SetMinSize(wxSize(300, 300));

@@ -108,7 +108,7 @@ void FilterFrame::OnCommand(wxCommandEvent& event) {
             m_list->Reload();
             break;
         case ID_EDIT_HELP:
-            ShowHelpSection("filter_about.html");
+            ShowHelpSection(this, "filter_about.html");
             break;
         default:
             event.Skip();

@@ -35,7 +35,7 @@ wxSizer* FilterRuleDlg::CreateRuleButtons(const wxString& helpPage, int orientat
     if (orientation == wxVERTICAL) {
         row->AddStretchSpacer();
     }
-    Bind(wxEVT_BUTTON, [helpPage](wxCommandEvent&) { ShowHelpSection(helpPage); }, wxID_HELP);
+    Bind(wxEVT_BUTTON, [this, helpPage](wxCommandEvent&) { ShowHelpSection(this, helpPage); }, wxID_HELP);
     return row;
 }
 

@@ -218,7 +218,7 @@ void AppEditDlg::OnRecognitionMethod(wxCommandEvent& event) {
 }
 
 void AppEditDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("proto_about.html");
+    ShowHelpSection(this, "proto_about.html");
 }
 
 void AppEditDlg::OnRuleMenu(wxCommandEvent& event) {

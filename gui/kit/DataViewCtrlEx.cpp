@@ -3,14 +3,15 @@
 #include <wx/busyinfo.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 #include "gui/kit/DataViewListModelEx.h"
 #include "gui/kit/DataViewProgressRenderer.h"
 #include "gui/kit/ListExport.h"
+#include "gui/kit/NativeToolkit.h"
 
 wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
                     wxDataViewCtrl) EVT_DATAVIEW_ITEM_CONTEXT_MENU(wxID_ANY, DataViewCtrlEx::OnContextMenu)
@@ -26,6 +27,19 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         CallAfter([this] { FitColumns(); });
+    });
+    // The native view may outlive this object by a moment.
+    WatchColumnDrags(this, [self = wxWeakRef<DataViewCtrlEx>(this)](bool dragging) {
+        if (self) {
+            self->OnColumnDrag(dragging);
+        }
+    });
+    // A press on a title is released on the title's own button, which keeps the
+    // release from the view: the drag also ends when the button is found up.
+    m_dragEnd.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!wxGetMouseState().LeftIsDown()) {
+            OnColumnDrag(false);
+        }
     });
 }
 
@@ -51,12 +65,8 @@ wxDataViewColumn* DataViewCtrlEx::AddAtLeastTitleWide(wxDataViewColumn* column, 
     const int at =
         column->GetTitle().empty() ? width : std::max(width, TitleWidth(column->GetTitle(), column->IsSortable()));
     column->SetWidth(at);
-    m_addedWidths.resize(GetColumnCount(), 0);
-    m_addedWidths.back() = at;
-    m_givenWidths.resize(GetColumnCount(), -1);
-    m_givenSeen.resize(GetColumnCount(), false);
-    m_givenAt.resize(GetColumnCount());
-    m_userWidths.resize(GetColumnCount(), -1);
+    m_columns.resize(GetColumnCount());
+    m_columns.back().added = at;
     return column;
 }
 
@@ -81,10 +91,10 @@ int DataViewCtrlEx::GetStretchColumn() const {
 }
 
 void DataViewCtrlEx::SetColumnWidth(unsigned viewColumn, int width) {
-    if (viewColumn >= GetColumnCount() || viewColumn >= m_addedWidths.size()) {
+    if (viewColumn >= GetColumnCount() || viewColumn >= m_columns.size()) {
         return;
     }
-    m_addedWidths[viewColumn] = width;
+    m_columns[viewColumn].added = width;
     GetColumn(viewColumn)->SetWidth(width);
     if (IsShownOnScreen()) {
         CallAfter([this] { FitColumns(); });
@@ -92,100 +102,123 @@ void DataViewCtrlEx::SetColumnWidth(unsigned viewColumn, int width) {
 }
 
 int DataViewCtrlEx::GetUserWidth(unsigned viewColumn) const {
-    return viewColumn < m_userWidths.size() ? m_userWidths[viewColumn] : -1;
+    return viewColumn < m_columns.size() ? m_columns[viewColumn].user : -1;
 }
 
-void DataViewCtrlEx::NoteUserWidths() {
-    // The toolkit gives the last shown column whatever is left: its width is not
-    // the user's.
-    int last = -1;
-    for (unsigned i = 0; i < GetColumnCount(); ++i) {
-        if (!GetColumn(i)->IsHidden()) {
-            last = static_cast<int>(i);
+void DataViewCtrlEx::OnColumnDrag(bool dragging) {
+    // How often a drag under way looks whether the button is still down, ms.
+    constexpr int kDragEndPoll = 50;
+    if (dragging) {
+        m_dragging = true;
+        for (unsigned i = 0; i < GetColumnCount() && i < m_columns.size(); ++i) {
+            m_columns[i].atDragStart = GetColumn(i)->GetWidth();
         }
+        m_dragEnd.Start(kDragEndPoll);
+        return;
     }
-    for (unsigned i = 0; i < GetColumnCount() && i < m_givenWidths.size(); ++i) {
-        const int now = GetColumn(i)->GetWidth();
-        if (m_givenWidths[i] < 0 || now <= 0 || static_cast<int>(i) == last) {
-            continue;
-        }
-        // The toolkit takes a width given at its next layout, within a frame or
-        // two: a width that differs after that, or after the toolkit showed the
-        // given one, is the user's.
-        constexpr auto kToolkitLayout = std::chrono::milliseconds(250);
-        if (now == m_givenWidths[i]) {
-            m_givenSeen[i] = true;
-        } else if (m_givenSeen[i] || std::chrono::steady_clock::now() - m_givenAt[i] > kToolkitLayout) {
-            m_userWidths[i] = now;
-        }
+    if (!m_dragEnd.IsRunning()) {
+        return;  // ended already
     }
+    m_dragEnd.Stop();
+    // The toolkit takes the drag's last width after the release event.
+    CallAfter([this] {
+        m_dragging = false;
+        // The toolkit gives the last shown column whatever is left: its width is
+        // not the user's.
+        int last = -1;
+        for (unsigned i = 0; i < GetColumnCount(); ++i) {
+            if (!GetColumn(i)->IsHidden()) {
+                last = static_cast<int>(i);
+            }
+        }
+        for (unsigned i = 0; i < GetColumnCount() && i < m_columns.size(); ++i) {
+            const int now = GetColumn(i)->GetWidth();
+            if (static_cast<int>(i) != last && now > 0 && now != m_columns[i].atDragStart) {
+                m_columns[i].user = now;
+            }
+            m_columns[i].atDragStart = -1;
+        }
+        FitColumns();
+    });
 }
 
-int DataViewCtrlEx::CellsWidth(wxDataViewColumn* column) const {
-    wxDataViewRenderer* renderer = column->GetRenderer();
+int DataViewCtrlEx::CellWidth(const wxDataViewCtrl& view, unsigned row, const wxDataViewColumn& column) {
+    auto* model = dynamic_cast<const wxDataViewListModel*>(view.GetModel());
+    wxDataViewRenderer* renderer = column.GetRenderer();
     const bool iconText = dynamic_cast<wxDataViewIconTextRenderer*>(renderer) != nullptr;
-    if (m_model == nullptr || (!iconText && dynamic_cast<wxDataViewTextRenderer*>(renderer) == nullptr)) {
+    if (model == nullptr || (!iconText && dynamic_cast<wxDataViewTextRenderer*>(renderer) == nullptr)) {
         return 0;
     }
     // The renderer's padding on both sides and the tree's spacing between columns.
     constexpr int kCellPadding = 12;
-    // An icon and the gap after it.
-    constexpr int kIconRoom = 20;
-    wxFont bold = GetFont();
-    bold.MakeBold();
+    // The gap after an icon; a cell without one keeps the room of a small one.
+    constexpr int kIconGap = 4;
+    constexpr int kSmallIcon = 16;
+    wxVariant value;
+    model->GetValueByRow(value, row, column.GetModelColumn());
+    wxString text;
+    int icon = 0;
+    if (value.GetType() == "wxDataViewIconText") {
+        wxDataViewIconText both;
+        both << value;
+        text = both.GetText();
+        icon = (both.GetIcon().IsOk() ? std::max(both.GetIcon().GetWidth(), kSmallIcon) : kSmallIcon) + kIconGap;
+    } else {
+        text = value.MakeString();
+        icon = iconText ? kSmallIcon + kIconGap : 0;
+    }
+    if (text.empty()) {
+        return 0;
+    }
+    wxDataViewItemAttr attr;
+    const bool bold = model->GetAttrByRow(row, column.GetModelColumn(), attr) && attr.GetBold();
+    wxFont font = view.GetFont();
+    if (bold) {
+        font.MakeBold();
+    }
+    int width = 0;
+    int height = 0;
+    view.GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+    return width + icon + kCellPadding;
+}
+
+int DataViewCtrlEx::CellsWidth(wxDataViewColumn* column) const {
     const auto [first, count] = ShownRows();
-    const unsigned modelColumn = column->GetModelColumn();
     int widest = 0;
     for (unsigned row = first; row < first + count; ++row) {
-        wxVariant value;
-        m_model->GetValueByRow(value, row, modelColumn);
-        wxString text;
-        if (value.GetType() == "wxDataViewIconText") {
-            wxDataViewIconText iconText;
-            iconText << value;
-            text = iconText.GetText();
-        } else {
-            text = value.MakeString();
-        }
-        if (text.empty()) {
-            continue;
-        }
-        wxDataViewItemAttr attr;
-        const bool isBold = m_model->GetAttrByRow(row, modelColumn, attr) && attr.GetBold();
-        int width = 0;
-        int height = 0;
-        GetTextExtent(text, &width, &height, nullptr, nullptr, isBold ? &bold : nullptr);
-        widest = std::max(widest, width);
+        widest = std::max(widest, CellWidth(*this, row, *column));
     }
-    return widest > 0 ? widest + kCellPadding + (iconText ? kIconRoom : 0) : 0;
+    return widest;
 }
 
 void DataViewCtrlEx::FitColumns() {
     // Widths are known only on screen: a grid on a hidden tab waits until shown.
-    if (GetColumnCount() == 0 || !IsShownOnScreen()) {
+    if (GetColumnCount() == 0 || !IsShownOnScreen() || m_dragging) {
         return;
     }
-    NoteUserWidths();
     struct Fit {
         unsigned index;
         int width;  // what it gets
         int need;   // what its title and shown cells need
+        int title;  // what its title needs
         bool user;  // the user's width: kept
     };
     std::vector<Fit> fits;
-    for (unsigned i = 0; i < GetColumnCount() && i < m_addedWidths.size(); ++i) {
+    for (unsigned i = 0; i < GetColumnCount() && i < m_columns.size(); ++i) {
         wxDataViewColumn* column = GetColumn(i);
         if (column->IsHidden()) {
             continue;
         }
-        if (m_userWidths[i] > 0) {
-            fits.push_back({i, m_userWidths[i], m_userWidths[i], true});
+        const ColumnState& state = m_columns[i];
+        if (state.user > 0) {
+            fits.push_back({i, state.user, state.user, state.user, true});
             continue;
         }
         const int title = column->GetTitle().empty() ? 0 : TitleWidth(column->GetTitle(), column->IsSortable());
         const int cells = CellsWidth(column);
-        const int need = cells > 0 ? std::max(title, cells) : m_addedWidths[i];
-        fits.push_back({i, m_addedWidths[i], std::max(need, column->GetMinWidth()), false});
+        const int need = cells > 0 ? std::max(title, cells) : state.added;
+        fits.push_back({i, state.added, std::max(need, column->GetMinWidth()),
+                        std::max(title, column->GetMinWidth()), false});
     }
     // A few pixels short of the client width, so that no horizontal scroll bar
     // comes and goes with the rounding of the toolkit.
@@ -218,6 +251,16 @@ void DataViewCtrlEx::FitColumns() {
         spare += given;
         toFree -= given;
     }
+    // Still past the right edge (a column the user widened): the stretch column
+    // cuts its texts rather than push the last columns out of sight.
+    const int stretch = GetStretchColumn();
+    for (Fit& fit : fits) {
+        if (spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch && fit.width > fit.title) {
+            const int given = std::min(-spare, fit.width - fit.title);
+            fit.width -= given;
+            spare += given;
+        }
+    }
     // Room left: first to the cut texts, then to the stretch column.
     for (Fit& fit : fits) {
         if (spare > 0 && !fit.user && fit.width < fit.need) {
@@ -226,7 +269,6 @@ void DataViewCtrlEx::FitColumns() {
             spare -= given;
         }
     }
-    const int stretch = GetStretchColumn();
     for (Fit& fit : fits) {
         if (spare > 0 && !fit.user && static_cast<int>(fit.index) == stretch) {
             fit.width += spare;
@@ -235,11 +277,6 @@ void DataViewCtrlEx::FitColumns() {
     }
     for (const Fit& fit : fits) {
         wxDataViewColumn* column = GetColumn(fit.index);
-        if (fit.width != m_givenWidths[fit.index]) {
-            m_givenWidths[fit.index] = fit.width;
-            m_givenSeen[fit.index] = false;
-            m_givenAt[fit.index] = std::chrono::steady_clock::now();
-        }
         if (!fit.user && column->GetWidth() != fit.width) {
             column->SetWidth(fit.width);
         }

@@ -7,8 +7,8 @@
 // header. GUI thread only.
 
 #include <wx/dataview.h>
+#include <wx/timer.h>
 
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -66,11 +66,12 @@ public:
 
     // Fits the columns to the control's width, on screen only (widths are known
     // there); called when the control is shown or resized, and by an owner whose
-    // rows changed their texts' widths:
+    // rows changed their texts' widths; not while the user drags a column border:
     // - a column the user dragged keeps the width the user gave it;
     // - the others start from the width they were added with; when they do not all
     //   fit, a column wider than its title and the shown cells need gives up what it
-    //   does not need, the one with most to spare first;
+    //   does not need, the one with most to spare first; when they still do not
+    //   fit, the stretch column gives way down to its title's width;
     // - the width left over goes first to columns whose shown cells are cut (up to
     //   what their texts need), then to the stretch column.
     void FitColumns();
@@ -81,15 +82,22 @@ public:
     // Gives a view column a new width to fit from, as if it had been added with it
     // (an owner widening a column to a text it knows).
     void SetColumnWidth(unsigned viewColumn, int width);
-    // The width the user dragged the view column to, -1 when the user did not.
+    // The width the user dragged the view column to in the header, -1 when the user
+    // did not.
     int GetUserWidth(unsigned viewColumn) const;
+
+    // The width a cell of view's list model needs to show its text whole: the text
+    // (bold where the model's attributes say so), an icon-text cell's icon, and the
+    // renderer's padding. 0 for an empty cell, a column without text (check boxes,
+    // bars) or a model that is not a list.
+    static int CellWidth(const wxDataViewCtrl& view, unsigned row, const wxDataViewColumn& column);
 
 private:
     // Gives a column just appended width, or its title's width when that is more.
     wxDataViewColumn* AddAtLeastTitleWide(wxDataViewColumn* column, int width);
     void OnSize(wxSizeEvent& event);
-    // Notes the columns the user dragged since the last fit.
-    void NoteUserWidths();
+    // A drag of a column border in the header starts (dragging) or ends.
+    void OnColumnDrag(bool dragging);
     // The width a column's shown cells need for their texts, 0 for a column
     // without text (check boxes, bars).
     int CellsWidth(wxDataViewColumn* column) const;
@@ -104,14 +112,17 @@ private:
     DataViewListModelEx* m_model = nullptr;  // owned by the wxDataViewCtrl's reference
     // The row a context menu was opened on while it is shown, else -1.
     int m_contextRow = -1;
-    // By view column: the width as added, the width the last fit gave (-1 none),
-    // whether the toolkit showed that width since and when it was given, and the
-    // width the user dragged the column to (-1 none).
-    std::vector<int> m_addedWidths;
-    std::vector<int> m_givenWidths;
-    std::vector<bool> m_givenSeen;
-    std::vector<std::chrono::steady_clock::time_point> m_givenAt;
-    std::vector<int> m_userWidths;
+    // What the fit knows of one view column (widths in pixels).
+    struct ColumnState {
+        int added = 0;         // the width it was added with, or an owner gave it
+        int user = -1;         // the width the user dragged it to, -1 none
+        int atDragStart = -1;  // its width when the header drag under way started
+    };
+    std::vector<ColumnState> m_columns;  // by view column
+    // A header drag is under way: the toolkit is giving the dragged column its
+    // widths, and no fit may undo them.
+    bool m_dragging = false;
+    wxTimer m_dragEnd;  // runs while a drag is under way
     int m_stretchColumn = -1;
 
     wxDECLARE_EVENT_TABLE();

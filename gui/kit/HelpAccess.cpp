@@ -1,56 +1,60 @@
 #include "gui/kit/HelpAccess.h"
 
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/log.h>
+#include <wx/splitter.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
-#include <dlfcn.h>
+#include <algorithm>
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/KitServices.h"
+#include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WindowPlacement.h"
 
 namespace {
 
-// Puts a top-level window into an input group of its own. A modal dialog takes
-// the toolkit's input grab of its group: a window of the same group gets no click
-// and no key while the dialog is up. The toolkit's functions are looked up at run
-// time (the kit is built without its headers); elsewhere nothing is done.
-void TakeOwnInputGroup(wxWindow* window) {
-    using NewGroupFn = void* (*)();
-    using AddWindowFn = void (*)(void* group, void* window);
-    using UnrefFn = void (*)(void* object);
-    static const auto newGroup = reinterpret_cast<NewGroupFn>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-    static const auto addWindow =
-        reinterpret_cast<AddWindowFn>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (newGroup == nullptr || addWindow == nullptr || unref == nullptr || window->GetHandle() == nullptr) {
-        return;
-    }
-    void* group = newGroup();
-    addWindow(group, window->GetHandle());
-    unref(group);  // the window keeps its group
-}
+// Narrower than this the viewer is too narrow to read, even with its contents pane
+// narrowed: it then covers part of its owner instead.
+constexpr int kMinHelpViewerWidth = 320;
 
-// The help viewer: a frame beside the program's windows, not above them. The
-// toolkit's help frame takes the input grab (and runs a loop of its own until it
-// closes) when a modal dialog is up, which freezes the dialog the reader is
-// reading about; and a modal dialog opened later disables every other top-level
-// window. This one does neither: it takes no grab, refuses to be disabled, and
-// keeps its input in a group of its own.
+// The help viewer: a frame beside the program's windows, in an input group of its
+// own (TakeOwnInputGroup), so that no modal dialog's grab blocks it. The toolkit's
+// help frame adds an input grab of its own while a modal dialog is up, and runs a
+// loop until it closes, which freezes the dialog the reader is reading about: this
+// one adds none.
 class HelpViewerFrame : public wxHtmlHelpFrame {
 public:
     explicit HelpViewerFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {}
 
-    bool Enable(bool enable = true) override { return enable ? wxHtmlHelpFrame::Enable(true) : false; }
     void AddGrab() override {}
     void RemoveGrab() override {}
 };
 
-// The controller making HelpViewerFrame its viewer (as the toolkit's makes its own).
+// The controller making HelpViewerFrame its viewer (as the toolkit's makes its own)
+// and standing it beside the window it explains.
 class HelpController : public wxHtmlHelpController {
 public:
     HelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE | wxHF_FRAME, nullptr) {}
+
+    // The top-level window of the page to show next; null keeps the viewer where it is.
+    void SetOwner(wxWindow* from) {
+        m_nextOwner = from != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(from)) : nullptr;
+    }
+
+    // Stands the shown viewer beside the owner set last, when it stands for another.
+    void StandBesideOwner() {
+        wxHtmlHelpFrame* viewer = GetFrame();
+        if (viewer != nullptr && m_nextOwner != nullptr && m_nextOwner.get() != m_owner.get() &&
+            m_nextOwner.get() != viewer) {
+            StandBeside(viewer, m_nextOwner);
+        }
+    }
 
 protected:
     wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
@@ -61,11 +65,37 @@ protected:
         frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
         TakeOwnInputGroup(frame);
         m_helpFrame = frame;
+        // Placed before it is first shown, so the window manager maps it there.
+        m_owner = nullptr;
+        if (m_nextOwner != nullptr) {
+            StandBeside(frame, m_nextOwner);
+        }
         return frame;
     }
+
+private:
+    void StandBeside(wxTopLevelWindow* viewer, wxTopLevelWindow* owner) {
+        StandForOwner(viewer, owner);
+        const int display = wxDisplay::GetFromWindow(owner);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        const wxRect placed = PlaceBeside(area, owner->GetScreenRect(), viewer->GetSize(), kMinHelpViewerWidth);
+        viewer->SetSize(placed);
+        // A viewer made narrow to fit beside its owner leaves the page most of its width.
+        if (wxHtmlHelpWindow* help = GetHelpWindow()) {
+            long& contentsWidth = help->GetCfgData().sashpos;
+            contentsWidth = std::min(contentsWidth, static_cast<long>(placed.width / 3));
+            if (wxSplitterWindow* panes = help->GetSplitterWindow(); panes != nullptr && panes->IsSplit()) {
+                panes->SetSashPosition(static_cast<int>(contentsWidth));
+            }
+        }
+        m_owner = owner;
+    }
+
+    wxWeakRef<wxTopLevelWindow> m_nextOwner;
+    wxWeakRef<wxTopLevelWindow> m_owner;  // the window the viewer stands beside
 };
 
-wxHtmlHelpController* g_controller = nullptr;
+HelpController* g_controller = nullptr;
 bool g_bookLoaded = false;
 
 }  // namespace
@@ -88,8 +118,8 @@ wxHtmlHelpController* GetHelpController() {
     return g_controller;
 }
 
-bool ShowHelpSection(const wxString& page) {
-    wxHtmlHelpController* controller = GetHelpController();
+bool ShowHelpSection(wxWindow* from, const wxString& page) {
+    auto* controller = static_cast<HelpController*>(GetHelpController());
     if (!g_bookLoaded) {
         return false;
     }
@@ -98,7 +128,12 @@ bool ShowHelpSection(const wxString& page) {
         VaeLogger::AddLineV("Help page %s is not in the help book", static_cast<const char*>(page.utf8_str()));
         return false;
     }
-    return controller->DisplaySection(page);
+    controller->SetOwner(from);
+    if (!controller->DisplaySection(page)) {
+        return false;
+    }
+    controller->StandBesideOwner();
+    return true;
 }
 
 void CloseHelpController() {

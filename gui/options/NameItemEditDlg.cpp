@@ -107,5 +107,5 @@ void NameItemEditDlg::OnTypeChanged(wxCommandEvent& event) {
 }
 
 void NameItemEditDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("nametbl_add.html");
+    ShowHelpSection(this, "nametbl_add.html");
 }

@@ -314,7 +314,7 @@ void NameTableFrame::OnSearch(wxCommandEvent& event) {
 }
 
 void NameTableFrame::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("nametbl_about.html");
+    ShowHelpSection(this, "nametbl_about.html");
 }
 
 void NameTableFrame::OnUpdateItemTools(wxUpdateUIEvent& event) {

@@ -205,7 +205,7 @@ void OptionsDlg::OnOK(wxCommandEvent&) {
 void OptionsDlg::OnHelp(wxCommandEvent&) {
     const int selected = m_treebook->GetSelection();
     if (selected != wxNOT_FOUND && selected < static_cast<int>(m_pages.size())) {
-        ShowHelpSection(m_pages[selected]->GetHelpPage());
+        ShowHelpSection(this, m_pages[selected]->GetHelpPage());
     }
 }
 

@@ -316,7 +316,7 @@ void ProtocolFrame::OnReset(wxCommandEvent&) {
 }
 
 void ProtocolFrame::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("proto_edit.html");
+    ShowHelpSection(this, "proto_edit.html");
 }
 
 void ProtocolFrame::OnSearch(wxCommandEvent& event) {

@@ -332,7 +332,7 @@ void GraphEditDlg::OnOK(wxCommandEvent&) {
 }
 
 void GraphEditDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("graph_edit.html");
+    ShowHelpSection(this, "graph_edit.html");
 }
 
 // --- GraphInfoDlg -----------------------------------------------------------------

@@ -407,7 +407,7 @@ void GraphFrame::OnSearch(wxCommandEvent& event) {
 }
 
 void GraphFrame::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("graph_about.html");
+    ShowHelpSection(this, "graph_about.html");
 }
 
 void GraphFrame::OnUpdateTools(wxUpdateUIEvent& event) {

@@ -122,7 +122,7 @@ void PacketFindDlg::OnCancel(wxCommandEvent&) {
 }
 
 void PacketFindDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("decode_find.html");
+    ShowHelpSection(this, "decode_find.html");
 }
 
 void PacketFindDlg::OnClose(wxCloseEvent&) {

@@ -215,7 +215,7 @@ void AdapterDlg::OnItemDClick(wxTreeEvent& event) {
 }
 
 void AdapterDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("qstart_adapter.html");
+    ShowHelpSection(this, "qstart_adapter.html");
 }
 
 wxString FormatLinkSpeed(uint32_t speed) {

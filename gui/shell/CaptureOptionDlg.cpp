@@ -224,5 +224,5 @@ void CaptureOptionDlg::OnOK(wxCommandEvent&) {
 }
 
 void CaptureOptionDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection("capture_option.html");
+    ShowHelpSection(this, "capture_option.html");
 }

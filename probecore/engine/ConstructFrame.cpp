@@ -204,12 +204,12 @@ bool ConstructFrame::Construct(uint32_t crcLength) {
     return Build(*this, crcLength);
 }
 
-bool ConstructFrame::ConstructLogged(uint32_t crcLength) {
+bool ConstructFrame::ConstructLogged(uint32_t crcLength, ConstructFailures& failures) {
     try {
         Build(*this, crcLength);
     } catch (const std::exception& e) {
         MarkSliced(*this);
-        const uint32_t count = ++constructFailures;
+        const uint32_t count = ++failures.count;
         if ((count & (count - 1)) == 0) {
             VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
                                 packetIndex, e.what(), count);

@@ -5,6 +5,7 @@
 #include "basekit/Address.h"
 #include "basekit/FrameBuffer.h"
 #include "basekit/FrameData.h"
+#include "probecore/engine/ConstructFailures.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The record that carries one packet through the analysis engine. A packet source
@@ -62,13 +63,14 @@ public:
     // std::exception (ConstructLogged does).
     bool Construct(uint32_t crcLength);
 
-    // Construct for a packet source: the frame exceptions are caught and logged
-    // (the first and then every power-of-two occurrence on this frame, that is in
-    // its source's feed, with the count). Always true: every frame goes on to the engine, whatever Construct
-    // returned (a short or errored frame is still counted). A frame whose parse
-    // threw (fewer than 14 bytes captured of a longer one) gets status
-    // kStatusSliced and no parsed field but its frameLength (etherType 0).
-    bool ConstructLogged(uint32_t crcLength);
+    // Construct for a packet source: the frame exceptions are caught, counted in
+    // the source's failures and logged (the first and then every power-of-two one
+    // of that source, with the count). Always true: every frame goes on to the
+    // engine, whatever Construct returned (a short or errored frame is still
+    // counted). A frame whose parse threw (fewer than 14 bytes captured of a longer
+    // one) gets status kStatusSliced and no parsed field but its frameLength
+    // (etherType 0).
+    bool ConstructLogged(uint32_t crcLength, ConstructFailures& failures);
     // ConstructLogged without the log line, for a second parse of the same bytes
     // (the first one logs).
     bool ConstructQuietly(uint32_t crcLength);
@@ -92,9 +94,6 @@ public:
     uint32_t packetIndex = 0;  // record number in a trace file; 0 for live packets
     uint64_t timestamp = 0;    // ns since 1970-01-01 00:00 UTC
     uint32_t phyErrors = 0;    // PhysicalErrorFlags; 0 for live packets
-    // Frames whose parse threw in ConstructLogged so far: each feed owns its frame,
-    // so one source's failures never thin out another's log lines.
-    uint32_t constructFailures = 0;
 
     // Link layer.
     uint32_t frameLength = 0;  // wire (or captured) length + crcLength

@@ -150,7 +150,7 @@ void DissectEngineLocal::ApplyFilter(const Filter* filter, ProgressCallback call
         frame.SetPacket(data, i);
         // A record shorter than the link header is tested unparsed (length and error
         // rules can still match it).
-        frame.ConstructLogged(crc);
+        frame.ConstructLogged(crc, m_constructFailures);
         if (filter != nullptr && filter->Match(frame)) {
             m_filteredList.push_back(i);
         }

@@ -6,6 +6,7 @@
 
 #include "basekit/DataBuffer.h"
 #include "dissect/DissectEngine.h"
+#include "probecore/engine/ConstructFailures.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -70,4 +71,5 @@ private:
     bool m_filtered = false;
     std::vector<unsigned> m_filteredList;  // real indices, in shown order
     DataBuffer m_buffer;
+    ConstructFailures m_constructFailures;  // the filtering thread
 };

@@ -363,7 +363,7 @@ void MonitorObjLocal::DetachCapture(CaptureObjLocal* capture) {
 
 void MonitorObjLocal::OnPacket(ConstructFrame& frame) {
     // A frame too short to parse is still counted, and still handed on.
-    frame.ConstructLogged(VaEngine::kCrcLength);
+    frame.ConstructLogged(VaEngine::kCrcLength, m_constructFailures);
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
         m_engine->Process(frame);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "probecore/engine/ConstructFailures.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/IMonitorObj.h"
 
@@ -103,6 +104,7 @@ private:
     std::atomic<uint64_t> m_secondBytes{0};
     std::atomic<uint64_t> m_secondPackets{0};
     std::atomic<uint32_t> m_utilisation{0};
+    ConstructFailures m_constructFailures;  // receive thread; across its run periods
     // The receive thread's kernel drop count at the last statistics reset (GUI thread).
     uint64_t m_dropsAtReset = 0;
 };

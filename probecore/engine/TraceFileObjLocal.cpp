@@ -186,7 +186,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             }
             frame.SetPacket(batch->records[n], i);
             // Every record is counted: one too short to parse goes on unparsed.
-            frame.ConstructLogged(crcLength);
+            frame.ConstructLogged(crcLength, m_constructFailures);
             try {
                 if (apart) {
                     m_engine->ProcessApart(frame);

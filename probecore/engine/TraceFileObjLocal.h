@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "probecore/engine/ConstructFailures.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<DiskTraceFile> m_file;
     std::unique_ptr<IDissectEngine> m_dissect;
     std::unique_ptr<VaEngineLocal> m_engine;
+    ConstructFailures m_constructFailures;  // the analysing thread
     // The object's lock: a flag under m_mutex, so it may be held across calls and
     // the object deleted while it is held.
     std::mutex m_mutex;

@@ -128,6 +128,18 @@ protected:
         IModuleRoot::RealseInstance();
     }
     IConfigManager& Config() { return *IModuleRoot::GetConfigManager(); }
+    // A copy of dns.pcap at path, loaded and analysed with a packet event that every
+    // DNS packet raises; null (and failed) when it cannot be.
+    ITraceFileObj* AnalysedWithADnsEvent(const std::string& path) {
+        Config().GetEventSetting()->SetMinInterval(0);
+        EXPECT_TRUE(Config().GetPktEventConfig()->AddEvent(MakeEvent(L"DNS traffic", 4, 0, PortRule("53"))));
+        EXPECT_TRUE(wxCopyFile(kCaptures + "dns.pcap", path));
+        ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+        const bool analysed = file != nullptr && file->Load(path, nullptr, nullptr) == 1u &&
+                              file->DoPostAnalysis(nullptr, nullptr) == 1u;
+        EXPECT_TRUE(analysed);
+        return analysed ? file : nullptr;
+    }
 };
 
 TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
@@ -230,13 +242,9 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
 // The severity icon's column is as narrow as its icon (it took the grid's spare
 // width, about 290 pixels, before), and the other columns show their texts whole.
 TEST_F(EventLogOnPages, TheIconColumnIsNarrowAndTheDescriptionTakesTheRest) {
-    Config().GetEventSetting()->SetMinInterval(0);
-    ASSERT_TRUE(Config().GetPktEventConfig()->AddEvent(MakeEvent(L"DNS traffic", 4, 0, PortRule("53"))));
     const std::string path = guitest::TestHome() + "dns.pcap";
-    ASSERT_TRUE(wxCopyFile(kCaptures + "dns.pcap", path));
-    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-    ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
-    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    ITraceFileObj* file = AnalysedWithADnsEvent(path);
+    ASSERT_NE(file, nullptr);
     TracePageContext page(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
     page.SetTraceFileObj(file);
     {
@@ -254,6 +262,43 @@ TEST_F(EventLogOnPages, TheIconColumnIsNarrowAndTheDescriptionTakesTheRest) {
         }
         guitest::SaveScreenshot(shown.log, "events_event_log_columns");
     }
+}
+
+// Widening Time by a drag in the header used to push Layer off the right edge
+// while the stretched Description kept its width: Description gives the width now,
+// and Time keeps what the user gave it.
+TEST_F(EventLogOnPages, ADraggedColumnTakesItsWidthFromTheStretchedDescription) {
+    const std::string path = guitest::TestHome() + "dns.pcap";
+    ITraceFileObj* file = AnalysedWithADnsEvent(path);
+    ASSERT_NE(file, nullptr);
+    TracePageContext page(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
+    page.SetTraceFileObj(file);
+    PageOnFrame<TraceFilePanel, TracePageContext> shown(&page, "trace events");
+    ASSERT_NE(shown.log, nullptr);
+    // As wide as a 1280-pixel screen gives it: Description has room to give.
+    (*shown.frame)->SetSize(wxSize(1270, 560));
+    page.NavigateAndUpdate({"Events"}, *std::make_unique<UpdateEvent>(0));
+    guitest::Pump(300);
+    DataViewCtrlEx* list = shown.log->GetList();
+    ASSERT_GT(list->GetListModel()->GetCount(), 0u);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumn(2)->GetWidth() > 250; }, 2000))
+        << "Description has no width to give: " << list->GetColumn(2)->GetWidth();
+    const int time = list->GetColumn(1)->GetWidth();
+    const int description = list->GetColumn(2)->GetWidth();
+    // A real drag of Time's right border in the header, 120 pixels to the right.
+    guitest::DragAcross(list->GetScreenPosition() + wxPoint(list->GetColumn(0)->GetWidth() + time, 12), 120);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetUserWidth(1) > 0; }, 2000))
+        << "the drag did not take Time's border";
+    guitest::Pump(300);
+    EXPECT_GE(list->GetColumn(1)->GetWidth(), time + 100);
+    EXPECT_EQ(list->GetColumn(1)->GetWidth(), list->GetUserWidth(1));
+    EXPECT_LE(list->GetColumn(2)->GetWidth(), description - 100) << "Description kept its width";
+    int right = 0;
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i) {
+        right += list->GetColumn(i)->GetWidth();
+    }
+    EXPECT_LE(right, list->GetClientSize().x) << "Layer lies past the right edge";
+    guitest::SaveScreenshot(shown.frame->get(), "events_event_log_time_widened");
 }
 
 TEST_F(EventLogOnPages, AMonitorWithoutAnEngineShowsNothingAndCleansNothing) {

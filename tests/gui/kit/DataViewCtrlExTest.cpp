@@ -530,34 +530,35 @@ TEST(DataViewCtrlEx, CutTextsTakeTheSpareWidthAndWideColumnsGiveWay) {
     }
 }
 
-// A column width the user dragged in the header stays through resizes of the grid;
-// the other columns are fitted around it.
-TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
-    guitest::TestFrame frame(wxSize(900, 300));
-    auto* grid = new DataViewCtrlEx(frame.get(), wxID_ANY);
+namespace {
+
+// A grid on frame over the small hosts, with three resizable columns: Host (the
+// stretch column), Packets and Update Time; laid out.
+DataViewCtrlEx* ThreeResizableColumns(wxFrame* frame) {
+    auto* grid = new DataViewCtrlEx(frame, wxID_ANY);
     auto* model = new HostModel(grid, SmallHosts());
     grid->AssociateModel(model);
     model->DecRef();
     const int flags = wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE;
-    ASSERT_TRUE(grid->AddTextColumn(2, "Host", wxALIGN_LEFT, 150, flags));
-    ASSERT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, flags));
-    ASSERT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, flags));
+    EXPECT_TRUE(grid->AddTextColumn(2, "Host", wxALIGN_LEFT, 150, flags));
+    EXPECT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, flags));
+    EXPECT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, flags));
     frame->Layout();
     guitest::Pump(300);
+    return grid;
+}
+
+}  // namespace
+
+// A column width the user dragged in the header stays through resizes of the grid;
+// the other columns are fitted around it.
+TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
+    guitest::TestFrame frame(wxSize(900, 300));
+    DataViewCtrlEx* grid = ThreeResizableColumns(frame.get());
     const int stretched = grid->GetColumn(0)->GetWidth();
     ASSERT_GT(stretched, 400);
     // A real drag of the border between the first two columns, in the header.
-    const wxPoint border = grid->GetScreenPosition() + wxPoint(stretched, 12);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(border);
-    guitest::Pump(50);
-    mouse.MouseDown();
-    guitest::Pump(50);
-    for (int step = 1; step <= 10; ++step) {
-        mouse.MouseMove(border - wxPoint(20 * step, 0));
-        guitest::Pump(20);
-    }
-    mouse.MouseUp();
+    guitest::DragAcross(grid->GetScreenPosition() + wxPoint(stretched, 12), -200);
     guitest::Pump(200);
     const int dragged = grid->GetColumn(0)->GetWidth();
     ASSERT_LT(dragged, stretched - 100) << "the drag did not take the column's border";
@@ -569,4 +570,34 @@ TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
         EXPECT_EQ(grid->GetUserWidth(0), dragged);
     }
     guitest::SaveScreenshot(frame.get(), "kit_dataview_dragged_width");
+}
+
+// On a loaded machine the toolkit takes the widths a fit gave long after it gave
+// them: a width it still shows from before is not one the user dragged. Only a
+// drag in the header makes a width the user's (a wall-clock window used to take a
+// width not taken within 250 ms for the user's, and kept it through every resize).
+TEST(DataViewCtrlEx, AWidthTheToolkitTakesLateIsNotTakenForTheUsers) {
+    guitest::TestFrame frame(wxSize(900, 300));
+    DataViewCtrlEx* grid = ThreeResizableColumns(frame.get());
+    // Two fits with the event loop held between them (the machine is loaded): the
+    // first one's widths have not reached the screen when the second one runs.
+    grid->SetColumnWidth(1, 260);
+    grid->FitColumns();
+    wxMilliSleep(400);
+    grid->FitColumns();
+    guitest::Pump(300);
+    for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
+        EXPECT_EQ(grid->GetUserWidth(i), -1) << "column " << i;
+    }
+    EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 260);
+    // Still fitted on a resize: the first column stretches to the new width.
+    frame->SetSize(wxSize(1100, 300));
+    frame->Layout();
+    guitest::PumpUntil([&] { return grid->GetColumn(0)->GetWidth() > 1100 - 260 - 150 - 60; }, 2000);
+    int sum = 0;
+    for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
+        sum += grid->GetColumn(i)->GetWidth();
+    }
+    EXPECT_GE(sum, grid->GetClientSize().x - 10) << "the columns no longer fill the grid";
+    EXPECT_LE(sum, grid->GetClientSize().x);
 }

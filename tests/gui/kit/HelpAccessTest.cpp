@@ -5,8 +5,6 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filesys.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
@@ -188,7 +186,7 @@ TEST(HelpAccess, EveryPageExplainsItsWindowWithItsLabels) {
 }
 
 TEST(HelpAccess, OpensATopicByItsNameInAWindow) {
-    ASSERT_TRUE(ShowHelpSection("capture_option.html"));
+    ASSERT_TRUE(ShowHelpSection(nullptr, "capture_option.html"));
     wxHtmlHelpFrame* frame = GetHelpController()->GetFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(guitest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
@@ -200,7 +198,7 @@ TEST(HelpAccess, OpensATopicByItsNameInAWindow) {
     guitest::Pump(300);
     guitest::SaveScreenshot(frame, "help-capture-options");
     // The next topic opens in the same window.
-    ASSERT_TRUE(ShowHelpSection("option_warning.html"));
+    ASSERT_TRUE(ShowHelpSection(nullptr, "option_warning.html"));
     EXPECT_TRUE(guitest::PumpUntil([&] { return page->GetOpenedPageTitle() == "Options: Warnings"; }));
     EXPECT_EQ(GetHelpController()->GetFrame(), frame);
     CloseHelpController();
@@ -210,7 +208,7 @@ TEST(HelpAccess, OpensATopicByItsNameInAWindow) {
 TEST(HelpAccess, AnUnknownPageIsLoggedAndShowsNothing) {
     const std::string logDir = guitest::TestHome() + "log";
     ASSERT_TRUE(VaeLogger::Init(logDir, 1024, 10, "tarvine"));
-    EXPECT_FALSE(ShowHelpSection("no_such_topic.html"));
+    EXPECT_FALSE(ShowHelpSection(nullptr, "no_such_topic.html"));
     EXPECT_EQ(GetHelpController()->GetFrame(), nullptr);
     std::ifstream log(VaeLogger::GetCurrentFile());
     std::stringstream text;
@@ -241,11 +239,13 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
     bool helpReturned = false;
     count->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++counted; });
     help->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
-        ShowHelpSection("capture_option.html");
+        ShowHelpSection(&dialog, "capture_option.html");
         helpReturned = true;
     });
     std::vector<wxString> otherModals;
     bool helpShown = false;
+    bool helpBesideDialog = false;
+    wxRect placed;
     guitest::ModalAnswer answer([&](wxDialog& shown) {
         if (&shown != &dialog) {
             // A modal help window: noted and closed, so that the test goes on.
@@ -272,17 +272,12 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
         });
         guitest::Pump(200);
         if (wxWindow* viewer = controller->GetFrame()) {
-            viewer->SetSize(wxRect(400, 20, 640, 480));
-            guitest::Pump(200);
+            // Beside the dialog, not over it: the screen has room on its right.
+            helpBesideDialog = !viewer->GetScreenRect().Intersects(dialog.GetScreenRect());
+            placed = viewer->GetScreenRect();
             guitest::SaveScreenshot(viewer, "help-beside-its-dialog");
             // The whole screen: the help beside the dialog it explains.
-            wxScreenDC screen;
-            const wxSize size = wxGetDisplaySize();
-            wxBitmap whole(size, 24);
-            wxMemoryDC copy(whole);
-            copy.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-            copy.SelectObject(wxNullBitmap);
-            guitest::SaveBitmap(whole, "help-beside-its-dialog-screen");
+            guitest::SaveScreen("help-beside-its-dialog-screen");
         }
         // The help window takes a click beside the modal dialog ...
         if (wxHtmlHelpFrame* viewer = controller->GetFrame(); viewer != nullptr && helpReturned) {
@@ -306,6 +301,8 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
     });
     dialog.ShowModal();
     EXPECT_TRUE(helpShown);
+    EXPECT_TRUE(helpBesideDialog) << "the help covers the dialog it explains: " << placed.x << "," << placed.y
+                                  << " " << placed.width << "x" << placed.height;
     EXPECT_TRUE(helpReturned) << "the Help button did not return while the help was open";
     EXPECT_TRUE(otherModals.empty()) << "the help opened as a modal window: " << otherModals.front();
     EXPECT_EQ(helpClicks, 1) << "the help window took no click while the dialog was up";

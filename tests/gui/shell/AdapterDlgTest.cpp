@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
 
+#include "gui/kit/HelpAccess.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/ShellCommandIds.h"
@@ -231,6 +236,84 @@ TEST_F(AdapterDlgTest, DoubleClickOnAnAdapterIsOkWithTheBoxAsSet) {
     EXPECT_TRUE(groupLeftOpen);
     EXPECT_EQ(dialog.m_adapter.name, "veth-tv0");
     EXPECT_FALSE(dialog.m_promiscuous);
+}
+
+// The help viewer's Search box: the text field beside the "Search" button, its
+// notebook page selected as a click on the tab would. Null when there is none.
+wxTextCtrl* ShowHelpSearchBox(wxWindow* viewer) {
+    auto* tabs = guitest::FindChild<wxNotebook>(viewer);
+    if (tabs == nullptr) {
+        return nullptr;
+    }
+    for (size_t page = 0; page < tabs->GetPageCount(); ++page) {
+        wxWindow* panel = tabs->GetPage(page);
+        wxButton* search = nullptr;
+        for (wxWindow* child : panel->GetChildren()) {
+            if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabel() == "Search") {
+                search = button;
+            }
+        }
+        if (search != nullptr) {
+            tabs->SetSelection(page);
+            return guitest::FindChild<wxTextCtrl>(panel);
+        }
+    }
+    return nullptr;
+}
+
+// At first start the adapter dialog runs before the main window exists: it is the
+// program's only window. Help opened from it used to take no keys: typed into its
+// Search box they went to the dialog, whose tree jumped by type-ahead to another
+// adapter and whose OK took Return, opening an adapter the user did not choose.
+TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
+    AdapterInfo wifi;
+    wifi.name = "wlan0";
+    wifi.description = "Wireless adapter";
+    AdapterDlg dialog(nullptr, {Ethernet(), wifi}, "Open Adapter", "veth-tv0", true);
+    wxString selectedAtEnd;
+    wxString searched;
+    bool helpCoversDialog = true;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (&shown != &dialog) {
+            shown.EndModal(wxID_CANCEL);  // a modal help window: fails below
+            return;
+        }
+        auto* tree = guitest::FindChild<TreeCtrlEx>(&shown);
+        guitest::PumpUntil([&] { return shown.IsShownOnScreen(); });
+        guitest::Pump(300);
+        guitest::Click(shown.FindWindow(wxID_HELP));
+        wxHtmlHelpFrame* viewer = nullptr;
+        ASSERT_TRUE(guitest::PumpUntil([&] {
+            viewer = GetHelpController()->GetFrame();
+            return viewer != nullptr && viewer->IsShownOnScreen();
+        }));
+        guitest::Pump(300);
+        guitest::SaveScreen(wxString::Format("help_beside_first_start_adapters_%dx%d", wxGetDisplaySize().x,
+                                             wxGetDisplaySize().y));
+        helpCoversDialog = viewer->GetScreenRect().Intersects(shown.GetScreenRect());
+        wxTextCtrl* box = ShowHelpSearchBox(viewer);
+        ASSERT_NE(box, nullptr);
+        guitest::Pump(200);
+        guitest::Click(box);
+        guitest::Pump(200);
+        wxUIActionSimulator keys;
+        keys.Text("wireless");
+        keys.Char(WXK_RETURN);
+        guitest::PumpUntil([&] { return box->GetValue() == "wireless" || !shown.IsModal(); }, 2000);
+        guitest::Pump(300);
+        searched = box->GetValue();
+        selectedAtEnd = tree->GetItemText(tree->GetSelection());
+        if (shown.IsModal()) {
+            shown.EndModal(wxID_CANCEL);
+        }
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << "Return typed into help pressed the dialog's OK";
+    EXPECT_EQ(searched, "wireless") << "the help's Search box did not take the keys";
+    EXPECT_EQ(selectedAtEnd, "veth-tv0 (test pair)") << "keys typed into help moved the dialog's selection";
+    EXPECT_EQ(answer.Count(), 1) << "the help opened as a modal window";
+    EXPECT_FALSE(helpCoversDialog) << "the help opened over the dialog it explains";
+    CloseHelpController();
+    guitest::Pump();
 }
 
 TEST(AdapterDlgFormat, LinkSpeedTexts) {

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/filepicker.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/HelpAccess.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/shell/CaptureOptionDlg.h"
 #include "probecore/include/FilterData.h"
@@ -112,6 +117,42 @@ TEST_F(CaptureOptionDlgTest, FirstUseShowsTheDefaultsAndOkStoresThemUnchecked) {
     EXPECT_EQ(stored.bufferSize, 64);
     EXPECT_FALSE(stored.showDialog);
     EXPECT_EQ(stored.doPostAnalysis, before.doPostAnalysis);
+}
+
+// Help used to open at the screen's left edge, over the dialog's fields and its OK
+// at 1280x800. It opens beside the dialog, on the screen, and leaves OK in sight.
+TEST_F(CaptureOptionDlgTest, HelpOpensBesideTheDialogWithOkInSight) {
+    wxRect dialogRect;
+    wxRect okRect;
+    wxRect helpRect;
+    Run([&](CaptureOptionDlg& dialog, Controls&) {
+        guitest::Click(dialog.FindWindow(wxID_HELP));
+        wxHtmlHelpFrame* viewer = nullptr;
+        guitest::PumpUntil([&] {
+            viewer = GetHelpController()->GetFrame();
+            return viewer != nullptr && viewer->IsShownOnScreen();
+        });
+        guitest::Pump(500);
+        if (viewer != nullptr) {
+            helpRect = viewer->GetScreenRect();
+        }
+        dialogRect = dialog.GetScreenRect();
+        okRect = dialog.FindWindow(wxID_OK)->GetScreenRect();
+        guitest::SaveScreen(wxString::Format("help_beside_capture_options_%dx%d", wxGetDisplaySize().x,
+                                             wxGetDisplaySize().y));
+        dialog.EndModal(wxID_CANCEL);
+    });
+    CloseHelpController();
+    guitest::Pump();
+    ASSERT_FALSE(helpRect.IsEmpty()) << "no help window";
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(helpRect)) << "help reaches off the screen";
+    EXPECT_FALSE(helpRect.Intersects(okRect)) << "help covers OK";
+    // With room beside the dialog for a help window still readable (320 pixels),
+    // help covers nothing of it.
+    if (std::max(dialogRect.x - screen.x, screen.GetRight() - dialogRect.GetRight()) >= 320 + 8) {
+        EXPECT_FALSE(helpRect.Intersects(dialogRect)) << "help covers the dialog";
+    }
 }
 
 TEST_F(CaptureOptionDlgTest, AutoSaveNeedsAPrefixThenAFolder) {

@@ -30,6 +30,7 @@
 
 #include "gui/contributes/treelistctrl.h"
 #include "gui/contributes/treelistheaderwindow.h"
+#include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -91,6 +92,16 @@ wxString SaveBitmap(const wxBitmap& bitmap, const wxString& name) {
     }
     const wxString path = ScreenshotPath(name);
     return bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+
+wxString SaveScreen(const wxString& name) {
+    wxScreenDC screen;
+    const wxSize size = wxGetDisplaySize();
+    wxBitmap whole(size, 24);
+    wxMemoryDC copy(whole);
+    copy.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    copy.SelectObject(wxNullBitmap);
+    return SaveBitmap(whole, name);
 }
 
 // The toolkit's own rendering of a widget and its children into an image, as
@@ -401,7 +412,7 @@ void CollectLayoutFaults(wxWindow* window, std::vector<std::string>& found) {
 
 namespace {
 
-// What a cell needs beside its text: the renderer's padding on both sides.
+// What a list control's cell needs beside its text: the padding on both sides.
 constexpr int kCellTextPadding = 6;
 // The rows a check reads at most from the top of a view.
 constexpr unsigned kCutCellRows = 40;
@@ -416,8 +427,6 @@ void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
     const int perPage = view->GetCountPerPage();
     const unsigned last =
         std::min(model->GetCount(), first + (perPage > 0 ? static_cast<unsigned>(perPage) + 1 : kCutCellRows));
-    wxFont bold = view->GetFont();
-    bold.MakeBold();
     // A column reaching past the view's right edge is cut there (the user would
     // have to scroll to read it).
     int right = 0;
@@ -436,34 +445,20 @@ void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
     }
     for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
         wxDataViewColumn* column = view->GetColumn(i);
-        const bool iconText = dynamic_cast<wxDataViewIconTextRenderer*>(column->GetRenderer()) != nullptr;
-        if (column->IsHidden() || column->GetWidth() <= 0 ||
-            (!iconText && dynamic_cast<wxDataViewTextRenderer*>(column->GetRenderer()) == nullptr)) {
+        if (column->IsHidden() || column->GetWidth() <= 0) {
             continue;
         }
         for (unsigned row = first; row < last; ++row) {
-            wxVariant value;
-            model->GetValueByRow(value, row, column->GetModelColumn());
-            wxString text;
-            int icon = 0;
-            if (value.GetType() == "wxDataViewIconText") {
-                wxDataViewIconText both;
-                both << value;
-                text = both.GetText();
-                icon = both.GetIcon().IsOk() ? both.GetIcon().GetWidth() + 4 : 0;
-            } else {
-                text = value.MakeString();
-            }
-            if (text.empty()) {
-                continue;
-            }
-            wxDataViewItemAttr attr;
-            const bool isBold = model->GetAttrByRow(row, column->GetModelColumn(), attr) && attr.GetBold();
-            int width = 0;
-            int height = 0;
-            view->GetTextExtent(text, &width, &height, nullptr, nullptr, isBold ? &bold : nullptr);
-            const int needed = width + icon + kCellTextPadding;
+            const int needed = DataViewCtrlEx::CellWidth(*view, row, *column);
             if (column->GetWidth() < needed) {
+                wxVariant value;
+                model->GetValueByRow(value, row, column->GetModelColumn());
+                wxString text = value.MakeString();
+                if (value.GetType() == "wxDataViewIconText") {
+                    wxDataViewIconText both;
+                    both << value;
+                    text = both.GetText();
+                }
                 found.push_back(LayoutName(view) + wxString::Format(" column %u \"", i).utf8_string() +
                                 column->GetTitle().utf8_string() + "\" cuts \"" + text.utf8_string() +
                                 wxString::Format("\": %d wide, its text needs %d", column->GetWidth(), needed)
@@ -612,6 +607,22 @@ wxBitmap PaintToBitmap(const wxSize& size, const std::function<void(wxDC&)>& dra
 wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     const wxImage image = bitmap.ConvertToImage();
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+void DragAcross(const wxPoint& from, int dx) {
+    constexpr int kStep = 20;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    Pump(50);
+    mouse.MouseDown();
+    Pump(50);
+    const int steps = std::max(1, std::abs(dx) / kStep);
+    for (int step = 1; step <= steps; ++step) {
+        mouse.MouseMove(from + wxPoint(dx * step / steps, 0));
+        Pump(20);
+    }
+    mouse.MouseUp();
+    Pump(50);
 }
 
 void Click(wxWindow* window, wxPoint point) {

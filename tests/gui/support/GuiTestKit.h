@@ -51,6 +51,8 @@ std::string TestHome();
 wxString SaveScreenshot(wxWindow* window, const wxString& name);
 // Writes a bitmap (for example one from PaintToBitmap) the same way.
 wxString SaveBitmap(const wxBitmap& bitmap, const wxString& name);
+// Writes the whole screen the same way: windows as they stand to each other.
+wxString SaveScreen(const wxString& name);
 // A bitmap of size filled with background, on which draw paints through a
 // wxMemoryDC: how owner-drawn code is tested pixel by pixel without a screen.
 wxBitmap PaintToBitmap(const wxSize& size, const std::function<void(wxDC&)>& draw,
@@ -112,6 +114,9 @@ void ExpectDialogWhole(const DialogLook& look);
 // Clicks the left mouse button at a point of window (client coordinates; the
 // centre by default) through wxUIActionSimulator, then pumps briefly.
 void Click(wxWindow* window, wxPoint point = wxDefaultPosition);
+// Drags with the left mouse button from a screen point by dx pixels across, in
+// steps of 20 pixels as a hand does, then releases and pumps briefly.
+void DragAcross(const wxPoint& from, int dx);
 
 // A shown top-level frame to put the windows under test on; destroyed (and the
 // destruction handled) when the object goes.

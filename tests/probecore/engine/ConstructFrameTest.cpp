@@ -158,6 +158,7 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     const Bytes dirty = kDirty;
     const Bytes cut = Cut(Eth(0x0800), 10);
     ConstructFrame frame;
+    ConstructFailures failures;
     Fill(frame, cut, 100);
     EXPECT_THROW(frame.Construct(4), SlicedException);
     Fill(frame, cut, 0);  // 10 bytes, nothing missing: merely too short
@@ -165,7 +166,7 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     EXPECT_EQ(frame.status, ConstructFrame::kStatusTooShort);
     // Still a frame for the engine (the physical statistics count it).
     Fill(frame, cut, 0);
-    EXPECT_TRUE(frame.ConstructLogged(4));
+    EXPECT_TRUE(frame.ConstructLogged(4, failures));
 
     configtest::LogCapture log;
     Fill(frame, dirty, 0);
@@ -173,24 +174,48 @@ TEST(ConstructFrameTest, AFrameCutBeforeItsLinkHeaderThrowsOrIsLogged) {
     Fill(frame, cut, 100);
     frame.packetIndex = 17;
     // A few bytes of a longer frame: it goes on too, unparsed, with its wire length.
-    EXPECT_TRUE(frame.ConstructLogged(4));
+    EXPECT_TRUE(frame.ConstructLogged(4, failures));
     EXPECT_EQ(Describe(frame), "st=4 len=104 > vlan=65535 type=0000 l3=0" + kNoIp);
-    EXPECT_NE(log.Text().find("Construct(index=17, Packet size limited during capture)"), std::string::npos)
-        << log.Text();
-
-    // Each feed's frame counts its own failures: a second one logs its first at
-    // once, whatever the first one counted (here 3).
-    for (int more = 0; more < 2; ++more) {
-        Fill(frame, cut, 100);
-        EXPECT_TRUE(frame.ConstructLogged(4));
-    }
-    ConstructFrame other;
-    Fill(other, cut, 100);
-    other.packetIndex = 23;
-    EXPECT_TRUE(other.ConstructLogged(4));
-    EXPECT_NE(log.Text().find("Construct(index=23, Packet size limited during capture)! (1 so far)"),
+    EXPECT_NE(log.Text().find("Construct(index=17, Packet size limited during capture)! (1 so far)"),
               std::string::npos)
         << log.Text();
+}
+
+// A source's failures thin its log lines whatever frame they come in: a live
+// source's receive thread makes a new frame each run period, and the thinning used
+// to restart with it, so every pause and every Reset All logged the first failure
+// again. Another source's failures are counted apart.
+TEST(ConstructFrameTest, ASourceThinsItsFailureLinesAcrossTheFramesItMakes) {
+    const Bytes cut = Cut(Eth(0x0800), 10);
+    configtest::LogCapture log;
+    ConstructFailures source;
+    for (uint32_t period = 0; period < 5; ++period) {
+        ConstructFrame fresh;  // one run period's frame
+        Fill(fresh, cut, 100);
+        fresh.packetIndex = 30 + period;
+        EXPECT_TRUE(fresh.ConstructLogged(4, source));
+    }
+    ConstructFailures other;
+    ConstructFrame frame;
+    Fill(frame, cut, 100);
+    frame.packetIndex = 40;
+    EXPECT_TRUE(frame.ConstructLogged(4, other));
+    // The first, second and fourth of the source's five; the other source's first.
+    const struct {
+        uint32_t index;
+        const char* count;  // empty: not logged
+    } lines[] = {{30, "1"}, {31, "2"}, {32, ""}, {33, "4"}, {34, ""}, {40, "1"}};
+    for (const auto& line : lines) {
+        const std::string start = "Construct(index=" + std::to_string(line.index) + ", ";
+        const size_t at = log.Text().find(start);
+        if (*line.count == '\0') {
+            EXPECT_EQ(at, std::string::npos) << "packet " << line.index << " logged:\n" << log.Text();
+            continue;
+        }
+        EXPECT_NE(log.Text().find(start + "Packet size limited during capture)! (" + line.count + " so far)"),
+                  std::string::npos)
+            << "packet " << line.index << ":\n" << log.Text();
+    }
 }
 
 TEST(ConstructFrameTest, TransportStepRunsAgainOnAReassembledDatagram) {

@@ -61,8 +61,9 @@ void FeedHosts(VaEngineLocal& engine, uint32_t n) {
         record.capturedLength = record.wireLength = static_cast<uint32_t>(bytes.size());
         record.timestamp = 10 * kSecond + i;
         ConstructFrame frame;
+        ConstructFailures failures;
         frame.SetPacket(record, i);
-        ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength));
+        ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength, failures));
         engine.Process(frame);
     }
 }
@@ -259,8 +260,9 @@ TEST(EngineConfigTest, EventsReachTheEventManager) {
     record.capturedLength = record.wireLength = static_cast<uint32_t>(udp.size());
     record.timestamp = 10 * kSecond;
     ConstructFrame frame;
+    ConstructFailures failures;
     frame.SetPacket(record, 0);
-    ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength));
+    ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength, failures));
     engine.Process(frame);
     // The frame raises the enabled packet event, not the disabled one (and the
     // advanced event of its bad IP checksum, which the builder leaves 0).

@@ -106,11 +106,12 @@ void FeedCapture(const std::string& name, VaEngine& engine, EventManagerLocal& e
     ASSERT_EQ(file->BuildIndex(nullptr, nullptr), RESULT_OK);
     DataBuffer buffer;
     ConstructFrame frame;
+    ConstructFailures failures;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         FrameData data;
         ASSERT_EQ(file->GetPacket(i, &buffer, &data), RESULT_OK);
         frame.SetPacket(data, i);
-        if (frame.ConstructLogged(VaEngine::kCrcLength)) {
+        if (frame.ConstructLogged(VaEngine::kCrcLength, failures)) {
             engine.Process(frame);
             events.CheckPacketEvents(frame);
         }

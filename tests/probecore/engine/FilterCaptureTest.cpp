@@ -42,11 +42,12 @@ std::vector<FrameList> Select(const std::string& capture, const std::vector<cons
     DataBuffer buffer;
     FrameData stored;
     ConstructFrame frame;
+    ConstructFailures failures;
     size_t allocations = 0;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         EXPECT_EQ(file->GetPacket(i, &buffer, &stored), RESULT_OK) << capture << " packet " << i;
         frame.SetPacket(stored, i);
-        frame.ConstructLogged(file->GetCrcLength());
+        frame.ConstructLogged(file->GetCrcLength(), failures);
         for (size_t f = 0; f < filters.size(); ++f) {
             const size_t before = alloccount::Allocations();
             const bool match = filters[f]->Match(frame);

@@ -175,12 +175,13 @@ TEST(PacketFlowIndexTest, OnlyTraceFileEnginesRecordEveryFrame) {
     for (uint32_t n = 0; n < 5000; ++n) {
         const Bytes& bytes = n % 100 == 99 ? short10 : udp;
         ConstructFrame frame;
+        ConstructFailures failures;
         frame.data = bytes.data();
         frame.capturedLength = uint32_t(bytes.size());
         frame.wireLength = frame.capturedLength;
         frame.packetIndex = n;
         frame.timestamp = 1000000000ull * n;
-        frame.ConstructLogged(VaEngine::kCrcLength);
+        frame.ConstructLogged(VaEngine::kCrcLength, failures);
         // A stale mark from an earlier packet must not reach the index.
         frame.flowSerial = 3;
         frame.appId = 1002;

@@ -42,12 +42,13 @@ const StatisticId kTotalPacketsId = MakeStatisticId(kModulePhyGeneral, PhysicalS
 // Feeds one parsed frame of bytes at time through the facade.
 void Feed(VaEngineLocal& engine, const frametest::Bytes& bytes, uint64_t time, uint32_t index = 0) {
     ConstructFrame frame;
+    ConstructFailures failures;
     FrameData record;
     record.data = bytes.data();
     record.capturedLength = record.wireLength = static_cast<uint32_t>(bytes.size());
     record.timestamp = time;
     frame.SetPacket(record, index);
-    ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength));
+    ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength, failures));
     engine.Process(frame);
 }
 

@@ -68,9 +68,10 @@ TEST(VaEngineTest, ProcessClearsTheFlowMarkOfEveryFrame) {
     const Bytes udp = Eth(0x0800) + Ipv4(5, 28, 0, 17) + Udp(1, 2, 8);
     for (const Bytes* bytes : {&short10, &udp}) {
         ConstructFrame frame;
+        ConstructFailures failures;
         frame.data = bytes->data();
         frame.capturedLength = static_cast<uint32_t>(bytes->size());
-        frame.ConstructLogged(4);
+        frame.ConstructLogged(4, failures);
         frame.flowSerial = 7;
         frame.appId = 1002;
         engine.Process(frame);

@@ -94,8 +94,9 @@ TEST(AppObjQqTest, FixtureCaptureGivesOneAccount) {
         FrameData record;
         ASSERT_EQ(file->GetPacket(i, &buffer, &record), RESULT_OK);
         ConstructFrame frame;
+        ConstructFailures failures;
         frame.SetPacket(record, i);
-        ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength));
+        ASSERT_TRUE(frame.ConstructLogged(VaEngine::kCrcLength, failures));
         qq.engine->Process(frame);
     }
     ASSERT_EQ(qq.Qq().GetExtStatistic(AppObjQQ::kAccountCount), 1.0);

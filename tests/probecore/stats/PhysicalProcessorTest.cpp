@@ -50,12 +50,13 @@ TEST_F(PhysicalProcessorTest, DispatchesEachFrameToItsProcessors) {
         {"auto-negotiation status from the source", Eth(0x0806) + Pad(46), 60, 0x90, false, "stat"},
     };
     ConstructFrame frame;
+    ConstructFailures failures;
     for (const Case& c : cases) {
         frame.data = c.bytes.data();
         frame.capturedLength = static_cast<uint32_t>(c.bytes.size());
         frame.wireLength = c.wireLength;
         frame.status = c.status;
-        frame.ConstructLogged(VaEngine::kCrcLength);
+        frame.ConstructLogged(VaEngine::kCrcLength, failures);
         m_journal.clear();
         EXPECT_EQ(m_physical.Process(frame), c.passed) << c.name;
         EXPECT_EQ(m_journal, c.seen) << c.name;

@@ -96,11 +96,12 @@ void ForEachFrame(const std::string& name, uint32_t crcLength, Fn fn) {
     }
     DataBuffer buffer;
     ConstructFrame frame;
+    ConstructFailures failures;
     for (uint32_t i = 0; i < file->GetPacketCount(); ++i) {
         FrameData record;
         EXPECT_EQ(file->GetPacket(i, &buffer, &record), RESULT_OK) << name << " packet " << i;
         frame.SetPacket(record, i);
-        if (frame.ConstructLogged(crcLength)) {
+        if (frame.ConstructLogged(crcLength, failures)) {
             fn(frame, record);
         }
     }

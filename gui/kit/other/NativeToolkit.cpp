@@ -1,0 +1,10 @@
+// The kit's native part where the toolkit is not GTK: nothing beyond wx's own calls
+// is known to help there.
+
+#include "gui/kit/NativeToolkit.h"
+
+void TakeOwnInputGroup(wxTopLevelWindow*) {}
+
+void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
+
+void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
