@@ -42,6 +42,7 @@ public:
     void Resume() override;
     void ResetStatistics() override;
     bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) override;
+    uint32_t GetResetCount() const override { return m_resets; }
     IVaEngine* GetVaEngine() override;
     uint64_t GetTotalPackets() override;
     bool IsLinkUp() override;
@@ -105,4 +106,5 @@ private:
     std::atomic<uint32_t> m_utilisation{0};
     // The receive thread's kernel drop count at the last statistics reset (GUI thread).
     uint64_t m_dropsAtReset = 0;
+    uint32_t m_resets = 0;  // engine resets; GUI thread
 };
