@@ -61,13 +61,7 @@ void PageContext::Refresh(bool force) {
 
 void PageContext::Reset() {
     m_timer.Stop();
-    // The caches first: a view that refills on the reset reads the rankings.
-    if (m_netRanking) {
-        m_netRanking->Reset();
-    }
-    if (m_phyRanking) {
-        m_phyRanking->Reset();
-    }
+    // The rankings and every view's records know the reset by their lists' generations.
     UpdateEvent event(1);
     SendUpdate(event, true);
 }

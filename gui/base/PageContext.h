@@ -52,8 +52,9 @@ public:
     // A reason-0 event to the views on screen, or to all of them when forced.
     void Refresh(bool force);
     // The page's statistics were cleared (the engine freed its records): stops the
-    // timer, empties the rankings and then tells every view (reason 1, forced),
-    // each of which forgets the records it keeps. The caller restarts the timer.
+    // timer and tells every view (reason 1, forced), each of which starts its
+    // figures again; the records themselves are guarded by their RecordCursor,
+    // which a view that misses this event also has. The caller restarts the timer.
     void Reset();
     // Gives event synchronously to every registered view that is shown on screen,
     // or to all when forced, in registration order. Views registered meanwhile and

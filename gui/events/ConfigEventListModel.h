@@ -1,8 +1,10 @@
 #pragma once
 
 // The shared body of the event manager's lists over a configuration of named
-// events (statistic and packet events): the rows are pointers into the
-// configuration, rebuilt after each change, enabled in place, with create, edit,
+// events (statistic and packet events): the rows are the events' names (unique in
+// a configuration), each looked up when it is read, so a row whose event left the
+// configuration behind the list's back shows nothing until the rows are rebuilt
+// (after each change here); enabled in place, with create, edit,
 // duplicate, delete, enable all, search, import and export. A refused create or
 // edit shows the configuration's reason and reopens the editor with what the user
 // typed. Config offers GetEvents, AddEvent, ModifyEvent, DeleteEvent, EnableEvent,
@@ -37,10 +39,11 @@ public:
 
     bool DuplicateSelected() override {
         const std::vector<unsigned> selected = SelectedRows();
-        if (selected.empty() || selected.front() >= m_rows.size()) {
+        const Event* original = selected.empty() ? nullptr : EventAt(selected.front());
+        if (original == nullptr) {
             return false;
         }
-        Event copy(*m_rows[selected.front()]);
+        Event copy(*original);
         copy.name += _(" (copy)").ToStdWstring();
         return CreateEvent(&copy);
     }
@@ -114,10 +117,11 @@ public:
     }
 
     void GetValueByRow(wxVariant& variant, unsigned int row, unsigned int column) const override {
-        if (row >= m_rows.size() || column >= GetColumnCount()) {
+        const Event* found = EventAt(row);
+        if (found == nullptr || column >= GetColumnCount()) {
             return;
         }
-        const Event& event = *m_rows[row];
+        const Event& event = *found;
         if (column == 0) {
             variant = event.enable;
         } else if (column == 2) {
@@ -133,7 +137,7 @@ public:
             return false;
         }
         if (Config* config = GetConfig()) {
-            config->EnableEvent(m_rows[row]->name, variant.GetBool());
+            config->EnableEvent(m_rows[row], variant.GetBool());
         }
         if (m_owner != nullptr) {
             m_owner->Refresh(false);
@@ -147,7 +151,21 @@ public:
             return false;
         }
         const unsigned column = static_cast<unsigned>(modelColumn);
-        SortRowsByText<Event>(m_rows, descending, [this, column](const Event* event) { return TextOf(*event, column); });
+        std::vector<const std::wstring*> names;
+        names.reserve(m_rows.size());
+        for (const std::wstring& name : m_rows) {
+            names.push_back(&name);
+        }
+        SortRowsByText<const std::wstring>(names, descending, [this, column](const std::wstring* name) {
+            const Event* event = FindEvent(*name);
+            return event != nullptr ? TextOf(*event, column) : wxString();
+        });
+        std::vector<std::wstring> sorted;
+        sorted.reserve(names.size());
+        for (const std::wstring* name : names) {
+            sorted.push_back(*name);
+        }
+        m_rows.swap(sorted);
         return true;
     }
 
@@ -156,9 +174,9 @@ public:
     void Rebuild() {
         m_rows.clear();
         if (Config* config = GetConfig()) {
-            for (Event* event : config->GetEvents()) {
+            for (const Event* event : config->GetEvents()) {
                 if (m_searchText.empty() || wxString(event->name).Find(m_searchText) != wxNOT_FOUND) {
-                    m_rows.push_back(event);
+                    m_rows.push_back(event->name);
                 }
             }
         }
@@ -174,10 +192,15 @@ public:
     }
     // Keeps the row's enable flag.
     bool EditEvent(unsigned row) {
-        return row < m_rows.size() && RunEditor(GetTexts().editTitle, *m_rows[row], m_rows[row]);
+        const Event* event = EventAt(row);
+        return event != nullptr && RunEditor(GetTexts().editTitle, *event, event);
     }
 
-    const std::vector<Event*>& GetRows() const { return m_rows; }
+    // The names of the rows' events.
+    const std::vector<std::wstring>& GetRows() const { return m_rows; }
+    // The event of row as the configuration holds it now; null past the rows and
+    // when the configuration no longer holds it.
+    const Event* EventAt(unsigned row) const { return row < m_rows.size() ? FindEvent(m_rows[row]) : nullptr; }
 
 protected:
     // The translated texts of one kind of event.
@@ -218,15 +241,26 @@ protected:
         std::vector<std::wstring> names;
         for (unsigned row : SelectedRows()) {
             if (row < m_rows.size()) {
-                names.push_back(m_rows[row]->name);
+                names.push_back(m_rows[row]);
             }
         }
         return names;
     }
 
-    std::vector<Event*> m_rows;
+    std::vector<std::wstring> m_rows;  // names
 
 private:
+    const Event* FindEvent(const std::wstring& name) const {
+        if (const Config* config = GetConfig()) {
+            for (const Event* event : config->GetEvents()) {
+                if (event->name == name) {
+                    return event;
+                }
+            }
+        }
+        return nullptr;
+    }
+
     wxWindow* DialogParent() const { return m_owner != nullptr ? m_owner->GetParent() : nullptr; }
 
     bool RunEditor(const wxString& title, const Event& start, const Event* edited) {

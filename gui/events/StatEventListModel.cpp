@@ -69,12 +69,13 @@ wxString StatEventListModel::TextOf(const StatisticEvent& event, unsigned column
 }
 
 bool StatEventListModel::GetAttrByRow(unsigned int row, unsigned int, wxDataViewItemAttr& attr) const {
-    if (row >= m_rows.size()) {
+    const StatisticEvent* event = EventAt(row);
+    if (event == nullptr) {
         return false;
     }
     IRegisterMgr* registry = StatEventDlg::MonitorRegistry();
     uint32_t id = 0;
-    if (registry != nullptr && registry->ConvertToTrueID(m_rows[row]->statPid, id)) {
+    if (registry != nullptr && registry->ConvertToTrueID(event->statPid, id)) {
         return false;
     }
     attr.SetColour(*wxRED);

@@ -230,122 +230,135 @@ wxString AppObjHttpCounter::GetValue(int row) {
     return FormatCount(static_cast<unsigned>(NearestCount(m_application->GetStatistic(counter))));
 }
 
-AppFlowHostCounter::AppFlowHostCounter(const wxString& title, AppFlow* flow, NameResolver* resolver, bool server)
-    : AppCounterTable(title, 100, 130, kHostRows, IsTcp(flow) ? int(std::size(kHostRows)) : kHostUdpRows),
+FlowRecord OneFlow(const AppObject* application, AppFlow* flow) {
+    FlowRecord record(application);
+    if (flow != nullptr) {
+        record.Records().push_back(flow);
+    }
+    return record;
+}
+
+AppFlowHostCounter::AppFlowHostCounter(const wxString& title, const FlowRecord& flow, NameResolver* resolver, bool server)
+    : AppCounterTable(title, 100, 130, kHostRows, IsTcp(flow.At(0)) ? int(std::size(kHostRows)) : kHostUdpRows),
       m_flow(flow),
       m_resolver(resolver),
       m_server(server) {}
 
 wxString AppFlowHostCounter::GetValue(int row) {
-    if (!HasRow(row) || m_flow == nullptr) {
+    const AppFlow* flow = m_flow.At(0);
+    if (!HasRow(row) || flow == nullptr) {
         return wxString();
     }
     const bool s = m_server;
     switch (row) {
         case 0: {
             const Address address =
-                FlowAddress(m_flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_IP : AppFlow::FLOW_STRING_CLIENT_IP));
+                FlowAddress(flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_IP : AppFlow::FLOW_STRING_CLIENT_IP));
             return m_resolver != nullptr ? m_resolver->GetName(address) : FormatAddress(address);
         }
         case 1:
             return FormatAddress(
-                FlowAddress(m_flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_IP : AppFlow::FLOW_STRING_CLIENT_IP)));
+                FlowAddress(flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_IP : AppFlow::FLOW_STRING_CLIENT_IP)));
         case 2:
             return FormatAddress(FlowAddress(
-                m_flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_MAC : AppFlow::FLOW_STRING_CLIENT_MAC)));
+                flow->GetStringAttr(s ? AppFlow::FLOW_STRING_SERVER_MAC : AppFlow::FLOW_STRING_CLIENT_MAC)));
         case 3:
             return wxString::Format(
-                "%u", m_flow->GetIntAttr(s ? AppFlow::FLOW_INT_SERVER_PORT : AppFlow::FLOW_INT_CLIENT_PORT));
+                "%u", flow->GetIntAttr(s ? AppFlow::FLOW_INT_SERVER_PORT : AppFlow::FLOW_INT_CLIENT_PORT));
         case 4:
             return FormatCount64(
-                m_flow->GetU64Attr(s ? AppFlow::FLOW_U64_PACKETS_TO_CLIENT : AppFlow::FLOW_U64_PACKETS_TO_SERVER));
+                flow->GetU64Attr(s ? AppFlow::FLOW_U64_PACKETS_TO_CLIENT : AppFlow::FLOW_U64_PACKETS_TO_SERVER));
         case 5:
             return FormatByteSize(
-                m_flow->GetU64Attr(s ? AppFlow::FLOW_U64_BYTES_TO_CLIENT : AppFlow::FLOW_U64_BYTES_TO_SERVER));
+                flow->GetU64Attr(s ? AppFlow::FLOW_U64_BYTES_TO_CLIENT : AppFlow::FLOW_U64_BYTES_TO_SERVER));
         case 6:
-            return FormatCountOrNA(m_flow->GetIntAttr(s ? AppFlow::FLOW_INT_MAX_WINDOW_TO_CLIENT
+            return FormatCountOrNA(flow->GetIntAttr(s ? AppFlow::FLOW_INT_MAX_WINDOW_TO_CLIENT
                                                         : AppFlow::FLOW_INT_MAX_WINDOW_TO_SERVER));
         default:
-            return FormatCountOrNA(m_flow->GetIntAttr(s ? AppFlow::FLOW_INT_MIN_WINDOW_TO_CLIENT
+            return FormatCountOrNA(flow->GetIntAttr(s ? AppFlow::FLOW_INT_MIN_WINDOW_TO_CLIENT
                                                         : AppFlow::FLOW_INT_MIN_WINDOW_TO_SERVER));
     }
 }
 
-AppFlowClientCounter::AppFlowClientCounter(AppFlow* flow, NameResolver* resolver)
+AppFlowClientCounter::AppFlowClientCounter(const FlowRecord& flow, NameResolver* resolver)
     : AppFlowHostCounter(_("Client"), flow, resolver, false) {}
 
-AppFlowServerCounter::AppFlowServerCounter(AppFlow* flow, NameResolver* resolver)
+AppFlowServerCounter::AppFlowServerCounter(const FlowRecord& flow, NameResolver* resolver)
     : AppFlowHostCounter(_("Server"), flow, resolver, true) {}
 
-AppFlowGlobalCounter::AppFlowGlobalCounter(AppFlow* flow)
+AppFlowGlobalCounter::AppFlowGlobalCounter(const FlowRecord& flow)
     : AppCounterTable(_("Global"), 150, 130, kGlobalRows,
-                      IsTcp(flow) ? int(std::size(kGlobalRows)) : kGlobalUdpRows),
+                      IsTcp(flow.At(0)) ? int(std::size(kGlobalRows)) : kGlobalUdpRows),
       m_flow(flow) {}
 
 wxString AppFlowGlobalCounter::GetValue(int row) {
-    if (!HasRow(row) || m_flow == nullptr) {
+    const AppFlow* flow = m_flow.At(0);
+    if (!HasRow(row) || flow == nullptr) {
         return wxString();
     }
     switch (row) {
-        case 0: return TimeText(m_flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME));
-        case 1: return TimeText(m_flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME));
+        case 0: return TimeText(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME));
+        case 1: return TimeText(flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME));
         case 2:
-            return ToWxString(VaeUtil::ToDelTimeString(m_flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
-                                                       m_flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 2));
-        case 3: return m_flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? _("Active") : _("Completed");
-        case 4: return FormatCount(m_flow->GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH));
-        case 5: return FormatCount(m_flow->GetIntAttr(AppFlow::FLOW_INT_MIN_LENGTH));
-        case 6: return FormatCount(m_flow->GetIntAttr(AppFlow::FLOW_INT_AVERAGE_SIZE));
-        case 7: return m_flow->GetBoolAttr(AppFlow::FLOW_BOOL_TCP) ? "TCP" : "UDP";
-        case 8: return FormatSetupTime(m_flow->GetU64Attr(AppFlow::FLOW_U64_SETUP_TIME));
-        default: return FormatCount(m_flow->GetIntAttr(AppFlow::FLOW_INT_RETRIES));
+            return ToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
+                                                       flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 2));
+        case 3: return flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? _("Active") : _("Completed");
+        case 4: return FormatCount(flow->GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH));
+        case 5: return FormatCount(flow->GetIntAttr(AppFlow::FLOW_INT_MIN_LENGTH));
+        case 6: return FormatCount(flow->GetIntAttr(AppFlow::FLOW_INT_AVERAGE_SIZE));
+        case 7: return flow->GetBoolAttr(AppFlow::FLOW_BOOL_TCP) ? "TCP" : "UDP";
+        case 8: return FormatSetupTime(flow->GetU64Attr(AppFlow::FLOW_U64_SETUP_TIME));
+        default: return FormatCount(flow->GetIntAttr(AppFlow::FLOW_INT_RETRIES));
     }
 }
 
-AppFlowDnsCounter::AppFlowDnsCounter(AppFlow* flow)
+AppFlowDnsCounter::AppFlowDnsCounter(const FlowRecord& flow)
     : AppCounterTable("DNS", 90, 150, kDnsFlowRows, int(std::size(kDnsFlowRows))), m_flow(flow) {}
 
 wxString AppFlowDnsCounter::GetValue(int row) {
-    if (!HasRow(row) || m_flow == nullptr) {
+    const AppFlow* flow = m_flow.At(0);
+    if (!HasRow(row) || flow == nullptr) {
         return wxString();
     }
     switch (row) {
-        case 0: return ToWxString(m_flow->GetStringAttr(5));
-        case 1: return wxString::Format("%u", m_flow->GetIntAttr(11));
-        case 2: return ToWxString(m_flow->GetStringAttr(6));
-        case 3: return ToWxString(m_flow->GetStringAttr(7));
-        default: return ToWxString(m_flow->GetStringAttr(8));
+        case 0: return ToWxString(flow->GetStringAttr(5));
+        case 1: return wxString::Format("%u", flow->GetIntAttr(11));
+        case 2: return ToWxString(flow->GetStringAttr(6));
+        case 3: return ToWxString(flow->GetStringAttr(7));
+        default: return ToWxString(flow->GetStringAttr(8));
     }
 }
 
-AppFlowHttpCounter::AppFlowHttpCounter(AppFlow* flow)
+AppFlowHttpCounter::AppFlowHttpCounter(const FlowRecord& flow)
     : AppCounterTable("HTTP", 90, 260, kHttpFlowRows, int(std::size(kHttpFlowRows))), m_flow(flow) {}
 
 wxString AppFlowHttpCounter::GetValue(int row) {
-    if (!HasRow(row) || m_flow == nullptr) {
+    const AppFlow* flow = m_flow.At(0);
+    if (!HasRow(row) || flow == nullptr) {
         return wxString();
     }
     switch (row) {
-        case 0: return ToWxString(m_flow->GetStringAttr(5));
-        case 1: return FormatCount(m_flow->GetIntAttr(11));  // GET
-        case 2: return FormatCount(m_flow->GetIntAttr(13));  // POST
-        case 3: return FormatCount(m_flow->GetIntAttr(12));  // PUT
-        case 4: return ToWxString(m_flow->GetStringAttr(6));
-        case 5: return ToWxString(m_flow->GetStringAttr(8));
-        default: return ToWxString(m_flow->GetStringAttr(7));
+        case 0: return ToWxString(flow->GetStringAttr(5));
+        case 1: return FormatCount(flow->GetIntAttr(11));  // GET
+        case 2: return FormatCount(flow->GetIntAttr(13));  // POST
+        case 3: return FormatCount(flow->GetIntAttr(12));  // PUT
+        case 4: return ToWxString(flow->GetStringAttr(6));
+        case 5: return ToWxString(flow->GetStringAttr(8));
+        default: return ToWxString(flow->GetStringAttr(7));
     }
 }
 
-AppFlowQQCounter::AppFlowQQCounter(AppFlow* flow)
+AppFlowQQCounter::AppFlowQQCounter(const FlowRecord& flow)
     : AppCounterTable(_("QQ"), 90, 150, kQqFlowRows, int(std::size(kQqFlowRows))), m_flow(flow) {}
 
 wxString AppFlowQQCounter::GetValue(int row) {
-    if (!HasRow(row) || m_flow == nullptr) {
+    const AppFlow* flow = m_flow.At(0);
+    if (!HasRow(row) || flow == nullptr) {
         return wxString();
     }
     switch (row) {
-        case 0: return NumberOrNA(m_flow->GetIntAttr(11), "%u");
-        case 1: return NumberOrNA(m_flow->GetIntAttr(12), "0x%04X");
-        default: return NumberOrNA(m_flow->GetIntAttr(13), "0x%04X");
+        case 0: return NumberOrNA(flow->GetIntAttr(11), "%u");
+        case 1: return NumberOrNA(flow->GetIntAttr(12), "0x%04X");
+        default: return NumberOrNA(flow->GetIntAttr(13), "0x%04X");
     }
 }

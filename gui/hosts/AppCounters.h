@@ -2,20 +2,28 @@
 
 // The counter tables of the application views: an application's summary
 // ("General" and the DNS and HTTP statistics) and one flow's endpoints, global
-// figures and protocol fields. A table keeps only a pointer to its application or
-// flow (not owned; application objects live as long as the engine, flow records
-// until its statistics are cleared) and computes each value text when the grid
-// paints the cell, so the figures are those of the moment. GUI thread only.
+// figures and protocol fields. A table keeps only a pointer to its application
+// (not owned; application objects live as long as the engine) or its flow in a
+// FlowRecord (flow records go when the application is reset, and the table then
+// shows nothing), and computes each value text when the grid paints the cell, so
+// the figures are those of the moment. GUI thread only.
 
 #include <cstdint>
 #include <string>
 
 #include "basekit/Address.h"
+#include "gui/base/RecordCursor.h"
 #include "gui/kit/GroupCounter.h"
+#include "probecore/include/AppObject.h"
 
 class AppFlow;
-class AppObject;
 class NameResolver;
+
+// One flow record of an application as a flow view holds it: null once the
+// application was reset.
+using FlowRecord = RecordCursor<AppFlow, AppObject>;
+// flow (null: none) of application (null: a flow of no application, never reset).
+FlowRecord OneFlow(const AppObject* application, AppFlow* flow);
 
 // A statistic taken to the nearest integer: the value plus 0.5, truncated; 0 for
 // a negative, NaN or infinite value, the largest count above 2^64.
@@ -77,57 +85,57 @@ public:
 protected:
     // server: the server's attributes, else the client's. resolver may be null
     // (the host name is then the address text).
-    AppFlowHostCounter(const wxString& title, AppFlow* flow, NameResolver* resolver, bool server);
+    AppFlowHostCounter(const wxString& title, const FlowRecord& flow, NameResolver* resolver, bool server);
 
 private:
-    AppFlow* m_flow;
+    FlowRecord m_flow;
     NameResolver* m_resolver;
     bool m_server;
 };
 
 class AppFlowClientCounter : public AppFlowHostCounter {
 public:
-    AppFlowClientCounter(AppFlow* flow, NameResolver* resolver);
+    AppFlowClientCounter(const FlowRecord& flow, NameResolver* resolver);
 };
 
 class AppFlowServerCounter : public AppFlowHostCounter {
 public:
-    AppFlowServerCounter(AppFlow* flow, NameResolver* resolver);
+    AppFlowServerCounter(const FlowRecord& flow, NameResolver* resolver);
 };
 
 // Eight rows, ten for a TCP flow (decided at construction).
 class AppFlowGlobalCounter : public AppCounterTable {
 public:
-    explicit AppFlowGlobalCounter(AppFlow* flow);
+    explicit AppFlowGlobalCounter(const FlowRecord& flow);
     wxString GetValue(int row) override;
 
 private:
-    AppFlow* m_flow;
+    FlowRecord m_flow;
 };
 
 class AppFlowDnsCounter : public AppCounterTable {
 public:
-    explicit AppFlowDnsCounter(AppFlow* flow);
+    explicit AppFlowDnsCounter(const FlowRecord& flow);
     wxString GetValue(int row) override;
 
 private:
-    AppFlow* m_flow;
+    FlowRecord m_flow;
 };
 
 class AppFlowHttpCounter : public AppCounterTable {
 public:
-    explicit AppFlowHttpCounter(AppFlow* flow);
+    explicit AppFlowHttpCounter(const FlowRecord& flow);
     wxString GetValue(int row) override;
 
 private:
-    AppFlow* m_flow;
+    FlowRecord m_flow;
 };
 
 class AppFlowQQCounter : public AppCounterTable {
 public:
-    explicit AppFlowQQCounter(AppFlow* flow);
+    explicit AppFlowQQCounter(const FlowRecord& flow);
     wxString GetValue(int row) override;
 
 private:
-    AppFlow* m_flow;
+    FlowRecord m_flow;
 };

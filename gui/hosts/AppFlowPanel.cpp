@@ -110,38 +110,29 @@ void AppFlowModel::SetApplication(AppObject* application) {
         return;
     }
     m_application = application;
-    m_flows.clear();
-    m_generation = application != nullptr ? application->GetResetGeneration() : 0;
+    m_flows.SetSource(application);
     Reset(0);
     Refresh();
     m_owner->UnselectAll();
-    if (!m_flows.empty()) {
+    if (!m_flows.Empty()) {
         m_owner->Select(GetItem(0));
     }
-}
-
-bool AppFlowModel::Current() const {
-    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
 }
 
 bool AppFlowModel::Refresh() {
     if (m_application == nullptr) {
         return false;
     }
-    bool restarted = false;
-    if (const uint32_t generation = m_application->GetResetGeneration(); generation != m_generation) {
+    const bool restarted = m_flows.Sync();
+    if (restarted) {
         // The flows were destroyed behind the rows: none is read, not even compared.
-        restarted = !m_flows.empty();
-        m_generation = generation;
-        m_flows.clear();
         m_menuRow = -1;
-        if (restarted) {
-            Reset(0);
-        }
+        Reset(0);
     }
+    std::vector<AppFlow*>& flows = m_flows.Records();
     const double value = m_application->GetStatistic(AppObject::APP_CURRENT_FLOWS);
     const uint32_t count = std::isfinite(value) && value > 0.0 ? uint32_t(std::min(value, 4294967295.0)) : 0;
-    if (count < m_flows.size()) {
+    if (count < flows.size()) {
         // Fewer records than rows: keep the rows whose records the application
         // still lists (by pointer only; a record it dropped is not read).
         std::unordered_set<const AppFlow*> listed;
@@ -150,31 +141,31 @@ bool AppFlowModel::Refresh() {
         }
         wxArrayInt gone;
         std::vector<AppFlow*> kept;
-        for (size_t row = 0; row < m_flows.size(); ++row) {
-            if (listed.count(m_flows[row]) != 0) {
-                kept.push_back(m_flows[row]);
+        for (size_t row = 0; row < flows.size(); ++row) {
+            if (listed.count(flows[row]) != 0) {
+                kept.push_back(flows[row]);
             } else {
                 gone.Add(int(row));
             }
         }
-        m_flows.swap(kept);
+        flows.swap(kept);
         RowsDeleted(gone);
     }
-    const size_t before = m_flows.size();
+    const size_t before = flows.size();
     for (size_t i = before; i < count; ++i) {
         AppFlow* flow = m_application->GetFlow(uint32_t(i));
         if (flow == nullptr) {
             break;  // the rest comes at the next refresh
         }
-        m_flows.push_back(flow);
+        flows.push_back(flow);
     }
     if (before == 0) {
-        if (!m_flows.empty()) {
-            Reset(unsigned(m_flows.size()));
+        if (!flows.empty()) {
+            Reset(unsigned(flows.size()));
         }
         return restarted;
     }
-    for (size_t i = before; i < m_flows.size(); ++i) {
+    for (size_t i = before; i < flows.size(); ++i) {
         RowAppended();
     }
     // The records already shown are counted on by the packet thread.
@@ -186,12 +177,6 @@ bool AppFlowModel::Refresh() {
 
 const void* AppFlowModel::RowRecord(unsigned row) const {
     return GetFlowAt(row);
-}
-
-void AppFlowModel::Clear() {
-    m_flows.clear();
-    m_menuRow = -1;
-    Reset(0);
 }
 
 bool AppFlowModel::Sort(int column, bool descending) {
@@ -206,14 +191,15 @@ bool AppFlowModel::Sort(int column, bool descending) {
     if (!Current()) {
         return true;  // rows of destroyed flows: dropped at the next Refresh
     }
+    std::vector<AppFlow*>& flows = m_flows.Records();
     const bool byName = (column == COL_CLIENT || column == COL_SERVER) && m_resolver != nullptr && ResolveNames();
     std::unique_ptr<wxBusyInfo> busy;
     if (byName) {
         busy = std::make_unique<wxBusyInfo>(_("Please wait, sorting..."));
     }
     std::vector<Keyed> keyed;
-    keyed.reserve(m_flows.size());
-    for (AppFlow* flow : m_flows) {
+    keyed.reserve(flows.size());
+    for (AppFlow* flow : flows) {
         Keyed key{flow, {}, {}, 0};
         switch (column) {
             case COL_DESCRIPTION: key.bytes = flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION); break;
@@ -245,7 +231,7 @@ bool AppFlowModel::Sort(int column, bool descending) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [&](const Keyed& a, const Keyed& b) { return descending ? less(b, a) : less(a, b); });
     for (size_t i = 0; i < keyed.size(); ++i) {
-        m_flows[i] = keyed[i].flow;
+        flows[i] = keyed[i].flow;
     }
     return true;
 }
@@ -316,14 +302,14 @@ void AppFlowPanel::SetApplication(AppGuiObject* factory, AppObject* application)
 }
 
 void AppFlowPanel::SelectFlow(AppFlow* flow) {
-    if (m_factory == nullptr || flow == m_shownFlow) {
+    if (m_factory == nullptr || flow == GetShownFlow()) {
         return;
     }
     ShowDetails(flow);
 }
 
 void AppFlowPanel::ShowDetails(AppFlow* flow) {
-    m_shownFlow = flow;
+    m_shown = OneFlow(m_application, flow);
     m_shownSerial = flow != nullptr ? flow->GetSerial() : 0;
     const int remembered = m_details->GetSelection();
     ClearDetail();
@@ -332,7 +318,7 @@ void AppFlowPanel::ShowDetails(AppFlow* flow) {
     }
     if (flow != nullptr) {
         std::vector<GroupCounter*> counters;
-        m_factory->CreateFlowCounters(flow, counters);
+        m_factory->CreateFlowCounters(m_shown, counters);
         AddCounters(m_statistics, counters);
         std::vector<AppGuiPage> pages;
         m_factory->CreateFlowPages(flow, m_details, pages);
@@ -369,23 +355,17 @@ void AppFlowPanel::OnFlowSelected(wxDataViewEvent& event) {
 }
 
 void AppFlowPanel::OnUpdate(UpdateEvent& event) {
-    if (event.m_reason == 1) {
-        // The records go with the reset: nothing may keep pointing at them.
-        m_shownFlow = nullptr;
+    // A reset is told by the application's generation, to this panel as to one
+    // that missed the event; until then the details show nothing of the flow.
+    if (m_model->Refresh() || !m_shown.Current()) {
+        m_shown = OneFlow(nullptr, nullptr);
         m_shownSerial = 0;
         ClearDetail();
-        m_model->Clear();
-    } else if (m_model->Refresh()) {
-        // A reset this panel missed: the shown flow went with the rows.
-        m_shownFlow = nullptr;
-        m_shownSerial = 0;
-        ClearDetail();
-    } else {
+    } else if (AppFlow* shown = GetShownFlow();
+               shown != nullptr && m_factory != nullptr && shown->GetSerial() != m_shownSerial) {
         // The shown record now describes another conversation: its details are
         // made again for it.
-        if (m_shownFlow != nullptr && m_factory != nullptr && m_shownFlow->GetSerial() != m_shownSerial) {
-            ShowDetails(m_shownFlow);
-        }
+        ShowDetails(shown);
     }
     wxWindowUpdateLocker freeze(this);
     for (int i = 0; i < m_details->GetPageCount(); ++i) {
@@ -395,14 +375,14 @@ void AppFlowPanel::OnUpdate(UpdateEvent& event) {
 
 bool AppFlowPanel::JumpToPacket(int row, int column) {
     uint32_t packet = 0;
-    if (m_chart == nullptr || m_shownFlow == nullptr || m_page == nullptr || !m_chart->PacketAt(row, column, packet)) {
+    AppFlow* shown = GetShownFlow();
+    if (m_chart == nullptr || shown == nullptr || m_page == nullptr || !m_chart->PacketAt(row, column, packet)) {
         return false;
     }
-    const wxString caption =
-        _("Flow") + " - " + ToWxString(m_shownFlow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION));
+    const wxString caption = _("Flow") + " - " + ToWxString(shown->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION));
     UpdateEvent event(0);
     event.SetAction(2, caption);
-    event.m_flow = m_shownFlow;
+    event.m_flow = shown;
     event.m_packetIndex = int(packet);
     m_page->NavigateAndUpdate({_("Packets")}, event);
     return true;

@@ -5,9 +5,9 @@
 // counter tables and, on trace-file pages, a Conversation tab with its packet
 // sequence chart). A click on an arrow of the chart opens the page's "Packets"
 // view filtered to the flow at that packet; a row's menu jumps to the flow's
-// client or server host. Rows point at the application's flow records (valid
-// until a reset); a refresh appends the records added since, also after a sort.
-// GUI thread only.
+// client or server host. Rows point at the application's flow records, held in a
+// RecordCursor (none is read once the application was reset); a refresh appends
+// the records added since, also after a sort. GUI thread only.
 
 #include <wx/splitter.h>
 
@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/base/RecordCursor.h"
+#include "gui/hosts/AppCounters.h"
 #include "gui/kit/DataViewListModelEx.h"
 
 class AppFlow;
@@ -54,18 +56,16 @@ public:
     // Appends the flow records added since the last refresh (a null record ends
     // the append until the next refresh); drops rows whose records the
     // application no longer lists when its count fell. When the application's
-    // flows were destroyed since the rows were read (its reset generation moved),
-    // first drops every row unread and answers true.
+    // flows were destroyed since the rows were read (it was reset), first drops
+    // every row unread and answers true.
     bool Refresh();
-    // Drops every row.
-    void Clear();
     // Null past the rows and while the application's flows were destroyed since
     // the rows were read (until the next Refresh).
-    AppFlow* GetFlowAt(unsigned row) const { return row < m_flows.size() && Current() ? m_flows[row] : nullptr; }
+    AppFlow* GetFlowAt(unsigned row) const { return m_flows.At(row); }
     // False when the application destroyed its flows since the rows were read.
-    bool Current() const;
+    bool Current() const { return m_flows.Current(); }
     AppFlow* GetFlowByItem(const wxDataViewItem& item) const;
-    size_t FlowCount() const { return m_flows.size(); }
+    size_t FlowCount() const { return m_flows.Count(); }
     // The row the last context menu was built for; -1 when none.
     int GetMenuRow() const { return m_menuRow; }
     void ForgetMenuRow() { m_menuRow = -1; }
@@ -78,8 +78,7 @@ private:
 
     NameResolver* m_resolver;
     AppObject* m_application = nullptr;
-    std::vector<AppFlow*> m_flows;
-    uint32_t m_generation = 0;  // the application's reset generation when m_flows was read
+    RecordCursor<AppFlow, AppObject> m_flows{nullptr};
     int m_menuRow = -1;
     int m_resolveForced = -1;  // -1: the general configuration's choice
 };
@@ -102,7 +101,8 @@ public:
     GroupTable* GetStatistics() const { return m_statistics; }
     // The conversation chart's window; null on pages without a packet index.
     wxWindow* GetChart() const;
-    AppFlow* GetShownFlow() const { return m_shownFlow; }
+    // Null once the application was reset.
+    AppFlow* GetShownFlow() const { return m_shown.At(0); }
     // The flow jump of a click on the chart's cell; false (nothing sent) off the arrows.
     bool JumpToPacket(int row, int column);
     // Jumps to the client (or server) host of the flow the row menu was opened on,
@@ -122,7 +122,7 @@ private:
     IVaEngine* m_engine;
     AppGuiObject* m_factory = nullptr;
     AppObject* m_application = nullptr;
-    AppFlow* m_shownFlow = nullptr;
+    FlowRecord m_shown{nullptr};  // the flow whose details are shown
     uint32_t m_shownSerial = 0;  // the shown record's serial when its details were made
     AppFlowModel* m_model = nullptr;  // owned by the list
     DataViewCtrlEx* m_list = nullptr;

@@ -194,12 +194,6 @@ RowsRefresh HostListModel<Trait>::Refresh() {
 }
 
 template <class Trait>
-void HostListModel<Trait>::Clear() {
-    m_rows.Reset();
-    Reset(0);
-}
-
-template <class Trait>
 Address HostListModel<Trait>::GetRowAddress(const wxDataViewItem& item) const {
     return item.IsOk() ? m_rows.RowAddress(GetRow(item)) : Address();
 }
@@ -226,10 +220,7 @@ HostListGrid<Trait>::HostListGrid(wxWindow* parent, PageContext* page, wxWindowI
 
 template <class Trait>
 void HostListGrid<Trait>::OnUpdate(UpdateEvent& event) {
-    if (event.m_reason == 1) {
-        m_model->Clear();
-        return;
-    }
+    // A reset is told by the list's generation, to this grid as to one that missed the event.
     SelectHost(event);
 }
 

@@ -36,8 +36,6 @@ public:
     // last-update time stands still); new rows go to the end, the shown ones are
     // repainted with their new values.
     RowsRefresh Refresh();
-    // Drops every row (the engine is freeing the records) and the time seen.
-    void Clear();
     int FindRow(const Address& address) const { return m_rows.FindRow(address); }
     Address GetRowAddress(const wxDataViewItem& item) const;
     // Column 0 by resolved names (resolution on) or address bytes; the selected

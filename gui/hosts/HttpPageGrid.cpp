@@ -107,6 +107,7 @@ bool MakeBrowserUrl(const wxString& text, wxString& url, wxString& error) {
 HttpPageGrid::HttpPageGrid(wxWindow* parent, AppObject* application, wxWindowID id)
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
       m_application(application),
+      m_rows(application),
       m_launcher([](const wxString& url) { return wxLaunchDefaultBrowser(url); }) {
     for (size_t i = 0; i < std::size(kPageColumns); ++i) {
         InsertColumn(long(i), i == 0 ? wxString(kPageColumns[i].title) : wxGetTranslation(kPageColumns[i].title),
@@ -129,44 +130,33 @@ void HttpPageGrid::Reload() {
     if (m_application == nullptr) {
         return;
     }
-    if (!Current()) {
-        // Cleared behind the rows: none is read again.
-        m_rows.clear();
-        m_generation = m_application->GetResetGeneration();
+    if (m_rows.Sync()) {
         SetItemCount(0);
     }
-    const size_t before = m_rows.size();
+    std::vector<const void*>& rows = m_rows.Records();
+    const size_t before = rows.size();
     const uint64_t count = NearestCount(m_application->GetStatistic(kPageCount));
     for (uint64_t i = before; i < count; ++i) {
         const void* record = m_application->GetTableItem(kPageTable, uint32_t(i));
         if (record == nullptr) {
             break;  // the rest comes at the next refresh
         }
-        m_rows.push_back(record);
+        rows.push_back(record);
     }
-    if (m_rows.size() != before || size_t(GetItemCount()) != m_rows.size()) {
-        SetItemCount(long(m_rows.size()));
+    if (rows.size() != before || size_t(GetItemCount()) != rows.size()) {
+        SetItemCount(long(rows.size()));
     }
     ShownValuesChanged();
 }
 
-void HttpPageGrid::OnUpdate(UpdateEvent& event) {
-    if (event.m_reason == 1) {
-        // The records go with the reset: drop every pointer before reading again.
-        m_rows.clear();
-        SetItemCount(0);
-        Refresh(true);
-        return;
-    }
+void HttpPageGrid::OnUpdate(UpdateEvent&) {
+    // A reset is told by the application's generation, to this list as to one that missed the event.
     Reload();
 }
 
 bool HttpPageGrid::GetRow(long row, HttpPageRow& out) const {
-    return row >= 0 && size_t(row) < m_rows.size() && Current() && ReadHttpPageRow(m_rows[size_t(row)], out);
-}
-
-bool HttpPageGrid::Current() const {
-    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
+    const void* record = row >= 0 ? m_rows.At(size_t(row)) : nullptr;
+    return record != nullptr && ReadHttpPageRow(record, out);
 }
 
 wxString HttpPageGrid::OnGetItemText(long item, long column) const {
@@ -190,7 +180,7 @@ int HttpPageGrid::OnGetItemColumnImage(long item, long column) const {
 
 void HttpPageGrid::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
     const long row = rightClick.GetIndex();
-    if (row < 0 || size_t(row) >= m_rows.size()) {
+    if (row < 0 || m_rows.At(size_t(row)) == nullptr) {
         m_menuRow = -1;
         return;
     }
@@ -207,7 +197,7 @@ void HttpPageGrid::BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) {
 }
 
 long HttpPageGrid::CommandRow() const {
-    if (m_menuRow >= 0 && size_t(m_menuRow) < m_rows.size()) {
+    if (m_menuRow >= 0 && size_t(m_menuRow) < m_rows.Count()) {
         return m_menuRow;
     }
     const std::vector<long> selected = GetSelectedRows();
@@ -256,9 +246,10 @@ void HttpPageGrid::OnDoubleClick(wxListEvent& event) {
 }
 
 bool HttpPageGrid::SortItems(int column, bool descending) {
-    if (column < 0 || !Current()) {
+    if (column < 0 || !m_rows.Current()) {
         return false;
     }
+    std::vector<const void*>& rows = m_rows.Records();
     // The records change under the packet thread: copy each row's key once, then
     // sort the copies.
     struct Keyed {
@@ -267,8 +258,8 @@ bool HttpPageGrid::SortItems(int column, bool descending) {
         uint64_t number;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(m_rows.size());
-    for (const void* record : m_rows) {
+    keyed.reserve(rows.size());
+    for (const void* record : rows) {
         HttpPageRow row;
         ReadHttpPageRow(record, row);
         Keyed key{record, {}, 0};
@@ -285,7 +276,7 @@ bool HttpPageGrid::SortItems(int column, bool descending) {
     std::stable_sort(keyed.begin(), keyed.end(),
                      [&](const Keyed& a, const Keyed& b) { return descending ? less(b, a) : less(a, b); });
     for (size_t i = 0; i < keyed.size(); ++i) {
-        m_rows[i] = keyed[i].record;
+        rows[i] = keyed[i].record;
     }
     return true;
 }

@@ -2,15 +2,16 @@
 
 // The "Visited Pages" page of the HTTP application: one row per page record of
 // the application, with the client that asked for it, its sub-URL count and when
-// it was first and last asked for. Rows point at the application's records (valid
-// until a reset, which empties the list); new records are appended at each
-// refresh, also after a sort. From a row the user jumps to the client host or
+// it was first and last asked for. Rows point at the application's records, held
+// in a RecordCursor (a reset of the application empties the list); new records
+// are appended at each refresh, also after a sort. From a row the user jumps to the client host or
 // opens the URL in the system's browser. GUI thread only.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "gui/base/RecordCursor.h"
 #include "gui/hosts/HostCommandIds.h"
 #include "gui/kit/ListCtrlEx.h"
 
@@ -38,7 +39,7 @@ public:
 
     // Appends the records added since the last reload.
     void Reload();
-    size_t GetRowCount() const { return m_rows.size(); }
+    size_t GetRowCount() const { return m_rows.Count(); }
     // The record of a row as it is now; false past the rows.
     bool GetRow(long row, HttpPageRow& out) const;
     // Opens the URL of row through the launcher (the system's browser by default),
@@ -56,9 +57,7 @@ protected:
     void BuildContextMenu(wxListEvent& rightClick, wxMenu* menu) override;
     bool SortItems(int column, bool descending) override;
     // The page record: a sort keeps the selection on its pages.
-    const void* RowRecord(long row) const override {
-        return row >= 0 && size_t(row) < m_rows.size() && Current() ? m_rows[size_t(row)] : nullptr;
-    }
+    const void* RowRecord(long row) const override { return row >= 0 ? m_rows.At(size_t(row)) : nullptr; }
 
 private:
     void OnUpdate(UpdateEvent& event);
@@ -67,12 +66,9 @@ private:
     void OnDoubleClick(wxListEvent& event);
     // The row a command acts on: the one its menu was opened on, else the first selected.
     long CommandRow() const;
-    // False when the application was cleared since the rows were read: none may be read.
-    bool Current() const;
 
     AppObject* m_application;
-    std::vector<const void*> m_rows;
-    uint32_t m_generation = 0;  // the application's reset generation when m_rows was read
+    RecordCursor<const void, AppObject> m_rows;
     long m_menuRow = -1;
     Launcher m_launcher;
 };

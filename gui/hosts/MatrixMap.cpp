@@ -77,9 +77,9 @@ bool ResolutionSetting() {
 template <class Trait>
 MatrixMap<Trait>::MatrixMap(wxWindow* parent, PageContext* page, const HostView* hosts, const PairView* pairs,
                             const MatrixConfig* settings, wxWindowID id)
-    : m_hostList(hosts),
-      m_pairList(pairs),
-      m_settings(settings),
+    : m_settings(settings),
+      m_hosts(hosts),
+      m_pairs(pairs),
       m_hovered(EmptyAddressKey()),
       m_selected(EmptyAddressKey()),
       m_layout(settings) {
@@ -96,8 +96,6 @@ MatrixMap<Trait>::MatrixMap(wxWindow* parent, PageContext* page, const HostView*
         }
     }
     m_resolution = ResolutionSetting();
-    m_hostGeneration = HostGeneration();
-    m_pairGeneration = PairGeneration();
     Bind(wxEVT_SIZE, &MatrixMap::OnSize, this);
     Bind(wxEVT_PAGE_UPDATE, &MatrixMap::OnUpdate, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -120,18 +118,8 @@ MatrixMap<Trait>::~MatrixMap() {
 // --- engine -------------------------------------------------------------------
 
 template <class Trait>
-uint32_t MatrixMap<Trait>::HostGeneration() const {
-    return m_hostList != nullptr ? m_hostList->GetResetGeneration() : 0;
-}
-
-template <class Trait>
-uint32_t MatrixMap<Trait>::PairGeneration() const {
-    return m_pairList != nullptr ? m_pairList->GetResetGeneration() : 0;
-}
-
-template <class Trait>
 bool MatrixMap<Trait>::ForgetIfCleared() {
-    if (HostGeneration() == m_hostGeneration && PairGeneration() == m_pairGeneration) {
+    if (m_hosts.Current() && m_pairs.Current()) {
         return false;
     }
     Reset();
@@ -140,11 +128,12 @@ bool MatrixMap<Trait>::ForgetIfCleared() {
 
 template <class Trait>
 bool MatrixMap<Trait>::Poll() {
-    if (m_hostList == nullptr) {
+    const HostView* hostList = m_hosts.GetSource();
+    if (hostList == nullptr) {
         return false;
     }
     ForgetIfCleared();
-    const uint64_t updated = m_hostList->GetLastUpdateTime();
+    const uint64_t updated = hostList->GetLastUpdateTime();
     if (updated == m_lastUpdate) {
         // One more picture after the last new data: every line back to normal.
         const bool wasRecent = m_recent;
@@ -153,22 +142,24 @@ bool MatrixMap<Trait>::Poll() {
     }
     m_lastUpdate = updated;
     m_recent = true;
-    const uint32_t hostCount = m_hostList->GetCount();
-    for (uint32_t i = uint32_t(m_hosts.size()); i < hostCount; ++i) {
-        if (const Host* host = m_hostList->GetItem(i)) {
-            m_hosts.push_back(host);
+    std::vector<const Host*>& hosts = m_hosts.Records();
+    const uint32_t hostCount = hostList->GetCount();
+    for (uint32_t i = uint32_t(hosts.size()); i < hostCount; ++i) {
+        if (const Host* host = hostList->GetItem(i)) {
+            hosts.push_back(host);
         }
     }
     m_largestBytesSent = 0;
-    for (const Host* host : m_hosts) {
+    for (const Host* host : hosts) {
         m_largestBytesSent = std::max<uint64_t>(m_largestBytesSent, host->bytesOut);
     }
     RankHosts();
-    if (m_pairList != nullptr) {
-        const uint32_t pairCount = m_pairList->GetCount();
-        for (uint32_t i = uint32_t(m_pairs.size()); i < pairCount; ++i) {
-            if (const Pair* pair = m_pairList->GetItem(i)) {
-                m_pairs.push_back(pair);
+    if (const PairView* pairList = m_pairs.GetSource()) {
+        std::vector<const Pair*>& pairs = m_pairs.Records();
+        const uint32_t pairCount = pairList->GetCount();
+        for (uint32_t i = uint32_t(pairs.size()); i < pairCount; ++i) {
+            if (const Pair* pair = pairList->GetItem(i)) {
+                pairs.push_back(pair);
             }
         }
     }
@@ -177,29 +168,32 @@ bool MatrixMap<Trait>::Poll() {
 
 template <class Trait>
 void MatrixMap<Trait>::RankHosts() {
+    ForgetIfCleared();
+    std::vector<const Host*>& hosts = m_hosts.Records();
     const size_t limit = m_settings->maxHostCount;
-    m_nodeCount = std::min(limit, m_hosts.size());
-    if (limit >= m_hosts.size()) {
+    m_nodeCount = std::min(limit, hosts.size());
+    if (limit >= hosts.size()) {
         return;
     }
     // Ranked over a copy of the counters: the engine moves them meanwhile.
-    std::vector<MatrixRankEntry> entries(m_hosts.size());
-    for (size_t i = 0; i < m_hosts.size(); ++i) {
-        entries[i] = {MatrixNodeStatistic(m_settings->showCondition, CountersOf(*m_hosts[i])), uint32_t(i)};
+    std::vector<MatrixRankEntry> entries(hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        entries[i] = {MatrixNodeStatistic(m_settings->showCondition, CountersOf(*hosts[i])), uint32_t(i)};
     }
     SelectShownHosts(entries, m_nodeCount, m_settings->nodeRanking == 1);
-    std::vector<const Host*> ranked(m_hosts.size());
+    std::vector<const Host*> ranked(hosts.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        ranked[i] = m_hosts[entries[i].index];
+        ranked[i] = hosts[entries[i].index];
     }
-    m_hosts.swap(ranked);
+    hosts.swap(ranked);
 }
 
 template <class Trait>
 void MatrixMap<Trait>::Reset() {
     StopDrag(false);
-    m_pairs.clear();
-    m_hosts.clear();
+    // Whatever the lists hold now is read afresh.
+    m_pairs.Restart();
+    m_hosts.Restart();
     m_layout.ReleaseAll();
     ClearNodes();
     m_labels.clear();
@@ -210,18 +204,15 @@ void MatrixMap<Trait>::Reset() {
     m_lastUpdate = 0;
     m_largestBytesSent = 0;
     m_recent = false;
-    // The lists as they are now: whatever they hold is read afresh.
-    m_hostGeneration = HostGeneration();
-    m_pairGeneration = PairGeneration();
     UpdateVirtualSize(false);
     m_dirty = true;
 }
 
 template <class Trait>
 void MatrixMap<Trait>::OnUpdate(UpdateEvent& event) {
-    // A reset always comes through: the records it frees must not be painted.
-    if (event.m_reason == 1) {
-        Reset();
+    // A reset always comes through, paused or dragging: the records it freed are
+    // dropped (as by a map that missed the event) and not painted.
+    if (ForgetIfCleared()) {
         Refresh(false);
         return;
     }
@@ -301,7 +292,8 @@ void MatrixMap<Trait>::ClearNodes() {
 template <class Trait>
 size_t MatrixMap<Trait>::PlaceNodes() {
     ClearNodes();
-    const size_t count = std::min(m_nodeCount, m_hosts.size());
+    const std::vector<const Host*>& hosts = m_hosts.Records();
+    const size_t count = std::min(m_nodeCount, hosts.size());
     std::vector<Address> addresses(count);
     std::vector<bool> placed(count, false);
     const auto add = [this](const Address& address, const Host* host, MapPoint at) {
@@ -313,11 +305,11 @@ size_t MatrixMap<Trait>::PlaceNodes() {
     };
     m_layout.SwapPositionStores();
     for (size_t i = 0; i < count; ++i) {
-        addresses[i] = m_hosts[i]->address.Load();
+        addresses[i] = hosts[i]->address.Load();
         MapPoint at;
         if (m_layout.TakePreviousPosition(addresses[i], at)) {
             placed[i] = true;
-            add(addresses[i], m_hosts[i], at);
+            add(addresses[i], hosts[i], at);
         }
     }
     m_layout.ReleasePrevious();
@@ -328,7 +320,7 @@ size_t MatrixMap<Trait>::PlaceNodes() {
         }
         MapPoint at;
         if (leftOut == 0 && m_layout.TakeFreeSlot(addresses[i], at)) {
-            add(addresses[i], m_hosts[i], at);
+            add(addresses[i], hosts[i], at);
         } else {
             ++leftOut;
         }
@@ -403,7 +395,7 @@ template <class Trait>
 void MatrixMap<Trait>::DrawMap(wxDC& dc, const wxRect& area) {
     ForgetIfCleared();
     const wxColour background = ColourFromBGR(m_settings->backgroundColor);
-    if (m_pairs.empty()) {
+    if (m_pairs.Empty()) {
         dc.SetBrush(wxBrush(background));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(area);
@@ -485,7 +477,11 @@ template <class Trait>
 void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area) const {
     PenTracker pens(painter);
     const int cx = m_layout.GetCentre().x;
-    for (const Pair* pair : m_pairs) {
+    for (size_t i = 0; i < m_pairs.Count(); ++i) {
+        const Pair* pair = m_pairs.At(i);
+        if (pair == nullptr) {
+            return;  // the lists were cleared: no line to draw
+        }
         const Address a = pair->a.Load();
         const Address b = pair->b.Load();
         const Node* from = NodeOf(a);
@@ -517,7 +513,11 @@ void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area)
 template <class Trait>
 void MatrixMap<Trait>::DrawNodeLinks(MatrixLinePainter& painter, const Node& node) const {
     const int cx = m_layout.GetCentre().x;
-    for (const Pair* pair : m_pairs) {
+    for (size_t i = 0; i < m_pairs.Count(); ++i) {
+        const Pair* pair = m_pairs.At(i);
+        if (pair == nullptr) {
+            return;  // the lists were cleared: no line to draw
+        }
         const Address a = pair->a.Load();
         const Address b = pair->b.Load();
         const bool fromNode = a == node.address;
@@ -548,7 +548,8 @@ void MatrixMap<Trait>::DrawNodes(wxDC& dc, const wxRect& area) {
 
 template <class Trait>
 wxRect MatrixMap<Trait>::DrawNode(wxDC& dc, Node& node, const wxRect* area) {
-    const int radius = MatrixNodeRadius(node.host->bytesOut, m_largestBytesSent);
+    const Host* host = HostOf(node);
+    const int radius = MatrixNodeRadius(host != nullptr ? uint64_t(host->bytesOut) : 0, m_largestBytesSent);
     // Every label is measured, drawn or not, so that pointing finds any node.
     wxString shown;
     node.label = LabelRect(dc, node, shown);
@@ -655,9 +656,9 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
         if (hovered != nullptr && hovered->label.Contains(point)) {
             return;
         }
-        if (const Node* found = FindNodeAt(point)) {
+        if (const Node* found = FindNodeAt(point); found != nullptr && HostOf(*found) != nullptr) {
             m_hovered = found->address;
-            SetToolTip(GetHostTooltip(*found->host));
+            SetToolTip(GetHostTooltip(*HostOf(*found)));
             Refresh(false);
         } else if (m_hovered.kind != Address::NONE) {
             m_hovered = EmptyAddressKey();

@@ -14,9 +14,9 @@
 //
 // Templates over NET_MATRIX_TRAIT (IP hosts and conversations) and
 // PHY_MATRIX_TRAIT (MAC). The host and conversation records belong to the engine
-// and are dropped at a reset, whatever state the map is in; a map that missed the
-// reset sees the lists' reset generations moved and drops them before it reads,
-// paints or points at a host. GUI thread only.
+// and are held in RecordCursors: once the engine cleared either list, the map
+// drops them, whatever state it is in, before it reads, ranks, paints or points
+// at a host. GUI thread only.
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "gui/base/RecordCursor.h"
 #include "gui/hosts/MatrixMapLayout.h"
 #include "gui/hosts/MatrixMapRules.h"
 #include "probecore/include/MatrixTraits.h"
@@ -85,7 +86,8 @@ public:
     // After a change of the host limit, of tight mode or of the shown map: ranks the
     // known hosts against the limit, forces the size and redraws.
     void ApplyHostLimit();
-    // Chooses the shown hosts: the first GetNodeCount() of the host list.
+    // Chooses the shown hosts: the first GetNodeCount() of the host list (none
+    // when the engine cleared the lists since they were read).
     void RankHosts();
     // The back buffer is drawn again at the next paint.
     void Redraw();
@@ -108,11 +110,14 @@ public:
     void DrawLinks(MatrixLinePainter& painter) const;
 
     size_t GetNodeCount() const { return m_nodeCount; }
-    size_t GetHostCount() const { return m_hosts.size(); }
-    size_t GetPairCount() const { return m_pairs.size(); }
+    size_t GetHostCount() const { return m_hosts.Count(); }
+    size_t GetPairCount() const { return m_pairs.Count(); }
     // Shown hosts that found no place because the map cannot grow any more.
     size_t GetLeftOutCount() const { return m_leftOut; }
-    const std::vector<const Host*>& GetHosts() const { return m_hosts; }
+    // The hosts read, in ranked order; none once the lists were cleared since.
+    std::vector<const Host*> GetHosts() const {
+        return m_hosts.Current() ? m_hosts.Held() : std::vector<const Host*>();
+    }
     // The node of host as last placed: its centre and its label's rectangle.
     bool FindNode(const Address& host, MapPoint& centre, wxRect& label) const;
     std::vector<Address> GetShownAddresses() const;
@@ -130,7 +135,7 @@ private:
         MapPoint centre;
         wxRect label;
         Address address;
-        const Host* host = nullptr;
+        const Host* host = nullptr;  // one of m_hosts: read through HostOf
     };
     using NodeMap = std::map<Address, Node*, AddressBytesLess>;
     // A host's label as last measured.
@@ -177,19 +182,14 @@ private:
     void ClearNodes();
     // Reset when the engine cleared either list since the map read it; true then.
     bool ForgetIfCleared();
-    // The lists' reset generations now (0 without a list).
-    uint32_t HostGeneration() const;
-    uint32_t PairGeneration() const;
+    // The node's host record; null once the lists were cleared since.
+    const Host* HostOf(const Node& node) const { return m_hosts.Current() ? node.host : nullptr; }
 
-    const HostView* m_hostList;
-    const PairView* m_pairList;
     const MatrixConfig* m_settings;
     NameResolver* m_resolver = nullptr;
 
-    std::vector<const Host*> m_hosts;
-    std::vector<const Pair*> m_pairs;
-    uint32_t m_hostGeneration = 0;  // of the lists when m_hosts and m_pairs were read
-    uint32_t m_pairGeneration = 0;
+    RecordCursor<const Host, HostView> m_hosts;  // ranked once there are more than the limit
+    RecordCursor<const Pair, PairView> m_pairs;
     uint64_t m_lastUpdate = 0;
     uint64_t m_largestBytesSent = 0;
     bool m_recent = false;

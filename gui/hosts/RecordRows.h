@@ -7,11 +7,10 @@
 //
 // Rows are pointers to records that the engine owns and its packet thread writes
 // in place; every field is read through the record's relaxed atomics or its
-// sequence-locked address copy. A reset of the page frees the records: the page
-// calls Reset() (or ClearHost()), which also forgets the last-update times, so a
-// re-analysed trace whose times recur is read again. Rows that missed a reset
-// know it by the list's reset generation: Row() hands out none of them, and the
-// next Refresh drops them before it reads the list.
+// sequence-locked address copy. The rows are held in a RecordCursor: once the
+// engine cleared the list, Row() hands out none of them, and the next Refresh
+// drops them unread and forgets the last-update time, so a refilled list whose
+// times recur is read again.
 // Sorting copies each row's key once and sorts the copies stably: a key that the
 // packet thread moves during the sort cannot break the order's consistency.
 // GUI thread only.
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "gui/base/RecordCursor.h"
 #include "probecore/include/IHostList.h"
 #include "probecore/include/IMatrixList.h"
 #include "probecore/include/IVlanList.h"
@@ -107,7 +107,7 @@ template <class Record, class List>
 class AppendOnlyRows {
 public:
     // list: the engine's view; null on a page without an engine (no rows ever).
-    explicit AppendOnlyRows(const List* list) : m_list(list) {}
+    explicit AppendOnlyRows(const List* list) : m_rows(list) {}
 
     // Reads the list only when its last-update time moved, and then only the
     // records past the rows held. A null record ends the append there; the rest
@@ -115,55 +115,54 @@ public:
     // unread (restarted).
     RowsRefresh Refresh() {
         RowsRefresh result;
-        if (m_list == nullptr) {
+        const List* list = m_rows.GetSource();
+        if (list == nullptr) {
             return result;
         }
-        const uint32_t generation = m_list->GetResetGeneration();
-        if (generation != m_generation) {
-            result.restarted = !m_rows.empty();
-            Reset();
-            m_generation = generation;
+        if (m_rows.Sync()) {
+            result.restarted = true;
+            m_lastUpdate = 0;
         }
-        const uint64_t time = m_list->GetLastUpdateTime();
+        const uint64_t time = list->GetLastUpdateTime();
         if (time == m_lastUpdate) {
             return result;
         }
         m_lastUpdate = time;
         result.changed = true;
-        const uint32_t count = m_list->GetCount();
-        for (uint32_t i = static_cast<uint32_t>(m_rows.size()); i < count; ++i) {
-            const Record* record = m_list->GetItem(i);
+        std::vector<const Record*>& rows = m_rows.Records();
+        const uint32_t count = list->GetCount();
+        for (uint32_t i = static_cast<uint32_t>(rows.size()); i < count; ++i) {
+            const Record* record = list->GetItem(i);
             if (record == nullptr) {
                 break;
             }
-            m_rows.push_back(record);
+            rows.push_back(record);
             ++result.appended;
         }
         return result;
     }
-    // Drops every row and forgets the time seen: the records are being freed.
+    // Drops every row and forgets the time seen: the list is read from its start.
     void Reset() {
-        m_rows.clear();
+        m_rows.Restart();
         m_lastUpdate = 0;
     }
 
-    size_t Count() const { return m_rows.size(); }
+    size_t Count() const { return m_rows.Count(); }
     // The record of row; null past the rows and while the list was cleared since
     // the rows were read (until the next Refresh).
-    const Record* Row(size_t row) const { return row < m_rows.size() && Current() ? m_rows[row] : nullptr; }
-    const std::vector<const Record*>& Rows() const { return m_rows; }
+    const Record* Row(size_t row) const { return m_rows.At(row); }
+    // The records shown, for comparing pointers only.
+    const std::vector<const Record*>& Rows() const { return m_rows.Held(); }
     // The row of record, -1 when it is not shown.
-    int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
+    int FindRecord(const Record* record) const { return FindRecordIn(m_rows.Held(), record); }
     uint64_t LastUpdate() const { return m_lastUpdate; }
-    const List* GetList() const { return m_list; }
+    const List* GetList() const { return m_rows.GetSource(); }
     // False when the list was cleared since the rows were read: none may be read.
-    bool Current() const { return m_list == nullptr || m_list->GetResetGeneration() == m_generation; }
+    bool Current() const { return m_rows.Current(); }
 
 protected:
-    const List* m_list;
+    RecordCursor<const Record, List> m_rows;
     uint64_t m_lastUpdate = 0;
-    uint32_t m_generation = 0;  // the list's reset generation when the rows were read
-    std::vector<const Record*> m_rows;
 };
 
 // The rows of a host list (NET_HOST or PHY_HOST records). Columns: 0 host,
@@ -183,7 +182,7 @@ public:
     RowsRefresh Refresh() {
         RowsRefresh result = Base::Refresh();
         if (result.changed) {
-            const uint64_t recycle = this->m_list->GetRecycleTime();
+            const uint64_t recycle = this->GetList()->GetRecycleTime();
             result.recycled = recycle != m_recycleTime;
             m_recycleTime = recycle;
         }
@@ -196,11 +195,12 @@ public:
 
     // The first row whose host is address (same kind and bytes), -1 when none.
     int FindRow(const Address& address) const {
-        if (!this->Current()) {
-            return -1;
-        }
-        for (size_t i = 0; i < this->m_rows.size(); ++i) {
-            if (this->m_rows[i]->address.Load() == address) {
+        for (size_t i = 0; i < this->Count(); ++i) {
+            const Record* record = this->Row(i);
+            if (record == nullptr) {
+                return -1;
+            }
+            if (record->address.Load() == address) {
                 return static_cast<int>(i);
             }
         }
@@ -217,10 +217,10 @@ public:
     // False for a column it does not know. Rows of a cleared list stay as they are
     // (the next Refresh drops them).
     bool Sort(int column, bool descending, const AddressNamer* names) {
-        auto& rows = this->m_rows;
         if (!this->Current()) {
             return column >= 0 && column < kColumnCount;
         }
+        auto& rows = this->m_rows.Records();
         switch (column) {
             case 0:
                 if (names != nullptr) {
@@ -258,7 +258,7 @@ public:
 private:
     template <class KeyOf>
     bool SortNumber(bool descending, KeyOf keyOf) {
-        StableSortRows(this->m_rows, descending, [&](const Record& r) -> uint64_t { return keyOf(r); });
+        StableSortRows(this->m_rows.Records(), descending, [&](const Record& r) -> uint64_t { return keyOf(r); });
         return true;
     }
 
@@ -275,7 +275,7 @@ public:
     static constexpr int kColumnCount = 8;
 
     // list: the engine's view; null on a page without an engine.
-    explicit MatrixRows(const IMatrixList<Record>* list) : m_list(list) {}
+    explicit MatrixRows(const IMatrixList<Record>* list) : m_rows(list) {}
 
     bool HasHost() const { return m_host.kind != Address::NONE; }
     const Address& Host() const { return m_host; }
@@ -283,18 +283,15 @@ public:
     // Shows the conversations of host, in the list's order (a sort is dropped).
     void SetHost(const Address& host) {
         m_host = host;
-        m_rows.clear();
-        if (m_list != nullptr) {
-            m_generation = m_list->GetResetGeneration();
-            if (HasHost()) {
-                m_list->GetHostItems(host, m_rows);
-            }
+        m_rows.Restart();
+        if (m_rows.GetSource() != nullptr && HasHost()) {
+            m_rows.GetSource()->GetHostItems(host, m_rows.Records());
         }
     }
-    // Back to no host and no rows; forgets the time seen: the records are being freed.
+    // Back to no host and no rows; forgets the time seen.
     void ClearHost() {
         m_host = Address();
-        m_rows.clear();
+        m_rows.Restart();
         m_lastUpdate = 0;
     }
     // When the matrix's last-update time moved: remembers it and, with a host,
@@ -302,16 +299,15 @@ public:
     // Rows of a matrix cleared since are dropped unread first (true, and Cleared()).
     bool Refresh() {
         m_cleared = false;
-        if (m_list == nullptr) {
+        const IMatrixList<Record>* list = m_rows.GetSource();
+        if (list == nullptr) {
             return false;
         }
-        if (m_list->GetResetGeneration() != m_generation) {
-            m_cleared = !m_rows.empty();
-            m_rows.clear();
+        if (m_rows.Sync()) {
+            m_cleared = true;
             m_lastUpdate = 0;
-            m_generation = m_list->GetResetGeneration();
         }
-        const uint64_t time = m_list->GetLastUpdateTime();
+        const uint64_t time = list->GetLastUpdateTime();
         if (time == m_lastUpdate) {
             return m_cleared;
         }
@@ -322,17 +318,18 @@ public:
         SetHost(m_host);
         return true;
     }
-    // Whether the last Refresh dropped rows of a cleared matrix.
+    // Whether the last Refresh found the matrix cleared since the rows were read.
     bool Cleared() const { return m_cleared; }
     // False when the matrix was cleared since the rows were read: none may be read.
-    bool Current() const { return m_list == nullptr || m_list->GetResetGeneration() == m_generation; }
+    bool Current() const { return m_rows.Current(); }
 
-    size_t Count() const { return m_rows.size(); }
+    size_t Count() const { return m_rows.Count(); }
     // The record of row; null past the rows and while Current() is false.
-    const Record* Row(size_t row) const { return row < m_rows.size() && Current() ? m_rows[row] : nullptr; }
-    const std::vector<const Record*>& Rows() const { return m_rows; }
+    const Record* Row(size_t row) const { return m_rows.At(row); }
+    // The records shown, for comparing pointers only.
+    const std::vector<const Record*>& Rows() const { return m_rows.Held(); }
     // The row of record, -1 when it is not shown.
-    int FindRecord(const Record* record) const { return FindRecordIn(m_rows, record); }
+    int FindRecord(const Record* record) const { return FindRecordIn(m_rows.Held(), record); }
     uint64_t LastUpdate() const { return m_lastUpdate; }
 
     // As HostRows::Sort, names ordering columns 0 and 1.
@@ -340,14 +337,15 @@ public:
         if (!Current()) {
             return column >= 0 && column < kColumnCount;
         }
+        std::vector<const Record*>& rows = m_rows.Records();
         if (column == 0 || column == 1) {
             const bool a = column == 0;
             if (names != nullptr) {
                 NameCache cache(*names);
-                StableSortRows(m_rows, descending,
+                StableSortRows(rows, descending,
                                [&](const Record& r) { return cache.Get(a ? r.a.Load() : r.b.Load()); });
             } else {
-                StableSortRows(m_rows, descending,
+                StableSortRows(rows, descending,
                                [a](const Record& r) { return AddressOrder{a ? r.a.Load() : r.b.Load()}; });
             }
             return true;
@@ -375,18 +373,16 @@ public:
             default:
                 return false;
         }
-        StableSortRows(m_rows, descending, key);
+        StableSortRows(rows, descending, key);
         return true;
     }
 
 private:
-    const IMatrixList<Record>* m_list;
+    RecordCursor<const Record, IMatrixList<Record>> m_rows;
     uint64_t m_lastUpdate = 0;
-    uint32_t m_generation = 0;  // the matrix's reset generation when the rows were read
     bool m_cleared = false;
     // No host: kind 0 (the engine's empty key "E" at construction).
     Address m_host{Address::NONE, "E"};
-    std::vector<const Record*> m_rows;
 };
 
 // The rows of the VLAN list. Columns: 0 none (not sortable), 1 VLAN id,
@@ -432,7 +428,7 @@ public:
             default:
                 return false;
         }
-        StableSortRows(m_rows, descending, key);
+        StableSortRows(m_rows.Records(), descending, key);
         return true;
     }
 };

@@ -53,14 +53,8 @@ VlanListCtrl::VlanListCtrl(wxWindow* parent, PageContext* page, wxWindowID id)
     }
 }
 
-void VlanListCtrl::OnUpdate(UpdateEvent& event) {
-    if (event.m_reason == 1) {
-        // The records go with the reset: drop every pointer before reading again.
-        m_rows.Reset();
-        SetItemCount(0);
-        Refresh(true);
-        return;
-    }
+void VlanListCtrl::OnUpdate(UpdateEvent&) {
+    // A reset is told by the list's generation, to this list as to one that missed the event.
     const RowsRefresh refreshed = m_rows.Refresh();
     if (refreshed.restarted) {
         SetItemCount(static_cast<long>(m_rows.Count()));

@@ -37,7 +37,8 @@ constexpr ColumnRow kColumns[] = {
 
 QQListCtrl::QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
-      m_application(application) {
+      m_application(application),
+      m_rows(application) {
     for (size_t i = 0; i < std::size(kColumns); ++i) {
         InsertColumn(long(i), wxGetTranslation(kColumns[i].title), kColumns[i].alignment, kColumns[i].width);
     }
@@ -50,20 +51,13 @@ QQListCtrl::QQListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
 }
 
 const QQAccount* QQListCtrl::Account(long row) const {
-    return Current() && row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : nullptr;
-}
-
-bool QQListCtrl::Current() const {
-    return m_application == nullptr || m_application->GetResetGeneration() == m_generation;
+    return row >= 0 ? m_rows.At(size_t(row)) : nullptr;
 }
 
 void QQListCtrl::Reload() {
-    if (!Current()) {
-        // A reset this list missed freed the records its rows point at.
-        m_rows.clear();
-        m_generation = m_application->GetResetGeneration();
-    }
-    const size_t before = m_rows.size();
+    const bool restarted = m_rows.Sync();
+    std::vector<const QQAccount*>& rows = m_rows.Records();
+    const size_t before = rows.size();
     const size_t count =
         m_application != nullptr ? size_t(m_application->GetStatistic(kAccountCount) + 0.5) : 0;
     for (size_t i = before; i < count; ++i) {
@@ -71,23 +65,16 @@ void QQListCtrl::Reload() {
         if (account == nullptr) {
             break;
         }
-        m_rows.push_back(account);
+        rows.push_back(account);
     }
-    if (m_rows.size() != size_t(GetItemCount())) {
-        SetItemCount(long(m_rows.size()));
+    if (rows.size() != size_t(GetItemCount())) {
+        SetItemCount(long(rows.size()));
     }
-    Refresh(false);
+    Refresh(restarted);
 }
 
-void QQListCtrl::OnUpdate(UpdateEvent& event) {
-    if (event.m_reason == 1) {
-        // The records go with the reset: drop every pointer before reading again.
-        m_rows.clear();
-        m_generation = m_application != nullptr ? m_application->GetResetGeneration() : 0;
-        SetItemCount(0);
-        Refresh(true);
-        return;
-    }
+void QQListCtrl::OnUpdate(UpdateEvent&) {
+    // A reset is told by the application's generation, to this list as to one that missed the event.
     Reload();
 }
 
@@ -135,7 +122,7 @@ void QQListCtrl::OnJumpToHost(wxCommandEvent&) {
 }
 
 bool QQListCtrl::SortItems(int column, bool descending) {
-    if (column < 0 || !Current()) {
+    if (column < 0 || !m_rows.Current()) {
         return false;
     }
     auto key = [column](const QQAccount* a, const QQAccount* b) {
@@ -147,7 +134,8 @@ bool QQListCtrl::SortItems(int column, bool descending) {
             default: return a->lastTime.Get() < b->lastTime.Get();
         }
     };
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QQAccount* a, const QQAccount* b) {
+    std::vector<const QQAccount*>& rows = m_rows.Records();
+    std::stable_sort(rows.begin(), rows.end(), [&](const QQAccount* a, const QQAccount* b) {
         return descending ? key(b, a) : key(a, b);
     });
     return true;

@@ -2,15 +2,15 @@
 
 // The "QQ Accounts" page of the QQ application: one row per account the
 // application saw, with the client's address, the client version and when the
-// account was first and last seen. Rows point at the application's records, so
-// their texts follow the records; new accounts are appended at each refresh, and
-// only a reset empties the list: the reset event, or the application's reset
-// generation for a list that missed it. A row's context menu jumps to its client host.
-// GUI thread only.
+// account was first and last seen. Rows point at the application's records, held
+// in a RecordCursor, so their texts follow the records; new accounts are appended
+// at each refresh, and only the application's reset empties the list. A row's
+// context menu jumps to its client host. GUI thread only.
 
 #include <cstdint>
 #include <vector>
 
+#include "gui/base/RecordCursor.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/packet/PacketCommandIds.h"
 
@@ -27,7 +27,8 @@ public:
 
     // Appends the accounts seen since the last reload.
     void Reload();
-    const std::vector<const QQAccount*>& GetRows() const { return m_rows; }
+    // The accounts held, for comparing pointers only.
+    const std::vector<const QQAccount*>& GetRows() const { return m_rows.Held(); }
 
     wxString OnGetItemText(long item, long column) const override;
 
@@ -42,12 +43,9 @@ private:
     // Row row's account; none for a row out of range or one the application has
     // freed since the rows were read.
     const QQAccount* Account(long row) const;
-    // The rows belong to the application's current records.
-    bool Current() const;
     void OnUpdate(UpdateEvent& event);
     void OnJumpToHost(wxCommandEvent& event);
 
     AppObject* m_application;
-    std::vector<const QQAccount*> m_rows;
-    uint32_t m_generation = 0;  // m_application's reset generation m_rows were read in
+    RecordCursor<const QQAccount, AppObject> m_rows;
 };

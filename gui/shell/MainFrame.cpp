@@ -458,21 +458,25 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
 }
 
 bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous) {
+    IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     bool switched = false;
     ChangeMonitor([&] {
-        // A switch that failed leaves the monitor and its statistics as they were.
-        switched = IModuleRoot::GetMonitorObj()->SwitchAdapter(adapter, promiscuous);
-        if (!switched) {
-            wxMessageDialog failed(nullptr,
-                                   wxString(_("Something wrong during opening adapter")) + ": " +
-                                       ToWxString(adapter.description) + ".\n\n" +
-                                       ToWxString(IModuleRoot::GetMonitorObj()->GetLastErrorText()),
-                                   _("Switch Adapter"), wxOK | wxICON_ERROR);
-            failed.ShowModal();
-            VaeLogger::AddLine("Restart failed during switching adapter!");
-        }
-        return switched;
+        const uint32_t resets = monitor->GetResetCount();
+        switched = monitor->SwitchAdapter(adapter, promiscuous);
+        // One that failed once the engine was reset (the receive thread would not
+        // start) cleared the statistics all the same.
+        return switched || monitor->GetResetCount() != resets;
     });
+    if (!switched) {
+        // Only now: the box's event loop paints the views, which know of the reset by then.
+        wxMessageDialog failed(nullptr,
+                               wxString(_("Something wrong during opening adapter")) + ": " +
+                                   ToWxString(adapter.description) + ".\n\n" +
+                                   ToWxString(monitor->GetLastErrorText()),
+                               _("Switch Adapter"), wxOK | wxICON_ERROR);
+        failed.ShowModal();
+        VaeLogger::AddLine("Restart failed during switching adapter!");
+    }
     return switched;
 }
 

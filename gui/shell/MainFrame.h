@@ -49,7 +49,8 @@ public:
 
     // Switch Adapter and Reset All: the monitor moved to adapter (or cleared), its
     // page reset and refreshed, the timers restarted. RestartMonitor: false (shown
-    // and logged) when the adapter could not be opened.
+    // and logged, after the page was told of any reset) when the adapter could not
+    // be opened or watched.
     bool RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous);
     void ResetMonitor();
 

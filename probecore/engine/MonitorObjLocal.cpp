@@ -281,6 +281,7 @@ void MonitorObjLocal::ResetStatistics() {
         m_thread->Pause();
     }
     m_engine->Reset();
+    ++m_resets;
     ZeroCounters();
     if (m_thread != nullptr) {
         // The thread is parked (or not running): its feed may be asked here.
@@ -308,6 +309,7 @@ bool MonitorObjLocal::SwitchAdapter(const AdapterInfo& adapter, const bool& prom
     m_adapter = adapter;
     StopThread();
     m_engine->Reset();
+    ++m_resets;
     m_engine->SetLinkSpeed(adapter.linkSpeed);
     ZeroCounters();
     if (adapter.type != AdapterInfo::NETWORK) {

@@ -43,6 +43,7 @@ public:
     void Resume() override;
     void ResetStatistics() override;
     bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) override;
+    uint32_t GetResetCount() const override { return m_resets; }
     IVaEngine* GetVaEngine() override;
     uint64_t GetTotalPackets() override;
     bool IsLinkUp() override;
@@ -107,4 +108,5 @@ private:
     ConstructFailures m_constructFailures;  // receive thread; across its run periods
     // The receive thread's kernel drop count at the last statistics reset (GUI thread).
     uint64_t m_dropsAtReset = 0;
+    uint32_t m_resets = 0;  // engine resets; GUI thread
 };

@@ -50,9 +50,16 @@ public:
     virtual const void* GetTableItem(uint32_t table, uint32_t index) const;
     // The flow at index (creation order); null past the last.
     virtual AppFlow* GetFlow(uint32_t index) const = 0;
-    // How many times the application was cleared (Reset All, Switch Adapter, a new
-    // analysis), its flows and table items freed: a flow or item pointer read
-    // before it moved is dangling.
+    // How many times the application was cleared (Reset All, Switch Adapter), its
+    // flows destroyed and its table items freed: a flow or item pointer read
+    // before it moved is dangling. Clear runs on the GUI thread with the packet
+    // thread parked; read this on the GUI thread.
+    //
+    // Flows are destroyed in place, not freed: their room is kept, and the next
+    // flows are made at the same addresses. So a flow pointer read before a clear
+    // may equal one read after it, and reading it shows another conversation's
+    // figures (or the destroyed one's) with no fault a memory checker could see:
+    // only this generation tells an old flow from a new one.
     virtual uint32_t GetResetGeneration() const = 0;
     virtual uint16_t GetAppId() const = 0;
     virtual std::wstring GetName() const = 0;

@@ -22,8 +22,11 @@ public:
     virtual uint64_t GetLastUpdateTime() const = 0;
     // Frame time at which a record was last reused for another host, ns; 0 while none.
     virtual uint64_t GetRecycleTime() const = 0;
-    // How many times the table was cleared (Reset All, Switch Adapter, a new
-    // analysis): every record pointer read before it moved points at freed memory.
-    // A reader that keeps records across calls compares it before each use.
+    // How many times the table was cleared (Reset All, Switch Adapter): every
+    // record pointer read before it moved points at freed memory. The engine
+    // clears its tables on the GUI thread with the packet thread parked, and this
+    // is read on the GUI thread, so a check holds until the reader returns to the
+    // event loop. A reader that keeps records across calls holds them in the
+    // GUI's RecordCursor.
     virtual uint32_t GetResetGeneration() const = 0;
 };

@@ -26,8 +26,14 @@ public:
     virtual void Resume() = 0;
     // Zeroes the engine and the counters (after Start).
     virtual void ResetStatistics() = 0;
-    // Watches another adapter with the same engine, reset (after Start; no capture running).
+    // Watches another adapter with the same engine, reset (after Start; no capture
+    // running). False when the adapter could not be opened (nothing changed) or the
+    // receive thread could not be started on it (the engine was reset all the same:
+    // GetResetCount tells).
     virtual bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) = 0;
+    // How many times ResetStatistics or SwitchAdapter cleared the engine (its
+    // records freed), whatever followed.
+    virtual uint32_t GetResetCount() const { return 0; }
     // Null before Start.
     virtual IVaEngine* GetVaEngine() = 0;
     virtual uint64_t GetTotalPackets() = 0;

@@ -11,9 +11,9 @@
 // Owned by the engine's tables and written in place by its packet thread; the GUI
 // reads them through the views without a lock, field by field (each field whole,
 // a record possibly in the middle of an update). A record stays at its address
-// until the statistics are cleared, which moves the list's reset generation (a
-// reader keeping records across calls compares it first); a recycled one
-// describes another host or pair.
+// until the statistics are cleared (on the GUI thread, the packet thread parked),
+// which moves the list's reset generation (a reader keeping records across calls
+// compares it first); a recycled one describes another host or pair.
 
 // One MAC host.
 struct PHY_HOST {

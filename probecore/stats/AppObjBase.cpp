@@ -264,9 +264,8 @@ void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
 }
 
 void AppObjBase::Clear() {
-    // First: the flows and the application's own tables are freed below and in
-    // the derived Clear.
-    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    // The flows and the application's own tables are freed below and in the derived Clear.
+    ++m_generation;
     m_packets.Set(0);
     m_bytes.Set(0);
     m_retries.Set(0);

@@ -27,10 +27,11 @@ struct EventInfo;
 // GetExtStatistic, their tables and timer work).
 //
 // Built while the engine is configured; it joins the engine's timer list, so it
-// gets OnTimer and Finish. Owned by the application manager. Process, OnTimer,
-// Clear and the flow operations run on the engine's packet thread; the AppObject
-// methods on any thread without a lock (the flow array never moves and flow
-// objects are freed only by Clear and the destructor).
+// gets OnTimer and Finish. Owned by the application manager. Process, OnTimer
+// and the flow operations run on the engine's packet thread; Clear on the GUI
+// thread with the packet thread parked; the AppObject methods on the GUI thread
+// without a lock (the flow array never moves and flow objects are destroyed only
+// by Clear and the destructor).
 class PROBECORE_API AppObjBase : public AppObject, public PacketProcessor {
 public:
     // The flows in use, least recently used first; the application manager's flow
@@ -58,7 +59,7 @@ public:
     // AppObject. GetStatistic serves PacketProcessor too (by id & 0xFFFF).
     double GetStatistic(uint32_t counter) const override;
     AppFlow* GetFlow(uint32_t index) const override;
-    uint32_t GetResetGeneration() const override { return m_generation.load(std::memory_order_acquire); }
+    uint32_t GetResetGeneration() const override { return m_generation; }
     uint16_t GetAppId() const override { return m_appId; }
     std::wstring GetName() const override { return m_name; }
     std::wstring GetDescription() const override { return m_description; }
@@ -178,7 +179,7 @@ private:
     // once, so readers index it while the packet thread appends.
     std::unique_ptr<std::atomic<AppFlowBase*>[]> m_flows;
     std::atomic<uint32_t> m_flowCount{0};  // stored after the flow it counts
-    std::atomic<uint32_t> m_generation{0};  // moves at each Clear (flows and tables freed)
+    uint32_t m_generation = 0;  // moves at each Clear; GUI thread only, as Clear
     Relaxed<uint32_t> m_activeCount;
     Relaxed<uint64_t> m_packets;
     Relaxed<uint64_t> m_bytes;

@@ -41,10 +41,12 @@ void StartCounting(Record& record, uint64_t now, Counters&... counters) {
 // for a new key when it has been idle for kRecycleIdle, and until then the new key
 // is refused.
 //
-// Acquire and Clear run on the engine's packet thread; the reading methods on any
+// Acquire runs on the engine's packet thread; the reading methods on the GUI
 // thread, without a lock: a record is complete before the count includes it, and
 // records never move (room for the limit is reserved when the table is made and
-// again at Clear). A Record has a Relaxed lastSeen.
+// again at Clear). Clear runs on the GUI thread with the packet thread parked, so
+// no reader runs during it and no Acquire overlaps it. A Record has a Relaxed
+// lastSeen.
 template <class Record, class Key, class Hash>
 class RecordTable {
 public:
@@ -60,10 +62,9 @@ public:
         Clear();
     }
 
-    // Frees every record; the reset generation moves first, so a reader that sees
-    // it unchanged afterwards knows its record pointers from before still stand.
+    // Frees every record and moves the reset generation. GUI thread, packet thread parked.
     void Clear() {
-        m_generation.fetch_add(1, std::memory_order_acq_rel);
+        ++m_generation;
         m_recent[0] = m_recent[1] = m_recency.kNone;
         m_count.store(0, std::memory_order_release);
         m_entries.clear();
@@ -150,8 +151,8 @@ public:
     // Any thread; null at or past the count.
     const Record* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
     uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
-    // Any thread: how many times the table was cleared (its records freed).
-    uint32_t GetResetGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    // How many times the table was cleared (its records freed). GUI thread, as Clear.
+    uint32_t GetResetGeneration() const { return m_generation; }
     uint32_t GetLimit() const { return m_limit; }
 
 private:
@@ -190,7 +191,7 @@ private:
     uint32_t m_recent[2];
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};
-    std::atomic<uint32_t> m_generation{0};
+    uint32_t m_generation = 0;  // written and read on the GUI thread only
     uint32_t m_limit;
     Relaxed<uint64_t> m_lastUpdate;
 };

@@ -50,7 +50,7 @@ bool VlanList::Process(ConstructFrame& frame) {
 }
 
 void VlanList::Clear() {
-    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    ++m_generation;
     m_count.store(0, std::memory_order_release);
     m_entries.clear();
     m_entries.reserve(m_limit);

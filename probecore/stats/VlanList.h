@@ -24,21 +24,22 @@ public:
 
     // False when the frame's VLAN is new and the list is full.
     bool Process(ConstructFrame& frame) override;
+    // GUI thread, with the packet thread parked.
     void Clear() override;
 
     uint32_t GetCount() const { return m_count.load(std::memory_order_acquire); }
     // Null at or past the count.
     const VLAN_ENTRY* GetItem(uint32_t i) const { return i < GetCount() ? m_entries.data()[i].get() : nullptr; }
     uint64_t GetLastUpdateTime() const { return m_lastUpdate.Get(); }
-    // How many times Clear freed the entries.
-    uint32_t GetResetGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    // How many times Clear freed the entries. GUI thread, as Clear.
+    uint32_t GetResetGeneration() const { return m_generation; }
     uint32_t GetLimit() const { return m_limit; }
 
 private:
     google::dense_hash_map<uint16_t, VLAN_ENTRY*, std::hash<uint16_t>> m_index;
     std::vector<std::unique_ptr<VLAN_ENTRY>> m_entries;
     std::atomic<uint32_t> m_count{0};
-    std::atomic<uint32_t> m_generation{0};
+    uint32_t m_generation = 0;  // written and read on the GUI thread only
     uint32_t m_limit;
     Relaxed<uint64_t> m_lastUpdate;
 };

@@ -36,7 +36,7 @@ protected:
     }
 
     PktEventListModel* Model() const { return m_window->GetPacketModel(); }
-    Names Shown() const { return eventtest::NamesOf(Model()->GetRows()); }
+    Names Shown() const { return Model()->GetRows(); }
     bool NoticeShown() const { return m_window->GetMessagePanel()->IsShown(); }
     const PacketEvent* Stored(const std::wstring& name) const {
         for (const PacketEvent* event : Events().GetEvents()) {
@@ -204,6 +204,35 @@ TEST_F(EventManager, ExportsAndImportsPacketEventFiles) {
     EXPECT_FALSE(Events().IsNeedSave());
 }
 
+// Events deleted and added behind the list (an import, another window) while it
+// shows them: until the rows are read again, the row of a deleted event shows
+// nothing (its record is gone), the others their own event.
+TEST_F(EventManager, TheRowOfAnEventDeletedBehindTheListShowsNothing) {
+    ASSERT_EQ(Shown(), (Names{L"DNS query", L"Port scan", L"ssh"}));
+    ASSERT_TRUE(Events().DeleteEvent(L"DNS query"));
+    ASSERT_TRUE(Events().DeleteEvent(L"Port scan"));
+    ASSERT_TRUE(Events().AddEvent(Event(L"a new event in place of the old")));
+    const struct {
+        unsigned row;
+        unsigned column;
+        wxString text;
+    } cases[] = {{0, 1, ""}, {0, 2, ""}, {1, 1, ""}, {1, 3, ""}, {2, 1, "ssh"}};
+    for (const auto& c : cases) {
+        wxVariant value;
+        Model()->GetValueByRow(value, c.row, c.column);
+        wxString text = value.IsNull() ? wxString() : value.GetString();
+        if (c.column == 2 && !value.IsNull()) {
+            wxDataViewIconText severity;
+            severity << value;
+            text = severity.GetText();
+        }
+        EXPECT_EQ(text, c.text) << "row " << c.row << ", column " << c.column;
+    }
+    guitest::Pump(100);  // the window paints the rows
+    Model()->Rebuild();
+    EXPECT_EQ(Shown(), (Names{L"ssh", L"a new event in place of the old"}));
+}
+
 // An import used to store events whose names the editor refuses, and to read a
 // file of any size on the window's thread.
 TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
@@ -214,7 +243,6 @@ TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
     m_window->ExportTo(folder + "mixed.pevt", false);
     ASSERT_TRUE(Events().DeleteEvent(L"bell\a"));
     ASSERT_TRUE(Events().DeleteEvent(L"new one"));
-    Model()->Rebuild();  // changed behind the window: the import's dialog lets it repaint
     const Names before = StoredNames();
 
     wxString message;
@@ -249,7 +277,6 @@ TEST_F(EventManager, AnImportAtTheLimitSaysWhatItLeftOut) {
     ASSERT_TRUE(Events().DeleteEvent(L"ssh"));
     ASSERT_TRUE(Events().DeleteEvent(L"Port scan"));  // 497 left: room for two
     ASSERT_TRUE(Events().AddEvent(Event(L"one more")));
-    Model()->Rebuild();
     wxString message;
     wxTEST_DIALOG(m_window->ImportFrom(folder + "three.pevt"), guitest::MessageAnswer(&message));
     EXPECT_EQ(Events().GetEvents().size(), 500u);

@@ -127,7 +127,7 @@ protected:
     }
 
     StatEventListModel* Model() const { return m_window->GetStatisticModel(); }
-    Names Shown() const { return eventtest::NamesOf(Model()->GetRows()); }
+    Names Shown() const { return Model()->GetRows(); }
 };
 
 // Without a running engine no statistic is known: every row is red and says so.
@@ -260,9 +260,6 @@ TEST_F(StatEventManager, ExportsAndImportsStatisticEventFiles) {
     ASSERT_TRUE(StatEvents().DeleteEvent(L"Owned"));  // 496 left
     ASSERT_TRUE(StatEvents().AddEvent(Stat(L"one more")));
     ASSERT_TRUE(StatEvents().AddEvent(Stat(L"two more")));
-    // The list was changed behind the window: its rows are read again, as the
-    // import's progress dialog lets the window repaint them.
-    Model()->Rebuild();
     wxString message;
     wxTEST_DIALOG(m_window->ImportFrom(folder + "all.sevt"), guitest::MessageAnswer(&message));
     EXPECT_EQ(StatEvents().GetEvents().size(), 500u);

@@ -339,8 +339,9 @@ TEST_F(AppViews, VisitedPagesFollowTheEnginesPageTable) {
     ASSERT_TRUE(hosts->GetHostGrid()->HasSelection());
     EXPECT_TRUE(hosts->GetHostGrid()->GetModel()->GetRowAddress(hosts->GetHostGrid()->GetSelection()) == first.client);
 
-    UpdateEvent reset(1);
-    page->SendUpdate(reset, true);
+    // The engine frees the records, then the page hears of it.
+    engine->Reset();
+    page->Reset();
     EXPECT_EQ(pages->GetItemCount(), 0);
 }
 
@@ -564,11 +565,14 @@ TEST_F(AppViews, AFlowPanelNoticesARecycledRecordAndAReset) {
     EXPECT_EQ(flows->GetStatistics()->GetNumberRows(), 10) << "now with the TCP rows";
 
     // A reset drops the record and the details; the next refresh lists it again.
+    ++app.generation;  // the engine's Clear: the flows destroyed, none listed
+    app.statistics[AppObject::APP_CURRENT_FLOWS] = 0;
     UpdateEvent reset(1);
     flows->GetEventHandler()->ProcessEvent(reset);
     EXPECT_EQ(flows->GetShownFlow(), nullptr);
     EXPECT_EQ(flows->GetModel()->FlowCount(), 0u);
     EXPECT_EQ(statistics->GetCounterCount(), 0);
+    app.statistics[AppObject::APP_CURRENT_FLOWS] = 1;  // a new flow, at the same address
     flows->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(flows->GetModel()->FlowCount(), 1u);
     flows->SelectFlow(flows->GetModel()->GetFlowAt(0));

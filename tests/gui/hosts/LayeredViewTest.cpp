@@ -417,13 +417,13 @@ TEST_F(LayeredView, ReanalysisEmptiesAndRefillsEveryList) {
     page->Refresh(true);
     ASSERT_EQ(vlans->GetItemCount(), 2);
 
-    // The page's reset comes before the engine frees its records: every list
-    // is empty at once.
+    // The engine frees its records, then the page hears of it: every list is
+    // empty at once.
+    engine->Reset();
     page->Reset();
     EXPECT_EQ(macs->GetModel()->GetCount(), 0u);
     EXPECT_EQ(MacHosts()->GetMatrixGrid()->GetModel()->GetCount(), 0u);
     EXPECT_EQ(vlans->GetItemCount(), 0);
-    engine->Reset();
     ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
 
     // The same trace again ends at the same times: the lists still refill.

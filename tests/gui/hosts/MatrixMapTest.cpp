@@ -431,11 +431,13 @@ TEST_F(MatrixMapView, PauseHoldsThePictureAndAResetAlwaysComesThrough) {
     EXPECT_TRUE(panel->GetMacMap()->IsPaused());
     EXPECT_EQ(Tool(ID_MATRIX_PAUSE), std::make_pair(true, true));
     // A reset while paused still drops every record.
+    engine->Reset();
     page->Reset();
     guitest::Pump(30);
     EXPECT_EQ(ip->GetHostCount(), 0u);
     EXPECT_EQ(ip->GetPairCount(), 0u);
     EXPECT_TRUE(ip->GetShownAddresses().empty());
+    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);  // the same trace again, to the same last time
     Tick();
     EXPECT_EQ(ip->GetHostCount(), 0u) << "still paused";
     Command(ID_MATRIX_PAUSE);
@@ -556,6 +558,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     guitest::Pump(30);
     MoveTo(mouse, again, again + wxPoint(40, 40));
     ASSERT_EQ(ip->GetDragState(), IpMap::DRAG_MOVING);
+    engine->Reset();
     page->Reset();
     guitest::Pump(30);
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_IDLE);

@@ -122,7 +122,7 @@ TEST(HostRanking, TopHostsAreTheLargestAndFollowTheList) {
     ASSERT_EQ(top.size(), 10u);
     EXPECT_EQ(BytesOf(top), (std::vector<uint64_t>{50100, 9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000}));
     EXPECT_EQ(top[0].address.ToString(), "10.0.0.2");
-    EXPECT_EQ(ranking.m_hosts.size(), 12u) << "every record fetched once";
+    EXPECT_EQ(ranking.HeldCount(), 12u) << "every record fetched once";
 
     // By packets; ties in the order of the list.
     top.clear();
@@ -176,7 +176,7 @@ TEST(HostRanking, AResetItMissedIsToldByTheGenerationNotTheCount) {
         top.clear();
         ranking.GetTopHosts(top, 10, true);
         EXPECT_EQ(BytesOf(top), expected);
-        EXPECT_EQ(ranking.m_hosts.size(), c.refill.size()) << "only the new records are held";
+        EXPECT_EQ(ranking.HeldCount(), c.refill.size()) << "only the new records are held";
     }
 }
 

@@ -90,11 +90,12 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     guitest::SaveScreenshot(frame.get(), "qq_accounts_list");
 
     // A reset drops every row at once; the next refresh lists the table from 0.
+    ++app.generation;
+    app.table.Clear();
     UpdateEvent reset(1);
     list->GetEventHandler()->ProcessEvent(reset);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_TRUE(list->GetRows().empty());
-    app.table.Clear();
     app.table.Add(777, QqAddress(10, 1, 1, 1), 1, kStart);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(Column(*list, 0), (Texts{"777"}));

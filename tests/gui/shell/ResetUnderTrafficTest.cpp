@@ -2,12 +2,14 @@
 // steady traffic between a fixed set of hosts, with the overview's top hosts, the
 // host lists, the matrix map and a flow list open: no view reads a record that the
 // reset freed (the sanitized build reports any such read) and every view's figures
-// start again near 0.
+// start again near 0. Flows are destroyed in place and made again at the same
+// addresses, which no memory checker sees: for them the figures are the check.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <wx/timer.h>
@@ -23,12 +25,15 @@
 #include <thread>
 #include <vector>
 
+#include "gui/base/DialogSeam.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/AppFlowPanel.h"
 #include "gui/hosts/ApplicationPanel.h"
 #include "gui/hosts/HostPanel.h"
 #include "gui/hosts/LayeredPanel.h"
 #include "gui/hosts/MatrixMapPanel.h"
+#include "gui/kit/GroupTable.h"
+#include "gui/kit/GroupTableModel.h"
 #include "gui/kit/Notebook.h"
 #include "gui/overview/ComponentTopHost.h"
 #include "gui/overview/OverviewPanel.h"
@@ -36,6 +41,7 @@
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/MonitorPanel.h"
 #include "probecore/include/AppFlow.h"
+#include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/IPhyHostList.h"
 #include "probecore/include/IVaEngine.h"
@@ -175,6 +181,50 @@ private:
     uint32_t m_phy;
     uint32_t m_net;
     int m_held = 0;
+};
+
+// While it is in force, no thread of the process can start (the default stack is
+// more than any machine has), as when the system is out of memory or threads.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        pthread_getattr_default_np(&m_saved);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        m_inForce = pthread_attr_setstacksize(&huge, size_t(1) << 60) == 0 && pthread_setattr_default_np(&huge) == 0;
+        pthread_attr_destroy(&huge);
+    }
+    ~NoNewThreads() {
+        End();
+        pthread_attr_destroy(&m_saved);
+    }
+    bool InForce() const { return m_inForce; }
+    void End() {
+        if (m_inForce) {
+            pthread_setattr_default_np(&m_saved);
+            m_inForce = false;
+        }
+    }
+
+private:
+    pthread_attr_t m_saved;
+    bool m_inForce = false;
+};
+
+// Runs check when the expected message box would be shown (in its place: what the
+// box's event loop would do, check does), then answers OK.
+class CheckInMessageBox : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit CheckInMessageBox(std::function<void()> check) : m_check(std::move(check)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog*) const override {
+        m_check();
+        return wxID_OK;
+    }
+
+private:
+    std::function<void()> m_check;
 };
 
 class ResetUnderTraffic : public testing::Test {
@@ -320,6 +370,42 @@ protected:
         return shown;
     }
 
+    // The figures a flow view shows: every value of the details' tables and the
+    // bytes of every row of the flow list; empty texts left out.
+    static std::vector<wxString> FlowFigures(AppFlowPanel* panel) {
+        std::vector<wxString> figures;
+        GroupTableModel* table = panel->GetStatistics()->GetModel();
+        for (int row = 0; row < table->GetNumberRows(); ++row) {
+            for (int column = 1; column < table->GetNumberCols(); column += 2) {
+                if (const wxString value = table->GetValue(row, column); !value.empty()) {
+                    figures.push_back(value);
+                }
+            }
+        }
+        const AppFlowModel* flows = panel->GetModel();
+        for (unsigned row = 0; row < flows->FlowCount(); ++row) {
+            wxVariant bytes;
+            flows->GetValueByRow(bytes, row, AppFlowModel::COL_BYTES);
+            if (!bytes.IsNull() && !bytes.GetString().empty()) {
+                figures.push_back("row " + std::to_string(row) + ": " + bytes.GetString());
+            }
+        }
+        return figures;
+    }
+    // The matrix map's host limit, through its Options.
+    static void SetMapHostLimit(MatrixMapPanel* maps, size_t limit) {
+        const DialogHooks saved = DialogSeam::GetHooks();
+        DialogSeam::SetShowOptions([limit](wxWindow*, const wxString&) {
+            MatrixConfig settings = GetGeneralConfig()->GetMatrixConfig();
+            settings.maxHostCount = static_cast<uint32_t>(limit);
+            GetGeneralConfig()->SetMatrixConfig(settings);
+        });
+        wxCommandEvent options(wxEVT_TOOL, ID_MATRIX_OPTIONS);
+        options.SetEventObject(maps->GetToolBar());
+        maps->GetToolBar()->GetEventHandler()->ProcessEvent(options);
+        DialogSeam::SetHooks(saved);
+    }
+
     std::unique_ptr<ShellTestEngine> m_engine;
     std::unique_ptr<VethPair> m_veth;
     std::unique_ptr<SteadyUdp> m_traffic;
@@ -381,4 +467,58 @@ TEST_F(ResetUnderTraffic, EveryViewForgetsTheFreedRecordsAndCountsFromNearZero) 
     EXPECT_EQ(m_hold->Held(), static_cast<int>(switches.size()))
         << "the lists were refilled before each reset reached the overview";
     guitest::SaveScreenshot(m_frame, "shell_reset_under_traffic");
+}
+
+// Switch Adapter that clears the engine and then cannot start the receive thread on
+// the new adapter: the page is told of the reset before the failure's box, whose
+// event loop paints the views. Under traffic, with a flow's details and the flow
+// list open and the matrix map holding more hosts than it shows (so that ranking
+// them reads them): in the box nothing was counted since the reset, so no view may
+// show a figure, and the map ranks none of the freed hosts.
+TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
+    Show({"Matrix Map"});
+    auto* maps = guitest::FindChild<MatrixMapPanel>(m_panel);
+    ASSERT_NE(maps, nullptr);
+    const MatrixConfig stored = GetGeneralConfig()->GetMatrixConfig();
+    SetMapHostLimit(maps, 3);
+    ASSERT_EQ(maps->GetSettings().maxHostCount, 3u);
+    m_traffic = std::make_unique<SteadyUdp>(m_veth->Name());
+    ASSERT_TRUE(m_traffic->Ok());
+    ASSERT_TRUE(guitest::PumpUntil(
+        [&] {
+            const Shown shown = ReadEveryView();
+            return shown.flows >= 1 && shown.flowBytes >= 100 * kTrafficFrameSize &&
+                   maps->GetIpMap()->GetHostCount() >= kSenders + 1u;
+        },
+        10000));
+    auto* others = dynamic_cast<ApplicationPanel*>(Show({"Others - Unclassified", "Application", "Layered View"}));
+    ASSERT_NE(others, nullptr);
+    others->GetNotebook()->SetSelection(1);  // "Flows"
+    AppFlowPanel* flowPanel = others->GetFlowPanel();
+    flowPanel->SelectFlow(flowPanel->GetModel()->GetFlowAt(0));
+    guitest::Pump(30);
+    ASSERT_NE(flowPanel->GetShownFlow(), nullptr);
+    ASSERT_FALSE(FlowFigures(flowPanel).empty()) << "the flow's details and the list show its figures";
+
+    NoNewThreads failing;
+    ASSERT_TRUE(failing.InForce());
+    int checked = 0;
+    bool switched = true;
+    wxTEST_DIALOG(switched = m_frame->RestartMonitor(m_adapter, true), CheckInMessageBox([&] {
+                      failing.End();
+                      ++checked;
+                      EXPECT_EQ(ShellTestEngine::Monitor().GetTotalPackets(), 0u) << "no thread, nothing counted";
+                      guitest::Pump(50);  // the box's event loop: the views paint
+                      EXPECT_EQ(FlowFigures(flowPanel), std::vector<wxString>{}) << "figures of freed flows";
+                      maps->GetIpMap()->ApplyHostLimit();  // ranks the hosts it holds
+                      EXPECT_EQ(maps->GetIpMap()->GetHostCount(), 0u) << "hosts of the cleared list";
+                      EXPECT_EQ(maps->GetIpMap()->GetNodeCount(), 0u);
+                  }));
+    EXPECT_FALSE(switched);
+    EXPECT_EQ(checked, 1);
+
+    // The next switch that works watches the traffic again.
+    ASSERT_TRUE(m_frame->RestartMonitor(m_adapter, true));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return ReadEveryView().flows >= 1; }, 10000));
+    SetMapHostLimit(maps, stored.maxHostCount);
 }

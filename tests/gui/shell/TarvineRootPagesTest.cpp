@@ -214,7 +214,7 @@ TEST_F(RootPages, CapturePageOnceBeforeTheTraceFiles) {
     ASSERT_NE(monitor->GetVaEngine(), nullptr);
     EXPECT_EQ(monitorPage->GetEngine(), monitor->GetVaEngine());
     EXPECT_FALSE(monitorPage->GetAppRows().empty());
-    EXPECT_EQ(monitorPage->GetNetHostRanking()->m_list, monitor->GetVaEngine()->GetNetHostList());
+    EXPECT_EQ(monitorPage->GetNetHostRanking()->GetList(), monitor->GetVaEngine()->GetNetHostList());
     guitest::Pump(200);
     guitest::SaveScreenshot(frame.get(), "shell_root_capture_page");
 }
@@ -238,13 +238,14 @@ TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     HostRanking<NET_HOST>* ranking = page->GetNetHostRanking();
     ASSERT_NE(ranking, nullptr);
     EXPECT_EQ(ranking, page->GetNetHostRanking()) << "made once";
-    EXPECT_EQ(ranking->m_list, file->GetVaEngine()->GetNetHostList());
-    EXPECT_EQ(ranking->m_list->GetCount(), 2u);
-    ranking->m_lastUpdate = ranking->m_list->GetLastUpdateTime();
-    ranking->m_hosts.push_back(ranking->m_list->GetItem(0));
+    EXPECT_EQ(ranking->GetList(), file->GetVaEngine()->GetNetHostList());
+    EXPECT_EQ(ranking->GetList()->GetCount(), 2u);
+    std::vector<RankedHost> top;
+    ranking->GetTopHosts(top, 10, true);
+    EXPECT_EQ(ranking->HeldCount(), 2u);
     HostRanking<PHY_HOST>* macRanking = page->GetPhyHostRanking();
-    EXPECT_EQ(macRanking->m_list, file->GetVaEngine()->GetPhyHostList());
-    EXPECT_EQ(macRanking->m_list->GetCount(), 3u);
+    EXPECT_EQ(macRanking->GetList(), file->GetVaEngine()->GetPhyHostList());
+    EXPECT_EQ(macRanking->GetList()->GetCount(), 3u);
 
     const Address client(Address::IPV4, "\x0a\x63\x01\x0a");  // 10.99.1.10
     root()->JumpToHost(client);
@@ -265,10 +266,14 @@ TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     const unsigned otherRows = otherHosts->GetModel()->GetCount();
     EXPECT_GT(otherRows, 0u);
 
-    // A reset reaches every view and forgets what the rankings read.
+    // A reset of the file's engine reaches every view of its page, and its
+    // rankings read none of the hosts they held.
+    file->GetVaEngine()->Reset();
     page->Reset();
-    EXPECT_EQ(ranking->m_lastUpdate, 0u);
-    EXPECT_TRUE(ranking->m_hosts.empty());
+    top.clear();
+    ranking->GetTopHosts(top, 10, true);
+    EXPECT_TRUE(top.empty());
+    EXPECT_EQ(ranking->HeldCount(), 0u);
     EXPECT_EQ(ipHosts->GetModel()->GetCount(), 0u);
     EXPECT_EQ(otherHosts->GetModel()->GetCount(), otherRows) << "another page's views are not touched";
 }
