@@ -251,11 +251,13 @@ void DataViewCtrlEx::FitColumns() {
         spare += given;
         toFree -= given;
     }
-    // Still past the right edge (a column the user widened): the stretch column
-    // cuts its texts rather than push the last columns out of sight.
+    // Still past the right edge because the user widened a column: the stretch
+    // column cuts its texts rather than let the drag push the last columns out of
+    // sight. Without a drag, no column is cut to fit: the view scrolls instead.
     const int stretch = GetStretchColumn();
+    const bool dragged = std::any_of(fits.begin(), fits.end(), [](const Fit& fit) { return fit.user; });
     for (Fit& fit : fits) {
-        if (spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch && fit.width > fit.title) {
+        if (dragged && spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch && fit.width > fit.title) {
             const int given = std::min(-spare, fit.width - fit.title);
             fit.width -= given;
             spare += given;

@@ -71,7 +71,8 @@ public:
     // - the others start from the width they were added with; when they do not all
     //   fit, a column wider than its title and the shown cells need gives up what it
     //   does not need, the one with most to spare first; when they still do not
-    //   fit, the stretch column gives way down to its title's width;
+    //   fit because the user dragged a column wider, the stretch column gives way
+    //   down to its title's width (else the view scrolls);
     // - the width left over goes first to columns whose shown cells are cut (up to
     //   what their texts need), then to the stretch column.
     void FitColumns();
