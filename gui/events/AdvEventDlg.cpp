@@ -14,6 +14,7 @@
 #include "gui/events/EventListModel.h"
 #include "gui/events/PrefCtrl.h"
 #include "gui/events/StatisticDlg.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/IRegisterMgr.h"
 
@@ -67,11 +68,9 @@ AdvEventDlg::AdvEventDlg(wxWindow* parent, const wxString& title, const EventInf
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetToDefault(); }, ID_RESET);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_adv.html"); }, wxID_HELP);
 
-    const wxSize best = GetBestSize();
-    SetSize(best.x + 120, best.y + 10);
-    SetMinSize(best);
-    Layout();
-    CentreOnParent();
+    // Sized from what the toolkit reports once shown: sizes read before that leave
+    // the threshold box squeezed to nothing on some desktops.
+    FitDialogToContents(this, wxSize(0, 0), 120);
 }
 
 AdvEventDlg::~AdvEventDlg() = default;

@@ -8,15 +8,53 @@
 #include "probecore/include/IGeneralConfig.h"
 
 bool MatrixSlotOrder::operator()(const MatrixSlot& a, const MatrixSlot& b) const {
-    const int absA = std::abs(a.row);
-    const int absB = std::abs(b.row);
-    if (absA != absB) {
-        return absA < absB;
+    const auto rankOf = [this](int row) -> int64_t {
+        const size_t k = size_t(std::abs(row));
+        if (rank != nullptr && k < rank->size()) {
+            return (*rank)[k];
+        }
+        return int64_t(k) + (rank != nullptr ? int64_t(rank->size()) : 0);
+    };
+    const int64_t rankA = rankOf(a.row);
+    const int64_t rankB = rankOf(b.row);
+    if (rankA != rankB) {
+        return rankA < rankB;
     }
     if (a.row != b.row) {
         return a.row < b.row;
     }
     return !a.left && b.left;
+}
+
+std::vector<int> SpreadRowRanks(size_t rows, int pitch, int ry) {
+    std::vector<int> ranks(rows, 0);
+    if (rows == 0 || ry <= 0) {
+        return ranks;
+    }
+    // Angles in degrees from the middle row (0) towards the top (90).
+    std::vector<double> angle(rows);
+    std::vector<double> gap(rows);
+    for (size_t k = 0; k < rows; ++k) {
+        angle[k] = std::asin(std::min(1.0, double(k) * pitch / ry)) * 180.0 / M_PI;
+        // Rows k and -k have their two ends 180 - 2 * angle apart across the top.
+        gap[k] = std::min(angle[k], 180.0 - 2 * angle[k]);
+    }
+    std::vector<bool> ranked(rows, false);
+    ranked[0] = true;
+    for (size_t next = 1; next < rows; ++next) {
+        size_t best = 0;
+        for (size_t k = 1; k < rows; ++k) {
+            if (!ranked[k] && (best == 0 || gap[k] > gap[best])) {
+                best = k;
+            }
+        }
+        ranked[best] = true;
+        ranks[best] = int(next);
+        for (size_t k = 1; k < rows; ++k) {
+            gap[k] = std::min(gap[k], std::abs(angle[k] - angle[best]));
+        }
+    }
+    return ranks;
 }
 
 bool IsInsideCircle(MapPoint point, int radius, MapPoint centre) {
@@ -75,8 +113,9 @@ void MatrixMapLayout::SetSize(int width, int height) {
     if (m_ry == oldRy) {
         return;
     }
-    // The rows moved: no held slot exists any more.
-    m_free.clear();
+    // The rows moved: no held slot exists any more, and the order follows the new rows.
+    m_free = std::set<MatrixSlot, MatrixSlotOrder>(MatrixSlotOrder{
+        std::make_shared<const std::vector<int>>(SpreadRowRanks(m_halfWidths.size(), kRowPitch, m_ry))});
     m_current.clear();
     m_previous.clear();
     for (int k = 0; k < int(m_halfWidths.size()); ++k) {

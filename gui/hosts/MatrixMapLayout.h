@@ -2,7 +2,8 @@
 
 // Where the matrix map puts its nodes: the ellipse inscribed in the map's virtual
 // area, cut into places ("slots") at the two ends of horizontal rows 15 pixels
-// apart. New hosts take free slots from the widest rows outwards; a host keeps its
+// apart. New hosts take free slots spread over the ellipse (the middle row, then
+// the rows that best fill the gaps), so a few hosts use the whole height; a host keeps its
 // slot from one placement pass to the next while it stays shown; a node the user
 // dropped docks into a free slot within 6 pixels of the drop, else keeps its place
 // relative to the virtual size. Works on host addresses only: no statistics, no
@@ -13,6 +14,7 @@
 // previous and relative positions.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <sparsehash/dense_hash_map>
 #include <string>
@@ -32,11 +34,21 @@ struct MatrixSlot {
     bool operator==(const MatrixSlot&) const = default;
 };
 
-// The order in which free slots are handed out: by |row|, then the row above
-// before the row below, then right before left: (0,R) (0,L) (-1,R) (-1,L) (1,R) ...
+// The order in which free slots are handed out: by the rank of |row|, then the row
+// above before the row below, then right before left. rank[k] is the place of rows
+// k and -k in the order (null or rows past its end: |row| itself, the middle row
+// outwards); shared so that the set holding the order may be copied.
 struct MatrixSlotOrder {
+    std::shared_ptr<const std::vector<int>> rank;
+
     bool operator()(const MatrixSlot& a, const MatrixSlot& b) const;
 };
+
+// Ranks for rows 0..rows-1 at pitch pixels on an ellipse of vertical radius ry:
+// row 0 first, then each time the row whose angle on the ellipse lies farthest
+// from the rows already ranked (the top counted by the gap between its two ends),
+// so that the first few hosts stand spread around the whole ellipse.
+std::vector<int> SpreadRowRanks(size_t rows, int pitch, int ry);
 
 // A pixel of the virtual area.
 struct MapPoint {

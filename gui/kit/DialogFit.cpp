@@ -23,11 +23,14 @@ void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLar
     wxSize fitting = sizer->ComputeFittingWindowSize(dialog);
     fitting.x = std::max(fitting.x, atLeast.x);
     fitting.y = std::max(fitting.y, atLeast.y);
-    dialog->SetMinSize(fitting);
     wxSize size(fitting.x + extraWidth, fitting.y);
     if (keepLarger) {
         size.IncTo(dialog->GetSize());
     }
+    // Until the first open is over the whole size is also the least: a window
+    // manager that maps the window with the size it saw first would otherwise
+    // leave it at the fitting size, off the centre taken for the whole size.
+    dialog->SetMinSize(keepLarger ? fitting : size);
     dialog->SetSize(size);
     dialog->Layout();
 }

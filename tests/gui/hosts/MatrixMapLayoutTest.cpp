@@ -95,7 +95,7 @@ TEST(MatrixMapLayout, SizesGiveTheirCentresRadiiAndSlots) {
     EXPECT_EQ(layout.GetSlotPosition({3, true}), (MapPoint{168, 195}));
 }
 
-TEST(MatrixMapLayout, FreeSlotsGoOutFromTheMiddleRow) {
+TEST(MatrixMapLayout, FreeSlotsSpreadOutFromTheMiddleRow) {
     EXPECT_TRUE(MatrixSlotOrder()({0, false}, {0, true}));
     EXPECT_FALSE(MatrixSlotOrder()({0, true}, {0, false}));
     MatrixConfig settings;
@@ -106,8 +106,10 @@ TEST(MatrixMapLayout, FreeSlotsGoOutFromTheMiddleRow) {
         hosts.push_back(Host(i));
     }
     EXPECT_EQ(PlacementPass(layout, hosts), 0u);
-    const MatrixSlot expected[] = {{0, false}, {0, true}, {-1, false}, {-1, true},
-                                   {1, false}, {1, true}, {-2, false}};
+    // Rows 0..8 lie at 0, 6, 12, ..., 59 degrees: the middle row, the top and
+    // bottom rows, then row 5 (32 degrees) halves the widest gap.
+    const MatrixSlot expected[] = {{0, false}, {0, true}, {-8, false}, {-8, true},
+                                   {8, false}, {8, true}, {-5, false}};
     for (size_t i = 0; i < hosts.size(); ++i) {
         EXPECT_EQ(SlotOf(layout, hosts[i]), expected[i]) << "host " << i;
     }
@@ -115,11 +117,43 @@ TEST(MatrixMapLayout, FreeSlotsGoOutFromTheMiddleRow) {
     // newcomer takes it; the others keep theirs.
     hosts[2] = Host(100);
     EXPECT_EQ(PlacementPass(layout, hosts), 0u);
-    EXPECT_EQ(SlotOf(layout, Host(100)), (MatrixSlot{-1, false}));
+    EXPECT_EQ(SlotOf(layout, Host(100)), (MatrixSlot{-8, false}));
     for (size_t i : {0u, 1u, 3u, 4u, 5u, 6u}) {
         EXPECT_EQ(SlotOf(layout, hosts[i]), expected[i]) << "host " << i << " kept its place";
     }
     EXPECT_TRUE(layout.CheckInvariant(nullptr));
+}
+
+TEST(MatrixMapLayout, AFewHostsSpreadOverTheWholeHeight) {
+    // Virtual sizes of a map on small and large screens, and the smallest one.
+    const MatrixMapLayout::Size sizes[] = {{600, 300}, {1000, 420}, {1240, 560}, {1560, 760}};
+    for (const auto& size : sizes) {
+        for (bool tight : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (tight ? " tight" : ""));
+            MatrixConfig settings;
+            settings.tightMode = tight;
+            MatrixMapLayout layout(&settings);
+            layout.SetSize(size.width, size.height);
+            std::vector<Address> hosts;
+            for (uint32_t i = 0; i < 6; ++i) {
+                hosts.push_back(Host(i));
+            }
+            std::vector<MapPoint> at;
+            ASSERT_EQ(PlacementPass(layout, hosts, &at), 0u);
+            const auto [top, bottom] = std::minmax_element(
+                at.begin(), at.end(), [](const MapPoint& a, const MapPoint& b) { return a.y < b.y; });
+            EXPECT_GE(bottom->y - top->y, 2 * layout.GetRadiusY() * 3 / 4) << "six hosts span the ellipse's height";
+            // No two nodes crowd each other: each pair at least half the smaller radius apart.
+            const int64_t least = std::min(layout.GetRadiusX(), layout.GetRadiusY()) / 2;
+            for (size_t i = 0; i < at.size(); ++i) {
+                for (size_t j = i + 1; j < at.size(); ++j) {
+                    const int64_t dx = at[i].x - at[j].x;
+                    const int64_t dy = at[i].y - at[j].y;
+                    EXPECT_GE(dx * dx + dy * dy, least * least) << "hosts " << i << " and " << j;
+                }
+            }
+        }
+    }
 }
 
 TEST(MatrixMapLayout, FullSlotsStopThePassAndAResizeMakesRoom) {

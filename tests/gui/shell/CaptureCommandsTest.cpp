@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
         m_frame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1280, 830));
         m_frame->Show();
-        guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+        guitest::WaitUntilPlaced(m_frame);
         m_frame->Bind(
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { m_climbed.insert(event.GetId()); }, ID_PACKET_LIST,
             ID_PACKET_LAST);

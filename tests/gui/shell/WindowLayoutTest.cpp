@@ -86,7 +86,7 @@ struct LayoutCase {
 void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
     ASSERT_NE(window, nullptr);
     window->Show();
-    guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
+    guitest::WaitUntilPlaced(window);
     guitest::Pump(150);
     if (row.then) {
         row.then(*window);
@@ -217,7 +217,7 @@ TEST_F(WindowLayoutTest, ManagerColumnsShowTheirTitlesAndCellsWhole) {
         SCOPED_TRACE(row.name);
         wxTopLevelWindow* window = row.make(frame->get());
         window->Show();
-        guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
+        guitest::WaitUntilPlaced(window);
         guitest::Pump(150);
         if (row.then) {
             row.then(*window);

@@ -564,8 +564,22 @@ void ExpectLayoutWhole(wxWindow* window, const std::string& name) {
     }
 }
 
+void WaitUntilPlaced(wxWindow* window) {
+    PumpUntil([window] { return OnScreen(window); }, 2000);
+    // A window manager places and sizes a window after it is shown, in more than
+    // one step: wait for two quiet rounds in a row.
+    wxRect placed = window->GetScreenRect();
+    int quiet = 0;
+    for (int round = 0; round < 40 && quiet < 2; ++round) {
+        Pump(40);
+        const wxRect now = window->GetScreenRect();
+        quiet = now == placed ? quiet + 1 : 0;
+        placed = now;
+    }
+}
+
 DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {
-    PumpUntil([&] { return OnScreen(&dialog); });
+    WaitUntilPlaced(&dialog);
     Pump(150);
     DialogLook look;
     look.name = name;
@@ -641,18 +655,7 @@ void Click(wxWindow* window, wxPoint point) {
 TestFrame::TestFrame(const wxSize& size, const wxString& title)
     : m_frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size)) {
     m_frame->Show();
-    PumpUntil([this] { return OnScreen(m_frame); }, 2000);
-    // A window manager places the frame after it is shown; dialogs centre on where
-    // the frame is, so wait until its place has stopped moving.
-    wxPoint placed = m_frame->GetScreenPosition();
-    for (int round = 0; round < 20; ++round) {
-        Pump(40);
-        const wxPoint now = m_frame->GetScreenPosition();
-        if (now == placed) {
-            break;
-        }
-        placed = now;
-    }
+    WaitUntilPlaced(m_frame);
 }
 
 TestFrame::~TestFrame() {

@@ -41,6 +41,11 @@ inline const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Handles events for about ms milliseconds (lets windows map, lay out and paint).
 void Pump(int ms = 50);
+// Waits until the top-level window is realised on screen and a window manager, if
+// any, has done placing and sizing it: its screen rectangle stops changing. A
+// dialog centres on its parent's rectangle, and a check reads the window's, so
+// both must be the manager's final ones.
+void WaitUntilPlaced(wxWindow* window);
 
 // The folder of this test: made fresh before each test (HOME and the XDG folders
 // point inside it) and removed after it. Ends with "/".
