@@ -103,7 +103,7 @@ void BM_TopHostsRefill(benchmark::State& state) {
         table.Refill(&ranking, namer);
         benchmark::DoNotOptimize(table.Share(0));
     }
-    state.counters["hosts"] = static_cast<double>(ranking.m_hosts.size());
+    state.counters["hosts"] = static_cast<double>(ranking.HeldCount());
     state.counters["shown"] = static_cast<double>(table.Count());
 }
 BENCHMARK(BM_TopHostsRefill)->Arg(0)->Arg(1)->ArgName("moved");
