@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t kAppFlowDnsProtoTcp = 6;
 constexpr int32_t kHeaderLength = 12;
 constexpr uint16_t kTypeA = 1;
-constexpr uint16_t kTypePtr = 12;
+constexpr uint16_t kDnsTypePtr = 12;
 constexpr uint32_t kOpcodeWithoutText = 3;
 
 const char* const kOpcodeTexts[] = {"Standard Query", "Inverse Query", "Server Status",
@@ -142,7 +142,7 @@ void AppFlowDns::ReadAnswers(const uint8_t* message, int32_t length, int32_t off
             char text[VaeUtil::TEXT_BUFFER];
             value.append(text, VaeUtil::FormatIPv4Address(message + data, text));
             m_dns->AddName(Address(Address::IPV4, message + data), owner, time);
-        } else if (type == kTypePtr &&
+        } else if (type == kDnsTypePtr &&
                    VaeUtil::GetDomainName(message, uint32_t(length), uint32_t(data), value) >= 0) {
             Address address;
             if (ParseReverseName(owner, address)) {
