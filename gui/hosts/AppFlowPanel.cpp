@@ -36,10 +36,10 @@ namespace {
 constexpr AppColumn kColumns[] = {
     // Client and server hold a host name ("www.example.test") whole; the
     // description takes what the view has left.
-    {wxTRANSLATE("Description"), 300, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 170, wxALIGN_RIGHT},
+    {wxTRANSLATE("Description"), 200, wxALIGN_LEFT}, {wxTRANSLATE("Client"), 170, wxALIGN_RIGHT},
     {wxTRANSLATE("Server"), 170, wxALIGN_RIGHT},     {wxTRANSLATE("Total Bytes"), 90, wxALIGN_RIGHT},
     {wxTRANSLATE("Active"), 60, wxALIGN_RIGHT},      {wxTRANSLATE("Duration"), 70, wxALIGN_RIGHT},
-    {wxTRANSLATE("Update Time"), 120, wxALIGN_RIGHT},
+    {wxTRANSLATE("Update Time"), 150, wxALIGN_RIGHT},
 };
 
 uint64_t FlowBytes(const AppFlow* flow) {
@@ -367,6 +367,9 @@ void AppFlowPanel::OnUpdate(UpdateEvent& event) {
         // made again for it.
         ShowDetails(shown);
     }
+    // A list on a tab shown after its rows came was fitted to none: the rows as
+    // they now stand (names resolved since) get their columns' room.
+    m_list->FitColumns();
     wxWindowUpdateLocker freeze(this);
     for (int i = 0; i < m_details->GetPageCount(); ++i) {
         m_details->GetPage(i)->GetEventHandler()->ProcessEvent(event);

@@ -122,10 +122,12 @@ public:
         double m_value;
     };
 
-    explicit FixedValues(const std::vector<double>& values) {
+    // Named "value <value>" unless names are given, one a value.
+    explicit FixedValues(const std::vector<double>& values, const std::vector<wxString>& names = {}) {
         unsigned palette = 0;
-        for (double value : values) {
-            m_values.emplace_back(wxString::Format("value %g", value), NextPaletteColour(palette), value);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const wxString name = i < names.size() ? names[i] : wxString::Format("value %g", values[i]);
+            m_values.emplace_back(name, NextPaletteColour(palette), values[i]);
         }
     }
     int GetCount() override { return int(m_values.size()); }
@@ -628,6 +630,42 @@ TEST(BarPlotTest, BarsShowTheirShares) {
     unsigned palette = 0;
     EXPECT_EQ(CountPixels(empty, NextPaletteColour(palette)), 0) << "and no bars";
     EXPECT_EQ(NoticePixels(empty), 0) << "the frame and axis, not \"No Data.\"";
+}
+
+// Hosts of one vendor share the start of their names, which a legend beside the
+// bars shortens: pointing at a legend name shows the whole name as a tooltip.
+TEST(BarPlotTest, ALegendNameShowsItsWholeNameWhenPointedAt) {
+    const std::vector<wxString> names = {"VMware, Inc. 00:0c:29:64:00:11", "VMware, Inc. 00:0c:29:3a:51:10",
+                                         "VMware, Inc. 00:50:56:c0:00:08"};
+    FixedValues values({30, 20, 10}, names);
+    guitest::TestFrame frame(wxSize(420, 260), "legend");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    bar->m_legendPosition = wxRIGHT;
+    bar->SetModel(&values);
+    guitest::Pump(100);
+    Rendered(bar);
+    guitest::SaveScreenshot(frame.get(), "overview_bar_legend_names");
+    // The pointer moved over the whole plot.
+    std::vector<std::string> tips;
+    for (int y = 0; y < bar->GetClientSize().y; y += 2) {
+        for (int x = 0; x < bar->GetClientSize().x; x += 4) {
+            wxMouseEvent motion(wxEVT_MOTION);
+            motion.SetPosition(wxPoint(x, y));
+            motion.SetEventObject(bar);
+            bar->ProcessWindowEvent(motion);
+            const std::string tip = bar->GetToolTipText().utf8_string();
+            if (!tip.empty() && std::find(tips.begin(), tips.end(), tip) == tips.end()) {
+                tips.push_back(tip);
+            }
+        }
+    }
+    std::sort(tips.begin(), tips.end());
+    std::vector<std::string> expected;
+    for (const wxString& name : names) {
+        expected.push_back(name.utf8_string());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tips, expected);
 }
 
 // A trace shorter than two sample intervals used to draw blank curve charts: a

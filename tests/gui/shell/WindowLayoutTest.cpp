@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/treebook.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +58,8 @@
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/IProtoConfig.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/IFilterConfig.h"
+#include "probecore/include/FilterData.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/IMonitorObj.h"
@@ -59,6 +67,7 @@
 #include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticEvent.h"
+#include "tests/CaptureReference.h"
 #include "tests/gui/support/TracePageFixture.h"
 
 // Every dialog, frame and view of the program at its default size, as a person
@@ -361,20 +370,146 @@ TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
 
 namespace {
 
-// Shows each view below nav in turn, as LayoutWalkViews does, and adds the cut
-// cells of each (CutCells over page) to cuts, under the view's name.
-void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, PageContext* context, const std::string& path,
-                        std::vector<std::string>& cuts) {
-    for (int index = 0; index < 64; ++index) {
-        nav->SelectIndex(index, false);
-        if (nav->GetCurrentIndex() != index) {
-            return;
-        }
-        const std::string name = path + "_" + std::to_string(index);
-        if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            LayoutWalkCutCells(below, page, context, name, cuts);
-            continue;
-        }
+using LayoutBytes = std::vector<uint8_t>;
+
+void LayoutPut16(LayoutBytes& out, uint32_t value) {
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+void LayoutPut32(LayoutBytes& out, uint32_t value) {
+    LayoutPut16(out, value >> 16);
+    LayoutPut16(out, value & 0xffff);
+}
+
+// The ones' complement sum of data (big-endian words) over sum, folded.
+uint16_t LayoutChecksum(const uint8_t* data, size_t size, uint32_t sum) {
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        sum += uint32_t(data[i] << 8 | data[i + 1]);
+    }
+    if (size % 2 != 0) {
+        sum += uint32_t(data[size - 1] << 8);
+    }
+    while (sum > 0xffff) {
+        sum = (sum & 0xffff) + (sum >> 16);
+    }
+    return uint16_t(~sum);
+}
+
+// One host of the capture written below: its MAC address (a VMware one), IPv4
+// address (10.99.7.host) and port.
+struct LayoutParty {
+    uint8_t host;
+    uint16_t port;
+};
+
+// An Ethernet frame from one party to the other carrying an IPv4 packet of
+// protocol (6 TCP, 17 UDP) with the transport header and payload l4, whose
+// checksum (at checksumAt, over the pseudo-header) is filled in.
+LayoutBytes LayoutFrame(LayoutParty from, LayoutParty to, uint8_t protocol, LayoutBytes l4, size_t checksumAt) {
+    const uint8_t source[4] = {10, 99, 7, from.host};
+    const uint8_t destination[4] = {10, 99, 7, to.host};
+    uint32_t pseudo = uint32_t(protocol) + uint32_t(l4.size());
+    for (size_t i = 0; i < 4; i += 2) {
+        pseudo += uint32_t(source[i] << 8 | source[i + 1]) + uint32_t(destination[i] << 8 | destination[i + 1]);
+    }
+    const uint16_t l4Sum = LayoutChecksum(l4.data(), l4.size(), pseudo);
+    l4[checksumAt] = uint8_t(l4Sum >> 8);
+    l4[checksumAt + 1] = uint8_t(l4Sum);
+    LayoutBytes frame = {0x00, 0x50, 0x56, 0x64, 0x07, to.host, 0x00, 0x50, 0x56, 0x64, 0x07, from.host, 0x08, 0x00};
+    LayoutBytes ip = {0x45, 0, 0, 0, 0, 1, 0x40, 0, 64, protocol, 0, 0};
+    ip[2] = uint8_t((20 + l4.size()) >> 8);
+    ip[3] = uint8_t(20 + l4.size());
+    ip.insert(ip.end(), std::begin(source), std::end(source));
+    ip.insert(ip.end(), std::begin(destination), std::end(destination));
+    const uint16_t ipSum = LayoutChecksum(ip.data(), ip.size(), 0);
+    ip[10] = uint8_t(ipSum >> 8);
+    ip[11] = uint8_t(ipSum);
+    frame.insert(frame.end(), ip.begin(), ip.end());
+    frame.insert(frame.end(), l4.begin(), l4.end());
+    return frame;
+}
+
+LayoutBytes LayoutTcp(LayoutParty from, LayoutParty to, uint32_t seq, uint32_t ack, uint8_t flags,
+                      const std::string& payload) {
+    LayoutBytes tcp;
+    LayoutPut16(tcp, from.port);
+    LayoutPut16(tcp, to.port);
+    LayoutPut32(tcp, seq);
+    LayoutPut32(tcp, ack);
+    tcp.push_back(0x50);
+    tcp.push_back(flags);
+    LayoutPut16(tcp, 64240);
+    LayoutPut32(tcp, 0);  // checksum and urgent pointer
+    tcp.insert(tcp.end(), payload.begin(), payload.end());
+    return LayoutFrame(from, to, 6, tcp, 16);
+}
+
+LayoutBytes LayoutUdp(LayoutParty from, LayoutParty to, const LayoutBytes& payload) {
+    LayoutBytes udp;
+    LayoutPut16(udp, from.port);
+    LayoutPut16(udp, to.port);
+    LayoutPut16(udp, uint32_t(8 + payload.size()));
+    LayoutPut16(udp, 0);
+    udp.insert(udp.end(), payload.begin(), payload.end());
+    return LayoutFrame(from, to, 17, udp, 6);
+}
+
+// A DNS answer naming host 10.99.7.host.
+LayoutBytes LayoutDnsAnswer(const std::string& name, uint8_t host) {
+    LayoutBytes dns = {0x4a, 0x21, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0};
+    size_t start = 0;
+    while (start < name.size()) {
+        const size_t dot = std::min(name.find('.', start), name.size());
+        dns.push_back(uint8_t(dot - start));
+        dns.insert(dns.end(), name.begin() + long(start), name.begin() + long(dot));
+        start = dot + 1;
+    }
+    dns.insert(dns.end(), {0, 0, 1, 0, 1, 0xc0, 0x0c, 0, 1, 0, 1, 0, 0, 0x0e, 0x10, 0, 4, 10, 99, 7, host});
+    return dns;
+}
+
+// The shared mixed capture with a shop's traffic after it, in the names and
+// addresses a real shop has: a DNS answer naming its web server, a page fetched
+// from it by a URL of a catalogue's length, and a flow of an unknown protocol from
+// it, all between hosts of one vendor's MAC addresses.
+std::string LayoutWriteShopCapture() {
+    const std::string path = guitest::TestHome() + "mixed-shop.pcap";
+    std::ifstream in(capturetest::CapturePath("mixed.pcap"), std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+    const std::string shop = "www.garden-shop.test";
+    const LayoutParty resolver{53, 53}, browser{10, 51544}, web{20, 80}, webUdp{20, 40123}, browserUdp{10, 6100};
+    const std::string request =
+        "GET /catalogue/garden/outdoor-furniture/teak-table-180cm?colour=natural&ref=newsletter HTTP/1.1\r\n"
+        "Host: " + shop + "\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64)\r\nAccept: */*\r\n\r\n";
+    const std::string response = "HTTP/1.1 200 OK\r\nServer: shop\r\nContent-Length: 0\r\n\r\n";
+    const std::vector<LayoutBytes> frames = {
+        LayoutUdp(resolver, browserUdp, LayoutDnsAnswer(shop, web.host)),
+        LayoutTcp(browser, web, 1000, 0, 0x02, ""),
+        LayoutTcp(web, browser, 5000, 1001, 0x12, ""),
+        LayoutTcp(browser, web, 1001, 5001, 0x10, ""),
+        LayoutTcp(browser, web, 1001, 5001, 0x18, request),
+        LayoutTcp(web, browser, 5001, 1001 + uint32_t(request.size()), 0x18, response),
+        LayoutUdp(webUdp, browserUdp, LayoutBytes(64, 0x5a)),
+        LayoutUdp(browserUdp, webUdp, LayoutBytes(32, 0xa5)),
+    };
+    uint32_t micros = 0;
+    for (const LayoutBytes& frame : frames) {
+        // Little-endian record headers, as the shared capture's file header says.
+        const uint32_t record[4] = {1797070332, micros += 20000, uint32_t(frame.size()), uint32_t(frame.size())};
+        out.write(reinterpret_cast<const char*>(record), sizeof record);
+        out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+    }
+    return path;
+}
+
+// Shows each view below nav in turn, as LayoutWalkViews does, and each tab of its
+// inner tab books (a protocol's flows and visited pages), and adds the cut cells
+// of each (CutCells over page) to cuts, under the view's name.
+void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBook, PageContext* context,
+                        const std::string& path, std::vector<std::string>& cuts) {
+    auto look = [&](const std::string& name) {
         // The rows as a refresh brings them, and the columns fitted to them.
         guitest::Pump(300);
         context->Refresh(true);
@@ -383,6 +518,30 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, PageContext* context, 
         for (const std::string& cut : guitest::CutCells(page)) {
             cuts.push_back(name + ": " + cut);
         }
+    };
+    for (int index = 0; index < 64; ++index) {
+        nav->SelectIndex(index, false);
+        if (nav->GetCurrentIndex() != index) {
+            return;
+        }
+        const std::string name = path + "_" + std::to_string(index);
+        if (Navigatable* below = nav->GetChild(unsigned(index))) {
+            LayoutWalkCutCells(below, page, pageBook, context, name, cuts);
+            continue;
+        }
+        look(name);
+        std::vector<Notebook*> books;
+        LayoutShownInnerBooks(page, pageBook, books);
+        for (size_t b = 0; b < books.size(); ++b) {
+            const int shown = books[b]->GetSelection();
+            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
+                if (tab != shown) {
+                    books[b]->SetSelection(tab, false);
+                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
+                }
+            }
+            books[b]->SetSelection(shown, false);
+        }
     }
 }
 
@@ -390,17 +549,28 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, PageContext* context, 
 
 // A page as a maximised main window holds it on a 1280x800 screen: no list cuts a
 // cell or pushes a column past its right edge while a neighbour has room to give
-// (the packet list's times, the visited pages' URL, the flows' description).
+// (the packet list's times, the visited pages' times, the flows' host names and
+// times, the MAC hosts' vendor names, the filter picker's names and comments), on
+// every tab of every view.
 TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
-    // The mixed capture's hosts, vendors' MAC addresses and named flows too.
+    // The mixed capture's hosts, vendors' MAC addresses and named flows, and a
+    // shop's long names; the vendors named from the shipped table, as the installed
+    // program has it beside it.
     ClosePage();
-    LoadPage("mixed.pcap");
+    StopRoot();
+    const std::string data = guitest::TestHome() + "program/config/";
+    ASSERT_TRUE(wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxCopyFile(std::string(TARVINE_TEST_DIR) + "/../probecore/config/data/vendorcode.xml",
+                           data + "vendorcode.xml"));
+    StartRoot();
+    LoadPage(LayoutWriteShopCapture());
     TraceFilePanel* panel = OpenPagePanel(wxSize(1280, 650), "trace page at 1280x800");
     guitest::Pump(300);
     std::vector<std::string> walked;
-    LayoutWalkCutCells(panel, frame->get(), page.get(), "trace_page", walked);
-    // The packet list's summary takes what its other columns leave and may cut a
-    // long summary: that is its part. Its other columns are checked.
+    LayoutWalkCutCells(panel, frame->get(), panel->GetNotebook(), page.get(), "trace_page", walked);
+    // The packet list's summary, the visited pages' URL and the flows' description
+    // take what their other columns leave and may cut a long text: that is their
+    // part. Their other columns are checked.
     std::string summaryCuts;
     if (auto* packets = guitest::FindChild<PacketListCtrl>(frame->get())) {
         const int summary = packets->ColumnOfCode(PacketColumn::kSummaryCode);
@@ -411,11 +581,18 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
     std::vector<std::string> cuts;
     for (const std::string& cut : walked) {
         const bool summary = !summaryCuts.empty() && cut.find(summaryCuts) != std::string::npos;
-        if (!summary && cut.find("past the view's width") == std::string::npos) {
+        const bool url = cut.find("\"listCtrl\" column 0 cuts \"http://") != std::string::npos;
+        const bool description = cut.find("column 0 \"Description\" cuts ") != std::string::npos;
+        if (!summary && !url && !description && cut.find("past the view's width") == std::string::npos) {
             cuts.push_back(cut);
         }
     }
-    // The filter picker over the page, with the filters a new user has.
+    // The filter picker over the page, with the filters a new user has and one a
+    // user named and described at length.
+    auto* named = new FilterData;
+    named->SetName(L"Branch office uplink without backup traffic");
+    named->SetComment(L"Everything between the branch routers except the nightly backup to the data centre");
+    ASSERT_TRUE(IModuleRoot::GetConfigManager()->GetFilterConfig()->AddFilter(named));
     auto* picker = new FilterPickerDlg(frame->get());
     picker->Show();
     guitest::PumpUntil([&] { return picker->IsShownOnScreen(); });
