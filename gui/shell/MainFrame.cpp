@@ -236,6 +236,17 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::PlaceWindow() {
+    const WindowsState state = StoredWindowsState();
+    IGeneralConfig* general = GetGeneralConfig();
+    const bool alwaysMaximize = general != nullptr && general->IsMaximized();
+    const wxRect& rect = state.mainRect;
+    // One size asked for before the frame is shown: a window manager reads the size
+    // at mapping, and one that finds a frame the size of the screen maximises it.
+    if (rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect)) {
+        SetSize(rect);
+        Maximize(state.maximize || alwaysMaximize);
+        return;
+    }
     // The first size fits the work area of the display the frame opens on: on a
     // screen lower than the size asked for, the status bar would lie below its edge.
     const int display = wxDisplay::GetFromWindow(this);
@@ -248,16 +259,7 @@ void MainFrame::PlaceWindow() {
     if (first != GetRect()) {
         SetSize(first);
     }
-    const WindowsState state = StoredWindowsState();
-    IGeneralConfig* general = GetGeneralConfig();
-    const bool alwaysMaximize = general != nullptr && general->IsMaximized();
-    Maximize(state.maximize || alwaysMaximize);
-    const wxRect& rect = state.mainRect;
-    if (rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect)) {
-        SetSize(rect);
-    } else {
-        Maximize(true);
-    }
+    Maximize(true);
 }
 
 wxMenuBar* MainFrame::CreateMenus() {
