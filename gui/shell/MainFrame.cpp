@@ -236,15 +236,18 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::PlaceWindow() {
-    const WindowsState state = StoredWindowsState();
     IGeneralConfig* general = GetGeneralConfig();
     const bool alwaysMaximize = general != nullptr && general->IsMaximized();
-    const wxRect& rect = state.mainRect;
-    // One size asked for before the frame is shown: a window manager reads the size
-    // at mapping, and one that finds a frame the size of the screen maximises it.
-    if (rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect)) {
-        SetSize(rect);
-        Maximize(state.maximize || alwaysMaximize);
+    const auto usable = [](const wxRect& rect) {
+        return rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect);
+    };
+    // A stored rectangle is the one size asked for before the frame is shown: a window
+    // manager reads the size at mapping, and one that finds a frame the size of the
+    // screen maximises it.
+    const WindowsState stored = StoredWindowsState();
+    if (usable(stored.mainRect)) {
+        SetSize(stored.mainRect);
+        Maximize(stored.maximize || alwaysMaximize);
         return;
     }
     // The first size fits the work area of the display the frame opens on: on a
@@ -259,7 +262,14 @@ void MainFrame::PlaceWindow() {
     if (first != GetRect()) {
         SetSize(first);
     }
-    Maximize(true);
+    // OnSize stored the fitted size as the placement.
+    const WindowsState state = StoredWindowsState();
+    Maximize(state.maximize || alwaysMaximize);
+    if (usable(state.mainRect)) {
+        SetSize(state.mainRect);
+    } else {
+        Maximize(true);
+    }
 }
 
 wxMenuBar* MainFrame::CreateMenus() {
