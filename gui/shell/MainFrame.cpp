@@ -236,6 +236,20 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::PlaceWindow() {
+    IGeneralConfig* general = GetGeneralConfig();
+    const bool alwaysMaximize = general != nullptr && general->IsMaximized();
+    const auto usable = [](const wxRect& rect) {
+        return rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect);
+    };
+    // A stored rectangle is the one size asked for before the frame is shown: a window
+    // manager reads the size at mapping, and one that finds a frame the size of the
+    // screen maximises it.
+    const WindowsState stored = StoredWindowsState();
+    if (usable(stored.mainRect)) {
+        SetSize(stored.mainRect);
+        Maximize(stored.maximize || alwaysMaximize);
+        return;
+    }
     // The first size fits the work area of the display the frame opens on: on a
     // screen lower than the size asked for, the status bar would lie below its edge.
     const int display = wxDisplay::GetFromWindow(this);
@@ -248,13 +262,11 @@ void MainFrame::PlaceWindow() {
     if (first != GetRect()) {
         SetSize(first);
     }
+    // OnSize stored the fitted size as the placement.
     const WindowsState state = StoredWindowsState();
-    IGeneralConfig* general = GetGeneralConfig();
-    const bool alwaysMaximize = general != nullptr && general->IsMaximized();
     Maximize(state.maximize || alwaysMaximize);
-    const wxRect& rect = state.mainRect;
-    if (rect.width > 0 && rect.height > 0 && wxGetClientDisplayRect().Contains(rect)) {
-        SetSize(rect);
+    if (usable(state.mainRect)) {
+        SetSize(state.mainRect);
     } else {
         Maximize(true);
     }

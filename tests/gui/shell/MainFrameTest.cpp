@@ -137,7 +137,7 @@ protected:
         }
         m_frame = new MainFrame("Tarvine - Tarvine loopback adapter", wxDefaultPosition, wxSize(1280, 830));
         m_frame->Show();
-        guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
+        guitest::WaitUntilPlaced(m_frame);
         guitest::Pump(150);
         return m_frame;
     }
@@ -363,7 +363,7 @@ TEST_F(MainFrameTest, PlacementAndBarsPersistAcrossRuns) {
     EXPECT_FALSE(MenuChecked(ID_SHOW_TOOLBAR));
     EXPECT_FALSE(MenuChecked(ID_SHOW_STATUSBAR));
     m_frame->SetSize(wxRect(80, 50, 1000, 640));
-    guitest::Pump(100);
+    guitest::WaitUntilPlaced(m_frame);
     guitest::SaveScreenshot(m_frame, "main-frame-without-bars");
     Close();
 
