@@ -170,6 +170,7 @@ TEST(ConfigManagerLocalTest, LoadAllReadsDefaultsSaveAllWritesTheUserFile) {
             const std::unique_ptr<ConfigBase> direct = shipped.make();
             const std::unique_ptr<ConfigBase> builtIn = shipped.make();
             ASSERT_TRUE(direct->Load(ShippedFile(shipped.defaults)));
+            EXPECT_EQ(direct->GetLeftOutOnLoad(), 0u) << "every shipped entry passes its editor's check";
             const std::string shippedText = Saved(*direct);
             ASSERT_FALSE(shippedText.empty());
             EXPECT_EQ(Saved(*component), shippedText);
