@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "basekit/RegularFile.h"
 #include "basekit/TextFormat.h"
 
 namespace {
@@ -111,29 +112,20 @@ void TellUnopened(const std::string& path, const char* why) {
 // could make the log append to some other file.
 bool OpenFile(LoggerState& s) {
     const std::string path = FilePath(s, 0);
-    int fd = -1;
-    do {
-        fd = open(path.c_str(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        TellUnopened(path, errno == ELOOP ? "a symbolic link" : std::strerror(errno));
+    const RegularFile log = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0666);
+    if (log.fd < 0) {
+        TellUnopened(path, log.notRegular        ? "not a regular file"
+                           : log.error == ELOOP ? "a symbolic link"
+                                                : std::strerror(log.error));
         return false;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        TellUnopened(path, "not a regular file");
-        return false;
-    }
-    fcntl(fd, F_SETFL, O_APPEND);  // writes to a regular file never block anyway
-    s.file = fdopen(fd, "ab");
+    s.file = fdopen(log.fd, "ab");
     if (s.file == nullptr) {
-        close(fd);
+        close(log.fd);
         TellUnopened(path, std::strerror(errno));
         return false;
     }
-    s.written = static_cast<uint64_t>(info.st_size);
+    s.written = static_cast<uint64_t>(log.info.st_size);
     return true;
 }
 

@@ -35,49 +35,38 @@ std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& 
     return pairs;
 }
 
-wxString CleanLearntName(const std::string& name) {
-    const std::wstring text = Utf8ToWide(name);
-    wxString clean;
-    for (const wchar_t c : text) {
-        // Direction controls too: a stored name is shown beside the program's own text.
-        if (IsHiddenControl(static_cast<char32_t>(c))) {
-            continue;
-        }
-        if (clean.length() == kMaxLearntName) {
-            break;
-        }
-        clean += c;
-    }
-    return clean;
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry) {
+    entry.entry = Utf8ToWide(row.first);
+    entry.name = Utf8ToWide(row.second);
+    entry.color = 0;
+    // Bytes that are not UTF-8 would be stored as U+FFFD: another name than learnt.
+    return WideToUtf8(entry.name) == row.second && IsEditableNameEntry(ENTRY_NAME_IP, entry);
 }
 
-int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
-                   const NameTableQuestions& questions) {
-    int count = 0;
+NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
+                              const NameTableQuestions& questions) {
+    NameTableAdded done;
     bool ask = true;
     bool overwriteAll = false;
     for (const ResolvedAddress& row : rows) {
         EntryName entry;
-        entry.entry = Utf8ToWide(row.first);
-        entry.name = CleanLearntName(row.second).ToStdWstring();
+        if (!LearntEntry(row, entry)) {
+            ++done.refused;
+            continue;
+        }
         bool retry = false;
         for (;;) {
             const ResultCode result = table.AddEntry(ENTRY_NAME_IP, entry, overwriteAll || retry);
             retry = false;
             if (result == RESULT_OK) {
-                ++count;
+                ++done.added;
                 break;
             }
             if (result != RESULT_ITEM_EXISTS) {
                 const wchar_t* message = table.GetLastError();
-                wxString shown = message != nullptr ? wxString(message) : wxString();
-                if (entry.name.empty()) {
-                    // Only controls were learnt: the table refuses it; say which address.
-                    shown = wxString::Format(_("The name learnt for %s is empty."), ToDisplayText(entry.entry)) +
-                            "\n" + shown;
-                }
-                questions.refused(shown);
-                return -1;
+                questions.refused(message != nullptr ? wxString(message) : wxString());
+                done.added = -1;
+                return done;
             }
             if (!ask) {
                 break;  // "No" for every duplicate of this run
@@ -94,7 +83,27 @@ int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
             retry = true;
         }
     }
-    return count;
+    return done;
+}
+
+wxString NameTableAddedText(const NameTableAdded& done) {
+    wxString text = wxString::Format(wxPLURAL("%d address has been added to the name table.",
+                                              "%d addresses have been added to the name table.", done.added),
+                                     done.added);
+    if (done.refused > 0) {
+        // Worded for the whole rule: the name check says exactly which character.
+        text += "\n\n" + wxString::Format(wxPLURAL("%lu learnt name was not added: the name table takes no "
+                                                    "name that is blank at either end, longer than %d "
+                                                    "characters, or holds hidden or layout characters or "
+                                                    "bytes that are not text.",
+                                                    "%lu learnt names were not added: the name table takes no "
+                                                    "name that is blank at either end, longer than %d "
+                                                    "characters, or holds hidden or layout characters or "
+                                                    "bytes that are not text.",
+                                                    done.refused),
+                                           static_cast<unsigned long>(done.refused), int(kMaxEntryNameChars));
+    }
+    return text;
 }
 
 AddressListCtrl::AddressListCtrl(wxWindow* parent, AppObject* application, wxWindowID id)
@@ -209,15 +218,13 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
     questions.refused = [this](const wxString& message) {
         wxMessageBox(message, "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
     };
-    const int count = AddToNameTable(*table, rows, questions);
-    if (count > 0) {
+    const NameTableAdded done = AddToNameTable(*table, rows, questions);
+    if (done.added > 0) {
         // An open name table window shows the new entries.
         DialogSeam::NameTableChanged();
     }
-    if (count >= 0) {
-        wxMessageBox(wxString::Format(wxPLURAL("%d address has been added to the name table.",
-                                               "%d addresses have been added to the name table.", count),
-                                      count), "Tarvine",
-                     wxOK | wxICON_INFORMATION | wxCENTRE, this);
+    if (done.added >= 0) {
+        wxMessageBox(NameTableAddedText(done), "Tarvine",
+                     wxOK | (done.refused > 0 ? wxICON_WARNING : wxICON_INFORMATION) | wxCENTRE, this);
     }
 }

@@ -17,6 +17,7 @@
 
 class AppObject;
 class INameTable;
+struct EntryName;
 class UpdateEvent;
 
 // One learnt pair: address text and name, UTF-8 as the engine gives them.
@@ -24,11 +25,11 @@ using ResolvedAddress = std::pair<std::string, std::string>;
 
 // The pairs of a flat address/name list, up to the last complete pair.
 std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& flat);
-// A name learnt from traffic as the name table may take it: control and direction
-// characters removed, at most kMaxLearntName characters; empty when nothing else
-// was learnt (the name table refuses an empty name).
-constexpr size_t kMaxLearntName = 255;
-wxString CleanLearntName(const std::string& name);
+// The entry a learnt pair makes in the IP table, when the name item editor would
+// take it as it was learnt (IsEditableNameEntry, and UTF-8 throughout): a name with a
+// hidden or layout character, a blank at either end or more characters than the
+// editor takes is refused, never changed into another host's name.
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry);
 
 // The questions of one run that copies learnt names into the name table.
 struct NameTableQuestions {
@@ -39,11 +40,19 @@ struct NameTableQuestions {
     std::function<void(const wxString& message)> refused;
 };
 
+// What one run did.
+struct NameTableAdded {
+    int added = 0;         // entries added or overwritten; -1 when the table refused one
+                           // (entries added before stay) and the run ended
+    size_t refused = 0;    // learnt pairs LearntEntry refused (not offered to the table)
+};
+
 // Adds rows to the IP table in order, asking before it overwrites (overwrite all
-// or skip all once the user says so). The number of entries added or
-// overwritten; -1 when the table refused one (entries added before stay).
-int AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
-                   const NameTableQuestions& questions);
+// or skip all once the user says so).
+NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
+                              const NameTableQuestions& questions);
+// The closing message of a run that ended normally. Translated.
+wxString NameTableAddedText(const NameTableAdded& done);
 
 class AddressListCtrl : public ListCtrlEx {
 public:

@@ -19,6 +19,7 @@
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/HelpAccess.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IProtoConfig.h"
 
@@ -69,7 +70,8 @@ bool IsValidPortText(const wxString& text) {
 }
 
 AppEditField CheckAppEditInput(const AppEditInput& input, wxString& message) {
-    if (input.nameEnabled && (input.name.empty() || input.name.length() > AppEditDlg::kMaxName)) {
+    // The check every editor of a kept name applies, and protocol.xml's load.
+    if (input.nameEnabled && !IsEditableName(input.name.ToStdWstring(), AppEditDlg::kMaxName)) {
         message = wxString::Format(_("The length of protocol name should be 1 - %d."), int(AppEditDlg::kMaxName));
         return APP_FIELD_NAME;
     }

@@ -10,12 +10,13 @@
 
 #include <wx/dialog.h>
 
+#include "probecore/include/IProtoConfig.h"
+
 class FilterData;
 class wxChoice;
 class wxRadioButton;
 class wxSpinCtrl;
 class wxTextCtrl;
-struct ApplicationConfig;
 
 // A port text the engine takes: ports 1-65535 without leading zeros or blanks, as
 // a comma-separated list or one range "a-b" with a not above b.
@@ -49,7 +50,7 @@ public:
         ID_COPY_FROM_FILTER,
         ID_SAVE_TO_FILTER,
     };
-    static constexpr size_t kMaxName = 50;
+    static constexpr size_t kMaxName = kMaxApplicationName;
     static constexpr uint16_t kOthersType = 1001;
 
     // record: the caller's, edited in place (its smell filter as soon as a rule

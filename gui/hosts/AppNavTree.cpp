@@ -9,6 +9,7 @@
 
 #include "gui/base/LayerTree.h"
 #include "gui/base/PageContext.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppGuiObject.h"
@@ -79,9 +80,11 @@ private:
             engine->GetApplicationList(list);
         }
         for (const ApplicationItem& app : list) {
-            wxString label = app.name;
+            // The user's names as every view shows a kept text: hidden and layout
+            // characters visibly, never reordering the tree's own text.
+            wxString label = ToDisplayText(app.name);
             if (!app.description.empty()) {
-                label += wxString(" - ") + app.description;
+                label += wxString(" - ") + ToDisplayText(app.description);
             }
             const wxTreeItemId id = items.AppendNavItem(m_protocols, label, IMAGE_IDLE, IMAGE_IDLE, m_panel);
             AppObject* application = engine->GetAppObj(app.id);

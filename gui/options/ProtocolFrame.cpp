@@ -65,7 +65,7 @@ void AppModuleModel::GetValueByRow(wxVariant& value, unsigned int row, unsigned 
         value = app->enable;
         break;
     case COL_NAME:
-        value = wxString(app->name);
+        value = ToDisplayText(app->name);
         break;
     case COL_RECOGNITION:
         value = RecognitionText(*app);
@@ -74,7 +74,7 @@ void AppModuleModel::GetValueByRow(wxVariant& value, unsigned int row, unsigned 
         value = FormatCount(app->maxFlows);
         break;
     case COL_DESCRIPTION:
-        value = wxString(app->description);
+        value = ToDisplayText(app->description);
         break;
     default:
         value = wxString();

@@ -149,24 +149,36 @@ bool TarvineApp::CheckSingleInstance() {
 }
 
 wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::UnreadFile>& files) {
-    if (files.empty()) {
-        return wxString();
-    }
-    wxString text =
-        _("These files could not be read, so Tarvine starts without them, with default settings in "
-          "place of a settings file:");
+    wxString unread;
+    wxString partly;
     for (const IConfigManager::UnreadFile& file : files) {
-        text += "\n\n" + ToWxString(file.path) + "\n";
+        wxString text = "\n\n" + ToWxString(file.path) + "\n";
         if (!file.reason.empty()) {
             text += file.reason + "\n";
         }
         if (file.leftAlone) {
             text += _("Tarvine does not change it.");
-        } else if (file.keptAs.empty()) {
-            text += _("It is left where it is and is kept aside when the settings are next saved.");
-        } else {
+        } else if (!file.keptAs.empty()) {
             text += wxString::Format(_("Its contents are kept as %s."), ToWxString(file.keptAs));
+        } else {
+            // Nothing is promised that the save could not keep: it will not replace the file.
+            text += wxString::Format(_("Its contents could not be kept aside (%s). Tarvine leaves the file as it "
+                                       "is and does not save these settings over it."),
+                                     ToWxString(file.keepError));
         }
+        (file.leftOut > 0 ? partly : unread) += text;
+    }
+    wxString text;
+    if (!unread.empty()) {
+        text = _("These files could not be read, so Tarvine starts without them, with default settings in "
+                 "place of a settings file:") +
+               unread;
+    }
+    if (!partly.empty()) {
+        if (!text.empty()) {
+            text += "\n\n";
+        }
+        text += _("Tarvine read these files without some of their entries:") + partly;
     }
     return text;
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "basekit/RegularFile.h"
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/XmlNesting.h"
@@ -143,43 +144,31 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         }
         return false;
     };
-    // Without O_NONBLOCK opening a pipe would wait for a writer; a regular file reads
-    // the same with it.
-    int fd = -1;
-    do {
-        fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) {
-            report.failure = ConfigReadFailure::missing;
-            report.reason = wxString::Format(_("\"%s\" does not exist."), PathForUser(path));
-            report.cause = _("It does not exist.");
-            return false;
-        }
-        return refuse(ConfigReadFailure::unopened, std::strerror(error),
-                      wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
-                                       wxString(std::strerror(error))),
-                      wxString::Format(_("It cannot be opened: %s."), wxString(std::strerror(error))));
+    const RegularFile file = OpenRegularFile(path, O_RDONLY);
+    if (file.error == ENOENT) {
+        report.failure = ConfigReadFailure::missing;
+        report.reason = wxString::Format(_("\"%s\" does not exist."), PathForUser(path));
+        report.cause = _("It does not exist.");
+        return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        const int error = errno;
-        return refuse(ConfigReadFailure::unopened, std::strerror(error),
-                      wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path),
-                                       wxString(std::strerror(error))),
-                      wxString::Format(_("It cannot be opened: %s."), wxString(std::strerror(error))));
+    if (file.error != 0) {
+        const char* why = std::strerror(file.error);
+        return refuse(ConfigReadFailure::unopened, why,
+                      wxString::Format(_("\"%s\" cannot be opened: %s."), PathForUser(path), wxString(why)),
+                      wxString::Format(_("It cannot be opened: %s."), wxString(why)));
     }
     // A device or a pipe has no size to check and may never end.
-    if (!S_ISREG(info.st_mode)) {
+    if (file.notRegular) {
         return refuse(ConfigReadFailure::refused, "not a regular file",
                       wxString::Format(_("\"%s\" is not a file that can be imported."), PathForUser(path)),
                       _("It is not a regular file."));
     }
+    const int fd = file.fd;
+    const struct stat& info = file.info;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     auto tooLarge = [&](uint64_t size) {
         return refuse(ConfigReadFailure::refused,
                       std::to_string(size) + " bytes > " + std::to_string(maxBytes),

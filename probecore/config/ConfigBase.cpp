@@ -1,5 +1,8 @@
 #include "probecore/include/ConfigBase.h"
 
+#include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigOutputFile.h"
+
 ConfigBase::~ConfigBase() = default;
 
 const wchar_t* ConfigBase::GetLastError() const {
@@ -9,4 +12,15 @@ const wchar_t* ConfigBase::GetLastError() const {
 bool ConfigBase::Refuse(const wxString& text) {
     m_lastError = text.ToStdWstring();
     return false;
+}
+
+void ConfigBase::NoteLoaded(const std::string& path, size_t leftOut) {
+    m_leftOutOnLoad = leftOut;
+    if (leftOut == 0) {
+        return;
+    }
+    VaeLogger::AddLineV("Config file %s: %zu entries left out, as an import leaves them out", path.c_str(),
+                        leftOut);
+    // What was left out is still in the file: a save must not replace it unkept.
+    ConfigOutputFile::KeepUnread(path);
 }

@@ -132,18 +132,52 @@ void ConfigManagerLocal::LoadAll() {
             continue;
         }
         const std::string path = GetLoadPath(Slot(slot));
-        // The user's own file that exists but was not read holds their settings: its
-        // bytes are kept aside now, so start-up can say where and why. (A shipped
-        // default file is the program's, and a missing file is a first start; a link
-        // that loops is no missing file.)
-        if (!component->Load(path) && path == GetConfigDir() + kSlotFiles[slot].file && !noFolder &&
-            ConfigArchive::LastReport().failure != ConfigReadFailure::missing) {
-            UnreadFile unread{path, std::string(), ConfigArchive::LastReport().cause};
-            ConfigOutputFile::KeepAside(path, unread.keptAs);
-            m_unreadFiles.push_back(std::move(unread));
+        // The user's own file that exists but was not read, or not whole, holds their
+        // settings: its bytes are kept aside now, so start-up can say where and why. (A
+        // shipped default file is the program's, and a missing file is a first start;
+        // a link that loops is no missing file.)
+        const bool own = path == GetConfigDir() + kSlotFiles[slot].file && !noFolder;
+        if (!component->Load(path)) {
+            if (own && ConfigArchive::LastReport().failure != ConfigReadFailure::missing) {
+                KeepAsideForUser(UnreadFile{path, std::string(), ConfigArchive::LastReport().cause});
+            }
+        } else if (own && component->GetLeftOutOnLoad() > 0) {
+            const size_t leftOut = component->GetLeftOutOnLoad();
+            UnreadFile partly{path, std::string(), LeftOutText(leftOut)};
+            partly.leftOut = leftOut;
+            KeepAsideForUser(std::move(partly));
         }
     }
+    // The language file was read before the module root (GetLanguage); one that is
+    // there but not read is the user's as much as the components' files.
+    const std::string language = GetLanguagePathIn(m_configRoot);
+    std::string bytes;
+    bool missing = false;
+    wxString cause;
+    if (!noFolder && !ReadLanguageFile(language, bytes, missing, cause) && !missing) {
+        KeepAsideForUser(UnreadFile{language, std::string(), cause});
+    }
     wxLog::EnableLogging(logging);
+}
+
+wxString ConfigManagerLocal::LeftOutText(size_t count) {
+    // Worded for every list: the name check's exact rule is the editors' to tell.
+    return wxString::Format(wxPLURAL("%lu entry was left out, as its import would leave it out: its editor "
+                                     "refuses it (a name that is empty, too long, blank at either end or "
+                                     "holding hidden or layout characters, or a value out of range), the "
+                                     "list was full, or a later entry has the same name or address.",
+                                     "%lu entries were left out, as its import would leave them out: their "
+                                     "editor refuses them (a name that is empty, too long, blank at either end "
+                                     "or holding hidden or layout characters, or a value out of range), the "
+                                     "list was full, or a later entry has the same name or address.",
+                                     count),
+                            static_cast<unsigned long>(count));
+}
+
+void ConfigManagerLocal::KeepAsideForUser(UnreadFile file) {
+    const char* what = file.leftOut > 0 ? "was read with entries left out" : "could not be read when loaded";
+    ConfigOutputFile::KeepAside(file.path, what, file.keptAs, file.keepError);
+    m_unreadFiles.push_back(std::move(file));
 }
 
 void ConfigManagerLocal::SaveAll() {

@@ -27,7 +27,14 @@ public:
     // while that does not exist, its shipped default file when it has one.
     std::string GetLoadPath(Slot slot);
 
+    // What the start box says of a file read with count entries left out. Translated.
+    static wxString LeftOutText(size_t count);
+
 private:
+    // Keeps the bytes of the user's file aside (ConfigOutputFile::KeepAside) and adds
+    // it, with where they went or why they could not go, to the unread files.
+    void KeepAsideForUser(UnreadFile file);
+
     std::string m_baseDir;
     std::string m_configRoot;  // holds "config/"
     std::string m_stateRoot;   // holds "log/" and "temp/"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <locale>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "basekit/RegularFile.h"
 #include "basekit/VaeLogger.h"
 
 namespace {
@@ -31,8 +33,10 @@ std::atomic<unsigned> g_tempSerial{0};
 // since, and is not that file.
 std::mutex g_unreadLock;
 std::map<std::pair<dev_t, ino_t>, std::string> g_unread;  // guarded by g_unreadLock
-// Backups tried before a save gives up: "<name>.bak", "<name>.bak2" ...
+// Backups tried before a save gives up: "<name>.bak", "<name>.bak2" ... up to
+// kMaxBackups, then kSpareBackups names no earlier run can have used.
 constexpr int kMaxBackups = 100;
+constexpr int kSpareBackups = 100;
 
 bool FileKey(const std::string& path, std::pair<dev_t, ino_t>& key) {
     struct stat info {};
@@ -86,15 +90,20 @@ void ConfigOutputFile::ForgetUnread(const std::string& path) {
 
 namespace configbackup {
 
-// "<name>.bak", "<name>.bak2" ...
+// "<name>.bak", "<name>.bak2" ... "<name>.bak100"; past those (all of them the user's
+// own backups) "<name>.bak-<time>-<pid>-<n>", which no earlier run used.
 std::string BackupName(const std::string& path, int n) {
-    return path + ".bak" + (n > 1 ? std::to_string(n) : std::string());
+    if (n <= kMaxBackups) {
+        return path + ".bak" + (n > 1 ? std::to_string(n) : std::string());
+    }
+    static const std::string run = "-" + std::to_string(time(nullptr)) + "-" + std::to_string(getpid()) + "-";
+    return path + ".bak" + run + std::to_string(n - kMaxBackups);
 }
 
 // Renames path to the first free backup name; never over an older backup, which is
 // the user's too. False, with error set, when that fails.
 bool MoveToFreeBackup(const std::string& path, std::string& backup, std::string& error) {
-    for (int n = 1; n <= kMaxBackups; ++n) {
+    for (int n = 1; n <= kMaxBackups + kSpareBackups; ++n) {
         backup = BackupName(path, n);
         // A file system without the flag is asked whether the name is free first.
         bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0;
@@ -116,14 +125,9 @@ bool MoveToFreeBackup(const std::string& path, std::string& backup, std::string&
 
 // The whole file, when it can be read and holds at most limit bytes.
 bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
-    // A pipe opens without waiting for a writer, and is no file to copy.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A pipe or a device is no file to copy.
+    const int fd = OpenRegularFile(path, O_RDONLY).fd;
     if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
         return false;
     }
     bytes.clear();
@@ -141,12 +145,13 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
 // Writes bytes to the first free backup name of path (mode 0600: settings may hold a
 // password), or names a backup that already holds exactly these bytes, so a file
 // that stays unread is not copied again at every start.
-bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::string& backup) {
-    for (int n = 1; n <= kMaxBackups; ++n) {
+bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::string& backup, std::string& error) {
+    for (int n = 1; n <= kMaxBackups + kSpareBackups; ++n) {
         backup = BackupName(path, n);
         const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST) {
+                error = std::string("cannot copy it: ") + std::strerror(errno);
                 return false;
             }
             std::string held;
@@ -156,6 +161,7 @@ bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::st
             continue;
         }
         size_t done = 0;
+        errno = 0;
         while (done < bytes.size()) {
             const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
             if (wrote <= 0) {
@@ -165,11 +171,13 @@ bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::st
         }
         const bool ok = done == bytes.size() && fsync(fd) == 0;
         if (close(fd) != 0 || !ok) {
+            error = std::string("cannot copy it: ") + (errno != 0 ? std::strerror(errno) : "write failed");
             unlink(backup.c_str());
             return false;
         }
         return true;
     }
+    error = "cannot copy it: every backup name is taken";
     return false;
 }
 
@@ -178,28 +186,28 @@ constexpr size_t kMaxCopiedBytes = 64u << 20;
 
 }  // namespace configbackup
 
-bool ConfigOutputFile::KeepAside(const std::string& path, std::string& backup) {
+bool ConfigOutputFile::KeepAside(const std::string& path, const char* what, std::string& backup,
+                                 std::string& error) {
     std::string bytes;
     const bool readable = configbackup::ReadSmallFile(path, configbackup::kMaxCopiedBytes, bytes);
     std::pair<dev_t, ino_t> key;
     const bool known = FileKey(path, key);
     std::lock_guard<std::mutex> lock(g_unreadLock);
-    std::string error = "cannot copy it";
-    bool kept = readable && configbackup::CopyToFreeBackup(path, bytes, backup);
+    bool kept = readable && configbackup::CopyToFreeBackup(path, bytes, backup, error);
     if (!kept && !readable) {
         kept = configbackup::MoveToFreeBackup(path, backup, error);
     }
     if (!kept) {
         backup.clear();
-        VaeLogger::AddLineV("Config file %s could not be read when loaded; %s", path.c_str(), error.c_str());
+        VaeLogger::AddLineV("Config file %s %s; %s", path.c_str(), what, error.c_str());
         return false;
     }
+    error.clear();
     // Its bytes are safe: the program's next save may replace the file.
     if (known) {
         g_unread.erase(key);
     }
-    VaeLogger::AddLineV("Config file %s could not be read when loaded; it is kept as %s", path.c_str(),
-                        backup.c_str());
+    VaeLogger::AddLineV("Config file %s %s; it is kept as %s", path.c_str(), what, backup.c_str());
     return true;
 }
 

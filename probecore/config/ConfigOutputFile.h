@@ -12,7 +12,7 @@
 //
 // A target that exists but could not be read (KeepUnread) may hold what the user
 // set: Commit first moves it aside to a backup beside it ("<name>.bak", or
-// "<name>.bak2" and on when that is taken) and logs where it went.
+// "<name>.bak2" and on when that is taken, KeepAside's names) and logs where it went.
 class ConfigOutputFile {
 public:
     // path exists but could not be read, or not whole: keep it from being replaced.
@@ -21,13 +21,16 @@ public:
     static void KeepUnread(const std::string& path);
     // path was read after all: it may be replaced like any other file.
     static void ForgetUnread(const std::string& path);
-    // path exists but could not be read when loaded: keeps its bytes now, in the first
-    // free "<name>.bak", "<name>.bak2" ... beside it (or names a backup that already
-    // holds the same bytes), so the user can be told where they are. A copy leaves the
-    // file in place, no longer kept from being replaced; a file that cannot be read is
-    // moved there instead. True with backup set, logged; false (logged) when neither
-    // works, and the file stays kept as KeepUnread keeps it. Any thread.
-    static bool KeepAside(const std::string& path, std::string& backup);
+    // path exists but could not be read whole when loaded (what says how, for the
+    // log: "could not be read when loaded"): keeps its bytes now, in the first free
+    // "<name>.bak", "<name>.bak2" ... beside it (or names a backup that already holds
+    // the same bytes), so the user can be told where they are; when every usual name
+    // is taken, under a name of this run's own. A copy leaves the file in place, no
+    // longer kept from being replaced; a file that cannot be read is moved there
+    // instead. True with backup set, logged; false (logged, error saying why for the
+    // user) when neither works, and the file stays kept as KeepUnread keeps it. Any
+    // thread.
+    static bool KeepAside(const std::string& path, const char* what, std::string& backup, std::string& error);
 
     // Removes the temporary files of path that a save killed before its rename left
     // ("<path>.tmp<pid>.<n>", regular files, of a process that no longer runs); never

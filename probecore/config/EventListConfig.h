@@ -31,8 +31,9 @@ public:
     EventListConfig(const EventListConfig&) = delete;
     EventListConfig& operator=(const EventListConfig&) = delete;
 
-    // Reads the list as Import merges it: a repeated name replaces the earlier event
-    // in place, and events past the limit are dropped with one log line.
+    // Keeps what an import of the file into an empty list keeps (GetLeftOutOnLoad
+    // counts the rest): a repeated name replaces the earlier event in place, events
+    // the editor would not take and events past the limit are left out.
     bool Load(const std::string& path) override;
     // Leaves the changed flag as it is: once changed, the list is written at every
     // save-all.
@@ -55,12 +56,6 @@ private:
     void serialize(Archive& archive, unsigned version);
 
     Event* Find(const std::wstring& name) const;
-    // Reads the file into the empty component loaded; false, logged, when it cannot
-    // be read or is damaged.
-    static bool ReadFile(const std::string& path, Derived& loaded);
-    // Moves the events of from into this list: a listed name is assigned in place,
-    // the others appended up to the limit. Counts into counts when given.
-    void Merge(Derived& from, ImportCounts* counts = nullptr);
 
     std::vector<Event*> m_events;  // owned, in list order
 };

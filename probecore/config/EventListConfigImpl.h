@@ -12,6 +12,7 @@
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/EventListConfig.h"
+#include "probecore/config/MergeByKey.h"
 #include "probecore/config/OwnedPointerArchive.h"
 
 template <class Derived, class Interface, class Event>
@@ -38,52 +39,17 @@ Event* EventListConfig<Derived, Interface, Event>::Find(const std::wstring& name
 }
 
 template <class Derived, class Interface, class Event>
-bool EventListConfig<Derived, Interface, Event>::ReadFile(const std::string& path, Derived& loaded) {
-    if (!ConfigArchive::Read(path, loaded, Interface::kMaxImportBytes)) {
-        return false;
-    }
-    for (Event* event : loaded.m_events) {
-        Derived::CheckRanges(path, *event);
-    }
-    return true;
-}
-
-template <class Derived, class Interface, class Event>
-void EventListConfig<Derived, Interface, Event>::Merge(Derived& from, ImportCounts* counts) {
-    for (size_t i = 0; i < from.m_events.size(); ++i) {
-        Event*& event = from.m_events[i];
-        if (Event* listed = Find(event->name)) {
-            // In place, so that pointers handed out stay valid.
-            *listed = *event;
-            if (counts != nullptr) {
-                ++counts->replaced;
-            }
-        } else if (m_events.size() >= kMaxEvents) {
-            VaeLogger::AddLineV(Derived::kLimitLine, static_cast<int>(kMaxEvents));
-            if (counts != nullptr) {
-                counts->refused += from.m_events.size() - i;
-            }
-            return;  // the rest is freed with from
-        } else {
-            m_events.push_back(event);
-            event = nullptr;
-            if (counts != nullptr) {
-                ++counts->added;
-            }
-        }
-    }
-}
-
-template <class Derived, class Interface, class Event>
 bool EventListConfig<Derived, Interface, Event>::Load(const std::string& path) {
-    Derived loaded;
-    if (!ReadFile(path, loaded)) {
+    Derived read;
+    if (!ConfigArchive::Read(path, read, Interface::kMaxImportBytes)) {
         return false;
     }
-    // Merged into an empty list, so that names stay unique and the limit holds.
+    // The user's own file keeps what an import of it into an empty list keeps.
     Derived merged;
-    merged.Merge(loaded);
+    ImportCounts counts;
+    merged.MergeImport(path, read, counts);
     std::swap(m_events, merged.m_events);
+    this->NoteLoaded(path, CountLeftOut(counts));
     return true;
 }
 
@@ -125,21 +91,21 @@ std::unique_ptr<ExchangeConfig::FileImport> EventListConfig<Derived, Interface, 
 template <class Derived, class Interface, class Event>
 void EventListConfig<Derived, Interface, Event>::MergeImport(const std::string& path, Derived& loaded,
                                                              ImportCounts& counts) {
-    // What the editor would not take is refused before the merge; ranges it would
-    // only bring into bounds are brought there, as for the component's own file (the
-    // log names the file).
-    std::vector<Event*>& events = loaded.m_events;
-    for (Event*& event : events) {
-        if (event == nullptr || !Interface::IsEditable(*event)) {
-            delete event;
-            event = nullptr;
-            ++counts.invalid;
-        } else {
+    // What the editor would not take is refused; ranges it would only bring into
+    // bounds are brought there (the log names the file). What is not taken stays in
+    // loaded, which frees it.
+    MergeByKey(
+        m_events, loaded.m_events, kMaxEvents, counts, [](const Event* event) { return event->name; },
+        [&path](Event* event) {
+            if (event == nullptr || !Interface::IsEditable(*event)) {
+                return false;
+            }
             Derived::CheckRanges(path, *event);
-        }
-    }
-    events.erase(std::remove(events.begin(), events.end(), nullptr), events.end());
-    Merge(loaded, &counts);
+            return true;
+        },
+        // In place, so that pointers handed out stay valid.
+        [](Event*& listed, Event*& event) { *listed = *event; },
+        [] { VaeLogger::AddLineV(Derived::kLimitLine, static_cast<int>(kMaxEvents)); });
 }
 
 template <class Derived, class Interface, class Event>

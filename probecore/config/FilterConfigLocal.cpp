@@ -4,10 +4,12 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/MergeByKey.h"
 #include "probecore/config/OwnedPointerArchive.h"
 #include "probecore/include/EditableName.h"
 
@@ -94,27 +96,14 @@ bool FilterConfigLocal::DeleteFilter(const std::wstring& name) {
 }
 
 bool FilterConfigLocal::Load(const std::string& path) {
-    FilterConfigLocal loaded;
-    if (!ConfigArchive::Read(path, loaded, kMaxImportBytes)) {
+    FilterConfigLocal read;
+    if (!ConfigArchive::Read(path, read, kMaxImportBytes)) {
         return false;
     }
-    // The user's own file passes the check an import passes: a filter it refuses (a
-    // blank name) would show as an empty row nobody can select by name. It is left
-    // out and the file kept from being written over, so a save keeps it aside.
-    const auto refused =
-        std::remove_if(loaded.m_filters.begin(), loaded.m_filters.end(), [&](FilterData* filter) {
-            if (filter != nullptr && IsEditable(*filter)) {
-                return false;
-            }
-            VaeLogger::AddLineV("Config file %s: a filter whose name or comment cannot be edited is left out",
-                                path.c_str());
-            delete filter;
-            return true;
-        });
-    if (refused != loaded.m_filters.end()) {
-        loaded.m_filters.erase(refused, loaded.m_filters.end());
-        ConfigOutputFile::KeepUnread(path);
-    }
+    // The user's own file keeps what an import of it would keep.
+    FilterConfigLocal loaded;
+    ImportCounts counts;
+    loaded.MergeImport(path, read, counts);
     BeginRemoval();
     for (FilterData* filter : m_filters) {
         Retire(filter);
@@ -123,6 +112,7 @@ bool FilterConfigLocal::Load(const std::string& path) {
     // The old filters are retired (still readable until the next removal), not
     // the loaded object's to delete.
     loaded.m_filters.clear();
+    NoteLoaded(path, CountLeftOut(counts));
     return true;
 }
 
@@ -167,34 +157,19 @@ std::unique_ptr<ExchangeConfig::FileImport> FilterConfigLocal::NewImport(const s
 }
 
 void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLocal& imported, ImportCounts& counts) {
+    // What is not taken stays in imported, which frees it.
     bool removing = false;
-    for (FilterData*& filter : imported.m_filters) {
-        if (filter == nullptr || !IsEditable(*filter)) {
-            // Left in `imported`, which frees it.
-            ++counts.invalid;
-            continue;
-        }
-        const int found = Find(filter->GetName());
-        if (found >= 0) {
-            // Replaced filters stay readable until the next removal, as with ModifyFilter;
-            // replacing takes no room, so a full list still takes it.
+    MergeByKey(
+        m_filters, imported.m_filters, kMaxFilters, counts, [](const FilterData* filter) { return filter->GetName(); },
+        [](const FilterData* filter) { return filter != nullptr && IsEditable(*filter); },
+        [&](FilterData*& stored, FilterData*& filter) {
+            // Replaced filters stay readable until the next removal, as with ModifyFilter.
             if (!removing) {
                 BeginRemoval();
                 removing = true;
             }
-            Retire(m_filters[found]);
-            m_filters[found] = filter;
-            ++counts.replaced;
-        } else if (m_filters.size() >= kMaxFilters) {
-            // Left in `imported`, which frees it.
-            if (counts.refused++ == 0) {
-                VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters));
-            }
-            continue;
-        } else {
-            m_filters.push_back(filter);
-            ++counts.added;
-        }
-        filter = nullptr;
-    }
+            Retire(stored);
+            stored = std::exchange(filter, nullptr);
+        },
+        [] { VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters)); });
 }

@@ -20,7 +20,8 @@ public:
     FilterConfigLocal& operator=(const FilterConfigLocal&) = delete;
 
     // Reads the file into a copy first: a file that cannot be read, or that names one
-    // object twice, leaves the list as it was.
+    // object twice, leaves the list as it was. Keeps what an import of the file into
+    // an empty list keeps (GetLeftOutOnLoad counts the rest).
     bool Load(const std::string& path) override;
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;

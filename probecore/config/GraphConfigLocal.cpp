@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/MergeByKey.h"
 #include "probecore/config/PersistentIDArchive.h"
 #include "probecore/include/EditableName.h"
 
@@ -108,7 +110,17 @@ bool GraphConfigLocal::ReadGraphs(const std::string& path, std::vector<GraphSett
 }
 
 bool GraphConfigLocal::Load(const std::string& path) {
-    return ReadGraphs(path, m_graphs);
+    GraphConfigLocal read;
+    if (!ReadGraphs(path, read.m_graphs)) {
+        return false;
+    }
+    // The user's own file keeps what an import of it would keep.
+    GraphConfigLocal loaded;
+    ImportCounts counts;
+    loaded.MergeImport(path, read, counts);
+    m_graphs.swap(loaded.m_graphs);
+    NoteLoaded(path, CountLeftOut(counts));
+    return true;
 }
 
 bool GraphConfigLocal::Save(const std::string& path) {
@@ -161,23 +173,9 @@ std::unique_ptr<ExchangeConfig::FileImport> GraphConfigLocal::NewImport(const st
 
 void GraphConfigLocal::MergeImport(const std::string& /*path*/, GraphConfigLocal& read, ImportCounts& counts) {
     // Checked as read: an import refuses what Load would bring into range.
-    for (GraphSetting& graph : read.m_graphs) {
-        if (!IsEditable(graph)) {
-            ++counts.invalid;
-            continue;
-        }
-        const int found = Find(graph.graphName);
-        if (found >= 0) {
-            // Overwriting needs no room: it applies also after the list is full.
-            m_graphs[found] = std::move(graph);
-            ++counts.replaced;
-        } else if (m_graphs.size() >= kMaxGraphs) {
-            if (counts.refused++ == 0) {
-                VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs));
-            }
-        } else {
-            m_graphs.push_back(std::move(graph));
-            ++counts.added;
-        }
-    }
+    MergeByKey(
+        m_graphs, read.m_graphs, kMaxGraphs, counts, [](const GraphSetting& graph) { return graph.graphName; },
+        [](const GraphSetting& graph) { return IsEditable(graph); },
+        [](GraphSetting& stored, GraphSetting& graph) { stored = std::move(graph); },
+        [] { VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs)); });
 }

@@ -14,7 +14,9 @@ class access;
 class PROBECORE_API GraphConfigLocal : public IGraphConfig {
 public:
     // Reads the file into a copy first: a file that cannot be read leaves the list as
-    // it was. An interval, duration or unit out of range is corrected with a log line.
+    // it was. An interval, duration or unit out of range is corrected with a log line;
+    // then it keeps what an import of the file into an empty list keeps
+    // (GetLeftOutOnLoad counts the rest).
     bool Load(const std::string& path) override;
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;

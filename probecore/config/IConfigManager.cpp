@@ -58,17 +58,24 @@ void IConfigManager::MakeSureDirExists(const std::string& dir) {
     }
 }
 
-int IConfigManager::GetLanguage(const wxString& folder) const {
-    wxLogNull quiet;
-    const std::string path = LanguagePath(folder);
-    // Read as every settings file is: from one descriptor, a regular file of at most
-    // kMaxLanguageFileBytes. A missing file is the first start; any other failure is
-    // logged, and the file is kept when the language is next written.
-    std::string bytes;
+bool IConfigManager::ReadLanguageFile(const std::string& path, std::string& bytes, bool& missing, wxString& cause) {
     ConfigArchive::ReadReport report;
     const bool read = ConfigArchive::ReadBytes(path, kMaxLanguageFileBytes, bytes, report);
     ConfigArchive::KeepUnreadSettings(path, report);
-    if (!read) {
+    missing = report.failure == ConfigReadFailure::missing;
+    cause = report.cause;
+    return read;
+}
+
+int IConfigManager::GetLanguage(const wxString& folder) const {
+    wxLogNull quiet;
+    const std::string path = LanguagePath(folder);
+    // A missing file is the first start; any other failure is logged, and the file is
+    // kept when the language is next written (LoadAll names it to the user).
+    std::string bytes;
+    bool missing = false;
+    wxString cause;
+    if (!ReadLanguageFile(path, bytes, missing, cause)) {
         return kUnknownLanguage;
     }
     wxMemoryInputStream stream(bytes.data(), bytes.size());

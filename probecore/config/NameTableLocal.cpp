@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/MergeByKey.h"
 #include "probecore/include/EditableName.h"
 
 // The hash index reserves these two texts; neither can be an address of the table.
@@ -268,65 +270,43 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
     return positions;
 }
 
-void NameTableLocal::Merge(EntryNameType kind, const std::vector<EntryName>& from,
-                           std::vector<EntryName>& table, NameIndex& index, const char* tableName,
-                           ImportCounts* counts) {
-    ImportCounts counted;
-    auto positions = PositionsOf(table);
-    for (const EntryName& given : from) {
-        const EntryName item = Canonical(kind, given);
-        if (!IsStorable(item.entry)) {
-            continue;
-        }
-        // Never stored, and never over a stored name: counted as refused.
-        if (item.name.empty()) {
-            VaeLogger::AddLineV("Name table: the %s address \"%s\" has an empty name and is not stored", tableName,
-                                WideToUtf8(WideToDisplay(item.entry)).c_str());
-            ++counted.refused;
-            continue;
-        }
-        const auto stored = positions.find(item.entry);
-        if (stored != positions.end()) {
-            // Replacing takes no room: allowed in a full table too.
-            table[stored->second] = item;
-            ++counted.replaced;
-        } else if (table.size() >= kMaxNameEntries) {
-            if (counted.refused++ == 0) {
-                VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName,
-                                    kMaxNameEntries);
-            }
-            continue;
-        } else {
-            positions.emplace(item.entry, table.size());
-            table.push_back(item);
-            ++counted.added;
-        }
-        index[item.entry] = item.name;
+void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
+                           NameIndex& index, const char* tableName, ImportCounts& counts) {
+    // Keyed by the one spelling the table stores: two spellings of an address are one entry.
+    for (EntryName& item : from) {
+        item.entry = CanonicalNameAddress(kind, item.entry);
     }
-    if (counts != nullptr) {
-        counts->added += counted.added;
-        counts->replaced += counted.replaced;
-        counts->refused += counted.refused;
+    MergeByKey(
+        table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },
+        [kind](const EntryName& item) { return IsEditableNameEntry(kind, item); },
+        [&index](EntryName& stored, EntryName& item) {
+            stored = std::move(item);
+            index[stored.entry] = stored.name;
+        },
+        [tableName] {
+            VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName, kMaxNameEntries);
+        });
+    // Appended entries are the table's last ones; replaced ones were indexed above.
+    for (size_t i = index.size(); i < table.size(); ++i) {
+        index[table[i].entry] = table[i].name;
     }
 }
 
 bool NameTableLocal::Load(const std::string& path) {
-    return LoadCounting(path, nullptr);
-}
-
-bool NameTableLocal::LoadCounting(const std::string& path, ImportCounts* counts) {
     NameTableLocal read;
     if (!ConfigArchive::Read(path, read, kMaxNameImportBytes)) {
         return false;
     }
-    // Fold the file through Merge so the indexes mirror the vectors whatever the file holds.
+    // The user's own file keeps what an import of it into an empty table keeps, and the
+    // indexes mirror the vectors whatever the file holds.
     NameTableLocal loaded;
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, loaded.m_phyEntryTable, loaded.m_phyIndex, "physical", counts);
-    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, loaded.m_ipEntryTable, loaded.m_ipIndex, "IP", counts);
+    ImportCounts counts;
+    loaded.MergeImport(path, read, counts);
     m_phyEntryTable.swap(loaded.m_phyEntryTable);
     m_ipEntryTable.swap(loaded.m_ipEntryTable);
     m_phyIndex.swap(loaded.m_phyIndex);
     m_ipIndex.swap(loaded.m_ipIndex);
+    NoteLoaded(path, CountLeftOut(counts));
     return true;
 }
 
@@ -378,25 +358,11 @@ bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
     return address && IsEditableName(entry.name, kMaxEntryNameChars);
 }
 
-// Drops the entries of table the editor would not take, counting them.
-static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& table, size_t& invalid) {
-    const auto kept = std::remove_if(table.begin(), table.end(), [kind](const EntryName& entry) {
-        return !IsEditableNameEntry(kind, entry);
-    });
-    invalid += static_cast<size_t>(table.end() - kept);
-    table.erase(kept, table.end());
-}
-
 std::unique_ptr<ExchangeConfig::FileImport> NameTableLocal::NewImport(const std::string& path) {
     return std::make_unique<ArchiveImport<NameTableLocal>>(*this, path, kMaxNameImportBytes);
 }
 
 void NameTableLocal::MergeImport(const std::string& /*path*/, NameTableLocal& read, ImportCounts& counts) {
-    DropUneditableEntries(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, counts.invalid);
-    DropUneditableEntries(ENTRY_NAME_IP, read.m_ipEntryTable, counts.invalid);
-    // Each entry of the file counts where it went, as the other imports count: an
-    // address the file holds twice is added once and then replaced (the last one's
-    // name stays), and an entry for a stored address replaces it also in a full table.
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", &counts);
-    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", &counts);
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", counts);
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", counts);
 }

@@ -16,9 +16,10 @@ public:
     NameTableLocal();
 
     // Reads the file into a copy first: a file that cannot be read leaves the table as it was.
-    // Addresses become canonical; entries repeating an address are folded into the first (later name and colour win), entries
-    // past the limit, entries with an empty name and the reserved addresses "E" and "D" are
-    // dropped, each with a log line.
+    // Keeps what an import of the file into an empty table keeps: addresses become
+    // canonical, an address the file repeats keeps its last name and colour at its first
+    // place, and entries the editor would not take or past the limit are left out
+    // (GetLeftOutOnLoad counts them).
     bool Load(const std::string& path) override;
     // Leaves the changed flag set: once edited, the table is written at every save-all.
     bool Save(const std::string& path) override;
@@ -51,12 +52,11 @@ private:
     // (the address an edit would store; null for none) is a key the index reserves.
     bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
               NameIndex*& index);
-    // Overwrites in place each entry of `from` whose address is stored and appends the others
-    // while the table has room; the rest, and every entry with an empty name, is refused (logged). Counts into counts when given.
-    static void Merge(EntryNameType kind, const std::vector<EntryName>& from, std::vector<EntryName>& table, NameIndex& index,
-                      const char* tableName, ImportCounts* counts = nullptr);
-    // Load, counting into counts (when given) what the file's entries did.
-    bool LoadCounting(const std::string& path, ImportCounts* counts);
+    // Merges the entries of from (addresses made canonical first) into table and its
+    // index (MergeByKey): an entry the editor would not take (IsEditableNameEntry) is
+    // refused as invalid, new addresses are appended up to the limit.
+    static void Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
+                      NameIndex& index, const char* tableName, ImportCounts& counts);
     // Writes a table holding only `phy` and `ip` as Save does.
     static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);
 

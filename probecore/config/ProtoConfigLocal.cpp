@@ -4,12 +4,15 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "basekit/VaeUtil.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/DefaultApplications.h"
+#include "probecore/config/MergeByKey.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/include/EditableName.h"
 
 namespace {
 
@@ -152,7 +155,16 @@ bool ProtoConfigLocal::ModifyBuildinApplication(const ApplicationConfig& app) {
     return true;
 }
 
+wxString ProtoConfigLocal::NameMessage() {
+    return wxString::Format(_("The name of an application must be 1 - %d characters, with no hidden or layout "
+                              "characters and no blank at either end."),
+                            int(kMaxApplicationName));
+}
+
 bool ProtoConfigLocal::ModifyCustomerApplication(const std::wstring& oldName, const ApplicationConfig& app) {
+    if (!IsEditableName(app.name, kMaxApplicationName)) {
+        return Refuse(NameMessage());
+    }
     if (app.name != oldName && (FindByName(m_buildinConfigs, app.name) != nullptr ||
                                 FindByName(m_customerConfigs, app.name) != nullptr)) {
         return Refuse(_("The application with the same name already exists!"));
@@ -171,6 +183,9 @@ bool ProtoConfigLocal::ModifyCustomerApplication(const std::wstring& oldName, co
 }
 
 bool ProtoConfigLocal::AddCustomerApplication(const ApplicationConfig& app) {
+    if (!IsEditableName(app.name, kMaxApplicationName)) {
+        return Refuse(NameMessage());
+    }
     if (FindByName(m_buildinConfigs, app.name) != nullptr ||
         FindByName(m_customerConfigs, app.name) != nullptr) {
         return Refuse(_("The application with the same name already exists!"));
@@ -250,6 +265,27 @@ bool ProtoConfigLocal::MergeBuildinTable() {
     return appended;
 }
 
+size_t ProtoConfigLocal::LeaveOutUneditable() {
+    // Built-in rows carry the table's names; only an entry of no row can be refused.
+    const size_t before = m_buildinConfigs.size() + m_customerConfigs.size();
+    const auto uneditable = [](const ApplicationConfig& app) { return !IsEditableName(app.name, kMaxApplicationName); };
+    m_buildinConfigs.erase(std::remove_if(m_buildinConfigs.begin(), m_buildinConfigs.end(), uneditable),
+                           m_buildinConfigs.end());
+    // The user's list as the editor keeps it: names unique across both lists, the last
+    // entry of a repeated name kept at the first one's place, as an import keeps it.
+    std::vector<ApplicationConfig> customers;
+    ImportCounts counts;
+    MergeByKey(
+        customers, m_customerConfigs, std::numeric_limits<size_t>::max(), counts,
+        [](const ApplicationConfig& app) { return app.name; },
+        [this, &uneditable](const ApplicationConfig& app) {
+            return !uneditable(app) && FindByName(m_buildinConfigs, app.name) == nullptr;
+        },
+        [](ApplicationConfig& stored, ApplicationConfig& app) { stored = std::move(app); }, [] {});
+    m_customerConfigs.swap(customers);
+    return before - m_buildinConfigs.size() - m_customerConfigs.size();
+}
+
 bool ProtoConfigLocal::Load(const std::string& path) {
     ProtoConfigLocal loaded;
     const bool read = ConfigArchive::Read(path, loaded, kMaxSettingsBytes);
@@ -259,6 +295,9 @@ bool ProtoConfigLocal::Load(const std::string& path) {
     }
     if (MergeBuildinTable()) {
         SetNeedSave(true);
+    }
+    if (read) {
+        NoteLoaded(path, LeaveOutUneditable());
     }
     m_activeBuildinConfigs = m_buildinConfigs;
     m_activeCustomerConfigs = m_customerConfigs;

@@ -16,7 +16,8 @@ public:
     // Reads the file into a copy first (a file that cannot be read leaves the lists as
     // they were), then completes the built-in list from the built-in table, keeping the
     // user's settings, and takes the active copies. Marks the component changed when
-    // the table added an entry.
+    // the table added an entry. Entries whose names the editor refuses (and the
+    // earlier of two entries of one name) are left out (GetLeftOutOnLoad).
     bool Load(const std::string& path) override;
     // Clears the changed flag.
     bool Save(const std::string& path) override;
@@ -43,6 +44,11 @@ private:
     // Refreshes the built-in entries from the table and appends the missing rows;
     // true when it appended.
     bool MergeBuildinTable();
+    // Leaves out the entries whose names the editor refuses, and the earlier entry of a
+    // repeated user name; how many.
+    size_t LeaveOutUneditable();
+    // Why a name was refused. Translated.
+    static wxString NameMessage();
     // Refuses, with the clash text, ports that share a port with an entry of the lists.
     bool CheckPorts(const std::string& ports, const std::vector<ApplicationConfig>& first,
                     const ApplicationConfig* skip, const std::vector<ApplicationConfig>& second);

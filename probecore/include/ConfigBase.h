@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <string>
 
 #include "probecore/include/ProbeCoreExport.h"
@@ -36,10 +37,21 @@ public:
     void SetNeedSave(bool needSave) { m_needSave = needSave; }
     bool IsNeedSave() const { return m_needSave; }
 
+    // How many entries of its file the last Load that read it left out: entries the
+    // list's editor (and so an import) refuses, entries past the list's limit, and
+    // earlier entries of a name or address the file repeats (the last one is kept, as
+    // an import keeps it). Such a file is kept from being written over, as an unread
+    // one is (IConfigManager::LoadAll then keeps its bytes aside and says so). Always
+    // 0 for a component whose file holds no such list.
+    size_t GetLeftOutOnLoad() const { return m_leftOutOnLoad; }
+
 protected:
     // Keeps text (already translated and formatted) as the last error; returns false
     // so that a refusal reads `return Refuse(_("..."));`.
     bool Refuse(const wxString& text);
+    // A Load that read the file at path left leftOut of its entries out: logged and
+    // the file kept from being written over when that is above 0.
+    void NoteLoaded(const std::string& path, size_t leftOut);
 
     // Stores value and marks the component changed when it differs from member;
     // true exactly then.
@@ -55,5 +67,6 @@ protected:
 
 private:
     bool m_needSave = false;
+    size_t m_leftOutOnLoad = 0;
     std::wstring m_lastError;
 };

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,9 +67,15 @@ public:
     // language file left (ConfigOutputFile::RemoveStaleTemps).
     virtual void LoadAll() = 0;
     // A settings file that existed at start-up but could not be read (damaged, or
-    // not readable): its component kept its built-in defaults. Also a shipped data
-    // file that could not be read, and a configuration folder that is no folder.
+    // not readable): its component kept its built-in defaults; or one that was read
+    // with entries left out (leftOut). Also the language file when it could not be
+    // read, a shipped data file that could not be read, and a configuration folder
+    // that is no folder.
     struct UnreadFile {
+        UnreadFile() = default;
+        UnreadFile(std::string path, std::string keptAs, wxString reason, bool leftAlone = false)
+            : path(std::move(path)), keptAs(std::move(keptAs)), reason(std::move(reason)), leftAlone(leftAlone) {}
+
         std::string path;    // the file, UTF-8
         std::string keptAs;  // where its bytes are kept ("<path>.bak" ...); empty when
                              // they could not be kept aside and stay at path until the
@@ -76,8 +83,13 @@ public:
         wxString reason;     // translated, one sentence: why it was not read
         bool leftAlone = false;  // never written by the program (a data file, a folder
                                  // that is no folder): its bytes stay where they are
+        size_t leftOut = 0;      // the file was read, but this many of its entries were
+                                 // left out (ConfigBase::GetLeftOutOnLoad); reason says so
+        std::string keepError;   // why its bytes could not be kept aside (keptAs empty):
+                                 // the program then never writes over it
     };
-    // The files the last LoadAll could not read, in slot order, then the data files
+    // The files the last LoadAll could not read (or read with entries left out), in
+    // slot order, then the language file, then the data files
     // the name resolver could not read (AddUnreadFile); empty after a clean start.
     // For the program to tell the user at start-up. GUI thread.
     const std::vector<UnreadFile>& GetUnreadFiles() const { return m_unreadFiles; }
@@ -130,6 +142,12 @@ protected:
     static void MakeSureDirExists(const std::string& dir);
     // The language file of a configuration root (AppFolders::GetConfigRoot).
     static std::string GetLanguagePathIn(const std::string& configRoot);
+    // Reads the language file at path as every settings file is read: from one
+    // descriptor, a regular file of a few kilobytes at most. False when it was not
+    // read: missing when there is none (the first start), else cause (translated,
+    // one sentence) says why, the log too, and the file is kept from being written
+    // over.
+    static bool ReadLanguageFile(const std::string& path, std::string& bytes, bool& missing, wxString& cause);
 
     // Takes ownership of component as the component of an empty slot.
     void Adopt(Slot slot, ConfigBase* component);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 
 // The application type of the catch-all built-in "Others", always the last built-in entry.
 constexpr uint16_t kAppTypeOthers = 1001;
+// The longest name a user application may have, in characters.
+constexpr size_t kMaxApplicationName = 50;
 
 // One application protocol the application layer recognises. Copies get their own
 // copy of the smell filter; the record deletes its smell filter.
@@ -84,9 +87,11 @@ public:
     // app.appType. False when there is none or the new ports clash with another entry's.
     virtual bool ModifyBuildinApplication(const ApplicationConfig& app) = 0;
     // Replaces the user entry named oldName with a copy of app. False when the new name
-    // is another entry's, no user entry is named oldName, or the ports clash.
+    // is not IsEditableName (kMaxApplicationName), is another entry's, no user entry is
+    // named oldName, or the ports clash.
     virtual bool ModifyCustomerApplication(const std::wstring& oldName, const ApplicationConfig& app) = 0;
-    // Appends a copy of app; false when the name is taken or the ports clash.
+    // Appends a copy of app; false when the name is not IsEditableName
+    // (kMaxApplicationName) or is taken, or the ports clash.
     virtual bool AddCustomerApplication(const ApplicationConfig& app) = 0;
     virtual bool DeleteCustomerApplication(const std::wstring& name) = 0;
     // Swaps the entry with its next (down) or previous neighbour in its list. False when

@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "basekit/Utf8Text.h"
 #include "gui/hosts/AddressListCtrl.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"
@@ -388,7 +389,7 @@ TEST(ResolvedAddresses, DuplicatesAreAskedOverwrittenOrSkipped) {
             return answer.first;
         };
         questions.refused = [&](const wxString&) { ADD_FAILURE() << c.what; };
-        EXPECT_EQ(AddToNameTable(table, kLearnt, questions), c.count) << c.what;
+        EXPECT_EQ(AddToNameTable(table, kLearnt, questions).added, c.count) << c.what;
         EXPECT_EQ(asked, c.answers.size()) << c.what;
         EXPECT_EQ(askedFor.front(), "10.0.0.2") << c.what;
         EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"one.example") << c.what;
@@ -405,7 +406,7 @@ TEST(ResolvedAddresses, AFullTableEndsTheRunWithItsMessage) {
     NameTableQuestions ask;
     ask.overwrite = [&](const wxString&, bool&) { return ++questions, true; };
     ask.refused = [&](const wxString& message) { refused = message; };
-    EXPECT_EQ(AddToNameTable(table, kLearnt, ask), -1) << "no count message after a refusal";
+    EXPECT_EQ(AddToNameTable(table, kLearnt, ask).added, -1) << "no count message after a refusal";
     EXPECT_EQ(refused, "The name table is full.");
     EXPECT_EQ(table.entries.size(), 1u) << "the entry added before stays";
     EXPECT_EQ(table.replaces.size(), 2u) << "the run stopped at the refused entry";
@@ -413,15 +414,61 @@ TEST(ResolvedAddresses, AFullTableEndsTheRunWithItsMessage) {
 
     // Nothing to add: 0, and the run still ends normally.
     FakeNameTable empty;
-    EXPECT_EQ(AddToNameTable(empty, {}, ask), 0);
+    EXPECT_EQ(AddToNameTable(empty, {}, ask).added, 0);
 }
 
-TEST(ResolvedAddresses, LearntNamesAreCleanedAndPairsComplete) {
-    EXPECT_EQ(CleanLearntName("www.example.com"), "www.example.com");
-    EXPECT_EQ(CleanLearntName("evil\r\nname\x01\x7f.com"), "evilname.com");
-    EXPECT_EQ(CleanLearntName(std::string(1000, 'a')).length(), kMaxLearntName);
-    EXPECT_EQ(CleanLearntName("caf\xc3\xa9.example"), wxString::FromUTF8("caf\xc3\xa9.example"));
+// Learnt names used to be cleaned into another name ("zw\u200bsp.test" stored as the
+// genuine "zwsp.test") and kept up to 255 characters, which the table's own import
+// then refused: a name the name item editor would refuse is refused, never changed.
+TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"www.example.com", true},
+        {"caf\xc3\xa9.example", true},
+        {std::string(kMaxEntryNameChars, 'a'), true},
+        {"zw\xe2\x80\x8bsp.test", false},       // U+200B zero width space
+        {"evil\xe2\x80\xaetxt.exe.test", false},  // U+202E right-to-left override
+        {std::string("nul\0byte.test", 13), false},
+        {"evil\r\nname.com", false},
+        {" lead.test", false},
+        {"trail.test\xe3\x80\x80", false},        // U+3000 ideographic space
+        {"\xe2\xa0\x80", false},                  // U+2800 braille blank only
+        {"caf\xe9.example", false},                // not UTF-8
+        {"", false},
+        {std::string(kMaxEntryNameChars + 1, 'a'), false},
+        {std::string(255, 'a'), false},
+    };
+    std::vector<ResolvedAddress> rows;
+    size_t refused = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        rows.emplace_back("10.0.1." + std::to_string(i + 1), cases[i].name);
+        EntryName entry;
+        EXPECT_EQ(LearntEntry(rows.back(), entry), cases[i].taken) << i << ": " << cases[i].name;
+        refused += cases[i].taken ? 0 : 1;
+    }
+    FakeNameTable table;
+    NameTableQuestions ask;
+    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), false; };
+    ask.refused = [](const wxString& message) { ADD_FAILURE() << message; };
+    const NameTableAdded done = AddToNameTable(table, rows, ask);
+    EXPECT_EQ(done.added, int(std::size(cases) - refused));
+    EXPECT_EQ(done.refused, refused);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::wstring stored = table.GetName(ENTRY_NAME_IP, Utf8ToWide(rows[i].first));
+        EXPECT_EQ(stored, cases[i].taken ? Utf8ToWide(cases[i].name) : std::wstring()) << i;
+    }
+    // The box says how many were left out, and why in general terms.
+    const wxString text = NameTableAddedText(done);
+    EXPECT_TRUE(text.StartsWith(wxString::Format("%d addresses have been added to the name table.", done.added)))
+        << text;
+    EXPECT_NE(text.Find(wxString::Format("%zu learnt names were not added", refused)), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find("hidden or layout characters"), wxNOT_FOUND) << text;
+    EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0}), "2 addresses have been added to the name table.");
+}
 
+TEST(ResolvedAddresses, PairsComplete) {
     EXPECT_TRUE(PairsOfStringTable({}).empty());
     EXPECT_EQ(PairsOfStringTable({"10.0.0.1", "a", "10.0.0.2"}),
               (std::vector<ResolvedAddress>{{"10.0.0.1", "a"}}))

@@ -64,6 +64,14 @@ TEST(AppEditChecks, OkChecksNameThenPortsThenRule) {
         {{"web", true, "80-", false, true, false}, APP_FIELD_NONE, ""},  // the port field is disabled
         {{"web", true, "bad", false, false, false}, APP_FIELD_RULE, "Please set smell rule!"},
         {{"web", true, "bad", false, false, true}, APP_FIELD_NONE, ""},
+        // Names every other editor refuses were taken here, stored raw and shown as is.
+        {{wxString(L"\u2800"), true, "80", true, true, false}, APP_FIELD_NAME,
+         "The length of protocol name should be 1 - 50."},
+        {{" lead", true, "80", true, true, false}, APP_FIELD_NAME, "The length of protocol name should be 1 - 50."},
+        {{wxString(L"x\u3000"), true, "80", true, true, false}, APP_FIELD_NAME,
+         "The length of protocol name should be 1 - 50."},
+        {{wxString(L"a\u202Eb"), true, "80", true, true, false}, APP_FIELD_NAME,
+         "The length of protocol name should be 1 - 50."},
     };
     for (const auto& c : cases) {
         wxString message;

@@ -15,6 +15,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
+#include "basekit/Utf8Text.h"
 #include "gui/hosts/AddressListCtrl.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"
@@ -281,7 +282,7 @@ TEST_F(AppViews, DnsSummaryAndResolvedAddressesFollowTheEngine) {
                                         int(addresses->GetRows().size())));
     INameTable* names = GetConfigManager()->GetNameTable();
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, wxString::FromUTF8(table[0]).ToStdWstring()),
-              CleanLearntName(table[1]).ToStdWstring());
+              Utf8ToWide(table[1]));
 
     // To POP3 the third tab is gone: "Flows" comes to the front, one table only.
     app = ShowApplication("POP3 - Incoming Mail");

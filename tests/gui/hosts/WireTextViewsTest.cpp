@@ -445,9 +445,10 @@ TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
     guitest::SaveScreenshot(frame->get(), "wire_text_dns_flows");
 }
 
-// Names learnt from DNS: shown visibly; copied into the name table without their
-// controls; a name of controls only is refused with a message and never replaces
-// the name the user gave.
+// Names learnt from DNS: shown visibly. Copying them into the name table used to drop
+// their controls, so "\u202eevil\u202dtxt_exe.test" was stored as the plain
+// "eviltxt_exe.test": a name the name item editor would refuse is refused, counted in
+// the closing box, and never replaces the name the user gave.
 TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     ASSERT_NO_FATAL_FAILURE(OpenHostileCapture());
     INameTable* names = IModuleRoot::GetConfigManager()->GetNameTable();
@@ -468,10 +469,10 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
 
     wxString message;
     wxTEST_DIALOG(addresses->AddRowsToNameTable(addresses->GetRows()), guitest::MessageAnswer(&message));
-    EXPECT_TRUE(message.Contains("10.9.0.22")) << message;
-    EXPECT_TRUE(message.Contains("empty")) << message;
-    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.20"), L"eviltxt_exe.test");
-    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"caf\uFFFD[31mred.test");
+    EXPECT_TRUE(message.StartsWith("0 addresses have been added to the name table.")) << message;
+    EXPECT_TRUE(message.Contains("3 learnt names were not added")) << message;
+    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.20"), L"");
+    EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.22"), L"printer") << "the user's name stays";
 }
 

@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 
 #include "gui/base/DialogSeam.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/base/ViewFolders.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/kit/DataViewCtrlEx.h"
@@ -265,6 +266,37 @@ TEST_F(ProtocolFrameTest, AddAndEditReopenTheEditorUntilTheConfigurationTakesThe
     EXPECT_FALSE(m_buildinFlags.back());
     EXPECT_EQ(Names(m_proto->GetCustomerConfigs()), std::vector<std::wstring>{L"bittorrent"});
     EXPECT_TRUE(m_editor.empty());
+}
+
+// Tools -> Protocols -> Add took a name of only U+2800, " lead", "x" + U+3000 and
+// "a" + U+202E + "b", and the list showed the override raw. Each is refused with the
+// configuration's reason, the editor reopening; a name stored before shows escaped.
+TEST_F(ProtocolFrameTest, AddRefusesNamesTheOtherEditorsRefuse) {
+    const std::wstring kRefused[] = {L"\u2800", L" lead", L"x\u3000", L"a\u202Eb"};
+    for (const std::wstring& name : kRefused) {
+        m_editor.push_back([name](ApplicationConfig& app) {
+            app.name = name;
+            app.ports = "7000";
+            return true;
+        });
+    }
+    m_editor.push_back([](ApplicationConfig&) { return false; });
+    std::vector<wxString> messages(std::size(kRefused));
+    wxTEST_DIALOG(Command(ID_EDIT_ADD), guitest::MessageAnswer(&messages[0]), guitest::MessageAnswer(&messages[1]),
+                  guitest::MessageAnswer(&messages[2]), guitest::MessageAnswer(&messages[3]));
+    for (const wxString& message : messages) {
+        EXPECT_TRUE(message.Contains("hidden or layout characters")) << message;
+    }
+    EXPECT_TRUE(m_proto->GetCustomerConfigs().empty());
+    EXPECT_TRUE(m_editor.empty());
+
+    // One that reached the list past the editor (an older file) shows its override visibly.
+    m_proto->GetCustomerConfigs().push_back(PortApp(L"a\u202Eb", "7000"));
+    m_frame->GetModel()->Refresh();
+    const wxString shown = Cell(6, AppModuleModel::COL_NAME);
+    EXPECT_EQ(shown.Find(wxUniChar(0x202E)), wxNOT_FOUND) << shown;
+    EXPECT_EQ(shown, ToDisplayText(wxString(L"a\u202Eb")));
+    m_proto->GetCustomerConfigs().clear();
 }
 
 TEST_F(ProtocolFrameTest, DeleteMoveAndTheToolsTheSelectionEnables) {

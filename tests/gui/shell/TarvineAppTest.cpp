@@ -12,6 +12,7 @@
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/TarvineApp.h"
+#include "probecore/include/INameTable.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -252,6 +254,79 @@ TEST(TarvineApp, DamagedSettingsAreNamedAtStart) {
     ASSERT_TRUE(app.OnInit());
     EXPECT_EQ(none.Count(), 0);
     CloseAndExit(app);
+}
+
+// The start box said "kept aside when the settings are next saved" of a file whose
+// bytes no name was free for, and a save could never keep: it promised what could not
+// be done. Files read with entries left out were only logged. The box now says of
+// each file what was done with it, and nothing more.
+TEST(TarvineApp, StartBoxSaysWhatWasLeftOutAndPromisesNoBackupItCouldNotMake) {
+    IConfigManager::UnreadFile damaged("/cfg/general.xml", "/cfg/general.xml.bak", "It is damaged at line 1: x.");
+    IConfigManager::UnreadFile notKept("/cfg/filter.xml", "", "It is not a regular file.");
+    notKept.keepError = "cannot copy it: Read-only file system";
+    IConfigManager::UnreadFile partly("/cfg/nametable.xml", "/cfg/nametable.xml.bak",
+                                      "1 entry was left out, as its import would leave it out.");
+    partly.leftOut = 1;
+    const wxString text = TarvineApp::UnreadSettingsText({damaged, notKept, partly});
+    const wxString unread = "These files could not be read, so Tarvine starts without them";
+    const wxString left = "Tarvine read these files without some of their entries:";
+    EXPECT_TRUE(text.StartsWith(unread)) << text;
+    const int at = text.Find(left);
+    ASSERT_NE(at, wxNOT_FOUND) << text;
+    EXPECT_TRUE(text.Mid(at).Contains(
+        "/cfg/nametable.xml\n1 entry was left out, as its import would leave it out.\n"
+        "Its contents are kept as /cfg/nametable.xml.bak."))
+        << text;
+    EXPECT_FALSE(text.Mid(at).Contains("general.xml")) << "each file under its own heading";
+    EXPECT_TRUE(text.Contains("/cfg/general.xml\nIt is damaged at line 1: x.\nIts contents are kept as "
+                              "/cfg/general.xml.bak."))
+        << text;
+    EXPECT_TRUE(text.Contains("/cfg/filter.xml\nIt is not a regular file.\nIts contents could not be kept aside "
+                              "(cannot copy it: Read-only file system). Tarvine leaves the file as it is and "
+                              "does not save these settings over it."))
+        << text;
+    EXPECT_FALSE(text.Contains("when the settings are next saved")) << text;
+    // Only left-out files: the box has no "could not be read" heading.
+    EXPECT_TRUE(TarvineApp::UnreadSettingsText({partly}).StartsWith(left));
+    EXPECT_TRUE(TarvineApp::UnreadSettingsText({}).empty());
+}
+
+// A name table holding "gateway" and "gateway " loaded both without a word. The start
+// names the file, says that an entry was left out and where the file's bytes are.
+TEST(TarvineApp, SettingsReadWithEntriesLeftOutAreNamedAtStart) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    const std::string path = ShellTestEngine::Folder() + "config/nametable.xml";
+    {
+        IModuleRoot::Initialize(ShellTestEngine::Folder());
+        INameTable* table = IModuleRoot::GetConfigManager()->GetNameTable();
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"gateway ", 0}, false), RESULT_OK);
+        IModuleRoot::RealseInstance();
+    }
+    std::stringstream written;
+    written << std::ifstream(path, std::ios::binary).rdbuf();
+    ASSERT_NE(written.str().find("gateway "), std::string::npos);
+    {
+        TestApp app;
+        MessageThenCancel answers;
+        ASSERT_TRUE(app.OnInit());  // the loopback adapter, remembered: no question
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.others, 0);
+        const wxString& message = answers.messages[0];
+        EXPECT_TRUE(message.Contains("Tarvine read these files without some of their entries:")) << message;
+        EXPECT_TRUE(message.Contains(wxString::FromUTF8(path) + "\n1 entry was left out")) << message;
+        EXPECT_TRUE(message.Contains("Its contents are kept as " + wxString::FromUTF8(path) + ".bak")) << message;
+        std::stringstream kept;
+        kept << std::ifstream(path + ".bak", std::ios::binary).rdbuf();
+        EXPECT_EQ(kept.str(), written.str());
+        std::stringstream now;
+        now << std::ifstream(path, std::ios::binary).rdbuf();
+        EXPECT_EQ(now.str(), written.str()) << "the file itself is unchanged";
+        CloseAndExit(app);
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".bak").c_str());
 }
 
 TEST(TarvineApp, SecondInstanceIsRefused) {

@@ -11,18 +11,26 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
+#include "EventTestSupport.h"
+#include "basekit/Utf8Text.h"
 #include "tests/FileAccessSupport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GraphConfigLocal.h"
+#include "probecore/config/NameTableLocal.h"
 #include "probecore/config/PktEventConfigLocal.h"
 #include "probecore/config/ProtoConfigLocal.h"
 #include "probecore/config/StatEventConfigLocal.h"
 #include "probecore/include/IComponentConfig.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGraphConfig.h"
+#include "probecore/include/INameTable.h"
+#include "probecore/include/IPktEventConfig.h"
+#include "probecore/include/IProtoConfig.h"
+#include "probecore/include/IStatEventConfig.h"
 
 using namespace configtest;
 
@@ -162,6 +170,7 @@ TEST(ConfigManagerLocalTest, LoadAllReadsDefaultsSaveAllWritesTheUserFile) {
             const std::unique_ptr<ConfigBase> direct = shipped.make();
             const std::unique_ptr<ConfigBase> builtIn = shipped.make();
             ASSERT_TRUE(direct->Load(ShippedFile(shipped.defaults)));
+            EXPECT_EQ(direct->GetLeftOutOnLoad(), 0u) << "every shipped entry passes its editor's check";
             const std::string shippedText = Saved(*direct);
             ASSERT_FALSE(shippedText.empty());
             EXPECT_EQ(Saved(*component), shippedText);
@@ -668,4 +677,235 @@ TEST(ConfigManagerLocalTest, ReadOnlyProgramFolderUsesXdgFolders) {
     }
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(FileNamesIn(program).empty());
+}
+
+namespace {
+
+// One component's own file holding an entry named "Kept" and one named kPatch, which
+// the test then renames in the file's text (no editor would store the names tried).
+struct OwnFileCase {
+    IConfigManager::Slot slot;
+    const char* file;
+    std::unique_ptr<ConfigBase> (*make)();
+    void (*write)(const std::string& path);
+    size_t (*count)(ConfigBase& component);  // entries of the user's list
+};
+
+constexpr const char kPatch[] = "PATCHED_NAME";
+
+// An event list of the two sample events, named "Kept" and kPatch.
+template <class Config, class Event>
+void WriteEvents(const std::string& path, std::vector<Event> sample) {
+    Config events;
+    sample[0].name = L"Kept";
+    sample[1].name = Utf8ToWide(kPatch);
+    for (const Event& event : sample) {
+        ASSERT_TRUE(events.AddEvent(event));
+    }
+    ASSERT_TRUE(events.Save(path));
+}
+
+const OwnFileCase kOwnFiles[] = {
+    {IConfigManager::SLOT_NAME_TABLE, "nametable.xml", Make<NameTableLocal>,
+     [](const std::string& path) {
+         NameTableLocal table;
+         ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"Kept", 0}, false), RESULT_OK);
+         ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", Utf8ToWide(kPatch), 0}, false), RESULT_OK);
+         ASSERT_TRUE(table.Save(path));
+     },
+     [](ConfigBase& c) { return static_cast<INameTable&>(c).GetEntries(ENTRY_NAME_IP).size(); }},
+    {IConfigManager::SLOT_GRAPH, "graph.xml", Make<GraphConfigLocal>,
+     [](const std::string& path) {
+         GraphConfigLocal graphs;
+         for (const std::wstring& name : {std::wstring(L"Kept"), Utf8ToWide(kPatch)}) {
+             GraphSetting graph;
+             graph.graphName = name;
+             graph.statistics.push_back({L"phy.general", 0});
+             ASSERT_TRUE(graphs.AddGraph(graph));
+         }
+         ASSERT_TRUE(graphs.Save(path));
+     },
+     [](ConfigBase& c) { return static_cast<IGraphConfig&>(c).GetGraphs().size(); }},
+    {IConfigManager::SLOT_FILTER, "filter.xml", Make<FilterConfigLocal>,
+     [](const std::string& path) {
+         FilterConfigLocal filters;
+         for (const std::wstring& name : {std::wstring(L"Kept"), Utf8ToWide(kPatch)}) {
+             auto* filter = new FilterData;
+             filter->SetName(name.c_str());
+             ASSERT_TRUE(filters.AddFilter(filter));
+         }
+         ASSERT_TRUE(filters.Save(path));
+     },
+     [](ConfigBase& c) { return static_cast<IFilterConfig&>(c).GetFilters().size(); }},
+    {IConfigManager::SLOT_STAT_EVENT, "statisticevent.xml", Make<StatEventConfigLocal>,
+     [](const std::string& path) { WriteEvents<StatEventConfigLocal>(path, SampleStatEvents()); },
+     [](ConfigBase& c) { return static_cast<IStatEventConfig&>(c).GetEvents().size(); }},
+    {IConfigManager::SLOT_PKT_EVENT, "packetevent.xml", Make<PktEventConfigLocal>,
+     [](const std::string& path) { WriteEvents<PktEventConfigLocal>(path, SamplePktEvents()); },
+     [](ConfigBase& c) { return static_cast<IPktEventConfig&>(c).GetEvents().size(); }},
+    {IConfigManager::SLOT_PROTO, "protocol.xml", Make<ProtoConfigLocal>,
+     [](const std::string& path) {
+         ProtoConfigLocal protocols;
+         protocols.Load(path + ".none");  // the built-in rows
+         ApplicationConfig app;
+         app.name = L"Kept";
+         app.ports = "7000";
+         ASSERT_TRUE(protocols.AddCustomerApplication(app));
+         app.name = Utf8ToWide(kPatch);
+         app.ports = "7001";
+         protocols.GetCustomerConfigs().push_back(app);  // past the editor's check
+         ASSERT_TRUE(protocols.Save(path));
+     },
+     [](ConfigBase& c) { return static_cast<IProtoConfig&>(c).GetCustomerConfigs().size(); }},
+};
+
+std::string Patched(std::string text, const std::string& name) {
+    const size_t at = text.find(kPatch);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? text : text.replace(at, sizeof kPatch - 1, name);
+}
+
+}  // namespace
+
+// The user's own files took names their import refuses: "gateway" and "gateway " both
+// loaded, and showed alike. Each component's own file now keeps what its import
+// keeps; the start names the file, how many entries were left out and where its
+// bytes are kept, and the file itself stays as it was.
+TEST(ConfigManagerLocalTest, OwnFilesKeepWhatTheirImportKeeps) {
+    const struct {
+        const char* what;
+        std::string name;  // in place of the second entry's name
+    } kNames[] = {
+        {"a blank at the end", "Kept "},
+        {"a blank at the start", " lead"},
+        {"a Braille blank only", "\xE2\xA0\x80"},
+        {"an ideographic space at the end", "x\xE3\x80\x80"},
+        {"a right-to-left override", "a\xE2\x80\xAE" "b"},
+        {"the first entry's name again", "Kept"},
+    };
+    for (const OwnFileCase& c : kOwnFiles) {
+        for (const auto& n : kNames) {
+            // An address, not a name, is the name table's key.
+            if (n.name == "Kept" && c.slot == IConfigManager::SLOT_NAME_TABLE) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.file) + " with " + n.what);
+            TempDir dir;
+            const std::string path = dir.Path() + "config/" + c.file;
+            std::filesystem::create_directories(dir.Path() + "config");
+            c.write(path);
+            const std::string bytes = Patched(ReadFile(path), n.name);
+            WriteFile(path, bytes);
+
+            SlotManager manager;
+            manager.SetBaseDir(dir.Path());
+            manager.LoadAll();
+            ConfigBase& loaded = *manager.GetComponent(c.slot);
+            EXPECT_EQ(c.count(loaded), 1u);
+            EXPECT_EQ(loaded.GetLeftOutOnLoad(), 1u);
+            ASSERT_EQ(manager.GetUnreadFiles().size(), 1u);
+            const IConfigManager::UnreadFile& named = manager.GetUnreadFiles()[0];
+            EXPECT_EQ(named.path, path);
+            EXPECT_EQ(named.leftOut, 1u);
+            EXPECT_TRUE(named.reason.StartsWith("1 entry was left out")) << named.reason;
+            EXPECT_EQ(named.keptAs, path + ".bak");
+            EXPECT_TRUE(ReadFile(path + ".bak") == bytes);
+            EXPECT_TRUE(ReadFile(path) == bytes) << "the file itself is unchanged";
+
+            // Its import keeps the same.
+            std::unique_ptr<ConfigBase> fresh = c.make();
+            if (auto* exchange = dynamic_cast<ExchangeConfig*>(fresh.get())) {
+                ImportCounts counts;
+                ASSERT_TRUE(exchange->Import(path, counts));
+                EXPECT_EQ(c.count(*fresh), c.count(loaded));
+            }
+        }
+    }
+}
+
+// A refused "tarvine.ini" was only logged: the language silently fell back. It is
+// named at start with its reason, and kept aside, like every refused settings file.
+TEST(ConfigManagerLocalTest, RefusedLanguageFileIsNamedAtStart) {
+    enum Kind { kPipe, kDeviceLink, kFolder, kTooLarge };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* reason;
+    } kCases[] = {
+        {"a pipe", kPipe, "It is not a regular file."},
+        {"a link to /dev/zero", kDeviceLink, "It is not a regular file."},
+        {"a folder", kFolder, "It is not a regular file."},
+        {"one byte over 64 KB", kTooLarge, "It is too large: 65537 bytes"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.Path() + "tarvine.ini";
+        const std::string large = "Language=7\n" + std::string((64u << 10) + 1 - 11, '#');
+        switch (c.kind) {
+            case kPipe: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+            case kDeviceLink: std::filesystem::create_symlink("/dev/zero", path); break;
+            case kFolder: std::filesystem::create_directories(path + "/inside"); break;
+            case kTooLarge: WriteFile(path, large); break;
+        }
+        const int code = RunInChild([&] {
+            alarm(20);  // a start that waits fails instead of hanging the test
+            ConfigManagerLocal manager;
+            manager.SetBaseDir(dir.Path());
+            if (manager.GetLanguage(dir.Path()) != 1) {
+                return 9;
+            }
+            manager.LoadAll();
+            const auto& unread = manager.GetUnreadFiles();
+            if (unread.size() != 1 || unread[0].path != path) {
+                return 10;
+            }
+            if (!unread[0].reason.StartsWith(c.reason)) {
+                return 11;
+            }
+            return unread[0].keptAs == path + ".bak" ? 0 : 12;
+        });
+        // -1: the start did not end; 9: a language was read; 10: not named; 11: without
+        // its reason; 12: not kept aside.
+        EXPECT_EQ(code, 0);
+        if (c.kind == kTooLarge) {
+            EXPECT_TRUE(ReadFile(path + ".bak") == large);
+            EXPECT_TRUE(ReadFile(path) == large) << "the file itself is unchanged";
+        }
+    }
+}
+
+// With "<file>.bak" to "<file>.bak100" all taken, a damaged settings file was neither
+// kept aside, as the start box promised, nor saved over, and the run's settings were
+// lost with only a log line. Its bytes go to a name of this run's own now, and the
+// run's settings are saved; no older backup is touched.
+TEST(ConfigManagerLocalTest, AllBackupNamesTakenStillKeepsTheFileAside) {
+    TempDir dir;
+    const std::string path = dir.Path() + "config/general.xml";
+    const std::string damaged = "<?xml damaged general";
+    WriteFile(path, damaged);
+    WriteFile(path + ".bak", "backup 1");
+    for (int n = 2; n <= 100; ++n) {
+        WriteFile(path + ".bak" + std::to_string(n), "backup " + std::to_string(n));
+    }
+    {
+        ConfigManagerLocal manager;
+        manager.SetBaseDir(dir.Path());
+        manager.LoadAll();
+        ASSERT_EQ(manager.GetUnreadFiles().size(), 1u);
+        const IConfigManager::UnreadFile& named = manager.GetUnreadFiles()[0];
+        ASSERT_FALSE(named.keptAs.empty()) << named.keepError;
+        EXPECT_EQ(named.keptAs.rfind(path + ".bak-", 0), 0u) << named.keptAs;
+        EXPECT_EQ(ReadFile(named.keptAs), damaged);
+        manager.GetGeneralConfig()->SetMaxTraceFiles(8);
+    }
+    EXPECT_EQ(ReadFile(path + ".bak"), "backup 1");
+    for (int n = 2; n <= 100; ++n) {
+        EXPECT_EQ(ReadFile(path + ".bak" + std::to_string(n)), "backup " + std::to_string(n));
+    }
+    ConfigManagerLocal next;
+    next.SetBaseDir(dir.Path());
+    next.LoadAll();
+    EXPECT_TRUE(next.GetUnreadFiles().empty());
+    EXPECT_EQ(next.GetGeneralConfig()->GetMaxTraceFiles(), 8) << "the run's settings were saved";
 }

@@ -243,7 +243,7 @@ TEST_F(NameTableTest, LoadsAnOlderArchiveUnderAnotherRoot) {
 }
 
 // A file naming an address twice would leave an entry the index cannot reach (and delete
-// could never remove); "E" and "D" would corrupt the index.
+// could never remove); "E" and "D" would corrupt the index. Both are left out, counted.
 TEST_F(NameTableTest, LoadFoldsRepeatsAndSkipsReservedAddresses) {
     NameTableLocal table;
     ASSERT_TRUE(table.Load(FixturePath("nametable-repeats.xml")));
@@ -253,7 +253,8 @@ TEST_F(NameTableTest, LoadFoldsRepeatsAndSkipsReservedAddresses) {
     EXPECT_EQ(ip[0].color, 2u);
     EXPECT_EQ(table.GetEntries(ENTRY_NAME_PHYSICAL).size(), 1u);
     ExpectIndexMirrorsTable(table);
-    EXPECT_NE(Log().find("reserved address"), std::string::npos);
+    EXPECT_EQ(table.GetLeftOutOnLoad(), 3u) << "the two reserved keys and the earlier 10.0.0.1";
+    EXPECT_NE(Log().find("3 entries left out"), std::string::npos) << Log();
     EXPECT_EQ(table.DeleteEntry(ENTRY_NAME_IP, L"10.0.0.1"), RESULT_OK);
     EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"");
 }

@@ -338,3 +338,45 @@ TEST_F(ProtoConfigTest, ShippedDefaultsLoadThroughTheManager) {
         EXPECT_FALSE(Exists(Path("config/") + name)) << name;
     }
 }
+
+// The application protocols took every name the other editors refuse, stored them raw
+// and loaded them again without a word. Adding and renaming refuse them now, and a
+// protocol.xml holding them is read without them (the manager names the file).
+TEST_F(ProtoConfigTest, NamesTheEditorsRefuseAreRefusedEverywhere) {
+    const std::wstring kRefused[] = {L"\u2800", L" lead", L"x\u3000", L"a\u202Eb", L"", std::wstring(51, L'n')};
+    ProtoConfigLocal config;
+    LoadNothing(config);
+    ASSERT_TRUE(config.AddCustomerApplication(PortApp(L"Kept", "7000")));
+    config.SetNeedSave(false);
+    uint16_t port = 7100;
+    for (const std::wstring& name : kRefused) {
+        const std::string ports = std::to_string(port++);
+        EXPECT_FALSE(config.AddCustomerApplication(PortApp(name, ports)));
+        EXPECT_NE(std::wstring(config.GetLastError()).find(L"hidden or layout characters"), std::wstring::npos);
+        EXPECT_FALSE(config.ModifyCustomerApplication(L"Kept", PortApp(name, "7000")));
+    }
+    EXPECT_EQ(Names(config.GetCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
+    EXPECT_FALSE(config.IsNeedSave());
+    EXPECT_TRUE(config.AddCustomerApplication(PortApp(std::wstring(50, L'n'), "7200")));
+
+    // Stored past the editor (an older program, a hand edit): left out when read.
+    ProtoConfigLocal writer;
+    LoadNothing(writer);
+    ASSERT_TRUE(writer.AddCustomerApplication(PortApp(L"Kept", "7000")));
+    port = 7100;
+    for (const std::wstring& name : kRefused) {
+        writer.GetCustomerConfigs().push_back(PortApp(name, std::to_string(port++)));
+    }
+    writer.GetCustomerConfigs().push_back(PortApp(L"HTTP", "7300"));  // a built-in's name
+    writer.GetCustomerConfigs().push_back(PortApp(L"Kept", "7400"));  // again: the last one stays
+    ASSERT_TRUE(writer.Save(Path("protocol.xml")));
+    const std::string bytes = ReadFile(Path("protocol.xml"));
+    ProtoConfigLocal read;
+    ASSERT_TRUE(read.Load(Path("protocol.xml")));
+    EXPECT_EQ(Names(read.GetCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
+    EXPECT_EQ(read.GetCustomerConfigs()[0].ports, "7400");
+    EXPECT_EQ(Names(read.GetActiveCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
+    EXPECT_EQ(Names(read.GetBuildinConfigs()), kTableOrder);
+    EXPECT_EQ(read.GetLeftOutOnLoad(), std::size(kRefused) + 2);
+    EXPECT_TRUE(ReadFile(Path("protocol.xml")) == bytes);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The one merge of a file's entries into a list whose entries are known by a key (a
+// filter, graph or event name, a name-table address): what an import does with an
+// exchange file, and what a component's load does with its own file (merged into an
+// empty list), so both keep exactly the same entries. Included only by the
+// components' .cpp files.
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "probecore/include/ImportCounts.h"
+
+// Merges from into list in the file's order, counting into counts what became of
+// each entry:
+// - one that editable(entry) refuses (what the list's editor would not take) is
+//   counted invalid and stays in from;
+// - one whose key (keyOf(entry), a std::wstring) the list holds replaces that entry
+//   through replace(stored, entry), which may take entry's content; replacing takes
+//   no room, so it happens also in a full list. A key the file repeats is so added
+//   once and then replaced: the last one stays;
+// - one with a new key is appended while the list holds fewer than limit entries
+//   (moved out of from, leaving Item() there: a pointer is then null, so from no
+//   longer owns it); past the limit it is refused and stays in from, and full() is
+//   called at the first refusal (to log it).
+template <class Item, class KeyOf, class Editable, class Replace, class Full>
+void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
+                KeyOf keyOf, Editable editable, Replace replace, Full full) {
+    std::unordered_map<std::wstring, size_t> positions;
+    positions.reserve(list.size() + from.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        positions.emplace(keyOf(list[i]), i);
+    }
+    bool refused = false;
+    for (Item& entry : from) {
+        if (!editable(entry)) {
+            ++counts.invalid;
+            continue;
+        }
+        std::wstring key = keyOf(entry);
+        const auto stored = positions.find(key);
+        if (stored != positions.end()) {
+            replace(list[stored->second], entry);
+            ++counts.replaced;
+        } else if (list.size() >= limit) {
+            ++counts.refused;
+            if (!refused) {
+                refused = true;
+                full();
+            }
+        } else {
+            positions.emplace(std::move(key), list.size());
+            list.push_back(std::exchange(entry, Item()));
+            ++counts.added;
+        }
+    }
+}
+
+// What a load of a component's own file left out of it, as the merge into an empty
+// list counted: entries refused as invalid or past the limit, and earlier entries of
+// a key the file repeats.
+inline size_t CountLeftOut(const ImportCounts& counts) {
+    return counts.invalid + counts.refused + counts.replaced;
+}
