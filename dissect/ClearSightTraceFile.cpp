@@ -72,17 +72,38 @@ const VersionRow* FindVersion(uint32_t version) {
     return version >= 1 && version <= std::size(kVersions) ? &kVersions[version - 1] : nullptr;
 }
 
+// The header's base time in ns, UINT64_MAX when it lies beyond any packet time.
+uint64_t BaseTimeOf(const ClearSightHeader& header) {
+    uint64_t base = 0;
+    if (__builtin_mul_overflow(header.baseSeconds, uint64_t(1000000000), &base) ||
+        __builtin_add_overflow(base, header.baseNanoseconds, &base) || base > MAX_PACKET_TIME) {
+        return UINT64_MAX;
+    }
+    return base;
+}
+
+// A record's time: the base plus the record's offset; false when it lies beyond
+// MAX_PACKET_TIME. The index walk and the packet reads both judge it here.
+bool RecordTime(uint64_t baseTime, const uint8_t* record, uint64_t& time) {
+    return !__builtin_add_overflow(baseTime, GetLE64(record + kRecTimeOffset), &time) && time <= MAX_PACKET_TIME;
+}
+
 }  // namespace
 
-bool ProbeClearSight(FILE* file, const char* path) {
+bool ProbeClearSight(FILE* file, const char* path, TraceFileRefusal& why) {
     uint8_t preamble[kPreambleSize];
-    if (fseeko(file, 0, SEEK_SET) != 0 || fread(preamble, 1, sizeof(preamble), file) != sizeof(preamble) ||
-        memcmp(preamble, kMagic, sizeof(kMagic)) != 0) {
+    const size_t got = fseeko(file, 0, SEEK_SET) == 0 ? fread(preamble, 1, sizeof(preamble), file) : 0;
+    if (got < sizeof(kMagic) || memcmp(preamble, kMagic, sizeof(kMagic)) != 0) {
+        return false;
+    }
+    if (got < sizeof(preamble)) {
+        why = TraceFileRefusal{TraceFileRefusalKind::HeaderCutShort, got, sizeof(preamble)};
         return false;
     }
     const uint32_t version = GetLE32(preamble + 8);
     if (FindVersion(version) == nullptr) {
         VaeLogger::AddLineV("%s: ClearSight version %u files are not read (1 to 7 are)", path, version);
+        why = TraceFileRefusal{TraceFileRefusalKind::ClearSightVersion, version, 0};
         return false;
     }
     return true;
@@ -94,13 +115,17 @@ ClearSightTraceFile::ClearSightTraceFile(FILE* file, const char* path) : DiskTra
     m_format.crcLength = 0;
 }
 
-bool ClearSightTraceFile::ReadHeader(uint32_t version, ClearSightHeader& header) const {
+bool ClearSightTraceFile::ReadHeader(uint32_t version, uint64_t fileSize, ClearSightHeader& header,
+                                     TraceFileRefusal& why) const {
     const VersionRow* row = FindVersion(version);
     if (row == nullptr) {
+        why = TraceFileRefusal{TraceFileRefusalKind::ClearSightVersion, version, 0};
         return false;
     }
+    const uint32_t headerEnd = kPreambleSize + row->blockSize;
     uint8_t block[kMaxBlockSize];
     if (!ReadAt(kPreambleSize, block, row->blockSize)) {
+        why = TraceFileRefusal{TraceFileRefusalKind::HeaderCutShort, std::min<uint64_t>(fileSize, headerEnd), headerEnd};
         return false;
     }
     header = ClearSightHeader();
@@ -112,10 +137,14 @@ bool ClearSightTraceFile::ReadHeader(uint32_t version, ClearSightHeader& header)
         const int offset = field.offset[row->layout];
         header.*field.field = offset >= 0 ? GetLE64(block + offset) : 0;
     }
-    const uint32_t headerEnd = kPreambleSize + row->blockSize;
     if (row->layout == kLayout5) {
         // A record area starting inside the header would read the header as records.
-        if (header.recordAreaStart < headerEnd || header.recordAreaStart > kMaxAreaStart) {
+        if (header.recordAreaStart < headerEnd) {
+            why = TraceFileRefusal{TraceFileRefusalKind::AreaStartInHeader, header.recordAreaStart, headerEnd};
+            return false;
+        }
+        if (header.recordAreaStart > kMaxAreaStart) {
+            why = TraceFileRefusal{TraceFileRefusalKind::AreaStartTooFar, header.recordAreaStart, kMaxAreaStart};
             return false;
         }
     } else {
@@ -129,21 +158,27 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
     std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     uint8_t preamble[kPreambleSize];
-    if (!StartIndex(fileSize) || !ReadAt(0, preamble, sizeof(preamble))) {
-        return RESULT_FAILED;
+    if (!StartIndex(fileSize)) {
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);
+    }
+    if (!ReadAt(0, preamble, sizeof(preamble))) {
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::HeaderCutShort, fileSize, sizeof(preamble));
     }
     const uint32_t version = GetLE32(preamble + 8);
     ClearSightHeader h;
-    if (!ReadHeader(version, h)) {
+    TraceFileRefusal why;
+    if (!ReadHeader(version, fileSize, h, why)) {
         VaeLogger::AddLineV("%s: version %u header block short or its record area start out of range",
                             m_path.c_str(), version);
-        return RESULT_FAILED;
+        return Refuse(RESULT_FAILED, why.kind, why.first, why.second);
     }
     if (h.firstRecord < h.recordAreaStart) {
         VaeLogger::AddLineV("%s: oldest record at %u lies before the record area at %u", m_path.c_str(),
                             h.firstRecord, h.recordAreaStart);
-        return RESULT_FILE_CORRUPT;
+        return Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::FirstRecordOutsideArea, h.firstRecord,
+                      h.recordAreaStart);
     }
+    const uint64_t baseTime = BaseTimeOf(h);
     const uint32_t headerSize = FindVersion(version)->recordHeaderSize;
     const bool wrapped = h.wrapEnd != 0 && h.firstRecord >= h.wrapEnd;
     // Versions 1-4 do not record the end of a wrapped area: it runs to the end of the file.
@@ -183,6 +218,13 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
                                  "cut short by the end of the file");
                 return false;
             }
+            uint64_t time = 0;
+            if (captured != 0 && !RecordTime(baseTime, record, time)) {
+                const std::string text = "time offset " + std::to_string(GetLE64(record + kRecTimeOffset)) +
+                                         " ns from the base lies beyond " + std::to_string(MAX_PACKET_TIME) + " ns";
+                damage = Damaged(TraceFileDamageKind::BadTime, walked + 1, position, text.c_str());
+                return false;
+            }
             walk.Skip(captured);
             // Records without bytes are walked but are no packets.
             if (captured != 0) {
@@ -202,7 +244,7 @@ ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* cont
     }
     CommitIndex(index, damage, [&] {
         m_version = version;
-        m_baseTime = h.baseSeconds * 1000000000 + h.baseNanoseconds;
+        m_baseTime = baseTime;
         m_format.medium = static_cast<MediumType>(h.medium);
         m_format.linkSpeed = h.linkSpeed;
         m_format.crcLength = h.crcLength;
@@ -218,7 +260,8 @@ ResultCode ClearSightTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
         return RESULT_FAILED;
     }
     const uint32_t captured = GetLE32(record + kRecCaptured);
-    if (captured > MAX_FRAME_BYTES) {
+    uint64_t time = 0;
+    if (captured > MAX_FRAME_BYTES || !RecordTime(m_baseTime, record, time)) {
         return RESULT_FILE_CORRUPT;
     }
     if (buffer != nullptr) {
@@ -227,7 +270,7 @@ ResultCode ClearSightTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
             return result;
         }
     }
-    out.timestamp = m_baseTime + GetLE64(record + kRecTimeOffset);
+    out.timestamp = time;
     out.phyErrors = GetLE32(record + kRecPhyErrors);
     out.status = GetLE32(record + kRecAutoNeg);
     out.capturedLength = captured;

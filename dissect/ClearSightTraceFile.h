@@ -22,8 +22,9 @@ struct ClearSightHeader {
 };
 
 // Whether file is a ClearSight file of a version this reader knows (1 to 7); a
-// file with the magic and another version is refused with a log line naming path.
-DISSECT_API bool ProbeClearSight(FILE* file, const char* path);
+// file with the magic and another version is refused with a log line naming path,
+// and why says so.
+DISSECT_API bool ProbeClearSight(FILE* file, const char* path, TraceFileRefusal& why);
 
 // A ClearSight file, versions 1 to 7. A circular capture is read oldest first:
 // from the oldest record to the end of the record area, then from its start to
@@ -42,11 +43,11 @@ protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:
-    // Reads the version's header block (after the version word) into header; false
-    // when it is short or inconsistent.
-    bool ReadHeader(uint32_t version, ClearSightHeader& header) const;
+    // Reads the version's header block (after the version word) of a file of
+    // fileSize bytes into header; false, with why, when it is short or inconsistent.
+    bool ReadHeader(uint32_t version, uint64_t fileSize, ClearSightHeader& header, TraceFileRefusal& why) const;
 
     // Both guarded by m_lock.
     uint32_t m_version = 0;
-    uint64_t m_baseTime = 0;
+    uint64_t m_baseTime = 0;  // ns; UINT64_MAX when the header's base time is beyond any
 };

@@ -238,6 +238,17 @@ TraceFileDamage DiskTraceFile::GetDamage() const {
     return m_damage;
 }
 
+TraceFileRefusal DiskTraceFile::GetRefusal() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_refusal;
+}
+
+ResultCode DiskTraceFile::Refuse(ResultCode result, TraceFileRefusalKind kind, uint64_t first, uint64_t second) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_refusal = TraceFileRefusal{kind, first, second};
+    return result;
+}
+
 TraceFileDamage DiskTraceFile::Damaged(TraceFileDamageKind kind, uint64_t record, uint64_t offset,
                                        const char* text) const {
     VaeLogger::AddLineV("%s: record %" PRIu64 " at offset %" PRIu64 ": %s; index ends there", m_path.c_str(),

@@ -38,6 +38,9 @@ public:
     // Where and why the last index walk ended early; kind None when it reached the
     // end of the records (or was stopped by its callback).
     TraceFileDamage GetDamage() const;
+    // Why the last BuildIndex refused the file (a result other than RESULT_OK), when
+    // the reader can say; kind None otherwise.
+    TraceFileRefusal GetRefusal() const;
 
     ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) final;
 
@@ -202,6 +205,7 @@ protected:
         std::lock_guard<std::mutex> lock(m_lock);
         apply();
         m_damage = damage;
+        m_refusal = TraceFileRefusal();
         m_packetReader.Drop();
         ReplaceIndexLocked(index);
     }
@@ -212,6 +216,9 @@ protected:
     // Logs "<path>: record <record> at offset <offset>: <text>" and describes the
     // damage that ends a walk there.
     TraceFileDamage Damaged(TraceFileDamageKind kind, uint64_t record, uint64_t offset, const char* text) const;
+    // Ends a BuildIndex that refuses the file: keeps why (GetRefusal) and returns
+    // result. The log line is the caller's.
+    ResultCode Refuse(ResultCode result, TraceFileRefusalKind kind, uint64_t first = 0, uint64_t second = 0);
 
     // Counts indexed records and reports progress every 5000 of them.
     class IndexProgress {
@@ -241,6 +248,7 @@ protected:
     std::mutex m_walkLock;
 
 private:
-    Reader m_packetReader;    // guarded by m_lock
-    TraceFileDamage m_damage;  // guarded by m_lock
+    Reader m_packetReader;      // guarded by m_lock
+    TraceFileDamage m_damage;    // guarded by m_lock
+    TraceFileRefusal m_refusal;  // guarded by m_lock
 };

@@ -21,11 +21,12 @@ constexpr uint32_t kShortSnapLength = 1024;
 struct RefusedMagic {
     uint32_t magic;
     const char* reason;
+    TraceFileRefusalKind kind;
 };
 constexpr RefusedMagic kRefusedMagics[] = {
-    {0x0A0D0D0A, "pcapng files are not read"},
-    {0xA1B2CD34, "modified libpcap files are not read"},
-    {0x34CDB2A1, "modified libpcap files are not read"},
+    {0x0A0D0D0A, "pcapng files are not read", TraceFileRefusalKind::Pcapng},
+    {0xA1B2CD34, "modified libpcap files are not read", TraceFileRefusalKind::ModifiedPcap},
+    {0x34CDB2A1, "modified libpcap files are not read", TraceFileRefusalKind::ModifiedPcap},
 };
 
 struct MagicRow {
@@ -57,17 +58,20 @@ uint32_t Swap32(uint32_t v) {
     return __builtin_bswap32(v);
 }
 
+const MagicRow* FindMagic(uint32_t magic) {
+    for (const MagicRow& row : kMagics) {
+        if (row.magic == magic) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 // Decodes the 24 header bytes; false when the magic is unknown.
 bool DecodeFileHeader(const uint8_t* raw, LibPcapFileHeader& header, bool& byteSwapped,
                       TimeResolution& resolution) {
     header.magic = GetLE32(raw);
-    const MagicRow* row = nullptr;
-    for (const MagicRow& candidate : kMagics) {
-        if (candidate.magic == header.magic) {
-            row = &candidate;
-            break;
-        }
-    }
+    const MagicRow* row = FindMagic(header.magic);
     if (row == nullptr) {
         return false;
     }
@@ -92,7 +96,7 @@ bool DecodeFileHeader(const uint8_t* raw, LibPcapFileHeader& header, bool& byteS
 
 }  // namespace
 
-bool ProbeLibPcap(FILE* file, const char* path) {
+bool ProbeLibPcap(FILE* file, const char* path, TraceFileRefusal& why) {
     uint8_t raw[kFileHeaderSize];
     LibPcapFileHeader header;
     bool byteSwapped = false;
@@ -102,11 +106,19 @@ bool ProbeLibPcap(FILE* file, const char* path) {
         for (const RefusedMagic& refused : kRefusedMagics) {
             if (GetLE32(raw) == refused.magic) {
                 VaeLogger::AddLineV("%s: %s", path, refused.reason);
+                why = TraceFileRefusal{refused.kind, 0, 0};
                 return false;
             }
         }
     }
-    if (got != sizeof(raw) || !DecodeFileHeader(raw, header, byteSwapped, resolution)) {
+    if (got != sizeof(raw)) {
+        // Our magic, then the end of the file: a libpcap file cut inside its header.
+        if (got >= 4 && FindMagic(GetLE32(raw)) != nullptr) {
+            why = TraceFileRefusal{TraceFileRefusalKind::HeaderCutShort, got, sizeof(raw)};
+        }
+        return false;
+    }
+    if (!DecodeFileHeader(raw, header, byteSwapped, resolution)) {
         return false;
     }
     // Versions before 2.3 are not read; 2.3, 2.4 and the 543 of an old writer are.
@@ -115,6 +127,7 @@ bool ProbeLibPcap(FILE* file, const char* path) {
     }
     VaeLogger::AddLineV("%s: libpcap version %u.%u files are not read", path, header.versionMajor,
                         header.versionMinor);
+    why = TraceFileRefusal{TraceFileRefusalKind::PcapVersion, header.versionMajor, header.versionMinor};
     return false;
 }
 
@@ -161,15 +174,17 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
-        return RESULT_FAILED;
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);
     }
     uint8_t rawHeader[kFileHeaderSize];
     LibPcapFileHeader header;
     bool byteSwapped = false;
     TimeResolution resolution = TIME_RES_MICROSECOND;
-    if (!ReadAt(0, rawHeader, sizeof(rawHeader)) ||
-        !DecodeFileHeader(rawHeader, header, byteSwapped, resolution)) {
-        return RESULT_FAILED;
+    if (!ReadAt(0, rawHeader, sizeof(rawHeader))) {
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::HeaderCutShort, fileSize, sizeof(rawHeader));
+    }
+    if (!DecodeFileHeader(rawHeader, header, byteSwapped, resolution)) {
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);
     }
     const RecordLayout layout = LayoutOf(header, byteSwapped, resolution);
     std::vector<uint64_t> index;

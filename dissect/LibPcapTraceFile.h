@@ -27,8 +27,9 @@ struct LibPcapRecordHeader {
 
 // Whether file is a libpcap file this reader accepts (version 2.3 and later). A
 // file it recognises but does not read (pcapng, the modified-libpcap magics, an
-// older version) is refused with a log line naming path and the reason.
-DISSECT_API bool ProbeLibPcap(FILE* file, const char* path);
+// older version) is refused with a log line naming path and the reason, which why
+// also holds.
+DISSECT_API bool ProbeLibPcap(FILE* file, const char* path, TraceFileRefusal& why);
 
 // A libpcap file: both byte orders, micro- and nanosecond timestamps, the length
 // order of old writers repaired.

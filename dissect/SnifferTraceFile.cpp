@@ -29,6 +29,7 @@ struct FrameRecordRow {
 };
 constexpr FrameRecordRow kFrameRecords[] = {{4, 14}, {8, 48}, {12, 34}};
 constexpr size_t kCommonFrameHeader = 12;
+constexpr size_t kFrameTimeBytes = 5;  // time low, middle and high byte
 
 // Tick length by the version record's time unit, in picoseconds (15, 0.838096,
 // 15, 0.5, 2, 1 and 0.1 us): integers, so times convert exactly both ways.
@@ -66,6 +67,18 @@ const FrameRecordRow* FindFrameRecord(uint16_t type) {
     return nullptr;
 }
 
+// A frame's time from the first bytes of its frame header: baseTime plus the ticks
+// (psPerTick each), rounded up to the next ns (the writer rounds down, so a file
+// saved again keeps its ticks); false when it lies beyond MAX_PACKET_TIME (a date
+// from 2106 on). The index walk and the packet reads both judge it here. Time high
+// is one unsigned byte in every record type: a signed read would move frames after
+// about 2.7 days by 2^40 ticks.
+bool FrameTime(uint64_t baseTime, uint64_t psPerTick, const uint8_t* header, uint64_t& time) {
+    const uint64_t ticks = uint64_t(header[4]) << 32 | uint64_t(GetLE16(header + 2)) << 16 | GetLE16(header);
+    // Below 2^40 ticks of at most 15e6 ps: the product stays below 2^64.
+    return !__builtin_add_overflow(baseTime, (ticks * psPerTick + 999) / 1000, &time) && time <= MAX_PACKET_TIME;
+}
+
 // Local midnight of a DOS date (bits 9-15 years since 1980, 5-8 month, 0-4 day),
 // in seconds since 1970.
 time_t LocalMidnight(int year, int month, int day) {
@@ -79,7 +92,7 @@ time_t LocalMidnight(int year, int month, int day) {
 
 }  // namespace
 
-bool ProbeSniffer(FILE* file, const char* /*path*/) {
+bool ProbeSniffer(FILE* file, const char* /*path*/, TraceFileRefusal& /*why*/) {
     char signature[kSignatureSize];
     return fseeko(file, 0, SEEK_SET) == 0 &&
            fread(signature, 1, sizeof(signature), file) == sizeof(signature) &&
@@ -113,16 +126,19 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
     std::lock_guard<std::mutex> walking(m_walkLock);
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
-        return RESULT_FAILED;
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);
     }
     Reader walk = WalkReader(kSignatureSize);
     uint8_t record[kSnifferRecordHeaderSize];
-    if (!walk.Read(record, sizeof(record)) || GetLE16(record) != kTypeVersion) {
-        return RESULT_FILE_CORRUPT;
-    }
     uint8_t version[kVersionRecordSize];
+    if (!walk.Read(record, sizeof(record))) {
+        return Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::HeaderCutShort, fileSize, kFirstRecord);
+    }
+    if (GetLE16(record) != kTypeVersion) {
+        return Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::NoVersionRecord, GetLE16(record));
+    }
     if (!walk.Read(version, sizeof(version))) {
-        return RESULT_FILE_CORRUPT;
+        return Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::HeaderCutShort, fileSize, kFirstRecord);
     }
     const uint16_t date = GetLE16(version + 6);
     const uint8_t network = version[9];
@@ -130,12 +146,14 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
     const uint8_t timeUnit = version[11];
     if (format == 2) {
         VaeLogger::AddLineV("%s: compressed Sniffer files are not read", m_path.c_str());
-        return RESULT_UNKNOWN_FORMAT;
+        return Refuse(RESULT_UNKNOWN_FORMAT, TraceFileRefusalKind::SnifferCompressed);
     }
     if (network >= std::size(kNetworks) || timeUnit >= std::size(kPsPerTick)) {
         VaeLogger::AddLineV("%s: version record: network %u, time unit %u out of range", m_path.c_str(),
                             network, timeUnit);
-        return RESULT_FILE_CORRUPT;
+        return network >= std::size(kNetworks)
+                   ? Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::BadNetwork, network)
+                   : Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::BadTimeUnit, timeUnit);
     }
     const time_t midnight = LocalMidnight(1980 + (date >> 9), (date >> 5) & 0xF, date & 0x1F);
     const uint64_t baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
@@ -170,7 +188,20 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
             damage = Damaged(TraceFileDamageKind::CutShort, index.size() + 1, offset, text.c_str());
             break;
         }
-        walk.Skip(length);
+        uint64_t skip = length;
+        // A frame's time is judged as its read will judge it (a record too short
+        // for it is refused by the read).
+        uint8_t time[kFrameTimeBytes];
+        uint64_t at = 0;
+        if (frame && length >= kFrameTimeBytes && walk.Read(time, sizeof(time))) {
+            skip -= sizeof(time);
+            if (!FrameTime(baseTime, kPsPerTick[timeUnit], time, at)) {
+                damage = Damaged(TraceFileDamageKind::BadTime, index.size() + 1, offset,
+                                 "time lies beyond 2106-02-07 06:28:15 UTC");
+                break;
+            }
+        }
+        walk.Skip(skip);
         if (frame) {
             index.push_back(offset);
         }
@@ -218,11 +249,9 @@ ResultCode SnifferTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
             return result;
         }
     }
-    // Time high is one unsigned byte in every record type: a signed read would
-    // move frames after about 2.7 days by 2^40 ticks.
-    const uint64_t ticks = uint64_t(header[4]) << 32 | uint64_t(GetLE16(header + 2)) << 16 | GetLE16(header);
-    // Rounded up to the next ns: the writer rounds down, so a file saved again keeps its ticks.
-    out.timestamp = m_baseTime + (ticks * m_psPerTick + 999) / 1000;
+    if (!FrameTime(m_baseTime, m_psPerTick, header, out.timestamp)) {
+        return RESULT_FILE_CORRUPT;
+    }
     out.capturedLength = storedSize;
     const uint16_t trueSize = GetLE16(header + 10);
     out.wireLength = trueSize != 0 ? trueSize : storedSize;

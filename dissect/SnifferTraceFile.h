@@ -7,8 +7,8 @@
 #include "dissect/DiskTraceFile.h"
 
 // Whether file starts with the Sniffer DOS signature.
-// (path is not used: a file that starts with the signature is always taken.)
-DISSECT_API bool ProbeSniffer(FILE* file, const char* path);
+// (path and why are not used: a file that starts with the signature is always taken.)
+DISSECT_API bool ProbeSniffer(FILE* file, const char* path, TraceFileRefusal& why);
 // Frame status byte of a Sniffer record -> PhysicalErrorFlags, and back.
 DISSECT_API uint32_t SnifferFlagsToStatus(uint8_t frameStatus);
 DISSECT_API uint8_t StatusToSnifferFlags(uint32_t phyErrors);

@@ -42,6 +42,12 @@ struct SaveReport {
     uint32_t tooLong = 0;     // packets longer than the format's length fields, left out
 };
 
+// The latest packet time a reader hands out (ns since 1970): the last of the 32-bit
+// seconds that libpcap records and history samples keep, 2106-02-07 06:28:15 UTC.
+// A record stamped later is damaged; times up to it leave room for every sum the
+// engine makes with them.
+constexpr uint64_t MAX_PACKET_TIME = (uint64_t(UINT32_MAX) + 1) * 1000000000 - 1;
+
 // Where an index walk stopped before the end of a file's records, and why: the
 // packets before the damaged record are indexed, nothing from it on.
 enum class TraceFileDamageKind : uint32_t {
@@ -49,10 +55,35 @@ enum class TraceFileDamageKind : uint32_t {
     CutShort,   // the file ends inside a record
     BadLength,  // a record's length is impossible (beyond MAX_FRAME_BYTES)
     BadRecord,  // a record's fields are out of range (a fraction of a second >= 1 s)
+    BadTime,    // a record's time lies beyond MAX_PACKET_TIME (or its sum wraps)
 };
 struct TraceFileDamage {
     TraceFileDamageKind kind = TraceFileDamageKind::None;
     uint64_t offset = 0;  // file offset of the damaged record
+};
+
+// Why a file was refused whole (no reader took it, or its header could not be
+// used), as the reader found it: what the user is told. The two numbers are the
+// kind's own.
+enum class TraceFileRefusalKind : uint32_t {
+    None = 0,
+    Pcapng,                  // a pcapng file
+    ModifiedPcap,            // a libpcap file of the modified format
+    PcapVersion,             // libpcap version first.second (before 2.3)
+    ClearSightVersion,       // ClearSight version first (1 to 7 are read)
+    SnifferCompressed,       // a compressed Sniffer file
+    HeaderCutShort,          // the file ends at byte first, inside its header of second bytes
+    NoVersionRecord,         // Sniffer: the first record is of type first, not the version record
+    BadNetwork,              // Sniffer: network type first is not in the format
+    BadTimeUnit,             // Sniffer: time unit first is not in the format
+    AreaStartInHeader,       // ClearSight: the record area starts at first, inside the second-byte header
+    AreaStartTooFar,         // ClearSight: the record area starts at first, beyond second
+    FirstRecordOutsideArea,  // ClearSight: the oldest record at first lies before the area at second
+};
+struct TraceFileRefusal {
+    TraceFileRefusalKind kind = TraceFileRefusalKind::None;
+    uint64_t first = 0;
+    uint64_t second = 0;
 };
 
 // An indexed, random-access store of captured frames: a disk trace file or the

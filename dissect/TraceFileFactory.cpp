@@ -16,7 +16,7 @@
 namespace {
 
 struct TraceFormat {
-    bool (*probe)(FILE* file, const char* path);
+    bool (*probe)(FILE* file, const char* path, TraceFileRefusal& why);
     DiskTraceFile* (*create)(FILE* file, const char* path);
 };
 
@@ -41,8 +41,12 @@ constexpr SaveAsHandle kWriters[] = {
 
 }  // namespace
 
-ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& out) {
+ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& out, TraceFileRefusal* why) {
     out = nullptr;
+    TraceFileRefusal refusal;
+    if (why != nullptr) {
+        *why = refusal;
+    }
     if (path == nullptr) {
         return RESULT_FAILED;
     }
@@ -74,12 +78,20 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
         return RESULT_FAILED;
     }
     for (const TraceFormat& format : kFormats) {
-        if (format.probe(file, path)) {
+        // The first format that knows why it does not read the file says so.
+        TraceFileRefusal formatWhy;
+        if (format.probe(file, path, formatWhy)) {
             out = format.create(file, path);
             return RESULT_OK;
         }
+        if (refusal.kind == TraceFileRefusalKind::None) {
+            refusal = formatWhy;
+        }
     }
     fclose(file);
+    if (why != nullptr) {
+        *why = refusal;
+    }
     return RESULT_UNKNOWN_FORMAT;
 }
 

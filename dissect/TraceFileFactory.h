@@ -20,8 +20,9 @@ public:
     // with BuildIndex before any read; on any other result out is null. A path that
     // cannot be opened gives RESULT_FILE_NOT_FOUND (it does not exist),
     // RESULT_ACCESS_DENIED, RESULT_IS_DIRECTORY, RESULT_NOT_REGULAR_FILE or
-    // RESULT_FAILED; a file no reader recognises RESULT_UNKNOWN_FORMAT.
-    static ResultCode CreateTraceFile(const char* path, DiskTraceFile*& out);
+    // RESULT_FAILED; a file no reader recognises RESULT_UNKNOWN_FORMAT, with why
+    // (may be null) saying so when a reader knows the file but does not read it.
+    static ResultCode CreateTraceFile(const char* path, DiskTraceFile*& out, TraceFileRefusal* why = nullptr);
     // Null for a type that cannot be written.
     static SaveAsHandle GetSaveAsHandle(TraceFileType type);
 };

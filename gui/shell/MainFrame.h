@@ -22,6 +22,7 @@ struct AdapterInfo;
 class ICaptureObj;
 class ITraceFileObj;
 class ThreadPostAnalysis;
+struct TraceFileRefusal;
 class MainStatusBar;
 class TarvineRoot;
 class wxAuiManager;
@@ -58,8 +59,10 @@ public:
     // under a progress dialog, gives it a page and starts its post analysis.
     // Reports failures itself.
     void OpenTraceFile(const wxString& path);
-    // The load-failure message for a result code of ITraceFileObj::Load.
-    void ShowOpenError(int code, const wxString& path);
+    // The load-failure message for a result code of ITraceFileObj::Load: the
+    // reader's reason (ITraceFileObj::GetLoadRefusal) when it gave one, else the
+    // code's own words.
+    void ShowOpenError(int code, const wxString& path, const TraceFileRefusal& why);
     // Starts the post analysis of the page named pageName; false (logged) when the
     // thread cannot be started.
     bool StartPostAnalysis(ITraceFileObj* object, const wxString& pageName);

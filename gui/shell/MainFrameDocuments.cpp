@@ -78,6 +78,11 @@ wxString LoadDamageText(const TraceFileDamage& damage, const wxString& path, uin
             what = wxString::Format(_("The file %s is damaged: the packet record at byte %llu is not valid."), quoted,
                                     offset);
             break;
+        case TraceFileDamageKind::BadTime:
+            what = wxString::Format(_("The file %s is damaged: the packet record at byte %llu has an impossible "
+                                      "time."),
+                                    quoted, offset);
+            break;
         case TraceFileDamageKind::None:
             return wxString();
     }
@@ -85,6 +90,81 @@ wxString LoadDamageText(const TraceFileDamage& damage, const wxString& path, uin
                                                               "The %u packets before it were opened; nothing after it.",
                                                               opened),
                                                      opened);
+}
+
+// The load-failure message of a result code; quoted: the path in double quotes.
+wxString OpenErrorText(uint32_t code, const wxString& quoted) {
+    switch (code) {
+        case RESULT_FILE_NOT_FOUND:
+            return _("The file ") + quoted + _(" doesn't exist.");
+        case RESULT_FILE_CORRUPT:
+            return _("The file ") + quoted + _(" corrupts.");
+        case RESULT_UNKNOWN_FORMAT:
+            return _("The file ") + quoted + _(" is not a recognized file type.");
+        case RESULT_ACCESS_DENIED:
+            return _("The file ") + quoted + _(" cannot be opened: permission denied.");
+        case RESULT_IS_DIRECTORY:
+            return quoted + _(" is a directory, not a trace file.");
+        case RESULT_NOT_REGULAR_FILE:
+            return quoted + _(" is not a regular file (a pipe, socket or device), not a trace file.");
+        default:
+            return _("An unknown error occurred while opening the file ") + quoted + ".";
+    }
+}
+
+// Why a reader refused a file, for the user; empty when it gave no reason.
+wxString RefusalText(const TraceFileRefusal& why, const wxString& path) {
+    const wxString quoted = "\"" + path + "\"";
+    const unsigned long long first = why.first;
+    const unsigned long long second = why.second;
+    switch (why.kind) {
+        case TraceFileRefusalKind::Pcapng:
+            return wxString::Format(_("The file %s is a pcapng file: pcapng files are not read."), quoted);
+        case TraceFileRefusalKind::ModifiedPcap:
+            return wxString::Format(_("The file %s is a modified libpcap file: modified libpcap files are not read."),
+                                    quoted);
+        case TraceFileRefusalKind::PcapVersion:
+            return wxString::Format(_("The file %s is a libpcap version %llu.%llu file: versions before 2.3 are not "
+                                      "read."),
+                                    quoted, first, second);
+        case TraceFileRefusalKind::ClearSightVersion:
+            return wxString::Format(_("The file %s is a ClearSight version %llu file: only versions 1 to 7 are read."),
+                                    quoted, first);
+        case TraceFileRefusalKind::SnifferCompressed:
+            return wxString::Format(_("The file %s is a compressed Sniffer file: compressed Sniffer files are not "
+                                      "read."),
+                                    quoted);
+        case TraceFileRefusalKind::HeaderCutShort:
+            return wxString::Format(_("The file %s is cut short: it ends inside its header, at byte %llu of %llu."),
+                                    quoted, first, second);
+        case TraceFileRefusalKind::NoVersionRecord:
+            return wxString::Format(_("The file %s is damaged: its first record is of type %llu, not the version "
+                                      "record."),
+                                    quoted, first);
+        case TraceFileRefusalKind::BadNetwork:
+            return wxString::Format(_("The file %s is damaged: its version record gives network type %llu, which the "
+                                      "format does not have."),
+                                    quoted, first);
+        case TraceFileRefusalKind::BadTimeUnit:
+            return wxString::Format(_("The file %s is damaged: its version record gives time unit %llu, which the "
+                                      "format does not have."),
+                                    quoted, first);
+        case TraceFileRefusalKind::AreaStartInHeader:
+            return wxString::Format(_("The file %s is damaged: its record area starts at byte %llu, inside its "
+                                      "%llu-byte header."),
+                                    quoted, first, second);
+        case TraceFileRefusalKind::AreaStartTooFar:
+            return wxString::Format(_("The file %s is damaged: its record area starts at byte %llu, beyond byte "
+                                      "%llu."),
+                                    quoted, first, second);
+        case TraceFileRefusalKind::FirstRecordOutsideArea:
+            return wxString::Format(_("The file %s is damaged: its oldest record, at byte %llu, lies before its "
+                                      "record area at byte %llu."),
+                                    quoted, first, second);
+        case TraceFileRefusalKind::None:
+            break;
+    }
+    return wxString();
 }
 
 }  // namespace
@@ -162,7 +242,7 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
     }
     const int code = static_cast<int>(object->GetLastError());
     if (code != 1) {
-        ShowOpenError(code, path);
+        ShowOpenError(code, path, object->GetLoadRefusal());
         // The recent list holds the path as it was opened.
         RemoveRecentFile(openedPath);
         if (path != openedPath) {
@@ -200,31 +280,11 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
                  wxOK | wxCENTRE | wxICON_ERROR, this);
 }
 
-void MainFrame::ShowOpenError(int code, const wxString& path) {
+void MainFrame::ShowOpenError(int code, const wxString& path, const TraceFileRefusal& why) {
     const wxString quoted = "\"" + path + "\"";
-    wxString text;
-    switch (static_cast<uint32_t>(code)) {
-        case RESULT_FILE_NOT_FOUND:
-            text = _("The file ") + quoted + _(" doesn't exist.");
-            break;
-        case RESULT_FILE_CORRUPT:
-            text = _("The file ") + quoted + _(" corrupts.");
-            break;
-        case RESULT_UNKNOWN_FORMAT:
-            text = _("The file ") + quoted + _(" is not a recognized file type.");
-            break;
-        case RESULT_ACCESS_DENIED:
-            text = _("The file ") + quoted + _(" cannot be opened: permission denied.");
-            break;
-        case RESULT_IS_DIRECTORY:
-            text = quoted + _(" is a directory, not a trace file.");
-            break;
-        case RESULT_NOT_REGULAR_FILE:
-            text = quoted + _(" is not a regular file (a pipe, socket or device), not a trace file.");
-            break;
-        default:
-            text = _("An unknown error occurred while opening the file ") + quoted + ".";
-            break;
+    wxString text = RefusalText(why, path);
+    if (text.empty()) {
+        text = OpenErrorText(static_cast<uint32_t>(code), quoted);
     }
     wxMessageDialog dialog(this, text, _("Open file failed"), wxOK | wxICON_ERROR);
     dialog.ShowModal();

@@ -101,7 +101,8 @@ bool GraphConfigLocal::ReadGraphs(const std::string& path, std::vector<GraphSett
     // Engines divide by the interval and size their series by the duration.
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     for (GraphSetting& graph : read.m_graphs) {
-        ConfigArchive::Clamp(path, "graph.interval", graph.interval, 1, kMax);
+        // As the graph editor bounds it: a longer interval samples too seldom to draw.
+        ConfigArchive::Clamp(path, "graph.interval", graph.interval, kMinInterval, kMaxInterval);
         ConfigArchive::Clamp(path, "graph.durationValue", graph.durationValue, 1, kMax);
         ConfigArchive::Clamp(path, "graph.durationUnit", graph.durationUnit, DURATION_MINUTES, DURATION_DAYS);
     }

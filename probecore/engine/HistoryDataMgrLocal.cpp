@@ -29,20 +29,34 @@ void HistoryDataMgrLocal::AddHistory(const HistoryKey& key) {
     series->type = m_engine.GetRegistry().GetStatisticType(key.id);
     series->capacity = CapacityOf(key.duration, key.interval);
     series->samples.reserve(series->capacity);
-    m_longestInterval = std::max(m_longestInterval, key.interval);
     m_index.emplace(key, uint32_t(m_series.size()));
     m_series.push_back(std::move(series));
 }
 
+namespace {
+
+// A series' interval in seconds; 0 would never move its next time on.
+uint32_t IntervalOf(const HistoryKey& key) {
+    return key.interval == 0 ? 1 : key.interval;
+}
+
+// Whether a series of interval whose next sampling time is nextTime samples at a
+// tick of second seconds: when due, or when the next time lies more than one
+// interval ahead: it came from a tick later than this one (one far-future packet,
+// a clock stepped back), and waiting for it would stop the series.
+bool IsDue(uint32_t nextTime, uint32_t interval, uint64_t seconds) {
+    return nextTime <= seconds || nextTime - seconds > interval;
+}
+
+}  // namespace
+
 void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last) {
-    const uint32_t seconds = uint32_t(nowNs / 1000000000);
+    // Sample times are 32-bit seconds: a later tick is stamped with the last of them.
+    const uint32_t seconds = uint32_t(std::min<uint64_t>(nowNs / 1000000000, UINT32_MAX));
     std::lock_guard lock(m_lock);
     for (const std::unique_ptr<Series>& series : m_series) {
-        const uint32_t interval = series->key.interval == 0 ? 1 : series->key.interval;
-        // Not due yet, unless the next time lies more than one interval ahead: it came
-        // from a tick later than this one (one far-future packet, a clock stepped
-        // back), and waiting for it would stop the series.
-        if (!last && series->nextTime > seconds && series->nextTime - seconds <= interval) {
+        const uint32_t interval = IntervalOf(series->key);
+        if (!last && !IsDue(series->nextTime, interval, seconds)) {
             continue;
         }
         const double raw = m_engine.GetStatistic(series->key.id);
@@ -59,8 +73,24 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last) {
             series->writePos = series->writePos + 1 == series->capacity ? 0 : series->writePos + 1;
         }
         ++series->taken;
-        series->nextTime = seconds + interval;
+        series->nextTime = seconds > UINT32_MAX - interval ? UINT32_MAX : seconds + interval;
     }
+}
+
+uint64_t HistoryDataMgrLocal::NextWanted(uint64_t gapSecond, uint64_t afterSecond) const {
+    std::lock_guard lock(m_lock);
+    uint64_t wanted = UINT64_MAX;
+    for (const std::unique_ptr<Series>& series : m_series) {
+        const uint32_t interval = IntervalOf(series->key);
+        // Due at the next second, or else not before its next time.
+        const uint64_t due = IsDue(series->nextTime, interval, afterSecond + 1) ? afterSecond + 1 : series->nextTime;
+        // Its next due second holds what came before the gap, the one after it the
+        // gap alone; later ones are not needed until the packets come again.
+        if (due <= gapSecond + 2 * uint64_t(interval)) {
+            wanted = std::min(wanted, due);
+        }
+    }
+    return wanted;
 }
 
 int HistoryDataMgrLocal::FindHistory(const HistoryKey& key) const {

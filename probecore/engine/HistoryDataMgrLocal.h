@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "probecore/engine/TraceClock.h"
 #include "probecore/include/IHistoryDataMgr.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -16,8 +17,9 @@ class VaEngine;
 //
 // Threads: AddHistory while the configuration is applied, before packets flow;
 // Sample on the engine's packet thread (the tick) and GetHistoryData on the GUI
-// thread, both under m_lock; ResetHistory with the packet thread paused or idle.
-class PROBECORE_API HistoryDataMgrLocal : public IHistoryDataMgr {
+// thread, both under m_lock; ResetHistory with the packet thread paused or idle;
+// NextWanted, as a trace clock's schedule, on the packet thread.
+class PROBECORE_API HistoryDataMgrLocal : public IHistoryDataMgr, public TraceClock::Schedule {
 public:
     // Ring capacities: 0 minutes keeps kDefaultCapacity samples; no ring keeps more
     // than kMaxCapacity (48 hours at one sample a second).
@@ -43,8 +45,12 @@ public:
     // what came after its last due sample is not lost. nowNs: frame time in ns.
     // Allocates nothing.
     void Sample(uint64_t nowNs, bool last = false);
-    // The longest interval of any series, in seconds (1 without series).
-    uint32_t GetLongestInterval() const { return m_longestInterval; }
+    // The ticks a gap of a trace needs: each series samples what came before the gap
+    // once (at its next due second) and the gap alone once (an interval later), so
+    // no curve bridges a gap from one burst to the next. The first of these seconds
+    // after afterSecond, for the gap after the tick of gapSecond; UINT64_MAX when
+    // no series wants one. At most two per series and gap.
+    uint64_t NextWanted(uint64_t gapSecond, uint64_t afterSecond) const override;
 
     // Samples a series of duration minutes at interval seconds keeps.
     static uint32_t CapacityOf(uint32_t duration, uint32_t interval);
@@ -65,7 +71,6 @@ private:
     VaEngine& m_engine;
     std::vector<std::unique_ptr<Series>> m_series;  // index = creation order
     std::map<HistoryKey, uint32_t> m_index;
-    uint32_t m_longestInterval = 1;
     uint64_t m_generation = 1;  // under m_lock; advanced by ResetHistory
     mutable std::mutex m_lock;
 };

@@ -13,8 +13,6 @@
 #include "probecore/engine/PacketClock.h"
 #include "probecore/engine/TraceClock.h"
 #include "probecore/engine/VaEngineLocal.h"
-#include "probecore/stats/AppManager.h"
-#include "probecore/stats/AppObjPending.h"
 
 namespace {
 
@@ -60,13 +58,16 @@ uint32_t TraceFileObjLocal::Load(const std::string& path, ProgressCallback callb
     m_file.reset();
 
     DiskTraceFile* opened = nullptr;
-    ResultCode result = TraceFileFactory::CreateTraceFile(path.c_str(), opened);
+    TraceFileRefusal refusal;
+    ResultCode result = TraceFileFactory::CreateTraceFile(path.c_str(), opened, &refusal);
     std::unique_ptr<DiskTraceFile> file(opened);
     if (result == RESULT_OK) {
         result = file->BuildIndex(callback, context);
+        refusal = result == RESULT_OK ? TraceFileRefusal() : file->GetRefusal();
     }
     SetLastError(result);
     SetLoadDamage(result == RESULT_OK ? file->GetDamage() : TraceFileDamage());
+    SetLoadRefusal(refusal);
     if (result != RESULT_OK) {
         return result;
     }
@@ -135,10 +136,8 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
         return result;
     }
 
-    // Idle seconds tick one by one for twice the longest history interval: every
-    // series then samples what came before a gap once and the gap alone once, so
-    // no curve bridges a gap from one burst to the next.
-    TraceClock clock(record.timestamp, 2 * m_engine->GetHistory().GetLongestInterval());
+    // The history says which idle seconds of a gap its series need a tick at.
+    TraceClock clock(record.timestamp, &m_engine->GetHistory());
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
     // The file is read on one thread and the counting runs on another, both
@@ -152,7 +151,15 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     ConstructFrame frame;
     TraceClock::Tick tick;
     uint32_t end = 0;  // packets handled
+    uint32_t percent = 0;
+    uint32_t ticksUnheard = 0;  // ticks run since the callback was last asked
     bool cancelled = false;
+    // The callback is asked every kProgressStep packets, and every kProgressStep
+    // ticks between two packets, so that Cancel is heard in a run of ticks too.
+    const auto goOn = [&] {
+        ticksUnheard = 0;
+        return callback == nullptr || callback(context, percent);
+    };
     while (FrameReadAhead::Batch* batch = cancelled ? nullptr : packets.Take()) {
         for (uint32_t n = 0; n < batch->count; ++n) {
             const uint32_t i = batch->first + n;
@@ -161,8 +168,8 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             if (apart && i % kLaneStep == 0) {
                 lane->Allow(i);
             }
-            end = i + 1;
             if (batch->results[n] != RESULT_OK) {
+                end = i + 1;
                 VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
                 continue;
             }
@@ -181,9 +188,17 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                     lane->CatchUp(i);
                 }
                 do {
-                    m_engine->OnTimer(tick.now, tick.elapsed);
+                    m_engine->OnTimer(tick.end, tick.elapsed);
+                    if (++ticksUnheard == kProgressStep && !goOn()) {
+                        cancelled = true;
+                        break;
+                    }
                 } while (clock.Next(batch->records[n].timestamp, tick));
+                if (cancelled) {
+                    break;
+                }
             }
+            end = i + 1;
             frame.SetPacket(batch->records[n], i);
             // Every record is counted: one too short to parse goes on unparsed.
             frame.ConstructLogged(crcLength, m_constructFailures);
@@ -196,9 +211,12 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
             }
-            if (i % kProgressStep == 0 && callback != nullptr && !callback(context, i / (count / 100 + 1))) {
-                cancelled = true;
-                break;
+            if (i % kProgressStep == 0) {
+                percent = i / (count / 100 + 1);
+                if (!goOn()) {
+                    cancelled = true;
+                    break;
+                }
             }
         }
         if (apart) {
@@ -212,14 +230,9 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
         lane->CatchUp(end);
     }
     lane.reset();
-    // Flows still waiting for their application go to it now, so that the last
-    // tick counts them (at the end of input they would come after every tick). The
-    // second the trace ends in gets that tick however little of it the trace holds.
-    if (AppObjPending* pending = m_engine->GetCore().GetApp().GetPending()) {
-        pending->Finish();
-    }
+    // The second the trace ends in gets the last tick however little of it the
+    // trace holds; the engine runs it between the pending flows and the end of input.
     tick = clock.Close();
-    m_engine->OnTimer(tick.now, tick.elapsed, true);
-    m_engine->Finish();
+    m_engine->Finish(tick.end, tick.elapsed);
     return cancelled ? RESULT_CANCELLED : RESULT_OK;
 }

@@ -43,7 +43,8 @@ public:
     // RESULT_OK when every packet went through; RESULT_CANCELLED when the callback
     // stopped the run (the packets so far stay analysed); 0 for a medium other than
     // Ethernet; the read result when the first packet cannot be read. Progress is
-    // reported every 2000 packets (percent, never 100).
+    // reported every 2000 packets (percent, never 100), and asked again after 2000
+    // ticks without a packet report, so that Cancel is heard in a run of ticks.
     uint32_t DoPostAnalysis(ProgressCallback callback, void* context) override;
     IVaEngine* GetVaEngine() override;
     void Lock() override;

@@ -5,6 +5,7 @@
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/PacketFlowIndex.h"
 #include "probecore/stats/AppManager.h"
+#include "probecore/stats/AppObjPending.h"
 #include "probecore/stats/NetProcessor.h"
 #include "probecore/stats/PacketProcessor.h"
 #include "probecore/stats/PhysicalProcessor.h"
@@ -78,9 +79,18 @@ void VaEngine::OnTimer(uint64_t now, uint64_t elapsed) {
     }
 }
 
-void VaEngine::Finish() {
+void VaEngine::Finish(LastTick lastTick, void* context) {
+    PacketProcessor* pending = m_app->GetPending();
+    if (pending != nullptr) {
+        pending->Finish();
+    }
+    if (lastTick != nullptr) {
+        lastTick(context);
+    }
     for (PacketProcessor* processor : m_timers) {
-        processor->Finish();
+        if (processor != pending) {
+            processor->Finish();
+        }
     }
 }
 

@@ -61,8 +61,12 @@ public:
     // The one-second tick: OnTimer of every processor in the timer list, in order.
     // now and elapsed in ns of frame time.
     void OnTimer(uint64_t now, uint64_t elapsed);
-    // End of a trace file's input: Finish of every processor in the timer list.
-    void Finish();
+    // End of a trace file's input, in this order: flows still waiting for their
+    // application go to it (the pending application's Finish); lastTick (null:
+    // none) runs the source's last tick, which then counts them; Finish of every
+    // other processor in the timer list, in order. Each Finish runs once.
+    using LastTick = void (*)(void* context);
+    void Finish(LastTick lastTick = nullptr, void* context = nullptr);
     // Engine reset: clears the physical, net/transport and application layers.
     void Clear();
 

@@ -183,6 +183,15 @@ void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed, bool last) {
     m_events->CheckStatisticEvents(now, elapsed);
 }
 
-void VaEngineLocal::Finish() {
-    m_core.Finish();
+void VaEngineLocal::Finish(uint64_t end, uint64_t elapsed) {
+    struct LastTick {
+        VaEngineLocal* engine;
+        uint64_t end;
+        uint64_t elapsed;
+        static void Run(void* context) {
+            const auto* tick = static_cast<const LastTick*>(context);
+            tick->engine->OnTimer(tick->end, tick->elapsed, true);
+        }
+    } last{this, end, elapsed};
+    m_core.Finish(&LastTick::Run, &last);
 }

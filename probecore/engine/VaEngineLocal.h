@@ -74,8 +74,12 @@ public:
     // processors' timers, the history samples, the statistic events, in this order.
     // last: the final tick of a finished trace, which every history series samples.
     void OnTimer(uint64_t now, uint64_t elapsed, bool last = false);
-    // Packet thread: end of a trace file's input.
-    void Finish();
+    // Packet thread: the end of a trace file's input, in this order: flows still
+    // waiting for their application go to it, so that the last tick counts them;
+    // the last tick, closing the stretch that ends at end (ns) after elapsed ns,
+    // which every history series samples; the processors' end of input
+    // (VaEngine::Finish).
+    void Finish(uint64_t end, uint64_t elapsed);
 
     // Configuration side (the creating thread, before packets flow).
     // Rebuilds the event manager from eventSetting when the facade was built

@@ -45,8 +45,13 @@ public:
     // it opened with the packets before that point. Kind None for a whole file.
     const TraceFileDamage& GetLoadDamage() const { return m_loadDamage; }
     void SetLoadDamage(const TraceFileDamage& damage) { m_loadDamage = damage; }
+    // Why the last Load refused the file, when its reader could say (a pcapng file,
+    // a header cut short, a field out of range); kind None otherwise.
+    const TraceFileRefusal& GetLoadRefusal() const { return m_loadRefusal; }
+    void SetLoadRefusal(const TraceFileRefusal& refusal) { m_loadRefusal = refusal; }
 
 private:
     uint32_t m_lastError = 0;
     TraceFileDamage m_loadDamage;
+    TraceFileRefusal m_loadRefusal;
 };

@@ -35,6 +35,8 @@ struct FileCase {
     // Where the index walk found the file damaged, when it did (GetDamage).
     TraceFileDamageKind damage = TraceFileDamageKind::None;
     uint64_t damageAt = 0;
+    // Why the file was refused (CreateTraceFile's or GetRefusal), when it was.
+    TraceFileRefusal why = {};
 };
 
 constexpr ResultCode OK = RESULT_OK;
@@ -44,16 +46,22 @@ constexpr ResultCode FAILED = RESULT_FAILED;
 constexpr TraceFileDamageKind CUT = TraceFileDamageKind::CutShort;
 constexpr TraceFileDamageKind LENGTH = TraceFileDamageKind::BadLength;
 constexpr TraceFileDamageKind RECORD = TraceFileDamageKind::BadRecord;
+constexpr TraceFileDamageKind TIME = TraceFileDamageKind::BadTime;
+constexpr TraceFileDamageKind NONE = TraceFileDamageKind::None;
+using Why = TraceFileRefusalKind;
 
 const FileCase kFileCases[] = {
     {"empty-file.bin", UNKNOWN, 0, 0, -1, ""},
     // libpcap
-    {"pcap-header-23-bytes.pcap", UNKNOWN, 0, 0, -1, ""},
-    {"pcap-version-2.2.pcap", UNKNOWN, 0, 0, -1, "pcap-version-2.2.pcap: libpcap version 2.2 files are not read"},
-    {"pcapng-file.pcapng", UNKNOWN, 0, 0, -1, "pcapng-file.pcapng: pcapng files are not read"},
-    {"pcap-modified-magic.pcap", UNKNOWN, 0, 0, -1, "pcap-modified-magic.pcap: modified libpcap files are not read"},
+    {"pcap-header-23-bytes.pcap", UNKNOWN, 0, 0, -1, "", NONE, 0, {Why::HeaderCutShort, 23, 24}},
+    {"pcap-version-2.2.pcap", UNKNOWN, 0, 0, -1, "pcap-version-2.2.pcap: libpcap version 2.2 files are not read",
+     NONE, 0, {Why::PcapVersion, 2, 2}},
+    {"pcapng-file.pcapng", UNKNOWN, 0, 0, -1, "pcapng-file.pcapng: pcapng files are not read", NONE, 0,
+     {Why::Pcapng}},
+    {"pcap-modified-magic.pcap", UNKNOWN, 0, 0, -1, "pcap-modified-magic.pcap: modified libpcap files are not read",
+     NONE, 0, {Why::ModifiedPcap}},
     {"pcap-modified-magic-swapped.pcap", UNKNOWN, 0, 0, -1,
-     "pcap-modified-magic-swapped.pcap: modified libpcap files are not read"},
+     "pcap-modified-magic-swapped.pcap: modified libpcap files are not read", NONE, 0, {Why::ModifiedPcap}},
     {"pcap-last-record-truncated.pcap", OK, OK, 2, -1,
      "record 3 at offset 140: 96 bytes cut short by the end", CUT, 140},
     {"pcap-record-header-truncated.pcap", OK, OK, 2, -1,
@@ -67,29 +75,44 @@ const FileCase kFileCases[] = {
     {"pcap-nsec-out-of-range.pcap", OK, OK, 2, -1,
      "record 3 at offset 140: fraction of a second 1000000000 out of range", RECORD, 140},
     // Sniffer DOS
-    {"sniffer-signature-only.enc", OK, CORRUPT, 0, -1, ""},
-    {"sniffer-version-record-short.enc", OK, CORRUPT, 0, -1, ""},
-    {"sniffer-first-record-not-version.enc", OK, CORRUPT, 0, -1, ""},
-    {"sniffer-compressed.enc", OK, UNKNOWN, 0, -1, "compressed Sniffer files are not read"},
-    {"sniffer-time-unit-7.enc", OK, CORRUPT, 0, -1, "network 1, time unit 7 out of range"},
-    {"sniffer-network-11.enc", OK, CORRUPT, 0, -1, "network 11, time unit 1 out of range"},
+    {"sniffer-signature-only.enc", OK, CORRUPT, 0, -1, "", NONE, 0, {Why::HeaderCutShort, 17, 41}},
+    {"sniffer-version-record-short.enc", OK, CORRUPT, 0, -1, "", NONE, 0, {Why::HeaderCutShort, 30, 41}},
+    {"sniffer-first-record-not-version.enc", OK, CORRUPT, 0, -1, "", NONE, 0, {Why::NoVersionRecord, 4}},
+    {"sniffer-compressed.enc", OK, UNKNOWN, 0, -1, "compressed Sniffer files are not read", NONE, 0,
+     {Why::SnifferCompressed}},
+    {"sniffer-time-unit-7.enc", OK, CORRUPT, 0, -1, "network 1, time unit 7 out of range", NONE, 0,
+     {Why::BadTimeUnit, 7}},
+    {"sniffer-network-11.enc", OK, CORRUPT, 0, -1, "network 11, time unit 1 out of range", NONE, 0,
+     {Why::BadNetwork, 11}},
     // A length below the frame header used to wrap into a 64 KiB read.
     {"sniffer-record-shorter-than-frame-header.enc", OK, OK, 3, 1, ""},
     {"sniffer-stored-size-over-data.enc", OK, OK, 2, 1, ""},
     {"sniffer-last-record-truncated.enc", OK, OK, 1, -1, "record 2 at offset 103: 56 bytes cut short by the end",
      CUT, 103},
+    // A date from 2106-02-07 on puts every frame beyond the 32-bit seconds.
+    {"sniffer-dated-2107.enc", OK, OK, 0, -1, "record 1 at offset 41: time lies beyond 2106-02-07", TIME, 41},
     // ClearSight
-    {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, "clearsight-v8.trc: ClearSight version 8 files are not read"},
-    {"clearsight-v6-header-short.trc", OK, FAILED, 0, -1, "version 6 header block short"},
-    {"clearsight-v6-area-start-0.trc", OK, FAILED, 0, -1, "record area start out of range"},
-    {"clearsight-v6-area-start-10241.trc", OK, FAILED, 0, -1, "record area start out of range"},
+    {"clearsight-v8.trc", UNKNOWN, 0, 0, -1, "clearsight-v8.trc: ClearSight version 8 files are not read", NONE, 0,
+     {Why::ClearSightVersion, 8}},
+    {"clearsight-v6-header-short.trc", OK, FAILED, 0, -1, "version 6 header block short", NONE, 0,
+     {Why::HeaderCutShort, 400, 744}},
+    {"clearsight-v6-area-start-0.trc", OK, FAILED, 0, -1, "record area start out of range", NONE, 0,
+     {Why::AreaStartInHeader, 0, 744}},
+    {"clearsight-v6-area-start-10241.trc", OK, FAILED, 0, -1, "record area start out of range", NONE, 0,
+     {Why::AreaStartTooFar, 10241, 10240}},
     // Reading the magic as a record would make up packets.
-    {"clearsight-v6-first-record-in-header.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before"},
-    {"clearsight-v3-wrapped-first-record-0.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before"},
+    {"clearsight-v6-first-record-in-header.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before", NONE, 0,
+     {Why::FirstRecordOutsideArea, 0, 744}},
+    {"clearsight-v3-wrapped-first-record-0.trc", OK, CORRUPT, 0, -1, "oldest record at 0 lies before", NONE, 0,
+     {Why::FirstRecordOutsideArea, 0, 108}},
     {"clearsight-v6-record-count-ffffffff.trc", OK, OK, 5, -1, ""},
     {"clearsight-v6-record-count-3-of-5.trc", OK, OK, 3, -1, ""},
     {"clearsight-v6-caplen-huge.trc", OK, OK, 1, -1,
      "record 2 at offset 821: captured length 4294967280 > 262144", LENGTH, 821},
+    // Base and offset 100 ns short of 2^64: the clock of the engine would wrap on it.
+    {"clearsight-v6-time-near-2-64.trc", OK, OK, 2, -1, "record 3 at offset 898: time offset", TIME, 898},
+    // Base seconds whose nanoseconds wrap 64 bits: every record is beyond.
+    {"clearsight-v6-base-seconds-huge.trc", OK, OK, 0, -1, "record 1 at offset 744: time offset", TIME, 744},
 };
 
 TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
@@ -98,13 +121,15 @@ TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
         LogCapture log;
         const size_t descriptors = OpenDescriptors();
         DiskTraceFile* raw = nullptr;
-        ASSERT_EQ(TraceFileFactory::CreateTraceFile(Fixture(c.file).c_str(), raw), c.open);
+        TraceFileRefusal why;
+        ASSERT_EQ(TraceFileFactory::CreateTraceFile(Fixture(c.file).c_str(), raw, &why), c.open);
         std::unique_ptr<DiskTraceFile> file(raw);
         if (c.open != RESULT_OK) {
             EXPECT_EQ(file, nullptr);
         } else {
             ASSERT_NE(file, nullptr);
             ASSERT_EQ(file->BuildIndex(nullptr, nullptr), c.index);
+            why = file->GetRefusal();
             EXPECT_EQ(file->GetPacketCount(), static_cast<uint32_t>(c.packets));
             const TraceFileDamage damage = file->GetDamage();
             EXPECT_EQ(damage.kind, c.damage);
@@ -115,6 +140,9 @@ TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
                 EXPECT_EQ(file->GetPacket(i, &buffer, &frame), i == c.corruptPacket ? CORRUPT : OK) << i;
             }
         }
+        EXPECT_EQ(why.kind, c.why.kind);
+        EXPECT_EQ(why.first, c.why.first);
+        EXPECT_EQ(why.second, c.why.second);
         file.reset();
         EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was not closed";
         if (*c.log != '\0') {

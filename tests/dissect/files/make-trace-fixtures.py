@@ -107,8 +107,8 @@ DOS_DATE = (2026 - 1980) << 9 | 12 << 5 | 12
 FRAME_HEADER = {4: 14, 8: 48, 12: 34}
 
 
-def sniffer_version(network=1, fmt=1, unit=1, length=18, rtype=1):
-    body = struct.pack("<HHHHbBBBBB4s", 4, 0, 0, DOS_DATE, 4, network, fmt, unit, 0, 0, b"")
+def sniffer_version(network=1, fmt=1, unit=1, length=18, rtype=1, date=DOS_DATE):
+    body = struct.pack("<HHHHbBBBBB4s", 4, 0, 0, date, 4, network, fmt, unit, 0, 0, b"")
     return SNIFFER_SIGNATURE + struct.pack("<HHH", rtype, length, 0) + body
 
 
@@ -170,6 +170,9 @@ def make_sniffer():
         + sniffer_end())
     out("sniffer-last-record-truncated.enc",
         sniffer_version() + sniffer_frame(f[0], t[0]) + sniffer_frame(f[1], t[1])[:-3])
+    # Dated 2107-12-31: every frame lies after 2106-02-07, beyond the 32-bit seconds.
+    out("sniffer-dated-2107.enc",
+        sniffer_version(date=127 << 9 | 12 << 5 | 31) + sniffer_frame(f[0], t[0]) + sniffer_end())
 
 
 # ---- ClearSight ------------------------------------------------------------
@@ -194,13 +197,14 @@ CS_FIELDS = {
 BASE_NS = PACKETS[0][0] * 1000000000 + PACKETS[0][1] * 1000
 
 
-def cs_record(version, index, autoneg=0, phy=0, captured=None, empty=False):
+def cs_record(version, index, autoneg=0, phy=0, captured=None, empty=False, at=None):
+    """at: the record's time (ns) instead of the packet's."""
     sec, usec, wire, frame = PACKETS[index]
     if empty:
         frame = b""
     # Versions 1-4 keep whole seconds of the base time: the records carry the rest.
     base = BASE_NS if version >= 5 else BASE_NS - BASE_NS % 1000000000
-    offset = sec * 1000000000 + usec * 1000 - base
+    offset = (sec * 1000000000 + usec * 1000 if at is None else at) - base
     header = struct.pack("<QIII", offset, phy, autoneg, len(frame) if captured is None else captured)
     header += struct.pack("<I", wire) if version < 7 else struct.pack("<II", 0, wire)
     header += b"\0" * (CS_RECORD[version] - len(header))
@@ -269,6 +273,11 @@ def make_clearsight():
     struct.pack_into("<I", wrapped, 12 + 0x28, 0)
     out("clearsight-v3-wrapped-first-record-0.trc", bytes(wrapped))
     out("clearsight-v6-header-short.trc", cs_plain(6)[:400])
+    # Record 3 stamped 100 ns before 2^64 ns: a time no clock reaches.
+    area = cs_record(6, 0) + cs_record(6, 1) + cs_record(6, 2, at=2**64 - 100)
+    out("clearsight-v6-time-near-2-64.trc", clearsight(6, area, {"recordCount": 3}))
+    # Base seconds whose nanoseconds do not fit 64 bits.
+    out("clearsight-v6-base-seconds-huge.trc", cs_plain(6, count=2, baseSeconds=2**64 // 1000000000 + 1))
 
 
 # ---- cross-check with tshark ---------------------------------------------

@@ -189,9 +189,13 @@ TEST_F(TraceFileCommandsTest, EachCaptureOpensWithProgressThenItsName) {
     EXPECT_NE(ReadLog().find("DoPostAnalysis costs"), std::string::npos);
 }
 
+// A refused file is named with the reason its reader found, worded as the damage
+// of a file that opens is; only a file no reader knows is "not a recognized file
+// type", and a failure nobody can explain an unknown error.
 TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
     // Fixtures: a Sniffer file cut inside its first record header, a text file, a
-    // Sniffer file whose version record names no known network.
+    // Sniffer file whose version record names no known network, one with time unit
+    // 200; ClearSight files cut to 300 bytes and with their record area at 0.
     std::ifstream in(capturetest::CapturePath("dns.enc"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t signature = 17;  // "TRSNIFF data    " and 0x1A
@@ -200,6 +204,13 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
     std::string badHeader = bytes;
     badHeader[signature + 6 + 9] = char(0xEE);
     std::ofstream(Scratch("header.enc"), std::ios::binary) << badHeader;
+    std::string badUnit = bytes;
+    badUnit[signature + 6 + 11] = char(200);
+    std::ofstream(Scratch("unit.enc"), std::ios::binary) << badUnit;
+    const std::string fixtures = TARVINE_TEST_DIR "/dissect/files/";
+    std::ifstream clearSight(fixtures + "clearsight-v6-record-count-ffffffff.trc", std::ios::binary);
+    const std::string adc((std::istreambuf_iterator<char>(clearSight)), std::istreambuf_iterator<char>());
+    std::ofstream(Scratch("cut.adc"), std::ios::binary) << adc.substr(0, 300);
     // A folder, and a file the program may not read (also when it runs as root).
     std::filesystem::create_directories(Scratch("folder.pcap"));
     std::filesystem::copy_file(Captured("dns.pcap"), Scratch("locked.pcap"));
@@ -212,9 +223,16 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
     };
     const Case cases[] = {
         {Scratch("missing.pcap"), " doesn't exist."},
-        {Scratch("short.enc"), " corrupts."},
+        {Scratch("short.enc"), " is cut short: it ends inside its header, at byte 20 of 41."},
         {Scratch("notes.pcap"), " is not a recognized file type."},
-        {Scratch("header.enc"), " corrupts."},
+        {Scratch("header.enc"),
+         " is damaged: its version record gives network type 238, which the format does not have."},
+        {Scratch("unit.enc"), " is damaged: its version record gives time unit 200, which the format does not have."},
+        {Scratch("cut.adc"), " is cut short: it ends inside its header, at byte 300 of 744."},
+        {fixtures + "clearsight-v6-area-start-0.trc",
+         " is damaged: its record area starts at byte 0, inside its 744-byte header."},
+        {fixtures + "sniffer-compressed.enc", " is a compressed Sniffer file: compressed Sniffer files are not read."},
+        {fixtures + "pcapng-file.pcapng", " is a pcapng file: pcapng files are not read."},
         {Scratch("folder.pcap"), " is a directory"},
         {Scratch("locked.pcap"), " cannot be opened: permission denied."},
     };
@@ -276,6 +294,34 @@ TEST_F(TraceFileCommandsTest, DamagedFilesOpenWithWhatComesBeforeTheDamage) {
         ASSERT_TRUE(AnalysesDone());
         Command(wxID_CLOSE);
     }
+}
+
+// A ClearSight file cut inside its records opens as a libpcap one does: with the
+// packets before the cut, and the user is told where the file ends.
+TEST_F(TraceFileCommandsTest, AClearSightFileCutInsideItsRecordsOpensWithThePacketsBefore) {
+    std::ifstream in(TARVINE_TEST_DIR "/dissect/files/clearsight-v6-record-count-ffffffff.trc", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Version 6: records from byte 744, each 35 header bytes and its captured length (at +0x10).
+    std::vector<size_t> starts;
+    for (size_t at = 744; at + 35 <= whole.size();) {
+        starts.push_back(at);
+        uint32_t captured = 0;
+        std::memcpy(&captured, whole.data() + at + 0x10, 4);
+        at += 35 + captured;
+    }
+    ASSERT_EQ(starts.size(), 5u);
+    const std::string path = Scratch("cut-records.adc");
+    std::ofstream(path, std::ios::binary) << whole.substr(0, whole.size() - 5);
+    wxString message;
+    wxTEST_DIALOG(m_frame->OpenTraceFile(path), guitest::MessageAnswer(&message));
+    EXPECT_TRUE(message.Contains("\"" + path + "\" is cut short: it ends inside the packet record at byte " +
+                                 std::to_string(starts.back()) + "."))
+        << message;
+    EXPECT_TRUE(message.Contains("The 4 packets before it were opened")) << message;
+    ASSERT_EQ(Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(Files()->GetTraceFileObj(path)->GetDissectEngine()->GetPacketCount(), 4u);
+    ASSERT_TRUE(AnalysesDone());
+    Command(wxID_CLOSE);
 }
 
 // What a format cannot hold is said in the save's own message: a packet without

@@ -144,6 +144,28 @@ TEST_F(GraphConfigTest, NumbersOutOfRangeAreCorrected) {
     EXPECT_NE(Log().find("file=" + FixturePath("graph-wrong-element.xml") + ", err:"), std::string::npos);
 }
 
+// The interval is bounded on load as the graph editor bounds it: a hand-edited
+// interval up to 2^31 - 1 s used to reach the engines.
+TEST_F(GraphConfigTest, IntervalIsBoundedAsTheEditorBoundsIt) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {INT32_MAX, IGraphConfig::kMaxInterval},
+        {IGraphConfig::kMaxInterval + 1, IGraphConfig::kMaxInterval},
+        {IGraphConfig::kMaxInterval, IGraphConfig::kMaxInterval},
+        {-5, IGraphConfig::kMinInterval},
+    };
+    for (const auto& [stored, loaded] : cases) {
+        GraphConfigLocal config;
+        GraphSetting graph = MakeGraph(L"hand-edited");
+        graph.interval = stored;
+        ASSERT_TRUE(config.AddGraph(graph));
+        ASSERT_TRUE(config.Save(Path("graph.xml")));
+        GraphConfigLocal read;
+        ASSERT_TRUE(read.Load(Path("graph.xml")));
+        ASSERT_EQ(read.GetGraphs().size(), 1u);
+        EXPECT_EQ(read.GetGraphs()[0].interval, loaded) << stored;
+    }
+}
+
 TEST_F(GraphConfigTest, ExportAndImport) {
     GraphConfigLocal config;
     Fill(config, 3);

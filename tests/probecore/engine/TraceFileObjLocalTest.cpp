@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -61,16 +63,18 @@ protected:
         ASSERT_EQ(object.Load(Path("test.pcap"), nullptr, nullptr), RESULT_OK);
     }
 
-    // A graph of the packet count sampled at every tick (one hour kept).
-    void AddEveryTickGraph() {
+    // A graph of the packet count sampled every interval seconds, hours kept.
+    void AddPacketGraph(const std::wstring& name, int32_t interval, int32_t hours = 1) {
         GraphSetting graph;
-        graph.graphName = L"Every tick";
+        graph.graphName = name;
         graph.statistics = {PersistentID{L"phy.general", PhysicalStat::kTotalPackets}};
-        graph.interval = 1;
-        graph.durationValue = 1;
+        graph.interval = interval;
+        graph.durationValue = hours;
         graph.durationUnit = DURATION_HOURS;
         ASSERT_TRUE(m_config->GetGraphConfig()->AddGraph(graph));
     }
+    // That graph sampled at every tick.
+    void AddEveryTickGraph() { AddPacketGraph(L"Every tick", 1); }
     // That graph's samples after post analysis.
     static std::vector<HistorySample> EveryTickSamples(TraceFileObjLocal& object) {
         IHistoryDataMgr* history = object.GetVaEngine()->GetHistoryDataMgr();
@@ -124,11 +128,21 @@ TEST_F(TraceFileObjTest, LoadFailuresLeaveNoFrontEndAndNoEngine) {
     struct Case {
         std::string path;
         ResultCode result;
+        TraceFileRefusalKind why;  // the reader's reason, kept for the user
     };
-    for (const Case& c : {Case{Path("missing.pcap"), RESULT_FILE_NOT_FOUND}, Case{Path("junk.pcap"), RESULT_UNKNOWN_FORMAT}}) {
+    const std::string fixtures = TARVINE_TEST_DIR "/dissect/files/";
+    const Case cases[] = {
+        {Path("missing.pcap"), RESULT_FILE_NOT_FOUND, TraceFileRefusalKind::None},
+        {Path("junk.pcap"), RESULT_UNKNOWN_FORMAT, TraceFileRefusalKind::None},
+        {fixtures + "pcapng-file.pcapng", RESULT_UNKNOWN_FORMAT, TraceFileRefusalKind::Pcapng},
+        {fixtures + "sniffer-compressed.enc", RESULT_UNKNOWN_FORMAT, TraceFileRefusalKind::SnifferCompressed},
+        {fixtures + "clearsight-v6-area-start-0.trc", RESULT_FAILED, TraceFileRefusalKind::AreaStartInHeader},
+    };
+    for (const Case& c : cases) {
         TraceFileObjLocal object(*m_config);
         EXPECT_EQ(object.Load(c.path, nullptr, nullptr), c.result) << c.path;
         EXPECT_EQ(object.GetLastError(), c.result) << c.path;
+        EXPECT_EQ(object.GetLoadRefusal().kind, c.why) << c.path;
         EXPECT_EQ(object.GetDissectEngine(), nullptr);
         EXPECT_EQ(object.GetVaEngine(), nullptr);
         EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_FAILED);
@@ -319,6 +333,97 @@ TEST_F(TraceFileObjTest, TicksGoOnAfterTheClockStepsBack) {
         EXPECT_GE(after, 4u) << c.name;
         EXPECT_EQ(counted, double(packets.size())) << c.name;
     }
+}
+
+// A record stamped 100 ns before 2^64 ns (three packets saved as ClearSight, the
+// last one's time patched) used to make post analysis tick for ever: the clock's
+// second wrapped past the end of the range. The record is damaged: the file opens
+// with the two packets before it, and their analysis ends. In a child with an
+// alarm, so that a regression fails here instead of hanging.
+TEST_F(TraceFileObjTest, ATimeAtTheEndOfTheClockIsADamagedRecord) {
+    const std::vector<TestPacket> packets = Evenly(3, kStart, kSecond / 10);
+    WritePcap(Path("three.pcap"), packets, 1);
+    DiskTraceFile* source = nullptr;
+    ASSERT_EQ(TraceFileFactory::CreateTraceFile(Path("three.pcap").c_str(), source), RESULT_OK);
+    std::unique_ptr<DiskTraceFile> owned(source);
+    ASSERT_EQ(source->BuildIndex(nullptr, nullptr), RESULT_OK);
+    ASSERT_TRUE(TraceFileFactory::GetSaveAsHandle(TRACE_FILE_CLEARSIGHT)(Path("three.adc").c_str(), source, nullptr,
+                                                                         nullptr));
+    // Version 6: a 744-byte header, then records of 35 header bytes and the frame.
+    const uint64_t third = 744 + 2 * (35 + packets[0].bytes.size());
+    const uint64_t offset = UINT64_MAX - 100 - kStart;
+    FILE* file = fopen(Path("three.adc").c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    fseek(file, long(third), SEEK_SET);
+    fwrite(&offset, sizeof(offset), 1, file);
+    fclose(file);
+
+    const int code = configtest::RunInChild([&] {
+        alarm(20);
+        TraceFileObjLocal object(*m_config);
+        if (object.Load(Path("three.adc"), nullptr, nullptr) != RESULT_OK) {
+            return 1;
+        }
+        if (object.GetLoadDamage().kind != TraceFileDamageKind::BadTime || object.GetLoadDamage().offset != third ||
+            object.GetDissectEngine()->GetPacketCount() != 2) {
+            return 2;
+        }
+        if (object.DoPostAnalysis(nullptr, nullptr) != RESULT_OK ||
+            object.GetVaEngine()->GetStatistic(kTotalPackets) != 2.0) {
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "1: not opened; 2: the damage not found; 3: not analysed; -1: the alarm ended it";
+}
+
+// An idle gap costs a few ticks whatever the graphs' intervals: 50 packets half an
+// hour apart tick a handful of times each (seen through a series sampled at every
+// tick), with one graph of 600 s (the editor's longest) or 3600 s (set through the
+// interface, beyond the editor). Each gap once cost twice the longest interval in
+// ticks, one a second.
+TEST_F(TraceFileObjTest, AnIdleGapCostsAFewTicksWhateverTheInterval) {
+    AddEveryTickGraph();
+    constexpr uint32_t kPackets = 50;
+    const std::vector<TestPacket> packets = Evenly(kPackets, kStart, 1800 * kSecond);
+    for (const int32_t interval : {600, 3600}) {
+        SCOPED_TRACE(interval);
+        const std::wstring slow = L"Slow " + std::to_wstring(interval);
+        AddPacketGraph(slow, interval, 48);
+        TraceFileObjLocal object(*m_config);
+        Load(object, packets);
+        ASSERT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+        // Per gap: the second before it, two idle seconds, two of the slow series,
+        // the rest of the gap. (The ring of an hour would hold 3600 ticks.)
+        EXPECT_LE(EveryTickSamples(object).size(), 6u * kPackets);
+        IHistoryDataMgr* history = object.GetVaEngine()->GetHistoryDataMgr();
+        std::vector<HistorySample> samples;
+        uint32_t version = UINT32_MAX;
+        ASSERT_TRUE(history->GetHistoryData(uint32_t(history->FindHistory({kTotalPackets, uint32_t(interval), 48 * 60})),
+                                            samples, version));
+        double counted = 0;
+        for (const HistorySample& sample : samples) {
+            counted += sample.value;
+        }
+        EXPECT_EQ(counted, double(kPackets));
+        ASSERT_TRUE(m_config->GetGraphConfig()->DeleteGraph(slow));
+    }
+}
+
+// Cancel is heard in a run of ticks as between packets: 1000 packets an hour apart
+// make about five ticks each, and the callback is asked again after 2000 ticks
+// without a packet report.
+TEST_F(TraceFileObjTest, CancelIsHeardBetweenTicks) {
+    AddEveryTickGraph();
+    TraceFileObjLocal object(*m_config);
+    Load(object, Evenly(1000, kStart, 3600 * kSecond));
+    LoadProgress progress;
+    progress.stopAt = 1;
+    EXPECT_EQ(object.DoPostAnalysis(&LoadProgress::Report, &progress), RESULT_CANCELLED);
+    EXPECT_EQ(progress.reports, (std::vector<unsigned>{0, 0}));
+    const double analysed = object.GetVaEngine()->GetStatistic(kTotalPackets);
+    EXPECT_GT(analysed, 1.0);
+    EXPECT_LT(analysed, 1000.0);
 }
 
 // The seconds (relative to first, ns) each sample of samples covers: from the

@@ -29,6 +29,7 @@
 #include "probecore/include/PacketEvent.h"
 #include "probecore/include/StatisticEvent.h"
 #include "probecore/stats/NetProcessor.h"
+#include "probecore/stats/PhysicalArp.h"
 #include "probecore/stats/PhysicalProcessor.h"
 #include "probecore/stats/PhysicalStat.h"
 
@@ -251,6 +252,39 @@ TEST(VaEngineLocalTest, TickFeedsHistoryAndEventsResetZeroesThem) {
         EXPECT_GE(sample.value, 0.0) << sample.time;
         EXPECT_LE(sample.value, 2.0) << sample.time;
     }
+}
+
+// The end of a trace's input, in the engine's one order: flows still pending go to
+// their application, the last tick samples them there, and only then do the
+// processors end their input (an ARP request without reply is counted after the
+// tick that closes the trace).
+TEST(VaEngineLocalTest, TheEndOfInputHandsPendingFlowsOverBeforeTheLastTick) {
+    enginetest::TestConfig config;
+    VaEngineLocal engine(0, 0, 1);
+    ApplyConfig(engine, *config);
+    const StatisticId others = MakeStatisticId(kAppOthers, AppObject::APP_PACKETS);
+    const StatisticId unanswered = MakeStatisticId(kModulePhyArp, PhysicalArp::kRequestsWithoutReply);
+    engine.GetHistory().AddHistory({others, 1, 10});
+    engine.GetHistory().AddHistory({unanswered, 1, 10});
+    using frametest::Bytes;
+    // A connection's opening segment to a port no application claims: pending.
+    Feed(engine, frametest::Eth(0x0800) + frametest::Ipv4(5, 40, 0, 6) + frametest::Tcp(1025, 81, 5, 0x02),
+         5 * kSecond);
+    Feed(engine, frametest::Eth(0x0806) + Bytes{0, 1, 8, 0, 6, 4, 0, 1} + Bytes{2, 0, 0, 0, 0, 1, 10, 0, 0, 1} +
+                     Bytes{0, 0, 0, 0, 0, 0, 10, 0, 0, 2} + frametest::Pad(18),
+         5 * kSecond + 1, 1);
+    EXPECT_EQ(engine.GetStatistic(others), 0.0);
+    engine.Finish(6 * kSecond, kSecond);
+    const auto lastSample = [&](StatisticId id) {
+        std::vector<HistorySample> samples;
+        uint32_t version = UINT32_MAX;
+        EXPECT_TRUE(engine.GetHistoryDataMgr()->GetHistoryData(
+            uint32_t(engine.GetHistoryDataMgr()->FindHistory({id, 1, 10})), samples, version));
+        return samples.empty() ? -1.0 : samples.back().value;
+    };
+    EXPECT_EQ(lastSample(others), 1.0);
+    EXPECT_EQ(lastSample(unanswered), 0.0);
+    EXPECT_EQ(engine.GetStatistic(unanswered), 1.0);
 }
 
 // A statistic event starts again with the statistics: a rate right after Reset is

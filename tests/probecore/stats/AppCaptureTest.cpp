@@ -93,7 +93,7 @@ TEST(AppCaptureTest, DnsAnswersNameAddressesForTheResolver) {
     engine.GetCore().Initialize();
     statstest::ForEachFrame("dns.pcap", engine.GetCore().GetCrcLength(),
                             [&](ConstructFrame& frame, const FrameData&) { engine.Process(frame); });
-    engine.Finish();
+    engine.GetCore().Finish();
 
     std::vector<std::string> table;
     engine.GetAppObj(kAppDns)->GetStringTable(0, table);
