@@ -5,11 +5,10 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include <wx/timer.h>
-
 #include <iterator>
 
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/NativeToolkit.h"
 #include "probecore/include/IGeneralConfig.h"
 
 namespace {
@@ -25,33 +24,17 @@ int ValidEntry(int filterIndex) {
     return filterIndex >= 0 && filterIndex < int(std::size(kEntries)) ? filterIndex : 1;
 }
 
-// Gives the shown name the extension of the type the user picks while the
-// dialog is open: the toolkit tells no change of its type list, so the list is
-// looked at a few times a second. Lives on the stack around ShowModal.
-class SaveAsTypeFollower : public wxTimer {
-public:
-    explicit SaveAsTypeFollower(wxFileDialog& dialog) : m_dialog(dialog), m_shown(dialog.GetFilterIndex()) {
-        Start(kEveryMs);
-    }
-
-    void Notify() override {
-        const int index = m_dialog.GetFilterIndex();
-        if (index == m_shown) {
-            return;
-        }
-        m_shown = index;
-        const wxString name = m_dialog.GetFilename();
-        const wxString renamed = SaveAsNameOfFilter(name, index);
+// Gives the shown name the extension of the entry the user picks in the type
+// list while the dialog is open.
+void FollowTypeWithName(wxFileDialog& dialog) {
+    WatchFileTypeChoice(&dialog, [&dialog] {
+        const wxString name = dialog.GetFilename();
+        const wxString renamed = SaveAsNameOfFilter(name, dialog.GetFilterIndex());
         if (!name.empty() && renamed != name) {
-            m_dialog.SetFilename(renamed);
+            dialog.SetFilename(renamed);
         }
-    }
-
-private:
-    static constexpr int kEveryMs = 150;
-    wxFileDialog& m_dialog;
-    int m_shown;
-};
+    });
+}
 
 }  // namespace
 
@@ -118,11 +101,10 @@ bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type
     dialog.SetFilterIndex(proposed);
     dialog.SetFilename(SaveAsNameOfFilter(defaultName, proposed));
     dialog.Centre(wxBOTH);
-    SaveAsTypeFollower follower(dialog);
+    FollowTypeWithName(dialog);
     if (dialog.ShowModal() != wxID_OK) {
         return false;
     }
-    follower.Stop();
     if (general != nullptr) {
         general->SetDefaultPath(dialog.GetDirectory().ToStdWstring());
     }

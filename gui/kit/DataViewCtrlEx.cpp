@@ -34,13 +34,6 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
             self->OnColumnDrag(dragging);
         }
     });
-    // A press on a title is released on the title's own button, which keeps the
-    // release from the view: the drag also ends when the button is found up.
-    m_dragEnd.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (!wxGetMouseState().LeftIsDown()) {
-            OnColumnDrag(false);
-        }
-    });
 }
 
 int DataViewCtrlEx::TitleWidth(const wxString& title, bool sortable) const {
@@ -106,20 +99,18 @@ int DataViewCtrlEx::GetUserWidth(unsigned viewColumn) const {
 }
 
 void DataViewCtrlEx::OnColumnDrag(bool dragging) {
-    // How often a drag under way looks whether the button is still down, ms.
-    constexpr int kDragEndPoll = 50;
     if (dragging) {
+        m_pressed = true;
         m_dragging = true;
         for (unsigned i = 0; i < GetColumnCount() && i < m_columns.size(); ++i) {
             m_columns[i].atDragStart = GetColumn(i)->GetWidth();
         }
-        m_dragEnd.Start(kDragEndPoll);
         return;
     }
-    if (!m_dragEnd.IsRunning()) {
-        return;  // ended already
+    if (!m_pressed) {
+        return;
     }
-    m_dragEnd.Stop();
+    m_pressed = false;
     // The toolkit takes the drag's last width after the release event.
     CallAfter([this] {
         m_dragging = false;

@@ -7,7 +7,6 @@
 // header. GUI thread only.
 
 #include <wx/dataview.h>
-#include <wx/timer.h>
 
 #include <utility>
 #include <vector>
@@ -120,10 +119,11 @@ private:
         int atDragStart = -1;  // its width when the header drag under way started
     };
     std::vector<ColumnState> m_columns;  // by view column
-    // A header drag is under way: the toolkit is giving the dragged column its
-    // widths, and no fit may undo them.
+    // The button is down in the header (between the toolkit's press and its end).
+    bool m_pressed = false;
+    // A header drag is under way, or its last width not taken yet: the toolkit is
+    // giving the dragged column its widths, and no fit may undo them.
     bool m_dragging = false;
-    wxTimer m_dragEnd;  // runs while a drag is under way
     int m_stretchColumn = -1;
 
     wxDECLARE_EVENT_TABLE();

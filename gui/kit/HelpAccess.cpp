@@ -1,7 +1,9 @@
 #include "gui/kit/HelpAccess.h"
 
+#include <wx/anybutton.h>
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
@@ -15,13 +17,67 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/KitServices.h"
 #include "gui/kit/NativeToolkit.h"
-#include "gui/kit/WindowPlacement.h"
 
 namespace {
 
-// Narrower than this the viewer is too narrow to read, even with its contents pane
-// narrowed: it then covers part of its owner instead.
-constexpr int kMinHelpViewerWidth = 320;
+// Between the window explained and its help, and between the help and what it
+// keeps clear of.
+constexpr int kHelpGap = 8;
+
+// position moved the least so that a window of size lies inside area.
+wxRect HelpPushedInto(const wxRect& area, wxPoint position, const wxSize& size) {
+    position.x = std::clamp(position.x, area.x, area.x + area.width - size.x);
+    position.y = std::clamp(position.y, area.y, area.y + area.height - size.y);
+    return wxRect(position, size);
+}
+
+long long AreaOf(const wxRect& a, const wxRect& b) {
+    const wxRect both = a.Intersect(b);
+    return both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
+}
+
+// The ids of a dialog's own button row.
+bool IsDialogButtonId(int id) {
+    switch (id) {
+        case wxID_OK:
+        case wxID_CANCEL:
+        case wxID_HELP:
+        case wxID_YES:
+        case wxID_NO:
+        case wxID_APPLY:
+        case wxID_CLOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CollectDialogButtons(wxWindow* window, std::vector<wxRect>& found) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) {
+            continue;
+        }
+        if (dynamic_cast<wxAnyButton*>(child) != nullptr && IsDialogButtonId(child->GetId())) {
+            found.push_back(child->GetScreenRect());
+        }
+        CollectDialogButtons(child, found);
+    }
+}
+
+// What the help keeps clear of on owner: its dialog buttons, and a frame's title,
+// menu and tool bars (all above its client area).
+std::vector<wxRect> KeepClearOf(wxTopLevelWindow* owner) {
+    std::vector<wxRect> found;
+    CollectDialogButtons(owner, found);
+    if (dynamic_cast<wxFrame*>(owner) != nullptr) {
+        const wxRect outer = owner->GetScreenRect();
+        const int clientTop = owner->ClientToScreen(wxPoint(0, 0)).y;
+        if (clientTop > outer.y) {
+            found.emplace_back(outer.x, outer.y, outer.width, clientTop - outer.y);
+        }
+    }
+    return found;
+}
 
 // The help viewer: a frame beside the program's windows, in an input group of its
 // own (TakeOwnInputGroup), so that no modal dialog's grab blocks it. The toolkit's
@@ -34,6 +90,10 @@ public:
 
     void AddGrab() override {}
     void RemoveGrab() override {}
+
+    // Whatever disables the program's windows (a progress or busy box, a dialog
+    // that disables the others) leaves the help usable.
+    bool Enable(bool enable = true) override { return enable && wxHtmlHelpFrame::Enable(true); }
 };
 
 // The controller making HelpViewerFrame its viewer (as the toolkit's makes its own)
@@ -47,12 +107,21 @@ public:
         m_nextOwner = from != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(from)) : nullptr;
     }
 
-    // Stands the shown viewer beside the owner set last, when it stands for another.
+    // Whether the next page shown is the book's contents, with the contents pane.
+    void SetShowingContents(bool contents) { m_contents = contents; }
+
+    // Stands the shown viewer beside the owner set last, when it stands for another
+    // or now shows the contents in a viewer too narrow for them.
     void StandBesideOwner() {
         wxHtmlHelpFrame* viewer = GetFrame();
-        if (viewer != nullptr && m_nextOwner != nullptr && m_nextOwner.get() != m_owner.get() &&
-            m_nextOwner.get() != viewer) {
+        if (viewer == nullptr || m_nextOwner == nullptr || m_nextOwner.get() == viewer) {
+            return;
+        }
+        if (m_nextOwner.get() != m_owner.get() || (m_contents && viewer->GetSize().x < kHelpPaneWidth)) {
             StandBeside(viewer, m_nextOwner);
+        } else {
+            // The contents page unfolds the contents pane: narrow, the page stays alone.
+            FitPanes(viewer->GetSize().x);
         }
     }
 
@@ -63,8 +132,23 @@ protected:
         frame->SetTitleFormat(m_titleFormat);
         frame->Create(m_parentWindow, wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
         frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+        // While a dialog is modal the toolkit closes only dialogs at the window
+        // manager's request: the help closes as one.
+        frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
         TakeOwnInputGroup(frame);
         m_helpFrame = frame;
+        // The window manager frames the viewer once shown: placed with a frame of
+        // another size, it is placed again with the frame it has.
+        frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& event) {
+            event.Skip();
+            if (frame->GetSize() - frame->GetClientSize() != m_framedWith && m_owner != nullptr) {
+                frame->CallAfter([this, frame] {
+                    if (GetFrame() == frame && m_owner != nullptr) {
+                        StandBeside(frame, m_owner);
+                    }
+                });
+            }
+        });
         // Placed before it is first shown, so the window manager maps it there.
         m_owner = nullptr;
         if (m_nextOwner != nullptr) {
@@ -78,21 +162,38 @@ private:
         StandForOwner(viewer, owner);
         const int display = wxDisplay::GetFromWindow(owner);
         const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-        const wxRect placed = PlaceBeside(area, owner->GetScreenRect(), viewer->GetSize(), kMinHelpViewerWidth);
-        viewer->SetSize(placed);
-        // A viewer made narrow to fit beside its owner leaves the page most of its width.
-        if (wxHtmlHelpWindow* help = GetHelpWindow()) {
-            long& contentsWidth = help->GetCfgData().sashpos;
-            contentsWidth = std::min(contentsWidth, static_cast<long>(placed.width / 3));
-            if (wxSplitterWindow* panes = help->GetSplitterWindow(); panes != nullptr && panes->IsSplit()) {
-                panes->SetSashPosition(static_cast<int>(contentsWidth));
-            }
-        }
+        const wxRect placed = PlaceHelpViewer(area, owner->GetScreenRect(), KeepClearOf(owner), m_contents);
+        m_framedWith = viewer->GetSize() - viewer->GetClientSize();
         m_owner = owner;
+        viewer->SetSize(placed);
+        FitPanes(placed.width);
+    }
+
+    // A viewer too narrow for the contents pane beside the page shows the page
+    // alone (through its own toolbar command, which brings the pane back); a wide
+    // one leaves the page most of its width.
+    void FitPanes(int width) {
+        wxHtmlHelpWindow* help = GetHelpWindow();
+        wxSplitterWindow* panes = help != nullptr ? help->GetSplitterWindow() : nullptr;
+        if (panes == nullptr) {
+            return;
+        }
+        if (panes->IsSplit() != (width >= kHelpPaneWidth)) {
+            wxCommandEvent toggle(wxEVT_TOOL, wxID_HTML_PANEL);
+            toggle.SetEventObject(help);
+            help->GetEventHandler()->ProcessEvent(toggle);
+        }
+        if (panes->IsSplit()) {
+            long& contentsWidth = help->GetCfgData().sashpos;
+            contentsWidth = std::min(contentsWidth, static_cast<long>(width / 3));
+            panes->SetSashPosition(static_cast<int>(contentsWidth));
+        }
     }
 
     wxWeakRef<wxTopLevelWindow> m_nextOwner;
     wxWeakRef<wxTopLevelWindow> m_owner;  // the window the viewer stands beside
+    wxSize m_framedWith;                  // the viewer's frame when it was placed
+    bool m_contents = false;              // the page shown is the book's contents
 };
 
 HelpController* g_controller = nullptr;
@@ -118,9 +219,19 @@ wxHtmlHelpController* GetHelpController() {
     return g_controller;
 }
 
-bool ShowHelpSection(wxWindow* from, const wxString& page) {
+namespace {
+
+// The controller with its book, or null (logged) when the book is missing.
+HelpController* LoadedController() {
     auto* controller = static_cast<HelpController*>(GetHelpController());
-    if (!g_bookLoaded) {
+    return g_bookLoaded ? controller : nullptr;
+}
+
+}  // namespace
+
+bool ShowHelpSection(wxWindow* from, const wxString& page) {
+    HelpController* controller = LoadedController();
+    if (controller == nullptr) {
         return false;
     }
     // An unknown page would start a keyword search with a message box of its own.
@@ -129,7 +240,22 @@ bool ShowHelpSection(wxWindow* from, const wxString& page) {
         return false;
     }
     controller->SetOwner(from);
+    controller->SetShowingContents(false);
     if (!controller->DisplaySection(page)) {
+        return false;
+    }
+    controller->StandBesideOwner();
+    return true;
+}
+
+bool ShowHelpContents(wxWindow* from) {
+    HelpController* controller = LoadedController();
+    if (controller == nullptr) {
+        return false;
+    }
+    controller->SetOwner(from);
+    controller->SetShowingContents(true);
+    if (!controller->DisplayContents()) {
         return false;
     }
     controller->StandBesideOwner();
@@ -143,4 +269,62 @@ void CloseHelpController() {
         g_controller = nullptr;
         g_bookLoaded = false;
     }
+}
+
+wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
+                       bool withContents) {
+    const wxSize readable(std::min(withContents ? kHelpPaneWidth : kHelpReadableSize.x, area.width),
+                          std::min(kHelpReadableSize.y, area.height));
+    const wxSize preferred(std::min(kHelpPreferredSize.x, area.width),
+                           std::min(std::max(kHelpPreferredSize.y, owner.height), area.height));
+    const auto overKept = [&](const wxRect& placed) {
+        long long covered = 0;
+        for (const wxRect& kept : keepClear) {
+            covered += AreaOf(placed, kept);
+        }
+        return covered;
+    };
+    // Beside the owner: the side with room for the preferred width, else the
+    // roomier one when a readable width fits there.
+    const int roomRight = area.GetRight() - owner.GetRight() - kHelpGap;
+    const int roomLeft = owner.x - kHelpGap - area.x;
+    const bool right = roomRight >= preferred.x || roomRight >= roomLeft;
+    const int room = right ? roomRight : roomLeft;
+    if (room >= readable.x) {
+        const int width = std::min(preferred.x, room);
+        const int x = right ? owner.GetRight() + 1 + kHelpGap : owner.x - kHelpGap - width;
+        const wxRect placed = HelpPushedInto(area, {x, owner.y}, {width, preferred.y});
+        if (overKept(placed) == 0) {
+            return placed;
+        }
+    }
+    // No room beside it: over the owner where it covers least of it, never over
+    // what it keeps clear of where any place is, the larger size where both cover
+    // as much.
+    struct Best {
+        wxRect placed;
+        long long kept = -1;
+        long long covered = 0;
+    } best;
+    for (const wxSize& size : {preferred, wxSize(readable.x, preferred.y), readable}) {
+        const int xs[] = {owner.GetRight() + 1 + kHelpGap, owner.x - kHelpGap - size.x, area.GetRight() + 1 - size.x,
+                          area.x, owner.x, owner.GetRight() + 1 - size.x};
+        std::vector<int> ys = {owner.y, owner.GetBottom() + 1 + kHelpGap, owner.y - kHelpGap - size.y, area.y,
+                               area.GetBottom() + 1 - size.y};
+        for (const wxRect& kept : keepClear) {
+            ys.push_back(kept.GetBottom() + 1 + kHelpGap);
+            ys.push_back(kept.y - kHelpGap - size.y);
+        }
+        for (const int x : xs) {
+            for (const int y : ys) {
+                const wxRect placed = HelpPushedInto(area, {x, y}, size);
+                const long long kept = overKept(placed);
+                const long long covered = AreaOf(placed, owner);
+                if (best.kept < 0 || kept < best.kept || (kept == best.kept && covered < best.covered)) {
+                    best = {placed, kept, covered};
+                }
+            }
+        }
+    }
+    return best.placed;
 }

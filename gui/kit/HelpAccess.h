@@ -3,13 +3,25 @@
 // The program's help: one wxHtmlHelpController over the help book "tarvine.htb"
 // (a zip of our own pages beside the program), created on first use and closed at
 // exit. Windows open a page by its name ("capture_option.html"). A missing book or
-// page is logged and shows nothing. The viewer stands beside the window it explains,
-// above it, and takes its own clicks and keys: opening it returns at once, the
-// window that opened it keeps taking clicks and keys, and no modal dialog (the
-// first-start dialog, which runs before the main window, included) blocks it. GUI
-// thread only.
+// page is logged and shows nothing. GUI thread only.
+//
+// The viewer is a window of its own that no other window holds up: opening it
+// returns at once; the window that opened it keeps taking clicks and keys; and
+// while any dialog is modal (the first-start dialog, which runs before the main
+// window, included), nested ones too, or a progress or busy box disables the
+// program's windows, the viewer stays enabled, takes its own clicks and keys, and
+// closes by its title bar's button or the window manager's close.
+//
+// Where it goes: wholly on the screen of the window it explains, never over that
+// window's dialog buttons (OK, Cancel, Help and their kind) nor a frame's menu and
+// tool bars; beside the window where the screen has room for a readable viewer,
+// else where it covers least of the window. A narrow viewer shows the page alone
+// (its contents pane folded away, one toolbar click brings it back).
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class wxHtmlHelpController;
 class wxWindow;
@@ -18,10 +30,27 @@ class wxWindow;
 // book is missing the controller has no book (and that was logged once).
 wxHtmlHelpController* GetHelpController();
 // Opens the help window on the page (file name or title) for the window from (any
-// window inside the top-level window the page explains; null: none): the viewer
-// goes beside that window where the screen has room, else where it covers least of
-// it, and stays above it. False, logged, when the book or the page is missing.
+// window inside the top-level window the page explains; null: none, the viewer
+// stays where it is). False, logged, when the book or the page is missing.
 bool ShowHelpSection(wxWindow* from, const wxString& page);
+// Opens the help window on the book's contents, placed for from as above.
+bool ShowHelpContents(wxWindow* from);
 // Deletes the controller and its window. The program calls it once at exit, before
 // the toolkit goes; a later request creates a new controller.
 void CloseHelpController();
+
+// Sizes of a readable viewer, outer (frame included), in pixels: the page alone
+// below kHelpPaneWidth, the contents pane beside it from there on.
+inline const wxSize kHelpReadableSize{480, 380};
+constexpr int kHelpPaneWidth = 760;
+inline const wxSize kHelpPreferredSize{kHelpPaneWidth, 600};
+
+// Where the viewer goes, outer rectangles in screen pixels (pure geometry, any
+// thread): inside area (the work area of owner's screen); clear of every rectangle
+// of keepClear (the owner's buttons and bars) where any place is; beside owner at
+// the preferred width or narrower down to the readable one where the area has
+// room; else, readable, where it covers least of owner. withContents: the viewer
+// shows the contents pane beside the page, and is readable from kHelpPaneWidth
+// wide on. Never larger than area.
+wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
+                       bool withContents = false);

@@ -4,8 +4,6 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 #include "gui/kit/KitServices.h"
@@ -14,32 +12,22 @@ wxDEFINE_EVENT(EVT_JOB_PROGRESS, wxThreadEvent);
 
 namespace {
 
-bool g_failNextThread = false;
-
-// Creates the thread; false when it cannot be started (or a test says so).
+// Creates the thread; false when it cannot be started.
 template <class Thread>
 bool CreateThread(Thread& thread) {
-    if (g_failNextThread) {
-        g_failNextThread = false;
-        return false;
-    }
     return thread.Create(0) == wxTHREAD_NO_ERROR;
 }
 
-// Waits for the thread on the GUI thread while handling events, so the dialogs
-// paint and Cancel works (wxThread::Wait alone blocks the event loop on Unix);
-// afterEvents runs after each round of event handling.
-void WaitPumping(wxThread& thread, const std::function<void()>& afterEvents = {}) {
-    while (thread.IsRunning()) {
-        if (wxTheApp != nullptr) {
-            wxTheApp->Yield(true);
-        }
-        if (afterEvents) {
-            afterEvents();
-        }
-        wxMilliSleep(10);
+// Waits on the GUI thread for the worker to end while the event loop runs, so the
+// dialogs paint, Cancel is heard and the queued reports are handled (wxThread::Wait
+// alone blocks the event loop on Unix). Each turn blocks until the toolkit has an
+// event; the worker's end wakes the loop (WorkingThread::Entry). loop is active.
+template <class Thread>
+void WaitWhileDispatching(wxEventLoopBase& loop, Thread& thread) {
+    while (!thread.HasFinished()) {
+        loop.Dispatch();
     }
-    thread.Wait();
+    thread.Wait();  // the worker has left its body: joins at once
 }
 
 // Handles what is pending but user input, which waits for the caller, then the
@@ -57,6 +45,12 @@ void YieldAllButInput() {
 }
 
 }  // namespace
+
+template <class Target, int WithProgress>
+void WorkingThread<Target, WithProgress>::Finish() {
+    m_finished = true;
+    wxWakeUpIdle();
+}
 
 template <>
 bool WorkingThread<JobExecutor, 1>::ReportProgress(int percent) {
@@ -85,12 +79,14 @@ wxThread::ExitCode WorkingThread<JobExecutor, 1>::Entry() {
     m_target->m_job->RunWithProgress(ProgressTrampoline, this);
     // Closes the dialog even when the job never reported -1.
     ReportProgress(-1);
+    Finish();
     return 0;
 }
 
 template <>
 wxThread::ExitCode WorkingThread<Runable, 0>::Entry() {
     m_target->Run();
+    Finish();
     return 0;
 }
 
@@ -106,24 +102,28 @@ bool JobExecutor::Execute() {
     if (!CreateThread(thread)) {
         return false;
     }
-    // With no event loop running (start-up, tests) the dialog would make a loop of
-    // its own and free it with itself; deleted inside one of the yields below, it
-    // would free the very loop that yield still writes into. A loop of ours, active
-    // for the whole wait, outlives the dialog instead.
-    std::optional<wxEventLoop> ownLoop;
-    std::optional<wxEventLoopActivator> activeLoop;
-    if (wxEventLoopBase::GetActive() == nullptr) {
-        activeLoop.emplace(&ownLoop.emplace());
-    }
+    // The wait runs a loop of its own, active before the dialog is made: without an
+    // active loop (start-up, tests) the dialog would make one of its own and free it
+    // with itself, inside a turn of that very loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     // Auto-hidden: without it the dialog would run a modal loop of its own at 100 %
     // and wait for a click, blocking the GUI thread inside Update.
     m_dialog = new wxProgressDialog(m_title, m_message, 100, nullptr,
                                     wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    // Cancel reaches the job at its next report even when no report is handled
+    // meanwhile: the dialog takes the press first, then the flag follows it.
+    const auto heard = [this](wxEvent& event) {
+        event.Skip();
+        CallAfter(&JobExecutor::TakeCancel);
+    };
+    m_dialog->Bind(wxEVT_BUTTON, heard, wxID_CANCEL);
+    m_dialog->Bind(wxEVT_CLOSE_WINDOW, heard);
     m_cancelled = false;
     Bind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
 
     thread.Run();
-    WaitPumping(thread, [this] { TakeCancel(); });
+    WaitWhileDispatching(loop, thread);
     // The reports still queued, the last -1 among them, are handled while bound
     // (through the application: the handler's own call asserts when none is left).
     wxTheApp->ProcessPendingEvents();
@@ -180,17 +180,16 @@ bool RunWithBusyDialog(Runable* job, const wxString& message) {
     if (!CreateThread(thread)) {
         return false;
     }
+    wxGUIEventLoop loop;
+    std::optional<wxEventLoopActivator> active(&loop);
     wxWindow* busy = GetKitServices().ShowBusyBox(message);
     thread.Run();
-    WaitPumping(thread);
+    WaitWhileDispatching(loop, thread);
     if (busy != nullptr) {
         busy->Destroy();
     }
     YieldAllButInput();
+    active.reset();
     wxWakeUpIdle();
     return true;
-}
-
-void FailNextJobThreadStart() {
-    g_failNextThread = true;
 }

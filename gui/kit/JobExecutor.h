@@ -52,9 +52,8 @@ private:
     friend class WorkingThread<JobExecutor, 1>;
 
     void OnProgress(wxThreadEvent& event);
-    // Latches the cancel flag once the dialog's Cancel was pressed; GUI thread, at
-    // every round of the wait, so a cancel reaches the job without waiting for a
-    // progress report to be handled.
+    // Latches the cancel flag once the dialog took a Cancel press or a close; GUI
+    // thread, right after the dialog handled it.
     void TakeCancel();
     void CloseDialog();
 
@@ -82,19 +81,22 @@ public:
     // instead, once the thread is to stop or the user cancelled.
     bool ReportProgress(int percent);
 
+    // True once the worker has left the job (any thread); it then only returns.
+    bool HasFinished() const { return m_finished.load(); }
+
 protected:
     ExitCode Entry() override;
 
 private:
-    Target* m_target;  // not owned
+    // Worker thread, last thing in Entry: says so and wakes the GUI thread's wait.
+    void Finish();
+
+    Target* m_target;       // not owned
     int m_lastQueued = -2;  // worker thread only; -2: nothing queued yet
+    std::atomic<bool> m_finished{false};
 };
 
 // Runs job->Run() on a worker thread while a BusyDialog shows message and every
 // other window is disabled; no progress, no cancel. GUI thread. False only when the
 // thread could not be started (nothing is shown then).
 bool RunWithBusyDialog(Runable* job, const wxString& message);
-
-// Test seam: the next worker thread that Execute or RunWithBusyDialog creates
-// fails to start, as it would when the system has no thread left.
-void FailNextJobThreadStart();

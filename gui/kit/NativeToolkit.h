@@ -6,6 +6,7 @@
 #include <functional>
 
 class wxDataViewCtrl;
+class wxFileDialog;
 class wxTopLevelWindow;
 
 // Puts a top-level window into an input group of its own: a modal dialog grabs the
@@ -18,10 +19,18 @@ void TakeOwnInputGroup(wxTopLevelWindow* window);
 // harmlessly: the window manager drops a link to a window that is gone.
 void StandForOwner(wxTopLevelWindow* window, wxTopLevelWindow* owner);
 
-// Calls dragging(true) when the user presses on a column border in view's header
-// (a drag of the column's width starts) and dragging(false) when the button is
-// released there; the toolkit takes the drag's last width just after, so a width is
-// read after the event loop's next turn. Called on the GUI thread for as long as
-// view's native widget lives; set once per view. Where the toolkit cannot tell,
-// never called.
+// Calls dragging(true) when the user presses in view's header (on a column border a
+// drag of the column's width starts) and dragging(false) when that press ends,
+// wherever the button is released (on the column's title too, whose button keeps
+// the release from the view) or the press is taken away; every dragging(true) is
+// followed by one dragging(false). The toolkit takes the drag's last width just
+// after, so a width is read after the event loop's next turn. Called on the GUI
+// thread for as long as view's native widget lives; set once per view. Where the
+// toolkit cannot tell, never called.
 void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool dragging)> dragging);
+
+// Calls changed() each time the entry of dialog's type list changes, by the user or
+// by SetFilterIndex, after the dialog's GetFilterIndex gives the new entry. Called
+// on the GUI thread while dialog lives, shown or not; set once per dialog. Where
+// the toolkit cannot tell, never called.
+void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed);

@@ -608,7 +608,7 @@ void MainFrame::OnGoBackward(wxCommandEvent&) {
 }
 
 void MainFrame::OnHelpTopic(wxCommandEvent&) {
-    GetHelpController()->DisplayContents();
+    ShowHelpContents(this);
 }
 
 void MainFrame::OnVisitWebSite(wxCommandEvent&) {

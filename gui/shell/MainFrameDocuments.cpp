@@ -292,20 +292,9 @@ void MainFrame::ShowOpenError(int code, const wxString& path, const TraceFileRef
 
 // --- post analysis ---
 
-namespace {
-// Test seam: the next post-analysis thread fails to start.
-bool g_failNextPostAnalysis = false;
-}  // namespace
-
-void FailNextPostAnalysisStart() {
-    g_failNextPostAnalysis = true;
-}
-
 bool MainFrame::StartPostAnalysis(ITraceFileObj* object, const wxString& pageName) {
     auto* thread = new ThreadPostAnalysis(this, object, m_nextPageSerial++, pageName);
-    const bool fail = g_failNextPostAnalysis;
-    g_failNextPostAnalysis = false;
-    if (fail || thread->Create() != wxTHREAD_NO_ERROR) {
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
         delete thread;
         VaeLogger::AddLine("Can't create thread for post analysis!");
         return false;

@@ -55,7 +55,3 @@ private:
 
 // The engine's progress callback: context is the ThreadPostAnalysis.
 bool PostAnalysisProgress(void* context, unsigned percent);
-
-// Test seam: the next MainFrame::StartPostAnalysis fails as if no thread could be
-// created.
-void FailNextPostAnalysisStart();

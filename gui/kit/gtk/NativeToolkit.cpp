@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/dataview.h>
+#include <wx/filedlg.h>
 #include <wx/toplevel.h>
 
 namespace {
@@ -37,20 +38,33 @@ void OnPress(GtkGestureMultiPress* gesture, gint, gdouble, gdouble, gpointer dat
     watch->dragging(true);
 }
 
-// The release reaches the tree view's own signals.
-gboolean OnTreeRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+// The gesture's sequence ends with the release, wherever it happens (a title's
+// button takes the release from the tree view), or when it is taken away.
+void OnPressEnd(GtkGesture*, GdkEventSequence*, gpointer data) {
     auto* watch = static_cast<ColumnDragWatch*>(data);
-    if (event->button == 1 && watch->down) {
+    if (watch->down) {
         watch->down = false;
         watch->dragging(false);
     }
-    return FALSE;  // the tree view goes on with its own handling
 }
 
 void DeleteWatch(gpointer data) {
     auto* watch = static_cast<ColumnDragWatch*>(data);
     g_object_unref(watch->presses);
     delete watch;
+}
+
+// One file dialog's type-list watch, owned by its signal connection.
+struct FileTypeWatch {
+    std::function<void()> changed;
+};
+
+void OnFileTypeChosen(GObject*, GParamSpec*, gpointer data) {
+    static_cast<FileTypeWatch*>(data)->changed();
+}
+
+void DeleteFileTypeWatch(gpointer data, GClosure*) {
+    delete static_cast<FileTypeWatch*>(data);
 }
 
 }  // namespace
@@ -91,7 +105,17 @@ void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool)> dragging) 
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(watch->presses), 1);
     gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(watch->presses), GTK_PHASE_CAPTURE);
     g_signal_connect(watch->presses, "pressed", G_CALLBACK(OnPress), watch);
-    g_signal_connect(tree, "button-release-event", G_CALLBACK(OnTreeRelease), watch);
+    g_signal_connect(watch->presses, "end", G_CALLBACK(OnPressEnd), watch);
     // The watch and its gesture go with the tree view.
     g_object_set_data_full(G_OBJECT(tree), "tarvine-column-drag-watch", watch, DeleteWatch);
+}
+
+void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed) {
+    GtkWidget* chooser = dialog->GetHandle();
+    if (chooser == nullptr || !GTK_IS_FILE_CHOOSER(chooser)) {
+        return;
+    }
+    // The chooser tells each change of its filter; wx's filter index follows it.
+    g_signal_connect_data(chooser, "notify::filter", G_CALLBACK(OnFileTypeChosen),
+                          new FileTypeWatch{std::move(changed)}, DeleteFileTypeWatch, GConnectFlags(0));
 }

@@ -34,12 +34,16 @@ protected:
         if (m_visit->pick >= 0) {
             const wxString before = dialog->GetFilename();
             dialog->SetFilterIndex(m_visit->pick);
-            guitest::PumpUntil([&] { return dialog->GetFilename() != before; }, 1000);
+            // Every pick here changes the extension; the chooser tells the pick
+            // when it is made, with no timer to wait for.
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() != before; }, 1000))
+                << "the name did not follow the type picked: " << before;
             m_visit->nameAfterPick = dialog->GetFilename();
         }
         if (*m_visit->typed != '\0') {
             dialog->SetFilename(m_visit->typed);
-            guitest::PumpUntil([&] { return dialog->GetFilename() == m_visit->typed; }, 1000);
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() == m_visit->typed; }, 1000))
+                << "the chooser does not show the name typed: " << dialog->GetFilename();
         }
         return wxID_OK;
     }

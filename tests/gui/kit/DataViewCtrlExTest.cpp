@@ -572,32 +572,42 @@ TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
     guitest::SaveScreenshot(frame.get(), "kit_dataview_dragged_width");
 }
 
-// On a loaded machine the toolkit takes the widths a fit gave long after it gave
-// them: a width it still shows from before is not one the user dragged. Only a
-// drag in the header makes a width the user's (a wall-clock window used to take a
-// width not taken within 250 ms for the user's, and kept it through every resize).
-TEST(DataViewCtrlEx, AWidthTheToolkitTakesLateIsNotTakenForTheUsers) {
+// Only a drag in the header makes a width the user's: fits in a row, their widths
+// not on screen yet, make none. And the end of a press in the header is the
+// toolkit's, wherever the button comes up: a click on a column's title (whose
+// button keeps the release from the view) ends it too, so the grid goes on fitting
+// its columns (a press that never ended used to keep every later fit away).
+TEST(DataViewCtrlEx, AHeaderPressEndsWhereverReleasedAndOnlyADragMakesAUsersWidth) {
     guitest::TestFrame frame(wxSize(900, 300));
     DataViewCtrlEx* grid = ThreeResizableColumns(frame.get());
-    // Two fits with the event loop held between them (the machine is loaded): the
-    // first one's widths have not reached the screen when the second one runs.
     grid->SetColumnWidth(1, 260);
     grid->FitColumns();
-    wxMilliSleep(400);
     grid->FitColumns();
-    guitest::Pump(300);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() == 260; }, 2000));
     for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
         EXPECT_EQ(grid->GetUserWidth(i), -1) << "column " << i;
     }
-    EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 260);
-    // Still fitted on a resize: the first column stretches to the new width.
-    frame->SetSize(wxSize(1100, 300));
-    frame->Layout();
-    guitest::PumpUntil([&] { return grid->GetColumn(0)->GetWidth() > 1100 - 260 - 150 - 60; }, 2000);
-    int sum = 0;
-    for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
-        sum += grid->GetColumn(i)->GetWidth();
+    // Fitted: the stretch column (the first) takes what the others leave (the
+    // toolkit alone would give it to the last one).
+    const auto filled = [&] {
+        int others = 0;
+        for (unsigned i = 1; i < grid->GetColumnCount(); ++i) {
+            others += grid->GetColumn(i)->GetWidth();
+        }
+        const int stretch = grid->GetColumn(0)->GetWidth();
+        return stretch >= grid->GetClientSize().x - others - 10 && stretch <= grid->GetClientSize().x - others &&
+               grid->GetColumn(2)->GetWidth() < 200;
+    };
+    // Title clicks (each sorts), then resizes: the columns fill the grid each time.
+    for (const int width : {1100, 760}) {
+        SCOPED_TRACE(width);
+        ClickHeader(grid, 1);
+        frame->SetSize(wxSize(width, 300));
+        frame->Layout();
+        EXPECT_TRUE(guitest::PumpUntil(filled, 2000)) << "the columns no longer fill the grid";
+        EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 260);
+        for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
+            EXPECT_EQ(grid->GetUserWidth(i), -1) << "a title click made column " << i << " the user's";
+        }
     }
-    EXPECT_GE(sum, grid->GetClientSize().x - 10) << "the columns no longer fill the grid";
-    EXPECT_LE(sum, grid->GetClientSize().x);
 }

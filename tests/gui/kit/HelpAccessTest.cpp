@@ -5,6 +5,11 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/progdlg.h>
+#include <wx/splitter.h>
+#include <wx/toolbar.h>
 #include <wx/filesys.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
@@ -13,13 +18,17 @@
 #include <wx/txtstrm.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/JobExecutor.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -312,6 +321,281 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
     if (wxHtmlHelpFrame* viewer = GetHelpController()->GetFrame()) {
         EXPECT_TRUE(viewer->IsEnabled());
     }
+    CloseHelpController();
+    guitest::Pump();
+}
+
+// A dialog as the program's are: a field above the button row OK, Cancel, Help at
+// its bottom right; at a given place and outer size.
+class AskingDialog : public wxDialog {
+public:
+    AskingDialog(wxWindow* parent, const wxRect& at, const wxString& title = "Asks")
+        : wxDialog(parent, wxID_ANY, title, at.GetPosition(), at.GetSize()) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxTextCtrl(this, wxID_ANY), 1, wxEXPAND | wxALL, 8);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->AddStretchSpacer();
+        for (const int id : {wxID_OK, wxID_CANCEL, wxID_HELP}) {
+            row->Add(new wxButton(this, id), 0, wxALL, 6);
+        }
+        sizer->Add(row, 0, wxEXPAND);
+        SetSizer(sizer);
+        Layout();
+    }
+    std::vector<wxRect> Buttons() const {
+        std::vector<wxRect> rects;
+        for (const int id : {wxID_OK, wxID_CANCEL, wxID_HELP}) {
+            rects.push_back(FindWindow(id)->GetScreenRect());
+        }
+        return rects;
+    }
+};
+
+// Opens the help on page for from and waits until the window manager placed it;
+// null when it does not show.
+wxHtmlHelpFrame* OpenHelpFor(wxWindow* from, const char* page = "capture_option.html") {
+    if (!ShowHelpSection(from, page)) {
+        return nullptr;
+    }
+    wxHtmlHelpFrame* viewer = GetHelpController()->GetFrame();
+    if (viewer == nullptr || !guitest::PumpUntil([&] { return viewer->IsShownOnScreen(); })) {
+        return nullptr;
+    }
+    guitest::WaitUntilPlaced(viewer);
+    return viewer;
+}
+
+bool HelpGone() {
+    return guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 3000);
+}
+
+wxRect WorkArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
+// Help opened from a modal dialog used to stay until that dialog closed (and with
+// a dialog modal over another, until both had): the toolkit ignored the window
+// manager's close of any window but a dialog while one was modal.
+TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
+    guitest::WindowManager manager;
+    if (!manager.Running()) {
+        GTEST_SKIP() << "no window manager to close windows";
+    }
+    guitest::TestFrame owner(wxSize(500, 400), "owner");
+    AskingDialog outer(owner.get(), wxRect(40, 60, 420, 300), "Edit Filter");
+    bool byTitleBar = false;
+    bool byKeys = false;
+    bool innerAnswered = false;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (&shown == &outer) {
+            if (wxHtmlHelpFrame* viewer = OpenHelpFor(&outer)) {
+                guitest::SaveScreen("help_closed_by_title_bar_before");
+                guitest::ClickTitleBarClose(viewer);
+                byTitleBar = HelpGone();
+            }
+            AskingDialog inner(&outer, wxRect(120, 120, 380, 260), "Port Rule");
+            inner.ShowModal();
+            shown.EndModal(wxID_OK);
+            return;
+        }
+        // A dialog modal over another: the window manager's close key on the help.
+        innerAnswered = true;
+        if (wxHtmlHelpFrame* viewer = OpenHelpFor(&shown, "filter_rule_port.html")) {
+            wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
+            guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
+            guitest::Pump(200);
+            wxUIActionSimulator keys;
+            keys.KeyDown(WXK_F4, wxMOD_ALT);
+            keys.KeyUp(WXK_F4, wxMOD_ALT);
+            byKeys = HelpGone();
+            if (!byKeys) {
+                viewer->Close(true);
+            }
+        }
+        EXPECT_TRUE(shown.IsModal()) << "the dialog closed with its help";
+        shown.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(outer.ShowModal(), wxID_OK);
+    EXPECT_TRUE(innerAnswered);
+    EXPECT_TRUE(byTitleBar) << "the help's title-bar close did nothing while its dialog was modal";
+    EXPECT_TRUE(byKeys) << "the window manager's close did nothing while two dialogs were modal";
+    CloseHelpController();
+    guitest::Pump();
+}
+
+// Every job with a progress box used to disable the help viewer until it ended:
+// the help now takes clicks and closes while the box runs.
+TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
+    guitest::WindowManager manager;
+    guitest::TestFrame owner(wxSize(400, 300), "owner");
+    // The job runs until the checks below are done (at most ten seconds).
+    struct Waiting : Runable {
+        std::atomic<bool> release{false};
+        void RunWithProgress(ProgressCallback callback, void* context) override {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int percent = 0; !release && std::chrono::steady_clock::now() < until; percent = (percent + 1) % 100) {
+                if (!callback(context, percent)) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    } job;
+    wxHtmlHelpFrame* viewer = OpenHelpFor(owner.get());
+    ASSERT_NE(viewer, nullptr);
+    bool boxShown = false;
+    bool enabled = false;
+    int clicks = 0;
+    bool closed = false;
+    wxTheApp->CallAfter([&] {
+        boxShown = guitest::PumpUntil([] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (dynamic_cast<wxProgressDialog*>(top) != nullptr && top->IsShownOnScreen()) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        guitest::Pump(100);
+        guitest::SaveScreen("help_during_a_progress_box");
+        enabled = viewer->IsEnabled();
+        wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
+        page->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+            ++clicks;
+            event.Skip();
+        });
+        guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y - 20));
+        guitest::PumpUntil([&] { return clicks > 0; }, 2000);
+        if (manager.Running()) {
+            guitest::ClickTitleBarClose(viewer);
+            closed = HelpGone();
+        }
+        job.release = true;
+    });
+    JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(enabled) << "the progress box disabled the help";
+    EXPECT_EQ(clicks, 1) << "the help took no click while the progress box ran";
+    if (manager.Running()) {
+        EXPECT_TRUE(closed) << "the help did not close while the progress box ran";
+    }
+    CloseHelpController();
+    guitest::Pump();
+}
+
+// Where the help goes, as geometry: on screens of 1280x800 and 1600x1000, for the
+// shapes of the program's dialogs, it is whole inside the work area, clear of the
+// dialog's buttons, readable, and beside the dialog where there is room.
+TEST(HelpAccess, PlacedWholeOnTheScreenReadableAndClearOfTheButtons) {
+    struct Case {
+        const char* what;
+        wxRect area;
+        wxRect owner;
+        bool beside;  // no overlap with the dialog at all
+    } const cases[] = {
+        {"small dialog at the left", {0, 0, 1280, 800}, {40, 100, 420, 320}, true},
+        {"adapter dialog, centred", {0, 0, 1280, 800}, {330, 180, 620, 440}, false},
+        {"adapter dialog, centred, wide screen", {0, 0, 1600, 1000}, {490, 280, 620, 440}, true},
+        {"capture options, centred", {0, 0, 1280, 800}, {300, 120, 680, 560}, false},
+        {"statistic event, almost the screen", {0, 0, 1280, 800}, {140, 40, 1000, 720}, false},
+        {"port rule over edit filter, low", {0, 0, 1280, 800}, {420, 321, 440, 300}, false},
+        {"options, centred", {0, 0, 1600, 1000}, {300, 130, 1000, 740}, false},
+        {"below a panel", {0, 30, 1280, 770}, {200, 40, 880, 740}, false},
+        {"the whole screen", {0, 0, 1280, 800}, {0, 0, 1280, 800}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The button row at the dialog's bottom right, as the program's dialogs have.
+        std::vector<wxRect> buttons;
+        for (int i = 0; i < 3; ++i) {
+            buttons.emplace_back(c.owner.GetRight() - 8 - (3 - i) * 90, c.owner.GetBottom() - 40, 84, 30);
+        }
+        const wxRect placed = PlaceHelpViewer(c.area, c.owner, buttons);
+        EXPECT_TRUE(c.area.Contains(placed)) << placed.x << "," << placed.y << " " << placed.width << "x"
+                                             << placed.height;
+        for (const wxRect& button : buttons) {
+            EXPECT_FALSE(placed.Intersects(button)) << "over a button at " << button.x << "," << button.y;
+        }
+        EXPECT_GE(placed.width, kHelpReadableSize.x);
+        EXPECT_GE(placed.height, kHelpReadableSize.y);
+        if (c.beside) {
+            EXPECT_FALSE(placed.Intersects(c.owner)) << "not beside: " << placed.x << "," << placed.y;
+        }
+    }
+    // Nothing fits clear of a button row across the whole screen: the help covers
+    // the least of it, still whole on the screen.
+    const wxRect area(0, 0, 1280, 800);
+    const wxRect placed = PlaceHelpViewer(area, area, {wxRect(0, 0, 1280, 800)});
+    EXPECT_TRUE(area.Contains(placed));
+}
+
+// The help of a real dialog, framed by a window manager: whole on the screen (the
+// frame the manager adds included), clear of the dialog's buttons, and its page
+// wide enough to read; F1's contents keep clear of the main window's menu and
+// tool bar.
+TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
+    guitest::WindowManager manager;
+    const wxRect area = WorkArea();
+    guitest::TestFrame owner(wxSize(400, 300), "owner");
+    struct Case {
+        const char* name;
+        wxRect at;
+    } const cases[] = {
+        {"room_beside", {area.x + 20, area.y + 80, 420, 320}},
+        {"no_room_beside", {area.x + 120, area.y + 40, area.width - 240, area.height - 100}},
+        {"low_on_the_screen", {area.x + area.width / 2 - 220, area.GetBottom() - 330, 440, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AskingDialog dialog(owner.get(), c.at);
+        wxRect placed;
+        wxRect pane;
+        std::vector<wxRect> buttons;
+        guitest::ModalAnswer answer([&](wxDialog& shown) {
+            guitest::WaitUntilPlaced(&shown);
+            buttons = dialog.Buttons();
+            if (wxHtmlHelpFrame* viewer = OpenHelpFor(&shown)) {
+                placed = viewer->GetScreenRect();
+                pane = GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetScreenRect();
+                guitest::SaveScreen(std::string("help_placed_") + c.name);
+            }
+            CloseHelpController();
+            guitest::Pump();
+            shown.EndModal(wxID_CANCEL);
+        });
+        dialog.ShowModal();
+        ASSERT_FALSE(placed.IsEmpty()) << "no help shown";
+        EXPECT_TRUE(area.Contains(placed)) << "off the screen: " << placed.x << "," << placed.y << " "
+                                           << placed.width << "x" << placed.height;
+        for (const wxRect& button : buttons) {
+            EXPECT_FALSE(placed.Intersects(button)) << "over a button at " << button.x << "," << button.y;
+        }
+        EXPECT_GE(pane.width, kHelpReadableSize.x - 80) << "the page is too narrow to read";
+    }
+
+    // F1 in a main window that fills the screen.
+    guitest::TestFrame main(area.GetSize(), "main");
+    main->SetPosition(area.GetPosition());
+    auto* menus = new wxMenuBar();
+    menus->Append(new wxMenu(), "&File");
+    main->SetMenuBar(menus);
+    main->CreateToolBar()->Realize();
+    main->SetSize(area);
+    guitest::WaitUntilPlaced(main.get());
+    ASSERT_TRUE(ShowHelpContents(main.get()));
+    wxHtmlHelpFrame* viewer = GetHelpController()->GetFrame();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return viewer->IsShownOnScreen(); }));
+    guitest::WaitUntilPlaced(viewer);
+    guitest::SaveScreen("help_contents_over_the_main_window");
+    const wxRect placed = viewer->GetScreenRect();
+    const int clientTop = main->ClientToScreen(wxPoint(0, 0)).y;
+    EXPECT_TRUE(area.Contains(placed));
+    EXPECT_GE(placed.y, clientTop) << "the help covers the main window's menu or tool bar";
+    // The contents beside a page still wide enough to read.
+    EXPECT_TRUE(GetHelpController()->GetHelpWindow()->GetSplitterWindow()->IsSplit());
+    EXPECT_GE(GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetSize().x, kHelpReadableSize.x - 80);
     CloseHelpController();
     guitest::Pump();
 }

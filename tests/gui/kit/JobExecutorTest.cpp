@@ -334,7 +334,8 @@ TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
     ReportingJob job({0, 100});
     JobExecutor executor(&job, "Loading", "Loading");
-    FailNextJobThreadStart();
+    guitest::NoNewThreads failing;
+    ASSERT_TRUE(failing.InForce());
     bool dialogShown = false;
     wxTheApp->CallAfter([&] { dialogShown = FindProgressDialog() != nullptr; });
     EXPECT_FALSE(executor.Execute());
@@ -346,12 +347,17 @@ TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
         bool ran = false;
         void Run() override { ran = true; }
     } plain;
-    FailNextJobThreadStart();
     EXPECT_FALSE(RunWithBusyDialog(&plain, "Please wait, saving..."));
     EXPECT_FALSE(plain.ran);
     for (wxWindow* top : wxTopLevelWindows) {
         EXPECT_EQ(dynamic_cast<BusyDialog*>(top), nullptr);
     }
+    // Once threads start again, both run their jobs.
+    failing.End();
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(job.ran);
+    EXPECT_TRUE(RunWithBusyDialog(&plain, "Please wait, saving..."));
+    EXPECT_TRUE(plain.ran);
 }
 
 TEST(RunWithBusyDialog, RunsTheJobWithTheOtherWindowsDisabled) {

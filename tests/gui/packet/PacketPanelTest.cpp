@@ -520,8 +520,12 @@ TEST_F(PacketPane, FilterWithoutAThreadChangesNothing) {
     Open("http.pcap");
     FilterData filter;
     filter.SetName(L"never");
-    FailNextJobThreadStart();
-    const wxString told = AnswerMessageBox([&] { pane->ApplyFilter(&filter); });
+    wxString told;
+    {
+        guitest::NoNewThreads failing;
+        ASSERT_TRUE(failing.InForce());
+        told = AnswerMessageBox([&] { pane->ApplyFilter(&filter); });
+    }
     EXPECT_TRUE(told.StartsWith("The filter cannot be applied.")) << told;
     EXPECT_TRUE(told.Contains("No thread could be started")) << told;
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Off");
@@ -536,8 +540,12 @@ TEST_F(PacketPane, JobsWithoutAThreadAndUnreadablePacketsAreTold) {
     // Find without a thread: told, the selection stays.
     Focus(4);
     pane->GetFindOptions().pattern = "GET";
-    FailNextJobThreadStart();
-    wxString told = AnswerMessageBox([&] { pane->DoFind(); });
+    wxString told;
+    {
+        guitest::NoNewThreads failing;
+        ASSERT_TRUE(failing.InForce());
+        told = AnswerMessageBox([&] { pane->DoFind(); });
+    }
     EXPECT_TRUE(told.StartsWith("The packet cannot be searched for.")) << told;
     EXPECT_EQ(pane->GetCurrentRow(), 4);
     EXPECT_FALSE(List()->IsFetchingHeld());
@@ -580,9 +588,13 @@ TEST_F(PacketPane, CopyOfRowsOutsideTheCacheFetchesThem) {
         EXPECT_FALSE(List()->IsFetchingHeld());
     }
     // Without a thread for the worker: told, nothing copied.
-    FailNextJobThreadStart();
     wxString text = "not asked";
-    const wxString told = AnswerMessageBox([&] { text = List()->FetchCopyText(all, 1); });
+    wxString told;
+    {
+        guitest::NoNewThreads failing;
+        ASSERT_TRUE(failing.InForce());
+        told = AnswerMessageBox([&] { text = List()->FetchCopyText(all, 1); });
+    }
     EXPECT_TRUE(told.StartsWith("The rows cannot be copied.")) << told;
     EXPECT_TRUE(text.empty());
 }
@@ -609,8 +621,10 @@ void WriteUdpCapture(const std::string& path, uint32_t count) {
 
 // Ctrl+C on 400,001 selected rows left the window deaf for seconds: the rows were
 // fetched on a worker, but their text was built on the window's thread, under a box
-// without Cancel. The text is built on the worker now: a timer keeps running while it
-// is built, and Cancel leaves the clipboard as it was.
+// without Cancel. The text is built on the worker now: the window's thread handles
+// its events while the copy's dialog is up (a timer of that thread ticks then, which
+// it cannot while it builds the text itself), and Cancel leaves the clipboard as it
+// was.
 TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
     constexpr uint32_t kRows = 300000;
     WriteUdpCapture(guitest::TestHome() + "many.pcap", kRows);
@@ -619,8 +633,9 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
     List()->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     ASSERT_EQ(List()->GetSelectedItemCount(), int(kRows));
 
-    // A timer of the window's thread: its ticks while the copy's dialog shows are the
-    // times the window answered while the text was built.
+    // A timer of the window's thread, as short as the toolkit's: a tick while the
+    // copy's dialog shows is the window answering while the copy runs. How many come
+    // depends on the machine's speed only.
     int ticksWhileBuilt = 0;
     bool cancel = false;
     bool cancelled = false;
@@ -645,7 +660,7 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
         cancel = pressCancel;
         ticksWhileBuilt = 0;
         guitest::SetClipboardText("unchanged");
-        timer.Start(10);
+        timer.Start(1);
         Command(List(), ID_LIST_COPY);
         timer.Stop();
         const wxString text = guitest::ClipboardText();
@@ -653,7 +668,7 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
             EXPECT_TRUE(cancelled) << "no dialog with Cancel";
             EXPECT_EQ(text, "unchanged");
         } else {
-            EXPECT_GE(ticksWhileBuilt, 10);
+            EXPECT_GE(ticksWhileBuilt, 1) << "the window did not answer while the copy ran";
             EXPECT_EQ(size_t(text.Freq('\n')) + 1, size_t(kRows));
             EXPECT_TRUE(text.StartsWith("1\t")) << text.Left(80);
         }
@@ -849,8 +864,11 @@ TEST_F(PacketPane, SaveSelectedRefusesAnOpenTraceFileAndWritesOnAWorker) {
     EXPECT_EQ(std::filesystem::file_size(own), size);
     // The writing is a job: without a thread for it nothing is written, and the user is told.
     const std::string target = guitest::TestHome() + "selected.pcap";
-    FailNextJobThreadStart();
-    wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(target, 0)), guitest::MessageAnswer(&message));
+    {
+        guitest::NoNewThreads failing;
+        ASSERT_TRUE(failing.InForce());
+        wxTEST_DIALOG(EXPECT_FALSE(pane->SaveSelected(target, 0)), guitest::MessageAnswer(&message));
+    }
     EXPECT_TRUE(message.StartsWith("Save to file failed!")) << message;
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(pane->SaveSelected(target, 0));

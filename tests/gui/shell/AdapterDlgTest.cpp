@@ -3,8 +3,10 @@
 #include <wx/checkbox.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -241,6 +243,14 @@ TEST_F(AdapterDlgTest, DoubleClickOnAnAdapterIsOkWithTheBoxAsSet) {
 // The help viewer's Search box: the text field beside the "Search" button, its
 // notebook page selected as a click on the tab would. Null when there is none.
 wxTextCtrl* ShowHelpSearchBox(wxWindow* viewer) {
+    // A narrow help shows its page alone: its toolbar's panel button brings the
+    // contents, index and search pane back, as a person would press it.
+    auto* help = guitest::FindChild<wxHtmlHelpWindow>(viewer);
+    if (help != nullptr && help->GetSplitterWindow() != nullptr && !help->GetSplitterWindow()->IsSplit()) {
+        wxCommandEvent panel(wxEVT_TOOL, wxID_HTML_PANEL);
+        panel.SetEventObject(help);
+        help->GetEventHandler()->ProcessEvent(panel);
+    }
     auto* tabs = guitest::FindChild<wxNotebook>(viewer);
     if (tabs == nullptr) {
         return nullptr;
@@ -290,7 +300,20 @@ TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
         guitest::Pump(300);
         guitest::SaveScreen(wxString::Format("help_beside_first_start_adapters_%dx%d", wxGetDisplaySize().x,
                                              wxGetDisplaySize().y));
-        helpCoversDialog = viewer->GetScreenRect().Intersects(shown.GetScreenRect());
+        // Beside the dialog where the screen has room for a readable help, else
+        // over the least of it, never over its buttons.
+        const wxRect screen = wxGetClientDisplayRect();
+        const wxRect around = shown.GetScreenRect();
+        if (std::max(around.x - screen.x, screen.GetRight() - around.GetRight()) >= kHelpReadableSize.x + 8) {
+            helpCoversDialog = viewer->GetScreenRect().Intersects(around);
+        } else {
+            helpCoversDialog = false;
+            for (const int id : {wxID_OK, wxID_CANCEL, wxID_HELP}) {
+                if (wxWindow* button = shown.FindWindow(id)) {
+                    helpCoversDialog = helpCoversDialog || viewer->GetScreenRect().Intersects(button->GetScreenRect());
+                }
+            }
+        }
         wxTextCtrl* box = ShowHelpSearchBox(viewer);
         ASSERT_NE(box, nullptr);
         guitest::Pump(200);
@@ -311,7 +334,7 @@ TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
     EXPECT_EQ(searched, "wireless") << "the help's Search box did not take the keys";
     EXPECT_EQ(selectedAtEnd, "veth-tv0 (test pair)") << "keys typed into help moved the dialog's selection";
     EXPECT_EQ(answer.Count(), 1) << "the help opened as a modal window";
-    EXPECT_FALSE(helpCoversDialog) << "the help opened over the dialog it explains";
+    EXPECT_FALSE(helpCoversDialog) << "the help opened over the dialog it explains (or its buttons)";
     CloseHelpController();
     guitest::Pump();
 }

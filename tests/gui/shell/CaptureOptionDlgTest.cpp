@@ -148,9 +148,9 @@ TEST_F(CaptureOptionDlgTest, HelpOpensBesideTheDialogWithOkInSight) {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     EXPECT_TRUE(screen.Contains(helpRect)) << "help reaches off the screen";
     EXPECT_FALSE(helpRect.Intersects(okRect)) << "help covers OK";
-    // With room beside the dialog for a help window still readable (320 pixels),
-    // help covers nothing of it.
-    if (std::max(dialogRect.x - screen.x, screen.GetRight() - dialogRect.GetRight()) >= 320 + 8) {
+    // With room beside the dialog for a help window still readable, help covers
+    // nothing of it.
+    if (std::max(dialogRect.x - screen.x, screen.GetRight() - dialogRect.GetRight()) >= kHelpReadableSize.x + 8) {
         EXPECT_FALSE(helpRect.Intersects(dialogRect)) << "help covers the dialog";
     }
 }

@@ -183,34 +183,6 @@ private:
     int m_held = 0;
 };
 
-// While it is in force, no thread of the process can start (the default stack is
-// more than any machine has), as when the system is out of memory or threads.
-class NoNewThreads {
-public:
-    NoNewThreads() {
-        pthread_getattr_default_np(&m_saved);
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        m_inForce = pthread_attr_setstacksize(&huge, size_t(1) << 60) == 0 && pthread_setattr_default_np(&huge) == 0;
-        pthread_attr_destroy(&huge);
-    }
-    ~NoNewThreads() {
-        End();
-        pthread_attr_destroy(&m_saved);
-    }
-    bool InForce() const { return m_inForce; }
-    void End() {
-        if (m_inForce) {
-            pthread_setattr_default_np(&m_saved);
-            m_inForce = false;
-        }
-    }
-
-private:
-    pthread_attr_t m_saved;
-    bool m_inForce = false;
-};
-
 // Runs check when the expected message box would be shown (in its place: what the
 // box's event loop would do, check does), then answers OK.
 class CheckInMessageBox : public wxExpectModalBase<wxMessageDialog> {
@@ -500,7 +472,7 @@ TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
     ASSERT_NE(flowPanel->GetShownFlow(), nullptr);
     ASSERT_FALSE(FlowFigures(flowPanel).empty()) << "the flow's details and the list show its figures";
 
-    NoNewThreads failing;
+    guitest::NoNewThreads failing;
     ASSERT_TRUE(failing.InForce());
     int checked = 0;
     bool switched = true;

@@ -118,6 +118,26 @@ private:
     bool m_releasing = false;
 };
 
+// From the moment the load job reports its end, no new thread can start: the load
+// runs, the post analysis after it cannot (as on a system out of threads).
+class NoThreadsAfterTheLoad : public wxEventFilter {
+public:
+    NoThreadsAfterTheLoad() { wxEvtHandler::AddFilter(this); }
+    ~NoThreadsAfterTheLoad() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == EVT_JOB_PROGRESS && static_cast<wxThreadEvent&>(event).GetInt() == -1 &&
+            !m_failing) {
+            m_failing = std::make_unique<guitest::NoNewThreads>();
+        }
+        return Event_Skip;
+    }
+    bool InForce() const { return m_failing != nullptr && m_failing->InForce(); }
+
+private:
+    std::unique_ptr<guitest::NoNewThreads> m_failing;
+};
+
 class TraceFileCommandsTest : public testing::Test {
 protected:
     TraceFileCommandsTest() : m_engine(std::make_unique<ShellTestEngine>()) {
@@ -425,10 +445,14 @@ TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
     EXPECT_TRUE(AnalysesDone());
     EXPECT_EQ(Notebook()->GetPageText(1), "dns.pcap");
 
-    // A post analysis that cannot start: no page, no object, a message.
+    // A post analysis that cannot start: no page, no object, a message. The load
+    // before it runs; from the load's end on no thread can start.
     Command(wxID_CLOSE);
-    FailNextPostAnalysisStart();
-    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("http.pcap")), ExpectMessage("could not be started"));
+    {
+        NoThreadsAfterTheLoad failing;
+        wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("http.pcap")), ExpectMessage("could not be started"));
+        EXPECT_TRUE(failing.InForce()) << "the load never ended";
+    }
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
     EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 1u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
@@ -461,8 +485,11 @@ TEST_F(TraceFileCommandsTest, TheStatusBarShowsTheActivePagesFigures) {
 }
 
 TEST_F(TraceFileCommandsTest, ALoadWithoutAThreadIsToldAndLeavesNothing) {
-    FailNextJobThreadStart();
-    wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("dns.pcap")), ExpectMessage("no thread could be started"));
+    {
+        guitest::NoNewThreads failing;
+        ASSERT_TRUE(failing.InForce());
+        wxTEST_DIALOG(m_frame->OpenTraceFile(Captured("dns.pcap")), ExpectMessage("no thread could be started"));
+    }
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
     EXPECT_NE(ReadLog().find("Can't create thread for loading trace file!"), std::string::npos);

@@ -22,6 +22,10 @@
 #include <wx/utils.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +60,123 @@ void SetTestHome(const std::string& folder) {
 
 std::string TestHome() {
     return g_testHome;
+}
+
+NoNewThreads::NoNewThreads() {
+    pthread_getattr_default_np(&m_saved);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    m_inForce = pthread_attr_setstacksize(&huge, size_t(1) << 60) == 0 && pthread_setattr_default_np(&huge) == 0;
+    pthread_attr_destroy(&huge);
+}
+
+NoNewThreads::~NoNewThreads() {
+    End();
+    pthread_attr_destroy(&m_saved);
+}
+
+void NoNewThreads::End() {
+    if (m_inForce) {
+        pthread_setattr_default_np(&m_saved);
+        m_inForce = false;
+    }
+}
+
+namespace {
+
+// Whether a window manager says it runs on the display: the root window names its
+// check window (read through Xlib, which the toolkit has loaded).
+bool WindowManagerRuns() {
+    using DisplayFn = void* (*)();
+    using AtomFn = unsigned long (*)(void*, const char*, int);
+    using RootFn = unsigned long (*)(void*);
+    using PropertyFn = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*,
+                               int*, unsigned long*, unsigned long*, unsigned char**);
+    using FreeFn = int (*)(void*);
+    static const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+    static const auto atom = reinterpret_cast<AtomFn>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+    static const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
+    static const auto property = reinterpret_cast<PropertyFn>(dlsym(RTLD_DEFAULT, "XGetWindowProperty"));
+    static const auto release = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "XFree"));
+    if (!display || !atom || !root || !property || !release || display() == nullptr) {
+        return false;
+    }
+    void* x = display();
+    unsigned long type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = property(x, root(x), atom(x, "_NET_SUPPORTING_WM_CHECK", 0), 0, 1, 0, 0 /* AnyPropertyType */,
+                                &type, &format, &items, &after, &data);
+    const bool runs = status == 0 && items == 1 && data != nullptr && *reinterpret_cast<unsigned long*>(data) != 0;
+    if (data != nullptr) {
+        release(data);
+    }
+    return runs;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() {
+    if (WindowManagerRuns()) {
+        return;
+    }
+    char program[] = "openbox";
+    char noSession[] = "--sm-disable";
+    char* argv[] = {program, noSession, nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        return;
+    }
+    m_pid = pid;
+    // Its own wait for the server's answer: the root's property is set last.
+    PumpUntil(WindowManagerRuns, 5000);
+}
+
+WindowManager::~WindowManager() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        // The root keeps naming the check window of a manager that is gone: the
+        // next test would take it for one that runs.
+        using DisplayFn = void* (*)();
+        using AtomFn = unsigned long (*)(void*, const char*, int);
+        using RootFn = unsigned long (*)(void*);
+        using DeleteFn = int (*)(void*, unsigned long, unsigned long);
+        using FlushFn = int (*)(void*);
+        const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+        const auto atom = reinterpret_cast<AtomFn>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+        const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
+        const auto remove = reinterpret_cast<DeleteFn>(dlsym(RTLD_DEFAULT, "XDeleteProperty"));
+        const auto flush = reinterpret_cast<FlushFn>(dlsym(RTLD_DEFAULT, "XFlush"));
+        if (display && atom && root && remove && flush && display() != nullptr) {
+            void* x = display();
+            remove(x, root(x), atom(x, "_NET_SUPPORTING_WM_CHECK", 0));
+            flush(x);
+        }
+        // The frames it made go; the windows are handed back to the bare server.
+        Pump(100);
+    }
+}
+
+bool WindowManager::Running() const {
+    return WindowManagerRuns();
+}
+
+void ClickTitleBarClose(wxWindow* window) {
+    const wxRect outer = window->GetScreenRect();
+    const wxPoint client = window->ClientToScreen(wxPoint(0, 0));
+    const int title = std::max(client.y - outer.y, 8);
+    // The close button is about a title's height wide, a frame's border in from the
+    // right edge.
+    const int border = std::max(outer.GetRight() - (client.x + window->GetClientSize().x - 1), 0);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(outer.GetRight() - border - title / 2, outer.y + title / 2);
+    Pump(50);
+    mouse.MouseClick();
+    Pump(50);
 }
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -95,6 +216,31 @@ wxString SaveBitmap(const wxBitmap& bitmap, const wxString& name) {
 }
 
 wxString SaveScreen(const wxString& name) {
+    // The server's own image of the root window, read afresh (the toolkit's screen
+    // context can hand back what it read the first time).
+    using RootFn = void* (*)();
+    using SideFn = int (*)(void*);
+    using PixbufFn = void* (*)(void*, int, int, int, int);
+    using SaveFn = int (*)(void*, const char*, const char*, void**, ...);
+    using UnrefFn = void (*)(void*);
+    static const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto width = reinterpret_cast<SideFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+    static const auto height = reinterpret_cast<SideFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+    static const auto grab = reinterpret_cast<PixbufFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto save = reinterpret_cast<SaveFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
+    static const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (root && width && height && grab && save && unref && root() != nullptr) {
+        Pump(50);
+        void* window = root();
+        if (void* pixbuf = grab(window, 0, 0, width(window), height(window))) {
+            const wxString path = ScreenshotPath(name);
+            const bool saved = save(pixbuf, path.utf8_str(), "png", nullptr, nullptr) != 0;
+            unref(pixbuf);
+            if (saved) {
+                return path;
+            }
+        }
+    }
     wxScreenDC screen;
     const wxSize size = wxGetDisplaySize();
     wxBitmap whole(size, 24);

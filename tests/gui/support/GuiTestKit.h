@@ -22,6 +22,8 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include <pthread.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -215,6 +217,46 @@ T* FindChild(wxWindow* window) {
     }
     return nullptr;
 }
+
+// While it is in force, no new thread of the process can start (the default stack
+// it asks for is more than any machine has), as when the system is out of memory
+// or threads: the fault a product's "no thread" path is tested with, made from
+// outside. End it before anything that must start a thread.
+class NoNewThreads {
+public:
+    NoNewThreads();
+    ~NoNewThreads();
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+    bool InForce() const { return m_inForce; }
+    void End();
+
+private:
+    pthread_attr_t m_saved;
+    bool m_inForce = false;
+};
+
+// Runs openbox on the test's display while it lives, unless a window manager runs
+// there already. Windows shown after it started get its frames: title bars with a
+// close button, frame extents, placement and focus as a person's desktop gives
+// them. Running() is false when none runs (openbox missing): such a test skips.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool Running() const;
+
+private:
+    int m_pid = -1;  // ours, -1 when another one runs or none started
+};
+
+// Clicks the close button in the title bar that a window manager gave window, as
+// a person closes it (openbox's default theme: the last button on the right).
+void ClickTitleBarClose(wxWindow* window);
 
 // The real configuration manager on the test's own folder, loaded from its files
 // (defaults the first time) and installed as the configuration the windows use
