@@ -25,3 +25,9 @@ void StandForOwner(wxTopLevelWindow* window, wxTopLevelWindow* owner);
 // view's native widget lives; set once per view. Where the toolkit cannot tell,
 // never called.
 void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool dragging)> dragging);
+
+// Gives every native message box (wxMessageBox, wxMessageDialog) the icon its style
+// asks for (wxICON_ERROR, wxICON_WARNING, wxICON_QUESTION, wxICON_INFORMATION),
+// which the toolkit itself no longer draws. Once per program; later calls do
+// nothing.
+void ShowMessageBoxIcons();
