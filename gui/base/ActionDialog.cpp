@@ -77,21 +77,13 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
         top->Add(assign, 0, wxEXPAND | wxALL, 5);
     }
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP, "event_action.html"), 0, wxEXPAND);
     SetSizer(top);
 
     Bind(wxEVT_CHOICE, &ActionDialog::OnTypeChoice, this, ID_TYPE_CHOICE);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_action.html"); }, wxID_HELP);
 
     FitLargestPanel(false);
-    Centre(wxBOTH);
+    CentreOnOwner(this);
     SelectPanel(static_cast<unsigned>(m_actionType));
     // The toolkit knows the controls' real sizes once the dialog is shown, and a
     // panel's only once it was first on screen: the e-mail panel measured before
@@ -105,7 +97,7 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
             CallAfter([this] {
                 FitLargestPanel(true);
                 if (!m_fittedOnScreen) {
-                    CentreOnParent(wxBOTH);
+                    CentreOnOwner(this);
                 }
                 m_fittedOnScreen = true;
             });

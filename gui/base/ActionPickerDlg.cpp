@@ -6,6 +6,7 @@
 
 #include "gui/base/ActionListCtrl.h"
 #include "gui/base/PickerButtons.h"
+#include "gui/kit/DialogFit.h"
 
 ActionPickerDlg::ActionPickerDlg(wxWindow* parent, wxWindowID id)
     : wxDialog(parent, id, _("Select Action"), wxDefaultPosition, wxSize(450, 300),
@@ -19,9 +20,7 @@ ActionPickerDlg::ActionPickerDlg(wxWindow* parent, wxWindowID id)
     top->Add(m_actionList, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     top->Add(CreatePickerButtons(this), 0, wxEXPAND);
     SetSizer(top);
-    SetMinSize(GetBestSize());
-    Layout();
-    Centre(wxBOTH);
+    FitDialogToContents(this);
 
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_actionList->GetSelectedItemCount() > 0); },
          wxID_OK);

@@ -42,16 +42,8 @@ IGeneralConfig* GeneralConfig() {
 }  // namespace
 
 EventFrame::EventFrame(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
-    if (parent != nullptr) {
-        SetFont(parent->GetFont());
-    }
-    CentreWhenFirstShown(this);
-    wxIcon icon;
-    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("clock_16.png"));
-    SetIcon(icon);
-
-    m_manager = new wxAuiManager(this);
+    : ManagerFrame(parent, title, "clock_16.png") {
+    m_manager = AuiManager();
     m_toolbar = new EditToolBar(this, wxID_ANY, wxAUI_TB_GRIPPER,
                                 EDIT_TOOL_ADD | EDIT_TOOL_EDIT | EDIT_TOOL_DUPLICATE | EDIT_TOOL_DELETE |
                                     EDIT_TOOL_EXPORT_ALL | EDIT_TOOL_EXPORT_SELECTED | EDIT_TOOL_IMPORT |
@@ -90,9 +82,7 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
     Bind(wxEVT_TOOL, &EventFrame::OnCommand, this, ID_EDIT_HELP);
     Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent&) { OnAddMenu(); }, ID_EDIT_ADD);
     Bind(wxEVT_UPDATE_UI, &EventFrame::OnUpdateUI, this, ID_EDIT_EDIT, ID_EDIT_DISABLE_ALL);
-    Bind(wxEVT_TEXT_ENTER, &EventFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &EventFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &EventFrame::OnSearch, this, ID_EDIT_SEARCH);
+    BindSearch(&EventFrame::OnSearch);
     Bind(wxEVT_EVENT_CONFIG_CHANGED, &EventFrame::OnConfigChanged, this);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         if (EventListModel* model = GetCurrentModel(); model != nullptr && model->CanEdit()) {
@@ -109,11 +99,6 @@ EventFrame::EventFrame(wxWindow* parent, const wxString& title)
         }
     });
     RefreshAdvancedPage();
-}
-
-EventFrame::~EventFrame() {
-    m_manager->UnInit();
-    delete m_manager;
 }
 
 DataViewCtrlEx* EventFrame::AddPage(Page page, const wxString& title, const char* icon, int id) {
@@ -202,6 +187,9 @@ EventListModel* EventFrame::GetCurrentModel() const {
 }
 
 void EventFrame::OnCommand(wxCommandEvent& event) {
+    if (RunExchangeCommand(event.GetId())) {
+        return;
+    }
     EventListModel* model = GetCurrentModel();
     switch (event.GetId()) {
         case ID_EDIT_ADD:
@@ -223,19 +211,9 @@ void EventFrame::OnCommand(wxCommandEvent& event) {
             break;
         case ID_EDIT_DELETE:
             if (model != nullptr && model->CanDelete() &&
-                ShowWarning(this, kDeleteWarning, _("Delete selected item(s), are you sure?"),
-                            wxYES_NO | wxICON_WARNING)) {
+                ConfirmDelete(kDeleteWarning)) {
                 model->DeleteSelected();
             }
-            break;
-        case ID_EDIT_IMPORT:
-            Import();
-            break;
-        case ID_EDIT_EXPORT_ALL:
-            Export(false);
-            break;
-        case ID_EDIT_EXPORT_SELECTED:
-            Export(true);
             break;
         case ID_EDIT_ENABLE_ALL:
         case ID_EDIT_DISABLE_ALL:

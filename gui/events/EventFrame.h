@@ -6,7 +6,7 @@
 // that changes take effect at the next start or trace file. At most one exists
 // (Show reuses it); closing destroys it. GUI thread.
 
-#include <wx/frame.h>
+#include "gui/base/ManagerFrame.h"
 
 class AdvEventListModel;
 class DataViewCtrlEx;
@@ -19,7 +19,7 @@ class wxAuiManager;
 class wxAuiNotebook;
 class wxStaticText;
 
-class EventFrame : public wxFrame {
+class EventFrame : public ManagerFrame {
 public:
     enum Id {
         ID_NOTEBOOK = 6000,
@@ -32,7 +32,6 @@ public:
     enum Page { PAGE_STATISTIC, PAGE_PACKET, PAGE_ADVANCED };
 
     EventFrame(wxWindow* parent, const wxString& title);
-    ~EventFrame() override;
 
     // Raises the open event manager, or opens one over parent; returns it.
     static EventFrame* Show(wxWindow* parent);
@@ -68,10 +67,10 @@ private:
     void OnSearch(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnConfigChanged(wxCommandEvent& event);
-    void Import();
-    void Export(bool selectedOnly);
+    void Import() override;
+    void Export(bool selectedOnly) override;
 
-    wxAuiManager* m_manager = nullptr;
+    wxAuiManager* m_manager = nullptr;  // the frame's own
     EditToolBar* m_toolbar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
     MessagePanel* m_message = nullptr;

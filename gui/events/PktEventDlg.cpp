@@ -78,24 +78,13 @@ PktEventDlg::PktEventDlg(wxWindow* parent, const wxString& title, const PacketEv
         tools->Realize();
     }
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP, "event_pkt.html"), 0, wxEXPAND);
     SetSizer(top);
 
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { CopyFromFilter(); }, ID_COPY_FROM_FILTER);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "event_pkt.html"); }, wxID_HELP);
 
-    const wxSize best = GetBestSize();
-    SetSize(best.x + 60, std::max(best.y, 450));
-    SetMinSize(best);
-    Layout();
-    CentreWhenFirstShown(this);
+    // Tall enough for a few rules in the condition's tree.
+    FitDialogToContents(this, wxSize(0, 450), 60);
 }
 
 bool PktEventDlg::Validate() {

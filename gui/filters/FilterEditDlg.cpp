@@ -65,21 +65,15 @@ FilterEditDlg::FilterEditDlg(wxWindow* parent, const FilterData* source, wxWindo
     ruleBox->Add(m_rules, 1, wxEXPAND | wxALL, 2);
     top->Add(ruleBox, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP, "filter_create.html"), 0, wxEXPAND);
 
     Bind(wxEVT_BUTTON, &FilterEditDlg::OnOk, this, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHelpSection(this, "filter_create.html"); }, wxID_HELP);
 
     SetSizer(top);
-    SetMinSize(wxSize(300, 300));
-    Layout();
-    CentreWhenFirstShown(this);
     TransferDataToWindow();
+    // 550 x 450 at least, larger where the rules made from a packet need it: a
+    // fixed size cut their tree and squeezed the name field.
+    FitDialogToContents(this, wxSize(550, 450));
 }
 
 FilterEditDlg::~FilterEditDlg() {

@@ -41,16 +41,8 @@ wxString Wildcard() {
 }  // namespace
 
 FilterFrame::FilterFrame(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
-    if (parent != nullptr) {
-        SetFont(parent->GetFont());
-    }
-    CentreWhenFirstShown(this);
-    wxIcon icon;
-    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("filter_16.png"));
-    SetIcon(icon);
-
-    m_manager = new wxAuiManager(this);
+    : ManagerFrame(parent, title, "filter_16.png") {
+    m_manager = AuiManager();
     m_list = new FilterListCtrl(this, ID_LIST, wxLC_HRULES | wxLC_VRULES);
     m_list->SetColumnWidth(0, 200);
     m_list->SetStretchColumn(1, 200);
@@ -63,15 +55,8 @@ FilterFrame::FilterFrame(wxWindow* parent, const wxString& title)
     Bind(wxEVT_MENU, &FilterFrame::OnCommand, this, ID_EDIT_ADD, ID_EDIT_REFRESH);
     Bind(wxEVT_TOOL, &FilterFrame::OnCommand, this, ID_EDIT_HELP);
     Bind(wxEVT_UPDATE_UI, &FilterFrame::OnUpdateUI, this, ID_EDIT_EDIT, ID_EDIT_EXPORT_SELECTED);
-    Bind(wxEVT_TEXT_ENTER, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &FilterFrame::OnSearch, this, ID_EDIT_SEARCH);
+    BindSearch(&FilterFrame::OnSearch);
     m_list->Bind(wxEVT_LISTEX_ITEM_DCLICK, [this](wxListEvent& event) { m_list->EditFilter(event.GetIndex()); });
-}
-
-FilterFrame::~FilterFrame() {
-    m_manager->UnInit();
-    delete m_manager;
 }
 
 FilterFrame* FilterFrame::Show(wxWindow* parent) {
@@ -79,6 +64,9 @@ FilterFrame* FilterFrame::Show(wxWindow* parent) {
 }
 
 void FilterFrame::OnCommand(wxCommandEvent& event) {
+    if (RunExchangeCommand(event.GetId())) {
+        return;
+    }
     switch (event.GetId()) {
         case ID_EDIT_ADD:
             m_list->NewFilter();
@@ -90,19 +78,9 @@ void FilterFrame::OnCommand(wxCommandEvent& event) {
             m_list->DuplicateFilter(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
             break;
         case ID_EDIT_DELETE:
-            if (ShowWarning(this, kDeleteWarning, _("Delete selected item(s), are you sure?"),
-                            wxYES_NO | wxICON_WARNING)) {
+            if (ConfirmDelete(kDeleteWarning)) {
                 m_list->DeleteSelected();
             }
-            break;
-        case ID_EDIT_IMPORT:
-            Import();
-            break;
-        case ID_EDIT_EXPORT_ALL:
-            Export(false);
-            break;
-        case ID_EDIT_EXPORT_SELECTED:
-            Export(true);
             break;
         case ID_EDIT_REFRESH:
             m_list->Reload();

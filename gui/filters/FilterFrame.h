@@ -5,18 +5,17 @@
 // and export them (*.flt). At most one exists (Show reuses it); closing destroys
 // it. GUI thread.
 
-#include <wx/frame.h>
+#include "gui/base/ManagerFrame.h"
 
 class EditToolBar;
 class FilterListCtrl;
 class wxAuiManager;
 
-class FilterFrame : public wxFrame {
+class FilterFrame : public ManagerFrame {
 public:
     enum Id { ID_LIST = 6000 };
 
     FilterFrame(wxWindow* parent, const wxString& title);
-    ~FilterFrame() override;
 
     // Raises the open filter manager, or opens one over parent; returns it.
     static FilterFrame* Show(wxWindow* parent);
@@ -35,10 +34,10 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnSearch(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
-    void Import();
-    void Export(bool selectedOnly);
+    void Import() override;
+    void Export(bool selectedOnly) override;
 
-    wxAuiManager* m_manager = nullptr;
+    wxAuiManager* m_manager = nullptr;  // the frame's own
     EditToolBar* m_toolbar = nullptr;
     FilterListCtrl* m_list = nullptr;
 };

@@ -25,18 +25,7 @@ FilterRuleDlg::FilterRuleDlg(wxWindow* parent, wxWindowID id, const wxString& ti
 }
 
 wxSizer* FilterRuleDlg::CreateRuleButtons(const wxString& helpPage, int orientation) {
-    auto* row = new wxBoxSizer(orientation);
-    if (orientation == wxHORIZONTAL) {
-        row->AddStretchSpacer();
-    }
-    row->Add(new wxButton(this, wxID_OK, _("&OK")), 0, wxALL, 5);
-    row->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    row->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    if (orientation == wxVERTICAL) {
-        row->AddStretchSpacer();
-    }
-    Bind(wxEVT_BUTTON, [this, helpPage](wxCommandEvent&) { ShowHelpSection(this, helpPage); }, wxID_HELP);
-    return row;
+    return CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP, helpPage, orientation);
 }
 
 bool FilterRuleDlg::ValidateAndTransfer() {
@@ -114,7 +103,7 @@ void FilterRuleDlg::RefitWhenShown() {
         const wxSize size = GetSize();
         SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
         Layout();
-        CentreOnParent(wxBOTH);
+        CentreOnOwner(this);
     }
 }
 

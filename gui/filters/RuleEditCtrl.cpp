@@ -196,6 +196,7 @@ void RuleEditCtrl::AddRule(int kind, bool orMode) {
     if (dialog == nullptr) {
         return;
     }
+    m_tree->DropToolTip();  // a node's tooltip would stay over the dialog's fields
     if (dialog->ShowModal() == wxID_OK) {
         std::unique_ptr<RuleData> rule(dialog->MakeRuleData());
         if (rule != nullptr) {
@@ -214,6 +215,7 @@ void RuleEditCtrl::EditItem(StreamItem* item) {
     if (dialog == nullptr) {
         return;
     }
+    m_tree->DropToolTip();  // a node's tooltip would stay over the dialog's fields
     if (dialog->ShowModal() == wxID_OK) {
         RuleData* result = dialog->MakeRuleData();
         // The dialogs change the rule they are given; a new object is the caller's.

@@ -18,6 +18,7 @@
 
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/EditableName.h"
 #include "probecore/include/FilterData.h"
@@ -102,9 +103,7 @@ AppEditDlg::AppEditDlg(wxWindow* parent, const wxString& title, ApplicationConfi
         m_bySmell->Disable();
     }
     RefreshRuleText();
-    GetSizer()->SetSizeHints(this);
-    SetSize(GetSize().x + 40, GetSize().y);
-    CentreOnParent();
+    FitDialogToContents(this, wxSize(0, 0), 40);
 
     Bind(wxEVT_BUTTON, &AppEditDlg::OnRuleMenu, this, ID_RULE_BUTTON);
     Bind(wxEVT_BUTTON, &AppEditDlg::OnHelp, this, wxID_HELP);
@@ -177,14 +176,7 @@ void AppEditDlg::CreateControls() {
     box->Add(count, 0, wxLEFT | wxTOP | wxBOTTOM, 15);
     top->Add(box, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    top->Add(CreateButtonRow(this), 0, wxEXPAND | wxALL, 5);
 
     (m_baseOnPort ? m_byPort : m_bySmell)->SetValue(true);
     SetSizer(top);

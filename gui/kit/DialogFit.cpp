@@ -2,7 +2,9 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -11,22 +13,32 @@
 
 #include <algorithm>
 
+#include "gui/kit/HelpAccess.h"
+#include "gui/kit/WindowPlacement.h"
+
 namespace {
 
-void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLarger) {
+void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLarger,
+           const std::function<wxSize()>& measure) {
     wxSizer* sizer = dialog->GetSizer();
     if (sizer == nullptr) {
         return;
     }
     ForgetBestSizes(dialog);
     dialog->SetMinSize(wxDefaultSize);
-    wxSize fitting = sizer->ComputeFittingWindowSize(dialog);
+    wxSize fitting = measure ? measure() : sizer->ComputeFittingWindowSize(dialog);
     fitting.x = std::max(fitting.x, atLeast.x);
     fitting.y = std::max(fitting.y, atLeast.y);
     wxSize size(fitting.x + extraWidth, fitting.y);
     if (keepLarger) {
         size.IncTo(dialog->GetSize());
     }
+    // Never larger than the screen's work area: what does not fit there scrolls
+    // or shrinks inside the dialog rather than put its buttons off the screen.
+    const int display = wxDisplay::GetFromWindow(dialog->GetParent() != nullptr ? dialog->GetParent() : dialog);
+    const wxSize area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize();
+    size.DecTo(area);
+    fitting.DecTo(area);
     // Until the first open is over the whole size is also the least: a window
     // manager that maps the window with the size it saw first would otherwise
     // leave it at the fitting size, off the centre taken for the whole size.
@@ -133,15 +145,24 @@ void KeepContentsInside(wxWindow* window) {
             // The first growth comes as the window is first drawn: it stays
             // centred on its parent, as it was shown.
             if (growths == 0 && window->IsTopLevel()) {
-                static_cast<wxTopLevelWindow*>(window)->CentreOnParent(wxBOTH);
+                CentreOnOwner(static_cast<wxTopLevelWindow*>(window));
             }
             ++growths;
         }
     });
 }
 
+void CentreOnOwner(wxTopLevelWindow* window) {
+    wxWindow* owner = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
+    const int display = wxDisplay::GetFromWindow(owner != nullptr ? owner : window);
+    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    // An owner not on screen (an iconised frame) tells nothing of where it is.
+    const wxRect over = owner != nullptr && owner->IsShownOnScreen() ? owner->GetScreenRect() : wxRect();
+    window->Move(CentreOver(area, over, window->GetSize()).GetPosition());
+}
+
 void CentreWhenFirstShown(wxTopLevelWindow* window) {
-    window->CentreOnParent(wxBOTH);
+    CentreOnOwner(window);
     bool first = true;
     window->Bind(wxEVT_SHOW, [window, first](wxShowEvent& event) mutable {
         event.Skip();
@@ -149,22 +170,58 @@ void CentreWhenFirstShown(wxTopLevelWindow* window) {
             return;
         }
         first = false;
-        window->CentreOnParent(wxBOTH);
+        CentreOnOwner(window);
     });
 }
 
-void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast, int extraWidth) {
-    Refit(dialog, atLeast, extraWidth, false);
+void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast, int extraWidth,
+                         std::function<wxSize()> measure) {
+    Refit(dialog, atLeast, extraWidth, false, measure);
     KeepContentsInside(dialog);
     // Bound first, so that it runs after the refit below (the toolkit calls the
     // handlers bound last first) and centres the refitted size.
     CentreWhenFirstShown(dialog);
     bool first = true;
-    dialog->Bind(wxEVT_SHOW, [dialog, atLeast, extraWidth, first](wxShowEvent& event) mutable {
+    dialog->Bind(wxEVT_SHOW, [dialog, atLeast, extraWidth, first, measure](wxShowEvent& event) mutable {
         event.Skip();
         if (event.IsShown()) {
-            Refit(dialog, atLeast, extraWidth, !first);
+            Refit(dialog, atLeast, extraWidth, !first, measure);
             first = false;
         }
     });
+}
+
+wxSizer* CreateButtonRow(wxDialog* dialog, int buttons, const wxString& helpPage, int orientation) {
+    struct Standard {
+        int bit;
+        wxWindowID id;
+        const char* label;
+    };
+    static const Standard kStandard[] = {
+        {DIALOG_OK, wxID_OK, wxTRANSLATE("&OK")},
+        {DIALOG_CANCEL, wxID_CANCEL, wxTRANSLATE("&Cancel")},
+        {DIALOG_HELP, wxID_HELP, wxTRANSLATE("&Help")},
+    };
+    auto* row = new wxBoxSizer(orientation);
+    if (orientation == wxHORIZONTAL) {
+        row->AddStretchSpacer();
+    }
+    for (const Standard& standard : kStandard) {
+        if ((buttons & standard.bit) == 0) {
+            continue;
+        }
+        auto* button = new wxButton(dialog, standard.id, wxGetTranslation(standard.label));
+        if (standard.id == wxID_OK) {
+            button->SetDefault();
+        }
+        row->Add(button, 0, wxALL, 5);
+    }
+    if (orientation == wxVERTICAL) {
+        row->AddStretchSpacer();
+    }
+    if ((buttons & DIALOG_HELP) != 0 && !helpPage.empty()) {
+        dialog->Bind(wxEVT_BUTTON, [dialog, helpPage](wxCommandEvent&) { ShowHelpSection(dialog, helpPage); },
+                     wxID_HELP);
+    }
+    return row;
 }

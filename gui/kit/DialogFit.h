@@ -3,18 +3,37 @@
 // Sizes a dialog from its contents, so that no control is cut off whatever the
 // theme and font: the sizer's fitting size (at least atLeast, the width plus
 // extraWidth) becomes the dialog's minimum and its size, and the dialog is centred
-// on its parent (on the screen without one). The same is done again each time the
+// on its owner (CentreOnOwner). The same is done again each time the
 // dialog is shown, when the toolkit knows its controls' real sizes, and the dialog
 // grows when its controls are drawn larger still (KeepContentsInside); a size the
 // user gave a resizable dialog is kept where it is larger. GUI thread.
 
+#include <wx/defs.h>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <functional>
 
 class wxDialog;
+class wxSizer;
 class wxTopLevelWindow;
 class wxWindow;
 
-void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast = wxSize(0, 0), int extraWidth = 0);
+// measure, when given, stands for the sizer's fitting size: a dialog that swaps
+// panels measures its largest one.
+void FitDialogToContents(wxDialog* dialog, const wxSize& atLeast = wxSize(0, 0), int extraWidth = 0,
+                         std::function<wxSize()> measure = {});
+
+// The standard buttons a dialog's row holds.
+enum DialogButton { DIALOG_OK = 1, DIALOG_CANCEL = 2, DIALOG_HELP = 4 };
+// A dialog's row of standard buttons, for the caller to add to its sizer (expanded
+// when horizontal): "&OK" (wxID_OK, the default button), "&Cancel" (wxID_CANCEL) and
+// "&Help" (wxID_HELP) as buttons chooses, 5 pixels around each; after a stretching
+// spacer in a row (wxHORIZONTAL), or in a column followed by one (wxVERTICAL). With
+// helpPage, Help opens that page of the help (ShowHelpSection); without, the caller
+// binds wxID_HELP itself. GUI thread.
+wxSizer* CreateButtonRow(wxDialog* dialog, int buttons = DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP,
+                         const wxString& helpPage = wxString(), int orientation = wxHORIZONTAL);
 
 // Forgets the best size window and every window inside it remembered, so that the
 // next layout asks the toolkit again: sizes measured before a window is shown can
@@ -34,8 +53,13 @@ bool GrowToLaidOutContents(wxWindow* window);
 // reaches out. FitDialogToContents does this too. GUI thread.
 void KeepContentsInside(wxWindow* window);
 
-// Centres window on its parent (on the screen without one) now and again when it
-// is first shown: a window manager places a new window itself unless the program
+// Centres window over its owner: the top-level window its parent lies in (a dialog
+// opened from a list or a tree inside a frame centres on the frame, not on the
+// control), the screen without a parent; inside the work area of the owner's
+// screen. GUI thread.
+void CentreOnOwner(wxTopLevelWindow* window);
+
+// Centres window on its owner (CentreOnOwner) now and again when it is first shown: a window manager places a new window itself unless the program
 // moves it as it is shown, and a parent's size read while the window was built
 // can be one the window manager has changed since (a maximised main window).
 // GUI thread.

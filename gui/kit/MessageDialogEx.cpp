@@ -4,12 +4,17 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/intl.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/valgen.h>
+
+#include <algorithm>
 
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
@@ -57,9 +62,12 @@ wxString MessageDialogEx::IconArtId(long style) {
 }
 
 MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                                 const wxPoint& pos)
-    : wxDialog(parent, wxID_ANY, caption, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER) {
-    SetFont(parent->GetFont());
+                                 const wxPoint& pos, bool withSwitch)
+    : wxDialog(parent, wxID_ANY, caption, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER),
+      m_message(message) {
+    if (parent != nullptr) {
+        SetFont(parent->GetFont());
+    }
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -69,9 +77,7 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 1, wxEXPAND | wxTOP | wxLEFT | wxRIGHT, 5);
-    auto* text = new wxStaticText(this, wxID_ANY, message);
-    text->Wrap(-1);
-    column->Add(text, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
+    column->Add(CreateMessageArea(message), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     column->Add(buttons, 0, wxEXPAND | wxALL, 5);
@@ -89,11 +95,15 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     }
     buttons->AddStretchSpacer();
 
-    top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0, wxEXPAND);
-    top->Add(new wxCheckBox(this, wxID_ANY, _("Do not warn me again"), wxDefaultPosition, wxDefaultSize, 0,
-                            wxGenericValidator(&m_doNotWarn)),
-             0, wxALL, 5);
+    if (withSwitch) {
+        top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
+                 wxEXPAND);
+        top->Add(new wxCheckBox(this, wxID_ANY, _("Do not warn me again"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxGenericValidator(&m_doNotWarn)),
+                 0, wxALL, 5);
+    }
     SetSizer(top);
+    BoundToScreen();
     if (pos == wxDefaultPosition) {
         FitDialogToContents(this);
     } else {
@@ -102,6 +112,50 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
         SetMinSize(best);
         Layout();
     }
+}
+
+wxWindow* MessageDialogEx::CreateMessageArea(const wxString& message) {
+    auto* text = new wxStaticText(this, wxID_ANY, message);
+    text->Wrap(-1);
+    m_messageArea = text;
+    return text;
+}
+
+void MessageDialogEx::BoundToScreen() {
+    const int display = wxDisplay::GetFromWindow(GetParent() != nullptr ? GetParent() : this);
+    // Room for the window manager's frame around the box.
+    constexpr int kFrameRoom = 40;
+    const wxSize room = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize() -
+                        wxSize(kFrameRoom, kFrameRoom);
+    const wxSize over = GetSizer()->ComputeFittingWindowSize(this) - room;
+    if (over.x <= 0 && over.y <= 0) {
+        return;
+    }
+    // The text moves into a window that scrolls, made smaller by what reaches
+    // past the screen; the scroll bar of one direction takes room in the other.
+    wxWindow* text = m_messageArea;
+    const wxSize whole = text->GetBestSize();
+    auto* area = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL);
+    GetSizer()->Replace(text, area, true);
+    text->Reparent(area);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 1, wxEXPAND);
+    area->SetSizer(sizer);
+    const int line = std::max(1, text->GetCharHeight());
+    area->SetScrollRate(line, line);
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    wxSize bounded = whole;
+    if (over.y > 0) {
+        bounded.y = std::max(line * 3, whole.y - over.y);
+        bounded.x += bar;
+    }
+    if (over.x > 0) {
+        bounded.x = std::max(text->GetCharWidth() * 20, bounded.x - over.x - (over.y > 0 ? bar : 0));
+        bounded.y += bar;
+    }
+    area->SetMinSize(bounded);
+    area->FitInside();
+    m_messageArea = area;
 }
 
 void MessageDialogEx::OnYesNo(wxCommandEvent& event) {
@@ -124,4 +178,9 @@ bool ShowWarning(wxWindow* parent, int warningId, const wxString& message, long 
         config->EnableWarning(warningId, false);
     }
     return yes;
+}
+
+int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
+    MessageDialogEx dialog(parent, message, caption, style, wxDefaultPosition, false);
+    return dialog.ShowModal();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The question or notice that the user can switch off: an icon, the message, a
-// centred row of buttons and, under a line, "Do not warn me again". ShowWarning
+// centred row of buttons and, under a line, "Do not warn me again". A message too
+// tall or wide for the screen scrolls inside the box, so the box and its buttons
+// stay whole on the screen. ShowWarning
 // puts it in front of one of the general configuration's warning switches (ids 0
 // to 20): a switched-off warning is not shown and counts as Yes, and a ticked box
 // switches it off when the answer is Yes or OK. GUI thread.
@@ -12,10 +14,13 @@ class MessageDialogEx : public wxDialog {
 public:
     // style: wxYES, wxOK, wxNO, wxCANCEL choose the buttons (in that order);
     // wxICON_QUESTION, wxICON_EXCLAMATION, wxICON_HAND, wxICON_INFORMATION the icon
-    // (the first of them in this order; the question icon when none). parent is
-    // required: the dialog takes its font.
+    // (the first of them in this order; the question icon when none). The dialog
+    // takes parent's font; parent may be null (the screen's centre then).
+    // withSwitch false leaves "Do not warn me again" out: a plain message box.
     MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                    const wxPoint& pos = wxDefaultPosition);
+                    const wxPoint& pos = wxDefaultPosition, bool withSwitch = true);
+
+    const wxString& GetMessage() const { return m_message; }
 
     // The check box's state once the dialog has ended with Yes, No or OK.
     bool DoNotWarn() const { return m_doNotWarn; }
@@ -25,7 +30,13 @@ public:
 
 private:
     void OnYesNo(wxCommandEvent& event);
+    wxWindow* CreateMessageArea(const wxString& message);
+    // Where the dialog's fitting size reaches past the work area of its screen,
+    // puts the message into a window that scrolls, smaller by as much.
+    void BoundToScreen();
 
+    wxString m_message;
+    wxWindow* m_messageArea = nullptr;
     bool m_doNotWarn = false;
 
     wxDECLARE_EVENT_TABLE();
@@ -37,3 +48,9 @@ private:
 // count as off (nothing shown, true); ids from 21 on are always asked.
 bool ShowWarning(wxWindow* parent, int warningId, const wxString& message, long style,
                  const wxString& caption = "Tarvine", const wxPoint& pos = wxDefaultPosition);
+
+// A message box as wxMessageBox shows it, with the icon style chooses and no
+// "Do not warn me again", whole on the screen however long the message: for texts
+// of unbounded length (a list of files). Returns the id of the button pressed
+// (wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL). parent may be null.
+int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style);

@@ -34,3 +34,9 @@ void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool dragging)> d
 // on the GUI thread while dialog lives, shown or not; set once per dialog. Where
 // the toolkit cannot tell, never called.
 void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed);
+
+// Gives every native message box (wxMessageBox, wxMessageDialog) the icon its style
+// asks for (wxICON_ERROR, wxICON_WARNING, wxICON_QUESTION, wxICON_INFORMATION),
+// which the toolkit itself no longer draws. Once per program; later calls do
+// nothing.
+void ShowMessageBoxIcons();

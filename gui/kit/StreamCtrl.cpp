@@ -453,11 +453,18 @@ void StreamCtrl::OnLeftDown(wxMouseEvent& event) {
 
 void StreamCtrl::OnLeftDClick(wxMouseEvent& event) {
     if (StreamItem* item = HitTest(ToLogical(event.GetPosition()))) {
+        // The owner may open a dialog over the item.
+        DropToolTip();
         StreamEvent activated(wxEVT_STREAM_ITEM_ACTIVATED, GetId(), item);
         activated.SetEventObject(this);
         GetEventHandler()->ProcessEvent(activated);
     }
     event.Skip();
+}
+
+void StreamCtrl::DropToolTip() {
+    m_hover = nullptr;
+    SetToolTip(nullptr);
 }
 
 void StreamCtrl::OnMotion(wxMouseEvent& event) {

@@ -52,6 +52,9 @@ public:
 
     void ShowIcons(bool show);
     void ShowDetails(bool show);
+    // Takes the hovered item's tooltip away, as before a dialog opens over the
+    // control; the next move over an item shows one again.
+    void DropToolTip();
     bool IsShowingIcons() const { return m_showIcons; }
     bool IsShowingDetails() const { return m_showDetails; }
     void AssignImageList(wxImageList* images);

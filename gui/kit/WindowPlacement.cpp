@@ -48,3 +48,30 @@ wxRect PlaceBeside(const wxRect& area, const wxRect& owner, wxSize size, int min
     }
     return best;
 }
+
+wxRect CentreOver(const wxRect& area, const wxRect& owner, wxSize size) {
+    size.x = std::min(size.x, area.width);
+    size.y = std::min(size.y, area.height);
+    const wxRect over = owner.IsEmpty() ? area : owner;
+    const wxPoint centred(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    return PushedInto(area, centred, size);
+}
+
+wxRect MovedClearOf(const wxRect& area, const wxRect& window, const wxRect& keep) {
+    if (!window.Intersects(keep)) {
+        return window;
+    }
+    const wxRect above(wxPoint(window.x, keep.y - kBesideGap - window.height), window.GetSize());
+    const wxRect below(wxPoint(window.x, keep.y + keep.height + kBesideGap), window.GetSize());
+    const auto fits = [&area](const wxRect& placed) {
+        return placed.y >= area.y && placed.y + placed.height <= area.y + area.height;
+    };
+    // The nearer side first: the window moves as little as it can.
+    const bool aboveNearer = window.y - above.y <= below.y - window.y;
+    const wxRect& first = aboveNearer ? above : below;
+    const wxRect& second = aboveNearer ? below : above;
+    if (fits(first)) {
+        return first;
+    }
+    return fits(second) ? second : window;
+}

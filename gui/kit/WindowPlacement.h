@@ -13,3 +13,14 @@
 // whichever covers least of owner (in that order when they cover the same). Never
 // larger than area.
 wxRect PlaceBeside(const wxRect& area, const wxRect& owner, wxSize size, int minWidth);
+
+// The rectangle for a window of size centred over owner inside area (the work
+// area of owner's screen): pushed into area where the centre would put part of it
+// outside, and never larger than area. An empty owner centres on area.
+wxRect CentreOver(const wxRect& area, const wxRect& owner, wxSize size);
+
+// window moved the least, up or down, so that it no longer covers keep (a row the
+// user must see), inside area; the other side is taken when the nearer one has no
+// room, and window is left where it is when it does not cover keep or neither side
+// has room.
+wxRect MovedClearOf(const wxRect& area, const wxRect& window, const wxRect& keep);

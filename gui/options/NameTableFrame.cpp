@@ -158,15 +158,8 @@ void NameTableFrame::ReloadOpen() {
 }
 
 NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
-    if (parent != nullptr) {
-        SetFont(parent->GetFont());
-    }
-    CentreWhenFirstShown(this);
-    wxIcon icon;
-    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("addrbook_16.png"));
-    SetIcon(icon);
-    m_auiManager = new wxAuiManager(this);
+    : ManagerFrame(parent, title, "addrbook_16.png") {
+    m_auiManager = AuiManager();
     m_toolBar = new EditToolBar(this, wxID_ANY, 8,
                                 EDIT_TOOL_ADD | EDIT_TOOL_EDIT | EDIT_TOOL_DELETE | EDIT_TOOL_IMPORT |
                                     EDIT_TOOL_EXPORT_ALL | EDIT_TOOL_SEARCH | EDIT_TOOL_HELP);
@@ -184,19 +177,12 @@ NameTableFrame::NameTableFrame(wxWindow* parent, const wxString& title)
     Bind(wxEVT_MENU, &NameTableFrame::OnImport, this, ID_EDIT_IMPORT);
     Bind(wxEVT_MENU, &NameTableFrame::OnExport, this, ID_EDIT_EXPORT_ALL);
     Bind(wxEVT_MENU, &NameTableFrame::OnHelp, this, ID_EDIT_HELP);
-    Bind(wxEVT_TEXT_ENTER, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &NameTableFrame::OnSearch, this, ID_EDIT_SEARCH);
+    BindSearch(&NameTableFrame::OnSearch);
     Bind(wxEVT_UPDATE_UI, &NameTableFrame::OnUpdateItemTools, this, ID_EDIT_EDIT);
     Bind(wxEVT_UPDATE_UI, &NameTableFrame::OnUpdateItemTools, this, ID_EDIT_DELETE);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &NameTableFrame::OnPageChanged, this, ID_NOTEBOOK);
     Bind(wxEVT_LISTEX_ITEM_DCLICK, &NameTableFrame::OnItemActivated, this, ID_PHYSICAL_LIST);
     Bind(wxEVT_LISTEX_ITEM_DCLICK, &NameTableFrame::OnItemActivated, this, ID_IP_LIST);
-}
-
-NameTableFrame::~NameTableFrame() {
-    m_auiManager->UnInit();
-    delete m_auiManager;
 }
 
 void NameTableFrame::CreateControls() {

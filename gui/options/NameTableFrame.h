@@ -6,7 +6,7 @@
 // change; every change goes through INameTable at once. One window at a time,
 // found by its title. GUI thread only.
 
-#include <wx/frame.h>
+#include "gui/base/ManagerFrame.h"
 
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/options/NameTableRows.h"
@@ -54,7 +54,7 @@ private:
     NameTableRows m_rows;
 };
 
-class NameTableFrame : public wxFrame {
+class NameTableFrame : public ManagerFrame {
 public:
     // The title every window of the kind carries (translated).
     static wxString Title();
@@ -64,7 +64,6 @@ public:
     static void ReloadOpen();
 
     NameTableFrame(wxWindow* parent, const wxString& title);
-    ~NameTableFrame() override;
 
     enum { ID_NOTEBOOK = 6000, ID_PHYSICAL_LIST = 6001, ID_IP_LIST = 6002 };
 
@@ -91,7 +90,7 @@ private:
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnItemActivated(wxListEvent& event);
 
-    wxAuiManager* m_auiManager = nullptr;
+    wxAuiManager* m_auiManager = nullptr;  // the frame's own
     EditToolBar* m_toolBar = nullptr;
     wxAuiNotebook* m_notebook = nullptr;
     NameTableListCtrl* m_physical = nullptr;

@@ -275,18 +275,9 @@ ProtocolColorDlg::ProtocolColorDlg(wxWindow* parent, const std::vector<std::stri
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 1, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL), 0, wxEXPAND);
     SetSizer(top);
-    const wxSize best = GetBestSize();
-    SetSize(wxSize(best.x + 20, best.y));
-    SetMinSize(best);
-    CentreWhenFirstShown(this);
+    FitDialogToContents(this, wxSize(0, 0), 20);
 }
 
 bool ProtocolColorDlg::TransferDataToWindow() {

@@ -87,49 +87,14 @@ OptionsDlg::OptionsDlg(wxWindow* parent, const wxString& pageName, bool pageAppl
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_treebook, 1, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    top->Add(buttons, 0, wxEXPAND);
+    top->Add(CreateButtonRow(this), 0, wxEXPAND);
     SetSizer(top);
-    FitLargestPage(false);
-    CentreOnParent(wxBOTH);
-    // Measured again once shown, when the toolkit knows its controls' real sizes:
-    // the tallest page measured before is shorter than it is drawn.
-    bool first = true;
-    Bind(wxEVT_SHOW, [this, first](wxShowEvent& event) mutable {
-        event.Skip();
-        if (event.IsShown()) {
-            FitLargestPage(!first);
-            if (first) {
-                CentreOnParent(wxBOTH);
-            }
-            first = false;
-        }
-    });
-    // A page first shown may be drawn taller than it was measured.
-    KeepContentsInside(this);
+    // The book's best size is its largest page's; measured again once shown, when
+    // the toolkit knows its controls' real sizes.
+    FitDialogToContents(this, wxSize(650, 0));
 
     Bind(wxEVT_BUTTON, &OptionsDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &OptionsDlg::OnHelp, this, wxID_HELP);
-}
-
-void OptionsDlg::FitLargestPage(bool keepLarger) {
-    // The book's best size is its largest page's.
-    ForgetBestSizes(this);
-    SetMinSize(wxDefaultSize);
-    const wxSize best = GetBestSize();
-    wxSize size(std::max(best.x, 650), best.y);
-    if (keepLarger) {
-        size.IncTo(GetSize());
-    }
-    SetSize(size);
-    SetMinSize(best);
-    Layout();
 }
 
 OptionsDlg::~OptionsDlg() {

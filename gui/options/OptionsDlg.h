@@ -39,9 +39,6 @@ public:
     static int GetLastPage() { return s_lastPage; }
 
 private:
-    // Sizes the dialog for its largest page, at least 650 wide (a larger size is
-    // kept when keepLarger).
-    void FitLargestPage(bool keepLarger);
     void OnOK(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
 

@@ -123,15 +123,8 @@ ProtocolFrame* ProtocolFrame::Show(wxWindow* parent) {
 }
 
 ProtocolFrame::ProtocolFrame(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)) {
-    if (parent != nullptr) {
-        SetFont(parent->GetFont());
-    }
-    CentreWhenFirstShown(this);
-    wxIcon icon;
-    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("app_layer.png"));
-    SetIcon(icon);
-    m_auiManager = new wxAuiManager(this);
+    : ManagerFrame(parent, title, "app_layer.png") {
+    m_auiManager = AuiManager();
     m_toolBar = new EditToolBar(this, wxID_ANY, 8,
                                 EDIT_TOOL_ADD | EDIT_TOOL_EDIT | EDIT_TOOL_DELETE | EDIT_TOOL_ENABLE_ALL |
                                     EDIT_TOOL_DISABLE_ALL | EDIT_TOOL_UP | EDIT_TOOL_DOWN | EDIT_TOOL_SEARCH |
@@ -158,8 +151,7 @@ ProtocolFrame::ProtocolFrame(wxWindow* parent, const wxString& title)
     m_notice = new MessagePanel(panel, false, wxString(), -1);
     sizer->Add(m_notice, 0, wxEXPAND);
     panel->SetSizer(sizer);
-    m_auiManager->AddPane(panel, wxAuiPaneInfo().Name("list").CenterPane().PaneBorder(false));
-    m_auiManager->Update();
+    AddCentrePane(panel);
     m_model->SetContextMenu(m_toolBar->CreateMenu());
 
     Bind(wxEVT_MENU, &ProtocolFrame::OnAdd, this, ID_EDIT_ADD);
@@ -171,19 +163,12 @@ ProtocolFrame::ProtocolFrame(wxWindow* parent, const wxString& title)
     Bind(wxEVT_MENU, &ProtocolFrame::OnMove, this, ID_EDIT_DOWN);
     Bind(wxEVT_MENU, &ProtocolFrame::OnReset, this, ID_RESET);
     Bind(wxEVT_MENU, &ProtocolFrame::OnHelp, this, ID_EDIT_HELP);
-    Bind(wxEVT_TEXT_ENTER, &ProtocolFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &ProtocolFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &ProtocolFrame::OnSearch, this, ID_EDIT_SEARCH);
+    BindSearch(&ProtocolFrame::OnSearch);
     for (int id : {int(ID_EDIT_EDIT), int(ID_EDIT_DELETE), int(ID_EDIT_UP), int(ID_EDIT_DOWN)}) {
         Bind(wxEVT_UPDATE_UI, &ProtocolFrame::OnUpdateTool, this, id);
     }
     Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &ProtocolFrame::OnValueChanged, this, ID_LIST);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ProtocolFrame::OnActivated, this, ID_LIST);
-}
-
-ProtocolFrame::~ProtocolFrame() {
-    m_auiManager->UnInit();
-    delete m_auiManager;
 }
 
 int ProtocolFrame::SelectedRow() const {

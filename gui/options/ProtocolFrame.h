@@ -7,7 +7,7 @@
 // built, so each change shows a notice that it takes effect at the next start.
 // One window at a time. GUI thread only.
 
-#include <wx/frame.h>
+#include "gui/base/ManagerFrame.h"
 
 #include <functional>
 
@@ -51,7 +51,7 @@ private:
 
 static_assert(CommandIdInRange(IdOwner::Names, CommandIdBase(IdOwner::Names) + 101), "protocol ids leave their range");
 
-class ProtocolFrame : public wxFrame {
+class ProtocolFrame : public ManagerFrame {
 public:
     // The title every window of the kind carries (translated).
     static wxString Title();
@@ -60,7 +60,6 @@ public:
     static ProtocolFrame* Show(wxWindow* parent);
 
     ProtocolFrame(wxWindow* parent, const wxString& title);
-    ~ProtocolFrame() override;
 
     // The list and the reset tool; above the ids the name table window may take.
     enum { ID_LIST = CommandIdBase(IdOwner::Names) + 100, ID_RESET };
@@ -96,7 +95,7 @@ private:
     // "The configuration of protocols is changed." under warning 16.
     void ShowChangeNotice();
 
-    wxAuiManager* m_auiManager = nullptr;
+    wxAuiManager* m_auiManager = nullptr;  // the frame's own
     EditToolBar* m_toolBar = nullptr;
     DataViewCtrlEx* m_list = nullptr;
     AppModuleModel* m_model = nullptr;  // owned by m_list

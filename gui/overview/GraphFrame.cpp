@@ -150,15 +150,8 @@ wxString GraphFrame::Title() {
 }
 
 GraphFrame::GraphFrame(wxWindow* parent, const wxString& title)
-    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(900, 650)), m_registry(MonitorRegistry()) {
-    if (parent != nullptr) {
-        SetFont(parent->GetFont());
-    }
-    CentreWhenFirstShown(this);
-    wxIcon icon;
-    icon.CopyFromBitmap(*BitmapCache::Instance()->GetBitmap("chart_pie.png"));
-    SetIcon(icon);
-    m_auiManager = new wxAuiManager(this);
+    : ManagerFrame(parent, title, "chart_pie.png"), m_registry(MonitorRegistry()) {
+    m_auiManager = AuiManager();
     m_toolBar = new EditToolBar(this, wxID_ANY, wxAUI_TB_GRIPPER,
                                 EDIT_TOOL_ADD | EDIT_TOOL_EDIT | EDIT_TOOL_DUPLICATE | EDIT_TOOL_DELETE |
                                     EDIT_TOOL_EXPORT_ALL | EDIT_TOOL_EXPORT_SELECTED | EDIT_TOOL_IMPORT |
@@ -173,8 +166,7 @@ GraphFrame::GraphFrame(wxWindow* parent, const wxString& title)
                                          .Floatable(false));
     auto* centre = new wxPanel(this);
     CreateList(centre);
-    m_auiManager->AddPane(centre, wxAuiPaneInfo().Name("list").CenterPane().PaneBorder(false));
-    m_auiManager->Update();
+    AddCentrePane(centre);
     m_model->SetContextMenu(m_toolBar->CreateMenu());
 
     Bind(wxEVT_MENU, &GraphFrame::OnAdd, this, ID_EDIT_ADD);
@@ -187,17 +179,10 @@ GraphFrame::GraphFrame(wxWindow* parent, const wxString& title)
     Bind(wxEVT_MENU, &GraphFrame::OnEnableAll, this, ID_EDIT_ENABLE_ALL);
     Bind(wxEVT_MENU, &GraphFrame::OnEnableAll, this, ID_EDIT_DISABLE_ALL);
     Bind(wxEVT_MENU, &GraphFrame::OnHelp, this, ID_EDIT_HELP);
-    Bind(wxEVT_TEXT_ENTER, &GraphFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_SEARCH_BTN, &GraphFrame::OnSearch, this, ID_EDIT_SEARCH);
-    Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &GraphFrame::OnSearch, this, ID_EDIT_SEARCH);
+    BindSearch(&GraphFrame::OnSearch);
     Bind(wxEVT_UPDATE_UI, &GraphFrame::OnUpdateTools, this, ID_EDIT_ADD, ID_EDIT_DISABLE_ALL);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &GraphFrame::OnActivated, this, m_list->GetId());
     Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &GraphFrame::OnValueChanged, this, m_list->GetId());
-}
-
-GraphFrame::~GraphFrame() {
-    m_auiManager->UnInit();
-    delete m_auiManager;
 }
 
 void GraphFrame::CreateList(wxWindow* parent) {

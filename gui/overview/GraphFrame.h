@@ -9,7 +9,7 @@
 // manager at a time, found by its title. GUI thread only.
 
 #include <wx/dialog.h>
-#include <wx/frame.h>
+#include "gui/base/ManagerFrame.h"
 
 #include "gui/kit/DataViewListModelEx.h"
 #include "gui/overview/GraphRules.h"
@@ -50,13 +50,12 @@ private:
     GraphRows m_rows;
 };
 
-class GraphFrame : public wxFrame {
+class GraphFrame : public ManagerFrame {
 public:
     // The title every manager carries (translated).
     static wxString Title();
 
     GraphFrame(wxWindow* parent, const wxString& title);
-    ~GraphFrame() override;
 
     // The configuration-changed notice (warning 17).
     void ShowChangedNotice();
@@ -92,7 +91,7 @@ private:
     void ShowLastError(const wxString& caption);
 
     IRegisterMgr* m_registry = nullptr;
-    wxAuiManager* m_auiManager = nullptr;
+    wxAuiManager* m_auiManager = nullptr;  // the frame's own
     EditToolBar* m_toolBar = nullptr;
     DataViewCtrlEx* m_list = nullptr;
     GraphDataModel* m_model = nullptr;  // owned by the list

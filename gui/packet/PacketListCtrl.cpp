@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <string>
@@ -270,9 +271,15 @@ wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t wor
         }
     };
     hold(true);
+    // The progress box takes the keyboard focus and leaves it nowhere when it
+    // closes: given back, so Ctrl+C and the arrow keys work on at once.
+    wxWeakRef<wxWindow> focused(wxWindow::FindFocus() != nullptr ? wxWindow::FindFocus() : this);
     JobExecutor executor(&job, _("Copying"), _("Copying the rows, please wait or press [Cancel]."));
     const bool ran = executor.Execute();
     hold(false);
+    if (focused) {
+        focused->SetFocus();
+    }
     if (!ran) {
         VaeLogger::AddLine("Can't create thread for copying packet rows!");
         wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),

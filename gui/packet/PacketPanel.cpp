@@ -1,6 +1,7 @@
 #include "gui/packet/PacketPanel.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/aui/auibar.h>
 #include <wx/intl.h>
@@ -31,6 +32,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/WindowPlacement.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/FilterApplyJob.h"
 #include "gui/packet/FlowFltApplyJob.h"
@@ -722,4 +724,22 @@ void PacketPanel::DoFind() {
         return;
     }
     m_list->SelectOnly(job.GetResult());
+    KeepFindDialogOffRow(job.GetResult());
+}
+
+void PacketPanel::KeepFindDialogOffRow(long row) {
+    if (!m_findDialog || !m_findDialog->IsShown()) {
+        return;
+    }
+    wxRect rowRect;
+    if (!m_list->GetItemRect(row, rowRect)) {
+        return;
+    }
+    rowRect.SetPosition(m_list->ClientToScreen(rowRect.GetPosition()));
+    const int display = wxDisplay::GetFromWindow(m_findDialog.get());
+    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    const wxRect placed = MovedClearOf(area, m_findDialog->GetScreenRect(), rowRect);
+    if (placed != m_findDialog->GetScreenRect()) {
+        m_findDialog->Move(placed.GetPosition());
+    }
 }

@@ -68,6 +68,8 @@ public:
     void ShowFindDialog();
     void OnFindNext();
     void DoFind();
+    // Moves an open Find dialog up or down off the row it found.
+    void KeepFindDialogOffRow(long row);
 
     // "shown/total" with thousands separators while filtered, else "total".
     static wxString CountText(bool filtered, uint32_t shown, uint32_t total);

@@ -57,6 +57,24 @@ AdapterDlg::AdapterDlg(wxWindow* parent, const std::vector<AdapterInfo>& adapter
     CreateControls();
     FillTree(adapters, selectedName);
     FitDialogToContents(this, wxSize(480, 0));
+    // The selection was scrolled into view while the tree had no height yet, which
+    // leaves the top row scrolled partly away: once on screen, with the tree at its
+    // size, the list starts at its top again with the selection in view.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) {
+            CallAfter([this] {
+                wxTreeItemIdValue cookie;
+                const wxTreeItemId first = m_tree->GetFirstChild(m_tree->GetRootItem(), cookie);
+                if (first.IsOk()) {
+                    m_tree->ScrollTo(first);
+                }
+                if (m_tree->GetSelection().IsOk()) {
+                    m_tree->EnsureVisible(m_tree->GetSelection());
+                }
+            });
+        }
+    });
 }
 
 AdapterInfo AdapterDlg::LoopbackAdapter() {
@@ -111,14 +129,7 @@ void AdapterDlg::CreateControls() {
                                  wxDefaultSize, 0, wxGenericValidator(&m_promiscuous));
     sizer->Add(check, 0, wxALL, 5);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer(1);
-    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0, wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALL, 5);
-    sizer->Add(buttons, 0, wxEXPAND, 10);
+    sizer->Add(CreateButtonRow(this), 0, wxEXPAND);
     SetSizer(sizer);
 }
 

@@ -99,17 +99,7 @@ bool MainStatusBar::ShowPageFigures() {
 }
 
 void MainStatusBar::OnTimer(wxTimerEvent&) {
-    // A capture that stopped by itself is told once, in the help field.
-    if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
-        CaptureStatistics statistics;
-        const CaptureStopReason reason = capture->GetStatistics(statistics).stopReason;
-        if (reason != m_toldStop) {
-            m_toldStop = reason;
-            if (const wxString text = CaptureStopText(reason); !text.empty()) {
-                SetStatusText(text, FIELD_HELP);
-            }
-        }
-    }
+    ShowCaptureStop();
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     if (!ShowPageFigures()) {
         SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
@@ -128,6 +118,45 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
     m_gauge->SetValue(static_cast<int>(utilization));
     m_gauge->Refresh(false);
     m_gauge->SetToolTip(UtilizationText(utilization));
+}
+
+wxString MainStatusBar::CaptureStopNote(CaptureStopReason reason) {
+    // Up to the end of the first sentence or the start of a remark in brackets.
+    wxString text = CaptureStopText(reason);
+    const size_t sentence = text.find(". ");
+    const size_t remark = text.find(" (");
+    const size_t end = std::min(sentence == wxString::npos ? sentence : sentence + 1, remark);
+    if (end != wxString::npos) {
+        text.Truncate(end);
+        if (!text.EndsWith(".")) {
+            text += ".";
+        }
+    }
+    return text;
+}
+
+void MainStatusBar::ShowCaptureStop() {
+    // Why a capture stopped by itself belongs to the capture page: told in the help
+    // field while that page is in front, by its first sentence (the page's status
+    // panel says the rest, and the whole text is longer than the field at a
+    // small screen's width), and taken away on any other page.
+    wxString note;
+    PageContext* page = TarvineRoot::Instance()->GetCurrentPage();
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    if (page != nullptr && page->GetType() == PAGE_CAPTURE && capture != nullptr) {
+        CaptureStatistics statistics;
+        note = CaptureStopNote(capture->GetStatistics(statistics).stopReason);
+    }
+    if (note == m_stopNote) {
+        return;
+    }
+    if (!note.empty()) {
+        SetStatusText(note, FIELD_HELP);
+    } else if (GetStatusText(FIELD_HELP) == m_stopNote) {
+        // Menu help may have taken the field meanwhile: only the note goes.
+        SetStatusText(wxString(), FIELD_HELP);
+    }
+    m_stopNote = note;
 }
 
 void MainStatusBar::SetFieldText(int field, const wxString& text) {

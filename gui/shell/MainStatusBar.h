@@ -42,6 +42,9 @@ public:
     // "Packets: 1,234"; with packets the kernel dropped, "Packets: 1,234 (dropped: 56)",
     // so that a monitor that missed packets does not present its count as complete.
     static wxString PacketsText(uint64_t packets, uint64_t kernelDrops);
+    // The first sentence of why a capture stopped by itself (CaptureStopText);
+    // empty when it did not.
+    static wxString CaptureStopNote(CaptureStopReason reason);
     // "Utilization: 12.34%" of hundredths of a percent.
     static wxString UtilizationText(unsigned utilization);
 
@@ -54,10 +57,12 @@ private:
     void ShowStartTime(const wxDateTime& start);
     // The figures of the active page; false for the monitor page (or none).
     bool ShowPageFigures();
+    // Shows or takes away the capture's stop note for the page in front.
+    void ShowCaptureStop();
 
     int m_fieldWidths[6];  // -1, 130, 180, 130, 150, 30 at first
     wxDateTime m_startTime;
-    CaptureStopReason m_toldStop = CaptureStopReason::None;
+    wxString m_stopNote;  // the capture's stop note the help field shows; empty for none
     LedGaugeBar* m_gauge = nullptr;
     wxStaticBitmapEx* m_linkDot = nullptr;
     wxBitmap m_redDot;

@@ -15,6 +15,8 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/TarvineRoot.h"
@@ -45,6 +47,7 @@ bool TarvineApp::OnInit() {
     bool promiscuous = true;
     InitResourceHandlers();
     InstallProgramKitServices();
+    ShowMessageBoxIcons();
     RegisterViewFolders();
     InitLocale();
     ShowSplash();
@@ -191,7 +194,8 @@ void TarvineApp::ReportUnreadSettings() {
     }
     // Before the adapter question a damaged general.xml brings: the user learns why.
     CloseSplash();
-    wxMessageBox(text, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, nullptr);
+    // A box that scrolls its text: many damaged files list more than a screen holds.
+    ShowMessageBox(nullptr, text, "Tarvine", wxOK | wxICON_WARNING);
     ShowSplash();
 }
 

@@ -119,3 +119,54 @@ void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed) {
     g_signal_connect_data(chooser, "notify::filter", G_CALLBACK(OnFileTypeChosen),
                           new FileTypeWatch{std::move(changed)}, DeleteFileTypeWatch, GConnectFlags(0));
 }
+
+namespace {
+
+// The icon of a message box's type; null for a box of no type.
+const char* MessageTypeIcon(GtkMessageType type) {
+    switch (type) {
+        case GTK_MESSAGE_ERROR: return "dialog-error";
+        case GTK_MESSAGE_WARNING: return "dialog-warning";
+        case GTK_MESSAGE_QUESTION: return "dialog-question";
+        case GTK_MESSAGE_INFO: return "dialog-information";
+        default: return nullptr;
+    }
+}
+
+// Every widget's "show" passes here: a message box gets its type's icon before it
+// is first on screen. The image call is deprecated but the only way to put one in.
+gboolean GiveMessageBoxItsIcon(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
+        return TRUE;
+    }
+    auto* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    static const char kGiven[] = "tarvine-icon-given";
+    if (!GTK_IS_MESSAGE_DIALOG(object) || g_object_get_data(object, kGiven) != nullptr) {
+        return TRUE;
+    }
+    g_object_set_data(object, kGiven, GINT_TO_POINTER(1));
+    GtkMessageType type = GTK_MESSAGE_OTHER;
+    g_object_get(object, "message-type", &type, nullptr);
+    if (const char* icon = MessageTypeIcon(type)) {
+        GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(object), image);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        gtk_widget_show(image);
+    }
+    return TRUE;  // stays for every later show
+}
+
+}  // namespace
+
+void ShowMessageBoxIcons() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    // The class must exist before its signal can be looked up.
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_MESSAGE_DIALOG));
+    g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, GiveMessageBoxItsIcon, nullptr,
+                               nullptr);
+}

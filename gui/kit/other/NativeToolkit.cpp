@@ -10,3 +10,4 @@ void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
 void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
 
 void WatchFileTypeChoice(wxFileDialog*, std::function<void()>) {}
+void ShowMessageBoxIcons() {}

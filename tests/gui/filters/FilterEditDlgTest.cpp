@@ -15,6 +15,7 @@
 #include "gui/filters/FilterEditForm.h"
 #include "gui/filters/RuleEditCtrl.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/StreamCtrl.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
@@ -214,6 +215,56 @@ TEST_F(FilterEdit, TheSeamsAddFilterOpensTheEditorAndStores) {
     });
     DialogSeam::AddFilter(m_frame.get(), made.get(), "Add Filter");
     EXPECT_NE(Filters().GetFilter(L"from packet"), nullptr);
+}
+
+// The rule dialogs were centred on the rule tree, low in the editor, so they sat
+// 54 pixels below its centre with no gap under them; and a node's tooltip stayed
+// over the fields of a dialog opened from it.
+TEST_F(FilterEdit, RuleDialogsCentreOnTheEditorAndHideTheNodesTooltip) {
+    m_frame->SetSize(wxSize(1100, 750));
+    m_frame->CentreOnScreen();
+    std::unique_ptr<FilterData> filter(PortFilter(L"tips"));
+    FilterEditDlg editor(m_frame.get(), filter.get(), wxID_ANY, "Edit Filter", true, false);
+    auto* rules = guitest::FindChild<RuleEditCtrl>(&editor);
+    ASSERT_NE(rules, nullptr);
+    struct Seen {
+        wxString title;
+        wxPoint offCentre;
+        bool toolTip = false;
+        std::vector<std::string> cutOff;
+    };
+    std::vector<Seen> seen;
+    filtertest::RunModal(
+        editor,
+        [&] {
+            guitest::WaitUntilPlaced(&editor);
+            for (int kind = RULE_ADDRESS; kind <= RULE_ERROR; ++kind) {
+                // As the pointer resting on a node leaves its tooltip.
+                rules->GetTree()->SetToolTip("Summary:\nport 80");
+                rules->AddRule(kind, false);
+            }
+            editor.EndModal(wxID_CANCEL);
+        },
+        [&](wxDialog& rule) {
+            const guitest::DialogLook look = guitest::LookAtDialog(rule, "filter_rule_" + std::to_string(seen.size()));
+            const wxRect own = rule.GetScreenRect();
+            const wxRect over = editor.GetScreenRect();
+            Seen one;
+            one.title = rule.GetTitle();
+            one.offCentre = (own.GetPosition() + own.GetSize() / 2) - (over.GetPosition() + over.GetSize() / 2);
+            one.toolTip = rules->GetTree()->GetToolTip() != nullptr;
+            one.cutOff = look.cutOff;
+            seen.push_back(one);
+            rule.EndModal(wxID_CANCEL);
+        });
+    ASSERT_EQ(seen.size(), 7u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.title.utf8_string());
+        EXPECT_LE(std::abs(s.offCentre.x), 8);
+        EXPECT_LE(std::abs(s.offCentre.y), 8);
+        EXPECT_FALSE(s.toolTip) << "the node's tooltip stays over the dialog";
+        EXPECT_TRUE(s.cutOff.empty()) << s.cutOff.front();
+    }
 }
 
 }  // namespace

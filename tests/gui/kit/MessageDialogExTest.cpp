@@ -3,10 +3,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/support/GuiTestKit.h"
 
@@ -154,6 +157,34 @@ TEST(MessageDialogEx, ScreenshotOfAQuestion) {
                              "The capture buffer holds packets that are not saved.\nStop the capture anyway?",
                              kQuestion));
     EXPECT_FALSE(path.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The toolkit's own message boxes showed no icon whatever their style asked
+// (a failed Switch Adapter, the refusal during a capture): the error box now
+// shows its red sign. Read from a picture of the screen while the box is up.
+TEST(MessageBoxIcons, ANativeErrorBoxShowsItsIcon) {
+    ShowMessageBoxIcons();
+    guitest::TestFrame frame(wxSize(400, 300));
+    int reddish = -1;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const wxString shot = guitest::SaveScreen("native_error_box");
+        wxImage screen(shot, wxBITMAP_TYPE_PNG);
+        reddish = 0;
+        for (int y = 0; y < screen.GetHeight(); ++y) {
+            for (int x = 0; x < screen.GetWidth(); ++x) {
+                reddish += screen.GetRed(x, y) > 180 && screen.GetGreen(x, y) < 90 && screen.GetBlue(x, y) < 90;
+            }
+        }
+        wxUIActionSimulator().Char(WXK_RETURN);
+    });
+    timer.StartOnce(1500);
+    wxMessageBox("Something wrong during opening adapter", "Switch Adapter", wxOK | wxICON_ERROR, frame.get());
+    EXPECT_GT(reddish, 50) << "no error sign on the box";
 }
 
 }  // namespace

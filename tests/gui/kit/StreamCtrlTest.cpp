@@ -191,8 +191,12 @@ TEST_F(StreamCtrlTest, TooltipsClicksAndDoubleClicksFollowTheScrolledBoxes) {
     EXPECT_EQ(m_selected, (std::vector<StreamItem*>{target}));
     Mouse(wxEVT_LEFT_DOWN, at);
     EXPECT_EQ(m_selected.size(), 1u) << "selecting the selection again sends nothing";
+    // Its tooltip used to stay over the dialog the activation opens.
+    Mouse(wxEVT_MOTION, at);
+    ASSERT_NE(m_stream->GetToolTip(), nullptr);
     Mouse(wxEVT_LEFT_DCLICK, at);
     EXPECT_EQ(m_activated, (std::vector<StreamItem*>{target}));
+    EXPECT_EQ(m_stream->GetToolTip(), nullptr);
 
     // A deleted item is gone from hit tests and hover at once.
     Mouse(wxEVT_MOTION, at);

@@ -66,11 +66,7 @@ IComponentConfig* Components() { return IModuleRoot::GetConfigManager()->GetComp
 // Answers the overview's warning box with button, keeping its text.
 guitest::ModalAnswer AnswerWarning(int button, wxString* text) {
     return guitest::ModalAnswer([=](wxDialog& dialog) {
-        for (wxWindow* child : dialog.GetChildren()) {
-            if (auto* label = dynamic_cast<wxStaticText*>(child)) {
-                *text += label->GetLabel();
-            }
-        }
+        *text += guitest::TextsOf(&dialog);
         auto* target = dynamic_cast<wxButton*>(dialog.FindWindow(button));
         ASSERT_NE(target, nullptr) << "no button " << button;
         guitest::Click(target);

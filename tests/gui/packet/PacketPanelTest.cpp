@@ -655,14 +655,23 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
             button->GetEventHandler()->ProcessEvent(click);
         }
     });
+    const auto listHasFocus = [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && (focus == List() || focus->GetParent() == List());
+    };
     for (const bool pressCancel : {false, true}) {
         SCOPED_TRACE(pressCancel ? "Cancel pressed" : "copied whole");
         cancel = pressCancel;
         ticksWhileBuilt = 0;
         guitest::SetClipboardText("unchanged");
+        List()->SetFocus();
+        ASSERT_TRUE(guitest::PumpUntil(listHasFocus, 2000)) << "the list cannot take the focus";
         timer.Start(1);
         Command(List(), ID_LIST_COPY);
         timer.Stop();
+        // The focus used to stay with the closed progress box: Ctrl+C and the arrow
+        // keys did nothing until the list was clicked.
+        EXPECT_TRUE(guitest::PumpUntil(listHasFocus, 2000)) << "the list lost the keyboard focus";
         const wxString text = guitest::ClipboardText();
         if (pressCancel) {
             EXPECT_TRUE(cancelled) << "no dialog with Cancel";
@@ -779,6 +788,46 @@ TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
     Focus(99);
     box = AnswerMessageBox([&] { Command(pane, ID_PKT_FIND_NEXT); });
     EXPECT_EQ(box, "\"HTTP\"  not found in packet summary!");
+}
+
+// Find left its dialog over the row it had just found: the dialog moves up or
+// down off the row, and stays where it is when it covers none.
+TEST_F(PacketPane, FindMovesItsDialogOffTheRowItFound) {
+    frame->SetSize(wxSize(1000, 700));
+    Open("http.pcap");
+    pane->ShowFindDialog();
+    PacketFindDlg* dialog = pane->GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    guitest::WaitUntilPlaced(dialog);
+    pane->GetFindOptions().pattern = "GET";
+    const auto rowOnScreen = [&](long row) {
+        wxRect rect;
+        EXPECT_TRUE(List()->GetItemRect(row, rect));
+        rect.SetPosition(List()->ClientToScreen(rect.GetPosition()));
+        return rect;
+    };
+    Focus(0);
+    pane->DoFind();
+    const long found = pane->GetCurrentRow();
+    ASSERT_GT(found, 0);
+    // The dialog over the found row, then the same search again.
+    const wxRect row = rowOnScreen(found);
+    dialog->Move(dialog->GetScreenPosition().x, row.y - dialog->GetSize().y / 2);
+    guitest::WaitUntilPlaced(dialog);
+    ASSERT_TRUE(dialog->GetScreenRect().Intersects(rowOnScreen(found))) << "the test could not cover the row";
+    Focus(found - 1);
+    pane->DoFind();
+    ASSERT_EQ(pane->GetCurrentRow(), found);
+    guitest::WaitUntilPlaced(dialog);
+    EXPECT_FALSE(dialog->GetScreenRect().Intersects(rowOnScreen(found))) << "the dialog covers the found row";
+    guitest::SaveScreen("packet_find_off_the_row");
+    // Clear of the row: it stays.
+    const wxPoint clear = dialog->GetScreenPosition();
+    Focus(found - 1);
+    pane->DoFind();
+    guitest::Pump(50);
+    EXPECT_EQ(dialog->GetScreenPosition(), clear);
+    guitest::PressButton(dialog, wxID_CANCEL);
 }
 
 TEST_F(PacketPane, FindDialogRefusesMalformedHexAndDisablesStringOptions) {

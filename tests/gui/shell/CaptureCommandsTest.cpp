@@ -360,7 +360,10 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
             << m_frame->GetMainStatusBar()->GetStatusText(0);
         Capture().ClearUnsavedData();
         Command(wxID_CLOSE);
-        guitest::Pump(50);
+        // It used to stay on every page after the capture page was closed.
+        EXPECT_TRUE(guitest::PumpUntil(
+            [&, why = c.why] { return !m_frame->GetMainStatusBar()->GetStatusText(0).Contains(why); }, 3000))
+            << m_frame->GetMainStatusBar()->GetStatusText(0);
     }
 
     // A capture shorter than a second: its duration in milliseconds, a rate

@@ -7,6 +7,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/LedGaugeBar.h"
 #include "gui/shell/AdapterDlg.h"
+#include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainStatusBar.h"
 #include "gui/shell/StaticBitmapEx.h"
 #include "tests/gui/shell/ShellTestKit.h"
@@ -40,6 +41,31 @@ TEST(MainStatusBarText, DurationAndUtilization) {
     for (const auto& p : packets) {
         EXPECT_EQ(MainStatusBar::PacketsText(p.packets, p.drops), p.text);
     }
+}
+
+// The whole stop text of a full buffer was cut in the help field of a 1280-pixel
+// window: the bar tells the first sentence, whole at that width, and the capture
+// page's panel the rest.
+TEST(MainStatusBarText, CaptureStopNotesAreWholeAtASmallScreensWidth) {
+    guitest::TestFrame frame(wxSize(1280, 200), "Tarvine");
+    auto* bar = new MainStatusBar(frame.get());
+    frame->SetStatusBar(bar);
+    frame->SetSize(wxSize(1280, 200));
+    frame->SendSizeEvent();
+    guitest::Pump(100);
+    wxRect help;
+    bar->GetFieldRect(0, help);
+    for (CaptureStopReason reason : {CaptureStopReason::BufferFull, CaptureStopReason::FileCount,
+                                     CaptureStopReason::SaveFailed}) {
+        const wxString note = MainStatusBar::CaptureStopNote(reason);
+        ASSERT_FALSE(note.empty());
+        EXPECT_TRUE(CaptureStopText(reason).StartsWith(note.BeforeLast('.'))) << note;
+        EXPECT_LT(bar->GetTextExtent(note).x + 8, help.width) << note;
+    }
+    EXPECT_EQ(MainStatusBar::CaptureStopNote(CaptureStopReason::BufferFull),
+              "The capture stopped by itself: its buffer is full.");
+    EXPECT_TRUE(MainStatusBar::CaptureStopNote(CaptureStopReason::None).empty());
+    EXPECT_TRUE(MainStatusBar::CaptureStopNote(CaptureStopReason::User).empty());
 }
 
 bool Shows(wxStaticBitmapEx* dot, const char* picture) {

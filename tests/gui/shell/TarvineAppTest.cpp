@@ -2,9 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/splash.h>
@@ -17,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/TarvineApp.h"
@@ -212,6 +217,11 @@ protected:
             captions.push_back(box->GetCaption());
             return wxID_OK;
         }
+        if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            captions.push_back(box->GetTitle());
+            return wxID_OK;
+        }
         ++others;
         return wxID_CANCEL;
     }
@@ -369,6 +379,61 @@ TEST(TarvineApp, SecondInstanceIsRefused) {
     TestApp second;
     EXPECT_TRUE(second.OnInit());
     CloseAndExit(second);
+}
+
+// With many damaged settings files at once the start box was taller than the
+// screen: its last entries and its OK button could be neither seen nor scrolled to.
+// It stays on the screen, OK on it, and its text scrolls to the last entry.
+TEST(TarvineApp, ABoxOfManyDamagedFilesStaysOnTheScreenWithOkAndItsLastEntry) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    const char* const names[] = {"general.xml",       "dissect.xml",         "protocol.xml",
+                                 "graph.xml",         "filter.xml",          "nametable.xml",
+                                 "eventsetting.xml",  "advancedevent.xml",   "statisticevent.xml",
+                                 "packetevent.xml",   "component.xml",       "wellknownip.xml",
+                                 "vendorcode.xml"};
+    for (const char* name : names) {
+        std::ofstream(ShellTestEngine::Folder() + "config/" + name, std::ios::binary | std::ios::trunc)
+            << "<?xml damaged by the test";
+    }
+    TestApp app;
+    int boxes = 0;
+    guitest::ModalAnswer answer([&](wxDialog& dialog) {
+        auto* box = dynamic_cast<MessageDialogEx*>(&dialog);
+        if (box == nullptr) {
+            dialog.EndModal(wxID_CANCEL);  // the adapter question
+            return;
+        }
+        ++boxes;
+        guitest::WaitUntilPlaced(box);
+        guitest::SaveScreenshot(box, "start_box_many_files");
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        const wxRect rect = box->GetScreenRect();
+        EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        auto* ok = dynamic_cast<wxButton*>(box->FindWindow(wxID_OK));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(screen.Contains(ok->GetScreenRect())) << "OK is off the screen";
+        EXPECT_TRUE(box->GetClientRect().Contains(wxRect(box->ScreenToClient(ok->GetScreenPosition()), ok->GetSize())))
+            << "OK lies outside the box";
+        for (const std::string& cut : guitest::LayoutFaults(box)) {
+            ADD_FAILURE() << cut;
+        }
+        // The text's window scrolls to its last line.
+        auto* area = guitest::FindChild<wxScrolledWindow>(box);
+        ASSERT_NE(area, nullptr);
+        auto* text = guitest::FindChild<wxStaticText>(area);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(box->GetMessage().Contains("vendorcode.xml") || box->GetMessage().Contains("packetevent.xml"));
+        area->Scroll(0, area->GetVirtualSize().y);
+        guitest::Pump(50);
+        const wxRect shown(area->GetScreenPosition(), area->GetClientSize());
+        const wxRect textRect = text->GetScreenRect();
+        EXPECT_GE(shown.GetBottom() + 1, textRect.GetBottom() + 1 - area->GetCharHeight())
+            << "the last line cannot be scrolled to";
+        guitest::PressButton(box, wxID_OK);
+    });
+    EXPECT_FALSE(app.OnInit());  // the adapter question, cancelled
+    EXPECT_EQ(boxes, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dataview.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
@@ -36,6 +37,7 @@
 #include "gui/contributes/treelistheaderwindow.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/WindowPlacement.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -731,10 +733,16 @@ DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {
     look.name = name;
     SaveScreenshot(&dialog, wxString::FromUTF8("dialog_" + name));
     look.cutOff = CutOffControls(&dialog);
-    const wxRect parent = dialog.GetParent() != nullptr ? dialog.GetParent()->GetScreenRect()
+    // The owner is the window the parent lies in: a dialog opened from a control
+    // centres on the window, not on the control.
+    const wxRect parent = dialog.GetParent() != nullptr ? wxGetTopLevelParent(dialog.GetParent())->GetScreenRect()
                                                         : wxRect(wxPoint(), wxGetDisplaySize());
     const wxRect own = dialog.GetScreenRect();
-    look.offCentre = (own.GetPosition() + own.GetSize() / 2) - (parent.GetPosition() + parent.GetSize() / 2);
+    // Centred, or pushed onto the screen's work area where the centre would put it
+    // partly off the screen.
+    const int display = wxDisplay::GetFromWindow(&dialog);
+    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    look.offCentre = own.GetPosition() - CentreOver(area, parent, own.GetSize()).GetPosition();
     auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
     look.hasDefault = button != nullptr && button->IsShown();
     if (auto* tree = FindChild<wxTreeCtrl>(&dialog)) {
@@ -748,8 +756,10 @@ void ExpectDialogWhole(const DialogLook& look) {
     for (const std::string& cut : look.cutOff) {
         ADD_FAILURE() << cut;
     }
-    EXPECT_LE(std::abs(look.offCentre.x), 40) << "not centred on its parent";
-    EXPECT_LE(std::abs(look.offCentre.y), 40) << "not centred on its parent";
+    // A few pixels for odd sizes and a window manager's frame; the event editors sat
+    // 40 pixels low on their list's panel.
+    EXPECT_LE(std::abs(look.offCentre.x), 12) << "not centred on its owner";
+    EXPECT_LE(std::abs(look.offCentre.y), 12) << "not centred on its owner";
     EXPECT_TRUE(look.hasDefault) << "no default button";
 }
 

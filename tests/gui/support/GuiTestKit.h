@@ -102,8 +102,8 @@ wxString ClipboardText();
 void SetClipboardText(const wxString& text);
 
 // A shown dialog as a person sees it: its screenshot (saved as "dialog_<name>"),
-// what is cut off (CutOffControls), how far its centre lies from its parent's (the
-// screen's without one), whether it has a shown default button, and the client
+// what is cut off (CutOffControls), how far its centre lies from its owner's (the
+// top-level window its parent lies in; the screen's without a parent), whether it has a shown default button, and the client
 // size of the first tree in it (0x0 without one).
 struct DialogLook {
     std::string name;
@@ -114,8 +114,8 @@ struct DialogLook {
 };
 // Waits until dialog is on screen, then looks at it.
 DialogLook LookAtDialog(wxDialog& dialog, const std::string& name);
-// Fails the test for whatever is cut off, a dialog more than 40 pixels off its
-// parent's centre, or one without a default button.
+// Fails the test for whatever is cut off, a dialog more than 12 pixels off its
+// owner's centre, or one without a default button.
 void ExpectDialogWhole(const DialogLook& look);
 
 // Clicks the left mouse button at a point of window (client coordinates; the
