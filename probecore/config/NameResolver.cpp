@@ -57,9 +57,9 @@ std::wstring Lookup(const NameMap& map, const std::wstring& key) {
 // attribute; a child without either attribute ends the reading, keeping what came before.
 // The file is read as a settings file is (a regular file, bounded, one open) and parsed
 // in one pass that builds no tree, counts the depth and stops past kMaxXmlNesting. A
-// missing file adds nothing; one that is no file, too large, nested too deeply or not
-// XML adds nothing either and is added to the manager's unread files: the program never
-// writes it, so its bytes stay as they are.
+// missing file adds nothing; one that is no file, too large, nested too deeply, with an
+// internal subset or not XML adds nothing either and is added to the manager's unread
+// files: the program never writes it, so its bytes stay as they are.
 void LoadWellKnown(IConfigManager& manager, const std::string& file, NameMap& map) {
     if (file.empty()) {
         return;
