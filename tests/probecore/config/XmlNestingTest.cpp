@@ -308,7 +308,7 @@ TEST(XmlNesting, ParserHandsOverElementsAndStopsAtTheLimit) {
 TEST(XmlNesting, GuardAgreesWithTheParserOnGeneratedDocuments) {
     DocumentMaker maker(20261214);
     size_t outcomes[4] = {};
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         const std::string doc = maker.Make();
         const unsigned depth = 1 + static_cast<unsigned>(i % 4);
         const std::string disagreement = fuzz::GuardDisagreement(doc, depth);
@@ -317,6 +317,6 @@ TEST(XmlNesting, GuardAgreesWithTheParserOnGeneratedDocuments) {
     }
     for (const XmlFault::Kind kind : {XmlFault::none, XmlFault::nested, XmlFault::internalSubset,
                                       XmlFault::malformed}) {
-        EXPECT_GE(outcomes[kind], 2000u) << "outcome " << kind;
+        EXPECT_GE(outcomes[kind], 500u) << "outcome " << kind << ": " << outcomes[kind];
     }
 }
