@@ -16,7 +16,6 @@
 #include "basekit/RegularFile.h"
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
-#include "probecore/config/XmlNesting.h"
 
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
     : boost::archive::xml_wiarchive(stream), m_stream(stream) {
@@ -273,17 +272,20 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
 }
 
 bool ConfigArchive::CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report) {
-    const size_t line = LineNestedTooDeep(bytes);
-    if (line == 0) {
+    const XmlFault fault = ScanXmlNesting(bytes);
+    if (fault.kind == XmlFault::none) {
         return true;
     }
-    const std::string what = "elements nested more than " + std::to_string(kMaxXmlNesting) + " deep";
-    LogReadFailure(path, (what + ", at line " + std::to_string(line)).c_str());
-    ConfigOutputFile::KeepUnread(path);
-    report.failure = ConfigReadFailure::damaged;
-    report.reason = wxString::Format(_("\"%s\" is damaged at line %zu: %s."), PathForUser(path), line, what);
-    report.cause = wxString::Format(_("It is damaged at line %zu: %s."), line, what);
+    DamagedXml(path, fault, report);
     return false;
+}
+
+void ConfigArchive::DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report) {
+    LogReadFailure(path, (fault.what + ", at line " + std::to_string(fault.line)).c_str());
+    report.failure = ConfigReadFailure::damaged;
+    const wxString what(Utf8ToDisplay(fault.what));
+    report.reason = wxString::Format(_("\"%s\" is damaged at line %zu: %s."), PathForUser(path), fault.line, what);
+    report.cause = wxString::Format(_("It is damaged at line %zu: %s."), fault.line, what);
 }
 
 namespace {

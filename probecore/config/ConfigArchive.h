@@ -28,6 +28,7 @@
 
 #include "basekit/ProgressCallback.h"
 #include "probecore/config/ConfigOutputFile.h"
+#include "probecore/config/XmlNesting.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
@@ -288,10 +289,13 @@ public:
     // checked to be a regular file; false (report set, logged unless missing)
     // otherwise. A read that a signal interrupts is retried. Any thread.
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
-    // False (report set as for a damaged file, logged, the file kept from being
-    // written over) when bytes nest elements deeper than kMaxXmlNesting: checked
-    // before any tree or archive is built from them. Any thread.
+    // False (report set as for a damaged file, logged) when bytes nest elements deeper
+    // than kMaxXmlNesting or hold an internal subset (ScanXmlNesting): checked before
+    // the archive reads them. Whether the file is then kept from being written over is
+    // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
     static bool CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report);
+    // Sets report as for a file damaged at fault.line (fault.what says how), and logs it.
+    static void DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);
     // A file whose archive failed: logs what is damaged and at which line (the
     // archive's own text for some failures ends in an unrelated system error, which

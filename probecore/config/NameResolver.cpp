@@ -1,15 +1,16 @@
 #include "probecore/config/NameResolver.h"
 
 #include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include <sparsehash/dense_hash_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/XmlNesting.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -22,8 +23,8 @@ constexpr size_t kMacTextLength = 17;
 // The vendor key: the first three octets with their two separators.
 constexpr size_t kVendorKeyLength = 8;
 
-const wxString kEntryAttribute = "entry";
-const wxString kNameAttribute = "name";
+constexpr std::string_view kEntryAttribute = "entry";
+constexpr std::string_view kNameAttribute = "name";
 
 // Shared by every resolver of the process; set up from the configuration manager.
 struct Statics {
@@ -54,50 +55,63 @@ std::wstring Lookup(const NameMap& map, const std::wstring& key) {
 
 // Fills `map` from the children of the root of an XML file, each an "entry" and a "name"
 // attribute; a child without either attribute ends the reading, keeping what came before.
-// The file is read as a settings file is (a regular file, bounded, one open) and its
-// nesting checked before a tree is built. A missing file adds nothing; one that is no
-// file, too large, nested too deeply or not XML adds nothing either and is added to the
-// manager's unread files: the program never writes it, so its bytes stay as they are.
+// The file is read as a settings file is (a regular file, bounded, one open) and parsed
+// in one pass that builds no tree, counts the depth and stops past kMaxXmlNesting. A
+// missing file adds nothing; one that is no file, too large, nested too deeply, with an
+// internal subset or not XML adds nothing either and is added to the manager's unread
+// files: the program never writes it, so its bytes stay as they are.
 void LoadWellKnown(IConfigManager& manager, const std::string& file, NameMap& map) {
     if (file.empty()) {
         return;
     }
     ConfigArchive::ReadReport report;
     std::string bytes;
-    const bool read = ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report) &&
-                      ConfigArchive::CheckNesting(file, bytes, report);
-    if (!read && report.failure == ConfigReadFailure::missing) {
+    if (!ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report)) {
+        if (report.failure != ConfigReadFailure::missing) {
+            manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
+        }
         return;
     }
-    wxXmlDocument document;
-    if (read) {
-        wxLogNull quiet;  // the failure is told below
-        wxMemoryInputStream stream(bytes.data(), bytes.size());
-        if (!document.Load(stream, "UTF-8") || document.GetRoot() == nullptr) {
-            VaeLogger::AddLineV("Data file %s is not XML that can be read; it is not used", file.c_str());
-            report.cause = _("It is damaged: it is not XML that can be read.");
+    // Taken only when the whole file parses.
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    bool ended = false;
+    const XmlFault fault = ParseXmlElements(bytes, [&](unsigned depth, const char** attributes) {
+        if (depth != 2 || ended) {
+            return;
         }
-    }
+        const char* entry = nullptr;
+        const char* name = nullptr;
+        for (const char** at = attributes; *at != nullptr; at += 2) {
+            if (kEntryAttribute == at[0]) {
+                entry = at[1];
+            } else if (kNameAttribute == at[0]) {
+                name = at[1];
+            }
+        }
+        ended = entry == nullptr || name == nullptr;
+        if (!ended) {
+            entries.emplace_back(Utf8ToWide(entry), Utf8ToWide(name));
+        }
+    });
     bytes = std::string();
-    if (document.GetRoot() == nullptr) {
+    if (fault.kind == XmlFault::malformed) {
+        VaeLogger::AddLineV("Data file %s is not XML that can be read (%s, at line %zu); it is not used",
+                            file.c_str(), fault.what.c_str(), fault.line);
+        report.cause = _("It is damaged: it is not XML that can be read.");
+    } else if (fault.kind != XmlFault::none) {
+        ConfigArchive::DamagedXml(file, fault, report);
+    }
+    if (fault.kind != XmlFault::none) {
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
-    for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child != nullptr;
-         child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE) {
-            continue;  // comments and text between the entries
-        }
-        wxString entry, name;
-        if (!child->GetAttribute(kEntryAttribute, &entry) || !child->GetAttribute(kNameAttribute, &name)) {
-            return;
-        }
-        if (entry == "E" || entry == "D") {
-            VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry.utf8_str().data(),
+    for (auto& [entry, name] : entries) {
+        if (entry == L"E" || entry == L"D") {
+            VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", WideToUtf8(entry).c_str(),
                                 file.c_str());
             continue;
         }
-        map[entry.ToStdWstring()] = name.ToStdWstring();
+        map[std::move(entry)] = std::move(name);
     }
 }
 

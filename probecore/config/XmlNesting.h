@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "probecore/include/ProbeCoreExport.h"
@@ -12,9 +14,38 @@
 // rule tree the archive takes (OwnedPointers::kMaxNesting lists) stays within this.
 constexpr unsigned kMaxXmlNesting = 256;
 
-// The line (from 1) of the first start tag that opens an element deeper than
-// maxDepth in xml, 0 when none does. A scan of the bytes without building anything:
-// comments, processing instructions, CDATA sections, declarations and quoted
-// attribute values are passed over, an empty-element tag opens nothing. It counts,
-// it does not check: a file it passes may still fail to parse. Pure; any thread.
-PROBECORE_API size_t LineNestedTooDeep(std::string_view xml, unsigned maxDepth = kMaxXmlNesting);
+// What is wrong with the XML of a file, as a check or a parse of it found.
+struct XmlFault {
+    enum Kind {
+        none,
+        nested,          // an element deeper than the limit
+        internalSubset,  // a document type with an internal subset: no file of the program has one,
+                         // and its entities could make of a small file a tree of any size
+        malformed,       // the parser failed (ParseXmlElements only)
+    };
+    Kind kind = none;
+    size_t line = 0;   // from 1, each of LF, CR LF and a lone CR ending one, as XML counts
+    std::string what;  // for the log and the user: "elements nested more than 256 deep"
+};
+
+// Called at the start of each element: its depth (the root's is 1) and its attributes,
+// name then value, ending in null, as UTF-8.
+using XmlElementStart = std::function<void(unsigned depth, const char** attributes)>;
+
+// Parses xml with expat in one call over the whole buffer: fed in pieces, expat rescans
+// an unfinished token at each piece, and one long token took minutes. Stops at the first
+// element deeper than maxDepth (onStart never sees it) and at a document type with an
+// internal subset. encoding: the one to read xml in, whatever it declares; null reads
+// the document's own (UTF-8 or UTF-16 as it says, an 8-bit one the system converts).
+// Any thread; onStart runs on the caller's.
+PROBECORE_API XmlFault ParseXmlElements(std::string_view xml, const XmlElementStart& onStart,
+                                        unsigned maxDepth = kMaxXmlNesting, const char* encoding = nullptr);
+
+// The guard of the settings archives, whose reader builds no tree but recurses per
+// element: the first element deeper than maxDepth, or a document type with an internal
+// subset, found by a scan of the bytes. Equal to ParseXmlElements reading xml as UTF-8
+// (as the archives are read), which a test checks over generated documents: where
+// the parser meets either fault, the scan finds the same at the same line, and a
+// document the parser reads whole without one passes. Past a point where the parser
+// fails the scan only counts on; it does not check. Pure; any thread.
+PROBECORE_API XmlFault ScanXmlNesting(std::string_view xml, unsigned maxDepth = kMaxXmlNesting);

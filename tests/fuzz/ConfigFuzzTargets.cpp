@@ -19,34 +19,14 @@
 #include "probecore/config/PktEventConfigLocal.h"
 #include "probecore/config/ProtoConfigLocal.h"
 #include "probecore/config/StatEventConfigLocal.h"
+#include "tests/fuzz/FuzzFolder.h"
 
 namespace fuzz {
 namespace {
 
-// The files of one process, in a folder of its own under TMPDIR, removed at exit.
-class WorkDir {
-public:
-    WorkDir() {
-        const char* tmp = std::getenv("TMPDIR");
-        m_path = std::string(tmp != nullptr ? tmp : "/tmp") + "/tarvine-config-fuzz-XXXXXX";
-        if (mkdtemp(m_path.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        m_path += "/";
-    }
-    ~WorkDir() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 std::string PathOf(const char* name) {
-    static const WorkDir dir;
+    // The files of one process, removed at exit.
+    static const FuzzFolder dir("config");
     return dir.Path() + name;
 }
 

@@ -4,8 +4,9 @@
 usage: make_seeds.py <captures dir> <tests dir> <output dir>
 Writes <output>/tracefile (whole files), <output>/dissect (each frame of the
 libpcap captures behind the two-byte prefix DissectTarget reads) and
-<output>/textparser (UDP and TCP payloads) and <output>/config (the configuration
-fixtures and the shipped default files).
+<output>/textparser (UDP and TCP payloads), <output>/config (the configuration
+fixtures and the shipped default files) and <output>/datafile (the same, the shipped
+name data files and the head of the vendor table).
 """
 import os
 import shutil
@@ -13,7 +14,7 @@ import struct
 import sys
 
 captures, tests, out = sys.argv[1:4]
-for sub in ("tracefile", "dissect", "textparser", "config"):
+for sub in ("tracefile", "dissect", "textparser", "config", "datafile"):
     os.makedirs(os.path.join(out, sub), exist_ok=True)
 
 
@@ -85,4 +86,12 @@ for folder in (os.path.join(tests, "probecore", "config", "files"), os.path.join
             path = os.path.join(folder, name)
             if (name.endswith(".xml") or name.endswith(".dft")) and os.path.getsize(path) < 1 << 16:
                 shutil.copy(path, os.path.join(out, "config", name))
+                shutil.copy(path, os.path.join(out, "datafile", name))
+# The vendor table is too large for one input: its first entries, closed.
+vendors = os.path.join(repo, "probecore", "config", "data", "vendorcode.xml")
+if os.path.isfile(vendors):
+    with open(vendors, "rb") as f:
+        head = f.read().split(b"\n")[:200]
+    with open(os.path.join(out, "datafile", "vendorcode-head.xml"), "wb") as f:
+        f.write(b"\n".join(head) + b"\n</vendorcode>\n")
 print(f"seeds: {count} frames")

@@ -81,9 +81,13 @@ TEST(ConfigArchiveTest, OnlyTheUnreadFileItselfIsKeptAside) {
 }
 
 // An exchange file the user chose is theirs to replace: one an import refused or
-// found damaged used to be kept as unread, so a later export to it moved it aside
-// as "<name>.bak" instead of replacing it.
+// found damaged (or nested too deep) used to be kept as unread, so a later export to
+// it moved it aside as "<name>.bak" instead of replacing it.
 TEST(ConfigArchiveTest, AnExportReplacesAFileAnImportLeftUnread) {
+    std::string nested = "<?xml version=\"1.0\"?>\n<boost_serialization>";
+    for (unsigned i = 0; i <= kMaxXmlNesting; ++i) {
+        nested += "<a>";
+    }
     const struct {
         const char* what;
         uint64_t size;     // bytes of the file: a sparse file of that size when text is empty
@@ -91,6 +95,7 @@ TEST(ConfigArchiveTest, AnExportReplacesAFileAnImportLeftUnread) {
     } cases[] = {
         {"damaged", 0, "<not an exchange file"},
         {"too large", IFilterConfig::kMaxImportBytes + 1, ""},
+        {"nested too deep", 0, nested.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

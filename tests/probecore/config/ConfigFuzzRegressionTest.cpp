@@ -1,6 +1,6 @@
-// Replays every input the configuration fuzzer has found a fault with
-// (tests/fuzz/regressions/config/) through the same target function; under the
-// sanitizers a regression shows as a crash or a report.
+// Replays every input the configuration and data-file fuzzers have found a fault with
+// (tests/fuzz/regressions/config/, .../datafile/) through the same target functions;
+// under the sanitizers a regression shows as a crash or a report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -16,6 +16,7 @@
 
 #include "ConfigTestSupport.h"
 #include "tests/fuzz/ConfigFuzzTargets.h"
+#include "tests/fuzz/DataFileFuzzTargets.h"
 
 extern char** environ;
 
@@ -23,10 +24,12 @@ namespace {
 
 constexpr char kOutcomesVariable[] = "TARVINE_CONFIG_OUTCOMES";
 
-// Each kept input's name and outcomes, one line each; fails when there is none.
-std::string ReplayAll() {
+// Each input kept for target in tests/fuzz/regressions/<name>/, with its outcomes, one
+// line each; fails when there is none.
+std::string ReplayAll(const char* name = "config",
+                      std::string (*target)(const uint8_t*, size_t) = fuzz::ConfigTarget) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(TARVINE_TEST_DIR) / "fuzz" / "regressions" / "config";
+    const fs::path folder = fs::path(TARVINE_TEST_DIR) / "fuzz" / "regressions" / name;
     std::vector<fs::path> inputs;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         inputs.push_back(entry.path());
@@ -39,7 +42,7 @@ std::string ReplayAll() {
         std::ifstream in(path, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         outcomes += path.filename().string() + ": " +
-                    fuzz::ConfigTarget(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) + "\n";
+                    target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) + "\n";
     }
     return outcomes;
 }
@@ -94,6 +97,15 @@ int RunChild(const std::string& filter, const std::vector<std::string>& env, con
 
 TEST(ConfigFuzzRegression, EveryKeptInputRunsClean) {
     ReplayAll();
+}
+
+// The kept data files are read or refused as when they were kept.
+TEST(ConfigFuzzRegression, EveryKeptDataFileRunsClean) {
+    EXPECT_EQ(ReplayAll("datafile", fuzz::DataFileTarget),
+              "entries: read\n"
+              "literal-quote-nested: unread: It is damaged at line 4: elements nested more than 256 deep.\n"
+              "subset-comment-quote: unread: It is damaged at line 1: a document type with an internal subset.\n"
+              "subset-pi-quote: unread: It is damaged at line 1: a document type with an internal subset.\n");
 }
 
 // A read that takes a value from memory it never set loads or fails by what that

@@ -5,37 +5,13 @@
 
 #include "ConfigTestSupport.h"
 #include "basekit/VaeUtil.h"
-#include "probecore/config/GeneralConfigLocal.h"
 #include "probecore/config/NameResolver.h"
-#include "probecore/config/NameTableLocal.h"
 #include "probecore/include/IConfigManager.h"
+#include "tests/fuzz/DataFileFuzzTargets.h"
 
 using namespace configtest;
 
 namespace {
-
-// A configuration manager with just the two components the resolver reads, whose data
-// files come from one folder.
-class StandInManager : public IConfigManager {
-public:
-    explicit StandInManager(std::string dataDir) : m_dataDir(std::move(dataDir)) {
-        Adopt(SLOT_GENERAL, m_generalConfig = new GeneralConfigLocal);
-        Adopt(SLOT_NAME_TABLE, m_nameTable = new NameTableLocal);
-    }
-    void LoadAll() override {}
-    void SaveAll() override {}
-    void SetBaseDir(const std::string&) override {}
-    std::string GetBaseDir() override { return m_dataDir; }
-    std::string GetConfigDir() override { return m_dataDir; }
-    std::string GetLogDir() override { return m_dataDir; }
-    std::string GetTempDir() override { return m_dataDir; }
-    std::string FindDataFile(const std::string& name) override {
-        return Exists(m_dataDir + name) ? m_dataDir + name : std::string();
-    }
-
-private:
-    std::string m_dataDir;
-};
 
 class StandInDns : public IDnsNameSource {
 public:
@@ -54,7 +30,7 @@ IConfigManager& Manager() {
         static TempDir folder;
         WriteFile(folder.Path() + "wellknownip.xml", ReadFile(FixturePath("nametable-wellknownip.xml")));
         WriteFile(folder.Path() + "vendorcode.xml", ReadFile(FixturePath("nametable-vendorcode.xml")));
-        auto* built = new StandInManager(folder.Path());
+        auto* built = new fuzz::DataFolderManager(folder.Path());
         NameResolver::SetConfigManager(built);
         NameResolver first;
         std::filesystem::remove(folder.Path() + "wellknownip.xml");
@@ -231,17 +207,35 @@ TEST(NameResolverData, ShippedFilesHaveTheResolverForm) {
 }
 
 // A vendor file of 150,000 nested elements crashed every start (freeing the parsed
-// tree recursed once per level), a 300 MB one kept the window away for half a
-// minute, and one that is a pipe was passed over unnamed. Each is now refused
-// before a tree is built and named with its reason; the program never writes it,
-// so its bytes stay. Each load runs in a child with a deadline.
+// tree recursed once per level), and so did one whose internal subset held a quote in
+// a comment or a processing instruction (the nesting check passed over the rest of the
+// file); a 300 MB one kept the window away for half a minute, one of 15 MB with one
+// long attribute value or 500,000 attributes for minutes (the file was parsed in small
+// pieces, each attribute appended at the end of a list), and one that is a pipe was
+// passed over unnamed. Each is now read, or refused with its reason, before a tree of
+// it could grow; the program never writes it, so its bytes stay. Each load runs in a
+// child with a deadline.
 TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const std::string kEntry = "<ip entry=\"192.0.2.1\" name=\"Doc\"/>\n";
     const std::string kSound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ips>\n" + kEntry + "</ips>\n";
-    std::string nested = "<?xml version=\"1.0\"?>\n<vendors>\n";
-    for (int i = 0; i < 150000; ++i) {
-        nested += "<v>";
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) {
+        deep += "<v>";
     }
+    const std::string kHead = "<?xml version=\"1.0\"?>";
+    // One element of about `bytes` with one long value, or with `count` attributes.
+    const auto longValue = [&](size_t bytes) {
+        return kHead + "<ips>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"" + std::string(bytes, 'x') + "\"/></ips>";
+    };
+    const auto attributes = [&](size_t count, size_t width) {
+        std::string text = kHead + "<ips>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"x\"";
+        for (size_t i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            text += " a" + number + "=\"" + std::string(width > number.size() ? width - number.size() : 0, '0') +
+                    number + "\"";
+        }
+        return text + "/></ips>";
+    };
     enum Kind { kBytes, kPipe };
     const struct {
         const char* what;
@@ -250,11 +244,20 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         std::string bytes;
         const char* reason;  // empty: read, its name found
     } kCases[] = {
-        {"nested 150,000 deep", "vendorcode.xml", kBytes, nested, "It is damaged at line 3: elements nested"},
+        {"nested 200,000 deep", "vendorcode.xml", kBytes, "<?xml version=\"1.0\"?>\n<vendors>\n" + deep,
+         "It is damaged at line 3: elements nested more than 256 deep."},
+        {"a quote in a comment of an internal subset", "vendorcode.xml", kBytes,
+         kHead + "<!DOCTYPE r [ <!-- it's --> ]>" + deep, "It is damaged at line 1: "},
+        {"a quote in a processing instruction of an internal subset", "wellknownip.xml", kBytes,
+         kHead + "<!DOCTYPE r [ <?pi ' ?> ]>" + deep, "It is damaged at line 1: "},
+        {"a quote in a document type's literal", "wellknownip.xml", kBytes,
+         kHead + "\n<!DOCTYPE r SYSTEM \"it's\">\n<ips>" + deep, "It is damaged at line 3: elements nested"},
         {"one byte over the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes + 1 - kSound.size(), ' '), "It is too large: "},
         {"at the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
+        {"a value of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), ""},
+        {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1), ""},
         {"a pipe", "vendorcode.xml", kPipe, "", "It is not a regular file."},
         {"not XML", "wellknownip.xml", kBytes, "<ips>" + kEntry, "It is damaged: "},
     };
@@ -265,11 +268,12 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         if (c.kind == kPipe) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         } else {
+            ASSERT_LE(c.bytes.size(), NameResolver::kMaxDataFileBytes + 1);
             WriteFile(path, c.bytes);
         }
         const int code = RunInChild([&] {
             alarm(20);  // a load that waits fails instead of hanging the test
-            StandInManager manager(dir.Path());
+            fuzz::DataFolderManager manager(dir.Path());
             NameResolver::SetConfigManager(&manager);
             const auto& unread = manager.GetUnreadFiles();
             if (*c.reason == '\0') {
@@ -284,5 +288,45 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         if (c.kind == kBytes) {
             EXPECT_TRUE(ReadFile(path) == c.bytes) << "the file's bytes stay";
         }
+    }
+}
+
+// The whole file is parsed before any entry is taken: a file that breaks after its
+// entries adds none. Entries are the root's children alone; the first child without
+// "entry" or "name" ends them, and the reserved keys are passed over.
+TEST(NameResolverData, EntriesAreTheRootsChildrenUpToTheFirstIncomplete) {
+    const struct {
+        const char* what;
+        std::string xml;
+        std::vector<std::pair<const char*, const char*>> names;  // address, name shown
+    } kCases[] = {
+        {"children only",
+         "<ips><ip entry='192.0.2.1' name='Doc'><ip entry='192.0.2.2' name='grandchild'/></ip>"
+         "<!-- <ip entry='192.0.2.3' name='comment'/> --></ips>",
+         {{"192.0.2.1", "Doc"}, {"192.0.2.2", "192.0.2.2"}, {"192.0.2.3", "192.0.2.3"}}},
+        {"up to the first without a name",
+         "<ips><ip entry='D' name='reserved'/><ip entry='192.0.2.1' name='Doc'/><ip entry='192.0.2.2'/>"
+         "<ip entry='192.0.2.3' name='after'/></ips>",
+         {{"192.0.2.1", "Doc"}, {"192.0.2.3", "192.0.2.3"}, {"D", "D"}}},
+        {"broken after its entries", "<ips><ip entry='192.0.2.1' name='Doc'/></ips><junk/>",
+         {{"192.0.2.1", "192.0.2.1"}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFile(dir.Path() + "wellknownip.xml", c.xml);
+        const int code = RunInChild([&] {
+            alarm(20);
+            fuzz::DataFolderManager manager(dir.Path());
+            NameResolver::SetConfigManager(&manager);
+            const NameResolver resolver;
+            for (const auto& [address, shown] : c.names) {
+                if (resolver.GetName(ENTRY_NAME_IP, address) != shown) {
+                    return 10;
+                }
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
     }
 }
