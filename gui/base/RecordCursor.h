@@ -7,9 +7,9 @@
 // then; from that moment the cursor hands out none of the records it holds,
 // whatever the list holds again, until Sync drops them unread.
 //
-// The guard of every cache of records the engine frees at a reset. Two holders
-// keep flow pointers without one: the flow chart of a trace-file page
-// (FlowSequenceModel, and the flow it is given by AppFlowPanel), which is safe only
+// The guard of every cache of records the engine frees at a reset. The flow
+// views of a trace-file page keep raw flow pointers without one (the flow chart's
+// FlowSequenceModel, the flow jump's UpdateEvent and FlowFltApplyJob): safe only
 // because a trace file's engine is never reset. Source is any list with
 // `uint32_t GetResetGeneration() const`; Record may be const. GUI thread only: the
 // engine clears its lists on the GUI thread too, with the receive thread parked,

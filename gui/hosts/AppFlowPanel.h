@@ -57,7 +57,8 @@ public:
     // the append until the next refresh); drops rows whose records the
     // application no longer lists when its count fell. When the application's
     // flows were destroyed since the rows were read (it was reset), first drops
-    // every row unread and answers true.
+    // every row unread and answers true. Records that come to an empty list (after
+    // a reset) come in the order of the sorted column.
     bool Refresh();
     // Null past the rows and while the application's flows were destroyed since
     // the rows were read (until the next Refresh).
