@@ -1,7 +1,7 @@
 #pragma once
 
-// A page's cache of one engine host list for its top-host components: the list's
-// last update time seen and the host records read from it, held in a RecordCursor
+// A page's cache of one engine host list for its top-host components: the host
+// records read from it, held in a RecordCursor
 // (a ranking starts over, reading none of them, once the engine cleared the list).
 // The page context creates and deletes it; the components fill and sort it.
 // Record is NET_HOST (IP hosts) or PHY_HOST (MAC hosts). GUI thread only.
@@ -30,8 +30,7 @@ public:
     explicit HostRanking(const IHostList<Record>* list) : m_hosts(list) {}
 
     // Appends to out the n hosts with the most bytes (byBytes) or packets, the
-    // largest first. New records are fetched only when the list changed since the
-    // last call; the ranking is a partial selection over a copy of the keys (the
+    // largest first. Only the records added since the last call are fetched; the ranking is a partial selection over a copy of the keys (the
     // packet thread moves the counters), so it costs O(hosts) per call.
     void GetTopHosts(std::vector<RankedHost>& out, size_t n, bool byBytes) {
         if (m_hosts.GetSource() == nullptr || n == 0) {
@@ -70,29 +69,11 @@ private:
     // The records, with those added since the last call appended; read afresh
     // when the list was cleared since (however many it holds again).
     const std::vector<const Record*>& Fetch() {
-        if (m_hosts.Sync()) {
-            m_lastUpdate = 0;
-        }
-        const IHostList<Record>* list = m_hosts.GetSource();
-        std::vector<const Record*>& hosts = m_hosts.Records();
-        const uint32_t count = list->GetCount();
-        const uint64_t update = list->GetLastUpdateTime();
-        if (update == m_lastUpdate && count == hosts.size()) {
-            return hosts;
-        }
-        m_lastUpdate = update;
-        for (uint32_t i = static_cast<uint32_t>(hosts.size()); i < count; ++i) {
-            const Record* host = list->GetItem(i);
-            if (host == nullptr) {
-                break;
-            }
-            hosts.push_back(host);
-        }
-        return hosts;
+        m_hosts.AppendFromList();
+        return m_hosts.Records();
     }
 
     RecordCursor<const Record, IHostList<Record>> m_hosts;
-    uint64_t m_lastUpdate = 0;       // IHostList::GetLastUpdateTime when last read
 
     std::vector<RankedHost> m_keys;  // scratch of GetTopHosts
     std::vector<size_t> m_order;     // scratch of GetTopHosts

@@ -7,15 +7,27 @@
 // then; from that moment the cursor hands out none of the records it holds,
 // whatever the list holds again, until Sync drops them unread.
 //
-// The one guard of every cache of engine records: a view never keeps a record
-// pointer outside one. Source is any list with `uint32_t GetResetGeneration()
-// const`; Record may be const. GUI thread only: the engine clears its lists on
-// the GUI thread too, with the receive thread parked, so nothing moves the
-// generation between a check and the reads after it.
+// The guard of every cache of records the engine frees at a reset. The flow
+// views of a trace-file page keep raw flow pointers without one (the flow chart's
+// FlowSequenceModel, the flow jump's UpdateEvent and FlowFltApplyJob): safe only
+// because a trace file's engine is never reset. Source is any list with
+// `uint32_t GetResetGeneration() const`; Record may be const. GUI thread only: the
+// engine clears its lists on the GUI thread too, with the receive thread parked,
+// so nothing moves the generation between a check and the reads after it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// What RecordCursor::Append did.
+struct RecordsAppended {
+    bool restarted = false;  // the list was cleared since: the records held were dropped unread first
+    size_t count = 0;        // records appended
+    // Records were appended to none held (the first after a reset, or ever): a
+    // view sorted by a column sorts them, so a reset does not lose its order.
+    bool refilled = false;
+};
 
 template <class Record, class Source>
 class RecordCursor {
@@ -62,6 +74,49 @@ public:
     // The records as held, for comparing pointers only (never dereferenced).
     const std::vector<Record*>& Held() const { return m_records; }
     const Source* GetSource() const { return m_source; }
+    // A cursor over the source holding record i alone, read in this cursor's
+    // generation: stale as soon as this one is (none when i is past the records
+    // or this one is stale already).
+    RecordCursor Only(size_t i) const {
+        RecordCursor one(*this);
+        one.m_records.clear();
+        if (Record* record = At(i)) {
+            one.m_records.push_back(record);
+        }
+        return one;
+    }
+
+    // The one way a view brings the records it holds up to the engine's list: the
+    // records of a list cleared since are dropped unread first (Sync), then
+    // recordAt(i) is appended for each index i from the count held up to count,
+    // in the list's order; a null record ends the append there (the engine has not
+    // published it yet: it comes at a later call). count is taken up to 2^32 - 1,
+    // the largest index an engine list has.
+    template <class RecordAt>
+    RecordsAppended Append(uint64_t count, RecordAt recordAt) {
+        RecordsAppended result;
+        result.restarted = Sync();
+        const uint64_t last = std::min<uint64_t>(count, UINT32_MAX);
+        for (uint64_t i = m_records.size(); i < last; ++i) {
+            Record* record = recordAt(static_cast<uint32_t>(i));
+            if (record == nullptr) {
+                break;
+            }
+            m_records.push_back(record);
+            ++result.count;
+        }
+        result.refilled = result.count != 0 && result.count == m_records.size();
+        return result;
+    }
+    // Append over a list that counts and hands out its own records
+    // (`GetCount()`, `GetItem(uint32_t)`: a host, conversation or VLAN list).
+    RecordsAppended AppendFromList() {
+        const Source* list = m_source;
+        if (list == nullptr) {
+            return RecordsAppended{Sync(), 0};
+        }
+        return Append(list->GetCount(), [list](uint32_t i) { return list->GetItem(i); });
+    }
 
 private:
     uint32_t Generation() const { return m_source != nullptr ? m_source->GetResetGeneration() : 0; }

@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "basekit/Utf8Text.h"
@@ -39,6 +40,14 @@ wxString FormatCount(unsigned int value) {
 
 wxString FormatCount64(uint64_t value) {
     return AddThousandsSeparators(wxString::Format("%" PRIu64, value));
+}
+
+uint64_t NearestCount(double value) {
+    if (!std::isfinite(value) || value <= 0.0) {
+        return 0;
+    }
+    const double rounded = value + 0.5;
+    return rounded >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(rounded);
 }
 
 wxString FormatCountOrNA(unsigned int value) {

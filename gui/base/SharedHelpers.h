@@ -33,6 +33,10 @@ wxString AddThousandsSeparators(const wxString& digits);
 wxString FormatCount(unsigned int value);
 // "18,446,744,073,709,551,615"
 wxString FormatCount64(uint64_t value);
+// The one way a statistic (a double) becomes a count, also a count of records to
+// read: the value plus 0.5, truncated; 0 for a negative, NaN or infinite value,
+// the largest count above 2^64. Pure.
+uint64_t NearestCount(double value);
 // "N/A" for 0xFFFFFFFF, else FormatCount.
 wxString FormatCountOrNA(unsigned int value);
 // "1024 B", "1.00 KB" ... "1048576.00 TB": divided by 1024 while above 1024, at

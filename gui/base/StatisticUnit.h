@@ -1,16 +1,18 @@
 #pragma once
 
 // The unit a statistic's values are in, as charts and statistic events write it
-// after a number: "%" for a utilisation (the physical layer's current, maximum and
-// average, and each application's), empty for counts and for values without one.
-// Pure.
+// after a number: the unit its processor registered with it ("%" for a
+// utilisation), empty for counts, for values without one, and without an engine
+// (registry null) to ask. GUI thread.
 
 #include <wx/string.h>
 
 #include "probecore/include/PersistentID.h"
 #include "probecore/include/StatisticId.h"
 
-// By the id of a running engine.
-wxString StatisticUnit(StatisticId id);
-// By the stored name, which needs no engine.
-wxString StatisticUnit(const PersistentID& statistic);
+class IRegisterMgr;
+
+// By the id of registry's engine.
+wxString StatisticUnit(IRegisterMgr* registry, StatisticId id);
+// By the stored name.
+wxString StatisticUnit(IRegisterMgr* registry, const PersistentID& statistic);

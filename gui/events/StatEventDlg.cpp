@@ -165,7 +165,7 @@ wxString StatEventDlg::ThresholdUnitText(int sampleType) {
 
 void StatEventDlg::ShowThresholdUnit() {
     // A utilisation is compared as the percentage it is, whatever the sample.
-    const wxString unit = StatisticUnit(m_form.statistic);
+    const wxString unit = StatisticUnit(m_registry(), m_form.statistic);
     m_thresholdUnit->SetLabel(unit.empty() ? ThresholdUnitText(m_sample->GetSelection()) : unit);
 }
 

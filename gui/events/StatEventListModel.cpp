@@ -43,7 +43,7 @@ wxString StatEventListModel::ConditionText(const StatisticEvent& event, IRegiste
     }
     wxString text(full);
     text << (event.relation == 1 ? " < " : " > ") << ThresholdText(event.threshold);
-    const wxString unit = StatisticUnit(event.statPid);
+    const wxString unit = StatisticUnit(registry, event.statPid);
     if (!unit.empty()) {
         text << " " << unit;  // a utilisation: a percentage, never a rate
     } else if (event.sampleType != StatEventForm::SAMPLE_TOTAL) {

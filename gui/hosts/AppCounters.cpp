@@ -134,14 +134,6 @@ bool IsTcp(const AppFlow* flow) {
 
 }  // namespace
 
-uint64_t NearestCount(double value) {
-    if (!std::isfinite(value) || value <= 0.0) {
-        return 0;
-    }
-    const double rounded = value + 0.5;
-    return rounded >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(rounded);
-}
-
 wxString FormatSetupTime(uint64_t ns) {
     if (ns == UINT64_MAX) {
         return "N/A";
@@ -230,15 +222,15 @@ wxString AppObjHttpCounter::GetValue(int row) {
     return FormatCount(static_cast<unsigned>(NearestCount(m_application->GetStatistic(counter))));
 }
 
-FlowRecord OneFlow(const AppObject* application, AppFlow* flow) {
-    FlowRecord record(application);
+HeldFlow LoneFlow(AppFlow* flow) {
+    HeldFlow held(nullptr);
     if (flow != nullptr) {
-        record.Records().push_back(flow);
+        held.Records().push_back(flow);
     }
-    return record;
+    return held;
 }
 
-AppFlowHostCounter::AppFlowHostCounter(const wxString& title, const FlowRecord& flow, NameResolver* resolver, bool server)
+AppFlowHostCounter::AppFlowHostCounter(const wxString& title, const HeldFlow& flow, NameResolver* resolver, bool server)
     : AppCounterTable(title, 100, 130, kHostRows, IsTcp(flow.At(0)) ? int(std::size(kHostRows)) : kHostUdpRows),
       m_flow(flow),
       m_resolver(resolver),
@@ -280,13 +272,13 @@ wxString AppFlowHostCounter::GetValue(int row) {
     }
 }
 
-AppFlowClientCounter::AppFlowClientCounter(const FlowRecord& flow, NameResolver* resolver)
+AppFlowClientCounter::AppFlowClientCounter(const HeldFlow& flow, NameResolver* resolver)
     : AppFlowHostCounter(_("Client"), flow, resolver, false) {}
 
-AppFlowServerCounter::AppFlowServerCounter(const FlowRecord& flow, NameResolver* resolver)
+AppFlowServerCounter::AppFlowServerCounter(const HeldFlow& flow, NameResolver* resolver)
     : AppFlowHostCounter(_("Server"), flow, resolver, true) {}
 
-AppFlowGlobalCounter::AppFlowGlobalCounter(const FlowRecord& flow)
+AppFlowGlobalCounter::AppFlowGlobalCounter(const HeldFlow& flow)
     : AppCounterTable(_("Global"), 150, 130, kGlobalRows,
                       IsTcp(flow.At(0)) ? int(std::size(kGlobalRows)) : kGlobalUdpRows),
       m_flow(flow) {}
@@ -312,7 +304,7 @@ wxString AppFlowGlobalCounter::GetValue(int row) {
     }
 }
 
-AppFlowDnsCounter::AppFlowDnsCounter(const FlowRecord& flow)
+AppFlowDnsCounter::AppFlowDnsCounter(const HeldFlow& flow)
     : AppCounterTable("DNS", 90, 150, kDnsFlowRows, int(std::size(kDnsFlowRows))), m_flow(flow) {}
 
 wxString AppFlowDnsCounter::GetValue(int row) {
@@ -329,7 +321,7 @@ wxString AppFlowDnsCounter::GetValue(int row) {
     }
 }
 
-AppFlowHttpCounter::AppFlowHttpCounter(const FlowRecord& flow)
+AppFlowHttpCounter::AppFlowHttpCounter(const HeldFlow& flow)
     : AppCounterTable("HTTP", 90, 260, kHttpFlowRows, int(std::size(kHttpFlowRows))), m_flow(flow) {}
 
 wxString AppFlowHttpCounter::GetValue(int row) {
@@ -348,7 +340,7 @@ wxString AppFlowHttpCounter::GetValue(int row) {
     }
 }
 
-AppFlowQQCounter::AppFlowQQCounter(const FlowRecord& flow)
+AppFlowQQCounter::AppFlowQQCounter(const HeldFlow& flow)
     : AppCounterTable(_("QQ"), 90, 150, kQqFlowRows, int(std::size(kQqFlowRows))), m_flow(flow) {}
 
 wxString AppFlowQQCounter::GetValue(int row) {

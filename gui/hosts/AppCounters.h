@@ -4,7 +4,7 @@
 // ("General" and the DNS and HTTP statistics) and one flow's endpoints, global
 // figures and protocol fields. A table keeps only a pointer to its application
 // (not owned; application objects live as long as the engine) or its flow in a
-// FlowRecord (flow records go when the application is reset, and the table then
+// HeldFlow (flow records go when the application is reset, and the table then
 // shows nothing), and computes each value text when the grid paints the cell, so
 // the figures are those of the moment. GUI thread only.
 
@@ -13,21 +13,23 @@
 
 #include "basekit/Address.h"
 #include "gui/base/RecordCursor.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GroupCounter.h"
 #include "probecore/include/AppObject.h"
 
 class AppFlow;
 class NameResolver;
 
-// One flow record of an application as a flow view holds it: null once the
-// application was reset.
-using FlowRecord = RecordCursor<AppFlow, AppObject>;
-// flow (null: none) of application (null: a flow of no application, never reset).
-FlowRecord OneFlow(const AppObject* application, AppFlow* flow);
+// One flow as a flow view holds it: a cursor over the application's flows that
+// holds that flow alone, with the application's reset generation the flow was
+// read in, so At(0) gives it while the application was not reset since and null
+// after. Made from the cursor the flow was read through (RecordCursor::Only), so
+// it is never stamped with a generation newer than the pointer.
+using HeldFlow = RecordCursor<AppFlow, AppObject>;
+// flow (null: none) as a flow of no application, which is never reset (a table
+// shown outside an application's flow list).
+HeldFlow LoneFlow(AppFlow* flow);
 
-// A statistic taken to the nearest integer: the value plus 0.5, truncated; 0 for
-// a negative, NaN or infinite value, the largest count above 2^64.
-uint64_t NearestCount(double value);
 // The TCP connection set-up time in ns as milliseconds with at most five decimals,
 // trailing zeros dropped, the rounding carried into the whole part and no locale:
 // 12345678 -> "12.34568 ms", 5999999 -> "6 ms"; all bits set -> "N/A".
@@ -85,57 +87,57 @@ public:
 protected:
     // server: the server's attributes, else the client's. resolver may be null
     // (the host name is then the address text).
-    AppFlowHostCounter(const wxString& title, const FlowRecord& flow, NameResolver* resolver, bool server);
+    AppFlowHostCounter(const wxString& title, const HeldFlow& flow, NameResolver* resolver, bool server);
 
 private:
-    FlowRecord m_flow;
+    HeldFlow m_flow;
     NameResolver* m_resolver;
     bool m_server;
 };
 
 class AppFlowClientCounter : public AppFlowHostCounter {
 public:
-    AppFlowClientCounter(const FlowRecord& flow, NameResolver* resolver);
+    AppFlowClientCounter(const HeldFlow& flow, NameResolver* resolver);
 };
 
 class AppFlowServerCounter : public AppFlowHostCounter {
 public:
-    AppFlowServerCounter(const FlowRecord& flow, NameResolver* resolver);
+    AppFlowServerCounter(const HeldFlow& flow, NameResolver* resolver);
 };
 
 // Eight rows, ten for a TCP flow (decided at construction).
 class AppFlowGlobalCounter : public AppCounterTable {
 public:
-    explicit AppFlowGlobalCounter(const FlowRecord& flow);
+    explicit AppFlowGlobalCounter(const HeldFlow& flow);
     wxString GetValue(int row) override;
 
 private:
-    FlowRecord m_flow;
+    HeldFlow m_flow;
 };
 
 class AppFlowDnsCounter : public AppCounterTable {
 public:
-    explicit AppFlowDnsCounter(const FlowRecord& flow);
+    explicit AppFlowDnsCounter(const HeldFlow& flow);
     wxString GetValue(int row) override;
 
 private:
-    FlowRecord m_flow;
+    HeldFlow m_flow;
 };
 
 class AppFlowHttpCounter : public AppCounterTable {
 public:
-    explicit AppFlowHttpCounter(const FlowRecord& flow);
+    explicit AppFlowHttpCounter(const HeldFlow& flow);
     wxString GetValue(int row) override;
 
 private:
-    FlowRecord m_flow;
+    HeldFlow m_flow;
 };
 
 class AppFlowQQCounter : public AppCounterTable {
 public:
-    explicit AppFlowQQCounter(const FlowRecord& flow);
+    explicit AppFlowQQCounter(const HeldFlow& flow);
     wxString GetValue(int row) override;
 
 private:
-    FlowRecord m_flow;
+    HeldFlow m_flow;
 };

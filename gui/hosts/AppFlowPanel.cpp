@@ -8,7 +8,6 @@
 #include <wx/wupdlock.h>
 
 #include <algorithm>
-#include <cmath>
 #include <unordered_set>
 
 #include "basekit/VaeUtil.h"
@@ -123,22 +122,16 @@ bool AppFlowModel::Refresh() {
     if (m_application == nullptr) {
         return false;
     }
-    const bool restarted = m_flows.Sync();
-    if (restarted) {
-        // The flows were destroyed behind the rows: none is read, not even compared.
-        m_menuRow = -1;
-        Reset(0);
-    }
-    std::vector<AppFlow*>& flows = m_flows.Records();
-    const double value = m_application->GetStatistic(AppObject::APP_CURRENT_FLOWS);
-    const uint32_t count = std::isfinite(value) && value > 0.0 ? uint32_t(std::min(value, 4294967295.0)) : 0;
-    if (count < flows.size()) {
+    const AppObject* application = m_application;
+    const uint64_t count = NearestCount(application->GetStatistic(AppObject::APP_CURRENT_FLOWS));
+    if (m_flows.Current() && count < m_flows.Count()) {
         // Fewer records than rows: keep the rows whose records the application
         // still lists (by pointer only; a record it dropped is not read).
         std::unordered_set<const AppFlow*> listed;
         for (uint32_t i = 0; i < count; ++i) {
-            listed.insert(m_application->GetFlow(i));
+            listed.insert(application->GetFlow(i));
         }
+        std::vector<AppFlow*>& flows = m_flows.Records();
         wxArrayInt gone;
         std::vector<AppFlow*> kept;
         for (size_t row = 0; row < flows.size(); ++row) {
@@ -151,32 +144,41 @@ bool AppFlowModel::Refresh() {
         flows.swap(kept);
         RowsDeleted(gone);
     }
-    const size_t before = flows.size();
-    for (size_t i = before; i < count; ++i) {
-        AppFlow* flow = m_application->GetFlow(uint32_t(i));
-        if (flow == nullptr) {
-            break;  // the rest comes at the next refresh
-        }
-        flows.push_back(flow);
+    const size_t before = m_flows.Current() ? m_flows.Count() : 0;
+    const RecordsAppended appended =
+        m_flows.Append(count, [application](uint32_t i) { return application->GetFlow(i); });
+    if (appended.restarted) {
+        // The flows were destroyed behind the rows: none is read, not even compared.
+        m_menuRow = -1;
     }
     if (before == 0) {
-        if (!flows.empty()) {
-            Reset(unsigned(flows.size()));
+        // Nothing shown yet, or the rows shown are gone: nothing to keep.
+        if (appended.refilled) {
+            ApplySort();
         }
-        return restarted;
+        if (appended.restarted || appended.count != 0) {
+            Reset(unsigned(m_flows.Count()));
+        }
+        return appended.restarted;
     }
-    for (size_t i = before; i < flows.size(); ++i) {
+    for (size_t i = 0; i < appended.count; ++i) {
         RowAppended();
     }
     // The records already shown are counted on by the packet thread.
     if (m_owner != nullptr) {
         m_owner->ShownValuesChanged();
     }
-    return restarted;
+    return appended.restarted;
 }
 
 const void* AppFlowModel::RowRecord(unsigned row) const {
     return GetFlowAt(row);
+}
+
+HeldFlow AppFlowModel::HoldFlow(const AppFlow* flow) const {
+    const std::vector<AppFlow*>& rows = m_flows.Held();
+    const auto found = flow != nullptr ? std::find(rows.begin(), rows.end(), flow) : rows.end();
+    return m_flows.Only(found != rows.end() ? size_t(found - rows.begin()) : rows.size());
 }
 
 bool AppFlowModel::Sort(int column, bool descending) {
@@ -305,11 +307,12 @@ void AppFlowPanel::SelectFlow(AppFlow* flow) {
     if (m_factory == nullptr || flow == GetShownFlow()) {
         return;
     }
-    ShowDetails(flow);
+    ShowDetails(m_model->HoldFlow(flow));
 }
 
-void AppFlowPanel::ShowDetails(AppFlow* flow) {
-    m_shown = OneFlow(m_application, flow);
+void AppFlowPanel::ShowDetails(const HeldFlow& held) {
+    m_shown = held;
+    AppFlow* const flow = held.At(0);
     m_shownSerial = flow != nullptr ? flow->GetSerial() : 0;
     const int remembered = m_details->GetSelection();
     ClearDetail();
@@ -358,14 +361,14 @@ void AppFlowPanel::OnUpdate(UpdateEvent& event) {
     // A reset is told by the application's generation, to this panel as to one
     // that missed the event; until then the details show nothing of the flow.
     if (m_model->Refresh() || !m_shown.Current()) {
-        m_shown = OneFlow(nullptr, nullptr);
+        m_shown = HeldFlow(nullptr);
         m_shownSerial = 0;
         ClearDetail();
     } else if (AppFlow* shown = GetShownFlow();
                shown != nullptr && m_factory != nullptr && shown->GetSerial() != m_shownSerial) {
         // The shown record now describes another conversation: its details are
         // made again for it.
-        ShowDetails(shown);
+        ShowDetails(HeldFlow(m_shown));
     }
     // A list on a tab shown after its rows came was fitted to none: the rows as
     // they now stand (names resolved since) get their columns' room.

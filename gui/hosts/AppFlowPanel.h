@@ -57,7 +57,8 @@ public:
     // the append until the next refresh); drops rows whose records the
     // application no longer lists when its count fell. When the application's
     // flows were destroyed since the rows were read (it was reset), first drops
-    // every row unread and answers true.
+    // every row unread and answers true. Records that come to an empty list (after
+    // a reset) come in the order of the sorted column.
     bool Refresh();
     // Null past the rows and while the application's flows were destroyed since
     // the rows were read (until the next Refresh).
@@ -65,6 +66,9 @@ public:
     // False when the application destroyed its flows since the rows were read.
     bool Current() const { return m_flows.Current(); }
     AppFlow* GetFlowByItem(const wxDataViewItem& item) const;
+    // flow held as the rows hold it (read in their generation); none when flow
+    // is not one of the rows or the rows are stale.
+    HeldFlow HoldFlow(const AppFlow* flow) const;
     size_t FlowCount() const { return m_flows.Count(); }
     // The row the last context menu was built for; -1 when none.
     int GetMenuRow() const { return m_menuRow; }
@@ -91,7 +95,8 @@ public:
 
     // Shows the flows of application with the factory's counters (neither owned).
     void SetApplication(AppGuiObject* factory, AppObject* application);
-    // Shows the details of flow (null: none); nothing when it is shown already.
+    // Shows the details of flow, one of the list's rows (null, or not a row: none);
+    // nothing when it is shown already.
     void SelectFlow(AppFlow* flow);
     void ClearDetail();
 
@@ -111,7 +116,7 @@ public:
 
 private:
     void CreateControls();
-    void ShowDetails(AppFlow* flow);
+    void ShowDetails(const HeldFlow& held);
 
     void OnFlowSelected(wxDataViewEvent& event);
     void OnUpdate(UpdateEvent& event);
@@ -122,11 +127,14 @@ private:
     IVaEngine* m_engine;
     AppGuiObject* m_factory = nullptr;
     AppObject* m_application = nullptr;
-    FlowRecord m_shown{nullptr};  // the flow whose details are shown
+    HeldFlow m_shown{nullptr};  // the flow whose details are shown
     uint32_t m_shownSerial = 0;  // the shown record's serial when its details were made
     AppFlowModel* m_model = nullptr;  // owned by the list
     DataViewCtrlEx* m_list = nullptr;
     Notebook* m_details = nullptr;
     GroupTable* m_statistics = nullptr;
+    // Given the shown flow's raw pointer (FlowSequenceModel keeps it): safe only
+    // because the chart exists on trace-file pages alone, whose engines are never
+    // reset, so their flows live as long as the page.
     std::unique_ptr<FlowChartView> m_chart;
 };

@@ -33,7 +33,7 @@ void AppGuiObject::CreateAppCounters(AppObject* application, std::vector<GroupCo
     out.push_back(new AppObjCounter(application));
 }
 
-void AppGuiObject::CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) {
+void AppGuiObject::CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) {
     out.push_back(new AppFlowClientCounter(flow, m_resolver));
     out.push_back(new AppFlowServerCounter(flow, m_resolver));
     out.push_back(new AppFlowGlobalCounter(flow));
@@ -51,7 +51,7 @@ void AppGuiObjDns::CreateAppCounters(AppObject* application, std::vector<GroupCo
     out.push_back(new AppObjDnsCounter(application));
 }
 
-void AppGuiObjDns::CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) {
+void AppGuiObjDns::CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) {
     AppGuiObject::CreateFlowCounters(flow, out);
     out.push_back(new AppFlowDnsCounter(flow));
 }
@@ -68,7 +68,7 @@ void AppGuiObjHttp::CreateAppCounters(AppObject* application, std::vector<GroupC
     out.push_back(new AppObjHttpCounter(application));
 }
 
-void AppGuiObjHttp::CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) {
+void AppGuiObjHttp::CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) {
     AppGuiObject::CreateFlowCounters(flow, out);
     out.push_back(new AppFlowHttpCounter(flow));
 }
@@ -80,7 +80,7 @@ void AppGuiObjQQ::CreateAppPages(AppObject* application, wxWindow* parent, std::
     }
 }
 
-void AppGuiObjQQ::CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) {
+void AppGuiObjQQ::CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) {
     AppGuiObject::CreateFlowCounters(flow, out);
     out.push_back(new AppFlowQQCounter(flow));
 }

@@ -40,7 +40,7 @@ public:
     virtual void CreateAppPages(AppObject* application, wxWindow* parent, std::vector<AppGuiPage>& out);
     virtual void CreateFlowPages(AppFlow* flow, wxWindow* parent, std::vector<AppGuiPage>& out);
     virtual void CreateAppCounters(AppObject* application, std::vector<GroupCounter*>& out);
-    virtual void CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out);
+    virtual void CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out);
 
 protected:
     // A page of title with the icon of that bitmap name ("information.png" when empty).
@@ -55,7 +55,7 @@ public:
     using AppGuiObject::AppGuiObject;
     void CreateAppPages(AppObject* application, wxWindow* parent, std::vector<AppGuiPage>& out) override;
     void CreateAppCounters(AppObject* application, std::vector<GroupCounter*>& out) override;
-    void CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) override;
+    void CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) override;
 };
 
 // "HTTP": the "Visited Pages" page and the HTTP statistics.
@@ -64,7 +64,7 @@ public:
     using AppGuiObject::AppGuiObject;
     void CreateAppPages(AppObject* application, wxWindow* parent, std::vector<AppGuiPage>& out) override;
     void CreateAppCounters(AppObject* application, std::vector<GroupCounter*>& out) override;
-    void CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) override;
+    void CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) override;
 };
 
 // "QQ": the "QQ Accounts" page (from the packet views, when they are part of the
@@ -73,7 +73,7 @@ class AppGuiObjQQ : public AppGuiObject {
 public:
     using AppGuiObject::AppGuiObject;
     void CreateAppPages(AppObject* application, wxWindow* parent, std::vector<AppGuiPage>& out) override;
-    void CreateFlowCounters(const FlowRecord& flow, std::vector<GroupCounter*>& out) override;
+    void CreateFlowCounters(const HeldFlow& flow, std::vector<GroupCounter*>& out) override;
 };
 
 class AppGuiObjectRegistry {

@@ -179,7 +179,11 @@ RowsRefresh HostListModel<Trait>::Refresh() {
         return result;
     }
     if (before == 0 || result.restarted) {
-        // Nothing shown yet, or the rows shown are gone: nothing to keep.
+        // Nothing shown yet, or the rows shown are gone: nothing to keep. Rows that
+        // come back after a reset come in the order the header shows.
+        if (result.refilled) {
+            ApplySort();
+        }
         Reset(static_cast<unsigned>(m_rows.Count()));
     } else {
         for (size_t i = 0; i < result.appended; ++i) {

@@ -34,7 +34,8 @@ public:
 
     // Reads what the engine added since the last refresh (nothing when its
     // last-update time stands still); new rows go to the end, the shown ones are
-    // repainted with their new values.
+    // repainted with their new values. Rows that come to an empty list (after a
+    // reset) come in the order of the sorted column.
     RowsRefresh Refresh();
     int FindRow(const Address& address) const { return m_rows.FindRow(address); }
     Address GetRowAddress(const wxDataViewItem& item) const;

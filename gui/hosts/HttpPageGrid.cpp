@@ -130,21 +130,18 @@ void HttpPageGrid::Reload() {
     if (m_application == nullptr) {
         return;
     }
-    if (m_rows.Sync()) {
+    const AppObject* application = m_application;
+    const RecordsAppended appended =
+        m_rows.Append(NearestCount(application->GetStatistic(kPageCount)),
+                      [application](uint32_t i) { return application->GetTableItem(kPageTable, i); });
+    if (appended.restarted) {
         SetItemCount(0);
     }
-    std::vector<const void*>& rows = m_rows.Records();
-    const size_t before = rows.size();
-    const uint64_t count = NearestCount(m_application->GetStatistic(kPageCount));
-    for (uint64_t i = before; i < count; ++i) {
-        const void* record = m_application->GetTableItem(kPageTable, uint32_t(i));
-        if (record == nullptr) {
-            break;  // the rest comes at the next refresh
-        }
-        rows.push_back(record);
+    if (size_t(GetItemCount()) != m_rows.Count()) {
+        SetItemCount(long(m_rows.Count()));
     }
-    if (rows.size() != before || size_t(GetItemCount()) != rows.size()) {
-        SetItemCount(long(rows.size()));
+    if (appended.refilled && GetSortColumn() >= 0) {
+        SortByColumn(GetSortColumn());
     }
     ShownValuesChanged();
 }

@@ -142,27 +142,13 @@ bool MatrixMap<Trait>::Poll() {
     }
     m_lastUpdate = updated;
     m_recent = true;
-    std::vector<const Host*>& hosts = m_hosts.Records();
-    const uint32_t hostCount = hostList->GetCount();
-    for (uint32_t i = uint32_t(hosts.size()); i < hostCount; ++i) {
-        if (const Host* host = hostList->GetItem(i)) {
-            hosts.push_back(host);
-        }
-    }
+    m_hosts.AppendFromList();
     m_largestBytesSent = 0;
-    for (const Host* host : hosts) {
+    for (const Host* host : m_hosts.Records()) {
         m_largestBytesSent = std::max<uint64_t>(m_largestBytesSent, host->bytesOut);
     }
     RankHosts();
-    if (const PairView* pairList = m_pairs.GetSource()) {
-        std::vector<const Pair*>& pairs = m_pairs.Records();
-        const uint32_t pairCount = pairList->GetCount();
-        for (uint32_t i = uint32_t(pairs.size()); i < pairCount; ++i) {
-            if (const Pair* pair = pairList->GetItem(i)) {
-                pairs.push_back(pair);
-            }
-        }
-    }
+    m_pairs.AppendFromList();
     return true;
 }
 
@@ -474,20 +460,26 @@ void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter) const {
 }
 
 template <class Trait>
-void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area) const {
-    PenTracker pens(painter);
-    const int cx = m_layout.GetCentre().x;
+template <class Visit>
+void MatrixMap<Trait>::ForEachPair(Visit visit) const {
     for (size_t i = 0; i < m_pairs.Count(); ++i) {
         const Pair* pair = m_pairs.At(i);
         if (pair == nullptr) {
             return;  // the lists were cleared: no line to draw
         }
-        const Address a = pair->a.Load();
-        const Address b = pair->b.Load();
+        visit(*pair, pair->a.Load(), pair->b.Load());
+    }
+}
+
+template <class Trait>
+void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area) const {
+    PenTracker pens(painter);
+    const int cx = m_layout.GetCentre().x;
+    ForEachPair([&](const Pair& pair, const Address& a, const Address& b) {
         const Node* from = NodeOf(a);
         const Node* to = from != nullptr ? NodeOf(b) : nullptr;
         if (to == nullptr) {
-            continue;
+            return;
         }
         const bool loop = a.bytes == b.bytes;
         const MapPoint loopCentre = loop ? SelfLoopCentre(from->centre, cx) : MapPoint{};
@@ -495,9 +487,9 @@ void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area)
                                             2 * kSelfLoopRadius + 1, 2 * kSelfLoopRadius + 1)
                                    : wxRect(ToPoint(from->centre), ToPoint(to->centre));
         if (!bounds.Inflate(kActiveLineWidth, kActiveLineWidth).Intersects(area)) {
-            continue;
+            return;
         }
-        if (IsActiveLine(m_recent, pair->lastSeen, m_lastUpdate)) {
+        if (IsActiveLine(m_recent, pair.lastSeen, m_lastUpdate)) {
             pens.Use(m_settings->activeLineColor, kActiveLineWidth);
         } else {
             pens.Use(m_settings->normalLineColor, kNormalLineWidth);
@@ -507,19 +499,13 @@ void MatrixMap<Trait>::DrawLinks(MatrixLinePainter& painter, const wxRect& area)
         } else {
             painter.Line(from->centre, to->centre);
         }
-    }
+    });
 }
 
 template <class Trait>
 void MatrixMap<Trait>::DrawNodeLinks(MatrixLinePainter& painter, const Node& node) const {
     const int cx = m_layout.GetCentre().x;
-    for (size_t i = 0; i < m_pairs.Count(); ++i) {
-        const Pair* pair = m_pairs.At(i);
-        if (pair == nullptr) {
-            return;  // the lists were cleared: no line to draw
-        }
-        const Address a = pair->a.Load();
-        const Address b = pair->b.Load();
+    ForEachPair([&](const Pair&, const Address& a, const Address& b) {
         const bool fromNode = a == node.address;
         const bool toNode = b == node.address;
         if (fromNode && toNode) {
@@ -527,7 +513,7 @@ void MatrixMap<Trait>::DrawNodeLinks(MatrixLinePainter& painter, const Node& nod
         } else if (const Node* other = fromNode ? NodeOf(b) : toNode ? NodeOf(a) : nullptr) {
             painter.Line(node.centre, other->centre);
         }
-    }
+    });
 }
 
 template <class Trait>

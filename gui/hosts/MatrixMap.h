@@ -167,6 +167,10 @@ private:
     // The lines that meet area.
     void DrawLinks(MatrixLinePainter& painter, const wxRect& area) const;
     void DrawNodeLinks(MatrixLinePainter& painter, const Node& node) const;
+    // visit(pair, a, b) for each conversation held, in list order, with its ends
+    // read once; none once the lists were cleared since they were read.
+    template <class Visit>
+    void ForEachPair(Visit visit) const;
     void DrawOverlay(wxDC& dc, const wxRect& area);
     wxString NameOf(const Address& address) const;
     Node* FindNodeAt(const wxPoint& point) const;

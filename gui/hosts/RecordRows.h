@@ -98,6 +98,7 @@ struct RowsRefresh {
     size_t appended = 0;     // rows added at the end
     bool recycled = false;   // a record was reused for another host since the last refresh
     bool restarted = false;  // the list was cleared since: the rows held were dropped
+    bool refilled = false;   // rows were added to none (after a reset, or the first): a sorted view sorts them
 };
 
 // The append-only rows of an engine list (host or VLAN): the first N records of
@@ -129,16 +130,9 @@ public:
         }
         m_lastUpdate = time;
         result.changed = true;
-        std::vector<const Record*>& rows = m_rows.Records();
-        const uint32_t count = list->GetCount();
-        for (uint32_t i = static_cast<uint32_t>(rows.size()); i < count; ++i) {
-            const Record* record = list->GetItem(i);
-            if (record == nullptr) {
-                break;
-            }
-            rows.push_back(record);
-            ++result.appended;
-        }
+        const RecordsAppended appended = m_rows.AppendFromList();
+        result.appended = appended.count;
+        result.refilled = appended.refilled;
         return result;
     }
     // Drops every row and forgets the time seen: the list is read from its start.

@@ -56,18 +56,20 @@ VlanListCtrl::VlanListCtrl(wxWindow* parent, PageContext* page, wxWindowID id)
 void VlanListCtrl::OnUpdate(UpdateEvent&) {
     // A reset is told by the list's generation, to this list as to one that missed the event.
     const RowsRefresh refreshed = m_rows.Refresh();
-    if (refreshed.restarted) {
+    if (refreshed.restarted || refreshed.appended > 0) {
         SetItemCount(static_cast<long>(m_rows.Count()));
+    }
+    if (refreshed.refilled && GetSortColumn() >= 0) {
+        // Rows that come back after a reset come in the order the header shows.
+        SortByColumn(GetSortColumn());
+    }
+    if (refreshed.restarted) {
         Refresh(true);
         return;
     }
-    if (!refreshed.changed) {
-        return;
+    if (refreshed.changed) {
+        ShownValuesChanged();
     }
-    if (refreshed.appended > 0) {
-        SetItemCount(static_cast<long>(m_rows.Count()));
-    }
-    ShownValuesChanged();
 }
 
 wxString VlanListCtrl::OnGetItemText(long item, long column) const {

@@ -18,10 +18,10 @@ TrendDataset::TrendDataset(IVaEngine* engine, const HistoryKey& key, const wxCol
         if (IRegisterMgr* registry = m_engine->GetRegisterMgr()) {
             m_name = wxString(registry->GetStatisticFullName(StatisticId(m_statistic)));
             m_shortName = wxString(registry->GetStatisticName(StatisticId(m_statistic)));
+            m_unit = StatisticUnit(registry, StatisticId(m_statistic));
         }
     }
     m_colour = colour;
-    m_unit = StatisticUnit(m_statistic);
     Clear();
 }
 

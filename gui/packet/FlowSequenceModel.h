@@ -46,6 +46,9 @@ private:
 
     IVaEngine* m_engine;
     IDissectEngine* m_source;
+    // A raw flow pointer, outside any RecordCursor: safe only because the chart is
+    // made on trace-file pages alone, whose engines are never reset, so the flow
+    // lives as long as the page.
     const AppFlow* m_flow = nullptr;
     std::string m_serverText;
     std::vector<uint32_t> m_packets;

@@ -55,22 +55,18 @@ const QQAccount* QQListCtrl::Account(long row) const {
 }
 
 void QQListCtrl::Reload() {
-    const bool restarted = m_rows.Sync();
-    std::vector<const QQAccount*>& rows = m_rows.Records();
-    const size_t before = rows.size();
-    const size_t count =
-        m_application != nullptr ? size_t(m_application->GetStatistic(kAccountCount) + 0.5) : 0;
-    for (size_t i = before; i < count; ++i) {
-        const auto* account = static_cast<const QQAccount*>(m_application->GetTableItem(kAccountTable, uint32_t(i)));
-        if (account == nullptr) {
-            break;
-        }
-        rows.push_back(account);
+    const AppObject* application = m_application;
+    const uint64_t count = application != nullptr ? NearestCount(application->GetStatistic(kAccountCount)) : 0;
+    const RecordsAppended appended = m_rows.Append(count, [application](uint32_t i) {
+        return static_cast<const QQAccount*>(application->GetTableItem(kAccountTable, i));
+    });
+    if (m_rows.Count() != size_t(GetItemCount())) {
+        SetItemCount(long(m_rows.Count()));
     }
-    if (rows.size() != size_t(GetItemCount())) {
-        SetItemCount(long(rows.size()));
+    if (appended.refilled && GetSortColumn() >= 0) {
+        SortByColumn(GetSortColumn());
     }
-    Refresh(restarted);
+    Refresh(appended.restarted);
 }
 
 void QQListCtrl::OnUpdate(UpdateEvent&) {

@@ -37,14 +37,15 @@ bool EngineRegistry::RegisterModule(uint32_t module, const wchar_t* key, const w
     return true;
 }
 
-bool EngineRegistry::RegisterStatistic(uint32_t module, uint32_t counter, const wchar_t* name, uint32_t type) {
+bool EngineRegistry::RegisterStatistic(uint32_t module, uint32_t counter, const wchar_t* name, uint32_t type,
+                                       const wchar_t* unit) {
     const StatisticId id = MakeStatisticId(module, counter);
     if (m_statisticById.count(id) != 0) {
         VaeLogger::AddLineV("Register statistic failed (moduleID=%u, counterID=%u).", module, counter);
         return false;
     }
     m_statisticById.emplace(id, m_statistics.size());
-    m_statistics.push_back({id, name, type});
+    m_statistics.push_back({id, name, type, unit != nullptr ? unit : L""});
     return true;
 }
 
@@ -74,7 +75,7 @@ void EngineRegistry::RegisterModules(std::span<const ModuleDef> modules) {
 
 void EngineRegistry::RegisterStatistics(std::span<const CounterDef> counters) {
     for (const CounterDef& c : counters) {
-        RegisterStatistic(c.module, c.counter, Translated(c.name, c.translate).c_str(), c.kind);
+        RegisterStatistic(c.module, c.counter, Translated(c.name, c.translate).c_str(), c.kind, c.unit);
     }
 }
 
@@ -101,6 +102,11 @@ std::wstring EngineRegistry::GetStatisticName(StatisticId id) const {
 uint32_t EngineRegistry::GetStatisticType(StatisticId id) const {
     const auto it = m_statisticById.find(id);
     return it == m_statisticById.end() ? uint32_t(COUNTER_COUNT) : m_statistics[it->second].type;
+}
+
+std::wstring EngineRegistry::GetStatisticUnit(StatisticId id) const {
+    const auto it = m_statisticById.find(id);
+    return it == m_statisticById.end() ? std::wstring() : m_statistics[it->second].unit;
 }
 
 std::wstring EngineRegistry::GetLayerName(StatisticId id) const {

@@ -25,6 +25,7 @@ struct StatisticInfo {
     StatisticId id = 0;
     std::wstring name;
     uint32_t type = COUNTER_COUNT;  // CounterKind
+    std::wstring unit;              // CounterDef::unit
 };
 
 // The catalogue of the modules, statistics and events an engine's processors
@@ -45,7 +46,8 @@ public:
     bool RegisterModule(uint32_t module, const wchar_t* key, const wchar_t* title);
     // False, logged, when module << 16 | counter is registered already. The module
     // need not be registered.
-    bool RegisterStatistic(uint32_t module, uint32_t counter, const wchar_t* name, uint32_t type);
+    bool RegisterStatistic(uint32_t module, uint32_t counter, const wchar_t* name, uint32_t type,
+                           const wchar_t* unit = L"");
     // The new event, enabled; an id registered already is logged and its first
     // record returned unchanged.
     EventInfo* RegisterEvent(uint32_t module, uint32_t event, const wchar_t* name, uint32_t severity);
@@ -61,6 +63,8 @@ public:
     std::wstring GetStatisticName(StatisticId id) const;
     // CounterKind; COUNTER_COUNT when not registered.
     uint32_t GetStatisticType(StatisticId id) const;
+    // The unit registered with it; empty when none or not registered.
+    std::wstring GetStatisticUnit(StatisticId id) const;
     // "Physical Layer", "Net/Transport Layer" or "Application Layer", translated.
     std::wstring GetLayerName(StatisticId id) const;
     // Layer name ">>" module title ">>" statistic name; empty when either is missing.

@@ -46,6 +46,15 @@ bool RegisterMgrLocal::GetStatisticType(const PersistentID& pid, uint32_t& type)
     return true;
 }
 
+std::wstring RegisterMgrLocal::GetStatisticUnit(const PersistentID& pid) {
+    uint32_t id = 0;
+    return m_registry->ConvertToTrueID(pid, id) ? m_registry->GetStatisticUnit(id) : std::wstring();
+}
+
+std::wstring RegisterMgrLocal::GetStatisticUnit(StatisticId id) {
+    return m_registry->GetStatisticUnit(id);
+}
+
 const std::vector<EventInfo*>& RegisterMgrLocal::GetEvents() {
     return m_registry->GetEvents();
 }

@@ -19,6 +19,8 @@ public:
     bool ConvertToPersistentID(uint32_t id, PersistentID& out) override;
     bool ConvertToTrueID(const PersistentID& pid, uint32_t& id) override;
     bool GetStatisticType(const PersistentID& pid, uint32_t& type) override;
+    std::wstring GetStatisticUnit(const PersistentID& pid) override;
+    std::wstring GetStatisticUnit(StatisticId id) override;
     const std::vector<EventInfo*>& GetEvents() override;
 
 private:

@@ -27,8 +27,11 @@ public:
         APP_CURRENT_UTILIZATION = 6,  // percent
         APP_MAX_UTILIZATION = 7,
         // The averages are over the ticks from the first that counted the
-        // application's traffic to the last, the ticks the maximums are taken at:
-        // never above their maximum, and 0 before the first such tick.
+        // application's traffic to the last, the ticks the maximums are taken at,
+        // and 0 before the first such tick. The tick computes each average from
+        // its own totals and stores it as one value after that tick's maximum, so
+        // an average is never made of two ticks' figures; read apart from it, the
+        // maximum may already be a later tick's (or, read first, an earlier one's).
         APP_AVERAGE_UTILIZATION = 8,
         APP_CURRENT_BANDWIDTH = 9,  // Kbit/s (1 Kbit = 1024 bits)
         APP_MAX_BANDWIDTH = 10,

@@ -32,8 +32,9 @@ public:
     // GetResetCount tells).
     virtual bool SwitchAdapter(const AdapterInfo& adapter, const bool& promiscuous) = 0;
     // How many times ResetStatistics or SwitchAdapter cleared the engine (its
-    // records freed), whatever followed.
-    virtual uint32_t GetResetCount() const { return 0; }
+    // records freed), whatever followed: the program tells a failed switch that
+    // reset the engine from one that changed nothing by it.
+    virtual uint32_t GetResetCount() const = 0;
     // Null before Start.
     virtual IVaEngine* GetVaEngine() = 0;
     virtual uint64_t GetTotalPackets() = 0;
@@ -42,9 +43,9 @@ public:
     virtual uint32_t GetUtilization() = 0;
     // Why the last Start or SwitchAdapter failed, for the user (UTF-8, English);
     // empty after one that worked.
-    virtual std::string GetLastErrorText() const { return {}; }
+    virtual std::string GetLastErrorText() const = 0;
     // Packets the kernel dropped before the receive thread could read them, since
     // the monitor started on its adapter or its statistics were last reset; sampled
     // once a second. 0 without a receive thread (the loopback pseudo adapter).
-    virtual uint64_t GetKernelDrops() { return 0; }
+    virtual uint64_t GetKernelDrops() = 0;
 };

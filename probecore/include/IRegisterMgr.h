@@ -62,6 +62,11 @@ public:
     virtual bool ConvertToTrueID(const PersistentID& pid, uint32_t& id) = 0;
     // CounterKind of the statistic; false when pid does not convert.
     virtual bool GetStatisticType(const PersistentID& pid, uint32_t& type) = 0;
+    // What the statistic's values are written with after their number, as its
+    // processor registered it ("%" for a utilisation); empty for none, and when
+    // the statistic is not registered.
+    virtual std::wstring GetStatisticUnit(const PersistentID& pid) = 0;
+    virtual std::wstring GetStatisticUnit(StatisticId id) = 0;
     // Every registered event, in registration order.
     virtual const std::vector<EventInfo*>& GetEvents() = 0;
 };

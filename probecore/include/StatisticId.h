@@ -91,4 +91,7 @@ struct CounterDef {
     const wchar_t* name;
     uint32_t kind;          // CounterKind
     bool translate = true;  // name passes through the translation catalogue
+    // What a value is written with after its number ("%" for a utilisation);
+    // empty for counts and values without a unit. Never translated.
+    const wchar_t* unit = L"";
 };

@@ -24,13 +24,14 @@ struct AppObjBaseCounterRow {
     uint32_t counter;
     const wchar_t* name;
     uint32_t kind;
+    const wchar_t* unit = L"";
 };
 constexpr AppObjBaseCounterRow kAppObjBaseCounters[] = {
     {AppObject::APP_PACKETS, L"Packets", COUNTER_COUNT},
     {AppObject::APP_BYTES, L"Bytes", COUNTER_COUNT},
-    {AppObject::APP_CURRENT_UTILIZATION, L"Current Utilization", COUNTER_VALUE},
-    {AppObject::APP_MAX_UTILIZATION, L"Max Utilization", COUNTER_VALUE},
-    {AppObject::APP_AVERAGE_UTILIZATION, L"Average Utilization", COUNTER_VALUE},
+    {AppObject::APP_CURRENT_UTILIZATION, L"Current Utilization", COUNTER_VALUE, L"%"},
+    {AppObject::APP_MAX_UTILIZATION, L"Max Utilization", COUNTER_VALUE, L"%"},
+    {AppObject::APP_AVERAGE_UTILIZATION, L"Average Utilization", COUNTER_VALUE, L"%"},
     {AppObject::APP_CURRENT_BANDWIDTH, L"Current Bandwidth", COUNTER_VALUE},
     {AppObject::APP_MAX_BANDWIDTH, L"Max Bandwidth", COUNTER_VALUE},
     {AppObject::APP_AVERAGE_BANDWIDTH, L"Average Bandwidth", COUNTER_VALUE},
@@ -106,7 +107,7 @@ AppObjBase::AppObjBase(VaEngine& engine, uint32_t maxFlows, uint16_t appId, cons
     registry.RegisterModule(appId, m_moduleKey.c_str(), m_name.c_str());
     std::vector<CounterDef> counters;
     for (const AppObjBaseCounterRow& row : kAppObjBaseCounters) {
-        counters.push_back({appId, row.counter, row.name, row.kind});
+        counters.push_back({appId, row.counter, row.name, row.kind, true, row.unit});
     }
     registry.RegisterStatistics(counters);
 }
@@ -139,7 +140,6 @@ EventInfo* AppObjBase::RegisterEvent(uint32_t event, const wchar_t* name, uint32
 double AppObjBase::GetStatistic(uint32_t counter) const {
     const uint64_t packets = m_packets.Get();
     const uint64_t bytes = m_bytes.Get();
-    const uint64_t activeTime = m_activeTime.Get();
     switch (CounterOf(counter)) {
         case APP_TOTAL_FLOWS:
             return double(GetFlowCount() + uint64_t(m_recycledCount.Get()));
@@ -158,15 +158,13 @@ double AppObjBase::GetStatistic(uint32_t counter) const {
         case APP_MAX_UTILIZATION:
             return m_maxUtilization.Get() / 100.0;
         case APP_AVERAGE_UTILIZATION:
-            return activeTime == 0
-                       ? 0.0
-                       : m_engine.CalcUtilization(m_activePackets.Get(), m_activeBytes.Get(), activeTime) / 100.0;
+            return m_averageUtilization.load(std::memory_order_acquire) / 100.0;
         case APP_CURRENT_BANDWIDTH:
             return m_currentBandwidth.load(std::memory_order_relaxed);
         case APP_MAX_BANDWIDTH:
             return m_maxBandwidth.load(std::memory_order_relaxed);
         case APP_AVERAGE_BANDWIDTH:
-            return CalcKbps(m_activeBytes.Get(), activeTime);
+            return m_averageBandwidth.load(std::memory_order_acquire);
         case APP_RETRIES:
             return double(m_retries.Get());
         case APP_LAST_TIME:
@@ -254,9 +252,11 @@ void AppObjBase::OnTimer(uint64_t now, uint64_t elapsed) {
     if (packets != 0) {
         m_tickedSinceFirst += elapsed;
         if (tickPackets != 0) {
-            m_activeTime.Set(m_tickedSinceFirst);
-            m_activeBytes.Set(bytes);
-            m_activePackets.Set(packets);
+            // Each average is published whole, after this tick's maximum: a reader
+            // never combines the totals of one tick with the time of another.
+            m_averageUtilization.store(m_engine.CalcUtilization(packets, bytes, m_tickedSinceFirst),
+                                       std::memory_order_release);
+            m_averageBandwidth.store(CalcKbps(bytes, m_tickedSinceFirst), std::memory_order_release);
         }
     }
     m_lastBytes = bytes;
@@ -279,9 +279,8 @@ void AppObjBase::Clear() {
     m_lastBytes = 0;
     m_lastPackets = 0;
     m_tickedSinceFirst = 0;
-    m_activeTime.Set(0);
-    m_activeBytes.Set(0);
-    m_activePackets.Set(0);
+    m_averageUtilization.store(0, std::memory_order_relaxed);
+    m_averageBandwidth.store(0.0, std::memory_order_relaxed);
     m_refusedFlows.Set(0);
     m_refusedPackets.Set(0);
     if (m_refusedKeys != nullptr) {

@@ -193,13 +193,13 @@ private:
     Relaxed<uint64_t> m_lastTime;
     uint64_t m_lastBytes = 0;
     uint64_t m_lastPackets = 0;
-    // The averages read over the ticks the maximums are measured over: from the
-    // first tick that counted this application's traffic to the last, in ns, and
-    // the counts as that last one saw them. Written by the tick.
+    // The averages, over the ticks the maximums are measured over: from the
+    // first tick that counted this application's traffic to the last, in ns.
+    // Each is computed by the tick from its own totals and stored as one value
+    // (release, read with acquire), after the tick's maximum.
     uint64_t m_tickedSinceFirst = 0;  // packet thread only
-    Relaxed<uint64_t> m_activeTime;
-    Relaxed<uint64_t> m_activeBytes;
-    Relaxed<uint64_t> m_activePackets;
+    std::atomic<uint32_t> m_averageUtilization{0};  // hundredths of a percent
+    std::atomic<double> m_averageBandwidth{0.0};    // Kbit/s
     TickAges m_ages;
     Relaxed<uint64_t> m_refusedFlows;
     Relaxed<uint64_t> m_refusedPackets;

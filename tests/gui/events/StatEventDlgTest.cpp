@@ -28,6 +28,8 @@
 #include "gui/kit/TreeCtrlEx.h"
 #include "probecore/engine/EngineRegistry.h"
 #include "probecore/engine/RegisterMgrLocal.h"
+#include "probecore/engine/VaEngineLocal.h"
+#include "probecore/stats/AppManager.h"
 #include "probecore/include/ActionExecute.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/IConfigManager.h"
@@ -258,20 +260,25 @@ TEST_F(StatEventEditor, TheThresholdShowsItsUnit) {
 // A utilisation is a percentage: the shipped "High utilization" event (the
 // physical layer's Current Utilization over 80, as a total) shows "%" beside its
 // threshold, not "in total"; picking a count brings the sample's unit back, and
-// an application's utilisation is a percentage too.
+// an application's utilisation is a percentage too. The units are those a real
+// engine's processors register.
 TEST_F(StatEventEditor, AUtilisationThresholdIsAPercentage) {
+    VaEngineLocal engine(0, 0, 0);
+    engine.GetCore().Initialize();
+    engine.GetCore().GetApp().AddApplication(kAppHttp, 100, 2, "80,8080");
+    IRegisterMgr* registry = engine.GetRegisterMgr();
     StatisticEvent stored;
     stored.name = L"High utilization";
     stored.statPid = PersistentID{L"phy.general", 4};
     stored.sampleType = 1;
     stored.threshold = 80.0;
     stored.duration = 10;
-    StatEventDlg dialog(frame.get(), "Edit Statistic Event", &stored, Source());
+    StatEventDlg dialog(frame.get(), "Edit Statistic Event", &stored, [registry] { return registry; });
     const int answer = Run(dialog, [&] {
         guitest::LookAtDialog(dialog, "events_statistic_event_utilisation_unit");
         EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "%");
         EXPECT_TRUE(dialog.GetThresholdUnit()->IsShownOnScreen());
-        dialog.SetStatistic(kPackets);
+        dialog.SetStatistic(PersistentID{L"phy.general", 1});
         EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "in total");
         dialog.SetStatistic(PersistentID{L"app.HTTP", AppObject::APP_MAX_UTILIZATION});
         EXPECT_EQ(dialog.GetThresholdUnit()->GetLabel(), "%");

@@ -88,7 +88,7 @@ TEST(StatEventList, CellAndConditionTexts) {
         EXPECT_EQ(StatEventListModel::ConditionText(event, &manager), c.text);
     }
     // A utilisation is a percentage, never a rate, however it is sampled.
-    registry.RegisterStatistic(0, 4, L"Current Utilization", COUNTER_VALUE);
+    registry.RegisterStatistic(0, 4, L"Current Utilization", COUNTER_VALUE, L"%");
     for (int sampleType : {0, 1}) {
         StatisticEvent utilization = Stat(L"High utilization");
         utilization.statPid = PersistentID{L"phy.general", 4};

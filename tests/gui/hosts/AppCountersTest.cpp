@@ -105,17 +105,17 @@ TEST(AppCounters, FlowTablesHaveTheirTcpRowsOnlyForTcpFlows) {
         int globalRows;
     } cases[] = {{tcp.get(), 8, 10}, {&udp, 6, 8}};
     for (const auto& c : cases) {
-        AppFlowClientCounter client(OneFlow(nullptr, c.flow), nullptr);
-        AppFlowServerCounter server(OneFlow(nullptr, c.flow), nullptr);
-        AppFlowGlobalCounter global(OneFlow(nullptr, c.flow));
+        AppFlowClientCounter client(LoneFlow(c.flow), nullptr);
+        AppFlowServerCounter server(LoneFlow(c.flow), nullptr);
+        AppFlowGlobalCounter global(LoneFlow(c.flow));
         EXPECT_EQ(client.GetLabelCount(), c.hostRows);
         EXPECT_EQ(server.GetLabelCount(), c.hostRows);
         EXPECT_EQ(global.GetLabelCount(), c.globalRows);
         EXPECT_EQ(global.GetValue(7), c.hostRows == 8 ? "TCP" : "UDP");
     }
 
-    AppFlowClientCounter client(OneFlow(nullptr, tcp.get()), nullptr);
-    AppFlowServerCounter server(OneFlow(nullptr, tcp.get()), nullptr);
+    AppFlowClientCounter client(LoneFlow(tcp.get()), nullptr);
+    AppFlowServerCounter server(LoneFlow(tcp.get()), nullptr);
     EXPECT_EQ(client.GetTitle(), "Client");
     EXPECT_EQ(server.GetTitle(), "Server");
     EXPECT_EQ(client.GetFirstWidth(), 100);
@@ -139,7 +139,7 @@ TEST(AppCounters, FlowTablesHaveTheirTcpRowsOnlyForTcpFlows) {
         EXPECT_EQ(server.GetValue(row.row), row.server) << server.GetLabel(row.row);
     }
 
-    AppFlowGlobalCounter global(OneFlow(nullptr, tcp.get()));
+    AppFlowGlobalCounter global(LoneFlow(tcp.get()));
     EXPECT_EQ(global.GetValue(3), "Active");
     EXPECT_EQ(global.GetValue(4), "1,514");
     EXPECT_EQ(global.GetValue(8), "3 ms");
@@ -167,7 +167,7 @@ TEST(AppCounters, ProtocolFieldsOfDnsHttpAndQqFlows) {
     FakeFlow flow;
     flow.strings = {{5, "www.example.com"}, {6, "404 Not Found"}, {7, "curl/8"}, {8, "nginx"}};
     flow.ints = {{11, 2}, {12, 5}, {13, 1}};
-    AppFlowHttpCounter http(OneFlow(nullptr, &flow));
+    AppFlowHttpCounter http(LoneFlow(&flow));
     EXPECT_EQ(http.GetTitle(), "HTTP");
     EXPECT_EQ(http.GetValue(0), "www.example.com");
     EXPECT_EQ(http.GetValue(1), "2") << "GET is int 11";
@@ -176,13 +176,13 @@ TEST(AppCounters, ProtocolFieldsOfDnsHttpAndQqFlows) {
     EXPECT_EQ(http.GetValue(5), "nginx");
     EXPECT_EQ(http.GetValue(6), "curl/8");
 
-    AppFlowDnsCounter dns(OneFlow(nullptr, &flow));
+    AppFlowDnsCounter dns(LoneFlow(&flow));
     EXPECT_EQ(dns.GetTitle(), "DNS");
     EXPECT_EQ(dns.GetValue(1), "2");
     EXPECT_EQ(dns.GetValue(4), "nginx");
 
     flow.ints = {{11, 123456}, {12, 3413}, {13, 0}};
-    AppFlowQQCounter qq(OneFlow(nullptr, &flow));
+    AppFlowQQCounter qq(LoneFlow(&flow));
     EXPECT_EQ(qq.GetValue(0), "123456");
     EXPECT_EQ(qq.GetValue(1), "0x0D55");
     EXPECT_EQ(qq.GetValue(2), "N/A");
@@ -251,7 +251,7 @@ TEST(AppGuiObjects, TheRegistryFindsExactNamesAndFallsBackToTheDefault) {
     };
     for (const auto& c : flowCases) {
         std::vector<GroupCounter*> counters;
-        registry.Get(c.name)->CreateFlowCounters(OneFlow(nullptr, &flow), counters);
+        registry.Get(c.name)->CreateFlowCounters(LoneFlow(&flow), counters);
         std::vector<wxString> titles;
         for (GroupCounter* counter : counters) {
             titles.push_back(counter->GetTitle());

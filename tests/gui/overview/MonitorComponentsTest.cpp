@@ -35,13 +35,20 @@ public:
     void Stop() override {}
     void Pause() override {}
     void Resume() override {}
-    void ResetStatistics() override { packets = 0; }
+    void ResetStatistics() override {
+        packets = 0;
+        ++resets;
+    }
     bool SwitchAdapter(const AdapterInfo&, const bool&) override { return false; }
+    uint32_t GetResetCount() const override { return resets; }
     IVaEngine* GetVaEngine() override { return nullptr; }
     uint64_t GetTotalPackets() override { return packets; }
     bool IsLinkUp() override { return true; }
     uint32_t GetUtilization() override { return utilization; }
+    std::string GetLastErrorText() const override { return {}; }
+    uint64_t GetKernelDrops() override { return 0; }
 
+    uint32_t resets = 0;
     uint64_t packets = 0;
     uint32_t utilization = 0;
 };

@@ -32,6 +32,8 @@
 #include "gui/hosts/HostPanel.h"
 #include "gui/hosts/LayeredPanel.h"
 #include "gui/hosts/MatrixMapPanel.h"
+#include "gui/hosts/RecordRows.h"
+#include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/GroupTableModel.h"
 #include "gui/kit/Notebook.h"
@@ -41,6 +43,7 @@
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/MonitorPanel.h"
 #include "probecore/include/AppFlow.h"
+#include "probecore/include/AppObject.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/IPhyHostList.h"
@@ -493,4 +496,114 @@ TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
     ASSERT_TRUE(m_frame->RestartMonitor(m_adapter, true));
     EXPECT_TRUE(guitest::PumpUntil([&] { return ReadEveryView().flows >= 1; }, 10000));
     SetMapHostLimit(maps, stored.maxHostCount);
+}
+
+// Lists sorted by a header click keep their order through Reset All: the IP
+// hosts and the flows that come back after it come in the order the header's
+// arrow shows (they used to come back in arrival order and stay so), and the
+// flow details describe the highlighted row, or nothing when none is.
+TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
+    // This test resets with the traffic held: the overview's hold would wait for nothing.
+    m_overview->PopEventHandler(true);
+    m_hold = nullptr;
+    m_traffic = std::make_unique<SteadyUdp>(m_veth->Name());
+    ASSERT_TRUE(m_traffic->Ok());
+    const AppObject* unclassified = Engine()->GetAppObj(kAppOthers);
+    ASSERT_NE(unclassified, nullptr);
+    const auto everyHostAndFlow = [&] {
+        return Engine()->GetNetHostList()->GetCount() >= kSenders + 1u &&
+               unclassified->GetStatistic(AppObject::APP_CURRENT_FLOWS) >= kSenders;
+    };
+    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow, 10000));
+    m_traffic->Pause(true);
+
+    // "Host" and "Description" sorted, largest first: the reverse of the order the
+    // senders (10.231.0.10 on, each with a flow to 10.231.0.200) came in.
+    auto* ipHosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(Show({"IP Hosts", "Net/Transport", "Layered View"}));
+    ASSERT_NE(ipHosts, nullptr);
+    HostListGrid<NET_MATRIX_TRAIT>* hostGrid = ipHosts->GetHostGrid();
+    HostListModel<NET_MATRIX_TRAIT>* hostModel = hostGrid->GetModel();
+    ASSERT_EQ(hostModel->GetCount(), kSenders + 1u);
+    guitest::Click(hostGrid, wxPoint(hostGrid->GetColumn(0)->GetWidth() / 2, 10));
+    guitest::Pump(300);
+    ASSERT_EQ(hostModel->GetSortColumn(), 0) << "the header click did not sort";
+    auto* others = dynamic_cast<ApplicationPanel*>(Show({"Others - Unclassified", "Application", "Layered View"}));
+    ASSERT_NE(others, nullptr);
+    // The flow list, given a tick.
+    const auto showFlows = [&] {
+        Show({"Others - Unclassified", "Application", "Layered View"});
+        others->GetNotebook()->SetSelection(1);  // "Flows"
+        UpdateEvent tick(0);
+        m_page->SendUpdate(tick, false);
+        guitest::Pump(30);
+    };
+    showFlows();
+    AppFlowPanel* flowPanel = others->GetFlowPanel();
+    AppFlowModel* flowModel = flowPanel->GetModel();
+    DataViewCtrlEx* flowList = flowPanel->GetList();
+    ASSERT_GE(flowModel->FlowCount(), size_t(kSenders));
+    // The user picks the third flow, then sorts.
+    const wxRect third = flowList->GetItemRect(flowModel->GetItem(2));
+    guitest::Click(flowList->GetMainWindow(), wxPoint(third.x + 30, third.y + third.height / 2));
+    guitest::Pump(300);
+    ASSERT_NE(flowPanel->GetShownFlow(), nullptr);
+    guitest::Click(flowList, wxPoint(flowList->GetColumn(AppFlowModel::COL_DESCRIPTION)->GetWidth() / 2, 10));
+    guitest::Pump(300);
+    ASSERT_EQ(flowModel->GetSortColumn(), int(AppFlowModel::COL_DESCRIPTION)) << "the header click did not sort";
+
+    // Read as the view shows them: each host's address, each flow's description.
+    const auto hostOrder = [&] {
+        std::vector<AddressOrder> order;
+        for (size_t row = 0; row < hostModel->Rows().Count(); ++row) {
+            order.push_back(AddressOrder{hostModel->Rows().RowAddress(row)});
+        }
+        return order;
+    };
+    const auto flowOrder = [&] {
+        std::vector<wxString> order;
+        for (unsigned row = 0; row < flowModel->FlowCount(); ++row) {
+            wxVariant text;
+            flowModel->GetValueByRow(text, row, AppFlowModel::COL_DESCRIPTION);
+            order.push_back(text.GetString());
+        }
+        return order;
+    };
+    const auto descending = [](auto order) {
+        return std::is_sorted(order.rbegin(), order.rend()) && order.size() >= 2;
+    };
+    // The details describe the highlighted row, or nothing.
+    const auto detailsFollowTheSelection = [&] {
+        const AppFlow* selected = flowModel->GetFlowByItem(flowList->GetSelection());
+        EXPECT_EQ(flowPanel->GetShownFlow(), selected);
+        if (selected == nullptr) {
+            EXPECT_EQ(flowPanel->GetStatistics()->GetModel()->GetCounterCount(), 0) << "figures of no row";
+        }
+    };
+    Show({"IP Hosts", "Net/Transport", "Layered View"});
+    EXPECT_TRUE(descending(hostOrder()));
+    showFlows();
+    EXPECT_TRUE(descending(flowOrder()));
+    detailsFollowTheSelection();
+
+    // Reset All with every frame taken, so that nothing comes back before the
+    // traffic does; the traffic then refills the lists before the page's next
+    // tick, as under load, and each view reads them in one.
+    ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
+    m_frame->ResetMonitor();
+    m_page->StopTimer(false);
+    EXPECT_EQ(hostModel->GetCount(), 0u);
+    EXPECT_EQ(flowModel->FlowCount(), 0u);
+    m_traffic->Pause(false);
+    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow, 10000));
+    m_traffic->Pause(true);
+    Show({"IP Hosts", "Net/Transport", "Layered View"});
+    ASSERT_EQ(hostModel->GetCount(), Engine()->GetNetHostList()->GetCount());
+    EXPECT_EQ(hostModel->GetSortColumn(), 0);
+    EXPECT_TRUE(descending(hostOrder())) << "the hosts came back in arrival order";
+    showFlows();
+    ASSERT_GE(flowModel->FlowCount(), size_t(kSenders));
+    EXPECT_TRUE(descending(flowOrder())) << "the flows came back in arrival order";
+    detailsFollowTheSelection();
+    guitest::SaveScreenshot(m_frame, "shell_sorted_flows_after_reset");
+    m_page->StartTimer(RefreshPeriodMs());
 }

@@ -241,6 +241,13 @@ TEST(AppObjBaseTest, RegistersItsModuleAndCounters) {
               COUNTER_VALUE);
     EXPECT_TRUE(registry.GetStatisticName(MakeStatisticId(kAppDns, AppObject::APP_LAST_TIME)).empty());
     EXPECT_TRUE(registry.GetStatisticName(MakeStatisticId(kAppPending, 0)).empty());
+    // The utilisations, and they alone, are registered as percentages, the
+    // application's own counters included.
+    for (const StatisticInfo& statistic : registry.GetStatistics()) {
+        const bool utilisation = statistic.name.ends_with(L"Utilization");
+        EXPECT_EQ(registry.GetStatisticUnit(statistic.id), utilisation ? L"%" : L"") << statistic.id;
+    }
+    EXPECT_EQ(registry.GetStatisticUnit(MakeStatisticId(kAppDns, AppObject::APP_AVERAGE_UTILIZATION)), L"%");
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ TEST_F(PhysicalStatTest, RegistersItsThreeModulesAndTwentyThreeCounters) {
     EXPECT_EQ(registry.GetStatisticType(MakeStatisticId(kModulePhyGeneral, 3)), uint32_t(COUNTER_COUNT));
     // Times are answered, not registered.
     EXPECT_TRUE(registry.GetStatisticName(MakeStatisticId(kModulePhyGeneral, 23)).empty());
+    // The utilisations, and they alone, are registered as percentages.
+    for (const StatisticInfo& statistic : registry.GetStatistics()) {
+        const bool utilisation = statistic.name.ends_with(L"Utilization");
+        EXPECT_EQ(registry.GetStatisticUnit(statistic.id), utilisation ? L"%" : L"") << statistic.id;
+    }
+    EXPECT_EQ(registry.GetStatisticUnit(MakeStatisticId(kModulePhyGeneral, 4)), L"%");
 }
 
 TEST_F(PhysicalStatTest, EachFrameCountsInItsBandAndByItsLowestErrorBit) {
