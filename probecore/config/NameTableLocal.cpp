@@ -378,8 +378,12 @@ bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
     return address && IsEditableName(entry.name, kMaxEntryNameChars);
 }
 
-// Drops the entries of table the editor would not take, counting them.
+// Drops the entries of table the editor would not take, counting them; the names
+// of the rest are brought to their kept form first, as the editor brings them.
 static void DropUneditableEntries(EntryNameType kind, std::vector<EntryName>& table, size_t& invalid) {
+    for (EntryName& entry : table) {
+        entry.name = EditableNameForm(entry.name);
+    }
     const auto kept = std::remove_if(table.begin(), table.end(), [kind](const EntryName& entry) {
         return !IsEditableNameEntry(kind, entry);
     });
