@@ -60,8 +60,8 @@ BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
 BASEKIT_API std::wstring ToNfc(std::wstring_view text);
 BASEKIT_API bool IsNfc(std::wstring_view text);
 
-// The left-to-right mark a display text holds for its layout; no other hidden
-// character is ever left in one.
+// The left-to-right mark a display text holds for its layout. Besides these marks,
+// the only hidden characters a display text holds are shaping joiners.
 constexpr wchar_t kLayoutMark = 0x200E;
 
 // Display text: what a window, a log line, a mail or an export shows of a text that
