@@ -1,8 +1,11 @@
 #include "basekit/Utf8Text.h"
 
-#include <algorithm>
-#include <iterator>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
 #include <utility>
+#include <vector>
 
 static_assert(sizeof(wchar_t) == 4, "wide texts hold one code point per wchar_t");
 
@@ -95,6 +98,14 @@ void AppendEscape(std::wstring& out, char32_t c) {
     }
 }
 
+// "\xff": a byte of an ill-formed UTF-8 piece.
+void AppendByteEscape(std::wstring& out, uint8_t byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += L"\\x";
+    out += static_cast<wchar_t>(kHex[byte >> 4]);
+    out += static_cast<wchar_t>(kHex[byte & 0xF]);
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
         c = kReplacementCharacter;
@@ -120,173 +131,307 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 namespace {
 
-// Cf and Default_Ignorable_Code_Point of Unicode 15 (DerivedGeneralCategory.txt,
-// DerivedCoreProperties.txt), with the controls, the line and paragraph separators,
-// surrogates and non-code points; neighbouring runs are joined.
-constexpr CodePointRange kHiddenCharacters[] = {
-    {0x0000, 0x001F},    // C0 controls
-    {0x007F, 0x009F},    // DEL, C1 controls
-    {0x00AD, 0x00AD},    // soft hyphen
-    {0x034F, 0x034F},    // combining grapheme joiner
-    {0x0600, 0x0605},    // Arabic number signs
-    {0x061C, 0x061C},    // Arabic letter mark
-    {0x06DD, 0x06DD},    // Arabic end of ayah
-    {0x070F, 0x070F},    // Syriac abbreviation mark
-    {0x0890, 0x0891},    // Arabic pound and piastre marks above
-    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
-    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
-    {0x17B4, 0x17B5},    // Khmer inherent vowels
-    {0x180B, 0x180F},    // Mongolian free variation selectors, vowel separator
-    {0x200B, 0x200F},    // zero-width space, non-joiner, joiner; LRM, RLM
-    {0x2028, 0x202E},    // line and paragraph separators; embeddings and overrides
-    {0x2060, 0x206F},    // word joiner, invisible operators, isolates, deprecated formats
-    {0x3164, 0x3164},    // Hangul filler
-    {0xD800, 0xDFFF},    // surrogates
-    {0xFE00, 0xFE0F},    // variation selectors
-    {0xFEFF, 0xFEFF},    // zero-width no-break space (byte-order mark)
-    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
-    {0xFFF0, 0xFFFB},    // unassigned ignorables, interlinear annotation
-    {0x110BD, 0x110BD},  // Kaithi number sign
-    {0x110CD, 0x110CD},  // Kaithi number sign above
-    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
-    {0x1BCA0, 0x1BCA3},  // shorthand format controls
-    {0x1D173, 0x1D17A},  // musical symbol beam and phrase formats
-    {0xE0000, 0xE0FFF},  // language tag, tag characters, variation selectors 17-256
-    {0x110000, 0xFFFFFFFF},  // no code point
-};
+constexpr wchar_t kZeroWidthNonJoiner = 0x200C;
+constexpr wchar_t kZeroWidthJoiner = 0x200D;
 
-constexpr CodePointRange kWhiteSpace[] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
-    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
-};
+bool IsCodePoint(char32_t c) {
+    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
 
-// Characters that make a right-to-left run: the letters of bidi classes R and AL
-// (Unicode 15, DerivedBidiClass.txt, unassigned code points of those blocks
-// included) and the marks of those blocks that combine with them. Their digits
-// (bidi classes EN and AN) are not part of a run.
-constexpr CodePointRange kRightToLeft[] = {
-    {0x0590, 0x05FF},   {0x0608, 0x0608},   {0x060B, 0x060B},   {0x060D, 0x060D},   {0x0610, 0x065F},
-    {0x066D, 0x06DC},   {0x06DF, 0x06E8},   {0x06EA, 0x06EF},   {0x06FA, 0x07F5},   {0x07FA, 0x088F},
-    {0x0892, 0x08E1},   {0x08E3, 0x08FF},   {0xFB1D, 0xFB28},   {0xFB2A, 0xFD3D},   {0xFD50, 0xFDCE},
-    {0xFDF0, 0xFDFC},   {0xFE70, 0xFEFE},   {0x10800, 0x1091E}, {0x10920, 0x10B38}, {0x10B40, 0x10D2F},
-    {0x10D3A, 0x10E5F}, {0x10E7F, 0x10FFF}, {0x1E800, 0x1EEEF}, {0x1EEF2, 0x1EFFF},
-};
+UChar32 AsIcu(wchar_t c) {
+    return static_cast<UChar32>(static_cast<char32_t>(c));
+}
 
-// Arabic-script digits and separators (bidi class AN) that are shown as they are:
-// a run of them is laid out right to left beside neutral characters.
-constexpr CodePointRange kArabicNumbers[] = {
-    {0x0660, 0x0669},
-    {0x066B, 0x066C},
-    {0x10D30, 0x10D39},
-    {0x10E60, 0x10E7E},
-};
+int JoiningType(wchar_t c) {
+    return IsCodePoint(static_cast<char32_t>(c)) ? u_getIntPropertyValue(AsIcu(c), UCHAR_JOINING_TYPE)
+                                                 : U_JT_NON_JOINING;
+}
+
+bool HasProperty(wchar_t c, UProperty property) {
+    return IsCodePoint(static_cast<char32_t>(c)) && u_hasBinaryProperty(AsIcu(c), property);
+}
+
+// UTF-32 to UTF-16 for ICU; false for a value that is no code point.
+bool ToUtf16(std::wstring_view text, std::u16string& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (const wchar_t w : text) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (!IsCodePoint(c)) {
+            return false;
+        }
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(U16_LEAD(c));
+            out += static_cast<char16_t>(U16_TRAIL(c));
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
-bool InCodePointRanges(const CodePointRanges& ranges, char32_t c) {
-    // The first range that ends at or after c.
-    const CodePointRange* range =
-        std::lower_bound(ranges.begin(), ranges.end(), c,
-                         [](const CodePointRange& r, char32_t value) { return r.last < value; });
-    return range != ranges.end() && range->first <= c;
-}
-
-CodePointRanges HiddenCharacters() {
-    return {kHiddenCharacters, std::size(kHiddenCharacters)};
-}
-
 bool IsHiddenControl(char32_t c) {
-    // Printable ASCII, the bulk of every text, decides without a search.
+    // Printable ASCII, the bulk of every text, decides without a look-up.
     if (c >= 0x20 && c < 0x7F) {
         return false;
     }
-    return InCodePointRanges({kHiddenCharacters, std::size(kHiddenCharacters)}, c);
-}
-
-CodePointRanges WhiteSpaceCharacters() {
-    return {kWhiteSpace, std::size(kWhiteSpace)};
+    if (!IsCodePoint(c)) {
+        return true;
+    }
+    const UChar32 u = static_cast<UChar32>(c);
+    const uint32_t category = U_GET_GC_MASK(u);
+    return (category & (U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK | U_GC_CS_MASK)) != 0 ||
+           u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 bool IsWhiteSpace(char32_t c) {
-    return InCodePointRanges({kWhiteSpace, std::size(kWhiteSpace)}, c);
+    return IsCodePoint(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
+}
+
+bool IsBlankCharacter(char32_t c) {
+    // U+2800 is a symbol (So) by design, a Braille cell without dots: no Unicode
+    // property tells that it draws as nothing, so it is named here.
+    return IsWhiteSpace(c) || c == 0x2800;
+}
+
+bool IsVisibleBaseCharacter(char32_t c) {
+    if (!IsCodePoint(c) || IsHiddenControl(c) || IsBlankCharacter(c)) {
+        return false;
+    }
+    // Letters, digits, punctuation and symbols; marks, private use and unassigned
+    // code points are no category of these.
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) != 0;
+}
+
+bool IsShapingJoiner(std::wstring_view text, size_t at) {
+    if (at == 0 || at + 1 >= text.size() || (text[at] != kZeroWidthNonJoiner && text[at] != kZeroWidthJoiner)) {
+        return false;
+    }
+    const wchar_t before = text[at - 1];
+    // A joiner after a virama picks a conjunct's form.
+    if (IsCodePoint(static_cast<char32_t>(before)) && u_getCombiningClass(AsIcu(before)) == 9) {
+        return true;
+    }
+    if (text[at] == kZeroWidthJoiner) {
+        return (HasProperty(before, UCHAR_EXTENDED_PICTOGRAPHIC) || HasProperty(before, UCHAR_EMOJI_MODIFIER)) &&
+               HasProperty(text[at + 1], UCHAR_EXTENDED_PICTOGRAPHIC);
+    }
+    size_t left = at;
+    while (left > 0 && JoiningType(text[left - 1]) == U_JT_TRANSPARENT) {
+        --left;
+    }
+    size_t right = at + 1;
+    while (right < text.size() && JoiningType(text[right]) == U_JT_TRANSPARENT) {
+        ++right;
+    }
+    if (left == 0 || right == text.size()) {
+        return false;
+    }
+    const int joinsAfter = JoiningType(text[left - 1]);
+    const int joinsBefore = JoiningType(text[right]);
+    return (joinsAfter == U_JT_LEFT_JOINING || joinsAfter == U_JT_DUAL_JOINING) &&
+           (joinsBefore == U_JT_RIGHT_JOINING || joinsBefore == U_JT_DUAL_JOINING);
+}
+
+std::wstring ToNfc(std::wstring_view text) {
+    std::u16string source;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || !ToUtf16(text, source)) {
+        return std::wstring(text);
+    }
+    std::u16string normal(source.size() + 16, u'\0');
+    int32_t length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), normal.data(),
+                                      static_cast<int32_t>(normal.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        normal.assign(static_cast<size_t>(length), u'\0');
+        length = unorm2_normalize(nfc, source.data(), static_cast<int32_t>(source.size()), normal.data(),
+                                  static_cast<int32_t>(normal.size()), &status);
+    }
+    if (U_FAILURE(status)) {
+        return std::wstring(text);
+    }
+    std::wstring out;
+    out.reserve(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(normal.data(), i, length, c);
+        out += static_cast<wchar_t>(c);
+    }
+    return out;
+}
+
+bool IsNfc(std::wstring_view text) {
+    std::u16string source;
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || !ToUtf16(text, source)) {
+        return true;  // nothing ICU can normalise
+    }
+    const UBool normal = unorm2_isNormalized(nfc, source.data(), static_cast<int32_t>(source.size()), &status);
+    return U_FAILURE(status) || normal;
 }
 
 namespace utf8display {
 
-// Builds a display text one character at a time. Right-to-left letters reorder
-// the characters beside them: "pay.\u05e9.1.test" would be laid out exactly as
-// "pay.1.\u05e9.test", since the digit after a Hebrew letter joins its run and the
-// dots between them follow. So each run of right-to-left letters, and each run of
-// Arabic digits, is closed by a left-to-right mark: the only characters ever laid
-// out in another order are those of one such run, whose ends stay where they are.
-// A text holding right-to-left letters opens with the mark too, which makes its
-// base direction left to right whatever cell or label shows it.
+// Builds a display text from the characters of a text (code points, or the bytes
+// of an ill-formed piece). The bidi algorithm lays a right-to-left run out in
+// reverse, taking in the neutral characters between its letters: "a b" of Hebrew
+// words reads right to left as it should. A European digit after such a run joins
+// it too (and is laid out on its far side), and so does a bracket (whose pair is
+// then resolved from the run and mirrored): "pay.\u05e9.1.test" would be laid out
+// exactly as "pay.1.\u05e9.test". So a left-to-right mark goes right after the
+// run's last letter or Arabic digit (and its marks) when a European digit or a
+// mirrored character would join it: a run then holds only right-to-left letters,
+// Arabic digits and the neutrals between them, which one reversal shows
+// unambiguously.
 class DisplayWriter {
 public:
-    explicit DisplayWriter(size_t size) { m_out.reserve(size + 1); }
-
-    void Add(char32_t c) {
-        const Run run = RunOf(c);
-        if (m_run != Run::None && run != m_run) {
-            m_out += kLeftToRightMark;
-        }
-        m_run = run;
-        m_rightToLeft = m_rightToLeft || run == Run::RightToLeft;
-        if (c == U'\\') {
-            m_out += L"\\\\";  // a backslash from the text never reads as the start of an escape
-        } else if (IsHiddenControl(c)) {
-            AppendEscape(m_out, c);
-        } else {
-            m_out += static_cast<wchar_t>(c);
-        }
+    DisplayWriter(std::wstring_view text, const std::vector<uint8_t>* rawBytes)
+        : m_text(text), m_rawBytes(rawBytes) {
+        m_out.reserve(text.size() + 2);
     }
 
-    std::wstring Finish() {
-        if (m_run != Run::None) {
-            m_out += kLeftToRightMark;
+    std::wstring Write() {
+        for (size_t i = 0; i < m_text.size(); ++i) {
+            Add(i);
         }
         if (m_rightToLeft) {
-            m_out.insert(m_out.begin(), kLeftToRightMark);
+            m_out += kLayoutMark;  // what follows the text keeps its place
+        }
+        if (m_leadingMark) {
+            m_out.insert(m_out.begin(), kLayoutMark);
         }
         return std::move(m_out);
     }
 
 private:
-    enum class Run { None, RightToLeft, ArabicNumber };
-    static constexpr wchar_t kLeftToRightMark = 0x200E;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
 
-    static Run RunOf(char32_t c) {
-        if (c < 0x590 || IsHiddenControl(c)) {
-            return Run::None;
+    void Add(size_t i) {
+        const char32_t c = static_cast<char32_t>(m_text[i]);
+        if (m_rawBytes != nullptr && (*m_rawBytes)[i] != 0) {
+            // An ill-formed byte: "\x80" to "\xff", which no character is written as.
+            AppendByteEscape(m_out, (*m_rawBytes)[i]);
+            Strong(false);
+            return;
         }
-        if (InCodePointRanges({kRightToLeft, std::size(kRightToLeft)}, c)) {
-            return Run::RightToLeft;
+        if (c == U'\\') {
+            const bool dotNext = i + 1 < m_text.size() && m_text[i + 1] == L'.' &&
+                                 (m_rawBytes == nullptr || (*m_rawBytes)[i + 1] == 0);
+            m_out += dotNext ? L"\\" : L"\\\\";
+            return;
         }
-        return InCodePointRanges({kArabicNumbers, std::size(kArabicNumbers)}, c) ? Run::ArabicNumber
-                                                                                 : Run::None;
+        if (IsHiddenControl(c) && !IsShapingJoiner(m_text, i)) {
+            AppendEscape(m_out, c);  // a backslash and a letter: left to right
+            Strong(false);
+            return;
+        }
+        switch (u_charDirection(static_cast<UChar32>(c))) {
+            case U_LEFT_TO_RIGHT:
+                Strong(false);
+                break;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+                Strong(true);
+                m_out += static_cast<wchar_t>(c);
+                m_runEnd = m_out.size();
+                return;
+            case U_ARABIC_NUMBER:
+                // Laid out right to left beside right-to-left letters and each other,
+                // whatever precedes them: they close and extend a run like letters, but
+                // decide no line's direction.
+                m_rightToLeft = true;
+                m_out += static_cast<wchar_t>(c);
+                m_runEnd = m_out.size();
+                return;
+            case U_DIR_NON_SPACING_MARK:
+            case U_BOUNDARY_NEUTRAL:
+                // A letter's marks (and a shaping joiner) stay with it.
+                if (m_rightToLeft && m_runEnd == m_out.size()) {
+                    m_out += static_cast<wchar_t>(c);
+                    m_runEnd = m_out.size();
+                    return;
+                }
+                break;
+            case U_EUROPEAN_NUMBER:
+                CloseRun();
+                break;
+            default:
+                if (u_isMirrored(static_cast<UChar32>(c))) {
+                    CloseRun();
+                }
+                break;
+        }
+        m_out += static_cast<wchar_t>(c);
     }
 
+    // A strong character: the first one decides the leading mark.
+    void Strong(bool rightToLeft) {
+        if (!m_sawStrong) {
+            m_sawStrong = true;
+            m_leadingMark = rightToLeft;
+        }
+        m_rightToLeft = rightToLeft;
+    }
+
+    // A digit or a mirrored character would join the right-to-left run before it.
+    void CloseRun() {
+        if (m_rightToLeft) {
+            m_out.insert(m_runEnd, 1, kLayoutMark);
+            m_rightToLeft = false;
+        }
+    }
+
+    std::wstring_view m_text;
+    const std::vector<uint8_t>* m_rawBytes;  // per character: its ill-formed byte, or 0
     std::wstring m_out;
-    Run m_run = Run::None;
-    bool m_rightToLeft = false;
+    size_t m_runEnd = kNone;     // in m_out, just after the last right-to-left letter
+    bool m_rightToLeft = false;  // the last strong character is right to left
+    bool m_sawStrong = false;
+    bool m_leadingMark = false;
 };
 
 }  // namespace utf8display
 
 std::wstring Utf8ToDisplay(std::string_view text) {
-    utf8display::DisplayWriter writer(text.size());
+    std::wstring characters;
+    std::vector<uint8_t> rawBytes;
+    characters.reserve(text.size());
+    rawBytes.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
-        writer.Add(NextUtf8(text, at));
+        const size_t start = at;
+        const char32_t c = NextUtf8(text, at);
+        if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
+            // Each byte of the ill-formed piece is shown; none of them is 0.
+            for (size_t b = start; b < at; ++b) {
+                characters += static_cast<wchar_t>(kReplacementCharacter);
+                rawBytes.push_back(static_cast<uint8_t>(text[b]));
+            }
+            continue;
+        }
+        characters += static_cast<wchar_t>(c);
+        rawBytes.push_back(0);
     }
-    return writer.Finish();
+    return utf8display::DisplayWriter(characters, &rawBytes).Write();
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
-    utf8display::DisplayWriter writer(text.size());
-    for (const wchar_t c : text) {
-        writer.Add(static_cast<char32_t>(c));
+    return utf8display::DisplayWriter(text, nullptr).Write();
+}
+
+std::wstring WithoutLayoutMarks(std::wstring_view display) {
+    std::wstring text;
+    text.reserve(display.size());
+    for (const wchar_t c : display) {
+        if (c != kLayoutMark) {
+            text += c;
+        }
     }
-    return writer.Finish();
+    return text;
 }
 
 std::string WideToUtf8(std::wstring_view text) {

@@ -12,8 +12,8 @@
 // ill-formed piece (a byte that cannot start a sequence, a sequence cut short, an
 // overlong form, a surrogate, a value past U+10FFFF) becomes one U+FFFD and decoding
 // goes on right after it, the "maximal subpart" substitution of the Unicode standard.
-// Latin-1 bytes in a request line thus show as U+FFFD in place. NUL bytes are kept.
-// Pure functions: any thread.
+// NUL bytes are kept. Character properties come from ICU (the Unicode version of the
+// ICU the library is built with). Pure functions: any thread.
 
 // Stands for an ill-formed piece.
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -24,64 +24,76 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 BASEKIT_API char32_t NextUtf8(std::string_view text, size_t& at);
 
 BASEKIT_API std::wstring Utf8ToWide(std::string_view text);
-
-// Code points first to last, both included.
-struct CodePointRange {
-    char32_t first;
-    char32_t last;
-};
-// A constant table of ranges in ascending order, neither overlapping nor touching.
-struct CodePointRanges {
-    const CodePointRange* data;
-    size_t size;
-    const CodePointRange* begin() const { return data; }
-    const CodePointRange* end() const { return data + size; }
-};
-// True when c lies in one of the ranges.
-BASEKIT_API bool InCodePointRanges(const CodePointRanges& ranges, char32_t c);
-
-// The one list of characters that no window shows as they are and no kept name may
-// hold (probecore/include/EditableName.h): everything that could hide, split or
-// reorder the text around it, or make one name look like another:
-// - C0 controls, DEL and the C1 controls (U+0080-U+009F);
-// - the line and paragraph separators (U+2028, U+2029);
-// - Unicode's format characters (general category Cf: the direction marks,
-//   embeddings, overrides and isolates, zero-width space and joiners, word joiner
-//   and invisible operators, the byte-order mark, the soft hyphen, the tag
-//   characters ...) and its default-ignorable code points (the combining grapheme
-//   joiner, the Hangul fillers, the variation selectors, U+E0000-U+E0FFF ...), as of
-//   Unicode 15;
-// - surrogates and values past U+10FFFF, which are no characters at all.
-BASEKIT_API CodePointRanges HiddenCharacters();
-// True when the character is in HiddenCharacters: the display text writes it out as
-// an escape.
-BASEKIT_API bool IsHiddenControl(char32_t c);
-// Unicode's White_Space characters (blank, tab, line ends, no-break and ideographic
-// spaces ...).
-BASEKIT_API CodePointRanges WhiteSpaceCharacters();
-BASEKIT_API bool IsWhiteSpace(char32_t c);
-
-// Display text: what a window, a log line, a mail or an export shows of a text that
-// came from traffic or from a file. Decoded as Utf8ToWide does, and then written so
-// that a sender can neither break a row into lines, nor make the program's own
-// words or the parts of the text appear in another order, nor pose one text as
-// another (two different texts never show alike):
-// - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the
-//   other C0 controls and DEL "\x1b" style (two lower-case hex digits), the others
-//   up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight); NUL
-//   bytes are shown ("\x00") and the text after them kept;
-// - a backslash is written twice ("\\"), so the text "\u200b" never reads as an
-//   escape;
-// - each run of right-to-left letters (Hebrew, Arabic ... with their marks) and
-//   each run of Arabic digits is followed by a left-to-right mark (U+200E), and a
-//   text holding right-to-left letters starts with one: its base direction is left
-//   to right, and only the characters inside one run are laid out in reverse, so
-//   "pay.\u05e9.1.test" and "pay.1.\u05e9.test" show differently. These marks are
-//   the only hidden characters a display text holds.
-// Every other character stands as it is.
-BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
-// The same for a text that is wide already (a name typed or imported).
-BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 // A wide text (one code point per wchar_t) as UTF-8; a value that is no code point
 // (a surrogate, past U+10FFFF) becomes U+FFFD.
 BASEKIT_API std::string WideToUtf8(std::wstring_view text);
+
+// The characters that no window shows as they are and no kept name may hold
+// (probecore/include/EditableName.h): everything that could hide, split or reorder
+// the text around it: the controls (general category Cc), the line and paragraph
+// separators (Zl, Zp), the format characters (Cf: direction marks, embeddings,
+// overrides and isolates, zero-width space and joiners, the byte-order mark, the
+// soft hyphen, tag characters ...), every Default_Ignorable_Code_Point (the Hangul
+// fillers, variation selectors ...), surrogates and values past U+10FFFF.
+BASEKIT_API bool IsHiddenControl(char32_t c);
+// Unicode's White_Space (blank, tab, line ends, no-break and ideographic spaces ...).
+BASEKIT_API bool IsWhiteSpace(char32_t c);
+// A character that draws as nothing at the edge of a name: White_Space, and the
+// Braille pattern blank U+2800 (a symbol, so no property names it as blank).
+BASEKIT_API bool IsBlankCharacter(char32_t c);
+// A character a reader sees on its own: a letter, digit, punctuation or symbol that
+// is assigned, not private use, not hidden and not blank. A combining mark alone is
+// drawn on a dotted circle and a private-use or unassigned one as a box: neither
+// tells one name from another.
+BASEKIT_API bool IsVisibleBaseCharacter(char32_t c);
+
+// True when text[at] is a zero-width non-joiner or joiner that changes how its
+// neighbours are drawn, and so shows: after a virama (canonical combining class 9),
+// a non-joiner between letters that would join across it (joining types, marks of
+// type T looked through: IDNA's CONTEXTJ, RFC 5892 A.1, A.2), or a joiner between
+// pictographs (an emoji sequence, a skin tone before it). The one rule of the
+// display (which shows such a joiner as it is) and of the name check (which takes it).
+BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
+
+// Unicode normalisation form C of text; a text holding a value that is no code
+// point is returned as it is.
+BASEKIT_API std::wstring ToNfc(std::wstring_view text);
+BASEKIT_API bool IsNfc(std::wstring_view text);
+
+// The left-to-right mark a display text holds for its layout. Besides these marks,
+// the only hidden characters a display text holds are shaping joiners.
+constexpr wchar_t kLayoutMark = 0x200E;
+
+// Display text: what a window, a log line, a mail or an export shows of a text that
+// came from traffic or from a file. Written so that a sender can neither break a row
+// into lines, nor make the program's own words or the parts of the text appear in
+// another order, nor pose one text as another (two different texts never show
+// alike, laid out by the Unicode bidi algorithm in a left-to-right line):
+// - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the
+//   other C0 controls and DEL "\x1b" style (two lower-case hex digits), the others
+//   up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight); NUL
+//   bytes are shown ("\x00") and the text after them kept. A shaping joiner
+//   (IsShapingJoiner) stands as it is: it shows in the letters beside it;
+// - each byte of an ill-formed UTF-8 piece is written "\xff" style (Utf8ToDisplay;
+//   "\x80" to "\xff" never stand for a character), so a bad byte and a real U+FFFD
+//   show apart;
+// - a backslash is written twice ("\\"), so the text "\u200b" never reads as an
+//   escape; before a dot it stands single ("\." is no escape of the display), so a
+//   DNS name's escaped dot reads as zone files write it ("www\.bank.com");
+// - layout marks (kLayoutMark) where the bidi algorithm would otherwise lay out two
+//   texts alike: after a right-to-left run that a digit or a mirrored character
+//   (a bracket) would join ("pay.\u05e9.1.test" and "pay.1.\u05e9.test" show
+//   apart), at the start of a text whose first strong character is right to left
+//   (its line stays left to right in any cell) and at the end of a text that ends
+//   right to left (the program's words after it keep their place). Right-to-left
+//   words with spaces or other neutral characters between them are one run and read
+//   in their natural order.
+// Every other character stands as it is. Allocates the result; not for per-packet
+// paths.
+BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
+// The same for a text that is wide already (a name typed or imported).
+BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
+// A display text without its layout marks: what a copy or an export carries (the
+// escaped text as shown, which pastes back into an editor) and what a sort
+// compares.
+BASEKIT_API std::wstring WithoutLayoutMarks(std::wstring_view display);

@@ -380,8 +380,9 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         return -1;
     }
     // Gathered aside so that out is left as it was on failure; a name of at most
-    // 255 wire bytes has at most 254 text bytes.
-    char name[kMaxDnsName];
+    // 255 wire bytes has at most 254 text bytes, each label byte escaped at most
+    // once.
+    char name[2 * kMaxDnsName];
     size_t used = 0;
     uint32_t pos = offset;
     uint32_t wireLength = 1;  // the root label
@@ -423,8 +424,19 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (used != 0) {
             name[used++] = '.';
         }
-        memcpy(name + used, message + pos + 1, label);
-        used += label;
+        // A dot inside a label is escaped as zone files write it: the labels
+        // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
+        // doubled only where it could read as part of such an escape (before a dot
+        // or a backslash, or at the end of its label): elsewhere it stands as in
+        // every other text.
+        for (uint32_t i = 1; i <= label; ++i) {
+            const char byte = static_cast<char>(message[pos + i]);
+            const char next = i < label ? static_cast<char>(message[pos + i + 1]) : '.';
+            if (byte == '.' || (byte == '\\' && (next == '.' || next == '\\'))) {
+                name[used++] = '\\';
+            }
+            name[used++] = byte;
+        }
         pos += 1u + label;
     }
     out.append(name, used);

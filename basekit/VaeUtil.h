@@ -66,7 +66,10 @@ public:
     static int GetLine(const char* text, uint32_t length, uint32_t& position);
 
     // The DNS name at offset of a message of `length` bytes: appends the dotted
-    // name to out (root name: nothing) and returns the bytes the name occupies at
+    // name to out (root name: nothing; a dot inside a label escaped with a
+    // backslash, "www\.bank.com", and a backslash before a dot or a backslash or at
+    // the end of its label doubled, so that two label sequences never read alike;
+    // the other bytes as they are) and returns the bytes the name occupies at
     // offset (a compressed name: up to and including its first pointer).
     // Compression is followed with a hop limit and loop detection; names are
     // capped at 255 bytes. Returns -1 for a name that runs past the message, a

@@ -1,26 +1,38 @@
 #pragma once
 
 // The validator of a field holding a name the user keeps (a filter, graph, event
-// or name-table name): the text passes IsEditableName
-// (probecore/include/EditableName.h), the check an import of the same list
-// applies, or the user is told message and the focus goes to the field. It moves
-// the text to and from storage (not owned; may be null) as wxTextValidator does,
-// and takes every key: a blank typed first is refused only when the dialog closes.
-// GUI thread.
+// or name-table name): the text, brought to the form names are kept in
+// (EditableNameForm: "caf\u00e9" typed decomposed is the composed name), passes
+// CheckEditableName (probecore/include/EditableName.h), the check an import of the
+// same list applies, or the user is told why and the focus goes to the field. It
+// moves the text to and from storage (not owned; may be null) as wxTextValidator
+// does, storing the kept form, and takes every key: a blank typed first is refused
+// only when the dialog closes. GUI thread.
 
 #include <wx/valtext.h>
 
 #include <cstddef>
+#include <string>
 
 class NameValidator : public wxTextValidator {
 public:
-    NameValidator(size_t maxLength, wxString* storage, const wxString& message);
+    // lengthMessage: what a name that is empty or too long is told ("The length of
+    // name should be 1 - 200.").
+    NameValidator(size_t maxLength, wxString* storage, const wxString& lengthMessage);
 
     wxObject* Clone() const override { return new NameValidator(*this); }
-    // message for a name IsEditableName refuses, else empty.
+    // Why the kept form of text is refused (NameRefusalMessage), else empty.
     wxString IsValid(const wxString& text) const override;
+    bool TransferFromWindow() override;
 
 private:
     size_t m_maxLength;
     wxString m_message;
 };
+
+// Why name (as it stands) is refused as a kept name of at most maxLength
+// characters, in the user's words; empty when it is taken. lengthMessage answers
+// an empty or too long name; the other reasons name the character or the fault
+// ("The name holds a character that shows as nothing or moves the text (U+200B at
+// position 4).").
+wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wxString& lengthMessage);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "basekit/Utf8Text.h"
 #include "gui/base/RecordCursor.h"
 #include "probecore/include/IHostList.h"
 #include "probecore/include/IMatrixList.h"
@@ -53,7 +54,9 @@ public:
     const wxString& Get(const Address& address) {
         auto found = m_names.find(AddressOrder{address});
         if (found == m_names.end()) {
-            found = m_names.emplace(AddressOrder{address}, m_namer(address)).first;
+            // The name, not its layout marks: a mark that opens a right-to-left
+            // name sorted it after every other.
+            found = m_names.emplace(AddressOrder{address}, WithoutLayoutMarks(m_namer(address).ToStdWstring())).first;
         }
         return found->second;
     }

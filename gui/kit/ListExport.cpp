@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"
@@ -92,7 +93,10 @@ bool CsvPlainNumber(const wxString& text) {
     return true;
 }
 
-wxString CsvInertCell(const wxString& text) {
+wxString CsvInertCell(const wxString& shown) {
+    // The text as shown, without the marks that only lay it out: it pastes back
+    // into an editor (which refuses a mark), and a mark before "=" hid a formula.
+    const wxString text(WithoutLayoutMarks(shown.ToStdWstring()));
     if (text.length() < 2 || CsvPlainNumber(text)) {
         return text;
     }

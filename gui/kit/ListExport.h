@@ -49,9 +49,11 @@ void PutOnClipboard(const wxString& text);
 // One line of the file: the cells quoted and joined, "\n" at the end, each cell
 // made inert first (CsvInertCell).
 wxString CsvLine(const std::vector<wxString>& cells);
-// A cell a spreadsheet shows as text and never runs as a formula: one that starts
-// with "=", "+", "-", "@", a tab or a carriage return gets a leading "'", unless it
-// is a plain number ("-5", "+1,024.5", "-12%") or a single character. Cells come
+// A cell a spreadsheet shows as text and never runs as a formula: the display
+// text without its layout marks (basekit WithoutLayoutMarks: the escaped text as
+// shown, which pastes back into a name editor), and one that then starts with
+// "=", "+", "-", "@", a tab or a carriage return gets a leading "'", unless it is
+// a plain number ("-5", "+1,024.5", "-12%") or a single character. Cells come
 // from traffic (URLs, names); nothing else is changed. The one treatment of the
 // CSV export and of every copy to the clipboard (lists, grids, the decode tree,
 // the bytes as text).

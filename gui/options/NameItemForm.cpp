@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include "gui/base/EditorHelpers.h"
-#include "probecore/include/EditableName.h"
+#include "gui/base/NameValidator.h"
 
 NameItemForm::NameItemForm(const EntryName* entry, EntryNameType kind, bool editMode)
     : m_kind(kind == ENTRY_NAME_PHYSICAL ? ENTRY_NAME_PHYSICAL : ENTRY_NAME_IP), m_editMode(editMode) {
@@ -41,8 +41,9 @@ std::optional<NameItemForm::Refusal> NameItemForm::Check() const {
         return Refusal{wxString(), _("Address format invalid!"), FIELD_ADDRESS};
     }
     // The check an import applies too.
-    if (!IsEditableName(name.ToStdWstring(), static_cast<size_t>(kMaxEntryNameLength))) {
-        return Refusal{wxString(), NameMessage(), FIELD_NAME};
+    const wxString why = NameRefusalMessage(name.ToStdWstring(), static_cast<size_t>(kMaxEntryNameLength), NameMessage());
+    if (!why.empty()) {
+        return Refusal{wxString(), why, FIELD_NAME};
     }
     return std::nullopt;
 }

@@ -184,7 +184,12 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
         }
     }
     if (name.empty() && kind == ENTRY_NAME_IP && m_dns != nullptr) {
-        name = Utf8ToWide(m_dns->GetName(address));
+        // Shown from its own bytes: a wide copy would turn an ill-formed byte into
+        // U+FFFD and show it like a real one.
+        const std::string learnt = m_dns->GetName(address);
+        if (!learnt.empty()) {
+            return Utf8ToDisplay(learnt);
+        }
     }
     // Names come from traffic and imported files: shown in their display form wherever
     // an address is (cells, legends, chart labels, titles).

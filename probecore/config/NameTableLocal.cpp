@@ -273,8 +273,10 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
 void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
                            NameIndex& index, const char* tableName, ImportCounts& counts) {
     // Keyed by the one spelling the table stores: two spellings of an address are one entry.
+    // Names are kept in the form the editor brings them to.
     for (EntryName& item : from) {
         item.entry = CanonicalNameAddress(kind, item.entry);
+        item.name = EditableNameForm(item.name);
     }
     MergeByKey(
         table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "basekit/Utf8Text.h"
 
@@ -64,6 +67,58 @@ TEST(Utf8TextTest, NextUtf8MovesPastWhatItRead) {
 
 }  // namespace
 
+namespace {
+
+// A display text as the bidi algorithm lays it out in a line whose direction its
+// first strong character decides (as a cell or label does): the characters left to
+// right, mirrored where drawn mirrored, without the layout marks (which draw
+// nothing), a mark after its letter as it is drawn on it. A shaping joiner
+// stays: it shows in the letters beside it. level
+// receives the line's direction (0 left to right).
+std::u16string Visual(const std::wstring& display, int* level = nullptr) {
+    std::u16string text;
+    for (const wchar_t w : display) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c < 0x10000) {
+            text += static_cast<char16_t>(c);
+        } else {
+            text += static_cast<char16_t>(0xD7C0 + (c >> 10));
+            text += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    ubidi_setPara(bidi, text.data(), int32_t(text.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+    std::u16string visual(text.size() + 8, u'\0');
+    const int32_t length =
+        ubidi_writeReordered(bidi, visual.data(), int32_t(visual.size()), UBIDI_DO_MIRRORING | UBIDI_KEEP_BASE_COMBINING, &status);
+    if (level != nullptr) {
+        *level = ubidi_getParaLevel(bidi);
+    }
+    ubidi_close(bidi);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    visual.resize(U_SUCCESS(status) ? size_t(length) : 0);
+    std::u16string shown;
+    for (const char16_t c : visual) {
+        if (c != u'\u200E') {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string Hex(const std::u16string& text) {
+    std::string out;
+    char cell[8];
+    for (const char16_t c : text) {
+        snprintf(cell, sizeof(cell), "%04X ", unsigned(c));
+        out += cell;
+    }
+    return out;
+}
+
+}  // namespace
+
 // Texts from traffic as the windows, mails and exports show them.
 TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     struct Case {
@@ -78,7 +133,13 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
         // escaped zero-width space.
         {"a backslash is written twice", "a\\u200bb \\x00 \\", L"a\\\\u200bb \\\\x00 \\\\"},
         {"an escaped character beside a backslash", "\\\xE2\x80\x8B\\", L"\\\\\\u200b\\\\"},
-        {"a bad byte costs one character", "GET /caf\xE9.html", L"GET /caf\uFFFD.html"},
+        // "\." is no escape: a DNS name's escaped dot reads as zone files write it.
+        {"a backslash before a dot stands single", "www\\.bank.com \\\\.", L"www\\.bank.com \\\\\\."},
+        // An ill-formed byte and a real U+FFFD used to show alike ("bad\uFFFDbyte").
+        {"a bad byte is written out", "bad\xFF" "byte.test", L"bad\\xffbyte.test"},
+        {"a real replacement character stays", "bad\xEF\xBF\xBD" "byte.test", L"bad\uFFFDbyte.test"},
+        {"each byte of a cut sequence", "GET /caf\xE9.html \xE2\x82", L"GET /caf\\xe9.html \\xe2\\x82"},
+        {"an overlong form and a surrogate", "\xC0\x80\xED\xA0\x80", L"\\xc0\\x80\\xed\\xa0\\x80"},
         {"CR LF tab", "a\r\nb\tc", L"a\\r\\nb\\tc"},
         {"escape sequence", "\x1b[2Jx", L"\\x1b[2Jx"},
         {"NUL and DEL", std::string("a\0b\x7F", 4), L"a\\x00b\\x7f"},
@@ -94,16 +155,18 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(Utf8ToDisplay(c.bytes)), CodePoints(c.shown)) << c.what;
-        EXPECT_EQ(CodePoints(WideToDisplay(Utf8ToWide(c.bytes))), CodePoints(c.shown)) << c.what;
     }
+    EXPECT_EQ(CodePoints(WideToDisplay(L"bad\uFFFDbyte")), CodePoints(L"bad\uFFFDbyte"));
+    EXPECT_EQ(CodePoints(WideToDisplay(L"www\\.bank")), CodePoints(L"www\\.bank"));
 }
 
-// Right-to-left letters and Arabic digits reorder what is beside them: with a digit
-// label next to a Hebrew one, "pay.<shin>.1.test" was laid out exactly as
-// "pay.1.<shin>.test". Each run is closed by a left-to-right mark, and a text with
-// right-to-left letters opens with one, so only the characters of one run change
-// places (a Hebrew or Arabic word still reads right to left).
-TEST(Utf8TextTest, DisplayTextKeepsPartsOfRightToLeftTextInTheirOrder) {
+// Right-to-left text as a reader of Hebrew, Arabic or Persian reads it: each run
+// of right-to-left words is one run, in its natural order; a mark goes only where a
+// digit or a bracket would be pulled across a run ("pay.<shin>.1.test" and
+// "pay.1.<shin>.test" used to be laid out alike), at the start of a text that
+// starts right to left and at the end of one that ends so. Each run of words used
+// to be closed by a mark, which laid "shalom olam" out as "olam shalom".
+TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
     struct Case {
         const char* what;
         std::wstring text;
@@ -111,21 +174,94 @@ TEST(Utf8TextTest, DisplayTextKeepsPartsOfRightToLeftTextInTheirOrder) {
     };
     const Case cases[] = {
         {"left to right only", L"www.example.test 1.2", L"www.example.test 1.2"},
-        {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"\u200Epay.\u05E9\u200E.1.test"},
-        {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"\u200Epay.1.\u05E9\u200E.test"},
+        {"two Hebrew words", L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+         L"\u200E\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\u200E"},
+        {"three Hebrew words", L"\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9",
+         L"\u200E\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9\u200E"},
+        {"Persian words with a non-joiner", L"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0645\u0646",
+         L"\u200E\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0645\u0646\u200E"},
+        {"a non-joiner that changes nothing is written out", L"\u0627\u200C\u0628",
+         L"\u200E\u0627\\u200c\u0628\u200E"},
         {"a word with its points stays one run", L"\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD 12",
          L"\u200E\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD\u200E 12"},
-        {"two words are two runs", L"\u05D0\u05D1 \u05D2", L"\u200E\u05D0\u05D1\u200E \u05D2\u200E"},
-        {"Arabic letters and Arabic digits are separate runs", L"\u0628\u0663\u0664 \u0665",
-         L"\u200E\u0628\u200E\u0663\u0664\u200E \u0665\u200E"},
-        {"extended Arabic digits are no part of a run", L"\u0628\u06F1", L"\u200E\u0628\u200E\u06F1"},
-        {"a run ends before an escape", L"\u05D0\u200B\u05D1", L"\u200E\u05D0\u200E\\u200b\u05D1\u200E"},
-        {"right-to-left past the first plane", L"x\U00010900y", L"\u200Ex\U00010900\u200Ey"},
+        {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"pay.\u05E9\u200E.1.test"},
+        {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"pay.1.\u05E9.test"},
+        {"a bracket after a Hebrew word", L"\u05D0 (\u05D1)", L"\u200E\u05D0\u200E (\u05D1\u200E)"},
+        {"Arabic letters and Arabic digits", L"\u0628\u0663\u0664 \u0665", L"\u200E\u0628\u0663\u0664 \u0665\u200E"},
+        {"a European digit after Arabic ones", L"\u0663 1", L"\u0663\u200E 1"},
+        {"an escape between two letters", L"\u05D0\u200B\u05D1", L"\u200E\u05D0\\u200b\u05D1\u200E"},
+        {"right-to-left past the first plane", L"x\U00010900y", L"x\U00010900y"},
+        {"a name ending right to left", L"host-\u05D0", L"host-\u05D0\u200E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
     }
+    // Laid out, a phrase of right-to-left words reads right to left, first word
+    // rightmost.
+    const std::wstring phrase = L"\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9";
+    const std::u16string reversed(phrase.rbegin(), phrase.rend());
+    EXPECT_EQ(Hex(Visual(WideToDisplay(phrase))), Hex(reversed));
+}
+
+// One-to-one, proved on generated pairs rather than listed ones: every text of up
+// to four pieces drawn from right-to-left letters (Hebrew, Arabic), left-to-right
+// letters, European and Arabic digits, a dot, a space, brackets, a backslash, a
+// point, a non-joiner, an extended Arabic digit (a European number to the
+// algorithm) and an escaped character (and of five from a smaller set) is laid out by ICU's bidi
+// algorithm, and no two show alike. Each line stays left to right, and a text of
+// right-to-left words and spaces reads as their exact reverse.
+TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
+    const std::vector<std::wstring> wide = {L"\u05D0", L"\u05D1", L"\u0628", L"\u062A", L"a", L"b",
+                                            L"1",      L"2",      L"\u0661", L".",      L" ", L"(",
+                                            L")",      L"\u200C", L"\\",     L"\u05B8", L"\u06F1", L"\u200B"};
+    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a", L"1", L".", L" ", L"(", L"\u200C"};
+    std::map<std::u16string, std::wstring> seen;
+    size_t collisions = 0;
+    size_t phrases = 0;
+    const auto check = [&](const std::wstring& text) {
+        int level = -1;
+        const std::u16string visual = Visual(WideToDisplay(text), &level);
+        if (level != 0 && collisions < 10) {
+            ADD_FAILURE() << CodePoints(text) << "is laid out right to left";
+            ++collisions;
+        }
+        const auto [at, added] = seen.emplace(visual, text);
+        if (!added && collisions < 10) {
+            ADD_FAILURE() << CodePoints(text) << "and " << CodePoints(at->second) << "both show as " << Hex(visual);
+            ++collisions;
+        }
+        // Hebrew words and the spaces between them read right to left.
+        if (!text.empty() && text.find_first_not_of(L"\u05D0\u05D1 ") == std::wstring::npos && text.front() != L' ' &&
+            text.back() != L' ') {
+            ++phrases;
+            EXPECT_EQ(Hex(visual), Hex(std::u16string(text.rbegin(), text.rend()))) << CodePoints(text);
+        }
+    };
+    const auto generate = [&](const std::vector<std::wstring>& pieces, size_t length) {
+        std::vector<size_t> index(length, 0);
+        while (true) {
+            std::wstring text;
+            for (const size_t i : index) {
+                text += pieces[i];
+            }
+            check(text);
+            size_t digit = 0;
+            while (digit < length && ++index[digit] == pieces.size()) {
+                index[digit++] = 0;
+            }
+            if (digit == length) {
+                return;
+            }
+        }
+    };
+    for (size_t length = 1; length <= 4; ++length) {
+        generate(wide, length);
+    }
+    seen.clear();  // the smaller set on its own: its shorter texts were all above
+    generate(narrow, 5);
+    EXPECT_EQ(collisions, 0u);
+    EXPECT_GT(phrases, 20u);
 }
 
 TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
@@ -162,12 +298,14 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
         {"interlinear annotation", L"\uFFF9a\uFFFB", L"\\ufff9a\\ufffb"},
         {"tag characters", L"flag\U000E0001\U000E0041\U000E007F", L"flag\\U000e0001\\U000e0041\\U000e007f"},
         {"variation selector 17 and the last ignorable", L"\U000E0100\U000E0FFF", L"\\U000e0100\\U000e0fff"},
-        {"format controls past the first plane", L"\U000110BD\U00013430\U0001BCA0\U0001D173",
-         L"\\U000110bd\\U00013430\\U0001bca0\\U0001d173"},
+        {"format controls past the first plane", L"\U000110BD\U00013430\U0001343F\U0001BCA0\U0001D173",
+         L"\\U000110bd\\U00013430\\U0001343f\\U0001bca0\\U0001d173"},
         {"visible neighbours stay", L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC",
          L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC"},
         {"no code point at all", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000),
          L"a\\ud800\\U00110000"},
+        {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469", L"\U0001F468\u200D\U0001F469"},
+        {"a joiner after a virama stays", L"\u0915\u094D\u200D\u0937", L"\u0915\u094D\u200D\u0937"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
@@ -177,40 +315,54 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
     }
 }
 
-// The one list, edge by edge: both ends of every range are written out, the
-// characters just outside are not; white space is a list of the same form.
-TEST(Utf8TextTest, HiddenAndWhiteSpaceListsHoldTheirEdgesOnly) {
+// The character classes the display and the name check share, at their edges.
+TEST(Utf8TextTest, CharacterClassesFollowTheUnicodeProperties) {
     const struct {
-        const char* what;
-        CodePointRanges ranges;
-        bool (*member)(char32_t);
-    } lists[] = {{"hidden", HiddenCharacters(), IsHiddenControl}, {"white space", WhiteSpaceCharacters(), IsWhiteSpace}};
-    for (const auto& list : lists) {
-        ASSERT_GT(list.ranges.size, 0u) << list.what;
-        char32_t previousLast = 0;
-        bool first = true;
-        for (const CodePointRange& range : list.ranges) {
-            SCOPED_TRACE(std::string(list.what) + " range at U+" + CodePoints(std::wstring(1, wchar_t(range.first))));
-            ASSERT_LE(range.first, range.last);
-            if (!first) {
-                EXPECT_GT(range.first, previousLast + 1) << "ranges ascend and do not touch";
-            }
-            EXPECT_TRUE(list.member(range.first));
-            EXPECT_TRUE(list.member(range.last));
-            EXPECT_TRUE(list.member(range.first + (range.last - range.first) / 2));
-            if (range.first > 0) {
-                EXPECT_FALSE(list.member(range.first - 1));
-            }
-            if (range.last < 0xFFFFFFFF) {
-                EXPECT_FALSE(list.member(range.last + 1));
-            }
-            previousLast = range.last;
-            first = false;
-        }
+        char32_t c;
+        bool hidden;
+        bool white;
+        bool blank;
+        bool visibleBase;
+    } kCases[] = {
+        {U' ', false, true, true, false},       {U'\t', true, true, true, false},
+        {U'a', false, false, false, true},      {U'1', false, false, false, true},
+        {U'.', false, false, false, true},      {U'\u00A0', false, true, true, false},
+        {U'\u0301', false, false, false, false},  // a combining mark alone
+        {U'\u05D0', false, false, false, true}, {U'\u200B', true, false, false, false},
+        {U'\u2800', false, false, true, false},  // Braille blank
+        {U'\u3000', false, true, true, false},  {U'\u3164', true, false, false, false},
+        {U'\uE000', false, false, false, false},  // private use
+        {U'\U000F0000', false, false, false, false}, {U'\U0001F600', false, false, false, true},
+        {U'\U00013440', false, false, false, false},  // a mark of Unicode 15, not a format control
+        {U'\U000E0FFF', true, false, false, false}, {char32_t(0x110000), true, false, false, false},
+        {0xD800, true, false, false, false},
+    };
+    for (const auto& c : kCases) {
+        const unsigned code = unsigned(c.c);
+        EXPECT_EQ(IsHiddenControl(c.c), c.hidden) << std::hex << code;
+        EXPECT_EQ(IsWhiteSpace(c.c), c.white) << std::hex << code;
+        EXPECT_EQ(IsBlankCharacter(c.c), c.blank) << std::hex << code;
+        EXPECT_EQ(IsVisibleBaseCharacter(c.c), c.visibleBase) << std::hex << code;
     }
-    // White space that is shown as it is, and white space that is written out.
-    EXPECT_TRUE(IsWhiteSpace(U' ') && !IsHiddenControl(U' '));
-    EXPECT_TRUE(IsWhiteSpace(U'\u3000') && !IsHiddenControl(U'\u3000'));
-    EXPECT_TRUE(IsWhiteSpace(U'\t') && IsHiddenControl(U'\t'));
-    EXPECT_FALSE(IsWhiteSpace(U'\u200B')) << "zero-width space is a format character, not white space";
+}
+
+TEST(Utf8TextTest, NormalFormCJoinsWhatLooksAlike) {
+    EXPECT_EQ(CodePoints(ToNfc(L"cafe\u0301")), CodePoints(L"caf\u00E9"));
+    EXPECT_TRUE(IsNfc(L"caf\u00E9"));
+    EXPECT_FALSE(IsNfc(L"cafe\u0301"));
+    EXPECT_EQ(CodePoints(ToNfc(L"\u212B")), CodePoints(L"\u00C5")) << "the angstrom sign is a letter A with a ring";
+    EXPECT_EQ(CodePoints(ToNfc(L"\U0001F600 x")), CodePoints(L"\U0001F600 x"));
+    const std::wstring broken = std::wstring(L"e\u0301") + wchar_t(0xD800);
+    EXPECT_EQ(CodePoints(ToNfc(broken)), CodePoints(broken)) << "no code point: left as it is";
+}
+
+// What a copy or an export carries: the text as shown, without the marks that only
+// lay it out (a mark pasted into an editor is a refused character).
+TEST(Utf8TextTest, LayoutMarksComeOffForCopies) {
+    const std::wstring name = L"\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9 1";
+    const std::wstring shown = WideToDisplay(name);
+    EXPECT_NE(shown, name);
+    EXPECT_EQ(CodePoints(WithoutLayoutMarks(shown)), CodePoints(name));
+    EXPECT_EQ(CodePoints(WithoutLayoutMarks(WideToDisplay(L"a\u200Eb"))), CodePoints(L"a\\u200eb"))
+        << "a mark the text holds is written out, and stays";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,15 @@ TEST(VaeUtilGetDomainName, Table) {
         "\x3f" + label63 + "\x3f" + label63 + "\x3f" + label63 + "\x3d" + label61 + std::string(1, '\0');
     const std::string over255 = "\x3f" + label63 + "\x3f" + label63 + "\x3f" + label63 + "\x3e" + label61 +
                                 "b" + std::string(1, '\0');
+    const std::string dots255 = "\x3f" + std::string(63, '.') + "\x3f" + std::string(63, '.') + "\x3f" +
+                                std::string(63, '.') + "\x3d" + std::string(61, '.') + std::string(1, '\0');
+    const auto Escaped = [](const std::string& dots) {
+        std::string text;
+        for (const char c : dots) {
+            text += std::string("\\") + c;
+        }
+        return text;
+    };
     const NameCase cases[] = {
         {"plain", www, 12, 15, "www.shop.test"},
         {"root", std::string(1, '\0'), 12, 1, ""},
@@ -185,6 +195,14 @@ TEST(VaeUtilGetDomainName, Table) {
          "a",
          12, -1, ""},
         {"offset past the end", www, 200, -1, ""},
+        // The labels "www.bank" + "com" used to read as "www" + "bank" + "com".
+        {"a dot inside a label", std::string("\x08www.bank\x03" "com\x00", 14), 12, 14, "www\\.bank.com"},
+        {"a backslash ending a label", std::string("\x02" "a\\\x01" "b\x00", 6), 12, 6, "a\\\\.b"},
+        {"a backslash inside a label", std::string("\x03" "a\\b\x00", 5), 12, 5, "a\\b"},
+        {"a backslash before a dot", std::string("\x03" "a\\.\x00", 5), 12, 5, "a\\\\\\."},
+        {"255 wire bytes of dots", dots255, 12, 255,
+         Escaped(std::string(63, '.')) + "." + Escaped(std::string(63, '.')) + "." + Escaped(std::string(63, '.')) +
+             "." + Escaped(std::string(61, '.'))},
     };
     for (const NameCase& c : cases) {
         const std::vector<uint8_t> message = DnsMessage(c.body);
@@ -381,3 +399,35 @@ TEST_F(VaeUtilTime, SameSecondFollowsTheZoneSetAnew) {
 }
 
 }  // namespace
+
+// Every sequence of up to three labels of one or two bytes drawn from a letter, a
+// dot and a backslash reads as a text of its own.
+TEST(VaeUtilGetDomainName, DifferentLabelsNeverReadAlike) {
+    const std::string bytes = "a.\\";
+    std::vector<std::string> labels;
+    for (const char a : bytes) {
+        labels.push_back(std::string(1, a));
+        for (const char b : bytes) {
+            labels.push_back(std::string(1, a) + b);
+        }
+    }
+    std::map<std::string, std::string> seen;  // text -> wire form
+    std::vector<std::string> names = {""};
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<std::string> longer;
+        for (const std::string& name : names) {
+            for (const std::string& label : labels) {
+                longer.push_back(name + char(label.size()) + label);
+            }
+        }
+        for (const std::string& wire : longer) {
+            const std::vector<uint8_t> message = DnsMessage(wire + std::string(1, '\0'));
+            std::string text;
+            ASSERT_GT(VaeUtil::GetDomainName(message.data(), uint32_t(message.size()), 12, text), 0);
+            const auto [at, added] = seen.emplace(text, wire);
+            EXPECT_TRUE(added) << "\"" << text << "\" is read from two label sequences";
+        }
+        names = std::move(longer);
+    }
+    EXPECT_EQ(seen.size(), size_t(12 + 12 * 12 + 12 * 12 * 12));
+}

@@ -10,6 +10,7 @@
 
 #include "basekit/DataBuffer.h"
 #include "basekit/ProtocolTree.h"
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DiskTraceFile.h"
 #include "dissect/DissectEngine.h"
@@ -228,11 +229,12 @@ void DissectTarget(const uint8_t* data, size_t size) {
 
 void TextParserTarget(const uint8_t* data, size_t size) {
     const uint32_t length = static_cast<uint32_t>(size);
-    // DNS names at the first few hundred offsets (the message is the whole input).
+    // DNS names at the first few hundred offsets (the message is the whole input);
+    // each of at most 254 text bytes may be escaped once.
     for (uint32_t offset = 0; offset < length && offset < 512; ++offset) {
         std::string name;
         const int used = VaeUtil::GetDomainName(data, length, offset, name);
-        if (used > 0 && (uint64_t(offset) + uint32_t(used) > length || name.size() > 255)) {
+        if (used > 0 && (uint64_t(offset) + uint32_t(used) > length || name.size() > 2 * 254)) {
             std::fprintf(stderr, "GetDomainName claims %d bytes at %u of %u\n", used, offset, length);
             std::abort();
         }
@@ -254,6 +256,15 @@ void TextParserTarget(const uint8_t* data, size_t size) {
     VaeUtil::ExtractPorts(ports, expanded);
     std::vector<PortRange> ranges;
     VaeUtil::ExtractPorts(ports, ranges);
+    // The display text: no hidden character but a shaping joiner is left in it
+    // once its layout marks are off.
+    const std::wstring shown = WithoutLayoutMarks(Utf8ToDisplay(std::string_view(text, size)));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (IsHiddenControl(static_cast<char32_t>(shown[i])) && !IsShapingJoiner(shown, i)) {
+            std::fprintf(stderr, "display text holds U+%04X at %zu\n", unsigned(shown[i]), i);
+            std::abort();
+        }
+    }
 }
 
 }  // namespace fuzz

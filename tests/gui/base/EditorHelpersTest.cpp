@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <climits>
 #include <string>
@@ -181,9 +183,40 @@ TEST(EditorHelpers, NameValidatorTakesWhatTheNameCheckTakes) {
         {L"\U0001F600 smile", true},
     };
     for (const auto& [name, editable] : kCases) {
-        EXPECT_EQ(validator.IsValid(wxString(name)), editable ? "" : "refused")
-            << WideToUtf8(WideToDisplay(name));
+        EXPECT_EQ(validator.IsValid(wxString(name)).empty(), editable) << WideToUtf8(WideToDisplay(name));
     }
+}
+
+// Every refused name used to be told the length message, a blank first or a lone
+// Braille blank included: the message now says why. A name typed decomposed is
+// checked, and kept, composed.
+TEST(EditorHelpers, NameValidatorSaysWhyAndKeepsTheComposedForm) {
+    const NameValidator validator(100, nullptr, "The length of name should be 1 - 100.");
+    const std::pair<std::wstring, const char*> kCases[] = {
+        {L"", "The length of name should be 1 - 100."},
+        {std::wstring(101, L'x'), "The length of name should be 1 - 100."},
+        {L" lead", "begin or end with a blank"},
+        {L"trail\u3000", "begin or end with a blank"},
+        {L"\u2800", "no visible letter"},
+        {L"   ", "no visible letter"},
+        {L"\u0301", "no visible letter"},
+        {L"\ue000", "no visible letter"},
+        {L"exa\u200bmple", "U+200B at position 4"},
+        {L"\u05d0\u200e", "U+200E at position 2"},
+    };
+    for (const auto& [name, part] : kCases) {
+        const wxString message = validator.IsValid(wxString(name));
+        EXPECT_TRUE(message.Contains(part)) << WideToUtf8(WideToDisplay(name)) << ": " << message;
+    }
+    EXPECT_EQ(validator.IsValid(wxString(L"cafe\u0301")), "");
+    EXPECT_TRUE(NameRefusalMessage(L"cafe\u0301", 100, "length").Contains("composed"));
+
+    wxFrame frame(nullptr, wxID_ANY, "name");
+    wxString kept;
+    auto* field = new wxTextCtrl(&frame, wxID_ANY, wxString(L"cafe\u0301"));
+    field->SetValidator(NameValidator(100, &kept, "length"));
+    ASSERT_TRUE(field->GetValidator()->TransferFromWindow());
+    EXPECT_EQ(kept.ToStdWstring(), L"caf\u00e9");
 }
 
 TEST(EditorHelpers, FormatIntGroupsThousands) {

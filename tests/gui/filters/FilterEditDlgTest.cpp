@@ -169,7 +169,10 @@ TEST_F(FilterEdit, RefusalsKeepTheDialogOpenAndStoreNothing) {
     });
     EXPECT_EQ(noRule, "Please add filter rule!");
     EXPECT_EQ(emptyName, "The length of filter name should be 1 - 100.");
-    EXPECT_EQ(blankNames, std::vector<wxString>(4, "The length of filter name should be 1 - 100."));
+    // Each says why (they used to be told the length message).
+    const wxString nothingVisible = "The name holds no visible letter, digit, punctuation or symbol.";
+    const wxString blankEdge = "The name may not begin or end with a blank.";
+    EXPECT_EQ(blankNames, (std::vector<wxString>{nothingVisible, nothingVisible, blankEdge, blankEdge}));
     EXPECT_EQ(sameName, "The filter with the same name already exists!");
     EXPECT_EQ(Filters().GetFilters().size(), 1u);
     // A refused store leaves the edited copy in the dialog.

@@ -51,7 +51,8 @@ const std::string kLro = "\xE2\x80\xAD";  // U+202D left-to-right override (as s
 const std::string kRlm = "\xE2\x80\x8F";  // U+200F right-to-left mark
 const std::string kSpoofHost = kRlo + "evil" + kLro + "txt.exe" + kRlm;
 const wxString kSpoofHostShown = "\\u202eevil\\u202dtxt.exe\\u200f";
-const wxString kCafeShown = wxString(L"caf\uFFFD.html");
+// An ill-formed byte is written out: as U+FFFD it read like a real one.
+const wxString kCafeShown = "caf\\xe9.html";
 
 class WireCapture {
 public:
@@ -375,7 +376,7 @@ TEST_F(WireTextViews, PacketListAndDecodeTreeShowControlsVisibly) {
         tree.insert(tree.end(), texts.begin(), texts.end());
     }
     for (const wxString& part : {kCafeShown, wxString("\\x1b[2J"), wxString("%s%n%x<b>bold</b>"), kSpoofHostShown,
-                                 wxString("\\u202emoc.evil@x"), wxString("mail\\x1b[31m ready"), wxString(L"adm\uFFFDn"),
+                                 wxString("\\u202emoc.evil@x"), wxString("mail\\x1b[31m ready"), wxString("adm\\xe9n"),
                                  wxString("pop\\r\\x1b[2K ready"), wxString("\\u202elmx.evil")}) {
         EXPECT_TRUE(AnyContains(tree, part)) << "decode tree lacks " << part;
     }
@@ -433,7 +434,7 @@ TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
         EXPECT_EQ(HiddenIn(text), "") << text;
     }
     EXPECT_TRUE(AnyContains(dns, "\\u202eevil\\u202dtxt_exe.test")) << "the override stays visible and closed";
-    EXPECT_TRUE(AnyContains(dns, wxString(L"caf\uFFFD\\r\\n\\x1b[31mred.test")));
+    EXPECT_TRUE(AnyContains(dns, wxString("caf\\xe9\\r\\n\\x1b[31mred.test")));
     for (const wxString label : {"SMTP - Outgoing Mail", "POP3 - Incoming Mail"}) {
         const std::vector<wxString> mail = FlowTexts(label);
         EXPECT_FALSE(mail.empty()) << label;
@@ -463,7 +464,7 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
         shown.push_back(addresses->OnGetItemText(row, 1));
     }
     EXPECT_EQ(shown, (std::vector<wxString>{"\\u202eevil\\u202dtxt_exe.test",
-                                            wxString(L"caf\uFFFD\\r\\n\\x1b[31mred.test"), "\\r\\n\\x01"}));
+                                            wxString("caf\\xe9\\r\\n\\x1b[31mred.test"), "\\r\\n\\x01"}));
     guitest::Pump(50);
     guitest::SaveScreenshot(frame->get(), "wire_text_resolved_addresses");
 
@@ -474,6 +475,32 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.20"), L"");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.21"), L"");
     EXPECT_EQ(names->GetName(ENTRY_NAME_IP, L"10.9.0.22"), L"printer") << "the user's name stays";
+}
+
+// Two label sequences and two byte sequences that used to read alike: the labels
+// "www.bank" + "com" and "www" + "bank" + "com" both as "www.bank.com", an ill-formed
+// byte and a real U+FFFD both as U+FFFD, in Resolved Addresses and the DNS flows.
+TEST_F(WireTextViews, LookAlikeNamesShowApart) {
+    WireCapture capture;
+    capture.Dns(1, {"www.bank", "com"}, 8);
+    capture.Dns(2, {"www", "bank", "com"}, 9);
+    capture.Dns(3, {"bad\xFF" "byte", "test"}, 10);
+    capture.Dns(4, {"bad\xEF\xBF\xBD" "byte", "test"}, 11);
+    ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "look-alike names"));
+    AddressListCtrl* addresses = ShowResolvedAddresses();
+    ASSERT_NE(addresses, nullptr);
+    std::set<wxString> names;
+    for (long row = 0; row < addresses->GetItemCount(); ++row) {
+        names.insert(addresses->OnGetItemText(row, 1));
+    }
+    EXPECT_EQ(names, (std::set<wxString>{"www\\.bank.com", "www.bank.com", "bad\\xffbyte.test",
+                                         wxString(L"bad\uFFFDbyte.test")}));
+    guitest::Pump(50);
+    guitest::SaveScreenshot(frame->get(), "wire_text_look_alike_resolved_addresses");
+    const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
+    for (const wxString& part : {"www\\.bank.com", "bad\\xffbyte.test"}) {
+        EXPECT_TRUE(AnyContains(dns, part)) << "the DNS flows lack " << part;
+    }
 }
 
 // Characters that show as nothing, and NUL bytes, in the middle of each text. The

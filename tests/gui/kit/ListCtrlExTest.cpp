@@ -543,6 +543,18 @@ TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
     EXPECT_EQ(CopyText({{"=1+1", "@x", "ok"}, {"-", "+7", "-x"}}), "'=1+1\t'@x\tok\n-\t+7\t'-x");
 }
 
+// A display text's layout marks stay on the screen: a copy or an export used to
+// carry them, so a name pasted into the name-table editor was refused, and a mark
+// before "=" kept a formula from being made inert.
+TEST(ListCtrlEx, CopiesAndExportsCarryNoLayoutMarks) {
+    const wxString hebrew(L"\u200e\u05d0\u05d1 \u05d2\u200e");
+    EXPECT_EQ(CsvInertCell(hebrew), wxString(L"\u05d0\u05d1 \u05d2"));
+    EXPECT_EQ(CsvInertCell(wxString(L"\u200e=\u05d0+1")), wxString(L"'=\u05d0+1"));
+    EXPECT_EQ(CsvInertCell(wxString(L"a\\u200eb")), wxString(L"a\\u200eb")) << "a written-out mark stays";
+    EXPECT_EQ(CsvLine({hebrew, "1"}), wxString(L"\"\u05d0\u05d1 \u05d2\",\"1\"\n"));
+    EXPECT_EQ(CopyText({{hebrew, "1"}}), wxString(L"\u05d0\u05d1 \u05d2\t1"));
+}
+
 TEST(ListCtrlEx, ExportOfNothingWritesTheHeaderOnly) {
     guitest::TestConfig config;
     struct Case {

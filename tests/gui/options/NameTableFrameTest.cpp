@@ -381,7 +381,7 @@ TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeep
     EXPECT_GE(seen.size(), 2u) << "the window's thread saw no progress while the file was parsed";
     EXPECT_GT(valueAtCancel, 0);
     EXPECT_LT(valueAtCancel, 100) << "Cancel was not pressed in the middle of the parse";
-    EXPECT_TRUE(message.Contains(L"near-limit-\uFFFD.ntab")) << message;
+    EXPECT_TRUE(message.Contains(L"near-limit-\\xe9.ntab")) << message;
     EXPECT_FALSE(shot.empty());
     EXPECT_FALSE(m_table->IsNeedSave());
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"gateway");

@@ -159,4 +159,71 @@ TEST(EditableName, JoinersAreTakenWhereTheyChangeTheLetters) {
     }
 }
 
+// Each refusal says why: every blank or hidden-character name used to get the
+// length message. A lone combining mark (a dotted circle), a lone private-use
+// character (a box) and "caf\u00e9" written decomposed (which looks like the composed
+// name) used to be taken.
+TEST(EditableName, RefusalsSayWhy) {
+    const struct {
+        const char* what;
+        std::wstring name;
+        NameRefusal refusal;
+        size_t at;
+    } kCases[] = {
+        {"plain", L"gateway", NameRefusal::None, 0},
+        {"empty", L"", NameRefusal::Length, 0},
+        {"too long", std::wstring(21, L'x'), NameRefusal::Length, 0},
+        {"a zero-width space", L"exa\u200bmple", NameRefusal::HiddenCharacter, 3},
+        {"a left-to-right mark", L"\u05d0\u200e", NameRefusal::HiddenCharacter, 1},
+        {"a blank first", L" lead", NameRefusal::EdgeBlank, 0},
+        {"an ideographic space last", L"trail\u3000", NameRefusal::EdgeBlank, 0},
+        {"blanks only", L"   ", NameRefusal::NoVisibleCharacter, 0},
+        {"a lone Braille blank", L"\u2800", NameRefusal::NoVisibleCharacter, 0},
+        {"a lone combining mark", L"\u0301", NameRefusal::NoVisibleCharacter, 0},
+        {"combining marks only", L"\u0301\u0308", NameRefusal::NoVisibleCharacter, 0},
+        {"a lone private-use character", L"\ue000", NameRefusal::NoVisibleCharacter, 0},
+        {"private use past the first plane", L"\U000F0000\U000F0001", NameRefusal::NoVisibleCharacter, 0},
+        {"an unassigned code point", L"\U0002FFFD", NameRefusal::NoVisibleCharacter, 0},
+        {"a private-use character beside a letter", L"x\ue000", NameRefusal::None, 0},
+        {"decomposed", L"cafe\u0301", NameRefusal::NotComposed, 0},
+        {"composed", L"caf\u00e9", NameRefusal::None, 0},
+        {"Hebrew words", L"\u05de\u05d7\u05e9\u05d1 \u05e9\u05dc \u05d3\u05e0\u05d9", NameRefusal::None, 0},
+        {"Persian with a non-joiner", L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", NameRefusal::None, 0},
+    };
+    for (const auto& c : kCases) {
+        size_t at = 0;
+        EXPECT_EQ(CheckEditableName(c.name, 20, &at), c.refusal) << c.what;
+        EXPECT_EQ(IsEditableName(c.name, 20), c.refusal == NameRefusal::None) << c.what;
+        if (c.refusal == NameRefusal::HiddenCharacter) {
+            EXPECT_EQ(at, c.at) << c.what;
+        }
+    }
+    EXPECT_EQ(EditableNameForm(L"cafe\u0301"), L"caf\u00e9");
+    EXPECT_TRUE(IsEditableName(EditableNameForm(L"cafe\u0301"), 10)) << "the kept form of a typed name is taken";
+}
+
+// The display and the name check follow one rule: a name the check takes shows as
+// itself (its joiners joined, not escaped), and what a copy of it carries (the
+// display without its layout marks) is the name again, which the check takes.
+// The Persian name used to be shown "\u200c"-escaped and its copy refused.
+TEST(EditableName, TakenNamesShowAsThemselvesAndPasteBack) {
+    const std::wstring kNames[] = {
+        L"\u05de\u05d7\u05e9\u05d1 \u05e9\u05dc \u05d3\u05e0\u05d9",          // Hebrew
+        L"\u062d\u0627\u0633\u0648\u0628 \u0627\u0644\u0645\u0643\u062a\u0628",  // Arabic
+        L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 \u0633\u0631\u0648\u0631",  // Persian
+        L"\u0628\u064e\u200c\u0628",
+        L"\u0915\u094d\u200d\u0937",
+        L"\U0001F468\u200d\U0001F469\u200d\U0001F467",
+        L"\u05d3\u05d9\u05e8\u05d4 5",
+        L"pay.\u05e9.1.test",
+        L"\u05d0 (\u05d1)",
+    };
+    for (const std::wstring& name : kNames) {
+        ASSERT_TRUE(IsEditableName(name, 200)) << WideToUtf8(name);
+        const std::wstring copied = WithoutLayoutMarks(WideToDisplay(name));
+        EXPECT_EQ(copied, name) << WideToUtf8(name);
+        EXPECT_TRUE(IsEditableName(copied, 200)) << WideToUtf8(name);
+    }
+}
+
 }  // namespace

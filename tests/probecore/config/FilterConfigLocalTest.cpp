@@ -562,7 +562,8 @@ TEST_F(FilterConfigTest, ImportRefusesAnUnknownArchiveVersion) {
 }
 
 // The reason of a refused import named the file through a conversion that gave an
-// empty text for a name that is not UTF-8; it shows the name with the bad byte marked.
+// empty text for a name that is not UTF-8; it shows the name with the bad byte
+// written out.
 TEST_F(FilterConfigTest, ImportReasonNamesAFileWhoseNameIsNotUtf8) {
     const std::string path = Path("caf\xE9.flt");  // Latin-1
     WriteFile(path, std::string(IFilterConfig::kMaxImportBytes + 1, ' '));
@@ -570,10 +571,10 @@ TEST_F(FilterConfigTest, ImportReasonNamesAFileWhoseNameIsNotUtf8) {
     ImportCounts counts;
     EXPECT_FALSE(config.Import(path, counts));
     const std::wstring reason = config.GetLastError();
-    EXPECT_NE(reason.find(L"caf\uFFFD.flt\" is too large to import"), std::wstring::npos) << wxString(reason);
+    EXPECT_NE(reason.find(L"caf\\xe9.flt\" is too large to import"), std::wstring::npos) << wxString(reason);
     WriteFile(path, "<?xml damaged");
     EXPECT_FALSE(config.Import(path, counts));
-    EXPECT_NE(std::wstring(config.GetLastError()).find(L"caf\uFFFD.flt\" is damaged at line 1"), std::wstring::npos)
+    EXPECT_NE(std::wstring(config.GetLastError()).find(L"caf\\xe9.flt\" is damaged at line 1"), std::wstring::npos)
         << wxString(config.GetLastError());
 }
 

@@ -48,7 +48,8 @@ protected:
         ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"0a:0b:0c:00:00:01", L"Box", 0}, true), RESULT_OK);
         m_dns.m_names = {
             {"10.1.1.1", "host.example"}, {"224.0.0.251", "dns-name"}, {"12:34:56:78:9a:bc", "x"},
-            {"10.3.3.3", "b\xC3\xBCro.test"}, {"10.4.4.4", "caf\xE9.test"}};
+            {"10.3.3.3", "b\xC3\xBCro.test"}, {"10.4.4.4", "caf\xE9.test"}, {"10.5.5.5", "caf\xEF\xBF\xBD.test"},
+            {"10.77.0.8", "www\\.bank.com"}, {"10.77.0.9", "www.bank.com"}};
     }
     void TearDown() override {
         INameTable& table = *Manager().GetNameTable();
@@ -75,7 +76,14 @@ constexpr Case kCases[] = {
     {ENTRY_NAME_IP, "10.1.1.1", L"host.example"},  // DNS
     {ENTRY_NAME_IP, "10.2.2.2", L"10.2.2.2"},      // no source knows it
     {ENTRY_NAME_IP, "10.3.3.3", L"b\u00FCro.test"},  // names from packets are UTF-8
-    {ENTRY_NAME_IP, "10.4.4.4", L"caf\uFFFD.test"},  // a Latin-1 byte shows in place; the name was once lost
+    // A Latin-1 byte shows in place, written out: it used to show as U+FFFD, like a
+    // real one (the name was once lost altogether).
+    {ENTRY_NAME_IP, "10.4.4.4", L"caf\\xe9.test"},
+    {ENTRY_NAME_IP, "10.5.5.5", L"caf\uFFFD.test"},
+    // The labels "www.bank" + "com" and "www" + "bank" + "com" (the top-host legend
+    // showed both as "www.bank.com").
+    {ENTRY_NAME_IP, "10.77.0.8", L"www\\.bank.com"},
+    {ENTRY_NAME_IP, "10.77.0.9", L"www.bank.com"},
     {ENTRY_NAME_IP, "E", L"E"},
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:00:00:01", L"Box"},  // the name table wins over the vendor
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12:34:56", L"Vendor:12:34:56"},

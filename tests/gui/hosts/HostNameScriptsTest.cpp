@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basekit/Utf8Text.h"
+#include "gui/base/NameValidator.h"
+#include "gui/base/TracePageContext.h"
+#include "gui/base/UpdateEvent.h"
+#include "gui/hosts/HostPanel.h"
+#include "gui/hosts/LayeredPanel.h"
+#include "gui/hosts/NavTreeCtrl.h"
+#include "gui/kit/ListExport.h"
+#include "gui/kit/Notebook.h"
+#include "gui/shell/TraceFilePanel.h"
+#include "probecore/include/EditableName.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/IModuleRoot.h"
+#include "probecore/include/INameTable.h"
+#include "tests/gui/kit/KitTestHelpers.h"
+#include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TracePageFixture.h"
+
+// Names the user gave in Hebrew, Arabic and Persian, shown in the IP host list of
+// a real trace page: as a reader of those scripts reads them, sorted by the name,
+// and copied or exported in a form the name-table editor takes back.
+namespace {
+
+const std::wstring kHebrew = L"\u05de\u05d7\u05e9\u05d1 \u05e9\u05dc \u05d3\u05e0\u05d9";            // Danny's computer
+const std::wstring kArabic = L"\u062d\u0627\u0633\u0648\u0628 \u0627\u0644\u0645\u0643\u062a\u0628";  // office computer
+// "central library": the non-joiner keeps the two halves of the first word apart.
+const std::wstring kPersian = L"\u06a9\u062a\u0627\u0628\u200c\u062e\u0627\u0646\u0647 \u0645\u0631\u06a9\u0632\u06cc";
+const std::wstring kLabel = L"pay.\u05e9.test";
+
+struct NamedHost {
+    const char* address;
+    std::wstring name;
+};
+
+const std::vector<NamedHost>& NamedHosts() {
+    static const std::vector<NamedHost> hosts = {
+        {"10.99.1.20", kHebrew},         {"10.99.1.10", kArabic},         {"10.99.100.11", kPersian},
+        {"10.99.100.21", L"apple.test"}, {"239.255.255.250", L"zebra.test"}, {"224.0.0.22", kLabel},
+    };
+    return hosts;
+}
+
+class HostNameScripts : public guitest::TracePageFixture {
+protected:
+    void SetUp() override {
+        TracePageFixture::SetUp();
+        IConfigManager* config = IModuleRoot::GetConfigManager();
+        ASSERT_TRUE(config->GetGeneralConfig()->SetResolution(true) || config->GetGeneralConfig()->GetResolution());
+        for (const NamedHost& host : NamedHosts()) {
+            const std::wstring address(host.address, host.address + strlen(host.address));
+            ASSERT_EQ(config->GetNameTable()->AddEntry(ENTRY_NAME_IP, EntryName{address, host.name, 0}, true),
+                      RESULT_OK)
+                << host.address;
+        }
+        ASSERT_NO_FATAL_FAILURE(LoadPage("mixed.pcap"));
+        panel = OpenPagePanel(wxSize(760, 420), "host names");
+        const int index = panel->FindIndex("Layered View");
+        ASSERT_GE(index, 0);
+        layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
+        ASSERT_NE(layered, nullptr);
+        page->NavigateAndUpdate({"IP Hosts", "Net/Transport", "Layered View"}, *std::make_unique<UpdateEvent>(0));
+        guitest::Pump(100);
+        hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
+        ASSERT_NE(hosts, nullptr);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return Model()->GetCount() == NamedHosts().size(); }));
+    }
+
+    HostListModel<NET_MATRIX_TRAIT>* Model() const { return hosts->GetHostGrid()->GetModel(); }
+
+    wxString Cell(unsigned row, unsigned column) const {
+        wxVariant value;
+        Model()->GetValueByRow(value, row, column);
+        return value.GetString();
+    }
+
+    std::vector<wxString> Column0() const {
+        std::vector<wxString> names;
+        for (unsigned row = 0; row < Model()->GetCount(); ++row) {
+            names.push_back(Cell(row, 0));
+        }
+        return names;
+    }
+
+    // What the name-table editor's name field says of text pasted into it: empty
+    // when it takes it.
+    static wxString Pasted(const wxString& text) {
+        const NameValidator field(kMaxEntryNameChars, nullptr, "length");
+        return field.IsValid(text);
+    }
+
+    TraceFilePanel* panel = nullptr;
+    LayeredPanel* layered = nullptr;
+    HostPanel<NET_MATRIX_TRAIT>* hosts = nullptr;
+};
+
+// Each run of right-to-left words used to be closed by a mark, which laid "machshev
+// shel dani" out word by word from left to right, and the Persian joiner was shown
+// escaped ("\u200c") though the name check took it. Now a name shows as itself,
+// with a mark only at its right-to-left ends.
+TEST_F(HostNameScripts, RightToLeftNamesShowInTheirOrderAndJoined) {
+    std::vector<std::wstring> shown;
+    for (const wxString& cell : Column0()) {
+        shown.push_back(cell.ToStdWstring());
+    }
+    const std::wstring expected[] = {
+        L"\u200e" + kHebrew + L"\u200e",
+        L"\u200e" + kArabic + L"\u200e",
+        L"\u200e" + kPersian + L"\u200e",
+        L"apple.test",
+        L"zebra.test",
+        kLabel,
+    };
+    for (const std::wstring& name : expected) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << WideToUtf8(name);
+    }
+    for (const std::wstring& text : shown) {
+        EXPECT_EQ(text.find(L'\\'), std::wstring::npos) << "nothing escaped: " << WideToUtf8(text);
+    }
+    // Widened so that the whole names show in the picture.
+    hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame->get(), "hosts_names_in_three_scripts");
+}
+
+// Rows sorted by name: the mark that opened a right-to-left name sorted it after
+// every other ("apple.test", "zebra.test", then "pay.<shin>.test").
+TEST_F(HostNameScripts, HostRowsSortOnTheNameNotItsMarks) {
+    ASSERT_TRUE(Model()->Sort(0, false));
+    std::vector<std::wstring> order;
+    for (const wxString& cell : Column0()) {
+        order.push_back(WithoutLayoutMarks(cell.ToStdWstring()));
+    }
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"apple.test", kLabel, L"zebra.test", kHebrew, kArabic, kPersian}));
+}
+
+// The clipboard and the CSV export carry the names as shown without the layout
+// marks: pasted into the name-table editor, each is taken, and is the name. The
+// mark they used to carry is a character the editor refuses.
+TEST_F(HostNameScripts, CopiesAndExportsPasteBackIntoTheNameEditor) {
+    HostListGrid<NET_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+    // One row at a time: the list selects one host.
+    std::vector<std::wstring> copied;
+    for (unsigned row = 0; row < Model()->GetCount(); ++row) {
+        grid->Select(Model()->GetItem(row));
+        ASSERT_EQ(grid->GetSelectedRows(), std::vector<unsigned>{row});
+        guitest::SetClipboardText("unchanged");
+        grid->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator keys;
+        keys.Char('c', wxMOD_CONTROL);
+        ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; }, 3000)) << row;
+        copied.push_back(guitest::ClipboardText().BeforeFirst('\t').ToStdWstring());
+    }
+
+    const wxString path = wxString::FromUTF8(guitest::TestHome() + "host-names.csv");
+    EXPECT_EQ(kittest::RunExport([&] { grid->ExportCsv(true); }, path), "Export items success!");
+    std::ifstream file(path.utf8_string());
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::vector<std::wstring> exported;
+    const wxArrayString lines = wxSplit(wxString::FromUTF8(bytes.str()), '\n', '\0');
+    for (size_t i = 1; i < lines.size(); ++i) {  // after the header line
+        // "name","total",...: the first field, without its quotes.
+        if (lines[i].Find("\",\"") > 0) {
+            exported.push_back(lines[i].Mid(1, size_t(lines[i].Find("\",\"")) - 1).ToStdWstring());
+        }
+    }
+
+    for (const auto* list : {&copied, &exported}) {
+        const char* what = list == &copied ? "clipboard" : "CSV";
+        ASSERT_EQ(list->size(), NamedHosts().size()) << what;
+        for (const NamedHost& host : NamedHosts()) {
+            EXPECT_NE(std::find(list->begin(), list->end(), host.name), list->end()) << what << ": " << host.address;
+        }
+        for (const std::wstring& name : *list) {
+            EXPECT_EQ(Pasted(name), "") << what << ": " << WideToUtf8(name);
+            EXPECT_TRUE(IsEditableName(name, kMaxEntryNameChars)) << what << ": " << WideToUtf8(name);
+        }
+    }
+}
+
+}  // namespace
