@@ -7,6 +7,7 @@
 
 class wxDataViewCtrl;
 class wxTopLevelWindow;
+class wxWindow;
 
 // Puts a top-level window into an input group of its own: a modal dialog grabs the
 // input of its own group only, so the window keeps its clicks and keys while a
@@ -25,3 +26,9 @@ void StandForOwner(wxTopLevelWindow* window, wxTopLevelWindow* owner);
 // view's native widget lives; set once per view. Where the toolkit cannot tell,
 // never called.
 void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool dragging)> dragging);
+
+// Keeps a scrolled window's scroll bars drawn whenever its page is larger than
+// the window: the toolkit's overlay bars show only while the pointer moves over
+// it, so a page that grew below the window looked as if it had nothing more.
+// Nothing for a window without scroll bars.
+void KeepScrollBarsShown(wxWindow* scrolled);

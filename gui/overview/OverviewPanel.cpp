@@ -18,6 +18,7 @@
 #include "gui/kit/FlatButton.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/TitleBar.h"
 #include "gui/overview/AddComponentDlg.h"
 #include "gui/overview/OverviewComponent.h"
@@ -213,6 +214,7 @@ OverviewPanel::OverviewPanel(wxWindow* parent, PageContext* page, wxWindowID id)
     : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxBORDER_THEME),
       m_page(page) {
     SetScrollRate(10, 10);
+    KeepScrollBarsShown(this);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetSizer(new wxBoxSizer(wxVERTICAL));
     CreateTitleBar();

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <wx/dataview.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -94,4 +95,12 @@ void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool)> dragging) 
     g_signal_connect(tree, "button-release-event", G_CALLBACK(OnTreeRelease), watch);
     // The watch and its gesture go with the tree view.
     g_object_set_data_full(G_OBJECT(tree), "tarvine-column-drag-watch", watch, DeleteWatch);
+}
+
+void KeepScrollBarsShown(wxWindow* scrolled) {
+    // A window with scroll styles is a GtkScrolledWindow around its drawing area.
+    GtkWidget* widget = scrolled != nullptr ? scrolled->GetHandle() : nullptr;
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    }
 }

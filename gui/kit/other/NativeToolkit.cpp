@@ -8,3 +8,5 @@ void TakeOwnInputGroup(wxTopLevelWindow*) {}
 void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
 
 void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
+
+void KeepScrollBarsShown(wxWindow*) {}

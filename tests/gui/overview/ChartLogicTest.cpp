@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/overview/ChartLayout.h"
+#include "gui/overview/Plot.h"
 #include "gui/overview/PlotModel.h"
 #include "gui/overview/TimeAxis.h"
 #include "gui/overview/TrendPlot.h"
@@ -145,6 +146,26 @@ TEST(ValueScaleTest, ScaleForTheMaximum) {
     EXPECT_EQ(scale.RowOf(60, 10, 101), 60);
     EXPECT_EQ(scale.RowOf(NAN, 10, 101), 110);
     EXPECT_EQ(scale.RowOf(1e300, 10, 101), -1000000);
+}
+
+// An empty graph 100 pixels high used to write its eleven labels 9 pixels apart,
+// a smear of digits.
+TEST(ValueAxisTest, LabelsStayTheirHeightApart) {
+    struct Case {
+        int pitch;
+        int labelHeight;
+        int every;
+    } cases[] = {
+        {30, 17, 1}, {17, 17, 1}, {16, 17, 2}, {9, 17, 2}, {8, 17, 5}, {4, 17, 5}, {3, 17, 10}, {0, 17, 10},
+        {-5, 17, 10},
+    };
+    for (const Case& c : cases) {
+        const int every = LabelEvery(c.pitch, c.labelHeight);
+        EXPECT_EQ(every, c.every) << c.pitch;
+        if (c.pitch > 1) {
+            EXPECT_TRUE(every == 10 || every * c.pitch >= c.labelHeight) << c.pitch;
+        }
+    }
 }
 
 TEST(ChartLayoutTest, LegendColumnsBarsAndPieLabels) {
