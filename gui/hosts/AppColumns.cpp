@@ -29,6 +29,10 @@ void AddCounters(GroupTable* grid, const std::vector<GroupCounter*>& counters) {
     for (GroupCounter* counter : counters) {
         model->AddCounter(counter);
     }
+    // One batch: sized one by one, each column asks to redraw from its own left
+    // edge to the grid's right one, a negative width while the grid is still
+    // narrower than the columns before it.
+    grid->BeginBatch();
     for (int column = first; column < model->GetNumberCols(); ++column) {
         const int width = grid->GetColSize(column);
         grid->AutoSizeColumn(column, false);
@@ -36,5 +40,6 @@ void AddCounters(GroupTable* grid, const std::vector<GroupCounter*>& counters) {
             grid->SetColSize(column, width);
         }
     }
+    grid->EndBatch();
     grid->ForceRefresh();
 }
