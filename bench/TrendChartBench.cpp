@@ -142,7 +142,8 @@ void HistoryReadIncremental(benchmark::State& state) {
     state.counters["samples/call"] = double(largest);
 }
 
-// The data side of one paint: window search and column merge for 1000 columns.
+// The data side of one paint: window search, sample stretches and step merge for
+// 1000 columns.
 void TrendCurves(benchmark::State& state) {
     HistoryModel model(History());
     std::vector<XyDataset*> datasets;
@@ -150,7 +151,7 @@ void TrendCurves(benchmark::State& state) {
     const int width = 1000;
     const int64_t span = 300 * state.range(0);  // zoomed out: more samples per column
     const int64_t to = int64_t(model.GetMaxX());
-    std::vector<CurveColumn> columns;
+    std::vector<StepRun> columns;
     size_t vertices = 0;
     size_t points = 0;
     for (auto _ : state) {
@@ -161,11 +162,16 @@ void TrendCurves(benchmark::State& state) {
             int first = 0;
             int end = 0;
             if (dataset->FindRange(double(to - span), double(to), first, end)) {
+                double previous = NAN;
                 for (int i = first; i < end; ++i) {
                     double x = 0;
                     double y = 0;
                     dataset->GetPoint(unsigned(i), x, y);
-                    AddCurvePoint(columns, TimeColumn(0, width, to, int64_t(x), span), y);
+                    const SampleSpan stretch = SpanOfSample(x, previous, 1, SampleCoverage{});
+                    AddStepRun(columns, TimeColumnAt(0, width, double(to), stretch.from, double(span)),
+                               TimeColumnAt(0, width, double(to), stretch.to, double(span)), y,
+                               IsPartSample(stretch, 1), !std::isnan(previous));
+                    previous = x;
                 }
                 points += size_t(end - first);
             }

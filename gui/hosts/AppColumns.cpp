@@ -13,6 +13,12 @@ void AddAppColumns(DataViewCtrlEx* view, const AppColumn* columns, size_t count,
             view->AddProgressColumn(int(i), title, columns[i].width, 100, kFlags);
         } else {
             view->AddTextColumn(int(i), title, columns[i].alignment, columns[i].width, kFlags);
+            // Cut at the end, never in the middle: a description holds addresses
+            // and URLs ("10.99.1.20/36504 <-> 239.255.255.250/1900"), and a cut
+            // inside one reads as another address.
+            if (wxDataViewColumn* column = view->GetColumn(view->GetColumnCount() - 1)) {
+                column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
+            }
         }
     }
 }
@@ -23,6 +29,10 @@ void AddCounters(GroupTable* grid, const std::vector<GroupCounter*>& counters) {
     for (GroupCounter* counter : counters) {
         model->AddCounter(counter);
     }
+    // One batch: sized one by one, each column asks to redraw from its own left
+    // edge to the grid's right one, a negative width while the grid is still
+    // narrower than the columns before it.
+    grid->BeginBatch();
     for (int column = first; column < model->GetNumberCols(); ++column) {
         const int width = grid->GetColSize(column);
         grid->AutoSizeColumn(column, false);
@@ -30,5 +40,6 @@ void AddCounters(GroupTable* grid, const std::vector<GroupCounter*>& counters) {
             grid->SetColSize(column, width);
         }
     }
+    grid->EndBatch();
     grid->ForceRefresh();
 }

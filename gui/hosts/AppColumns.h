@@ -17,7 +17,8 @@ struct AppColumn {
 
 // Appends the columns to view, model column i showing columns[i], each resizable,
 // sortable and reorderable; the column of index progress (-1: none) as a
-// percentage bar at least 100 pixels wide, the others as text.
+// percentage bar at least 100 pixels wide, the others as text cut at their end
+// when too long for their cell.
 void AddAppColumns(DataViewCtrlEx* view, const AppColumn* columns, size_t count, int progress = -1);
 
 class GroupCounter;

@@ -3,6 +3,8 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 #include "gui/kit/PageUpdateEvent.h"
 
 wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSize)
@@ -10,7 +12,12 @@ wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSi
 
         GroupTable::GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                long style)
-    : wxGrid(parent, id, pos, size, style, wxGridNameStr), m_model(new GroupTableModel()) {
+    // Until a sizer places it the grid keeps the size it was made with, and GTK
+    // refuses to fit its scroll bars into less than their own length: start at
+    // least that large.
+    : wxGrid(parent, id, pos, wxSize(std::max(size.x, kStartSize.x), std::max(size.y, kStartSize.y)), style,
+             wxGridNameStr),
+      m_model(new GroupTableModel()) {
     SetLabelFont(parent->GetFont());
     EnableEditing(false);
     EnableDragRowSize(false);

@@ -13,6 +13,10 @@
 
 class GroupTable : public wxGrid, public ShownValues {
 public:
+    // The least size the grid is made with, whatever the caller asks: room for
+    // its scroll bars.
+    static inline const wxSize kStartSize{120, 80};
+
     GroupTable(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS);
 

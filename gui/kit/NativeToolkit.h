@@ -8,6 +8,7 @@
 class wxDataViewCtrl;
 class wxFileDialog;
 class wxTopLevelWindow;
+class wxWindow;
 
 // Puts a top-level window into an input group of its own: a modal dialog grabs the
 // input of its own group only, so the window keeps its clicks and keys while a
@@ -40,3 +41,9 @@ void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed);
 // which the toolkit itself no longer draws. Once per program; later calls do
 // nothing.
 void ShowMessageBoxIcons();
+
+// Keeps a scrolled window's scroll bars drawn whenever its page is larger than
+// the window: the toolkit's overlay bars show only while the pointer moves over
+// it, so a page that grew below the window looked as if it had nothing more.
+// Nothing for a window without scroll bars.
+void KeepScrollBarsShown(wxWindow* scrolled);

@@ -343,12 +343,14 @@ wxString FormatSampleInterval(int interval) {
 
 namespace {
 
-// Seconds of a model's time range as nanoseconds; 0 for what is not a time.
+// Seconds of a model's time range (a trace's start and end carry their fraction)
+// as nanoseconds, to the microsecond a double holds them to; 0 for what is not a time.
 uint64_t Nanoseconds(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0) {
         return 0;
     }
-    return uint64_t(seconds) * 1000000000ull;
+    const double whole = std::floor(std::min(seconds, 1.8e10));
+    return uint64_t(whole) * 1000000000ull + uint64_t(std::llround((seconds - whole) * 1e6)) * 1000ull;
 }
 
 }  // namespace

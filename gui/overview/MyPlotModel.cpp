@@ -7,6 +7,7 @@
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IRegisterMgr.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/include/PhysicalSummary.h"
 
 TrendDataset::TrendDataset(IVaEngine* engine, const HistoryKey& key, const wxColour& colour)
     : m_engine(engine), m_statistic(key.id) {
@@ -111,6 +112,15 @@ void MyPlotModel::Reset() {
 }
 
 void MyPlotModel::Update() {
+    m_coverage = SampleCoverage{};
+    PhysicalSummary summary;
+    if (IsComplete() && m_engine->GetPhysicalSummary(summary) && summary.totalPackets > 0 &&
+        summary.lastFrameTime >= summary.firstFrameTime) {
+        m_coverage.bounded = true;
+        m_coverage.first = double(summary.firstFrameTime / 1000000000) + double(summary.firstFrameTime % 1000000000) / 1e9;
+        m_coverage.last = double(summary.lastFrameTime / 1000000000) + double(summary.lastFrameTime % 1000000000) / 1e9;
+        m_coverage.phase = double(summary.firstFrameTime % 1000000000) / 1e9;
+    }
     bool anyPoints = false;
     for (TrendDataset* dataset : m_datasets) {
         dataset->Refresh();
@@ -118,15 +128,17 @@ void MyPlotModel::Update() {
         if (dataset->GetPointCount() == 0) {
             continue;
         }
-        // The time range spans every dataset that has samples.
-        if (!anyPoints) {
-            m_lowestTime = dataset->GetMinX();
-            m_highestTime = dataset->GetMaxX();
-            anyPoints = true;
-        } else {
-            m_lowestTime = std::min(m_lowestTime, dataset->GetMinX());
-            m_highestTime = std::max(m_highestTime, dataset->GetMaxX());
+        // The time range spans every dataset that has samples; on a trace from the
+        // first sample's start to the last one's end.
+        double lowest = dataset->GetMinX();
+        double highest = dataset->GetMaxX();
+        if (m_coverage.bounded) {
+            lowest = SpanOfSample(lowest, NAN, m_interval, m_coverage).from;
+            highest = SpanOfSample(highest, NAN, m_interval, m_coverage).to;
         }
+        m_lowestTime = anyPoints ? std::min(m_lowestTime, lowest) : lowest;
+        m_highestTime = anyPoints ? std::max(m_highestTime, highest) : highest;
+        anyPoints = true;
     }
 }
 

@@ -78,6 +78,8 @@ public:
     int GetCount() override { return int(m_datasets.size()); }
     void GetDatasets(std::vector<YDataset*>& out) override;
     int GetInterval() override { return m_interval; }
+    // Live: the oldest and newest sample's times; on a trace the start of the
+    // first sample's stretch and the end of the last's (SpanOfSample).
     double GetMinX() override { return m_lowestTime; }
     double GetMaxX() override { return m_highestTime; }
     double GetMinY() override { return 0.0; }
@@ -88,6 +90,8 @@ public:
     // A trace file's engine: its history covers the file and grows only while the
     // file is analysed.
     bool IsComplete() override;
+    // A trace's first and last packets, read at each Update.
+    SampleCoverage GetCoverage() override { return m_coverage; }
 
     const std::vector<TrendDataset*>& GetTrendDatasets() const { return m_datasets; }
 
@@ -100,4 +104,5 @@ private:
     double m_highest = 0.0;
     double m_lowestTime = 0.0;
     double m_highestTime = 0.0;
+    SampleCoverage m_coverage;
 };

@@ -18,6 +18,7 @@
 #include "gui/kit/FlatButton.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/TitleBar.h"
 #include "gui/overview/AddComponentDlg.h"
 #include "gui/overview/OverviewComponent.h"
@@ -213,6 +214,7 @@ OverviewPanel::OverviewPanel(wxWindow* parent, PageContext* page, wxWindowID id)
     : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxBORDER_THEME),
       m_page(page) {
     SetScrollRate(10, 10);
+    KeepScrollBarsShown(this);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     SetSizer(new wxBoxSizer(wxVERTICAL));
     CreateTitleBar();
@@ -464,14 +466,24 @@ bool OverviewPanel::AddComponent(ComponentType type, size_t row, size_t column) 
 void OverviewPanel::RemovePanel(CollapsePanel* frame) {
     for (wxBoxSizer* sizer : AllRows()) {
         if (sizer->Detach(frame)) {
-            frame->Hide();
             if (sizer->IsEmpty() && m_carried.count(sizer) == 0) {
                 GetSizer()->Remove(sizer);
             }
             break;
         }
     }
-    wxTheApp->ScheduleForDestruction(frame);
+    Retire(frame);
+}
+
+void OverviewPanel::Retire(wxWindow* window) {
+    window->Hide();
+    // Until idle time destroys it (it may be running the handler that removed it),
+    // it waits under the top-level window: a scrolled window moves every child of
+    // its own when it scrolls, and GTK refuses to move a hidden one.
+    if (wxWindow* top = wxGetTopLevelParent(this); top != nullptr && top != this) {
+        window->Reparent(top);
+    }
+    wxTheApp->ScheduleForDestruction(window);
 }
 
 void OverviewPanel::DeleteComponent(CollapsePanel* frame) {
@@ -485,8 +497,7 @@ void OverviewPanel::RemoveAllRows() {
     for (wxBoxSizer* sizer : AllRows()) {
         for (wxSizerItem* item : sizer->GetChildren()) {
             if (wxWindow* window = item->GetWindow()) {
-                window->Hide();
-                wxTheApp->ScheduleForDestruction(window);
+                Retire(window);
             }
         }
         if (auto found = m_carried.find(sizer); found != m_carried.end()) {

@@ -120,6 +120,8 @@ private:
     void AddRow(const std::vector<ComponentData*>& row);
     void RemoveAllRows();
     void RemovePanel(CollapsePanel* frame);
+    // Hides a removed row window and destroys it at idle time.
+    void Retire(wxWindow* window);
     void FitRows();
     void Relayout();
     // Every row sizer, and those holding at least one frame (the rows the user

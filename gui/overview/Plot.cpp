@@ -251,6 +251,15 @@ int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& 
     return textWidth + 14;
 }
 
+int LabelEvery(int pitch, int labelHeight) {
+    for (const int every : {1, 2, 5, 10}) {
+        if (every * int64_t(pitch) >= labelHeight) {
+            return every;
+        }
+    }
+    return 10;
+}
+
 void ValueAxis::SetRange(double maximum, const wxRect& area) {
     m_rect = area;
     m_scale.SetRange(maximum);
@@ -284,11 +293,16 @@ int ValueAxis::Draw(wxDC& dc) {
     }
     dc.SetTextForeground(m_owner->GetTextColour());
     dc.SetPen(wxPen(m_owner->GetBorderColour(), 1, wxPENSTYLE_SOLID));
+    // A low chart labels every second, fifth or tenth tick: labels closer than
+    // their own height overlap into a smear (eleven in 100 pixels).
+    const int every = LabelEvery(stripeHeight, label.y + 2);
     for (int i = 0; i <= m_scale.ticks; ++i) {
         const double v = i * m_scale.step;
         const int y = RowOf(v);
         dc.DrawLine(tickX, y, tickX + 5, y);
-        DrawTextInRect(dc, Label(v), wxRect(m_rect.x, y - (label.y / 2 + 1), label.x, label.y), wxALIGN_RIGHT);
+        if (i % every == 0) {
+            DrawTextInRect(dc, Label(v), wxRect(m_rect.x, y - (label.y / 2 + 1), label.x, label.y), wxALIGN_RIGHT);
+        }
     }
     return label.x + 4;
 }

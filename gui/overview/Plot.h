@@ -120,6 +120,10 @@ wxSize MeasureLegendNames(wxDC& dc, const std::vector<YDataset*>& datasets, bool
 int BottomLegendHeight(int width, const wxSize& names, int n);
 
 // The y axis with alternating stripes, in its owner's colours.
+// Which ticks of a value axis get a label: every first, second, fifth or tenth,
+// the fewest that keep labels of labelHeight apart at ticks pitch pixels apart.
+int LabelEvery(int pitch, int labelHeight);
+
 class ValueAxis {
 public:
     explicit ValueAxis(Plot* owner) : m_owner(owner) {}

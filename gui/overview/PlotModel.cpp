@@ -1,5 +1,6 @@
 #include "gui/overview/PlotModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,6 +21,24 @@ const wxColour& NextPaletteColour(unsigned& position) {
     const wxColour& colour = kPalette[position % kPaletteSize];
     ++position;
     return colour;
+}
+
+SampleSpan SpanOfSample(double time, double previous, int interval, const SampleCoverage& coverage) {
+    const double shift = coverage.bounded ? coverage.phase : 0.0;
+    SampleSpan span;
+    span.to = time + shift;
+    span.from = std::isnan(previous) ? span.to - std::max(interval, 1) : previous + shift;
+    if (coverage.bounded) {
+        span.from = std::max(span.from, coverage.first);
+        // The trace's last tick closes a second it ends inside.
+        span.to = std::max(span.from, std::min(span.to, coverage.last));
+    }
+    return span;
+}
+
+bool IsPartSample(const SampleSpan& span, int interval) {
+    // A millisecond below: a trace's times are whole nanoseconds read as doubles.
+    return span.to - span.from < double(std::max(interval, 1)) - 0.001;
 }
 
 uint32_t WholeSecond(double x) {

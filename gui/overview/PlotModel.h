@@ -64,6 +64,28 @@ public:
     virtual wxString GetUnit() { return wxString(); }
 };
 
+// Where a trend draws a sample: over the stretch of time it covers, from the end of
+// the sample before it to its own time (the oldest sample held: from one interval
+// before its time), the same live and on a trace. A trace's samples end a whole
+// number of seconds after its first packet while their times are whole seconds:
+// its coverage moves them by the first packet's fraction of a second and clips
+// them to the trace's first and last packets. Seconds since 1970, fractional.
+struct SampleCoverage {
+    bool bounded = false;  // a trace: first, last and phase hold
+    double first = 0.0;    // the first packet's time
+    double last = 0.0;     // the last packet's time
+    double phase = 0.0;    // first's fraction of a second: a sample of time t ends at t + phase
+};
+struct SampleSpan {
+    double from = 0.0;
+    double to = 0.0;
+};
+// The stretch the sample of time covers; previous: the time of the sample before
+// it, NaN for the oldest held. interval: seconds between samples, at least 1.
+SampleSpan SpanOfSample(double time, double previous, int interval, const SampleCoverage& coverage);
+// True when span covers less than interval: a trace's first second and its end.
+bool IsPartSample(const SampleSpan& span, int interval);
+
 class PlotModel : public YPlotModel {
 public:
     virtual int GetInterval() = 0;  // seconds between samples, at least 1
@@ -75,9 +97,11 @@ public:
     virtual void GetVisibleDatasets(std::vector<XyDataset*>& out) = 0;
     // True when the samples cover a finished stretch of time (a trace file's,
     // which grows only while the file is analysed): the chart then shows the whole
-    // time they cover, a sample standing for the interval before its time. False
-    // for a live source, whose chart keeps a moving window.
+    // time they cover, GetMinX to GetMaxX being the stretches' ends. False for a
+    // live source, whose chart keeps a moving window.
     virtual bool IsComplete() { return false; }
+    // The trace's bounds for SpanOfSample; unbounded for a live source.
+    virtual SampleCoverage GetCoverage() { return SampleCoverage{}; }
 };
 
 // Number of colours of the chart palette.

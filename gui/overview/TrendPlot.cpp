@@ -6,17 +6,6 @@
 #include "gui/kit/DrawHelpers.h"
 #include "gui/overview/PlotModel.h"
 
-void AddCurvePoint(std::vector<CurveColumn>& columns, int x, double value) {
-    if (!std::isfinite(value)) {
-        return;
-    }
-    if (!columns.empty() && columns.back().x == x) {
-        columns.back().value = std::max(columns.back().value, value);
-        return;
-    }
-    columns.push_back(CurveColumn{x, value});
-}
-
 int TimeColumn(int left, int width, int64_t to, int64_t t, int64_t span) {
     if (span <= 0 || width <= 1) {
         return left;
@@ -25,6 +14,14 @@ int TimeColumn(int left, int width, int64_t to, int64_t t, int64_t span) {
     const int64_t back = std::clamp<int64_t>(to - t, -(int64_t(1) << 40), int64_t(1) << 40);
     const int64_t x = int64_t(left) + width - 1 - back * (width - 1) / span;
     return int(std::clamp<int64_t>(x, -1000000, 1000000));
+}
+
+int TimeColumnAt(int left, int width, double to, double t, double span) {
+    if (!(span > 0.0) || width <= 1 || !std::isfinite(t) || !std::isfinite(to)) {
+        return left;
+    }
+    const double x = double(left) + width - 1 - (to - t) * (width - 1) / span;
+    return int(std::lround(std::clamp(x, -1000000.0, 1000000.0)));
 }
 
 TrendPlot::TrendPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -41,12 +38,13 @@ TrendPlot::TrendPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 TrendPlot::~TrendPlot() = default;
 
 double TrendPlot::LowestTime() {
-    const double lo = m_timeModel->GetMinX();
-    if (!m_timeModel->IsComplete() || !(m_timeModel->GetMaxX() > 0.0)) {
-        return lo;
-    }
-    // The first sample holds the interval before its time.
-    return std::max(lo - std::max(m_timeModel->GetInterval(), 1), 0.0);
+    return m_timeModel->GetMinX();
+}
+
+double TrendPlot::FittedSeconds() {
+    // A complete model's axis runs from the whole second before its first sample
+    // starts to the one after its last ends.
+    return std::ceil(m_timeModel->GetMaxX()) - std::floor(LowestTime());
 }
 
 void TrendPlot::RecomputeSpan() {
@@ -54,7 +52,7 @@ void TrendPlot::RecomputeSpan() {
     double base = interval * 300.0;
     if (m_timeModel != nullptr && m_timeModel->IsComplete() && m_timeModel->GetMaxX() > 0.0) {
         // A complete model shorter than the window fills the axis at zoom 1.
-        const double covered = m_timeModel->GetMaxX() - LowestTime();
+        const double covered = FittedSeconds();
         if (std::isfinite(covered)) {
             base = std::clamp(covered, 1.0, base);
         }
@@ -141,23 +139,29 @@ void TrendPlot::ComputeWindow() {
     const double d = std::max(hi - lo, 0.0);
     const auto whole = [](double x) { return int64_t(std::clamp(x + 0.5, 0.0, 4294967295.0)); };
     m_fitted = false;
-    if (whole(d) <= m_span) {
+    const bool complete = m_timeModel->IsComplete() && hi > 0.0;
+    if (complete && FittedSeconds() <= double(m_span)) {
+        m_from = int64_t(std::clamp(std::floor(lo), 0.0, 4294967295.0));
+        m_to = int64_t(std::clamp(std::ceil(hi), 0.0, 4294967295.0));
+        m_fitted = true;
+        return;
+    }
+    if (!complete && whole(d) <= m_span) {
         m_from = whole(lo);
         m_to = whole(hi);
-        m_fitted = m_timeModel->IsComplete() && hi > 0.0;
         return;
     }
     const int p = GetScrollPos(wxHORIZONTAL);
     const int range = GetScrollRange(wxHORIZONTAL);
     const int thumb = GetScrollThumb(wxHORIZONTAL);
     if (p <= 0 || range <= 0) {
-        m_from = whole(lo);
+        m_from = int64_t(std::clamp(std::floor(lo), 0.0, 4294967295.0));
         m_to = m_from + m_span;
         return;
     }
     // The right edge of the thumb marks the window's right edge.
     const double right = std::min<double>(double(std::min(p, range)) + thumb, range);
-    m_to = whole(right * d / range + lo);
+    m_to = int64_t(std::clamp(std::ceil(right * d / range + lo), 0.0, 4294967295.0));
     m_from = m_to - m_span;
 }
 
@@ -194,9 +198,30 @@ void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
     dc.DrawRectangle(area);
 }
 
+void AddStepRun(std::vector<StepRun>& runs, int x0, int x1, double value, bool part, bool joined) {
+    if (!std::isfinite(value)) {
+        return;
+    }
+    if (x1 < x0) {
+        std::swap(x0, x1);
+    }
+    // A sample that ends in the column where a step of at most one column ended
+    // joins that step at the larger value: the curve's cost follows the width,
+    // not the number of samples.
+    if (joined && !runs.empty() && runs.back().x1 == x1 && runs.back().x1 - runs.back().x0 <= 1) {
+        StepRun& last = runs.back();
+        last.value = std::max(last.value, value);
+        last.part = last.part || part;
+        return;
+    }
+    runs.push_back(StepRun{x0, x1, value, part, joined});
+}
+
 void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
     m_vertexCounts.clear();
     m_markerCounts.clear();
+    m_partCounts.clear();
+    m_area = area;
     if (area.width <= 1 || area.height <= 1) {
         return;  // a plotting area of one pixel or less
     }
@@ -204,58 +229,87 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
     // the frame; on the left the value axis's ticks stay clear.
     const int pad = kSinglePointRadius + 1;
     wxDCClipper clip(dc, wxRect(area.x, area.y - pad, area.width + pad, area.height + 2 * pad));
-    const bool complete = m_timeModel->IsComplete();
     const int interval = std::max(m_timeModel->GetInterval(), 1);
+    const SampleCoverage coverage = m_timeModel->GetCoverage();
+    const double to = double(m_to);
+    const double span = double(m_span);
+    const auto column = [&](double t) { return TimeColumnAt(area.x, area.width, to, t, span); };
     std::vector<XyDataset*> datasets;
     m_timeModel->GetVisibleDatasets(datasets);
     for (XyDataset* dataset : datasets) {
-        m_columns.clear();
+        m_runs.clear();
         int first = 0;
         int end = 0;
-        // A lead-in column before the first sample that is not one itself.
-        bool leadIn = false;
+        size_t parts = 0;
         if (dataset->FindRange(double(std::max<int64_t>(m_from, 0)), double(std::max<int64_t>(m_to, 0)), first,
                                end) &&
             end > first) {
+            double previous = NAN;
+            if (first > 0) {
+                double y = 0.0;
+                dataset->GetPoint(unsigned(first - 1), previous, y);
+            }
+            double previousEnd = NAN;
             for (int i = first; i < end; ++i) {
                 double x = 0.0;
                 double y = 0.0;
                 dataset->GetPoint(unsigned(i), x, y);
-                const int column = TimeColumn(area.x, area.width, m_to, int64_t(x), m_span);
-                if (i == 0 && complete && std::isfinite(y)) {
-                    // A finished trace's first sample holds the interval before it.
-                    const int lead = TimeColumn(area.x, area.width, m_to, int64_t(x) - interval, m_span);
-                    AddCurvePoint(m_columns, lead, y);
-                    leadIn = lead != column;
-                }
-                AddCurvePoint(m_columns, column, y);
+                const SampleSpan stretch = SpanOfSample(x, previous, interval, coverage);
+                previous = x;
+                const bool part = IsPartSample(stretch, interval);
+                const bool joined = std::abs(stretch.from - previousEnd) < 1e-6;
+                previousEnd = std::isfinite(y) ? stretch.to : NAN;
+                parts += part && std::isfinite(y) ? 1 : 0;
+                AddStepRun(m_runs, column(stretch.from), column(stretch.to), y, part, joined);
             }
         }
-        m_vertices.clear();
-        for (const CurveColumn& column : m_columns) {
-            m_vertices.emplace_back(column.x, m_valueAxis->RowOf(column.value));
+        m_partCounts.push_back(parts);
+        // Each run of joined samples drawing alike is one line: across each sample
+        // at its value, up or down where the next begins. A sample that covers
+        // less than its interval is dashed.
+        size_t vertices = 0;
+        const wxPen solid(dataset->GetColour(), 2, wxPENSTYLE_SOLID);
+        const wxPen dashed(dataset->GetColour(), 2, wxPENSTYLE_SHORT_DASH);
+        for (size_t i = 0; i < m_runs.size();) {
+            const bool part = m_runs[i].part;
+            m_vertices.clear();
+            if (m_runs[i].joined && i > 0) {
+                m_vertices.emplace_back(m_runs[i - 1].x1, m_valueAxis->RowOf(m_runs[i - 1].value));
+            }
+            size_t j = i;
+            for (; j < m_runs.size() && m_runs[j].part == part && (j == i || m_runs[j].joined); ++j) {
+                const int row = m_valueAxis->RowOf(m_runs[j].value);
+                m_vertices.emplace_back(m_runs[j].x0, row);
+                if (m_runs[j].x1 != m_runs[j].x0) {
+                    m_vertices.emplace_back(m_runs[j].x1, row);
+                }
+            }
+            vertices += m_vertices.size() - (m_runs[i].joined && i > 0 ? 1 : 0);
+            dc.SetPen(part ? dashed : solid);
+            if (m_vertices.size() >= 2) {
+                dc.DrawLines(int(m_vertices.size()), m_vertices.data());
+            } else {
+                dc.DrawLine(m_vertices[0], m_vertices[0] + wxPoint(1, 0));
+            }
+            i = j;
         }
-        m_vertexCounts.push_back(m_vertices.size());
-        const size_t samples = m_vertices.size() - (leadIn ? 1 : 0);
-        if (m_vertices.size() >= 2) {
-            dc.SetPen(wxPen(dataset->GetColour(), 2, wxPENSTYLE_SOLID));
-            dc.DrawLines(int(m_vertices.size()), m_vertices.data());
-        }
-        // Too few vertices to read as a line (one draws none): a dot on each sample.
-        // The pitch is measured where the samples lie, not over the whole width: a
-        // young monitor's first minute, crowded at the right, would be a band of
-        // dots over the axis.
+        m_vertexCounts.push_back(vertices);
+        // Samples far enough apart to be taken for single strokes get a dot at
+        // their middle. The pitch is measured where the samples lie, not over the
+        // whole width: a young monitor's first minute, crowded at the right, would
+        // be a band of dots over the axis.
+        const size_t samples = m_runs.size();
         bool sparse = samples == 1;
         if (samples >= 2) {
-            const int extent = m_vertices.back().x - m_vertices[leadIn ? 1 : 0].x;
+            const int extent = m_runs.back().x0 - m_runs.front().x0;
             sparse = size_t(extent) >= (samples - 1) * size_t(kMarkerPitch);
         }
         m_markerCounts.push_back(sparse ? samples : 0);
         if (sparse) {
             dc.SetPen(wxPen(dataset->GetColour(), 1, wxPENSTYLE_SOLID));
             dc.SetBrush(wxBrush(dataset->GetColour()));
-            for (size_t i = leadIn ? 1 : 0; i < m_vertices.size(); ++i) {
-                dc.DrawCircle(m_vertices[i], kSinglePointRadius);
+            for (const StepRun& run : m_runs) {
+                dc.DrawCircle((run.x0 + run.x1) / 2, m_valueAxis->RowOf(run.value), kSinglePointRadius);
             }
         }
     }

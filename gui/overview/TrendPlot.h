@@ -3,11 +3,13 @@
 // A time plot model drawn as one curve per dataset over a time axis: a window of
 // 300 samples at zoom 1 that scrolls over the model's whole time range; every
 // refresh jumps to the newest data. A complete model (a finished trace) shorter
-// than that window fills the axis: the window is the time its samples cover, from
-// one interval before the first (which a curve's first value holds) to the last.
-// A curve has at most one vertex per pixel column (the column keeps its largest
-// value), whatever the number of samples; a sparse curve marks its samples with
-// dots. GUI thread only.
+// than that window fills the axis: the window runs from the whole second before
+// its first sample starts to the one after its last ends. Each sample is drawn as
+// a step over the stretch of time it covers (SpanOfSample), live and on a trace
+// alike, dashed where that is less than its interval; nothing is drawn where no
+// sample is. A curve has at most two vertices per pixel column (samples narrower
+// than a column keep their largest value), whatever the number of samples; a
+// sparse curve marks its samples with dots. GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -17,16 +19,20 @@
 
 class PlotModel;
 
-// One vertex of a curve: a pixel column and the largest value of its points.
-struct CurveColumn {
-    int x = 0;
+// One or more samples of a curve drawn as one step: pixel columns x0 to x1 at
+// value; part when one of them covers less than its interval; joined when it
+// begins where the one before ends.
+struct StepRun {
+    int x0 = 0;
+    int x1 = 0;
     double value = 0.0;
+    bool part = false;
+    bool joined = false;
 };
-// Adds the point (column x, value) of a curve in time order: a point on the last
-// column raises that column's value, one on a new column opens it. Non-finite
-// values are skipped.
-void AddCurvePoint(std::vector<CurveColumn>& columns, int x, double value);
-
+// Adds a sample's step in time order: one that joins a step of at most one column
+// and ends in the same column raises that step's value instead. Non-finite values
+// are skipped.
+void AddStepRun(std::vector<StepRun>& runs, int x0, int x1, double value, bool part, bool joined);
 
 class TrendPlot : public Plot {
 public:
@@ -55,9 +61,14 @@ public:
     // Vertices of the curves drawn last, for each visible dataset.
     const std::vector<size_t>& GetLastVertexCounts() const { return m_vertexCounts; }
 
+    // The samples drawn last (dashed) that cover less than their interval, for
+    // each visible dataset.
+    const std::vector<size_t>& GetLastPartCounts() const { return m_partCounts; }
     // The samples' dots drawn last, for each visible dataset (0: a curve without
     // dots).
     const std::vector<size_t>& GetLastMarkerCounts() const { return m_markerCounts; }
+    // The area the curves were drawn in last, in client pixels.
+    const wxRect& GetPlotArea() const { return m_area; }
     // True when the window drawn last was fitted to a complete model's time.
     bool IsFitted() const { return m_fitted; }
 
@@ -71,9 +82,10 @@ public:
     static constexpr int kMarkerPitch = 12;
 
 private:
-    // The oldest time the window may show: the model's lowest, or for a complete
-    // model with samples one interval before it.
+    // The oldest time the window may show: the model's lowest.
     double LowestTime();
+    // Whole seconds a complete model's fitted window spans.
+    double FittedSeconds();
     void RecomputeSpan();
     void RecomputeVirtualSize();
     void ComputeWindow();
@@ -91,10 +103,14 @@ private:
     bool m_fitted = false;
     std::vector<size_t> m_vertexCounts;
     std::vector<size_t> m_markerCounts;
-    std::vector<CurveColumn> m_columns;  // scratch of DrawCurves
+    std::vector<size_t> m_partCounts;
+    std::vector<StepRun> m_runs;         // scratch of DrawCurves
+    wxRect m_area;
     std::vector<wxPoint> m_vertices;     // scratch of DrawCurves
 };
 
 // Column of time t in an area [left, left + width) whose right edge is time to,
 // span seconds wide; 64-bit, clamped to what can be drawn.
 int TimeColumn(int left, int width, int64_t to, int64_t t, int64_t span);
+// The same for a time of fractional seconds (a trace's sample ends).
+int TimeColumnAt(int left, int width, double to, double t, double span);

@@ -80,6 +80,18 @@ int FlowSequenceModel::GetColWidth(int col) {
     return col >= 0 && col < 7 ? kColumnWidth[col] : 0;
 }
 
+wxString FlowSequenceModel::GetColSample(int col) {
+    // The times of a nanosecond trace, a day long; digits are equally wide.
+    switch (col) {
+        case 0: return "0000000";
+        case 1: return "00000";
+        case 4:
+        case 5: return "00000.000000000";
+        case 6: return "0000-00-00 00:00:00.000000000";
+        default: return wxString();
+    }
+}
+
 bool FlowSequenceModel::IsLeftToRight(int row) {
     return Text(row, kDstIp) == m_serverText;
 }

@@ -36,6 +36,7 @@ public:
     wxString GetColLabelValue(int col) override;
     wxString GetMessageText(int row, int col) override;
     int GetColWidth(int col) override;
+    wxString GetColSample(int col) override;
     bool IsLeftToRight(int row) override;
 
     void FillRow(int32_t row, PacketRow& record) override;

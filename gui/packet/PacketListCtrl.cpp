@@ -15,6 +15,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListExport.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
@@ -38,6 +39,9 @@ wxMenuItem* MenuItem(wxMenu* menu, int id, const wxString& label, const char* bi
 }
 
 }  // namespace
+
+const char* const PacketListCtrl::kTypicalSummary =
+    "65535 > 65535 [SYN, ACK] Seq=4294967295 Ack=4294967295 Win=65535 Len=0";
 
 PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindowID id)
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize,
@@ -65,11 +69,16 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
     WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "-0.000000");
     WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000");
     FitNumberColumn(0);
-    // The summary takes what the other columns leave, so that they stay on screen.
+    // The summary is the column read most: it keeps the room a typical summary
+    // needs (a handshake's numbers, an ARP question) and takes what the other
+    // columns leave on a wide window; on a narrow one the list scrolls sideways.
     if (const int summary = ColumnOfCode(PacketColumn::kSummaryCode); summary > 0) {
+        WidenFor(summary, kTypicalSummary);
         m_stretchColumn = summary;
-        m_stretchMinimum = 120;
+        m_stretchMinimum = GetColumnWidth(summary);
     }
+    // The columns past the edge are reached by a scroll bar that is always drawn.
+    KeepScrollBarsShown(this);
 
     if (IDissectConfig* config = DissectConfig()) {
         std::vector<ProtocolColor> colours;

@@ -64,6 +64,8 @@ public:
     // too); by default the list only stops fetching.
     void SetEngineHold(std::function<void(bool)> hold) { m_engineHold = std::move(hold); }
 
+    // A summary the "Summary" column shows whole at its narrowest.
+    static const char* const kTypicalSummary;
     // Rows from which a copy is built on a worker.
     static constexpr size_t kCopyOnWorkerFrom = 2000;
 

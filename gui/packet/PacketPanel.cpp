@@ -167,17 +167,23 @@ void PacketPanel::BuildToolBar() {
     tool(ID_PKT_REMOVE_FILTER, _("Remove filter"), "filter_remove.png");
     tool(ID_PKT_MAKE_FILTER, _("Make filter"), "add_filter.png");
     m_toolBar->AddSeparator();
-    m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
+    AddTextControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
     m_countText = new wxTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxTE_READONLY | wxTE_RIGHT);
+    // The box's height and frame as the toolkit measures a new entry, taken once:
+    // a later measure reads back the size the last layout gave it.
+    m_countHeight = m_countText->GetBestSize().y;
+    m_countFrame = m_countText->GetSizeFromTextSize(0).x;
     // Room for a filtered count of a trace of millions; UpdateCount widens it for
     // longer counts.
-    FitCountText(CountText(true, 8888888, 8888888));
+    m_countWidth = CountBoxWidth(CountText(true, 8888888, 8888888));
+    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
+    m_countText->SetSize(m_countText->GetMinSize());
     m_toolBar->AddControl(m_countText);
     m_toolBar->AddSeparator();
-    m_toolBar->AddControl(new wxStaticText(m_toolBar, wxID_ANY, _("Filter") + ":"));
+    AddTextControl(new wxStaticText(m_toolBar, wxID_ANY, _("Filter") + ":"));
     m_filterLabel = new wxStaticText(m_toolBar, wxID_ANY, _("Off"));
-    m_toolBar->AddControl(m_filterLabel);
+    AddTextControl(m_filterLabel);
     m_toolBar->ToggleTool(ID_PKT_SHOW_DETAIL, true);
     m_toolBar->ToggleTool(ID_PKT_SHOW_HEX, true);
     if (m_live) {
@@ -239,17 +245,38 @@ wxString PacketPanel::CountText(bool filtered, uint32_t shown, uint32_t total) {
     return filtered ? FormatCount(shown) + "/" + FormatCount(total) : FormatCount(total);
 }
 
+int PacketPanel::CountBoxWidth(const wxString& text) const {
+    return m_countText->GetTextExtent(text).x + m_countFrame;
+}
+
+wxSize PacketPanel::LabelSize(wxStaticText* label) {
+    // The toolkit lays a label out in whole pixels, rounding its text's width up.
+    constexpr int kRounding = 2;
+    const wxSize text = label->GetTextExtent(label->GetLabel());
+    return wxSize(text.x + kRounding, std::max(text.y, label->GetCharHeight()) + kRounding);
+}
+
+void PacketPanel::AddTextControl(wxStaticText* label) {
+    label->SetMinSize(LabelSize(label));
+    m_toolBar->AddControl(label);
+}
+
 void PacketPanel::FitCountText(const wxString& text) {
-    const wxSize needed = m_countText->GetSizeFromTextSize(m_countText->GetTextExtent(text).x);
-    if (needed.x > m_countText->GetSize().x) {
-        m_countText->SetMinSize(wxSize(needed.x, -1));
-        m_countText->SetSize(wxSize(needed.x, -1));
-        // The toolbar lays its controls out at the size they were added with.
-        if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_countText->GetId())) {
-            item->SetMinSize(m_countText->GetMinSize());
-        }
-        m_toolBar->Realize();
+    // Compared with the width this pane gave the box, never with the size the
+    // toolkit reports: that is the last layout's, and growing from it grew the
+    // box and the toolbar at every refresh.
+    const int needed = CountBoxWidth(text);
+    if (needed <= m_countWidth) {
+        return;
     }
+    m_countWidth = needed;
+    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
+    // The toolbar lays its controls out at the size their tools hold.
+    if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_countText->GetId())) {
+        item->SetMinSize(m_countText->GetMinSize());
+    }
+    m_toolBar->Realize();
+    Layout();
 }
 
 bool PacketPanel::UpdateCount() {
@@ -578,11 +605,12 @@ void PacketPanel::OnRemoveFilter(wxCommandEvent&) {
 void PacketPanel::SetFilterLabel(const wxString& text) {
     m_filterLabel->SetLabel(text);
     // The tool bar keeps the size its control had when added ("Off"): the
-    // caption's tool gets the size of the new text before the bar is laid out.
-    m_filterLabel->InvalidateBestSize();
-    m_filterLabel->SetMinSize(m_filterLabel->GetBestSize());
+    // caption's tool gets the size of the new text, measured from the text alone,
+    // before the bar is laid out.
+    const wxSize size = LabelSize(m_filterLabel);
+    m_filterLabel->SetMinSize(size);
     if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_filterLabel->GetId())) {
-        item->SetMinSize(m_filterLabel->GetBestSize());
+        item->SetMinSize(size);
     }
     m_toolBar->Realize();
     Layout();

@@ -73,7 +73,8 @@ public:
 
     // "shown/total" with thousands separators while filtered, else "total".
     static wxString CountText(bool filtered, uint32_t shown, uint32_t total);
-    // Widens the packet count box when text does not fit it.
+    // Widens the packet count box when text needs more than the width it was
+    // given; the box never narrows, and its height is fixed at construction.
     void FitCountText(const wxString& text);
 
     PacketListCtrl* GetList() const { return m_list; }
@@ -110,6 +111,13 @@ private:
     void ShowStatus(const wxString& text);
     int32_t FirstSelectedRow() const;
     void FindLiveEngine();
+    // The count box's width for text: the text and the entry's frame as measured
+    // when the box was made.
+    int CountBoxWidth(const wxString& text) const;
+    // A label's size from its text and font alone.
+    static wxSize LabelSize(wxStaticText* label);
+    // Adds a label to the toolbar at the size of its text.
+    void AddTextControl(wxStaticText* label);
     // Goes to the newest row of from, keeping the current row in to.
     void MoveInHistory(std::deque<int32_t>& from, std::deque<int32_t>& to);
 
@@ -150,6 +158,9 @@ private:
 
     wxAuiToolBar* m_toolBar = nullptr;
     wxTextCtrl* m_countText = nullptr;
+    int m_countWidth = 0;   // the width given to the count box, pixels
+    int m_countHeight = 0;  // its height, measured once when made
+    int m_countFrame = 0;   // its frame and margins beside the text, measured then
     wxStaticText* m_filterLabel = nullptr;
     wxSplitterWindow* m_outer = nullptr;
     wxSplitterWindow* m_inner = nullptr;

@@ -2,6 +2,8 @@
 
 #include "gui/packet/SequenceModel.h"
 
+#include <algorithm>
+
 SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style)
     : wxGrid(parent, id, pos, size, style), m_model(table) {
@@ -14,8 +16,18 @@ SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID 
     SetColLabelSize(20);
     SetTable(table, true, wxGrid::wxGridSelectRows);
     SetDefaultRowSize(46, true);
+    // Right-aligned texts of neighbouring columns run together without room
+    // between them ("0.000000 2026-12-12 10:12:02.196291").
+    const int margin = 2 * GetCharWidth();
     for (int col = 0; col < table->GetNumberCols(); ++col) {
-        SetColSize(col, table->GetColWidth(col));
+        const wxString sample = table->GetColSample(col);
+        int needed = 0;
+        if (!sample.empty()) {
+            const wxFont font = GetDefaultCellFont();
+            GetTextExtent(sample, &needed, nullptr, nullptr, nullptr, &font);
+            needed += margin;
+        }
+        SetColSize(col, std::max(table->GetColWidth(col), needed));
         if (table->IsMessageColumn(col)) {
             SetColMinimalWidth(col, 120);
         }

@@ -25,6 +25,10 @@ public:
     virtual int GetColWidth(int col) = 0;
     // The row's message goes from the left party to the right one.
     virtual bool IsLeftToRight(int row) = 0;
+    // The widest text a plain column shows, digits as "0"; the chart makes the
+    // column wide enough for it with a margin on each side. Empty: the width of
+    // GetColWidth is enough.
+    virtual wxString GetColSample(int col) { return wxString(); }
 
     int GetFirstMessageColumn() const { return m_firstMessageColumn; }
     int GetMessageColumnCount() const { return m_messageColumnCount; }

@@ -6,6 +6,7 @@
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
+#include <wx/window.h>
 
 namespace {
 
@@ -169,4 +170,12 @@ void ShowMessageBoxIcons() {
     g_type_class_unref(g_type_class_ref(GTK_TYPE_MESSAGE_DIALOG));
     g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, GiveMessageBoxItsIcon, nullptr,
                                nullptr);
+}
+
+void KeepScrollBarsShown(wxWindow* scrolled) {
+    // A window with scroll styles is a GtkScrolledWindow around its drawing area.
+    GtkWidget* widget = scrolled != nullptr ? scrolled->GetHandle() : nullptr;
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    }
 }

@@ -11,3 +11,4 @@ void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
 
 void WatchFileTypeChoice(wxFileDialog*, std::function<void()>) {}
 void ShowMessageBoxIcons() {}
+void KeepScrollBarsShown(wxWindow*) {}

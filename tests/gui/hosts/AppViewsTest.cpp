@@ -392,6 +392,9 @@ TEST_F(AppViews, FlowRowsFollowTheApplicationsRecordCount) {
     apptest::FakeApp app;
     guitest::TestFrame testFrame(wxSize(700, 300), "flows");
     auto* list = new DataViewCtrlEx(testFrame.get(), wxID_ANY);
+    // The frame's only child fills it at its next size event: until then the list
+    // would hold its rows and scroll bars in the toolkit's default 20 pixels.
+    testFrame->SendSizeEvent();
     auto* model = new AppFlowModel(list, nullptr);
     list->AssociateModel(model);
     model->DecRef();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/overview/ChartLayout.h"
+#include "gui/overview/Plot.h"
 #include "gui/overview/PlotModel.h"
 #include "gui/overview/TimeAxis.h"
 #include "gui/overview/TrendPlot.h"
@@ -145,6 +146,26 @@ TEST(ValueScaleTest, ScaleForTheMaximum) {
     EXPECT_EQ(scale.RowOf(60, 10, 101), 60);
     EXPECT_EQ(scale.RowOf(NAN, 10, 101), 110);
     EXPECT_EQ(scale.RowOf(1e300, 10, 101), -1000000);
+}
+
+// An empty graph 100 pixels high used to write its eleven labels 9 pixels apart,
+// a smear of digits.
+TEST(ValueAxisTest, LabelsStayTheirHeightApart) {
+    struct Case {
+        int pitch;
+        int labelHeight;
+        int every;
+    } cases[] = {
+        {30, 17, 1}, {17, 17, 1}, {16, 17, 2}, {9, 17, 2}, {8, 17, 5}, {4, 17, 5}, {3, 17, 10}, {0, 17, 10},
+        {-5, 17, 10},
+    };
+    for (const Case& c : cases) {
+        const int every = LabelEvery(c.pitch, c.labelHeight);
+        EXPECT_EQ(every, c.every) << c.pitch;
+        if (c.pitch > 1) {
+            EXPECT_TRUE(every == 10 || every * c.pitch >= c.labelHeight) << c.pitch;
+        }
+    }
 }
 
 TEST(ChartLayoutTest, LegendColumnsBarsAndPieLabels) {
@@ -334,19 +355,73 @@ TEST(TimeAxisTest, LabelsAreTheSamplesOwnLocalTime) {
     EXPECT_EQ(axis.LabelTemplate(), "00:00:00");
 }
 
-TEST(TrendCurveTest, ColumnsMergeToTheirLargestValue) {
-    std::vector<CurveColumn> columns;
-    AddCurvePoint(columns, 10, 1.0);
-    AddCurvePoint(columns, 10, 5.0);
-    AddCurvePoint(columns, 10, 2.0);
-    AddCurvePoint(columns, 11, NAN);  // skipped
-    AddCurvePoint(columns, 12, 3.0);
-    AddCurvePoint(columns, 12, std::numeric_limits<double>::infinity());
-    ASSERT_EQ(columns.size(), 2u);
-    EXPECT_EQ(columns[0].x, 10);
-    EXPECT_EQ(columns[0].value, 5.0);
-    EXPECT_EQ(columns[1].x, 12);
-    EXPECT_EQ(columns[1].value, 3.0);
+TEST(TrendCurveTest, NarrowStepsMergeToTheirLargestValue) {
+    std::vector<StepRun> runs;
+    AddStepRun(runs, 10, 10, 1.0, false, false);
+    AddStepRun(runs, 10, 10, 5.0, true, true);
+    AddStepRun(runs, 10, 10, 2.0, false, true);
+    AddStepRun(runs, 11, 11, NAN, false, true);  // skipped
+    AddStepRun(runs, 12, 12, 3.0, false, false);
+    AddStepRun(runs, 12, 12, 4.0, false, false);  // not joined: a step of its own
+    AddStepRun(runs, 12, 30, std::numeric_limits<double>::infinity(), false, true);
+    AddStepRun(runs, 30, 12, 6.0, false, true);  // ends swapped
+    AddStepRun(runs, 30, 30, 9.0, false, true);  // never raises a wide step
+    AddStepRun(runs, 30, 31, 1.0, false, true);
+    AddStepRun(runs, 31, 31, 2.0, false, true);  // ends where a narrow one ended
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[4].value, 9.0);
+    EXPECT_EQ(runs[5].value, 2.0);
+    EXPECT_EQ(runs[5].x0, 30);
+    EXPECT_EQ(runs[0].x0, 10);
+    EXPECT_EQ(runs[0].value, 5.0);
+    EXPECT_TRUE(runs[0].part) << "a merged step is dashed when one of its samples is short";
+    EXPECT_EQ(runs[1].value, 3.0);
+    EXPECT_EQ(runs[2].value, 4.0);
+    EXPECT_EQ(runs[3].x0, 12);
+    EXPECT_EQ(runs[3].x1, 30);
+}
+
+// Where a sample is drawn: the stretch it covers, live and on a trace. A trace
+// that starts at 100.69 s and ends at 107.2 s ticks at 101.69, 102.69, ...; its
+// samples are stamped 101, 102, ....
+TEST(TrendCurveTest, SamplesCoverTheirStretch) {
+    const SampleCoverage live;
+    SampleCoverage trace;
+    trace.bounded = true;
+    trace.first = 100.69;
+    trace.last = 107.2;
+    trace.phase = 0.69;
+    struct Case {
+        const char* what;
+        double time;
+        double previous;
+        int interval;
+        const SampleCoverage& coverage;
+        double from;
+        double to;
+        bool part;
+    };
+    const Case cases[] = {
+        {"live, the oldest held", 1000, NAN, 1, live, 999, 1000, false},
+        {"live, after another", 1001, 1000, 1, live, 1000, 1001, false},
+        {"live, after a missed sample", 1010, 1005, 5, live, 1005, 1010, false},
+        {"live, 5 s, the oldest", 1010, NAN, 5, live, 1005, 1010, false},
+        {"trace, the first second", 101, NAN, 1, trace, 100.69, 101.69, false},
+        {"trace, 5 s, the first sample holds one second", 101, NAN, 5, trace, 100.69, 101.69, true},
+        {"trace, 5 s, a whole interval", 106, 101, 5, trace, 101.69, 106.69, false},
+        {"trace, 5 s, the last ends with the trace", 107, 106, 5, trace, 106.69, 107.2, true},
+        {"trace, 1 s, the last", 107, 106, 1, trace, 106.69, 107.2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SampleSpan span = SpanOfSample(c.time, c.previous, c.interval, c.coverage);
+        EXPECT_NEAR(span.from, c.from, 1e-9);
+        EXPECT_NEAR(span.to, c.to, 1e-9);
+        EXPECT_EQ(IsPartSample(span, c.interval), c.part);
+    }
+    EXPECT_EQ(TimeColumnAt(0, 401, 1300.0, 1150.0, 300.0), 200);
+    EXPECT_EQ(TimeColumnAt(0, 401, 1300.0, 1000.75, 300.0), 1);
+    EXPECT_EQ(TimeColumnAt(0, 401, 1300.0, NAN, 300.0), 0);
 
     // Columns of times over a 300 s window 401 pixels wide; 64-bit, clamped.
     EXPECT_EQ(TimeColumn(0, 401, 1300, 1300, 300), 400);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "gui/kit/DrawHelpers.h"
+#include "basekit/VaeUtil.h"
 #include "gui/overview/BarPlot.h"
+#include "gui/overview/GraphEditDlg.h"
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/PlotModel.h"
 #include "gui/overview/TrendPlot.h"
@@ -29,6 +31,7 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/include/PhysicalSummary.h"
 #include "tests/CaptureReference.h"
 #include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -160,6 +163,12 @@ protected:
         hourly.durationValue = 2;
         hourly.durationUnit = DURATION_HOURS;
         ASSERT_TRUE(graphs->AddGraph(hourly));
+        // The packets sampled every five seconds.
+        GraphSetting five;
+        ASSERT_TRUE(graphs->GetGraph(L"Packets", five));
+        five.graphName = L"Packets every 5 s";
+        five.interval = 5;
+        ASSERT_TRUE(graphs->AddGraph(five));
         const std::string dir = guitest::TestHome() + "captures";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         const std::string path = dir + "/" + Capture();
@@ -240,8 +249,13 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
     }
     EXPECT_EQ(sum, 331.0);
     EXPECT_GE(model.GetMaxY(), total->GetMaxY());
-    EXPECT_EQ(model.GetMinX(), total->GetMinX());
-    EXPECT_EQ(model.GetMaxX(), total->GetMaxX());
+    // A trace's samples cover it from its first packet to its last.
+    PhysicalSummary summary;
+    ASSERT_TRUE(engine->GetPhysicalSummary(summary));
+    EXPECT_NEAR(model.GetMinX(), double(summary.firstFrameTime) / 1e9, 1e-6);
+    EXPECT_NEAR(model.GetMaxX(), double(summary.lastFrameTime) / 1e9, 1e-6);
+    EXPECT_LT(model.GetMinX(), total->GetMinX());
+    EXPECT_LE(model.GetMaxX(), total->GetMaxX() + 1.0);
     const unsigned points = total->GetPointCount();
     model.Update();
     EXPECT_EQ(total->GetPointCount(), points) << "nothing new: nothing appended";
@@ -272,7 +286,8 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
 // trace's packets and each holds the packets of the seconds it stands for (from the
 // previous sample's time to its own, whole seconds after the first packet), counted
 // here from the packet times; samples more than a second apart are both 0, so no
-// line bridges idle seconds; the chart's window ends at the last sample.
+// line bridges idle seconds; the chart's window runs from the first packet's second
+// to the one after the last packet.
 TEST_F(RealEngine, PacketsGraphHoldsEveryPacketAtItsTime) {
     std::vector<std::string> traces;
     for (const char* name : {"arp-vlan.pcap", "dns.enc", "dns.pcap", "http-nsec.pcap", "http.enc", "http.pcap",
@@ -330,12 +345,91 @@ TEST_F(RealEngine, PacketsGraphHoldsEveryPacketAtItsTime) {
         trend->UpdatePlot();
         Rendered(trend);
         EXPECT_TRUE(trend->IsFitted());
-        EXPECT_EQ(trend->GetTo(), int64_t(lastX)) << "the window ends at the last sample";
+        EXPECT_NEAR(packets.GetMinX(), double(times.front()) / 1e9, 1e-6) << "the first sample starts at the first packet";
+        EXPECT_NEAR(packets.GetMaxX(), double(times.back()) / 1e9, 1e-6) << "the last one ends at the last packet";
+        EXPECT_EQ(trend->GetFrom(), int64_t(times.front() / 1000000000)) << "the window starts at the first second";
+        EXPECT_EQ(trend->GetTo(), int64_t(std::ceil(packets.GetMaxX()))) << "and ends after the last";
         if (path.find("idle-seconds") != std::string::npos) {
             guitest::SaveScreenshot(frame.get(), "overview_packets_idle_seconds");
         }
         trend->SetModel(nullptr);
         IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(path);
+    }
+}
+
+// Each sample is drawn over the stretch it covers. mixed.pcap runs from 10:12:02.19
+// to 10:12:11.28: its samples of one second run from 02.19 to 03.19, 03.19 to 04.19,
+// ... and the last from 11.19 to the last packet; those of five seconds from 02.19
+// to 03.19 (the first tick), 03.19 to 08.19 and 08.19 to 11.28. Nothing is drawn
+// before the first packet (a lead-in used to draw the first value from the axis's
+// start, an interval before the first sample, itself stamped a second late);
+// samples shorter than their interval are dashed; "Graph Information" starts at
+// the first packet, as the status bar does.
+TEST_F(RealEngine, SamplesAreDrawnOverTheStretchTheyCover) {
+    PhysicalSummary summary;
+    ASSERT_TRUE(engine->GetPhysicalSummary(summary));
+    const double first = double(summary.firstFrameTime) / 1e9;
+    const double last = double(summary.lastFrameTime) / 1e9;
+    guitest::TestFrame frame(wxSize(900, 400), "sample stretches");
+    auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
+    struct Case {
+        const wchar_t* graph;
+        int interval;
+        size_t parts;  // samples shorter than their interval
+    };
+    for (const Case& c : {Case{L"Packets", 1, 1}, Case{L"Packets every 5 s", 5, 2}}) {
+        SCOPED_TRACE(c.interval);
+        MyPlotModel model(engine, Graph(c.graph));
+        ASSERT_EQ(model.GetInterval(), c.interval);
+        trend->SetModel(&model);
+        trend->UpdatePlot();
+        const wxBitmap picture = Rendered(trend);
+        guitest::SaveScreenshot(frame.get(), c.interval == 1 ? "overview_trend_stretches_1s" : "overview_trend_stretches_5s");
+        EXPECT_NEAR(model.GetMinX(), first, 1e-6);
+        EXPECT_NEAR(model.GetMaxX(), last, 1e-6);
+        EXPECT_TRUE(trend->IsFitted());
+        EXPECT_EQ(trend->GetFrom(), int64_t(std::floor(first)));
+        EXPECT_EQ(trend->GetTo(), int64_t(std::ceil(last)));
+        ASSERT_EQ(trend->GetLastPartCounts().size(), 3u);
+        EXPECT_EQ(trend->GetLastPartCounts()[0], c.parts);
+        TrendDataset& total = *model.GetTrendDatasets()[0];
+        if (c.interval == 5) {
+            EXPECT_EQ(total.GetPointCount(), 3u);
+        }
+        // The first curve's pixels in the plotting area: none left of the first
+        // packet's column, some just right of it.
+        const wxRect area = trend->GetPlotArea();
+        const int start = TimeColumnAt(area.x, area.width, double(trend->GetTo()), first, double(trend->GetSpan()));
+        EXPECT_GT(start, area.x + 8) << "the axis starts at the first packet's whole second";
+        unsigned palette = 0;
+        const wxColour colour = NextPaletteColour(palette);
+        const wxImage image = picture.ConvertToImage();
+        const auto columnHas = [&](int x, int count = 1) {
+            for (; count > 0; ++x, --count) {
+                for (int y = area.y; y < area.GetBottom(); ++y) {
+                    if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == colour) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (int x = area.x + 1; x < start - 2; ++x) {
+            EXPECT_FALSE(columnHas(x)) << "a curve at column " << x << ", before the first packet at " << start;
+        }
+        // Dashed where short: ten columns hold a dash.
+        EXPECT_TRUE(columnHas(start, 10)) << "the first sample is drawn from the first packet";
+        const int end = TimeColumnAt(area.x, area.width, double(trend->GetTo()), last, double(trend->GetSpan()));
+        EXPECT_TRUE(columnHas(end - 10, 10)) << "the last one up to the last packet";
+        EXPECT_FALSE(columnHas(area.GetRight() - 2)) << "nothing after the last packet";
+
+        GraphInfoDlg info(frame.get(), "Graph Information", &model);
+        EXPECT_EQ(info.GetValueText(GraphInfoDlg::ID_START),
+                  wxString(VaeUtil::ToAbsTimeString(summary.firstFrameTime / 1000 * 1000, 1)));
+        EXPECT_EQ(info.GetValueText(GraphInfoDlg::ID_DURATION),
+                  wxString(VaeUtil::ToDelTimeString(summary.firstFrameTime / 1000 * 1000,
+                                                    summary.lastFrameTime / 1000 * 1000, 1)));
+        trend->SetModel(nullptr);
     }
 }
 
@@ -396,11 +490,11 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
     // window is the time its samples cover, the first holding the second before it.
     Rendered(trend);
     EXPECT_TRUE(trend->IsFitted());
-    EXPECT_EQ(trend->GetTo(), int64_t(packets.GetMaxX()));
-    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()) - 1);
+    EXPECT_EQ(trend->GetTo(), int64_t(std::ceil(packets.GetMaxX())));
+    EXPECT_EQ(trend->GetFrom(), int64_t(packets.GetMinX()));
     ASSERT_EQ(trend->GetLastVertexCounts().size(), 3u);
-    EXPECT_EQ(trend->GetLastVertexCounts()[0], packets.GetTrendDatasets()[0]->GetPointCount() + 1)
-        << "every sample and the first one's lead-in";
+    EXPECT_EQ(trend->GetLastVertexCounts()[0], 2 * packets.GetTrendDatasets()[0]->GetPointCount())
+        << "every sample a step, and no lead-in";
     unsigned first = 0;
     EXPECT_GT(CountPixels(Rendered(trend), NextPaletteColour(first)), 20)
         << "the first curve in palette colour 0";
@@ -481,7 +575,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     EXPECT_EQ(trend->GetTo() - trend->GetFrom(), 75);
     EXPECT_EQ(trend->GetTimeAxis().GetStep(), 10u);
 
-    // 300 samples on a chart narrower than 300 columns: one vertex per column.
+    // 300 samples on a chart narrower than 300 columns: two vertices per column at most.
     trend->SetZoom(1);
     frame->SetClientSize(wxSize(260, 300));
     frame->Layout();
@@ -489,7 +583,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     trend->UpdatePlot();
     Rendered(trend);
     ASSERT_EQ(trend->GetLastVertexCounts().size(), 2u);
-    EXPECT_LT(trend->GetLastVertexCounts()[0], 260u);
+    EXPECT_LE(trend->GetLastVertexCounts()[0], size_t(2 * trend->GetPlotArea().width + 2));
     EXPECT_GT(trend->GetLastVertexCounts()[0], 100u);
     guitest::SaveScreenshot(frame.get(), "overview_trend_narrow");
 
@@ -511,8 +605,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
 }
 
 // A finished trace shorter than the window fills the axis: the window is the time
-// its samples cover (the first sample's interval before it included), its first
-// value led in from the left edge, a dot on each sample; zoom halves it and it
+// its samples cover, each sample a step, a dot on each; zoom halves it and it
 // scrolls. The same samples still growing (live) keep the 300-sample window with
 // the data at the right. A dense curve gets no dots.
 TEST(TrendPlotTest, CompleteModelFillsTheAxisAndLiveKeepsItsWindow) {
@@ -545,22 +638,22 @@ TEST(TrendPlotTest, CompleteModelFillsTheAxisAndLiveKeepsItsWindow) {
     wxBitmap picture = Rendered(trend);
     guitest::SaveScreenshot(frame.get(), "overview_trend_complete");
     EXPECT_TRUE(trend->IsFitted());
-    EXPECT_EQ(trend->GetSpan(), 18);
-    EXPECT_EQ(trend->GetFrom(), first - 2);
+    EXPECT_EQ(trend->GetSpan(), 16);
+    EXPECT_EQ(trend->GetFrom(), first);
     EXPECT_EQ(trend->GetTo(), first + 16);
-    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{10}) << "nine samples and the lead-in";
+    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{18}) << "nine steps, no lead-in";
     EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{9});
     EXPECT_GT(columns(picture), trend->GetClientSize().x * 3 / 4);
     // Both ends of the axis are ticked and labelled.
     std::vector<TimeAxis::Tick> ticks = const_cast<TimeAxis&>(trend->GetTimeAxis()).Layout(50);
     ASSERT_FALSE(ticks.empty());
-    EXPECT_EQ(ticks.front().time, first - 2);
+    EXPECT_EQ(ticks.front().time, first);
     EXPECT_EQ(ticks.back().time, first + 16);
     EXPECT_TRUE(ticks.front().labelled);
     trend->SetZoom(2);
     trend->UpdatePlot();
     Rendered(trend);
-    EXPECT_EQ(trend->GetSpan(), 9);
+    EXPECT_EQ(trend->GetSpan(), 8);
     EXPECT_FALSE(trend->IsFitted());
     EXPECT_EQ(trend->GetTo(), first + 16) << "scrolled to the newest";
     EXPECT_GT(trend->GetVirtualSize().x, trend->GetClientSize().x);
@@ -573,7 +666,7 @@ TEST(TrendPlotTest, CompleteModelFillsTheAxisAndLiveKeepsItsWindow) {
     EXPECT_FALSE(trend->IsFitted());
     EXPECT_EQ(trend->GetSpan(), 600) << "300 samples of 2 s";
     EXPECT_EQ(trend->GetFrom(), first);
-    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{9}) << "no lead-in while it grows";
+    EXPECT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{18}) << "the same steps while it grows";
     EXPECT_EQ(trend->GetLastMarkerCounts(), std::vector<size_t>{0})
         << "crowded at the right: a line, not a band of dots over the axis";
     EXPECT_LT(columns(picture), trend->GetClientSize().x / 10) << "the 16 s at the right of 600 s";
@@ -686,7 +779,7 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     unsigned palette = 0;
     const wxColour first = NextPaletteColour(palette);
     if (series[0]->GetPointCount() == 1) {
-        // The sample's second, led in from the one before, and a dot on the sample.
+        // The sample's step, from the first packet to the last, and a dot on it.
         ASSERT_EQ(trend->GetLastVertexCounts().at(0), 2u);
         EXPECT_EQ(trend->GetLastMarkerCounts().at(0), 1u);
         EXPECT_GE(CountPixels(picture, first), 9) << "the one sample is drawn as a dot";
@@ -702,7 +795,7 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     trend->ResetView();
     trend->UpdatePlot();
     const wxBitmap dot = Rendered(trend);
-    ASSERT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{1});
+    ASSERT_EQ(trend->GetLastVertexCounts(), std::vector<size_t>{2}) << "one step";
     EXPECT_GE(CountPixels(dot, first), 9);
     EXPECT_EQ(NoticePixels(dot), 0);
     // The axis names the sample's second instead of showing no time at all.

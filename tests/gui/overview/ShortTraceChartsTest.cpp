@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,9 @@ std::string CaseCapture(const ShortTraceCase& c) {
 }
 
 // Checks a curve chart of a finished trace from what it drew: the axis spans the
-// trace (from its first frame's second to its last sample), the curves'
-// colours stand in most pixel columns of the chart, each of its samples has a
-// dot when it has few, and no "No Data." is shown.
+// trace (from its first frame's second to the second after its last frame), the
+// curves' colours stand in most pixel columns from the first frame to the last,
+// each of its samples has a dot when it has few, and no "No Data." is shown.
 void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std::string& what) {
     SCOPED_TRACE(what);
     ASSERT_NE(trend, nullptr);
@@ -152,8 +153,14 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
     guitest::SaveBitmap(picture, wxString("short_trace_") + what);
     EXPECT_TRUE(trend->IsFitted());
     EXPECT_EQ(trend->GetFrom(), int64_t(firstSecond)) << "the axis starts at the trace's first second";
-    EXPECT_EQ(trend->GetTo(), int64_t(model->GetMaxX())) << "and ends at its last sample";
+    EXPECT_EQ(trend->GetTo(), int64_t(std::ceil(model->GetMaxX()))) << "and ends after its last frame";
     const int width = trend->GetClientSize().x;
+    const wxRect area = trend->GetPlotArea();
+    const auto column = [&](double t) {
+        return TimeColumnAt(area.x, area.width, double(trend->GetTo()), t, double(trend->GetSpan()));
+    };
+    // The samples' stretches, from the first frame to the last.
+    const int covered = column(model->GetMaxX()) - column(model->GetMinX());
     // Where the first curve reads 0 with the others (idle seconds), the later
     // curves are drawn over it: the curves together cross the axis.
     std::vector<wxColour> colours;
@@ -161,14 +168,12 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
         colours.push_back(dataset->GetColour());
     }
     const int columns = ColumnsWith(picture, colours);
-    EXPECT_GE(columns, width * 3 / 4) << "the curves cross the axis: " << columns << " of " << width << " columns";
+    EXPECT_GE(columns, covered * 3 / 4) << "the curves cross the trace: " << columns << " of " << covered << " columns";
+    EXPECT_GE(covered, width / 3);
     ASSERT_FALSE(trend->GetLastMarkerCounts().empty());
     EXPECT_EQ(trend->GetLastMarkerCounts()[0], series->GetPointCount()) << "a dot on every sample of a sparse curve";
-    // The newest sample's dot is whole at the right edge of the axis.
-    double x = 0;
-    double y = 0;
-    series->GetPoint(series->GetPointCount() - 1, x, y);
-    const int right = TimeColumn(0, width, trend->GetTo(), int64_t(x), trend->GetSpan());
+    // The newest sample is drawn up to the last frame.
+    const int right = column(model->GetMaxX());
     EXPECT_GT(CountPixels(picture, series->GetColour(), wxRect(right - 40, 0, 60, picture.GetHeight())), 30);
     EXPECT_EQ(NoticePixels(picture), 0);
 }

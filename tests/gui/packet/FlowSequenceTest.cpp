@@ -108,6 +108,17 @@ TEST_F(FlowViews, SequenceChartOfAnHttpFlow) {
     // The first row's times are measured from itself.
     EXPECT_EQ(model->GetValue(0, 4), model->GetValue(0, 5));
     EXPECT_EQ(model->GetPacketIndex(int(packets.size())), 0u);
+    // Each plain column holds its texts with room on both sides: the right-aligned
+    // times used to run into the next column ("0.000000 2026-12-12 10:12:02.196291").
+    const wxFont font = chart->GetDefaultCellFont();
+    for (int col : {0, 1, 4, 5, 6}) {
+        for (int row = 0; row < chart->GetNumberRows(); ++row) {
+            int width = 0;
+            chart->GetTextExtent(model->GetValue(row, col), &width, nullptr, nullptr, nullptr, &font);
+            EXPECT_GE(chart->GetColSize(col), width + 2 * chart->GetCharWidth())
+                << "column " << col << " row " << row << " \"" << model->GetValue(row, col) << "\"";
+        }
+    }
     guitest::SaveScreenshot(frame.get(), "flow_sequence_chart_http");
 
     // A shorter flow deletes rows, none shows none.

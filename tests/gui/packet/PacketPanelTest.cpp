@@ -104,19 +104,20 @@ protected:
     }
 
     // Loads a copy of a shared capture and builds the pane over it.
-    PacketPanel* Open(const std::string& capture) {
+    // live: the pane as the capture page builds it (refresh timer, auto scroll).
+    PacketPanel* Open(const std::string& capture, bool live = false) {
         const std::string path = guitest::TestHome() + capture;
         EXPECT_TRUE(wxCopyFile(capturetest::CapturePath(capture), path));
-        return OpenPath(path);
+        return OpenPath(path, live);
     }
     // Loads the capture at path and builds the pane over it.
-    PacketPanel* OpenPath(const std::string& path) {
+    PacketPanel* OpenPath(const std::string& path, bool live = false) {
         file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
         EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u) << path;
         page = std::make_unique<TracePageContext>(path, PAGE_TRACE_FILE, file->GetVaEngine(),
                                                   file->GetDissectEngine());
         page->SetTraceFileObj(file);
-        pane = new PacketPanel(frame.get(), page.get(), false);
+        pane = new PacketPanel(frame.get(), page.get(), live);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(pane, 1, wxEXPAND);
         frame->SetSizer(sizer);
@@ -964,8 +965,8 @@ TEST_F(PacketPane, HistoryAndViewToggles) {
 
 // At the size a maximised main window leaves the pane on a 1280x800 screen (its
 // width less the page's navigation bar): the decode tree shows a layer's fields
-// (not six lines), the list keeps every column on screen with the summary taking
-// what is left, and the count box holds a filtered count of a trace of millions
+// (not six lines), the list keeps the summary's room and scrolls sideways to the
+// columns past its edge, and the count box holds a filtered count of a trace of millions
 // whole.
 TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     frame->SetSize(wxSize(1230, 650));
@@ -976,11 +977,19 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     const int line = pane->GetTree()->GetCharHeight() + 4;
     EXPECT_GE(pane->GetTree()->GetClientSize().y, 8 * line) << "the decode tree shows fewer than eight lines";
     EXPECT_GE(List()->GetClientSize().y, 6 * line) << "the packet list shows fewer than six rows";
+    // The summary keeps the room a typical summary needs, and the list scrolls
+    // sideways for the columns past its edge: it used to be squeezed to 170
+    // pixels so that every column stayed on screen ("Who has 10.99.100.21?...").
+    const int summary = List()->ColumnOfCode(PacketColumn::kSummaryCode);
+    ASSERT_GT(summary, 0);
+    EXPECT_GE(List()->GetColumnWidth(summary), List()->GetTextExtent(PacketListCtrl::kTypicalSummary).x);
     int right = 0;
     for (int column = 0; column < List()->GetColumnCount(); ++column) {
         right += List()->GetColumnWidth(column);
     }
-    EXPECT_LE(right, List()->GetClientSize().x + 1) << "a column lies past the list's right edge";
+    if (right > List()->GetClientSize().x) {
+        EXPECT_GT(List()->GetScrollRange(wxHORIZONTAL), List()->GetScrollThumb(wxHORIZONTAL)) << "columns past the edge and no way to them";
+    }
 
     // As opened, then after a count longer than any trace of millions.
     wxTextCtrl* count = pane->GetCountText();
@@ -990,6 +999,100 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     pane->FitCountText(most);
     guitest::Pump(50);
     EXPECT_GE(count->GetClientSize().x, count->GetTextExtent(most).x + 4) << most;
+}
+
+// What the toolbar's layout gives: its height, the count box's width, where the
+// list starts, and what of the tools and controls lies outside the bar.
+struct ToolBarShape {
+    int height = 0;
+    int countWidth = 0;
+    int listTop = 0;
+    std::vector<std::string> cut;
+};
+
+ToolBarShape ShapeOf(PacketPanel* pane) {
+    ToolBarShape shape;
+    wxAuiToolBar* bar = pane->GetToolBar();
+    shape.height = bar->GetSize().y;
+    shape.countWidth = pane->GetCountText()->GetSize().x;
+    shape.listTop = pane->GetOuterSplitter()->GetPosition().y;
+    const wxRect client(bar->GetClientSize());
+    for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+        wxAuiToolBarItem* item = bar->FindToolByIndex(int(i));
+        // Tools (normal, check) and controls; separators, labels and spacers
+        // draw nothing that could be cut.
+        const bool control = item->GetWindow() != nullptr;
+        const bool tool = item->GetKind() == wxITEM_NORMAL || item->GetKind() == wxITEM_CHECK;
+        if (!control && !tool) {
+            continue;
+        }
+        const wxRect rect = control ? item->GetWindow()->GetRect() : bar->GetToolRect(item->GetId());
+        // A tool laid out below the bar, or a control lower than its text.
+        if (rect.IsEmpty() || rect.GetBottom() > client.GetBottom() || rect.y < 0) {
+            shape.cut.push_back(wxString::Format("tool %zu at %d,%d %dx%d in a bar %dx%d", i, rect.x, rect.y,
+                                                 rect.width, rect.height, client.width, client.height)
+                                    .ToStdString());
+        }
+        if (control && item->GetWindow()->GetSize().y < item->GetWindow()->GetCharHeight()) {
+            shape.cut.push_back(wxString::Format("control %zu lower than its text", i).ToStdString());
+        }
+    }
+    return shape;
+}
+
+// The toolbar used to grow at each filter applied or removed (the list moving
+// down by six pixels a time, the tools cut by its header), and the count box to
+// widen at every live refresh even with the count standing still: a layout fed
+// on its own result.
+TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "trace file");
+        Open(live ? "http-nsec.pcap" : "http.pcap", live);
+        if (live) {
+            pane->GetTimer()->Stop();
+        }
+        guitest::Pump(200);
+        const ToolBarShape first = ShapeOf(pane);
+        EXPECT_TRUE(first.cut.empty()) << ::testing::PrintToString(first.cut);
+        EXPECT_GE(pane->GetCountText()->GetSize().y, pane->GetCountText()->GetMinSize().y) << "the count box is cut";
+        FilterData filter;
+        filter.SetName(L"web");
+        auto* ports = new RuleDataPort;
+        ports->SetDirection(PAIR_EITHER);
+        ports->SetPorts1(PORT_LIST, "80");
+        ports->SetPorts2(PORT_ANY, "");
+        filter.AddRuleData(ports);
+        for (int round = 0; round < 10; ++round) {
+            pane->ApplyFilter(&filter);
+            guitest::Pump(20);
+            Command(pane, ID_PKT_REMOVE_FILTER);
+        }
+        guitest::Pump(100);
+        const ToolBarShape filtered = ShapeOf(pane);
+        EXPECT_EQ(filtered.height, first.height) << "after ten filters";
+        EXPECT_EQ(filtered.countWidth, first.countWidth) << "after ten filters";
+        EXPECT_EQ(filtered.listTop, first.listTop) << "after ten filters";
+        EXPECT_TRUE(filtered.cut.empty()) << ::testing::PrintToString(filtered.cut);
+        if (live) {
+            // A minute of refreshes at 500 ms, the count standing still.
+            for (int tick = 0; tick < 120; ++tick) {
+                wxTimerEvent event(*pane->GetTimer());
+                pane->GetEventHandler()->ProcessEvent(event);
+                guitest::Pump(5);
+            }
+            guitest::Pump(100);
+            const ToolBarShape refreshed = ShapeOf(pane);
+            EXPECT_EQ(refreshed.height, first.height) << "after a minute of refreshes";
+            EXPECT_EQ(refreshed.countWidth, first.countWidth) << "after a minute of refreshes";
+            EXPECT_EQ(refreshed.listTop, first.listTop) << "after a minute of refreshes";
+            EXPECT_TRUE(refreshed.cut.empty()) << ::testing::PrintToString(refreshed.cut);
+            guitest::SaveScreenshot(frame.get(), "packet_toolbar_after_refreshes");
+        }
+        frame->DestroyChildren();
+        frame->SetSizer(nullptr);
+        guitest::Pump(20);
+        page.reset();
+    }
 }
 
 // Answers a message box with OK, keeping the window it was raised over.

@@ -625,10 +625,13 @@ void CutCellsOfList(wxListCtrl* list, std::vector<std::string>& found) {
     const long first = std::max(list->GetTopItem(), 0L);
     const long last = std::min(count, first + std::max(list->GetCountPerPage() + 1, 1));
     int right = 0;
+    // A list that scrolls sideways (its bar drawn) reaches the columns past its
+    // edge; one that does not hides them.
+    const bool sideways = list->GetScrollRange(wxHORIZONTAL) > list->GetScrollThumb(wxHORIZONTAL);
     for (int i = 0; i < list->GetColumnCount(); ++i) {
         const int columnWidth = list->GetColumnWidth(i);
         right += std::max(columnWidth, 0);
-        if (columnWidth > 0 && right > list->GetClientSize().x + 1) {
+        if (columnWidth > 0 && right > list->GetClientSize().x + 1 && !sideways) {
             found.push_back(LayoutName(list) +
                             wxString::Format(" column %d ends at %d, past the list's width %d", i, right,
                                              list->GetClientSize().x)

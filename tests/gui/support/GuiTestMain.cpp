@@ -23,6 +23,7 @@
 #include "gui/kit/HelpAccess.h"
 #include "gui/shell/ViewFolderList.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ToolkitComplaints.h"
 
 namespace guitest {
 void SetTestHome(const std::string& folder);
@@ -68,6 +69,9 @@ class TestListener : public testing::EmptyTestEventListener {
         guitest::SetTestHome(home);
     }
     void OnTestEnd(const testing::TestInfo&) override {
+        // End events reach the listeners last appended first: the failure is
+        // counted before the test's result is printed.
+        guitest::ExpectNoToolkitComplaint();
         const std::string home = guitest::TestHome();
         if (!home.empty() && std::getenv("TARVINE_KEEP_TEST_HOME") == nullptr) {
             wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }
+    // Before wx starts any thread: the watcher is forked.
+    guitest::FailOnToolkitComplaints();
     TakeDisplay();
     g_app = new GuiTestApp();
     wxApp::SetInstance(g_app);
