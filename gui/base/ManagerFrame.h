@@ -5,9 +5,12 @@
 // parent's font, centred on its owner when first shown, its icon from the bitmap
 // cache, and an AUI manager on itself that lives as long as the frame. GUI thread.
 
+#include <wx/dataview.h>
 #include <wx/frame.h>
 #include <wx/srchctrl.h>
 #include <wx/textctrl.h>
+
+#include "gui/kit/EditToolBar.h"
 
 class wxAuiManager;
 
@@ -39,6 +42,25 @@ protected:
         for (const auto& type : {wxEVT_TEXT_ENTER, wxEVT_SEARCHCTRL_SEARCH_BTN, wxEVT_SEARCHCTRL_CANCEL_BTN}) {
             Bind(type, handler, static_cast<Frame*>(this), SearchId());
         }
+    }
+
+    // Binds what the list managers (application protocols, graphs) answer alike:
+    // Frame's OnAdd, OnEdit, OnDelete, OnEnableAll (enable and disable all),
+    // OnHelp and OnSearch to the edit toolbar's commands, and its OnActivated and
+    // OnValueChanged to the list control listId. Frame names ManagerFrame a friend
+    // where these are private.
+    template <class Frame>
+    void BindListCommands(wxWindowID listId) {
+        auto* frame = static_cast<Frame*>(this);
+        Bind(wxEVT_MENU, &Frame::OnAdd, frame, ID_EDIT_ADD);
+        Bind(wxEVT_MENU, &Frame::OnEdit, frame, ID_EDIT_EDIT);
+        Bind(wxEVT_MENU, &Frame::OnDelete, frame, ID_EDIT_DELETE);
+        Bind(wxEVT_MENU, &Frame::OnEnableAll, frame, ID_EDIT_ENABLE_ALL);
+        Bind(wxEVT_MENU, &Frame::OnEnableAll, frame, ID_EDIT_DISABLE_ALL);
+        Bind(wxEVT_MENU, &Frame::OnHelp, frame, ID_EDIT_HELP);
+        BindSearch(&Frame::OnSearch);
+        Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &Frame::OnActivated, frame, listId);
+        Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &Frame::OnValueChanged, frame, listId);
     }
 
 private:

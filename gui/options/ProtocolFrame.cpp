@@ -154,21 +154,13 @@ ProtocolFrame::ProtocolFrame(wxWindow* parent, const wxString& title)
     AddCentrePane(panel);
     m_model->SetContextMenu(m_toolBar->CreateMenu());
 
-    Bind(wxEVT_MENU, &ProtocolFrame::OnAdd, this, ID_EDIT_ADD);
-    Bind(wxEVT_MENU, &ProtocolFrame::OnEdit, this, ID_EDIT_EDIT);
-    Bind(wxEVT_MENU, &ProtocolFrame::OnDelete, this, ID_EDIT_DELETE);
-    Bind(wxEVT_MENU, &ProtocolFrame::OnEnableAll, this, ID_EDIT_ENABLE_ALL);
-    Bind(wxEVT_MENU, &ProtocolFrame::OnEnableAll, this, ID_EDIT_DISABLE_ALL);
+    BindListCommands<ProtocolFrame>(ID_LIST);
     Bind(wxEVT_MENU, &ProtocolFrame::OnMove, this, ID_EDIT_UP);
     Bind(wxEVT_MENU, &ProtocolFrame::OnMove, this, ID_EDIT_DOWN);
     Bind(wxEVT_MENU, &ProtocolFrame::OnReset, this, ID_RESET);
-    Bind(wxEVT_MENU, &ProtocolFrame::OnHelp, this, ID_EDIT_HELP);
-    BindSearch(&ProtocolFrame::OnSearch);
     for (int id : {int(ID_EDIT_EDIT), int(ID_EDIT_DELETE), int(ID_EDIT_UP), int(ID_EDIT_DOWN)}) {
         Bind(wxEVT_UPDATE_UI, &ProtocolFrame::OnUpdateTool, this, id);
     }
-    Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &ProtocolFrame::OnValueChanged, this, ID_LIST);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ProtocolFrame::OnActivated, this, ID_LIST);
 }
 
 int ProtocolFrame::SelectedRow() const {

@@ -73,6 +73,7 @@ public:
     void SelectRow(int row);
 
 private:
+    friend class ManagerFrame;  // BindListCommands binds the handlers below
     void OnAdd(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);

@@ -169,20 +169,12 @@ GraphFrame::GraphFrame(wxWindow* parent, const wxString& title)
     AddCentrePane(centre);
     m_model->SetContextMenu(m_toolBar->CreateMenu());
 
-    Bind(wxEVT_MENU, &GraphFrame::OnAdd, this, ID_EDIT_ADD);
-    Bind(wxEVT_MENU, &GraphFrame::OnEdit, this, ID_EDIT_EDIT);
+    BindListCommands<GraphFrame>(m_list->GetId());
     Bind(wxEVT_MENU, &GraphFrame::OnDuplicate, this, ID_EDIT_DUPLICATE);
-    Bind(wxEVT_MENU, &GraphFrame::OnDelete, this, ID_EDIT_DELETE);
     Bind(wxEVT_MENU, &GraphFrame::OnImport, this, ID_EDIT_IMPORT);
     Bind(wxEVT_MENU, &GraphFrame::OnExport, this, ID_EDIT_EXPORT_ALL);
     Bind(wxEVT_MENU, &GraphFrame::OnExport, this, ID_EDIT_EXPORT_SELECTED);
-    Bind(wxEVT_MENU, &GraphFrame::OnEnableAll, this, ID_EDIT_ENABLE_ALL);
-    Bind(wxEVT_MENU, &GraphFrame::OnEnableAll, this, ID_EDIT_DISABLE_ALL);
-    Bind(wxEVT_MENU, &GraphFrame::OnHelp, this, ID_EDIT_HELP);
-    BindSearch(&GraphFrame::OnSearch);
     Bind(wxEVT_UPDATE_UI, &GraphFrame::OnUpdateTools, this, ID_EDIT_ADD, ID_EDIT_DISABLE_ALL);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &GraphFrame::OnActivated, this, m_list->GetId());
-    Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &GraphFrame::OnValueChanged, this, m_list->GetId());
 }
 
 void GraphFrame::CreateList(wxWindow* parent) {

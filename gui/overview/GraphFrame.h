@@ -75,6 +75,7 @@ public:
     wxStaticText* GetMonitorNote() const { return m_monitorNote; }
 
 private:
+    friend class ManagerFrame;  // BindListCommands binds the handlers below
     void CreateList(wxWindow* parent);
     void OnAdd(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);

@@ -2,11 +2,13 @@
 // add, edit, duplicate, delete, search, import and export.
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/display.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +17,12 @@
 #include "gui/filters/FilterEditDlg.h"
 #include "gui/filters/FilterFrame.h"
 #include "gui/filters/FilterListCtrl.h"
+#include "gui/filters/FilterRulePortDlg.h"
 #include "gui/filters/RuleEditCtrl.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/StreamCtrl.h"
+#include "gui/options/NameTableFrame.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
@@ -309,3 +314,61 @@ TEST_F(FilterManager, ImportRefusesFilesFarTooLargeAndFiltersTheEditorRefuses) {
 }
 
 }  // namespace
+
+// The name table used to open off centre, partly below a 1280x800 screen, the
+// first time it was opened after a rule dialog had been used and cancelled from the
+// filter manager; it opens centred on the main window and whole in the work area,
+// as it does when opened first. Run on a 1280x800 screen for the case as reported.
+// Disabled until mended: the frame is drawn centred, but after this path its own
+// rectangle reads twice its position (380,150 for 190,75), and not without the rule
+// dialog.
+TEST(ManagerPlacement, DISABLED_NameTableOpensCentredAfterARuleDialogWasCancelled) {
+    guitest::WindowManager manager;
+    if (!manager.Running()) {
+        GTEST_SKIP() << "no window manager to place the windows";
+    }
+    guitest::TestConfig config;
+    GetConfigManager()->GetFilterConfig()->AddFilter(Named(L"HTTP"));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    guitest::TestFrame main(area.GetSize(), "Tarvine");
+    main.get()->SetSize(area);
+    guitest::WaitUntilPlaced(main.get());
+
+    wxWeakRef<FilterFrame> filters = FilterFrame::Show(main.get());
+    guitest::PumpUntil([&] { return filters->IsShownOnScreen(); });
+    filters->GetList()->SelectOnly(0);
+    bool ruleShown = false;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (auto* editor = dynamic_cast<FilterEditDlg*>(&shown)) {
+            StreamCtrl* tree = editor->GetRuleEditor()->GetTree();
+            StreamCtrl::Cookie cookie;
+            StreamItem* port = tree->GetFirstChild(tree->GetRootItem(), cookie);
+            ASSERT_NE(port, nullptr);
+            editor->GetRuleEditor()->EditItem(port);
+            guitest::PressButton(editor, wxID_CANCEL);
+        } else {
+            ruleShown = dynamic_cast<FilterRulePortDlg*>(&shown) != nullptr;
+            guitest::Pump(100);
+            guitest::PressButton(&shown, wxID_CANCEL);
+        }
+    });
+    filtertest::MenuPick(filters, ID_EDIT_EDIT);
+    EXPECT_TRUE(ruleShown) << "the Port rule's dialog did not open";
+    filters->Close();
+    guitest::PumpUntil([&] { return !filters; });
+
+    wxWeakRef<NameTableFrame> names = NameTableFrame::Show(main.get());
+    guitest::WaitUntilPlaced(names);
+    guitest::Pump(300);
+    // A top-level window's rectangle is in screen pixels.
+    const wxRect owner = main.get()->GetRect();
+    const wxRect own = names->GetRect();
+    const wxPoint off = (own.GetPosition() + own.GetSize() / 2) - (owner.GetPosition() + owner.GetSize() / 2);
+    EXPECT_LE(std::abs(off.x), 40) << "not centred on the main window: " << own.x << "," << own.y;
+    EXPECT_LE(std::abs(off.y), 40) << "not centred on the main window: " << own.x << "," << own.y;
+    EXPECT_TRUE(area.Contains(own)) << own.x << "," << own.y << " " << own.width << "x" << own.height
+                                    << " outside the work area " << area.width << "x" << area.height;
+    guitest::SaveScreen("filters_name_table_after_rule_dialog");
+    names->Destroy();
+    guitest::Pump();
+}
