@@ -30,6 +30,17 @@ int ManagerFrame::SearchId() {
     return ID_EDIT_SEARCH;
 }
 
+wxString ManagerFrame::SearchText(EditToolBar* toolbar, const wxCommandEvent& event) {
+    wxSearchCtrl* search = toolbar != nullptr ? toolbar->GetSearchCtrl() : nullptr;
+    if (search == nullptr) {
+        return wxString();
+    }
+    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
+        search->ChangeValue(wxString());
+    }
+    return search->GetValue();
+}
+
 void ManagerFrame::AddCentrePane(wxWindow* window) {
     m_aui->AddPane(window, wxAuiPaneInfo().Name("list").CenterPane().PaneBorder(false));
     m_aui->Update();

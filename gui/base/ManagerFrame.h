@@ -44,6 +44,10 @@ protected:
         }
     }
 
+    // The search box's text after event (one of those BindSearch routes): emptied
+    // first when event is its cancel button. Empty without a search box.
+    static wxString SearchText(EditToolBar* toolbar, const wxCommandEvent& event);
+
     // Binds what the list managers (application protocols, graphs) answer alike:
     // Frame's OnAdd, OnEdit, OnDelete, OnEnableAll (enable and disable all),
     // OnHelp and OnSearch to the edit toolbar's commands, and its OnActivated and

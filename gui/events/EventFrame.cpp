@@ -248,12 +248,9 @@ void EventFrame::OnAddMenu() {
 }
 
 void EventFrame::OnSearch(wxCommandEvent& event) {
-    wxSearchCtrl* search = m_toolbar->GetSearchCtrl();
-    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
-        search->ChangeValue(wxString());
-    }
+    const wxString text = SearchText(m_toolbar, event);
     if (EventListModel* model = GetCurrentModel()) {
-        model->SetFilterText(search->GetValue());
+        model->SetFilterText(text);
     }
 }
 

@@ -94,11 +94,7 @@ void FilterFrame::OnCommand(wxCommandEvent& event) {
 }
 
 void FilterFrame::OnSearch(wxCommandEvent& event) {
-    wxSearchCtrl* search = m_toolbar->GetSearchCtrl();
-    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
-        search->ChangeValue(wxString());
-    }
-    m_list->SetSearchText(search->GetValue());
+    m_list->SetSearchText(SearchText(m_toolbar, event));
 }
 
 void FilterFrame::OnUpdateUI(wxUpdateUIEvent& event) {

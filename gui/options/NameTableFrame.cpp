@@ -288,15 +288,10 @@ void NameTableFrame::OnExport(wxCommandEvent&) {
 }
 
 void NameTableFrame::OnSearch(wxCommandEvent& event) {
-    NameTableListCtrl* list = CurrentList();
-    wxSearchCtrl* search = m_toolBar->GetSearchCtrl();
-    if (list == nullptr || search == nullptr) {
-        return;
+    const wxString text = SearchText(m_toolBar, event);
+    if (NameTableListCtrl* list = CurrentList()) {
+        list->SetSearchText(text);
     }
-    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
-        search->ChangeValue(wxString());
-    }
-    list->SetSearchText(search->GetValue());
 }
 
 void NameTableFrame::OnHelp(wxCommandEvent&) {

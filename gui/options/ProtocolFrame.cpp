@@ -297,14 +297,7 @@ void ProtocolFrame::OnHelp(wxCommandEvent&) {
 }
 
 void ProtocolFrame::OnSearch(wxCommandEvent& event) {
-    wxSearchCtrl* search = m_toolBar->GetSearchCtrl();
-    if (search == nullptr) {
-        return;
-    }
-    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
-        search->ChangeValue(wxString());
-    }
-    m_model->SetSearchText(search->GetValue());
+    m_model->SetSearchText(SearchText(m_toolBar, event));
 }
 
 void ProtocolFrame::OnUpdateTool(wxUpdateUIEvent& event) {

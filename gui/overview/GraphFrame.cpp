@@ -373,14 +373,7 @@ void GraphFrame::OnEnableAll(wxCommandEvent& event) {
 }
 
 void GraphFrame::OnSearch(wxCommandEvent& event) {
-    wxSearchCtrl* search = m_toolBar->GetSearchCtrl();
-    if (search == nullptr) {
-        return;
-    }
-    if (event.GetEventType() == wxEVT_SEARCHCTRL_CANCEL_BTN) {
-        search->ChangeValue(wxString());
-    }
-    m_model->SetSearchText(search->GetValue());
+    m_model->SetSearchText(SearchText(m_toolBar, event));
 }
 
 void GraphFrame::OnHelp(wxCommandEvent&) {
