@@ -466,7 +466,10 @@ TEST_F(PacketPane, AFilterAppliedScrolledDownShowsItsRows) {
         ASSERT_TRUE(List()->GetItemRect(0, first));
         const wxRect rows = RowsArea(List());
         EXPECT_NEAR(first.y, rows.y, 2);
-        EXPECT_EQ(Cell(0, 0), wxString::Format("%ld", kept[0] + 1));
+        // The rows' texts come with the list's next paint: slow under valgrind.
+        const wxString firstNumber = wxString::Format("%ld", kept[0] + 1);
+        guitest::PumpUntil([&] { return Cell(0, 0) == firstNumber; }, 5000);
+        EXPECT_EQ(Cell(0, 0), firstNumber);
         const wxRect topTwo(rows.x, rows.y, rows.width, 2 * first.height);
         EXPECT_GT(InkIn(List(), topTwo, wxString("packet_list_filtered_after_goto_") + c.capture + "_" + c.port), 20);
         // A click on the second row from the top selects row 1.
