@@ -212,7 +212,7 @@ TEST(JobExecutor, AJobThatNeverReportsEndsTheDialogToo) {
 }
 
 TEST(JobExecutor, AJobEndingEarlyWithMinusOneClosesTheDialogThen) {
-    ReportingJob job({10, -1, 60, 90}, 40ms);
+    ReportingJob job({10, -1, 60, 90}, 150ms);
     JobExecutor executor(&job, "Applying", "Applying the filter, please wait or press [Cancel].");
     std::vector<bool> dialogSeen;
     wxTimer probe;
