@@ -17,24 +17,13 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/KitServices.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WindowPlacement.h"
 
 namespace {
 
 // Between the window explained and its help, and between the help and what it
 // keeps clear of.
 constexpr int kHelpGap = 8;
-
-// position moved the least so that a window of size lies inside area.
-wxRect HelpPushedInto(const wxRect& area, wxPoint position, const wxSize& size) {
-    position.x = std::clamp(position.x, area.x, area.x + area.width - size.x);
-    position.y = std::clamp(position.y, area.y, area.y + area.height - size.y);
-    return wxRect(position, size);
-}
-
-long long AreaOf(const wxRect& a, const wxRect& b) {
-    const wxRect both = a.Intersect(b);
-    return both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
-}
 
 // The ids of a dialog's own button row.
 bool IsDialogButtonId(int id) {
@@ -280,7 +269,7 @@ wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vecto
     const auto overKept = [&](const wxRect& placed) {
         long long covered = 0;
         for (const wxRect& kept : keepClear) {
-            covered += AreaOf(placed, kept);
+            covered += Covered(placed, kept);
         }
         return covered;
     };
@@ -293,7 +282,7 @@ wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vecto
     if (room >= readable.x) {
         const int width = std::min(preferred.x, room);
         const int x = right ? owner.GetRight() + 1 + kHelpGap : owner.x - kHelpGap - width;
-        const wxRect placed = HelpPushedInto(area, {x, owner.y}, {width, preferred.y});
+        const wxRect placed = PushedInto(area, {x, owner.y}, {width, preferred.y});
         if (overKept(placed) == 0) {
             return placed;
         }
@@ -317,9 +306,9 @@ wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vecto
         }
         for (const int x : xs) {
             for (const int y : ys) {
-                const wxRect placed = HelpPushedInto(area, {x, y}, size);
+                const wxRect placed = PushedInto(area, {x, y}, size);
                 const long long kept = overKept(placed);
-                const long long covered = AreaOf(placed, owner);
+                const long long covered = Covered(placed, owner);
                 if (best.kept < 0 || kept < best.kept || (kept == best.kept && covered < best.covered)) {
                     best = {placed, kept, covered};
                 }

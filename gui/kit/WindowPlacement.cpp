@@ -7,7 +7,8 @@ namespace {
 // Between the owner and the window placed beside it.
 constexpr int kBesideGap = 8;
 
-// position moved the least so that a window of size lies inside area.
+}  // namespace
+
 wxRect PushedInto(const wxRect& area, wxPoint position, const wxSize& size) {
     position.x = std::clamp(position.x, area.x, area.x + area.width - size.x);
     position.y = std::clamp(position.y, area.y, area.y + area.height - size.y);
@@ -18,8 +19,6 @@ long long Covered(const wxRect& placed, const wxRect& owner) {
     const wxRect both = placed.Intersect(owner);
     return both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
 }
-
-}  // namespace
 
 wxRect PlaceBeside(const wxRect& area, const wxRect& owner, wxSize size, int minWidth) {
     size.x = std::min(size.x, area.width);

@@ -5,6 +5,12 @@
 
 #include <wx/gdicmn.h>
 
+// position moved the least so that a window of size lies inside area.
+wxRect PushedInto(const wxRect& area, wxPoint position, const wxSize& size);
+
+// The area (px²) placed and owner share; 0 when they do not meet.
+long long Covered(const wxRect& placed, const wxRect& owner);
+
 // The rectangle for a window of size beside owner inside area (the work area of
 // owner's screen): right of owner where the area has room, else left of it, at
 // owner's top. Where neither side has room for the width, the window is made
