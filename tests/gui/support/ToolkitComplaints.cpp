@@ -61,6 +61,9 @@ const Allowed kAllowed[] = {
     // afterwards (now and then).
     {"", "assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
     {"", "assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
+    // Its path bar's icon query, still running when the test destroys it, ends on
+    // an image already gone (GTK's own, now and then).
+    {"", "gtk_image_set_from_gicon: assertion 'GTK_IS_IMAGE (image)' failed"},
     // ActionDialog::FitLargestPanel lays the dialog out with each panel in turn
     // while measuring, squeezing the "Assign To" check boxes below their height
     // (wherever an action is edited: the event editors, the options' global actions).
