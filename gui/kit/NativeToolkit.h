@@ -42,6 +42,13 @@ void WatchFileTypeChoice(wxFileDialog* dialog, std::function<void()> changed);
 // nothing.
 void ShowMessageBoxIcons();
 
+// Keeps what the window manager says of a window it let go (a dialog hidden after
+// it was shown) from reaching wx's decoration sizes: those sizes hold for every
+// later window of the same kind, and a frame first shown after such a dialog was
+// sized and placed as if it had no decorations (see CentreWhenFirstShown). Once
+// per program, before the first window; later calls do nothing.
+void KeepFrameSizesOfHiddenWindowsOut();
+
 // Keeps a scrolled window's scroll bars drawn whenever its page is larger than
 // the window: the toolkit's overlay bars show only while the pointer moves over
 // it, so a page that grew below the window looked as if it had nothing more.

@@ -48,6 +48,7 @@ bool TarvineApp::OnInit() {
     InitResourceHandlers();
     InstallProgramKitServices();
     ShowMessageBoxIcons();
+    KeepFrameSizesOfHiddenWindowsOut();
     RegisterViewFolders();
     InitLocale();
     ShowSplash();

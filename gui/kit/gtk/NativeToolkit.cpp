@@ -3,6 +3,9 @@
 #include "gui/kit/NativeToolkit.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
@@ -170,6 +173,61 @@ void ShowMessageBoxIcons() {
     g_type_class_unref(g_type_class_ref(GTK_TYPE_MESSAGE_DIALOG));
     g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, GiveMessageBoxItsIcon, nullptr,
                                nullptr);
+}
+
+namespace {
+
+#ifdef GDK_WINDOWING_X11
+// Set on a top-level window's native window once the server has mapped it.
+const char kMappedOnce[] = "tarvine-mapped-once";
+
+// Every X event passes here before the toolkit's own handling. wx takes every
+// _NET_FRAME_EXTENTS it hears of as the decoration size of all later windows of
+// that kind. A window manager that lets a hidden window go sets them to 0 on it
+// (openbox, as a modal dialog ends), and the next new frame was then thought
+// undecorated: wx held its show back until the manager answered, gave a size of a
+// few pixels at the show, and the frame was centred for that size (and pushed into
+// the screen's far corner). A window waiting for its first extents has never been
+// mapped, and a hidden window shown again is told its extents anew: the news of a
+// hidden, once-mapped window is dropped without loss.
+GdkFilterReturn DropExtentsOfLetGoWindows(GdkXEvent* native, GdkEvent*, gpointer) {
+    const auto* event = static_cast<const XEvent*>(native);
+    if (event->type != MapNotify && event->type != PropertyNotify) {
+        return GDK_FILTER_CONTINUE;
+    }
+    GdkDisplay* display = gdk_x11_lookup_xdisplay(event->xany.display);
+    GdkWindow* window = display != nullptr ? gdk_x11_window_lookup_for_display(display, event->xany.window) : nullptr;
+    if (window == nullptr) {
+        return GDK_FILTER_CONTINUE;
+    }
+    GtkWidget* widget = nullptr;
+    gdk_window_get_user_data(window, reinterpret_cast<gpointer*>(&widget));
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_window(widget) != window) {
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event->type == MapNotify) {
+        g_object_set_data(G_OBJECT(window), kMappedOnce, GINT_TO_POINTER(1));
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event->xproperty.atom != gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS")) {
+        return GDK_FILTER_CONTINUE;
+    }
+    const bool letGo = !gtk_widget_get_visible(widget) && g_object_get_data(G_OBJECT(window), kMappedOnce) != nullptr;
+    return letGo ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+}
+#endif
+
+}  // namespace
+
+void KeepFrameSizesOfHiddenWindowsOut() {
+#ifdef GDK_WINDOWING_X11
+    static bool installed = false;
+    if (installed || !GDK_IS_X11_DISPLAY(gdk_display_get_default())) {
+        return;
+    }
+    installed = true;
+    gdk_window_add_filter(nullptr, DropExtentsOfLetGoWindows, nullptr);
+#endif
 }
 
 void KeepScrollBarsShown(wxWindow* scrolled) {

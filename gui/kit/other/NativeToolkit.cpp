@@ -11,4 +11,5 @@ void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
 
 void WatchFileTypeChoice(wxFileDialog*, std::function<void()>) {}
 void ShowMessageBoxIcons() {}
+void KeepFrameSizesOfHiddenWindowsOut() {}
 void KeepScrollBarsShown(wxWindow*) {}

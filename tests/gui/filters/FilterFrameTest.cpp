@@ -17,12 +17,24 @@
 #include "gui/filters/FilterEditDlg.h"
 #include "gui/filters/FilterFrame.h"
 #include "gui/filters/FilterListCtrl.h"
+#include "gui/events/AdvEventDlg.h"
+#include "gui/events/EventFrame.h"
+#include "gui/events/PktEventDlg.h"
+#include "gui/events/StatEventDlg.h"
+#include "gui/filters/FilterRuleAddressDlg.h"
+#include "gui/filters/FilterRuleErrorDlg.h"
+#include "gui/filters/FilterRuleLengthDlg.h"
+#include "gui/filters/FilterRulePatternDlg.h"
 #include "gui/filters/FilterRulePortDlg.h"
+#include "gui/filters/FilterRuleProtoDlg.h"
+#include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/RuleEditCtrl.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StreamCtrl.h"
 #include "gui/options/NameTableFrame.h"
+#include "gui/options/ProtocolFrame.h"
+#include "gui/overview/GraphFrame.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
@@ -313,26 +325,48 @@ TEST_F(FilterManager, ImportRefusesFilesFarTooLargeAndFiltersTheEditorRefuses) {
     EXPECT_FALSE(Filters().IsNeedSave());
 }
 
+// A main window over the whole work area, as the program's is, under a window
+// manager that frames and places what is shown.
+wxRect OpenMainOverWorkArea(guitest::TestFrame& main) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    main.get()->SetSize(area);
+    guitest::WaitUntilPlaced(main.get());
+    return area;
+}
+
+// window, a manager just opened over main, once the window manager has placed it:
+// centred on main and whole inside area.
+void ExpectCentredAndWhole(wxWindow* main, wxWindow* window, const wxRect& area) {
+    ASSERT_NE(window, nullptr);
+    guitest::WaitUntilPlaced(window);
+    guitest::Pump(300);
+    // A top-level window's rectangle is in screen pixels.
+    const wxRect owner = main->GetRect();
+    const wxRect own = window->GetRect();
+    const wxPoint off = (own.GetPosition() + own.GetSize() / 2) - (owner.GetPosition() + owner.GetSize() / 2);
+    EXPECT_LE(std::abs(off.x), 40) << "not centred on the main window: " << own.x << "," << own.y;
+    EXPECT_LE(std::abs(off.y), 40) << "not centred on the main window: " << own.x << "," << own.y;
+    EXPECT_TRUE(area.Contains(own)) << own.x << "," << own.y << " " << own.width << "x" << own.height
+                                    << " outside the work area " << area.width << "x" << area.height;
+}
+
 }  // namespace
 
-// The name table used to open off centre, partly below a 1280x800 screen, the
-// first time it was opened after a rule dialog had been used and cancelled from the
-// filter manager; it opens centred on the main window and whole in the work area,
-// as it does when opened first. Run on a 1280x800 screen for the case as reported.
-// Disabled until mended: the frame is drawn centred, but after this path its own
-// rectangle reads twice its position (380,150 for 190,75), and not without the rule
-// dialog.
-TEST(ManagerPlacement, DISABLED_NameTableOpensCentredAfterARuleDialogWasCancelled) {
+// The name table used to open off centre (bottom right, partly below a 1280x800
+// screen) the first time it was opened after a rule dialog had been used and
+// cancelled from the filter manager, and centred when opened first or again. The
+// window manager says a hidden dialog has no frame; wx took that for the frame of
+// every later window, so the next new frame was shown the way a program's first
+// window is and measured a few pixels at its first show, where it is centred.
+TEST(ManagerPlacement, NameTableOpensCentredAfterARuleDialogWasCancelled) {
     guitest::WindowManager manager;
     if (!manager.Running()) {
         GTEST_SKIP() << "no window manager to place the windows";
     }
     guitest::TestConfig config;
     GetConfigManager()->GetFilterConfig()->AddFilter(Named(L"HTTP"));
-    const wxRect area = wxDisplay(0u).GetClientArea();
-    guitest::TestFrame main(area.GetSize(), "Tarvine");
-    main.get()->SetSize(area);
-    guitest::WaitUntilPlaced(main.get());
+    guitest::TestFrame main(wxDisplay(0u).GetClientArea().GetSize(), "Tarvine");
+    const wxRect area = OpenMainOverWorkArea(main);
 
     wxWeakRef<FilterFrame> filters = FilterFrame::Show(main.get());
     guitest::PumpUntil([&] { return filters->IsShownOnScreen(); });
@@ -358,17 +392,74 @@ TEST(ManagerPlacement, DISABLED_NameTableOpensCentredAfterARuleDialogWasCancelle
     guitest::PumpUntil([&] { return !filters; });
 
     wxWeakRef<NameTableFrame> names = NameTableFrame::Show(main.get());
-    guitest::WaitUntilPlaced(names);
-    guitest::Pump(300);
-    // A top-level window's rectangle is in screen pixels.
-    const wxRect owner = main.get()->GetRect();
-    const wxRect own = names->GetRect();
-    const wxPoint off = (own.GetPosition() + own.GetSize() / 2) - (owner.GetPosition() + owner.GetSize() / 2);
-    EXPECT_LE(std::abs(off.x), 40) << "not centred on the main window: " << own.x << "," << own.y;
-    EXPECT_LE(std::abs(off.y), 40) << "not centred on the main window: " << own.x << "," << own.y;
-    EXPECT_TRUE(area.Contains(own)) << own.x << "," << own.y << " " << own.width << "x" << own.height
-                                    << " outside the work area " << area.width << "x" << area.height;
+    ExpectCentredAndWhole(main.get(), names, area);
     guitest::SaveScreen("filters_name_table_after_rule_dialog");
     names->Destroy();
     guitest::Pump();
+}
+
+// Not only the rule dialogs: any dialog hidden while the program goes on (each
+// kind of rule and event dialog, cancelled and kept a moment, as a rule dialog is
+// while its filter's editor stays open) left the next manager frame, whichever,
+// off centre. Each manager comes twice.
+TEST(ManagerPlacement, EveryManagerOpensCentredAfterEachKindOfDialog) {
+    guitest::WindowManager manager;
+    if (!manager.Running()) {
+        GTEST_SKIP() << "no window manager to place the windows";
+    }
+    guitest::TestConfig config;
+    guitest::TestFrame main(wxDisplay(0u).GetClientArea().GetSize(), "Tarvine");
+    const wxRect area = OpenMainOverWorkArea(main);
+
+    using Make = std::function<wxDialog*(wxWindow*)>;
+    using Open = std::function<wxTopLevelWindow*(wxWindow*)>;
+    const Open filters = [](wxWindow* parent) { return FilterFrame::Show(parent); };
+    const Open events = [](wxWindow* parent) { return EventFrame::Show(parent); };
+    const Open graphs = [](wxWindow* parent) { return ShowGraphFrame(parent); };
+    const Open protocols = [](wxWindow* parent) { return ProtocolFrame::Show(parent); };
+    const Open names = [](wxWindow* parent) { return NameTableFrame::Show(parent); };
+    struct Row {
+        const char* dialog;
+        Make make;
+        const char* manager;
+        Open open;
+    };
+    const Row table[] = {
+        {"address rule", [](wxWindow* p) { return new FilterRuleAddressDlg(p, nullptr); }, "name table", names},
+        {"error rule", [](wxWindow* p) { return new FilterRuleErrorDlg(p, nullptr); }, "filters", filters},
+        {"length rule", [](wxWindow* p) { return new FilterRuleLengthDlg(p, nullptr); }, "events", events},
+        {"pattern rule", [](wxWindow* p) { return new FilterRulePatternDlg(p, nullptr); }, "graphs", graphs},
+        {"port rule", [](wxWindow* p) { return new FilterRulePortDlg(p, nullptr); }, "protocols", protocols},
+        {"protocol rule", [](wxWindow* p) { return new FilterRuleProtoDlg(p, nullptr); }, "name table", names},
+        {"value rule", [](wxWindow* p) { return new FilterRuleValueDlg(p, nullptr); }, "filters", filters},
+        {"packet event", [](wxWindow* p) { return new PktEventDlg(p, "Create Packet Event", nullptr); }, "events",
+         events},
+        {"statistic event",
+         [](wxWindow* p) {
+             return new StatEventDlg(p, "Create Statistic Event", nullptr, [] { return nullptr; });
+         },
+         "graphs", graphs},
+        {"advanced event", [](wxWindow* p) { return new AdvEventDlg(p, "Edit Advanced Event", nullptr, {}); },
+         "protocols", protocols},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(row.manager) + " after the " + row.dialog + " dialog");
+        wxDialog* dialog = row.make(main.get());
+        {
+            guitest::ModalAnswer answer([](wxDialog& shown) {
+                guitest::WaitUntilPlaced(&shown);
+                guitest::PressButton(&shown, wxID_CANCEL);
+            });
+            dialog->ShowModal();
+        }
+        guitest::Pump(100);
+        dialog->Destroy();
+        guitest::Pump();
+        wxWeakRef<wxTopLevelWindow> window = row.open(main.get());
+        ExpectCentredAndWhole(main.get(), window, area);
+        if (window) {
+            window->Destroy();
+        }
+        guitest::PumpUntil([&] { return !window; });
+    }
 }

@@ -21,6 +21,7 @@
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/shell/ViewFolderList.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ToolkitComplaints.h"
@@ -41,6 +42,7 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         InitResourceHandlers();
         InstallProgramKitServices();
+        KeepFrameSizesOfHiddenWindowsOut();
         RegisterViewFolders();
         return true;
     }
