@@ -85,7 +85,7 @@ TEST(LivePacketPane, ScrollsAsPacketsArriveUntilAnEarlierRowIsPicked) {
 // The capture page of the main frame, made by the record tool, is kept for the
 // next capture: its pane follows the newest packet of each capture in turn, and
 // through Reset All, while traffic arrives as it does on a busy adapter.
-class LiveCapturePageTest : public LiveFrameTest {
+class LivePacketPaneOnCapturePage : public LiveFrameTest {
 protected:
     void TearDown() override {
         m_stop = true;
@@ -158,7 +158,7 @@ protected:
     std::atomic<bool> m_stop{false};
 };
 
-TEST_F(LiveCapturePageTest, FollowsTheNewestPacketInEveryCaptureAndThroughResetAll) {
+TEST_F(LivePacketPaneOnCapturePage, FollowsTheNewestPacketInEveryCaptureAndThroughResetAll) {
     wxTEST_DIALOG(Command(ID_START_CAPTURE), wxExpectDismissableModal<CaptureOptionDlg>(wxID_OK));
     ASSERT_FALSE(Capture().IsStopped());
     auto* page = guitest::FindChild<CapturePanel>(m_frame);
