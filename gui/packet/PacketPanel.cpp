@@ -69,6 +69,20 @@ void PushLimited(std::deque<int32_t>& history, int32_t row) {
     history.push_back(row);
 }
 
+// Marks the list's focus moves made in its scope as the pane's own: sets the flag,
+// and gives it back its previous value at the end.
+class PaneFocusMove {
+public:
+    explicit PaneFocusMove(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~PaneFocusMove() { m_flag = m_was; }
+    PaneFocusMove(const PaneFocusMove&) = delete;
+    PaneFocusMove& operator=(const PaneFocusMove&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 // The scope names of the "not found" box.
 const char* const kScopeNames[] = {wxTRANSLATE("packet summary"), wxTRANSLATE("packet detail"),
                                    wxTRANSLATE("packet bytes")};
@@ -295,7 +309,25 @@ bool PacketPanel::UpdateCount() {
         m_list->FitTimeColumns(m_engine->GetPacketCount());
     }
     const long before = m_list->GetItemCount();
-    m_list->SetRowCount(long(shown));
+    if (long(shown) < before) {
+        // The source was emptied and refilled (a new capture) or filtered: the
+        // rows the history and the current row name are other packets now.
+        ClearHistory();
+    }
+    {
+        // A list with fewer rows than its focused row focuses its new last row
+        // itself, and tells so while it still counts the old rows.
+        PaneFocusMove own(m_ownFocusMove);
+        m_list->SetRowCount(long(shown));
+    }
+    if (long(shown) < before) {
+        // A focused row the list kept shows another packet now.
+        const int32_t focused = int32_t(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+        if (focused >= 0 && focused != m_current) {
+            m_current = focused;
+            OnPacketListSelected(focused);
+        }
+    }
     if (shown == 0) {
         m_list->Refresh(true);
         m_tree->Clear();
@@ -338,13 +370,15 @@ void PacketPanel::OnFocused(wxListEvent& event) {
     if (row < 0) {
         return;
     }
-    if (m_current != -1) {
+    // The pane's own moves (auto scroll, a row count change) are no visit and
+    // never switch auto scroll off, whatever the list counts when it tells them.
+    if (m_current != -1 && !m_ownFocusMove) {
         PushLimited(m_back, m_current);
         m_forward.clear();
     }
     m_current = row;
     OnPacketListSelected(row);
-    if (m_live && row != m_list->GetItemCount() - 1 && m_autoScroll) {
+    if (m_live && !m_ownFocusMove && row != m_list->GetItemCount() - 1 && m_autoScroll) {
         m_autoScroll = false;
         m_toolBar->ToggleTool(ID_PKT_AUTO_SCROLL, false);
         m_toolBar->Refresh(false);
@@ -376,8 +410,15 @@ void PacketPanel::OnTimer(wxTimerEvent&) {
         m_list->SetEngine(m_engine);
     }
     if (UpdateCount() && m_autoScroll && m_list->GetItemCount() > 0) {
-        m_current = -1;
-        m_list->SelectOnly(m_list->GetItemCount() - 1);
+        const int32_t last = int32_t(m_list->GetItemCount() - 1);
+        PaneFocusMove own(m_ownFocusMove);
+        m_list->SelectOnly(last);
+        // A row the list had focused already (its own move in UpdateCount) is not
+        // told again.
+        if (m_current != last) {
+            m_current = last;
+            OnPacketListSelected(last);
+        }
     }
 }
 

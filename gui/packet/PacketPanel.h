@@ -147,6 +147,9 @@ private:
     IVaEngine* m_vaEngine;
     bool m_live;
     bool m_autoScroll = true;
+    // Set while the pane moves the list's focus itself (OnTimer, UpdateCount):
+    // the focused-row events it causes are told synchronously meanwhile.
+    bool m_ownFocusMove = false;
     bool m_orientation = true;
     bool m_showDetail = true;  // the decode tree's tool
     bool m_showHex = true;     // the hex view's tool

@@ -35,51 +35,24 @@
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
-#include "tests/gui/shell/ShellTestKit.h"
-#include "tests/gui/shell/VethPair.h"
+#include "tests/gui/shell/LiveFrameTest.h"
 
 namespace {
 
 using guitest::kCaptures;
 
-// The main frame monitoring one end of a veth pair made for the test, so that
-// captures see the test's own frames and nothing else.
-class CaptureCommandsTest : public testing::Test {
+// The main frame monitoring one end of a veth pair made for the test.
+class CaptureCommandsTest : public LiveFrameTest {
 protected:
     void SetUp() override {
-        m_engine = std::make_unique<ShellTestEngine>();
-        if (!ShellTestEngine::HasMonitor()) {
-            GTEST_SKIP() << "the engine library has no monitor and capture objects yet";
+        LiveFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        m_veth = std::make_unique<VethPair>();
-        if (!m_veth->Ok()) {
-            GTEST_SKIP() << "no veth pair for a live capture: " << m_veth->Why();
-        }
-        const AdapterInfo adapter = ListedAdapter(m_veth->Name());
-        if (adapter.name.empty()) {
-            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
-        }
-        ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
-        m_frame = new MainFrame("Tarvine - " + adapter.description, wxDefaultPosition, wxSize(1280, 830));
-        m_frame->Show();
-        guitest::WaitUntilPlaced(m_frame);
         m_frame->Bind(
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { m_climbed.insert(event.GetId()); }, ID_PACKET_LIST,
             ID_PACKET_LAST);
     }
-    void TearDown() override {
-        if (m_frame) {
-            // A test that failed midway must not leave the exit's save question up.
-            Capture().Stop();
-            Capture().ClearUnsavedData();
-            m_frame->Close();
-            guitest::PumpUntil([&] { return !m_frame; });
-        }
-        m_engine.reset();
-        m_veth.reset();
-    }
-
-    ICaptureObj& Capture() const { return *IModuleRoot::GetCaptureObj(); }
     wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
     void Command(int id, bool checked = false) {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -198,9 +171,6 @@ protected:
                                        << " reached the main frame";
     }
 
-    std::unique_ptr<ShellTestEngine> m_engine;
-    std::unique_ptr<VethPair> m_veth;
-    wxWeakRef<MainFrame> m_frame;
     std::set<int> m_climbed;  // packet-folder update-UI ids that reached the frame
 };
 

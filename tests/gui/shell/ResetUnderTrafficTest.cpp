@@ -48,8 +48,7 @@
 #include "probecore/include/INetHostList.h"
 #include "probecore/include/IPhyHostList.h"
 #include "probecore/include/IVaEngine.h"
-#include "tests/gui/shell/ShellTestKit.h"
-#include "tests/gui/shell/VethPair.h"
+#include "tests/gui/shell/LiveFrameTest.h"
 
 namespace {
 
@@ -202,23 +201,13 @@ private:
     std::function<void()> m_check;
 };
 
-class ResetUnderTraffic : public testing::Test {
+class ResetUnderTraffic : public LiveFrameTest {
 protected:
     void SetUp() override {
-        m_engine = std::make_unique<ShellTestEngine>();
-        SKIP_WITHOUT_MONITOR();
-        m_veth = std::make_unique<VethPair>();
-        if (!m_veth->Ok()) {
-            GTEST_SKIP() << "no veth pair for a live monitor: " << m_veth->Why();
+        LiveFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        m_adapter = ListedAdapter(m_veth->Name());
-        if (m_adapter.name.empty()) {
-            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
-        }
-        ASSERT_TRUE(ShellTestEngine::Monitor().Start(m_adapter, true));
-        m_frame = new MainFrame("Tarvine - " + m_adapter.description, wxDefaultPosition, wxSize(1280, 830));
-        m_frame->Show();
-        ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
         m_page = TarvineRoot::Instance()->GetMonitorPage();
         ASSERT_NE(m_page, nullptr);
         m_panel = dynamic_cast<MonitorPanel*>(m_page->GetNavigatable());
@@ -237,15 +226,10 @@ protected:
     }
     void TearDown() override {
         m_traffic.reset();
-        if (m_frame) {
-            if (m_hold != nullptr) {
-                m_overview->PopEventHandler(true);
-            }
-            m_frame->Close();
-            guitest::PumpUntil([&] { return !m_frame; });
+        if (m_frame && m_hold != nullptr) {
+            m_overview->PopEventHandler(true);
         }
-        m_engine.reset();
-        m_veth.reset();
+        LiveFrameTest::TearDown();
     }
 
     static IVaEngine* Engine() { return ShellTestEngine::Monitor().GetVaEngine(); }
@@ -381,11 +365,7 @@ protected:
         DialogSeam::SetHooks(saved);
     }
 
-    std::unique_ptr<ShellTestEngine> m_engine;
-    std::unique_ptr<VethPair> m_veth;
     std::unique_ptr<SteadyUdp> m_traffic;
-    AdapterInfo m_adapter;
-    wxWeakRef<MainFrame> m_frame;
     PageContext* m_page = nullptr;
     MonitorPanel* m_panel = nullptr;
     MonitorOverviewPnl* m_overview = nullptr;

@@ -1,0 +1,59 @@
+#pragma once
+
+// The fixture the live main-frame tests share: the real engine, a veth pair made
+// for the test and the main frame monitoring its near end, so that monitor and
+// captures see the test's own frames and nothing else.
+
+#include <gtest/gtest.h>
+#include <wx/weakref.h>
+
+#include <memory>
+
+#include "gui/shell/MainFrame.h"
+#include "probecore/include/AdapterInfo.h"
+#include "probecore/include/ICaptureObj.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+class LiveFrameTest : public testing::Test {
+protected:
+    // Skips the test without a monitor, a veth pair or its adapter in the capture
+    // library's list. A subclass's SetUp calls this first and returns when it
+    // skipped or failed (IsSkipped, HasFatalFailure).
+    void SetUp() override {
+        m_engine = std::make_unique<ShellTestEngine>();
+        SKIP_WITHOUT_MONITOR();
+        m_veth = std::make_unique<VethPair>();
+        if (!m_veth->Ok()) {
+            GTEST_SKIP() << "no veth pair for a live test: " << m_veth->Why();
+        }
+        m_adapter = ListedAdapter(m_veth->Name());
+        if (m_adapter.name.empty()) {
+            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
+        }
+        ASSERT_TRUE(ShellTestEngine::Monitor().Start(m_adapter, true));
+        m_frame = new MainFrame("Tarvine - " + m_adapter.description, wxDefaultPosition, wxSize(1280, 830));
+        m_frame->Show();
+        guitest::WaitUntilPlaced(m_frame);
+    }
+    // Closes the frame (a capture left running, by a test that failed midway, is
+    // stopped and its packets forgotten: no save question comes up), then the
+    // engine and the pair go.
+    void TearDown() override {
+        if (m_frame) {
+            Capture().Stop();
+            Capture().ClearUnsavedData();
+            m_frame->Close();
+            guitest::PumpUntil([&] { return !m_frame; });
+        }
+        m_engine.reset();
+        m_veth.reset();
+    }
+
+    static ICaptureObj& Capture() { return *IModuleRoot::GetCaptureObj(); }
+
+    std::unique_ptr<ShellTestEngine> m_engine;
+    std::unique_ptr<VethPair> m_veth;
+    AdapterInfo m_adapter;
+    wxWeakRef<MainFrame> m_frame;
+};
