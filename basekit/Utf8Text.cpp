@@ -277,6 +277,25 @@ bool IsNfc(std::wstring_view text) {
 
 namespace utf8display {
 
+// ICU's bidi class and mirroring of a character; those of ASCII, nearly every
+// character of a name, asked of ICU once and kept.
+struct AsciiBidi {
+    UCharDirection direction[0x80];
+    bool mirrored[0x80];
+};
+
+const AsciiBidi& AsciiBidiClasses() {
+    static const AsciiBidi classes = [] {
+        AsciiBidi read{};
+        for (UChar32 c = 0; c < 0x80; ++c) {
+            read.direction[c] = u_charDirection(c);
+            read.mirrored[c] = u_isMirrored(c) != 0;
+        }
+        return read;
+    }();
+    return classes;
+}
+
 // Builds a display text from the characters of a text (code points, or the bytes
 // of an ill-formed piece). The bidi algorithm lays a right-to-left run out in
 // reverse, taking in the neutral characters between its letters: "a b" of Hebrew
@@ -291,12 +310,21 @@ namespace utf8display {
 class DisplayWriter {
 public:
     DisplayWriter(std::wstring_view text, const std::vector<uint8_t>* rawBytes)
-        : m_text(text), m_rawBytes(rawBytes) {
+        : m_text(text), m_rawBytes(rawBytes), m_ascii(AsciiBidiClasses()) {
         m_out.reserve(text.size() + 2);
     }
 
     std::wstring Write() {
         for (size_t i = 0; i < m_text.size(); ++i) {
+            // ASCII letters, most of a name: strong left to right, never hidden, shown
+            // as they are (what Add does with them, without the call).
+            const wchar_t c = m_text[i];
+            if (c >= 0 && c < 0x80 && m_ascii.direction[c] == U_LEFT_TO_RIGHT &&
+                (m_rawBytes == nullptr || (*m_rawBytes)[i] == 0)) {
+                Strong(false);
+                m_out += c;
+                continue;
+            }
             Add(i);
         }
         if (m_rightToLeft) {
@@ -330,7 +358,7 @@ private:
             Strong(false);
             return;
         }
-        switch (u_charDirection(static_cast<UChar32>(c))) {
+        switch (Direction(c)) {
             case U_LEFT_TO_RIGHT:
                 Strong(false);
                 break;
@@ -361,12 +389,20 @@ private:
                 CloseRun();
                 break;
             default:
-                if (u_isMirrored(static_cast<UChar32>(c))) {
+                if (Mirrored(c)) {
                     CloseRun();
                 }
                 break;
         }
         m_out += static_cast<wchar_t>(c);
+    }
+
+    UCharDirection Direction(char32_t c) const {
+        return c < 0x80 ? m_ascii.direction[c] : u_charDirection(static_cast<UChar32>(c));
+    }
+
+    bool Mirrored(char32_t c) const {
+        return c < 0x80 ? m_ascii.mirrored[c] : u_isMirrored(static_cast<UChar32>(c)) != 0;
     }
 
     // A strong character: the first one decides the leading mark.
@@ -388,6 +424,7 @@ private:
 
     std::wstring_view m_text;
     const std::vector<uint8_t>* m_rawBytes;  // per character: its ill-formed byte, or 0
+    const AsciiBidi& m_ascii;
     std::wstring m_out;
     size_t m_runEnd = kNone;     // in m_out, just after the last right-to-left letter
     bool m_rightToLeft = false;  // the last strong character is right to left
@@ -399,13 +436,19 @@ private:
 
 std::wstring Utf8ToDisplay(std::string_view text) {
     std::wstring characters;
+    // Made at the first ill-formed piece (a well-formed text, the usual one, needs
+    // none): 0 for each character before it.
     std::vector<uint8_t> rawBytes;
     characters.reserve(text.size());
-    rawBytes.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const size_t start = at;
-        const char32_t c = NextUtf8(text, at);
+        const char32_t c = static_cast<unsigned char>(text[at]) < 0x80 ? static_cast<unsigned char>(text[at++])
+                                                                        : NextUtf8(text, at);
         if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
+            if (rawBytes.empty()) {
+                rawBytes.reserve(text.size());
+                rawBytes.assign(characters.size(), 0);
+            }
             // Each byte of the ill-formed piece is shown; none of them is 0.
             for (size_t b = start; b < at; ++b) {
                 characters += static_cast<wchar_t>(kReplacementCharacter);
@@ -414,9 +457,11 @@ std::wstring Utf8ToDisplay(std::string_view text) {
             continue;
         }
         characters += static_cast<wchar_t>(c);
-        rawBytes.push_back(0);
+        if (!rawBytes.empty()) {
+            rawBytes.push_back(0);
+        }
     }
-    return utf8display::DisplayWriter(characters, &rawBytes).Write();
+    return utf8display::DisplayWriter(characters, rawBytes.empty() ? nullptr : &rawBytes).Write();
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {

@@ -66,6 +66,37 @@ constexpr auto kOctetTexts = [] {
 constexpr uint32_t kMaxDnsName = 255;
 constexpr int kMaxDnsHops = 127;
 
+// 0x01 in each byte of word that is a dot or a backslash, 0 in the others: in
+// x = word ^ c a byte is 0 exactly where word has c, and ((x & 0x7f..) + 0x7f..) | x
+// sets the high bit of every other byte (no carry crosses a byte).
+uint64_t DotsAndBackslashes(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t dots = word ^ (kOnes * '.');
+    const uint64_t backslashes = word ^ (kOnes * '\\');
+    const uint64_t dotFree = ((dots & kLow7) + kLow7) | dots;
+    const uint64_t backslashFree = ((backslashes & kLow7) + kLow7) | backslashes;
+    return (~(dotFree & backslashFree) & ~kLow7) >> 7;
+}
+
+// Bytes of text (at most 510) that are a dot or a backslash, eight at a time. No
+// popcount: without a target flag for it, it is a library call.
+size_t CountDotsAndBackslashes(const char* text, size_t size) {
+    uint64_t lanes = 0;  // per byte lane: at most 64 words of 510 bytes, no carry
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        memcpy(&word, text + at, 8);
+        lanes += DotsAndBackslashes(word);
+    }
+    uint64_t tail = 0;  // padded with 0, which is neither
+    memcpy(&tail, text + at, size - at);
+    lanes += DotsAndBackslashes(tail);
+    // The eight lanes summed: pairs into 16-bit lanes, then those into the top one.
+    lanes = (lanes & 0x00FF00FF00FF00FFull) + (lanes >> 8 & 0x00FF00FF00FF00FFull);
+    return size_t(lanes * 0x0001000100010001ull >> 48);
+}
+
 // Fraction digits per TimeResolution; anything unknown reads as seconds.
 int FractionDigits(uint32_t resolution) {
     switch (resolution) {
@@ -384,6 +415,10 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
     // once.
     char name[2 * kMaxDnsName];
     size_t used = 0;
+    // Where each label's bytes are (at most 127 labels fit in 255 wire bytes).
+    uint32_t labelAt[kMaxDnsName / 2];
+    uint8_t labelSize[kMaxDnsName / 2];
+    uint32_t labels = 0;
     uint32_t pos = offset;
     uint32_t wireLength = 1;  // the root label
     int occupied = -1;
@@ -424,20 +459,33 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (used != 0) {
             name[used++] = '.';
         }
-        // A dot inside a label is escaped as zone files write it: the labels
-        // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
-        // doubled only where it could read as part of such an escape (before a dot
-        // or a backslash, or at the end of its label): elsewhere it stands as in
-        // every other text.
-        for (uint32_t i = 1; i <= label; ++i) {
-            const char byte = static_cast<char>(message[pos + i]);
-            const char next = i < label ? static_cast<char>(message[pos + i + 1]) : '.';
-            if (byte == '.' || (byte == '\\' && (next == '.' || next == '\\'))) {
-                name[used++] = '\\';
-            }
-            name[used++] = byte;
-        }
+        labelAt[labels] = pos + 1;
+        labelSize[labels++] = label;
+        memcpy(name + used, message + pos + 1, label);
+        used += label;
         pos += 1u + label;
+    }
+    // A dot inside a label is escaped as zone files write it: the labels
+    // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
+    // doubled only where it could read as part of such an escape (before a dot or
+    // a backslash, or at the end of its label): elsewhere it stands as in every
+    // other text. Only a name holding more of either than its separating dots is
+    // written again, label by label.
+    if (labels != 0 && CountDotsAndBackslashes(name, used) != labels - 1) {
+        used = 0;
+        for (uint32_t n = 0; n < labels; ++n) {
+            if (n != 0) {
+                name[used++] = '.';
+            }
+            const char* bytes = reinterpret_cast<const char*>(message + labelAt[n]);
+            for (uint32_t i = 0; i < labelSize[n]; ++i) {
+                const char next = i + 1 < labelSize[n] ? bytes[i + 1] : '.';
+                if (bytes[i] == '.' || (bytes[i] == '\\' && (next == '.' || next == '\\'))) {
+                    name[used++] = '\\';
+                }
+                name[used++] = bytes[i];
+            }
+        }
     }
     out.append(name, used);
     return occupied;

@@ -79,9 +79,10 @@ void BM_Engine(benchmark::State& state, Work work) {
 BENCHMARK_CAPTURE(BM_Engine, physical_reference, Work::Physical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Engine, whole_engine, Work::Engine)->Unit(benchmark::kMillisecond);
 
-// Ethernet, IPv4 10.a.b.c > 10.0.0.2, UDP port > 53 with 20 bytes of data (or a
-// TCP SYN from port to 9), parsed into frame; bytes must outlive it.
-void MakeFrame(std::vector<uint8_t>& bytes, ConstructFrame& frame, uint32_t n, uint64_t time, bool syn) {
+// Ethernet, IPv4 10.a.b.c > 10.0.0.2, UDP port > server with 20 bytes of data (or
+// a TCP SYN from port to 9), parsed into frame; bytes must outlive it.
+void MakeFrame(std::vector<uint8_t>& bytes, ConstructFrame& frame, uint32_t n, uint64_t time, bool syn,
+               uint16_t server = 53) {
     const uint8_t transport = syn ? 20 : 28;
     bytes.assign(14 + 20 + transport, 0);
     uint8_t* p = bytes.data();
@@ -104,7 +105,8 @@ void MakeFrame(std::vector<uint8_t>& bytes, ConstructFrame& frame, uint32_t n, u
     uint8_t* l4 = ip + 20;
     l4[0] = 0x80 | uint8_t(n >> 24 & 0x3F);
     l4[1] = uint8_t(n);
-    l4[3] = syn ? 9 : 53;
+    l4[2] = syn ? 0 : uint8_t(server >> 8);
+    l4[3] = syn ? 9 : uint8_t(server);
     if (syn) {
         l4[12] = 0x50;
         l4[13] = 0x02;
@@ -168,6 +170,76 @@ void BM_NewFlows(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NewFlows)->Arg(0)->Arg(4000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr uint16_t kTickApps = 200;
+constexpr uint16_t kTickFirstPort = 20000;
+
+// An engine with kTickApps user applications on UDP ports kTickFirstPort on, each
+// holding one flow; their ids in ids.
+std::unique_ptr<VaEngine> TickEngine(std::vector<uint16_t>& ids) {
+    auto engine = std::make_unique<VaEngine>(0, 100000000, 0, VaEngine::kCrcLength);
+    engine->GetNet().options.ipChecksum = false;
+    engine->GetNet().options.transChecksum = false;
+    for (uint16_t i = 0; i < kTickApps; ++i) {
+        ids.push_back(engine->GetApp().AddCustomByPort(L"app" + std::to_wstring(i), L"", 16, TRANSPORT_UDP,
+                                                       std::to_string(kTickFirstPort + i)));
+    }
+    engine->Initialize();
+    return engine;
+}
+
+// The tick of the application layer: every application had a datagram in the
+// second (sent untimed), then the engine's OnTimer is timed, in which each
+// application takes its current figures and maximums and publishes its averages.
+void BM_AppTick(benchmark::State& state) {
+    std::vector<uint16_t> ids;
+    auto engine = TickEngine(ids);
+    std::vector<std::vector<uint8_t>> stored(kTickApps);
+    std::vector<ConstructFrame> frames(kTickApps);
+    uint64_t second = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (uint16_t i = 0; i < kTickApps; ++i) {
+            MakeFrame(stored[i], frames[i], i, second * kSecond + i, false, uint16_t(kTickFirstPort + i));
+            engine->Process(frames[i]);
+        }
+        ++second;
+        state.ResumeTiming();
+        engine->OnTimer(second * kSecond, kSecond);
+    }
+    state.counters["apps"] = kTickApps;
+    state.counters["average Kbit/s"] =
+        engine->GetStatistic(MakeStatisticId(ids.front(), AppObject::APP_AVERAGE_BANDWIDTH));
+}
+
+BENCHMARK(BM_AppTick)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// What an application summary reads of every application after the ticks: its
+// average utilisation and bandwidth, through the engine's statistic lookup.
+void BM_AppAverageReads(benchmark::State& state) {
+    std::vector<uint16_t> ids;
+    auto engine = TickEngine(ids);
+    std::vector<uint8_t> bytes;
+    ConstructFrame frame;
+    for (uint64_t second = 1000; second < 1010; ++second) {
+        for (uint16_t i = 0; i < kTickApps; ++i) {
+            MakeFrame(bytes, frame, i, second * kSecond + i, false, uint16_t(kTickFirstPort + i));
+            engine->Process(frame);
+        }
+        engine->OnTimer((second + 1) * kSecond, kSecond);
+    }
+    double sum = 0;
+    for (auto _ : state) {
+        for (const uint16_t id : ids) {
+            sum += engine->GetStatistic(MakeStatisticId(id, AppObject::APP_AVERAGE_UTILIZATION));
+            sum += engine->GetStatistic(MakeStatisticId(id, AppObject::APP_AVERAGE_BANDWIDTH));
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["reads"] = 2.0 * kTickApps;  // per iteration
+}
+
+BENCHMARK(BM_AppAverageReads)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 uint64_t ResidentBytes() {
     FILE* in = fopen("/proc/self/statm", "r");

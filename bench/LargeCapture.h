@@ -58,12 +58,15 @@ inline std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 // capture's records (a shared little-endian microsecond libpcap file) again and
-// again, each round 1 s later than the one before, so times keep rising (and fit
-// the Sniffer tick count), until packets records are written (0: one round);
-// each cut to snapLength bytes when snapLength is not 0.
-inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32_t snapLength) {
+// again, each round roundSeconds later than the one before, so times keep rising
+// (and fit the Sniffer tick count), until packets records are written (0: one
+// round); each cut to snapLength bytes when snapLength is not 0. A round longer
+// than the capture leaves an idle gap between two rounds.
+inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32_t snapLength,
+                            uint32_t roundSeconds = 1) {
     const std::string path = BenchDir() + "/tarvine-bench-" + capture + "-" + std::to_string(packets) +
-                             (snapLength != 0 ? "-snap" + std::to_string(snapLength) : "") + ".pcap";
+                             (snapLength != 0 ? "-snap" + std::to_string(snapLength) : "") +
+                             (roundSeconds != 1 ? "-round" + std::to_string(roundSeconds) : "") + ".pcap";
     if (std::filesystem::exists(path)) {
         return path;
     }
@@ -89,7 +92,7 @@ inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32
             std::copy(source.begin() + pos, source.begin() + pos + 16, header);
             const uint32_t captured = GetLE32(header + 8);
             const uint32_t kept = snapLength != 0 ? std::min(captured, snapLength) : captured;
-            PutLE32(header, GetLE32(header) + round);
+            PutLE32(header, GetLE32(header) + round * roundSeconds);
             PutLE32(header + 8, kept);
             fwrite(header, 1, 16, out);
             fwrite(source.data() + pos + 16, 1, kept, out);
@@ -99,6 +102,19 @@ inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32
     fclose(out);
     std::filesystem::rename(temp, path);
     return path;
+}
+
+// A configuration folder (BenchDir()/folder/) holding the shipped data files, as a
+// first start has it; returns its path with a final slash.
+inline std::string ShippedConfigDir(const std::string& folder = "tarvine-bench-config") {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string dir = BenchDir() + "/" + folder + "/";
+    std::filesystem::create_directories(dir + "config");
+    for (const auto& entry : std::filesystem::directory_iterator(program / "config")) {
+        std::filesystem::copy_file(entry.path(), dir + "config/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return dir;
 }
 
 inline std::unique_ptr<DiskTraceFile> Open(const std::string& path) {

@@ -57,18 +57,6 @@ std::string BenchFile() {
     return given != nullptr ? given : benchcapture::LargeFile(TRACE_FILE_LIBPCAP);
 }
 
-// A configuration folder holding the shipped data files, as a first start has it.
-std::string ShippedConfigDir() {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::string dir = benchcapture::BenchDir() + "/tarvine-bench-config/";
-    std::filesystem::create_directories(dir + "config");
-    for (const auto& entry : std::filesystem::directory_iterator(program / "config")) {
-        std::filesystem::copy_file(entry.path(), dir + "config/" + entry.path().filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    return dir;
-}
-
 // Seconds tshark takes for the host, conversation and interval statistics; its peak resident
 // memory in MiB into peak. Negative when tshark cannot be run.
 double TimeTshark(const std::string& file, double& peak) {
@@ -108,7 +96,7 @@ void BM_PostAnalysis(benchmark::State& state) {
         return;
     }
     ConfigManagerLocal config;
-    config.SetBaseDir(ShippedConfigDir());
+    config.SetBaseDir(benchcapture::ShippedConfigDir());
     config.LoadAll();
     double libpcap = 1e9;
     double analysis = 1e9;
@@ -234,7 +222,7 @@ void BM_PostAnalysisCancel(benchmark::State& state) {
         return;
     }
     ConfigManagerLocal config;
-    config.SetBaseDir(ShippedConfigDir());
+    config.SetBaseDir(benchcapture::ShippedConfigDir());
     config.LoadAll();
     double worst = 0;
     for (auto _ : state) {

@@ -13,7 +13,7 @@ uint64_t SaturatingSum(uint64_t a, uint64_t b) {
 TraceClock::TraceClock(uint64_t first, const Schedule* schedule)
     : m_schedule(schedule), m_start(first), m_end(SaturatingSum(first, kSecond)), m_open(true) {}
 
-bool TraceClock::Next(uint64_t t, Tick& tick) {
+bool TraceClock::Advance(uint64_t t, Tick& tick) {
     if (t < m_start) {
         m_start = t;
         m_end = SaturatingSum(t, kSecond);

@@ -50,11 +50,20 @@ public:
     // false when t lies in the open stretch. A time before the open stretch (a clock
     // stepped back, merged files out of order) makes no tick and opens a second
     // there, so ticks go on a second later instead of waiting for the old time.
-    bool Next(uint64_t t, Tick& tick);
+    bool Next(uint64_t t, Tick& tick) {
+        // The packets of the open stretch, nearly every call: answered inline, as
+        // post analysis asks before every record.
+        if (m_open && t >= m_start && t < m_end) {
+            return false;
+        }
+        return Advance(t, tick);
+    }
     // The tick that closes the open stretch, the trace's last.
     Tick Close();
 
 private:
+    // Next for a time outside the open stretch, or with none open.
+    bool Advance(uint64_t t, Tick& tick);
     // Decides where the stretch from m_start ends, t being the next packet's time.
     void Open(uint64_t t);
 

@@ -1,0 +1,177 @@
+// DNS names, from the wire to the screen.
+//
+// - DomainName/dots: VaeUtil::GetDomainName over a name of 30 labels of 7 bytes
+//   (240 wire bytes, near the 255 cap), reached through a compression pointer as
+//   an answer's owner is; dots:1 puts a dot inside every label, each written
+//   escaped. The text goes to one reused string, as the decoders keep theirs.
+// - DnsAnswers/dots: the engine's DNS application over a response holding that
+//   name as its question and 20 A answers whose owners point to it: every
+//   answer's owner decoded and learnt as the name of its address. Per packet.
+// - DisplayNames/kind: the display text (Utf8ToDisplay) of 1000 host names, as
+//   the views make it for every drawn row and legend: ASCII names, names with an
+//   escaped dot as GetDomainName writes them, Latin names with accents, and
+//   Hebrew and Arabic names with digits (right to left). Per name.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basekit/Utf8Text.h"
+#include "basekit/VaeUtil.h"
+#include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/VaEngine.h"
+#include "probecore/include/AppObject.h"
+#include "probecore/stats/AppManager.h"
+#include "probecore/stats/NetProcessor.h"
+
+namespace {
+
+constexpr uint32_t kNameLabels = 30;
+constexpr uint32_t kAnswers = 20;
+constexpr uint32_t kQuestionOffset = 12;
+
+void PutBe16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+// A DNS response: the name of kNameLabels labels ("label00" or, dots, "lab.l00")
+// as its question, then kAnswers A records 10.1.0.n whose owners point to it.
+std::vector<uint8_t> DnsResponse(bool dots) {
+    std::vector<uint8_t> message;
+    for (const uint16_t field : {uint16_t(0x1234), uint16_t(0x8180), uint16_t(1), uint16_t(kAnswers), uint16_t(0),
+                                 uint16_t(0)}) {
+        PutBe16(message, field);
+    }
+    for (uint32_t i = 0; i < kNameLabels; ++i) {
+        const std::string label = (dots ? "lab.l" : "label") + std::to_string(10 + i);
+        message.push_back(uint8_t(label.size()));
+        message.insert(message.end(), label.begin(), label.end());
+    }
+    message.push_back(0);
+    PutBe16(message, 1);  // A
+    PutBe16(message, 1);  // IN
+    for (uint32_t n = 0; n < kAnswers; ++n) {
+        PutBe16(message, 0xC000 | kQuestionOffset);
+        PutBe16(message, 1);
+        PutBe16(message, 1);
+        PutBe16(message, 0);
+        PutBe16(message, 300);  // TTL
+        PutBe16(message, 4);
+        for (const uint8_t byte : {uint8_t(10), uint8_t(1), uint8_t(0), uint8_t(n)}) {
+            message.push_back(byte);
+        }
+    }
+    return message;
+}
+
+void BM_DomainName(benchmark::State& state) {
+    const std::vector<uint8_t> message = DnsResponse(state.range(0) != 0);
+    // The first answer's owner: the pointer to the question's name.
+    const uint32_t owner = uint32_t(message.size()) - kAnswers * 16;
+    std::string name;
+    name.reserve(512);
+    int used = 0;
+    for (auto _ : state) {
+        name.clear();
+        used += VaeUtil::GetDomainName(message.data(), uint32_t(message.size()), owner, name);
+        benchmark::DoNotOptimize(name.data());
+    }
+    benchmark::DoNotOptimize(used);
+    state.counters["text bytes"] = double(name.size());
+    state.counters["names/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_DomainName)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(2000000);
+
+// Ethernet, IPv4 10.0.0.53 > 10.0.0.2, UDP 53 > 40000 carrying message, parsed
+// into frame; bytes must outlive it.
+void MakeDnsFrame(const std::vector<uint8_t>& message, std::vector<uint8_t>& bytes, ConstructFrame& frame,
+                  uint64_t time) {
+    const uint16_t udpLength = uint16_t(8 + message.size());
+    const uint16_t ipLength = uint16_t(20 + udpLength);
+    bytes = {2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x08, 0x00};
+    const uint8_t ip[20] = {0x45, 0, uint8_t(ipLength >> 8), uint8_t(ipLength), 0, 1, 0, 0, 64, 17,
+                            0,    0, 10,                     0,                 0, 53, 10, 0, 0, 2};
+    bytes.insert(bytes.end(), ip, ip + 20);
+    const uint8_t udp[8] = {0, 53, 0x9c, 0x40, uint8_t(udpLength >> 8), uint8_t(udpLength), 0, 0};
+    bytes.insert(bytes.end(), udp, udp + 8);
+    bytes.insert(bytes.end(), message.begin(), message.end());
+    frame = ConstructFrame();
+    frame.data = bytes.data();
+    frame.capturedLength = frame.wireLength = uint32_t(bytes.size());
+    frame.timestamp = time;
+    frame.Construct(VaEngine::kCrcLength);
+}
+
+void BM_DnsAnswers(benchmark::State& state) {
+    auto engine = std::make_unique<VaEngine>(0, 0, 0, VaEngine::kCrcLength);
+    engine->GetNet().options.ipChecksum = false;
+    engine->GetNet().options.transChecksum = false;
+    engine->GetApp().AddApplication(kAppDns, 10000, TRANSPORT_UDP, "53");
+    engine->Initialize();
+    const std::vector<uint8_t> message = DnsResponse(state.range(0) != 0);
+    std::vector<uint8_t> bytes;
+    ConstructFrame frame;
+    MakeDnsFrame(message, bytes, frame, 1000000000ull);
+    for (auto _ : state) {
+        // The same frame again, a little later: the flow and its names are known.
+        frame.timestamp += 1000;
+        engine->Process(frame);
+    }
+    state.counters["packets"] = engine->GetStatistic(MakeStatisticId(kAppDns, AppObject::APP_PACKETS));
+    state.counters["packets/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_DnsAnswers)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(300000);
+
+enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft };
+
+// 1000 host names of kind, each different.
+std::vector<std::string> HostNames(int64_t kind) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        switch (kind) {
+            case kAscii:
+                names.push_back("host-" + n + ".branch.example.com");
+                break;
+            case kEscapedDot:
+                names.push_back("www\\.bank" + n + ".branch.example.com");
+                break;
+            case kLatin:
+                names.push_back("caf\u00e9-m\u00fcnchen-" + n + ".stra\u00dfe.example");
+                break;
+            default:
+                names.push_back("\u05d1\u05e0\u05e7-" + n + ".\u0645\u062b\u0627\u0644.example");
+                break;
+        }
+    }
+    return names;
+}
+
+void BM_DisplayNames(benchmark::State& state) {
+    const std::vector<std::string> names = HostNames(state.range(0));
+    size_t shown = 0;
+    for (auto _ : state) {
+        for (const std::string& name : names) {
+            shown += Utf8ToDisplay(name).size();
+        }
+    }
+    benchmark::DoNotOptimize(shown);
+    state.counters["names/s"] =
+        benchmark::Counter(double(names.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_DisplayNames)
+    ->ArgName("kind")
+    ->Arg(kAscii)
+    ->Arg(kEscapedDot)
+    ->Arg(kLatin)
+    ->Arg(kRightToLeft)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
