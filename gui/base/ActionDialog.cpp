@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -18,6 +19,23 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/ActionBase.h"
+
+namespace {
+
+// Lets the toolkit do its pending work (the theme of controls just shown, their
+// allocation) without wx's idle handlers and posted calls: those would lay the
+// dialog out, or grow it, in the middle of a measuring pass.
+void ActionDialogYieldToToolkit() {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        return;
+    }
+    wxEventLoop temporary;
+    wxEventLoopActivator active(&temporary);
+    temporary.YieldFor(wxEVT_CATEGORY_UI);
+}
+
+}  // namespace
 
 uint32_t ActionDialog::MaskFromAssignTo(const bool assignTo[4]) {
     uint32_t mask = 0;
@@ -106,9 +124,11 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
 }
 
 void ActionDialog::FitLargestPanel(bool keepLarger) {
-    // Each panel is measured in place and shown: a panel's controls report sizes
-    // smaller than the toolkit draws them until they were once on screen, which
-    // the toolkit brings about when it handles its pending work.
+    // Each panel is measured in place from the sizers' best sizes, and shown: a
+    // panel's controls report sizes smaller than the toolkit draws them until they
+    // were once on screen, which the toolkit brings about when it handles its
+    // pending work. While a taller panel is in place the dialog is laid out over
+    // its contents' minimum (Layout), not squeezed into its present size.
     const bool onScreen = IsShownOnScreen();
     ActionPanel* shown = m_currentPanel;
     SetMinSize(wxDefaultSize);
@@ -122,9 +142,9 @@ void ActionDialog::FitLargestPanel(bool keepLarger) {
         // second at most, once when the dialog comes on screen.
         for (int round = 0; onScreen && round < 10; ++round) {
             Layout();
-            wxTheApp->Yield(true);
+            ActionDialogYieldToToolkit();
             wxMilliSleep(10);
-            wxTheApp->Yield(true);
+            ActionDialogYieldToToolkit();
             ForgetBestSizes(this);
             const wxSize again = GetSizer()->ComputeFittingWindowSize(this);
             if (again == measured && round > 0) {
@@ -142,6 +162,13 @@ void ActionDialog::FitLargestPanel(bool keepLarger) {
     }
     SetSize(size);
     Layout();
+}
+
+bool ActionDialog::Layout() {
+    // A taller panel put in place, or a size from before the last growth, must not
+    // squeeze the rows below the panel until the dialog has grown.
+    LayOutNoSmallerThanContents(this);
+    return true;
 }
 
 void ActionDialog::SelectPanel(unsigned index) {

@@ -28,6 +28,8 @@ public:
     // "Assign To" mask (0 without the boxes); the caller owns it.
     ActionBase* CreateAction();
 
+    // Never lays the controls out over less than they need (LayOutNoSmallerThanContents).
+    bool Layout() override;
     bool Validate() override;
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;

@@ -18,6 +18,10 @@ const wxString kAllowedChars = " 0123456789+-.eE";
 
 bool ReadDouble(const wxString& text, double* out) { return text.ToDouble(out); }
 
+// The text field's width beside the spin buttons: 0 when a layout squeezes the
+// control below the buttons' width, never a negative size for the toolkit.
+int SpinCtrlDblTextWidth(int width, int spinWidth) { return width > spinWidth ? width - spinWidth : 0; }
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(wxSpinCtrlDblTextCtrl, wxTextCtrl)
@@ -102,7 +106,7 @@ bool wxSpinCtrlDbl::Create(wxWindow* parent, wxWindowID id, const wxString& valu
     m_spinButton = new wxSpinButton(this, id, wxPoint(0, 0), wxSize(-1, height),
                                     wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP, "wxSpinButton");
     m_textCtrl = new wxSpinCtrlDblTextCtrl(this, id, value, wxPoint(0, 0),
-                                           wxSize(width - m_spinButton->GetSize().x, height),
+                                           wxSize(SpinCtrlDblTextWidth(width, m_spinButton->GetSize().x), height),
                                            wxTE_PROCESS_ENTER | wxTE_NOHIDESEL, validator, this);
     DoSetSize(pos.x, pos.y, width, height, wxSIZE_AUTO);
     SetInitialSize(wxSize(width, height));
@@ -362,10 +366,10 @@ void wxSpinCtrlDbl::DoSetSize(int x, int y, int width, int height, int sizeFlags
     wxControl::DoSetSize(x, y, width, height, sizeFlags);
     const wxSize spin = m_spinButton != nullptr ? m_spinButton->GetSize() : wxSize(15, 22);
     if (m_textCtrl != nullptr) {
-        m_textCtrl->SetSize(0, 0, width - spin.x, height, wxSIZE_AUTO);
+        m_textCtrl->SetSize(0, 0, SpinCtrlDblTextWidth(width, spin.x), height, wxSIZE_AUTO);
     }
     if (m_spinButton != nullptr) {
-        m_spinButton->SetSize(width - spin.x, 0, -1, height, wxSIZE_AUTO);
+        m_spinButton->SetSize(SpinCtrlDblTextWidth(width, spin.x), 0, -1, height, wxSIZE_AUTO);
     }
 }
 

@@ -134,7 +134,25 @@ bool GrowToLaidOutContents(wxWindow* window) {
     return true;
 }
 
+void LayOutNoSmallerThanContents(wxWindow* window) {
+    wxSizer* sizer = window->GetSizer();
+    if (sizer == nullptr) {
+        window->Layout();
+        return;
+    }
+    wxSize size = window->GetClientSize();
+    size.IncTo(sizer->GetMinSize());
+    sizer->SetDimension(wxPoint(0, 0), size);
+}
+
 void KeepContentsInside(wxWindow* window) {
+    window->Bind(wxEVT_SIZE, [window](wxSizeEvent& event) {
+        if (window->GetSizer() == nullptr) {
+            event.Skip();
+            return;
+        }
+        LayOutNoSmallerThanContents(window);
+    });
     // A few times at most: contents that no size holds (a control placed by hand
     // beyond its parent) must not grow the window for ever.
     constexpr int kMostGrowths = 4;

@@ -50,8 +50,18 @@ void ForgetBestSizes(wxWindow* window);
 bool GrowToLaidOutContents(wxWindow* window);
 // Does GrowToLaidOutContents whenever the window is idle on screen: after it is
 // first shown and after a panel or page inside it is swapped. Cheap while nothing
-// reaches out. FitDialogToContents does this too. GUI thread.
+// reaches out. Its size events lay it out with LayOutNoSmallerThanContents.
+// FitDialogToContents does this too. GUI thread.
 void KeepContentsInside(wxWindow* window);
+
+// Lays window's sizer out over its client area, but never over less than the
+// sizer's minimum: a window manager or the toolkit may hand a dialog a size from
+// before its last growth for a moment (an older request answered late), and a
+// sizer laid out over less than its minimum gives controls sizes below theirs,
+// down to negative ones, which the toolkit refuses. The rows that do not fit are
+// cut off at the bottom and right until the right size comes. Without a sizer it
+// is a plain Layout. GUI thread.
+void LayOutNoSmallerThanContents(wxWindow* window);
 
 // Centres window over its owner: the top-level window its parent lies in (a dialog
 // opened from a list or a tree inside a frame centres on the frame, not on the

@@ -167,6 +167,34 @@ TEST_F(ActionEditors, AssignToSetsTheMaskAndHiddenBoxesGiveNone) {
     EXPECT_EQ(static_cast<ActionSound*>(made.get())->GetSoundFile(), L"/tmp/bell.wav");
 }
 
+// Under a window manager the dialog is handed sizes from before its last growth
+// for a moment; laid out over them it used to squeeze the "Assign To" boxes to
+// nothing (the toolkit's criticals, now and then), whichever panel was shown.
+TEST_F(ActionEditors, UnderAWindowManagerTheAssignToBoxesKeepTheirHeight) {
+    guitest::WindowManager manager;
+    if (!manager.Running()) {
+        GTEST_SKIP() << "no window manager (openbox) runs";
+    }
+    for (int open = 0; open < 3; ++open) {
+        SCOPED_TRACE(open);
+        ActionDialog dialog(m_frame.get(), "Create Action", nullptr, true);
+        EXPECT_EQ(RunModal(dialog,
+                           [&] {
+                               guitest::WaitUntilPlaced(&dialog);
+                               for (const int kind : {ACTION_EMAIL, ACTION_EXECUTE, ACTION_SOUND, ACTION_EMAIL}) {
+                                   Choose(TypeChoice(dialog), kind);
+                                   guitest::Pump(40);
+                                   for (int bit = 0; bit < 4; ++bit) {
+                                       wxCheckBox* box = dialog.GetAssignBox(bit);
+                                       EXPECT_GE(box->GetSize().y, box->GetBestSize().y) << kind << " " << bit;
+                                   }
+                               }
+                               guitest::PressButton(&dialog, wxID_CANCEL);
+                           }),
+                  wxID_CANCEL);
+    }
+}
+
 // Each panel keeps what was typed while another is shown; OK validates the shown one only.
 TEST_F(ActionEditors, PanelsKeepTheirInputAndOnlyTheShownOneIsChecked) {
     ActionDialog dialog(m_frame.get(), "Create Action", nullptr, false);

@@ -175,4 +175,21 @@ TEST_F(SpinCtrlDblTest, TheEventsIntRoundsHalvesUpAndTheFieldShowsTheValue) {
     guitest::SaveScreenshot(m_frame.get(), "spinctrldbl");
 }
 
+// A layout that gives the control less than its buttons' width (a dialog laid out
+// for a moment at a window manager's older size) used to hand the text field a
+// negative width, which the toolkit refuses with a critical.
+TEST_F(SpinCtrlDblTest, SqueezedBelowItsButtonsTheFieldGetsNoNegativeWidth) {
+    wxSpinCtrlDbl* spin = Make(0, 100, 5);
+    const int buttons = spin->GetSpinButton()->GetSize().x;
+    for (const int width : {buttons + 1, buttons, buttons - 1, 1, 0}) {
+        SCOPED_TRACE(width);
+        spin->SetSize(10, 10, width, spin->GetSize().y);
+        guitest::Pump(20);
+        EXPECT_GE(spin->GetTextCtrl()->GetSize().x, 0);
+        EXPECT_GE(spin->GetSpinButton()->GetPosition().x, 0);
+    }
+    spin->SetSize(10, 10, -1, -1, wxSIZE_AUTO);
+    EXPECT_EQ(spin->GetSize().x, spin->GetBestSize().x);
+}
+
 }  // namespace

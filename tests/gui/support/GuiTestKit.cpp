@@ -271,10 +271,19 @@ static wxBitmap RenderWithToolkit(wxWindow* window) {
     static const auto surfaceDestroy = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
     static const auto data = reinterpret_cast<DataFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
     static const auto stride = reinterpret_cast<StrideFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+    using WidgetFn = void* (*)(void* widget);
+    using CheckFn = void (*)(void* container);
+    static const auto toplevel = reinterpret_cast<WidgetFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    static const auto checkResize = reinterpret_cast<CheckFn>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
     if (!draw || !surfaceCreate || !create || !destroy || !flush || !surfaceDestroy || !data || !stride ||
-        window->GetHandle() == nullptr) {
+        !toplevel || !checkResize || window->GetHandle() == nullptr) {
         return wxBitmap();
     }
+    // The toolkit draws only what it has allocated: a control whose size changed
+    // since the last frame (a label or progress given new text as the events
+    // were pumped) waits for the window's next layout, and drawing before it is a
+    // fault. The window's layout is done now, as the next frame would do it.
+    checkResize(toplevel(window->GetHandle()));
     const wxSize size = window->GetSize();
     void* surface = surfaceCreate(0 /* CAIRO_FORMAT_ARGB32 */, size.x, size.y);
     void* cairo = create(surface);

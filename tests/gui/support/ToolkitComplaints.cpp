@@ -64,13 +64,6 @@ const Allowed kAllowed[] = {
     // Its path bar's icon query, still running when the test destroys it, ends on
     // an image already gone (GTK's own, now and then).
     {"", "gtk_image_set_from_gicon: assertion 'GTK_IS_IMAGE (image)' failed"},
-    // ActionDialog::FitLargestPanel lays the dialog out with each panel in turn
-    // while measuring, squeezing the "Assign To" check boxes below their height
-    // (wherever an action is edited: the event editors, the options' global actions).
-    {"", "gtk_widget_get_preferred_width_for_height: assertion 'height >= 0' failed"},
-    // EditToolBar's search control is drawn once before the toolbar allocated it
-    // (now and then, with the name table's pages changing under it).
-    {"", "gtk_widget_draw: assertion '!widget->priv->alloc_needed_on_child' failed"},
     // wx removes a main loop source of its own twice (now and then, as pages close).
     {"", "was not found when attempting to remove it"},
 };
