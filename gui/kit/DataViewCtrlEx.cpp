@@ -24,6 +24,10 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
     wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
     SetAcceleratorTable(wxAcceleratorTable(1, &copy));
     Bind(wxEVT_SIZE, &DataViewCtrlEx::OnSize, this);
+    Bind(wxEVT_MOTION, &DataViewCtrlEx::OnMotion, this);
+    // Columns past the right edge (a host list's times beside a navigation tree)
+    // are reached by a scroll bar that is always drawn.
+    KeepScrollBarsShown(this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         CallAfter([this] { FitColumns(); });
@@ -67,6 +71,39 @@ void DataViewCtrlEx::OnSize(wxSizeEvent& event) {
     event.Skip();
     // After the toolkit has laid the control out at its new size.
     CallAfter([this] { FitColumns(); });
+}
+
+void DataViewCtrlEx::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    wxString tip;
+    wxDataViewItem item;
+    wxDataViewColumn* column = nullptr;
+    // The toolkit reports the motion in the rows' own coordinates, below the
+    // header; HitTest takes the control's, as the pointer is.
+    HitTest(ScreenToClient(wxGetMousePosition()), item, column);
+    auto* model = dynamic_cast<wxDataViewListModel*>(GetModel());
+    if (item.IsOk() && column != nullptr && model != nullptr) {
+        const unsigned row = model->GetRow(item);
+        if (CellWidth(*this, row, *column) > column->GetWidth()) {
+            wxVariant value;
+            model->GetValueByRow(value, row, column->GetModelColumn());
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText both;
+                both << value;
+                tip = both.GetText();
+            } else {
+                tip = value.MakeString();
+            }
+        }
+    }
+    if (tip != m_cellTip) {
+        m_cellTip = tip;
+        if (tip.empty()) {
+            UnsetToolTip();
+        } else {
+            SetToolTip(tip);
+        }
+    }
 }
 
 int DataViewCtrlEx::GetStretchColumn() const {
@@ -242,13 +279,18 @@ void DataViewCtrlEx::FitColumns() {
         spare += given;
         toFree -= given;
     }
-    // Still past the right edge because the user widened a column: the stretch
-    // column cuts its texts rather than let the drag push the last columns out of
-    // sight. Without a drag, no column is cut to fit: the view scrolls instead.
+    // Still past the right edge because the user widened a column, or because the
+    // stretch column's texts are cut at their end anyway (a description): the
+    // stretch column cuts its texts down to its title rather than push the last
+    // columns out of sight. Otherwise no column is cut to fit: the view scrolls.
     const int stretch = GetStretchColumn();
     const bool dragged = std::any_of(fits.begin(), fits.end(), [](const Fit& fit) { return fit.user; });
+    const wxDataViewRenderer* stretchRenderer =
+        stretch >= 0 && unsigned(stretch) < GetColumnCount() ? GetColumn(unsigned(stretch))->GetRenderer() : nullptr;
+    const bool cutsAtEnd = stretchRenderer != nullptr && stretchRenderer->GetEllipsizeMode() == wxELLIPSIZE_END;
     for (Fit& fit : fits) {
-        if (dragged && spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch && fit.width > fit.title) {
+        if ((dragged || cutsAtEnd) && spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch &&
+            fit.width > fit.title) {
             const int given = std::min(-spare, fit.width - fit.title);
             fit.width -= given;
             spare += given;

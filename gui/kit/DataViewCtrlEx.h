@@ -3,7 +3,9 @@
 // The control of the sortable grids: a wxDataViewCtrl over a DataViewListModelEx
 // with column adders, a percentage-bar column, copying rows (Ctrl+C: the selected
 // rows; the context menu's Copy: the clicked row), the context menu with Copy and
-// the two exports, and CSV export. The model sorts when the user clicks a sortable
+// the two exports, CSV export, the whole text of a cell too narrow for it as the
+// tooltip over it, and scroll bars that are drawn whenever the rows or columns
+// reach past the control. The model sorts when the user clicks a sortable
 // header. GUI thread only.
 
 #include <wx/dataview.h>
@@ -70,7 +72,8 @@ public:
     // - the others start from the width they were added with; when they do not all
     //   fit, a column wider than its title and the shown cells need gives up what it
     //   does not need, the one with most to spare first; when they still do not
-    //   fit because the user dragged a column wider, the stretch column gives way
+    //   fit because the user dragged a column wider, or the stretch column cuts
+    //   its texts at their end (wxELLIPSIZE_END), the stretch column gives way
     //   down to its title's width (else the view scrolls);
     // - the width left over goes first to columns whose shown cells are cut (up to
     //   what their texts need), then to the stretch column.
@@ -96,6 +99,7 @@ private:
     // Gives a column just appended width, or its title's width when that is more.
     wxDataViewColumn* AddAtLeastTitleWide(wxDataViewColumn* column, int width);
     void OnSize(wxSizeEvent& event);
+    void OnMotion(wxMouseEvent& event);
     // A drag of a column border in the header starts (dragging) or ends.
     void OnColumnDrag(bool dragging);
     // The width a column's shown cells need for their texts, 0 for a column
@@ -125,6 +129,8 @@ private:
     // giving the dragged column its widths, and no fit may undo them.
     bool m_dragging = false;
     int m_stretchColumn = -1;
+    // The tooltip shown now.
+    wxString m_cellTip;
 
     wxDECLARE_EVENT_TABLE();
 };

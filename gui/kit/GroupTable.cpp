@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/PageUpdateEvent.h"
 
 wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSize)
@@ -24,6 +25,9 @@ wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSi
     SetRowLabelSize(0);
     SetColLabelSize(20);
     SetTable(m_model, true, wxGridSelectRows);
+    // Counters past the right edge (a flow's fourth set beside a navigation tree)
+    // are reached by a scroll bar that is always drawn.
+    KeepScrollBarsShown(this);
 }
 
 void GroupTable::DrawGroupLabel(wxDC& dc, int counterIndex) {

@@ -3,6 +3,7 @@
 // A read-only grid of counter sets side by side: two columns per GroupCounter
 // (labels on grey, values right-aligned) under one header cell spanning both that
 // shows the counter's title. Clicking selects whole rows; no cell cursor is drawn.
+// Counters past its edge are reached by scroll bars that are always drawn.
 // Every page update (wxEVT_PAGE_UPDATE) repaints it, so the values shown are the
 // counters' current ones; scroll position and selection stay. GUI thread only.
 

@@ -15,6 +15,7 @@ wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
 
 wxBEGIN_EVENT_TABLE(ListCtrlEx, wxListCtrl) EVT_LIST_COL_CLICK(wxID_ANY, ListCtrlEx::OnColumnClick)
     EVT_LIST_COL_BEGIN_DRAG(wxID_ANY, ListCtrlEx::OnColumnBeginDrag)
+        EVT_LIST_COL_END_DRAG(wxID_ANY, ListCtrlEx::OnColumnEndDrag)
         EVT_MENU(ID_LIST_COPY, ListCtrlEx::OnCopy) EVT_MENU(ID_LIST_EXPORT_ALL, ListCtrlEx::OnExportAll)
             EVT_MENU(ID_LIST_EXPORT_SELECTED, ListCtrlEx::OnExportSelected) EVT_IDLE(ListCtrlEx::OnIdle)
                 EVT_LIST_ITEM_RIGHT_CLICK(wxID_ANY, ListCtrlEx::OnItemRightClick) wxEND_EVENT_TABLE()
@@ -106,6 +107,7 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         rows->Bind(wxEVT_LEFT_DOWN, &ListCtrlEx::OnLeftDown, this);
         rows->Bind(wxEVT_LEFT_DCLICK, &ListCtrlEx::OnLeftDoubleClick, this);
         rows->Bind(wxEVT_ERASE_BACKGROUND, &ListCtrlEx::OnEraseBackground, this);
+        rows->Bind(wxEVT_MOTION, &ListCtrlEx::OnRowsMotion, this);
     }
 }
 
@@ -156,6 +158,19 @@ void ListCtrlEx::ResizeColumn(int column, int width) {
         info.SetWidth(width);
         SetColumn(column, info);
     }
+}
+
+int ListCtrlEx::CellTextWidth(const wxString& text) const {
+    // The generic list draws a cell's text within its width less 8 pixels; 2 more
+    // a side keep the text off the column's rules.
+    constexpr int kCellMargins = 12;
+    return GetTextExtent(text).x + kCellMargins;
+}
+
+int ListCtrlEx::TitleTextWidth(const wxString& title) const {
+    // The header button's label margins (5 pixels a side) and its frame.
+    constexpr int kTitleMargins = 14;
+    return GetTextExtent(title).x + kTitleMargins;
 }
 
 void ListCtrlEx::SetColumnImage(int column, int image) {
@@ -334,6 +349,19 @@ void ListCtrlEx::OnColumnClick(wxListEvent& event) {
     SortByColumn(column);
 }
 
+void ListCtrlEx::OnColumnEndDrag(wxListEvent& event) {
+    event.Skip();
+    // The width the user gave the stretch column is the least it keeps: on a
+    // narrow window the list scrolls to it rather than take it back.
+    if (event.GetColumn() == m_stretchColumn && m_stretchColumn >= 0) {
+        CallAfter([this] {
+            if (m_stretchColumn >= 0 && m_stretchColumn < GetColumnCount()) {
+                m_stretchMinimum = GetColumnWidth(m_stretchColumn);
+            }
+        });
+    }
+}
+
 void ListCtrlEx::OnColumnBeginDrag(wxListEvent& event) {
     if (event.GetColumn() < m_firstDataColumn) {
         event.Veto();
@@ -475,18 +503,47 @@ void ListCtrlEx::OnIdle(wxIdleEvent& event) {
     if (m_stretchColumn < 0 || m_stretchColumn >= GetColumnCount()) {
         return;
     }
+    // From the client width and the other columns alone, never from its own width:
+    // on a narrower window or beside widened columns it gives their room back.
     int remainder = GetClientSize().GetWidth();
     for (int column = 0; column < GetColumnCount(); ++column) {
-        if (column == m_stretchColumn) {
-            continue;
-        }
-        remainder -= GetColumnWidth(column);
-        if (remainder < m_stretchMinimum) {
-            return;
+        if (column != m_stretchColumn) {
+            remainder -= GetColumnWidth(column);
         }
     }
-    if (remainder > m_stretchMinimum && remainder != GetColumnWidth(m_stretchColumn)) {
-        ResizeColumn(m_stretchColumn, remainder);
+    const int width = std::max(remainder, m_stretchMinimum);
+    if (width != GetColumnWidth(m_stretchColumn)) {
+        ResizeColumn(m_stretchColumn, width);
+    }
+}
+
+void ListCtrlEx::OnRowsMotion(wxMouseEvent& event) {
+    event.Skip();
+    auto* rows = static_cast<wxWindow*>(event.GetEventObject());
+    wxString tip;
+    int flags = 0;
+    const long item = HitTest(event.GetPosition(), flags);
+    if (item >= 0) {
+        // The cell rectangles are the control's coordinates.
+        const wxPoint at = ScreenToClient(rows->ClientToScreen(event.GetPosition()));
+        for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
+            wxRect cell;
+            if (GetSubItemRect(item, column, cell, wxLIST_RECT_BOUNDS) && cell.Contains(at)) {
+                const wxString text = GetItemText(item, column);
+                if (!text.empty() && CellTextWidth(text) > cell.width) {
+                    tip = text;
+                }
+                break;
+            }
+        }
+    }
+    if (tip != m_cellTip) {
+        m_cellTip = tip;
+        if (tip.empty()) {
+            rows->UnsetToolTip();
+        } else {
+            rows->SetToolTip(tip);
+        }
     }
 }
 

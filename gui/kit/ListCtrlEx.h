@@ -4,9 +4,10 @@
 // (OnGetItemText, SetItemCount) and, where they want them, a sort and check-box
 // states; the base adds sorting by a header click with an arrow in the header,
 // drawn check boxes toggled by a click, a column that stretches to fill the width,
-// copying rows (Ctrl+C: the selected rows; the context menu's Copy: the clicked
-// row), the context menu with Copy and the two exports, CSV export and
-// double-click notification. GUI thread only.
+// the whole text of a cell too narrow for it as the tooltip over it, copying rows
+// (Ctrl+C: the selected rows; the context menu's Copy: the clicked row), the
+// context menu with Copy and the two exports, CSV export and double-click
+// notification. GUI thread only.
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -53,6 +54,10 @@ public:
     // The same after clearing every other selection.
     void SelectOnly(long item);
     void ResizeColumn(int column, int width);
+    // The width a column needs to show text whole in its cells (the text in the
+    // list's font and the cell's margins), and to show title whole in its header.
+    int CellTextWidth(const wxString& text) const;
+    int TitleTextWidth(const wxString& title) const;
     // image -1 removes the header image.
     void SetColumnImage(int column, int image);
     // Sorts by the column in the current order (-1: just repaints). When the
@@ -111,6 +116,9 @@ protected:
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     std::set<int> m_checkColumns;
+    // The column that takes the width the others leave, never less than
+    // m_stretchMinimum (the list then scrolls sideways); a width the user drags
+    // it to becomes its minimum.
     int m_stretchColumn = -1;
     int m_stretchMinimum = 20;
     int m_menuFlags = LIST_MENU_COPY | LIST_MENU_EXPORT_ALL | LIST_MENU_EXPORT_SELECTED;
@@ -129,8 +137,11 @@ private:
 
     void OnColumnClick(wxListEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);
+    void OnColumnEndDrag(wxListEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
+    // Over a cell whose text is wider than the cell: that text as the tooltip.
+    void OnRowsMotion(wxMouseEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnExportAll(wxCommandEvent& event);
@@ -140,6 +151,8 @@ private:
 
     // The row a context menu was opened on while it is shown, else -1.
     long m_contextRow = -1;
+    // The tooltip the rows window shows now.
+    wxString m_cellTip;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -42,6 +42,7 @@ wxMenuItem* MenuItem(wxMenu* menu, int id, const wxString& label, const char* bi
 
 const char* const PacketListCtrl::kTypicalSummary =
     "65535 > 65535 [SYN, ACK] Seq=4294967295 Ack=4294967295 Win=65535 Len=0";
+const char* const PacketListCtrl::kSummaryStart = "65535 > 65535";
 
 PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindowID id)
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize,
@@ -63,19 +64,22 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
         }
     }
     m_columnCodes.push_back(PacketColumn::kProtocolCode);
-    // Time columns hold a short trace's microsecond texts; FitTimeColumns widens
-    // them for longer or finer times, so that they keep no room the summary needs.
-    WidenFor(ColumnOfCode(PacketColumn::kRelTimeCode), "-0.000000");
-    WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), "-0.000000");
-    WidenFor(ColumnOfCode(PacketColumn::kAbsTimeCode), "0000-00-00 00:00:00.000000");
+    // The time columns start as wide as their titles: their texts' width comes with
+    // the first packet, whose times tell how many decimals the trace has
+    // (FitTimeColumns), and they keep no room the summary needs.
+    for (const int code : {PacketColumn::kRelTimeCode, PacketColumn::kDeltaTimeCode, PacketColumn::kAbsTimeCode}) {
+        if (const int column = ColumnOfCode(code); column > 0) {
+            ResizeColumn(column, TitleTextWidth(PacketColumn::Instance().GetColumnInfo(code)->title));
+        }
+    }
     FitNumberColumn(0);
-    // The summary is the column read most: it keeps the room a typical summary
-    // needs (a handshake's numbers, an ARP question) and takes what the other
-    // columns leave on a wide window; on a narrow one the list scrolls sideways.
+    // The summary is the column read most: it takes what the other columns leave,
+    // a typical summary's room on a wide window; on a narrow one it keeps at least
+    // a summary's start (the ports) and the list scrolls sideways.
     if (const int summary = ColumnOfCode(PacketColumn::kSummaryCode); summary > 0) {
-        WidenFor(summary, kTypicalSummary);
         m_stretchColumn = summary;
-        m_stretchMinimum = GetColumnWidth(summary);
+        const wxString& title = PacketColumn::Instance().GetColumnInfo(PacketColumn::kSummaryCode)->title;
+        m_stretchMinimum = std::max(CellTextWidth(kSummaryStart), TitleTextWidth(title));
     }
     // The columns past the edge are reached by a scroll bar that is always drawn.
     KeepScrollBarsShown(this);
@@ -121,11 +125,27 @@ void PacketListCtrl::WidenFor(int column, const wxString& sample) {
     if (column < 0 || column >= GetColumnCount()) {
         return;
     }
-    // Digits are equally wide in the fonts a list uses; "0" stands for any.
-    const int needed = GetTextExtent(sample).x + 2 * GetCharWidth() + 8;
+    const int needed = CellTextWidth(sample);
     if (GetColumnWidth(column) < needed) {
         SetColumnWidth(column, needed);
     }
+}
+
+wxString PacketListCtrl::WidestDigits(const std::string& text) const {
+    // The digit drawn widest in the list's font stands for any digit.
+    wxChar widest = '0';
+    int most = 0;
+    for (wxChar digit = '0'; digit <= '9'; ++digit) {
+        if (const int width = GetTextExtent(wxString(digit)).x; width > most) {
+            most = width;
+            widest = digit;
+        }
+    }
+    wxString sample;
+    for (const char c : text) {
+        sample += (c >= '0' && c <= '9') ? widest : wxChar(c);
+    }
+    return sample;
 }
 
 void PacketListCtrl::FitNumberColumn(uint32_t count) {
@@ -141,24 +161,21 @@ void PacketListCtrl::FitTimeColumns(uint32_t count) {
     m_timesFitFor = count;
     PacketRow last;
     FillRow(int32_t(count - 1), last);
-    // Digits are equally wide: "0" stands for any, and a sign for a time before
-    // a reference packet.
-    const auto digitsAsZero = [](const std::string& text) {
-        wxString sample = "-";
-        for (const char c : text) {
-            sample += (c >= '0' && c <= '9') ? '0' : c;
-        }
-        return sample;
-    };
+    // The relative and delta times of a trace are no longer than its span, the
+    // last packet's relative time, with the sign of a time before the marked or
+    // previous packet; an absolute time is as long as any other of the trace.
     const int rel = ColumnOfCode(PacketColumn::kRelTimeCode);
     const int abs = ColumnOfCode(PacketColumn::kAbsTimeCode);
     if (rel > 0 && size_t(rel - 1) < last.size()) {
-        const wxString span = digitsAsZero(last[rel - 1]);
-        WidenFor(rel, span);
-        WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), span);
+        std::string span = last[rel - 1];
+        if (!span.empty() && span.front() != '-') {
+            span.insert(span.begin(), '-');
+        }
+        WidenFor(rel, WidestDigits(span));
+        WidenFor(ColumnOfCode(PacketColumn::kDeltaTimeCode), WidestDigits(span));
     }
     if (abs > 0 && size_t(abs - 1) < last.size()) {
-        WidenFor(abs, digitsAsZero(last[abs - 1]).Mid(1));
+        WidenFor(abs, WidestDigits(last[abs - 1]));
     }
 }
 

@@ -37,10 +37,11 @@ public:
     // Widens the "No." column (never narrows it) so that packet numbers up to
     // count show whole.
     void FitNumberColumn(uint32_t count);
-    // Widens the time columns for the trace's own times: the relative and delta
-    // times as long as the last of count packets' relative time (no delta exceeds
-    // the trace's span), the absolute time as its text. Reads that packet once per
-    // new count.
+    // Widens the time columns (never narrows them) to the widest text the trace's
+    // times can have in the list's font: the relative and delta times as long as
+    // the last of count packets' relative time with a sign (no delta exceeds the
+    // trace's span), the absolute time as its text, each digit as the widest one.
+    // Reads that packet once per new count.
     void FitTimeColumns(uint32_t count);
     // The list column showing code, -1 when it is not shown.
     int ColumnOfCode(int code) const;
@@ -64,8 +65,10 @@ public:
     // too); by default the list only stops fetching.
     void SetEngineHold(std::function<void(bool)> hold) { m_engineHold = std::move(hold); }
 
-    // A summary the "Summary" column shows whole at its narrowest.
+    // A summary the "Summary" column shows whole where the window has the room.
     static const char* const kTypicalSummary;
+    // The start of a summary the "Summary" column shows whole at its narrowest.
+    static const char* const kSummaryStart;
     // Rows from which a copy is built on a worker.
     static constexpr size_t kCopyOnWorkerFrom = 2000;
 
@@ -82,6 +85,8 @@ private:
     void BuildMenu();
     // Widens column to hold sample in the list's font and the cell margins.
     void WidenFor(int column, const wxString& sample);
+    // text with each digit as the one the list's font draws widest.
+    wxString WidestDigits(const std::string& text) const;
     uint32_t m_timesFitFor = 0;
     void OnCacheHint(wxListEvent& event);
     void OnRightClick(wxListEvent& event);

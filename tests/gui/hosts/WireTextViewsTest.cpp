@@ -688,6 +688,11 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
     ASSERT_NE(pane, nullptr);
     PacketListCtrl* list = pane->GetList();
     ASSERT_EQ(list->GetItemCount(), 6);
+    // A window as wide as a 1600 screen's: the summary takes what the other
+    // columns leave, the names' whole texts.
+    frame->get()->SetSize(wxSize(1600, 760));
+    guitest::PumpUntil([&] { return list->GetClientSize().x > 1500; }, 2000);
+    guitest::Pump(200);
     // The list decodes the rows it shows.
     int info = -1;
     guitest::PumpUntil(

@@ -530,6 +530,33 @@ TEST(DataViewCtrlEx, CutTextsTakeTheSpareWidthAndWideColumnsGiveWay) {
     }
 }
 
+// A cell too narrow for its text shows the whole text as the tooltip over the
+// grid; a whole cell shows none.
+TEST(DataViewCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
+    const wxString whole = "backup-server-in-the-second-rack.example.internal";
+    std::vector<HostRow> rows = SmallHosts();
+    rows.push_back({whole, false, 3, 1});
+    GridOnFrame on(rows);
+    on.grid->SetColumnWidth(0, 140);
+    guitest::Pump(300);
+    ASSERT_LT(on.grid->GetColumn(0)->GetWidth(), on.grid->GetTextExtent(whole).x);
+    struct Case {
+        unsigned row;
+        unsigned column;
+        wxString tip;
+    } const cases[] = {{3, 0, whole}, {0, 0, ""}, {3, 2, ""}, {3, 0, whole}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("row %u column %u", c.row, c.column).utf8_string());
+        const wxRect cell = on.grid->GetItemRect(on.model->GetItem(c.row), on.grid->GetColumn(c.column));
+        ASSERT_FALSE(cell.IsEmpty());
+        const wxPoint at = on.grid->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return on.grid->GetToolTipText() == c.tip; }, 2000))
+            << on.grid->GetToolTipText().utf8_string();
+    }
+}
+
 namespace {
 
 // A grid on frame over the small hosts, with three resizable columns: Host (the

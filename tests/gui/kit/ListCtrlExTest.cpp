@@ -343,12 +343,60 @@ TEST(ListCtrlEx, StretchColumnTakesTheRestOfTheWidthAboveItsMinimum) {
         EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }, 2000))
             << "list width " << width << ": " << list->GetColumnWidth(2) << " != " << rest();
     }
-    // Too narrow: the rest would be below the minimum, the column keeps its width.
-    const int before = list->GetColumnWidth(2);
+    // Too narrow: the rest would be below the minimum, the column gives back what
+    // it had above it (it used to keep the width of the widest window) and the
+    // list scrolls.
     list->SetSize(0, 0, 260, 280);
-    guitest::Pump(200);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == 100; }, 2000))
+        << list->GetColumnWidth(2);
     EXPECT_LT(rest(), 100);
-    EXPECT_EQ(list->GetColumnWidth(2), before);
+    // A width the user drags it to stays on a narrow list (the list scrolls to it).
+    list->SetSize(0, 0, 420, 280);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }, 2000));
+    const int right = list->GetColumnWidth(0) + list->GetColumnWidth(1) + list->GetColumnWidth(2);
+    guitest::DragAcross(list->GetScreenPosition() + wxPoint(right - 1, 8), 120);
+    const int dragged = list->GetColumnWidth(2);
+    ASSERT_GT(dragged, rest() + 60) << "the drag did not take the column's border";
+    list->SetSize(0, 0, 260, 280);
+    guitest::Pump(300);
+    EXPECT_EQ(list->GetColumnWidth(2), dragged);
+}
+
+// A cell too narrow for its text shows the whole text as the tooltip over it; a
+// whole cell, and the room below the rows, show none.
+TEST(ListCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
+    const wxString whole = "GET /catalogue/garden/outdoor-furniture/teak-table-180cm?colour=natural";
+    ListOnFrame on({{"b", "2", whole}, {"a", "3", "y"}});
+    for (int column = 0; column < 3; ++column) {
+        on.list->SetColumnWidth(column, 120);
+    }
+    guitest::Pump(100);
+    struct Case {
+        long row;
+        int column;  // -1: below the rows
+        wxString tip;
+    } const cases[] = {{0, 2, whole}, {0, 0, ""}, {1, 2, ""}, {0, 2, whole}, {-1, -1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("row %ld column %d", c.row, c.column).utf8_string());
+        wxRect cell;
+        if (c.row >= 0) {
+            ASSERT_TRUE(on.list->GetSubItemRect(c.row, c.column, cell, wxLIST_RECT_BOUNDS));
+        } else {
+            on.list->GetSubItemRect(1, 2, cell, wxLIST_RECT_BOUNDS);
+            cell.y += 4 * cell.height;
+        }
+        const wxPoint at = on.list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        wxWindow* under = nullptr;
+        EXPECT_TRUE(guitest::PumpUntil(
+            [&] {
+                under = wxFindWindowAtPoint(at);
+                return under != nullptr && under->GetToolTipText() == c.tip;
+            },
+            2000))
+            << (under != nullptr ? under->GetToolTipText().utf8_string() : "no window under the pointer");
+    }
 }
 
 TEST(ListCtrlEx, AuxiliaryColumnsAreNotCopiedNorDraggable) {

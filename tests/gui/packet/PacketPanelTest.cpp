@@ -968,9 +968,10 @@ TEST_F(PacketPane, HistoryAndViewToggles) {
 
 // At the size a maximised main window leaves the pane on a 1280x800 screen (its
 // width less the page's navigation bar): the decode tree shows a layer's fields
-// (not six lines), the list keeps the summary's room and scrolls sideways to the
-// columns past its edge, and the count box holds a filtered count of a trace of millions
-// whole.
+// (not six lines), every column of the list lies within it with the summary's
+// start readable (the times used to lie past its edge, after a summary that kept
+// a typical summary's room), each time column is as wide as its widest text and
+// no wider, and the count box holds a filtered count of a trace of millions whole.
 TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     frame->SetSize(wxSize(1230, 650));
     Open("http.pcap");
@@ -980,19 +981,45 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     const int line = pane->GetTree()->GetCharHeight() + 4;
     EXPECT_GE(pane->GetTree()->GetClientSize().y, 8 * line) << "the decode tree shows fewer than eight lines";
     EXPECT_GE(List()->GetClientSize().y, 6 * line) << "the packet list shows fewer than six rows";
-    // The summary keeps the room a typical summary needs, and the list scrolls
-    // sideways for the columns past its edge: it used to be squeezed to 170
-    // pixels so that every column stayed on screen ("Who has 10.99.100.21?...").
     const int summary = List()->ColumnOfCode(PacketColumn::kSummaryCode);
     ASSERT_GT(summary, 0);
-    EXPECT_GE(List()->GetColumnWidth(summary), List()->GetTextExtent(PacketListCtrl::kTypicalSummary).x);
+    EXPECT_GE(List()->GetColumnWidth(summary), List()->CellTextWidth(PacketListCtrl::kSummaryStart));
     int right = 0;
     for (int column = 0; column < List()->GetColumnCount(); ++column) {
         right += List()->GetColumnWidth(column);
     }
-    if (right > List()->GetClientSize().x) {
-        EXPECT_GT(List()->GetScrollRange(wxHORIZONTAL), List()->GetScrollThumb(wxHORIZONTAL)) << "columns past the edge and no way to them";
+    EXPECT_LE(right, List()->GetClientSize().x) << "columns past the list's edge";
+    // The widest time texts the trace can have: its span with a sign, its dates
+    // (digits drawn equally wide here, within a pixel).
+    // The last row's cells (column c is field c - 1), fetched from the engine.
+    const wxArrayString last = wxSplit(List()->FetchCopyText({List()->GetItemCount() - 1}), '\t', '\0');
+    ASSERT_EQ(int(last.size()), List()->GetColumnCount() - 1);
+    const wxString span = "-" + last[List()->ColumnOfCode(PacketColumn::kRelTimeCode) - 1];
+    for (const int code : {PacketColumn::kRelTimeCode, PacketColumn::kDeltaTimeCode, PacketColumn::kAbsTimeCode}) {
+        SCOPED_TRACE(code);
+        const int column = List()->ColumnOfCode(code);
+        ASSERT_GT(column, 0);
+        const wxString widest = code == PacketColumn::kAbsTimeCode ? last[column - 1] : span;
+        const int title = List()->TitleTextWidth(PacketColumn::Instance().GetColumnInfo(code)->title);
+        const int needed = std::max(title, List()->CellTextWidth(widest));
+        EXPECT_GE(List()->GetColumnWidth(column), needed) << widest;
+        EXPECT_LE(List()->GetColumnWidth(column), needed + 1) << widest;
     }
+    // Wider, on a 1600 screen, the summary takes all the room the others leave.
+    frame->SetSize(wxSize(1550, 650));
+    EXPECT_TRUE(guitest::PumpUntil(
+        [&] {
+            int others = 0;
+            for (int column = 0; column < List()->GetColumnCount(); ++column) {
+                others += column != summary ? List()->GetColumnWidth(column) : 0;
+            }
+            return List()->GetClientSize().x > 1500 &&
+                   List()->GetColumnWidth(summary) == List()->GetClientSize().x - others;
+        },
+        2000))
+        << List()->GetColumnWidth(summary);
+    frame->SetSize(wxSize(1230, 650));
+    guitest::PumpUntil([&] { return List()->GetClientSize().x < 1230; });
 
     // As opened, then after a count longer than any trace of millions.
     wxTextCtrl* count = pane->GetCountText();

@@ -6,6 +6,7 @@
 #include <wx/treebook.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -472,12 +473,42 @@ LayoutBytes LayoutDnsAnswer(const std::string& name, uint8_t host) {
 // The shared mixed capture with a shop's traffic after it, in the names and
 // addresses a real shop has: a DNS answer naming its web server, a page fetched
 // from it by a URL of a catalogue's length, and a flow of an unknown protocol from
-// it, all between hosts of one vendor's MAC addresses.
+// it, all between hosts of one vendor's MAC addresses. Written with nanosecond
+// times, as a live capture keeps them: the widest time texts.
 std::string LayoutWriteShopCapture() {
     const std::string path = guitest::TestHome() + "mixed-shop.pcap";
     std::ifstream in(capturetest::CapturePath("mixed.pcap"), std::ios::binary);
+    const std::string mixed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Little-endian microsecond headers, as the shared capture's file header says:
+    // the magic and each record's fraction become nanoseconds.
+    constexpr size_t kFileHeader = 24;
+    constexpr size_t kRecordHeader = 16;
+    constexpr uint32_t kNanosecondMagic = 0xA1B23C4D;
+    EXPECT_GE(mixed.size(), kFileHeader);
+    EXPECT_EQ(mixed.compare(0, 4, "\xd4\xc3\xb2\xa1"), 0) << "mixed.pcap is no little-endian microsecond capture";
     std::ofstream out(path, std::ios::binary);
-    out << in.rdbuf();
+    out.write(reinterpret_cast<const char*>(&kNanosecondMagic), 4);
+    out.write(mixed.data() + 4, kFileHeader - 4);
+    auto record = [&out](uint32_t seconds, uint32_t nanoseconds, const char* frame, uint32_t captured,
+                         uint32_t wire) {
+        const uint32_t header[4] = {seconds, nanoseconds, captured, wire};
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        out.write(frame, captured);
+    };
+    uint32_t fields[4] = {};
+    size_t at = kFileHeader;
+    uint32_t seconds = 0;
+    for (uint32_t index = 0; at + kRecordHeader <= mixed.size(); ++index) {
+        std::memcpy(fields, mixed.data() + at, sizeof fields);
+        at += kRecordHeader;
+        if (fields[2] > mixed.size() - at) {
+            ADD_FAILURE() << "mixed.pcap: record " << index << " runs past the file's end";
+            break;
+        }
+        seconds = fields[0];
+        record(seconds, fields[1] * 1000 + index % 1000, mixed.data() + at, fields[2], fields[3]);
+        at += fields[2];
+    }
     const std::string shop = "www.garden-shop.test";
     const LayoutParty resolver{53, 53}, browser{10, 51544}, web{20, 80}, webUdp{20, 40123}, browserUdp{10, 6100};
     const std::string request =
@@ -494,12 +525,11 @@ std::string LayoutWriteShopCapture() {
         LayoutUdp(webUdp, browserUdp, LayoutBytes(64, 0x5a)),
         LayoutUdp(browserUdp, webUdp, LayoutBytes(32, 0xa5)),
     };
-    uint32_t micros = 0;
+    uint32_t nanos = 0;
     for (const LayoutBytes& frame : frames) {
-        // Little-endian record headers, as the shared capture's file header says.
-        const uint32_t record[4] = {1797070332, micros += 20000, uint32_t(frame.size()), uint32_t(frame.size())};
-        out.write(reinterpret_cast<const char*>(record), sizeof record);
-        out.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+        nanos += 20000123;
+        record(seconds + 1, nanos, reinterpret_cast<const char*>(frame.data()), uint32_t(frame.size()),
+               uint32_t(frame.size()));
     }
     return path;
 }
@@ -514,7 +544,7 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
         guitest::Pump(300);
         context->Refresh(true);
         guitest::Pump(500);
-        guitest::SaveScreenshot(page, wxString::FromUTF8("cells1280_" + name));
+        guitest::SaveScreenshot(page, wxString::FromUTF8("cells" + name));
         for (const std::string& cut : guitest::CutCells(page)) {
             cuts.push_back(name + ": " + cut);
         }
@@ -547,9 +577,11 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
 
 }  // namespace
 
-// A page as a maximised main window holds it on a 1280x800 screen: no list cuts a
-// cell or pushes a column past its right edge while a neighbour has room to give
-// (the packet list's times, the visited pages' times, the flows' host names and
+// A page as a maximised main window holds it on a 1280x800 and on a 1600x1000
+// screen: no list cuts a cell or pushes a column past its right edge (the packet
+// list's nanosecond times used to lie past it, after a summary that kept its
+// typical room; the flows' statistics their last counter's values), while a
+// neighbour has room to give (the visited pages' times, the flows' host names and
 // times, the MAC hosts' vendor names, the filter picker's names and comments), on
 // every tab of every view.
 TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
@@ -564,27 +596,35 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
                            data + "vendorcode.xml"));
     StartRoot();
     LoadPage(LayoutWriteShopCapture());
-    TraceFilePanel* panel = OpenPagePanel(wxSize(1280, 650), "trace page at 1280x800");
-    guitest::Pump(300);
-    std::vector<std::string> walked;
-    LayoutWalkCutCells(panel, frame->get(), panel->GetNotebook(), page.get(), "trace_page", walked);
-    // The packet list's summary, the visited pages' URL and the flows' description
-    // take what their other columns leave and may cut a long text: that is their
-    // part. Their other columns are checked.
-    std::string summaryCuts;
-    if (auto* packets = guitest::FindChild<PacketListCtrl>(frame->get())) {
-        const int summary = packets->ColumnOfCode(PacketColumn::kSummaryCode);
-        summaryCuts = "\"" + packets->GetName().utf8_string() + "\" column " + std::to_string(summary) + " cuts ";
-    }
-    // A data view places its columns itself, from its own fit (DataViewCtrlEx's
-    // tests hold that); here its cells count, and every column of the lists.
+    struct Screen {
+        const char* name;
+        wxSize page;  // what a maximised main window leaves its page
+    } const screens[] = {{"1280", wxSize(1280, 650)}, {"1600", wxSize(1600, 850)}};
+    TraceFilePanel* panel = OpenPagePanel(screens[0].page, "trace page");
     std::vector<std::string> cuts;
-    for (const std::string& cut : walked) {
-        const bool summary = !summaryCuts.empty() && cut.find(summaryCuts) != std::string::npos;
-        const bool url = cut.find("\"listCtrl\" column 0 cuts \"http://") != std::string::npos;
-        const bool description = cut.find("column 0 \"Description\" cuts ") != std::string::npos;
-        if (!summary && !url && !description && cut.find("past the view's width") == std::string::npos) {
-            cuts.push_back(cut);
+    for (const Screen& screen : screens) {
+        frame->get()->SetSize(screen.page);
+        guitest::PumpUntil([&] { return frame->get()->GetSize() == screen.page; });
+        guitest::Pump(300);
+        std::vector<std::string> walked;
+        LayoutWalkCutCells(panel, frame->get(), panel->GetNotebook(), page.get(),
+                           std::string(screen.name) + "_trace_page", walked);
+        // The packet list's summary, the visited pages' URL and the flows'
+        // description take what their other columns leave and may cut a long text
+        // at its end (the whole text in a tooltip): that is their part. Their other
+        // columns are checked, and that every column lies within the list.
+        std::string summaryCuts;
+        if (auto* packets = guitest::FindChild<PacketListCtrl>(frame->get())) {
+            const int summary = packets->ColumnOfCode(PacketColumn::kSummaryCode);
+            summaryCuts = "\"" + packets->GetName().utf8_string() + "\" column " + std::to_string(summary) + " cuts ";
+        }
+        for (const std::string& cut : walked) {
+            const bool summary = !summaryCuts.empty() && cut.find(summaryCuts) != std::string::npos;
+            const bool url = cut.find("\"listCtrl\" column 0 cuts \"http://") != std::string::npos;
+            const bool description = cut.find("column 0 \"Description\" cuts ") != std::string::npos;
+            if (!summary && !url && !description) {
+                cuts.push_back(cut);
+            }
         }
     }
     // The filter picker over the page, with the filters a new user has and one a

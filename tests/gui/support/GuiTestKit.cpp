@@ -402,6 +402,24 @@ int LayoutNativeTitleWidth(wxDataViewColumn* column) {
     return natural;
 }
 
+// Whether window scrolls with the toolkit's overlay bars, drawn only while the
+// pointer moves over it (so a column past its edge looks like none), through the
+// toolkit looked up at run time; false for a window that is no scrolled window.
+bool LayoutHidesScrollBars(wxWindow* window) {
+    using TypeFn = unsigned long (*)();
+    using IsAFn = int (*)(void* instance, unsigned long type);
+    using OverlayFn = int (*)(void* scrolled);
+    static const auto type = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+    static const auto isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto overlay =
+        reinterpret_cast<OverlayFn>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_overlay_scrolling"));
+    void* handle = window->GetHandle();
+    if (type == nullptr || isA == nullptr || overlay == nullptr || handle == nullptr || !isA(handle, type())) {
+        return false;
+    }
+    return overlay(handle) != 0;
+}
+
 void LayoutCheckColumn(const std::string& owner, int index, const wxString& title, int width, int needed,
                  std::vector<std::string>& found) {
     if (title.empty() || width <= 0 || width >= needed) {
@@ -585,20 +603,43 @@ void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
     const unsigned last =
         std::min(model->GetCount(), first + (perPage > 0 ? static_cast<unsigned>(perPage) + 1 : kCutCellRows));
     // A column reaching past the view's right edge is cut there (the user would
-    // have to scroll to read it).
+    // have to scroll to read it) while the columns to its left have that room to
+    // give: more than their titles and shown cells need, or the stretch column of
+    // a DataViewCtrlEx that cuts its texts at their end anyway down to its title.
+    // A view whose columns all need their widths scrolls sideways, with a drawn
+    // scroll bar.
+    const bool hidden = LayoutHidesScrollBars(view);
+    auto* own = dynamic_cast<DataViewCtrlEx*>(view);
+    const int stretch = own != nullptr ? own->GetStretchColumn() : -1;
     int right = 0;
+    int room = 0;
     for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
         wxDataViewColumn* column = view->GetColumn(i);
-        if (!column->IsHidden() && column->GetWidth() > 0) {
-            right += column->GetWidth();
-            if (right > view->GetClientSize().x + 1) {
-                found.push_back(LayoutName(view) + wxString::Format(" column %u \"", i).utf8_string() +
-                                column->GetTitle().utf8_string() +
-                                wxString::Format("\" ends at %d, past the view's width %d", right,
-                                                 view->GetClientSize().x)
-                                    .utf8_string());
-            }
+        if (column->IsHidden() || column->GetWidth() <= 0) {
+            continue;
         }
+        right += column->GetWidth();
+        const int overflow = right - view->GetClientSize().x - 1;
+        if (overflow > 0 && (room >= overflow || hidden)) {
+            found.push_back(LayoutName(view) + wxString::Format(" column %u \"", i).utf8_string() +
+                            column->GetTitle().utf8_string() +
+                            wxString::Format("\" ends at %d, past the view's width %d while %d pixels to its left "
+                                             "are not needed%s",
+                                             right, view->GetClientSize().x, room,
+                                             hidden ? " or no scroll bar is drawn" : "")
+                                .utf8_string());
+        }
+        int title = LayoutNativeTitleWidth(column);
+        if (title == 0 && !column->GetTitle().empty()) {
+            title = view->GetTextExtent(column->GetTitle()).x + kRendererHeaderMargin;
+        }
+        int need = title;
+        const bool cutsAtEnd = int(i) == stretch && column->GetRenderer() != nullptr &&
+                               column->GetRenderer()->GetEllipsizeMode() == wxELLIPSIZE_END;
+        for (unsigned row = first; row < last && !cutsAtEnd; ++row) {
+            need = std::max(need, DataViewCtrlEx::CellWidth(*view, row, *column));
+        }
+        room += std::max(column->GetWidth() - std::max(need, column->GetMinWidth()), 0);
     }
     for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
         wxDataViewColumn* column = view->GetColumn(i);
@@ -634,13 +675,12 @@ void CutCellsOfList(wxListCtrl* list, std::vector<std::string>& found) {
     const long first = std::max(list->GetTopItem(), 0L);
     const long last = std::min(count, first + std::max(list->GetCountPerPage() + 1, 1));
     int right = 0;
-    // A list that scrolls sideways (its bar drawn) reaches the columns past its
-    // edge; one that does not hides them.
-    const bool sideways = list->GetScrollRange(wxHORIZONTAL) > list->GetScrollThumb(wxHORIZONTAL);
+    // A column reaching past the list's right edge is cut there, whether or not a
+    // scroll bar reaches it (the user would have to scroll to read it).
     for (int i = 0; i < list->GetColumnCount(); ++i) {
         const int columnWidth = list->GetColumnWidth(i);
         right += std::max(columnWidth, 0);
-        if (columnWidth > 0 && right > list->GetClientSize().x + 1 && !sideways) {
+        if (columnWidth > 0 && right > list->GetClientSize().x + 1) {
             found.push_back(LayoutName(list) +
                             wxString::Format(" column %d ends at %d, past the list's width %d", i, right,
                                              list->GetClientSize().x)
@@ -665,11 +705,61 @@ void CutCellsOfList(wxListCtrl* list, std::vector<std::string>& found) {
     }
 }
 
+// What a grid's string cell needs beside its text: the renderer's margins.
+constexpr int kGridCellPadding = 4;
+
+void CutCellsOfGrid(wxGrid* grid, std::vector<std::string>& found) {
+    const int rows = grid->GetNumberRows();
+    if (rows == 0) {
+        return;
+    }
+    // A column past the right edge is reached by a drawn scroll bar (the columns'
+    // widths are their counters' least widths: none has room to give).
+    const int shown = grid->GetGridWindow()->GetClientSize().x;
+    const bool hidden = LayoutHidesScrollBars(grid);
+    wxClientDC dc(grid->GetGridWindow());
+    int right = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col) {
+        const int columnWidth = grid->GetColSize(col);
+        if (columnWidth <= 0) {
+            continue;
+        }
+        right += columnWidth;
+        if (right > shown + 1 && hidden) {
+            found.push_back(LayoutName(grid) +
+                            wxString::Format(" column %d ends at %d, past the grid's width %d, and no scroll bar "
+                                             "is drawn",
+                                             col, right, shown)
+                                .utf8_string());
+        }
+        int need = 0;
+        for (int row = 0; row < rows && row < static_cast<int>(kCutCellRows); ++row) {
+            const wxString text = grid->GetCellValue(row, col);
+            int spanRows = 1;
+            int spanCols = 1;
+            if (text.empty() || grid->GetCellSize(row, col, &spanRows, &spanCols) != wxGrid::CellSpan_None) {
+                continue;
+            }
+            dc.SetFont(grid->GetCellFont(row, col));
+            const int needed = dc.GetTextExtent(text).x + kGridCellPadding;
+            if (columnWidth < needed && need <= columnWidth) {
+                found.push_back(LayoutName(grid) + wxString::Format(" column %d cuts \"", col).utf8_string() +
+                                text.utf8_string() +
+                                wxString::Format("\": %d wide, its text needs %d", columnWidth, needed).utf8_string());
+            }
+            need = std::max(need, needed);
+        }
+    }
+}
+
 void CollectCutCells(wxWindow* window, std::vector<std::string>& found) {
     if (auto* view = dynamic_cast<wxDataViewCtrl*>(window)) {
         CutCellsOfView(view, found);
     } else if (auto* list = dynamic_cast<wxListCtrl*>(window); list != nullptr && list->InReportView()) {
         CutCellsOfList(list, found);
+    } else if (auto* grid = dynamic_cast<wxGrid*>(window)) {
+        CutCellsOfGrid(grid, found);
+        return;
     }
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsShown() && !child->IsTopLevel()) {

@@ -87,9 +87,9 @@ std::vector<std::string> CutOffControls(wxWindow* window);
 // - a native control (not a button) narrower than the toolkit draws it.
 std::vector<std::string> LayoutFaults(wxWindow* window);
 // The cells whose text is cut, one line each naming the control, the column and
-// the text: in every shown data view (text and icon-text columns) and report-view
-// list control inside window, the rows on screen, and every column that reaches
-// past its view's right edge. A column of no width is left alone. Empty when
+// the text: in every shown data view (text and icon-text columns), report-view
+// list control and grid inside window, the rows on screen (a grid's first rows),
+// and every column that reaches past its view's right edge, scroll bar or not. A column of no width is left alone. Empty when
 // every shown text is whole.
 std::vector<std::string> CutCells(wxWindow* window);
 // Shows each fault of LayoutFaults(window) as a failure of the test, under name;
