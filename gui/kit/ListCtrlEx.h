@@ -78,6 +78,10 @@ public:
     bool IsCheckColumn(int column) const;
 
     int GetSortColumn() const { return m_sortColumn; }
+    // The column that takes the width the others leave (-1: none) and the width it
+    // keeps at the least.
+    int GetStretchColumn() const { return m_stretchColumn; }
+    int GetStretchMinimum() const { return m_stretchMinimum; }
     bool IsSortDescending() const { return m_sortDescending; }
     // The copy text of the rows (cells from the first data column, TAB between
     // cells, "\n" between rows, none at the end).

@@ -42,7 +42,6 @@ wxMenuItem* MenuItem(wxMenu* menu, int id, const wxString& label, const char* bi
 
 const char* const PacketListCtrl::kTypicalSummary =
     "65535 > 65535 [SYN, ACK] Seq=4294967295 Ack=4294967295 Win=65535 Len=0";
-const char* const PacketListCtrl::kSummaryStart = "65535 > 65535";
 
 PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindowID id)
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize,
@@ -74,12 +73,12 @@ PacketListCtrl::PacketListCtrl(wxWindow* parent, IDissectEngine* engine, wxWindo
     }
     FitNumberColumn(0);
     // The summary is the column read most: it takes what the other columns leave,
-    // a typical summary's room on a wide window; on a narrow one it keeps at least
-    // a summary's start (the ports) and the list scrolls sideways.
+    // and keeps a typical summary's room on a narrow window, where the list scrolls
+    // sideways to the columns after it.
     if (const int summary = ColumnOfCode(PacketColumn::kSummaryCode); summary > 0) {
         m_stretchColumn = summary;
         const wxString& title = PacketColumn::Instance().GetColumnInfo(PacketColumn::kSummaryCode)->title;
-        m_stretchMinimum = std::max(CellTextWidth(kSummaryStart), TitleTextWidth(title));
+        m_stretchMinimum = std::max(CellTextWidth(kTypicalSummary), TitleTextWidth(title));
     }
     // The columns past the edge are reached by a scroll bar that is always drawn.
     KeepScrollBarsShown(this);

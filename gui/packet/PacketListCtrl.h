@@ -67,8 +67,6 @@ public:
 
     // A summary the "Summary" column shows whole where the window has the room.
     static const char* const kTypicalSummary;
-    // The start of a summary the "Summary" column shows whole at its narrowest.
-    static const char* const kSummaryStart;
     // Rows from which a copy is built on a worker.
     static constexpr size_t kCopyOnWorkerFrom = 2000;
 

@@ -968,10 +968,11 @@ TEST_F(PacketPane, HistoryAndViewToggles) {
 
 // At the size a maximised main window leaves the pane on a 1280x800 screen (its
 // width less the page's navigation bar): the decode tree shows a layer's fields
-// (not six lines), every column of the list lies within it with the summary's
-// start readable (the times used to lie past its edge, after a summary that kept
-// a typical summary's room), each time column is as wide as its widest text and
-// no wider, and the count box holds a filtered count of a trace of millions whole.
+// (not six lines), the list keeps a typical summary's room and scrolls sideways to
+// the columns past its edge (it used to squeeze the summary to 170 pixels, "Who has
+// 10.99.100.21?..."), each time column is as wide as its widest text and no wider
+// (nine decimals used to take room for nothing), and the count box holds a
+// filtered count of a trace of millions whole.
 TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     frame->SetSize(wxSize(1230, 650));
     Open("http.pcap");
@@ -983,12 +984,15 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     EXPECT_GE(List()->GetClientSize().y, 6 * line) << "the packet list shows fewer than six rows";
     const int summary = List()->ColumnOfCode(PacketColumn::kSummaryCode);
     ASSERT_GT(summary, 0);
-    EXPECT_GE(List()->GetColumnWidth(summary), List()->CellTextWidth(PacketListCtrl::kSummaryStart));
+    EXPECT_GE(List()->GetColumnWidth(summary), List()->CellTextWidth(PacketListCtrl::kTypicalSummary));
     int right = 0;
     for (int column = 0; column < List()->GetColumnCount(); ++column) {
         right += List()->GetColumnWidth(column);
     }
-    EXPECT_LE(right, List()->GetClientSize().x) << "columns past the list's edge";
+    if (right > List()->GetClientSize().x) {
+        EXPECT_GT(List()->GetScrollRange(wxHORIZONTAL), List()->GetScrollThumb(wxHORIZONTAL))
+            << "columns past the edge and no way to them";
+    }
     // The widest time texts the trace can have: its span with a sign, its dates
     // (digits drawn equally wide here, within a pixel).
     // The last row's cells (column c is field c - 1), fetched from the engine.
@@ -1005,7 +1009,8 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
         EXPECT_GE(List()->GetColumnWidth(column), needed) << widest;
         EXPECT_LE(List()->GetColumnWidth(column), needed + 1) << widest;
     }
-    // Wider, on a 1600 screen, the summary takes all the room the others leave.
+    // Wider, on a 1600 screen, the summary takes all the room the others leave,
+    // never less than its typical room.
     frame->SetSize(wxSize(1550, 650));
     EXPECT_TRUE(guitest::PumpUntil(
         [&] {
@@ -1014,7 +1019,8 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
                 others += column != summary ? List()->GetColumnWidth(column) : 0;
             }
             return List()->GetClientSize().x > 1500 &&
-                   List()->GetColumnWidth(summary) == List()->GetClientSize().x - others;
+                   List()->GetColumnWidth(summary) ==
+                       std::max(List()->GetClientSize().x - others, List()->GetStretchMinimum());
         },
         2000))
         << List()->GetColumnWidth(summary);

@@ -675,15 +675,19 @@ void CutCellsOfList(wxListCtrl* list, std::vector<std::string>& found) {
     const long first = std::max(list->GetTopItem(), 0L);
     const long last = std::min(count, first + std::max(list->GetCountPerPage() + 1, 1));
     int right = 0;
-    // A column reaching past the list's right edge is cut there, whether or not a
-    // scroll bar reaches it (the user would have to scroll to read it).
+    // A column reaching past the list's right edge is cut there unless the list
+    // scrolls sideways to it with a drawn scroll bar (the packet list keeps its
+    // summary's room on a narrow window and scrolls to the columns after it).
+    const bool sideways = list->GetScrollRange(wxHORIZONTAL) > list->GetScrollThumb(wxHORIZONTAL) &&
+                          !LayoutHidesScrollBars(list);
     for (int i = 0; i < list->GetColumnCount(); ++i) {
         const int columnWidth = list->GetColumnWidth(i);
         right += std::max(columnWidth, 0);
-        if (columnWidth > 0 && right > list->GetClientSize().x + 1) {
+        if (columnWidth > 0 && right > list->GetClientSize().x + 1 && !sideways) {
             found.push_back(LayoutName(list) +
-                            wxString::Format(" column %d ends at %d, past the list's width %d", i, right,
-                                             list->GetClientSize().x)
+                            wxString::Format(" column %d ends at %d, past the list's width %d, and no scroll bar "
+                                             "is drawn",
+                                             i, right, list->GetClientSize().x)
                                 .utf8_string());
         }
         if (columnWidth <= 0) {
