@@ -89,8 +89,8 @@ wxColourPanel::Hit wxColourPanel::ColourAt(const wxPoint& point) const {
 }
 
 void wxColourPanel::OnPaint(wxPaintEvent&) {
-    wxPaintDC paint(this);
-    wxBufferedDC dc(&paint, GetClientSize());
+    // Not a buffer of ours: see wxTabContainer::OnPaint.
+    wxAutoBufferedPaintDC dc(this);
     Render(dc);
 }
 

@@ -108,7 +108,8 @@ int CustomTab::CalcTabHeight() const {
 }
 
 void CustomTab::OnPaint(wxPaintEvent&) {
-    wxBufferedPaintDC dc(this);
+    // Not a buffer of ours: see wxTabContainer::OnPaint.
+    wxAutoBufferedPaintDC dc(this);
     const wxSize client = GetClientSize();
     const int w = client.x;
     const int h = client.y;

@@ -4,19 +4,19 @@
 #include <cmath>
 
 wxRect RectTrimLeft(const wxRect& r, int n) {
-    return wxRect(r.x + n, r.y, r.width - n, r.height);
+    return wxRect(r.x + n, r.y, std::max(r.width - n, 0), r.height);
 }
 
 wxRect RectTrimRight(const wxRect& r, int n) {
-    return wxRect(r.x, r.y, r.width - n, r.height);
+    return wxRect(r.x, r.y, std::max(r.width - n, 0), r.height);
 }
 
 wxRect RectTrimTop(const wxRect& r, int n) {
-    return wxRect(r.x, r.y + n, r.width, r.height - n);
+    return wxRect(r.x, r.y + n, r.width, std::max(r.height - n, 0));
 }
 
 wxRect RectTrimBottom(const wxRect& r, int n) {
-    return wxRect(r.x, r.y, r.width, r.height - n);
+    return wxRect(r.x, r.y, r.width, std::max(r.height - n, 0));
 }
 
 static unsigned char ScaleChannel(unsigned char channel, double f) {

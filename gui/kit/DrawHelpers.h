@@ -10,13 +10,15 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-// r with its left edge moved right by n: (x + n, y, width - n, height).
+// r with its left edge moved right by n: (x + n, y, width - n, height). A width
+// or height trimmed below 0 is 0: the toolkit refuses a negative rectangle
+// (a clipping region, a drawing into a window sized to nothing).
 wxRect RectTrimLeft(const wxRect& r, int n);
-// (x, y, width - n, height).
+// (x, y, width - n, height), the width at least 0.
 wxRect RectTrimRight(const wxRect& r, int n);
-// (x, y + n, width, height - n).
+// (x, y + n, width, height - n), the height at least 0.
 wxRect RectTrimTop(const wxRect& r, int n);
-// (x, y, width, height - n).
+// (x, y, width, height - n), the height at least 0.
 wxRect RectTrimBottom(const wxRect& r, int n);
 
 // Each of red, green and blue times f, truncated toward zero and kept to its low

@@ -26,7 +26,8 @@ DropButtonBase::DropButtonBase(wxWindow* parent) {
 }
 
 void DropButtonBase::OnPaint(wxPaintEvent&) {
-    wxBufferedPaintDC dc(this);
+    // Not a buffer of ours: see wxTabContainer::OnPaint.
+    wxAutoBufferedPaintDC dc(this);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     dc.SetPen(wxPen(face));
     dc.SetBrush(wxBrush(face));

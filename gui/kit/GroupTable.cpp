@@ -53,7 +53,7 @@ void GroupTable::DrawGroupLabel(wxDC& dc, int counterIndex) {
     int horizontal = 0;
     int vertical = 0;
     GetColLabelAlignment(&horizontal, &vertical);
-    DrawTextRectangle(dc, m_model->GetCounterTitle(counterIndex), wxRect(left + 2, 2, w - 4, h - 4),
+    DrawTextRectangle(dc, m_model->GetCounterTitle(counterIndex), wxRect(left + 2, 2, std::max(w - 4, 0), std::max(h - 4, 0)),
                       horizontal, vertical, GetColLabelTextOrientation());
 }
 

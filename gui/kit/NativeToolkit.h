@@ -49,6 +49,14 @@ void ShowMessageBoxIcons();
 // per program, before the first window; later calls do nothing.
 void KeepFrameSizesOfHiddenWindowsOut();
 
+// Lays a top-level window out at its own size when it is first shown: under a
+// window manager that reports frame borders, the toolkit window is realised at
+// 2x1 pixels while the borders are awaited and then laid out over that size for
+// a moment, squeezing a menu bar below its width (the toolkit's criticals at
+// every start). Call after the window is sized, before its first Show; nothing
+// once it has been realised or laid out.
+void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window);
+
 // Keeps a scrolled window's scroll bars drawn whenever its page is larger than
 // the window: the toolkit's overlay bars show only while the pointer moves over
 // it, so a page that grew below the window looked as if it had nothing more.

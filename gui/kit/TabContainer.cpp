@@ -306,7 +306,10 @@ void wxTabContainer::MoveDraggedTab(CustomTab* target) {
 }
 
 void wxTabContainer::OnPaint(wxPaintEvent&) {
-    wxBufferedPaintDC dc(this);
+    // Into the toolkit's own buffer: a buffer of ours is copied back scaled by its
+    // size, which for an empty client area (a frame shrinking for a moment) is no
+    // number, and the toolkit refuses the whole window's drawing.
+    wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     const int w = size.x;
     const int h = size.y;

@@ -24,6 +24,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/shell/AboutDialog.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CapturePanel.h"
@@ -233,6 +234,13 @@ MainFrame::~MainFrame() {
     }
     m_auiManager->UnInit();
     delete m_auiManager;
+}
+
+bool MainFrame::Show(bool show) {
+    if (show) {
+        LayOutAtOwnSizeWhenFirstShown(this);
+    }
+    return wxFrame::Show(show);
 }
 
 void MainFrame::PlaceWindow() {

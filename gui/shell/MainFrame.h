@@ -42,6 +42,9 @@ public:
     MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
     ~MainFrame() override;
 
+    // The first show lays the frame out at its own size (LayOutAtOwnSizeWhenFirstShown).
+    bool Show(bool show = true) override;
+
     // Stores whether the toolbar and the status bar are shown.
     void SaveWindowState();
     // Deletes every page from the last to the first, the monitor page included,

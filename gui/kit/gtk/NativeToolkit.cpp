@@ -230,6 +230,27 @@ void KeepFrameSizesOfHiddenWindowsOut() {
 #endif
 }
 
+void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window) {
+    GtkWidget* widget = window != nullptr ? window->GetHandle() : nullptr;
+    if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_realized(widget)) {
+        return;
+    }
+    // The toolkit leaves the layout of a window not yet realised to its realisation
+    // while it has its first allocation, (-1, -1) 1x1; wx realises it at 2x1 (so
+    // that it is not laid out then) before the borders are known, and the window is
+    // laid out over that size when shown. With the window's own size, it is
+    // realised and first laid out at that size; the borders' answer then resizes it.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    const wxSize size = window->GetSize();
+    if (allocation.width != 1 || allocation.height != 1 || size.x <= 1 || size.y <= 1) {
+        return;
+    }
+    allocation.width = size.x;
+    allocation.height = size.y;
+    gtk_widget_set_allocation(widget, &allocation);
+}
+
 void KeepScrollBarsShown(wxWindow* scrolled) {
     // A window with scroll styles is a GtkScrolledWindow around its drawing area.
     GtkWidget* widget = scrolled != nullptr ? scrolled->GetHandle() : nullptr;

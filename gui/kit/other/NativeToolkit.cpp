@@ -12,4 +12,5 @@ void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
 void WatchFileTypeChoice(wxFileDialog*, std::function<void()>) {}
 void ShowMessageBoxIcons() {}
 void KeepFrameSizesOfHiddenWindowsOut() {}
+void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}

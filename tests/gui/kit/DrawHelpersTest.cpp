@@ -24,7 +24,10 @@ TEST(DrawHelpers, TrimsOneSideOfARectangle) {
         {"right 3", RectTrimRight, 3, wxRect(10, 20, 97, 30)},
         {"top 3", RectTrimTop, 3, wxRect(10, 23, 100, 27)},
         {"bottom 3", RectTrimBottom, 3, wxRect(10, 20, 100, 27)},
-        {"left by more than the width", RectTrimLeft, 120, wxRect(130, 20, -20, 30)},
+        {"left by more than the width", RectTrimLeft, 120, wxRect(130, 20, 0, 30)},
+        {"right by more than the width", RectTrimRight, 120, wxRect(10, 20, 0, 30)},
+        {"top by more than the height", RectTrimTop, 40, wxRect(10, 60, 100, 0)},
+        {"bottom by more than the height", RectTrimBottom, 40, wxRect(10, 20, 100, 0)},
         {"top by a negative count grows", RectTrimTop, -5, wxRect(10, 15, 100, 35)},
     };
     for (const RectCase& c : cases) {

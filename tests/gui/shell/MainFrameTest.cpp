@@ -404,6 +404,32 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 
 // The program opens its main window at 1280x830 when no placement is stored; on a
 // 1280x800 screen the frame fits the work area, status bar included.
+// Under a window manager that reports frame borders the frame was first laid out
+// over 2x1 pixels (its menu bar squeezed below its width), and views painted into
+// an empty client area through a buffer of their own, which the toolkit refused
+// (its criticals, caught as each test ends). Shown, then sized down to nothing
+// and up again with a trace page open.
+TEST_F(MainFrameTest, UnderAWindowManagerAnySizeIsLaidOutAndDrawnWithoutComplaint) {
+    guitest::WindowManager manager;
+    if (!manager.Running()) {
+        GTEST_SKIP() << "no window manager (openbox) runs";
+    }
+    MainFrame* frame = Open(false);
+    frame->Maximize(false);
+    frame->OpenTraceFile(capturetest::CapturePath("dns.pcap"));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->GetPostAnalysisCount() == 0; }, 20000));
+    for (const wxSize size : {wxSize(320, 120), wxSize(1200, 900), wxSize(640, 60), wxSize(1000, 700)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        frame->SetSize(size);
+        guitest::Pump(150);
+        frame->Refresh();
+        frame->Update();
+        const wxSize client = frame->GetClientSize();
+        EXPECT_GE(client.x, 0);
+        EXPECT_GE(client.y, 0);
+    }
+}
+
 TEST_F(MainFrameTest, FirstSizeFitsA1280x800Screen) {
     if (wxGetDisplaySize() != wxSize(1280, 800)) {
         const int status = RunTestOnOwnScreen("MainFrameTest.FirstSizeFitsA1280x800Screen", "1280x800x24");

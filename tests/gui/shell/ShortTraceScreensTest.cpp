@@ -62,8 +62,17 @@ protected:
         guitest::PumpUntil([&] { return m_frame->IsShownOnScreen(); });
         // The window remembers the size of the one before it.
         m_frame->Maximize(false);
-        m_frame->SetSize(wxRect(wxPoint(0, 0), size));
-        if (!guitest::PumpUntil([&] { return m_frame->GetSize() == size; }, 3000)) {
+        // Under a window manager the frame's borders change when it is restored, and
+        // a size asked for before they came holds for the client area with the
+        // maximised frame's borders: asked again until the frame has it and keeps it.
+        const auto sized = [&] {
+            if (m_frame->GetSize() != size) {
+                m_frame->SetSize(wxRect(wxPoint(0, 0), size));
+            }
+            guitest::Pump(50);
+            return m_frame->GetSize() == size;
+        };
+        if (!guitest::PumpUntil(sized, 3000)) {
             ADD_FAILURE() << "the main window is " << m_frame->GetSize().x << "x" << m_frame->GetSize().y;
         }
         m_frame->OpenTraceFile(path);
