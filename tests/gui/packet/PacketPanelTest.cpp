@@ -87,6 +87,16 @@ wxString AnswerMessageBox(const std::function<void()>& call) {
     return message;
 }
 
+// "web": packets to or from port 80, either way.
+void MakeWebFilter(FilterData& filter) {
+    filter.SetName(L"web");
+    auto* ports = new RuleDataPort;
+    ports->SetDirection(PAIR_EITHER);
+    ports->SetPorts1(PORT_LIST, "80");
+    ports->SetPorts2(PORT_ANY, "");
+    filter.AddRuleData(ports);
+}
+
 class PacketPane : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -359,12 +369,7 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     }
     ASSERT_FALSE(expected.empty());
     FilterData filter;
-    filter.SetName(L"web");
-    auto* ports = new RuleDataPort;
-    ports->SetDirection(PAIR_EITHER);
-    ports->SetPorts1(PORT_LIST, "80");
-    ports->SetPorts2(PORT_ANY, "");
-    filter.AddRuleData(ports);
+    MakeWebFilter(filter);
     Focus(3);
     pane->ApplyFilter(&filter);
     guitest::Pump(50);
@@ -1092,12 +1097,7 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
         EXPECT_TRUE(first.cut.empty()) << ::testing::PrintToString(first.cut);
         EXPECT_GE(pane->GetCountText()->GetSize().y, pane->GetCountText()->GetMinSize().y) << "the count box is cut";
         FilterData filter;
-        filter.SetName(L"web");
-        auto* ports = new RuleDataPort;
-        ports->SetDirection(PAIR_EITHER);
-        ports->SetPorts1(PORT_LIST, "80");
-        ports->SetPorts2(PORT_ANY, "");
-        filter.AddRuleData(ports);
+        MakeWebFilter(filter);
         for (int round = 0; round < 10; ++round) {
             pane->ApplyFilter(&filter);
             guitest::Pump(20);
