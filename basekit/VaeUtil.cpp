@@ -96,12 +96,48 @@ uint64_t BytesOf(uint64_t word, uint8_t c) {
     return ~(((x & kLow7) + kLow7) | x) & kHighBits;
 }
 
-// Writes the DNS label of size bytes (1 to 63) at bytes to text, eight bytes at a
-// time: a dot escaped, a backslash before a dot or a backslash or at the label's
-// end doubled, every other byte as it is. readable: the bytes that may be read from
-// bytes on (at least size). Writes up to 8 bytes past the text it returns the end
-// of.
-char* PutLabel(const uint8_t* bytes, uint32_t size, uint32_t readable, char* text) {
+// Whether a byte of word may be a dot or a backslash: true for every word holding
+// either, and for few others (a byte one above either, right after one): the
+// zero-byte test (x - 0x01..) & ~x & 0x80.. of word ^ c.
+bool MayHoldDotOrBackslash(uint64_t word) {
+    const uint64_t dots = word ^ (kEveryByte * uint8_t('.'));
+    const uint64_t backslashes = word ^ (kEveryByte * uint8_t('\\'));
+    return (((dots - kEveryByte) & ~dots) | ((backslashes - kEveryByte) & ~backslashes)) & kHighBits;
+}
+
+// Writes the chunk of a DNS label that is the low `size` bytes (1 to 8) of word to
+// text: a dot escaped, a backslash before a dot or a backslash doubled, every other
+// byte as it is. lastEscapes: the byte after the chunk is a dot or a backslash, or
+// the chunk ends its label, so that a backslash last in the chunk is doubled too.
+// Writes up to 8 bytes past the text it returns the end of. Inlined: a call costs
+// as much as the usual label's own work.
+[[gnu::always_inline]] inline char* PutLabelChunk(uint64_t word, uint32_t size, bool lastEscapes,
+                                                  char* text) {
+    const uint64_t chunkBits = ~0ull >> (64 - 8 * size);
+    const uint64_t dots = BytesOf(word, '.') & chunkBits;
+    const uint64_t backslashes = BytesOf(word, '\\') & chunkBits;
+    StoreWord(text, word);
+    if ((dots | backslashes) == 0) {
+        return text + size;  // the usual label
+    }
+    const uint64_t nextSpecial = (dots | backslashes) >> 8 | (lastEscapes ? 0x80ull << (8 * (size - 1)) : 0);
+    uint32_t from = 0;  // the first byte not yet written after an escape
+    for (uint64_t escaped = dots | (backslashes & nextSpecial); escaped != 0; escaped &= escaped - 1) {
+        const uint32_t byte = uint32_t(std::countr_zero(escaped)) / 8;
+        text += byte - from;
+        *text++ = '\\';
+        StoreWord(text, word >> (8 * byte));
+        from = byte;
+    }
+    return text + size - from;
+}
+
+// Writes the DNS label of size bytes (1 to 63) at bytes to text, escaped as
+// PutLabelChunk does, eight bytes at a time. readable: the bytes that may be read
+// from bytes on (at least size). Writes up to 8 bytes past the text it returns the
+// end of. Kept out of line: the usual label of up to 8 bytes is written where the
+// name is read, with the registers to itself.
+[[gnu::noinline]] char* PutLabel(const uint8_t* bytes, uint32_t size, uint32_t readable, char* text) {
     for (uint32_t at = 0;;) {
         const uint32_t chunk = size - at < 8 ? size - at : 8;
         uint64_t word = 0;
@@ -112,33 +148,11 @@ char* PutLabel(const uint8_t* bytes, uint32_t size, uint32_t readable, char* tex
             memcpy(last, bytes + at, chunk);
             word = LoadWord(last);
         }
-        const uint64_t chunkBits = ~0ull >> (64 - 8 * chunk);
-        const uint64_t dots = BytesOf(word, '.') & chunkBits;
-        const uint64_t backslashes = BytesOf(word, '\\') & chunkBits;
-        uint32_t from = 0;  // the chunk's first byte not yet written
-        if ((dots | backslashes) != 0) {
-            // A backslash is doubled where the byte after it is a dot or a backslash,
-            // or where it ends the label: the byte after the chunk's last is the next
-            // chunk's first.
-            const bool endsLabel = at + chunk == size;
-            const bool specialAfter = endsLabel || bytes[at + chunk] == '.' || bytes[at + chunk] == '\\';
-            const uint64_t nextSpecial =
-                (dots | backslashes) >> 8 | (specialAfter ? 0x80ull << (8 * (chunk - 1)) : 0);
-            for (uint64_t escaped = dots | (backslashes & nextSpecial); escaped != 0;
-                 escaped &= escaped - 1) {
-                const uint32_t byte = uint32_t(std::countr_zero(escaped)) / 8;
-                StoreWord(text, word >> (8 * from));
-                text += byte - from;
-                *text++ = '\\';
-                from = byte;
-            }
-        }
-        StoreWord(text, word >> (8 * from));
-        text += chunk - from;
         at += chunk;
         if (at == size) {
-            return text;
+            return PutLabelChunk(word, chunk, true, text);
         }
+        text = PutLabelChunk(word, chunk, bytes[at] == '.' || bytes[at] == '\\', text);
     }
 }
 
@@ -455,9 +469,10 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
     if (message == nullptr) {
         return -1;
     }
-    // Gathered aside so that out is left as it was on failure. A name of at most 255
-    // wire bytes has at most 254 text bytes, each label byte escaped at most once,
-    // and PutLabel writes up to 8 bytes past its text.
+    // Gathered aside so that out is left as it was on failure, each label after a
+    // dot (the first one dropped). A name of at most 255 wire bytes has at most 254
+    // text bytes, each label byte escaped at most once, and a label is written with
+    // up to 8 bytes past its text.
     char name[2 * kMaxDnsName + 8];
     char* text = name;
     uint32_t pos = offset;
@@ -468,24 +483,31 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (pos >= length) {
             return -1;
         }
-        uint8_t label = message[pos];
-        if ((label & 0xC0) == 0xC0) {
-            if (length - pos < 2) {
+        const uint8_t label = message[pos];
+        if (label - 1u < 63u) {  // a label of 1 to 63 bytes
+            wireLength += 1u + label;
+            const uint32_t readable = length - pos - 1;
+            if (wireLength > kMaxDnsName || readable < label) {
                 return -1;
             }
-            uint32_t target = static_cast<uint32_t>(label & 0x3F) << 8 | message[pos + 1];
-            if (occupied < 0) {
-                occupied = static_cast<int>(pos + 2 - offset);
+            *text++ = '.';
+            // A dot inside a label is escaped as zone files write it: the labels
+            // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash
+            // is doubled only where it could read as part of such an escape (before
+            // a dot or a backslash, or at the end of its label): elsewhere it stands
+            // as in every other text. The usual label, of up to 8 bytes without
+            // either, is one word copied (the bytes after it in the word may send
+            // it the longer way, with the same text).
+            const uint8_t* bytes = message + pos + 1;
+            if (label <= 8 && readable >= 8) {
+                const uint64_t word = LoadWord(bytes);
+                StoreWord(text, word);
+                text = MayHoldDotOrBackslash(word) ? PutLabelChunk(word, label, true, text) : text + label;
+            } else {
+                text = PutLabel(bytes, label, readable, text);
             }
-            // Any pointer beyond the hop limit means a loop, as no name has that many labels.
-            if (++hops > kMaxDnsHops || target >= length) {
-                return -1;
-            }
-            pos = target;
+            pos += 1u + label;
             continue;
-        }
-        if ((label & 0xC0) != 0) {
-            return -1;  // 0x40 and 0x80 label types are reserved
         }
         if (label == 0) {
             if (occupied < 0) {
@@ -493,22 +515,25 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
             }
             break;
         }
-        wireLength += 1u + label;
-        if (wireLength > kMaxDnsName || length - pos - 1 < label) {
+        if ((label & 0xC0) != 0xC0) {
+            return -1;  // 0x40 and 0x80 label types are reserved
+        }
+        if (length - pos < 2) {
             return -1;
         }
-        if (text != name) {
-            *text++ = '.';
+        const uint32_t target = static_cast<uint32_t>(label & 0x3F) << 8 | message[pos + 1];
+        if (occupied < 0) {
+            occupied = static_cast<int>(pos + 2 - offset);
         }
-        // A dot inside a label is escaped as zone files write it: the labels
-        // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
-        // doubled only where it could read as part of such an escape (before a dot
-        // or a backslash, or at the end of its label): elsewhere it stands as in
-        // every other text.
-        text = PutLabel(message + pos + 1, label, length - pos - 1, text);
-        pos += 1u + label;
+        // Any pointer beyond the hop limit means a loop, as no name has that many labels.
+        if (++hops > kMaxDnsHops || target >= length) {
+            return -1;
+        }
+        pos = target;
     }
-    out.append(name, size_t(text - name));
+    if (text != name) {
+        out.append(name + 1, size_t(text - name - 1));
+    }
     return occupied;
 }
 
