@@ -120,16 +120,21 @@ bool MayHoldDotOrBackslash(uint64_t word) {
     if ((dots | backslashes) == 0) {
         return text + size;  // the usual label
     }
-    const uint64_t nextSpecial = (dots | backslashes) >> 8 | (lastEscapes ? 0x80ull << (8 * (size - 1)) : 0);
-    uint32_t from = 0;  // the first byte not yet written after an escape
-    for (uint64_t escaped = dots | (backslashes & nextSpecial); escaped != 0; escaped &= escaped - 1) {
-        const uint32_t byte = uint32_t(std::countr_zero(escaped)) / 8;
-        text += byte - from;
-        *text++ = '\\';
-        StoreWord(text, word >> (8 * byte));
-        from = byte;
+    uint64_t escaped = dots;
+    if (backslashes != 0) {
+        const uint64_t nextSpecial =
+            (dots | backslashes) >> 8 | (lastEscapes ? 0x80ull << (8 * (size - 1)) : 0);
+        escaped |= backslashes & nextSpecial;
     }
-    return text + size - from;
+    // Byte i goes to text + i + the escapes before it.
+    uint32_t escapes = 0;
+    for (; escaped != 0; escaped &= escaped - 1) {
+        const uint32_t shift = uint32_t(std::countr_zero(escaped)) & ~7u;  // 8 * the byte
+        char* at = text + shift / 8 + escapes++;
+        *at = '\\';
+        StoreWord(at + 1, word >> shift);
+    }
+    return text + size + escapes;
 }
 
 // Writes the DNS label of size bytes (1 to 63) at bytes to text, escaped as
