@@ -66,35 +66,99 @@ constexpr auto kOctetTexts = [] {
 constexpr uint32_t kMaxDnsName = 255;
 constexpr int kMaxDnsHops = 127;
 
-// 0x01 in each byte of word that is a dot or a backslash, 0 in the others: in
-// x = word ^ c a byte is 0 exactly where word has c, and ((x & 0x7f..) + 0x7f..) | x
-// sets the high bit of every other byte (no carry crosses a byte).
-uint64_t DotsAndBackslashes(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t dots = word ^ (kOnes * '.');
-    const uint64_t backslashes = word ^ (kOnes * '\\');
-    const uint64_t dotFree = ((dots & kLow7) + kLow7) | dots;
-    const uint64_t backslashFree = ((backslashes & kLow7) + kLow7) | backslashes;
-    return (~(dotFree & backslashFree) & ~kLow7) >> 7;
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kHighBits = ~kLow7;
+
+// Eight bytes from bytes, the first in the lowest bits whatever the machine's order.
+uint64_t LoadWord(const uint8_t* bytes) {
+    uint64_t word;
+    memcpy(&word, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
 }
 
-// Bytes of text (at most 510) that are a dot or a backslash, eight at a time. No
-// popcount: without a target flag for it, it is a library call.
-size_t CountDotsAndBackslashes(const char* text, size_t size) {
-    uint64_t lanes = 0;  // per byte lane: at most 64 words of 510 bytes, no carry
-    size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        uint64_t word;
-        memcpy(&word, text + at, 8);
-        lanes += DotsAndBackslashes(word);
+// The eight bytes of word to text, the lowest first.
+void StoreWord(char* text, uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
     }
-    uint64_t tail = 0;  // padded with 0, which is neither
-    memcpy(&tail, text + at, size - at);
-    lanes += DotsAndBackslashes(tail);
-    // The eight lanes summed: pairs into 16-bit lanes, then those into the top one.
-    lanes = (lanes & 0x00FF00FF00FF00FFull) + (lanes >> 8 & 0x00FF00FF00FF00FFull);
-    return size_t(lanes * 0x0001000100010001ull >> 48);
+    memcpy(text, &word, 8);
+}
+
+// The high bit of each byte of word that is c, and no other bit: in x = word ^ c a
+// byte is 0 exactly where word has c, and ((x & 0x7f..) + 0x7f..) | x sets the high
+// bit of every other byte (no carry crosses a byte).
+uint64_t BytesOf(uint64_t word, uint8_t c) {
+    const uint64_t x = word ^ (kEveryByte * c);
+    return ~(((x & kLow7) + kLow7) | x) & kHighBits;
+}
+
+// Whether a byte of word may be a dot or a backslash: true for every word holding
+// either, and for few others (a byte one above either, right after one): the
+// zero-byte test (x - 0x01..) & ~x & 0x80.. of word ^ c.
+bool MayHoldDotOrBackslash(uint64_t word) {
+    const uint64_t dots = word ^ (kEveryByte * uint8_t('.'));
+    const uint64_t backslashes = word ^ (kEveryByte * uint8_t('\\'));
+    return (((dots - kEveryByte) & ~dots) | ((backslashes - kEveryByte) & ~backslashes)) & kHighBits;
+}
+
+// Writes the chunk of a DNS label that is the low `size` bytes (1 to 8) of word to
+// text: a dot escaped, a backslash before a dot or a backslash doubled, every other
+// byte as it is. lastEscapes: the byte after the chunk is a dot or a backslash, or
+// the chunk ends its label, so that a backslash last in the chunk is doubled too.
+// Writes up to 8 bytes past the text it returns the end of. Inlined: a call costs
+// as much as the usual label's own work.
+[[gnu::always_inline]] inline char* PutLabelChunk(uint64_t word, uint32_t size, bool lastEscapes,
+                                                  char* text) {
+    const uint64_t chunkBits = ~0ull >> (64 - 8 * size);
+    const uint64_t dots = BytesOf(word, '.') & chunkBits;
+    const uint64_t backslashes = BytesOf(word, '\\') & chunkBits;
+    StoreWord(text, word);
+    if ((dots | backslashes) == 0) {
+        return text + size;  // the usual label
+    }
+    uint64_t escaped = dots;
+    if (backslashes != 0) {
+        const uint64_t nextSpecial =
+            (dots | backslashes) >> 8 | (lastEscapes ? 0x80ull << (8 * (size - 1)) : 0);
+        escaped |= backslashes & nextSpecial;
+    }
+    // Byte i goes to text + i + the escapes before it.
+    uint32_t escapes = 0;
+    for (; escaped != 0; escaped &= escaped - 1) {
+        const uint32_t shift = uint32_t(std::countr_zero(escaped)) & ~7u;  // 8 * the byte
+        char* at = text + shift / 8 + escapes++;
+        *at = '\\';
+        StoreWord(at + 1, word >> shift);
+    }
+    return text + size + escapes;
+}
+
+// Writes the DNS label of size bytes (1 to 63) at bytes to text, escaped as
+// PutLabelChunk does, eight bytes at a time. readable: the bytes that may be read
+// from bytes on (at least size). Writes up to 8 bytes past the text it returns the
+// end of. Kept out of line: the usual label of up to 8 bytes is written where the
+// name is read, with the registers to itself.
+[[gnu::noinline]] char* PutLabel(const uint8_t* bytes, uint32_t size, uint32_t readable, char* text) {
+    for (uint32_t at = 0;;) {
+        const uint32_t chunk = size - at < 8 ? size - at : 8;
+        uint64_t word = 0;
+        if (readable - at >= 8) {
+            word = LoadWord(bytes + at);
+        } else {
+            uint8_t last[8] = {};
+            memcpy(last, bytes + at, chunk);
+            word = LoadWord(last);
+        }
+        at += chunk;
+        if (at == size) {
+            return PutLabelChunk(word, chunk, true, text);
+        }
+        text = PutLabelChunk(word, chunk, bytes[at] == '.' || bytes[at] == '\\', text);
+    }
 }
 
 // Fraction digits per TimeResolution; anything unknown reads as seconds.
@@ -410,15 +474,12 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
     if (message == nullptr) {
         return -1;
     }
-    // Gathered aside so that out is left as it was on failure; a name of at most
-    // 255 wire bytes has at most 254 text bytes, each label byte escaped at most
-    // once.
-    char name[2 * kMaxDnsName];
-    size_t used = 0;
-    // Where each label's bytes are (at most 127 labels fit in 255 wire bytes).
-    uint32_t labelAt[kMaxDnsName / 2];
-    uint8_t labelSize[kMaxDnsName / 2];
-    uint32_t labels = 0;
+    // Gathered aside so that out is left as it was on failure, each label after a
+    // dot (the first one dropped). A name of at most 255 wire bytes has at most 254
+    // text bytes, each label byte escaped at most once, and a label is written with
+    // up to 8 bytes past its text.
+    char name[2 * kMaxDnsName + 8];
+    char* text = name;
     uint32_t pos = offset;
     uint32_t wireLength = 1;  // the root label
     int occupied = -1;
@@ -427,24 +488,31 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (pos >= length) {
             return -1;
         }
-        uint8_t label = message[pos];
-        if ((label & 0xC0) == 0xC0) {
-            if (length - pos < 2) {
+        const uint8_t label = message[pos];
+        if (label - 1u < 63u) {  // a label of 1 to 63 bytes
+            wireLength += 1u + label;
+            const uint32_t readable = length - pos - 1;
+            if (wireLength > kMaxDnsName || readable < label) {
                 return -1;
             }
-            uint32_t target = static_cast<uint32_t>(label & 0x3F) << 8 | message[pos + 1];
-            if (occupied < 0) {
-                occupied = static_cast<int>(pos + 2 - offset);
+            *text++ = '.';
+            // A dot inside a label is escaped as zone files write it: the labels
+            // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash
+            // is doubled only where it could read as part of such an escape (before
+            // a dot or a backslash, or at the end of its label): elsewhere it stands
+            // as in every other text. The usual label, of up to 8 bytes without
+            // either, is one word copied (the bytes after it in the word may send
+            // it the longer way, with the same text).
+            const uint8_t* bytes = message + pos + 1;
+            if (label <= 8 && readable >= 8) {
+                const uint64_t word = LoadWord(bytes);
+                StoreWord(text, word);
+                text = MayHoldDotOrBackslash(word) ? PutLabelChunk(word, label, true, text) : text + label;
+            } else {
+                text = PutLabel(bytes, label, readable, text);
             }
-            // Any pointer beyond the hop limit means a loop, as no name has that many labels.
-            if (++hops > kMaxDnsHops || target >= length) {
-                return -1;
-            }
-            pos = target;
+            pos += 1u + label;
             continue;
-        }
-        if ((label & 0xC0) != 0) {
-            return -1;  // 0x40 and 0x80 label types are reserved
         }
         if (label == 0) {
             if (occupied < 0) {
@@ -452,42 +520,25 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
             }
             break;
         }
-        wireLength += 1u + label;
-        if (wireLength > kMaxDnsName || length - pos - 1 < label) {
+        if ((label & 0xC0) != 0xC0) {
+            return -1;  // 0x40 and 0x80 label types are reserved
+        }
+        if (length - pos < 2) {
             return -1;
         }
-        if (used != 0) {
-            name[used++] = '.';
+        const uint32_t target = static_cast<uint32_t>(label & 0x3F) << 8 | message[pos + 1];
+        if (occupied < 0) {
+            occupied = static_cast<int>(pos + 2 - offset);
         }
-        labelAt[labels] = pos + 1;
-        labelSize[labels++] = label;
-        memcpy(name + used, message + pos + 1, label);
-        used += label;
-        pos += 1u + label;
-    }
-    // A dot inside a label is escaped as zone files write it: the labels
-    // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
-    // doubled only where it could read as part of such an escape (before a dot or
-    // a backslash, or at the end of its label): elsewhere it stands as in every
-    // other text. Only a name holding more of either than its separating dots is
-    // written again, label by label.
-    if (labels != 0 && CountDotsAndBackslashes(name, used) != labels - 1) {
-        used = 0;
-        for (uint32_t n = 0; n < labels; ++n) {
-            if (n != 0) {
-                name[used++] = '.';
-            }
-            const char* bytes = reinterpret_cast<const char*>(message + labelAt[n]);
-            for (uint32_t i = 0; i < labelSize[n]; ++i) {
-                const char next = i + 1 < labelSize[n] ? bytes[i + 1] : '.';
-                if (bytes[i] == '.' || (bytes[i] == '\\' && (next == '.' || next == '\\'))) {
-                    name[used++] = '\\';
-                }
-                name[used++] = bytes[i];
-            }
+        // Any pointer beyond the hop limit means a loop, as no name has that many labels.
+        if (++hops > kMaxDnsHops || target >= length) {
+            return -1;
         }
+        pos = target;
     }
-    out.append(name, used);
+    if (text != name) {
+        out.append(name + 1, size_t(text - name - 1));
+    }
     return occupied;
 }
 

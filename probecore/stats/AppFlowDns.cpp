@@ -14,6 +14,7 @@ constexpr int32_t kHeaderLength = 12;
 constexpr uint16_t kTypeA = 1;
 constexpr uint16_t kDnsTypePtr = 12;
 constexpr uint32_t kOpcodeWithoutText = 3;
+constexpr uint32_t kNoTarget = UINT32_MAX;  // beyond any 14-bit pointer
 
 const char* const kOpcodeTexts[] = {"Standard Query", "Inverse Query", "Server Status",
                                     "",               "Zone Change",   "Dynamic Update"};
@@ -123,9 +124,20 @@ void AppFlowDns::ReadAnswers(const uint8_t* message, int32_t length, int32_t off
                              uint64_t time) {
     std::string& owner = m_dns->OwnerScratch();
     std::string& value = m_dns->ValueScratch();
+    // Owners are nearly always the same compression pointer: the name it points to
+    // is decoded once and owner kept for every later pointer to that offset, which
+    // reads alike as the name there is followed the same way.
+    uint32_t ownerTarget = kNoTarget;  // where the pointer that gave owner points
     for (uint32_t i = 0; i < count && offset < length; ++i) {
-        owner.clear();
-        const int32_t used = VaeUtil::GetDomainName(message, uint32_t(length), uint32_t(offset), owner);
+        int32_t used = 2;
+        const bool pointer = (message[offset] & 0xC0) == 0xC0 && length - offset >= 2;
+        const uint32_t target =
+            pointer ? uint32_t(message[offset] & 0x3F) << 8 | message[offset + 1] : kNoTarget;
+        if (!pointer || target != ownerTarget) {
+            owner.clear();
+            used = VaeUtil::GetDomainName(message, uint32_t(length), uint32_t(offset), owner);
+            ownerTarget = used >= 0 ? target : kNoTarget;
+        }
         // An answer whose name, fixed fields or data leave the message ends the reading.
         if (used < 0 || length - (offset + used) < 10) {
             return;

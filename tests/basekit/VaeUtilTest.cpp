@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,236 @@ TEST(VaeUtilGetDomainName, NeverReadsPastTheGivenLength) {
                   -1)
             << cut;
         EXPECT_TRUE(out.empty());
+    }
+}
+
+// The DNS name at offset read one byte at a time, as the wire format is written:
+// the yardstick the word-at-a-time decoder is held to. Same contract as
+// VaeUtil::GetDomainName.
+int ReferenceDomainName(const std::vector<uint8_t>& message, uint32_t offset, std::string& out) {
+    const size_t length = message.size();
+    std::vector<std::string> labels;
+    size_t pos = offset;
+    int occupied = -1;
+    int hops = 0;
+    size_t wire = 1;
+    while (true) {
+        if (pos >= length) {
+            return -1;
+        }
+        const uint8_t byte = message[pos];
+        if (byte >= 0xC0) {
+            if (pos + 1 >= length) {
+                return -1;
+            }
+            if (occupied < 0) {
+                occupied = int(pos + 2 - offset);
+            }
+            const size_t target = size_t(byte & 0x3F) << 8 | message[pos + 1];
+            if (++hops > 127 || target >= length) {
+                return -1;
+            }
+            pos = target;
+        } else if (byte >= 0x40) {
+            return -1;
+        } else if (byte == 0) {
+            if (occupied < 0) {
+                occupied = int(pos + 1 - offset);
+            }
+            break;
+        } else {
+            wire += 1 + byte;
+            if (wire > 255 || pos + 1 + byte > length) {
+                return -1;
+            }
+            labels.emplace_back(message.begin() + long(pos + 1), message.begin() + long(pos + 1 + byte));
+            pos += 1 + byte;
+        }
+    }
+    std::string text;
+    for (const std::string& label : labels) {
+        if (&label != &labels.front()) {
+            text += '.';
+        }
+        for (size_t i = 0; i < label.size(); ++i) {
+            const char next = i + 1 < label.size() ? label[i + 1] : '.';
+            if (label[i] == '.' || (label[i] == '\\' && (next == '.' || next == '\\'))) {
+                text += '\\';
+            }
+            text += label[i];
+        }
+    }
+    out += text;
+    return occupied;
+}
+
+// Decodes the name at offset with both and reports a difference (or a change to
+// out on failure); false after too many, so that a broken decoder prints a few.
+class SameAsReference {
+public:
+    bool operator()(const std::vector<uint8_t>& message, uint32_t offset, const std::string& what) {
+        // An exact-size copy: the sanitizer sees any read past the message.
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[message.size() + (message.empty() ? 1 : 0)]);
+        std::copy(message.begin(), message.end(), exact.get());
+        std::string text = "kept:";
+        std::string expected = "kept:";
+        const int occupied = VaeUtil::GetDomainName(exact.get(), uint32_t(message.size()), offset, text);
+        const int expectedOccupied = ReferenceDomainName(message, offset, expected);
+        ++m_compared;
+        if (occupied != expectedOccupied || text != expected) {
+            ADD_FAILURE() << what << " at " << offset << " of " << message.size() << ": " << occupied << " \""
+                          << text << "\", expected " << expectedOccupied << " \"" << expected << "\"";
+            return ++m_failures < 10;
+        }
+        return true;
+    }
+    size_t Compared() const { return m_compared; }
+
+private:
+    size_t m_compared = 0;
+    int m_failures = 0;
+};
+
+// Every byte that the escapes hinge on, and the neighbours a word-wide byte test
+// could mistake for them ('/', ']', the same with the high bit), at every position
+// of labels of 1 to 63 bytes: alone, between labels, behind a compression pointer,
+// and ending the message, where no byte follows the name.
+TEST(VaeUtilGetDomainName, EveryLabelByteReadsAsByteByByte) {
+    const std::vector<std::string> pieces = {
+        ".", "\\", "\\.",  "\\\\", ".\\", "\\\\\\", "..", std::string(1, '\0'), "\xff", "\x7f",
+        "/", "]",  "\xae", "\xdc", "\\a", "\\/",    "-\\"};
+    const std::vector<uint32_t> sizes = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 15,
+                                         16, 17, 23, 24, 25, 31, 32, 33, 62, 63};
+    SameAsReference same;
+    for (const uint32_t size : sizes) {
+        for (uint32_t at = 0; at < size; ++at) {
+            for (const std::string& piece : pieces) {
+                std::string label(size, 'a');
+                label.replace(at, std::min<size_t>(piece.size(), size - at), piece.substr(0, size - at));
+                const std::string wire = char(size) + label;
+                const std::string what =
+                    "label of " + std::to_string(size) + " with piece at " + std::to_string(at);
+                for (const std::string& name : {wire + '\0',
+                                                wire +
+                                                    "\x03"
+                                                    "com" +
+                                                    '\0',
+                                                "\x01x" + wire + '\0', "\x01\\" + wire + "\x01." + '\0'}) {
+                    std::vector<uint8_t> alone(12, 0);
+                    alone.insert(alone.end(), name.begin(), name.end());
+                    // Followed by other bytes, then ending the message.
+                    std::vector<uint8_t> followed = alone;
+                    followed.insert(followed.end(), {0x00, 0x01, 0x00, 0x01, 0x2e, 0x5c, 0x2e, 0x5c, 0x41});
+                    // Reached through a pointer at the end of the message.
+                    std::vector<uint8_t> pointed = followed;
+                    pointed.insert(pointed.end(), {0xc0, 0x0c});
+                    if (!same(alone, 12, what) || !same(followed, 12, what) ||
+                        !same(pointed, uint32_t(pointed.size() - 2), what)) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(same.Compared(), size_t(50000));
+}
+
+// The limits of the wire format at every position: a 63-byte label and a reserved
+// 64-byte one, names of 250 to 257 wire bytes split into labels every way a step
+// allows, a pointer to every offset of the message (before, into and after the
+// name, onto itself), and every name cut at every length.
+TEST(VaeUtilGetDomainName, LimitsAndPointersReadAsByteByByte) {
+    SameAsReference same;
+    // Names of wire bytes total: labels of size `step` (the last one shorter), each
+    // of 'a' with a dot or a backslash at its `odd`-th byte.
+    for (uint32_t total = 250; total <= 257; ++total) {
+        for (uint32_t step = 1; step <= 63; step += (step < 8 ? 1 : 5)) {
+            std::vector<uint8_t> message(12, 0);
+            uint32_t left = total - 1;  // the root label
+            uint32_t label = 0;
+            while (left > 0) {
+                uint32_t size = std::min({step, 63u, left - 1});
+                if (left - size - 1 == 1) {
+                    size = size < 63 ? size + 1 : size - 1;  // no label is left of a single byte
+                }
+                message.push_back(uint8_t(size));
+                for (uint32_t i = 0; i < size; ++i) {
+                    message.push_back(i == label % size ? (label % 2 != 0 ? '.' : '\\') : 'a');
+                }
+                left -= size + 1;
+                ++label;
+            }
+            message.push_back(0);
+            const std::string what =
+                std::to_string(total) + " wire bytes in labels of " + std::to_string(step);
+            if (!same(message, 12, what)) {
+                return;
+            }
+            // Every cut, and a pointer to every offset placed after the name.
+            for (size_t cut = 12; cut < message.size(); ++cut) {
+                if (!same(std::vector<uint8_t>(message.begin(), message.begin() + long(cut)), 12,
+                          what + " cut")) {
+                    return;
+                }
+            }
+            for (uint32_t target = 0; target < message.size() + 2; ++target) {
+                std::vector<uint8_t> pointed = message;
+                pointed.push_back(uint8_t(0xc0 | target >> 8));
+                pointed.push_back(uint8_t(target));
+                if (!same(pointed, uint32_t(message.size()), what + " pointer")) {
+                    return;
+                }
+            }
+        }
+    }
+    // A pointer in place of every label of a name, to every offset: loops onto the
+    // name itself, into a label's bytes, chains and past the end.
+    const std::string body = std::string("\x03www\x02.b\x03\\\\c\x3f", 12) + std::string(63, 'x') + '\0';
+    for (uint32_t labelAt : {12u, 16u, 19u, 23u}) {
+        std::vector<uint8_t> message(12, 0);
+        message.insert(message.end(), body.begin(), body.end());
+        message.resize(labelAt + 2);
+        for (uint32_t target = 0; target <= message.size(); ++target) {
+            message[labelAt] = uint8_t(0xc0 | target >> 8);
+            message[labelAt + 1] = uint8_t(target);
+            for (uint32_t offset = 12; offset < message.size(); ++offset) {
+                if (!same(message, offset, "pointer to " + std::to_string(target))) {
+                    return;
+                }
+            }
+        }
+    }
+    // Label types: 0x3f is a 63-byte label, 0x40 to 0xbf are reserved.
+    for (uint32_t type = 0x3e; type <= 0xc1; ++type) {
+        std::vector<uint8_t> message(12, 0);
+        message.push_back(uint8_t(type));
+        message.insert(message.end(), 70, uint8_t('.'));
+        message.push_back(0);
+        if (!same(message, 12, "label type " + std::to_string(type))) {
+            return;
+        }
+    }
+}
+
+// Random messages of label-like bytes, read at every offset.
+TEST(VaeUtilGetDomainName, RandomMessagesReadAsByteByByte) {
+    std::mt19937 random(84);
+    const uint8_t alphabet[] = {'a', 'b', '.', '\\', 0,    1,    2,    3,    5,
+                                7,   8,   9,   0xc0, 0xc0, 0x3f, 0x40, 0x80, 0xff};
+    SameAsReference same;
+    for (int n = 0; n < 4000; ++n) {
+        std::vector<uint8_t> message(12 + random() % 80);
+        for (size_t i = 12; i < message.size(); ++i) {
+            // A pointer's second byte anywhere in the message, the rest from the alphabet.
+            message[i] = i > 12 && message[i - 1] == 0xc0 ? uint8_t(random() % (message.size() + 2))
+                                                          : alphabet[random() % std::size(alphabet)];
+        }
+        const std::string what = "random message " + std::to_string(n);
+        for (uint32_t offset = 0; offset <= message.size(); ++offset) {
+            if (!same(message, offset, what)) {
+                return;
+            }
+        }
     }
 }
 

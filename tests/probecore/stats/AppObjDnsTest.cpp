@@ -241,6 +241,38 @@ TEST(AppObjDnsTest, AFragmentedResponseIsReadFromItsDatagram) {
               2u);
 }
 
+// Answers name their addresses by their own owners: a run of the same compression
+// pointer, other pointers, whole names and labels before a pointer, in turn. An
+// owner kept for the pointer before it must not outlive an owner read another way.
+TEST(AppObjDnsTest, EachAnswerIsNamedByItsOwnOwner) {
+    const auto record = [](const Bytes& owner, uint8_t host) {
+        return owner + Be16(kTypeA) + Be16(1) + Be32(300) + Be16(4) + Bytes{192, 0, 2, host};
+    };
+    const Bytes toQuestion{0xc0, 0x0c};
+    const Bytes toB{0xc0, 40};        // the second answer's owner
+    const Bytes toDotted{0xc0, 144};  // the eighth answer's owner
+    const Bytes dotted{3, 'a', '.', 'b', 4, 't', 'e', 's', 't', 0};
+    const Bytes response = Header(1, Flags(true, 0, 0), 1, 10) + Question("a.test", kTypeA) +
+                           record(toQuestion, 1) + record(Name("b.test"), 2) + record(toQuestion, 3) +
+                           record(toB, 4) + record(toB, 5) + record(Bytes{1, 'c'} + toB, 6) + record(toB, 7) +
+                           record(dotted, 8) + record(toDotted, 9) + record(Bytes{0xc0, 0xff}, 10);
+    ASSERT_EQ(response.size(), 200u);
+    struct Expected {
+        const char* address;
+        const char* name;
+    };
+    const Expected expected[] = {{"192.0.2.1", "a.test"},     {"192.0.2.2", "b.test"},
+                                 {"192.0.2.3", "a.test"},     {"192.0.2.4", "b.test"},
+                                 {"192.0.2.5", "b.test"},     {"192.0.2.6", "c.b.test"},
+                                 {"192.0.2.7", "b.test"},     {"192.0.2.8", "a\\.b.test"},
+                                 {"192.0.2.9", "a\\.b.test"}, {"192.0.2.10", ""}};
+    DnsEngine dns;
+    dns.Respond(5000, response, kStart);
+    for (const Expected& e : expected) {
+        EXPECT_EQ(dns.Dns().GetName(e.address), e.name) << e.address;
+    }
+}
+
 // Every cut of a response is read within its bytes (the sanitizers see any read past
 // them); a question cut short counts nothing (a bare header has no question left to
 // read and counts), answers cut short count the response.
