@@ -17,7 +17,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
     bool visible = false;
     for (size_t i = 0; i < name.size(); ++i) {
         const wchar_t c = name[i];
-        if (IsRefusedNameCharacter(c) && !IsShapingJoiner(name, i)) {
+        if (IsRefusedNameCharacter(c) && !ShowsInContext(name, i)) {
             if (at != nullptr) {
                 *at = i;
             }
