@@ -239,7 +239,7 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
                                             L"1",      L"2",      L"\u0661", L".",      L" ", L"(",
                                             L")",      L"\u200C", L"\\",     L"\u05B8", L"\u06F1", L"\u200B",
                                             L"-"};
-    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"1", L".", L"-", L" ", L"(", L"\u200C"};
+    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a", L"1", L".", L"-", L" ", L"(", L"\u200C"};
     std::map<std::u16string, std::wstring> seen;
     size_t collisions = 0;
     size_t phrases = 0;
