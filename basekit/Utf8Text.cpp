@@ -2,8 +2,11 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -133,6 +136,8 @@ namespace {
 
 constexpr wchar_t kZeroWidthNonJoiner = 0x200C;
 constexpr wchar_t kZeroWidthJoiner = 0x200D;
+constexpr wchar_t kEmojiPresentationSelector = 0xFE0F;
+constexpr wchar_t kCombiningEnclosingKeycap = 0x20E3;
 
 bool IsCodePoint(char32_t c) {
     return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
@@ -215,8 +220,10 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
         return true;
     }
     if (text[at] == kZeroWidthJoiner) {
-        return (HasProperty(before, UCHAR_EXTENDED_PICTOGRAPHIC) || HasProperty(before, UCHAR_EMOJI_MODIFIER)) &&
-               HasProperty(text[at + 1], UCHAR_EXTENDED_PICTOGRAPHIC);
+        const bool pictographBefore = HasProperty(before, UCHAR_EXTENDED_PICTOGRAPHIC) ||
+                                      HasProperty(before, UCHAR_EMOJI_MODIFIER) ||
+                                      (before == kEmojiPresentationSelector && ShowsInContext(text, at - 1));
+        return pictographBefore && HasProperty(text[at + 1], UCHAR_EXTENDED_PICTOGRAPHIC);
     }
     size_t left = at;
     while (left > 0 && JoiningType(text[left - 1]) == U_JT_TRANSPARENT) {
@@ -233,6 +240,16 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
     const int joinsBefore = JoiningType(text[right]);
     return (joinsAfter == U_JT_LEFT_JOINING || joinsAfter == U_JT_DUAL_JOINING) &&
            (joinsBefore == U_JT_RIGHT_JOINING || joinsBefore == U_JT_DUAL_JOINING);
+}
+
+bool ShowsInContext(std::wstring_view text, size_t at) {
+    if (at < text.size() && text[at] == kEmojiPresentationSelector) {
+        // An emoji's presentation; after an ASCII digit, "#" or "*" (emoji too) only
+        // as part of a keycap.
+        return at > 0 && HasProperty(text[at - 1], UCHAR_EMOJI) &&
+               (text[at - 1] >= 0x80 || (at + 1 < text.size() && text[at + 1] == kCombiningEnclosingKeycap));
+    }
+    return IsShapingJoiner(text, at);
 }
 
 std::wstring ToNfc(std::wstring_view text) {
@@ -277,55 +294,186 @@ bool IsNfc(std::wstring_view text) {
 
 namespace utf8display {
 
-// ICU's bidi class and mirroring of a character; those of ASCII, nearly every
-// character of a name, asked of ICU once and kept.
-struct AsciiBidi {
-    UCharDirection direction[0x80];
-    bool mirrored[0x80];
+constexpr wchar_t kRightToLeftMark = 0x200F;
+
+// What the display asks of a character, from ICU.
+struct CharInfo {
+    uint8_t direction;  // UCharDirection
+    uint8_t flags;
+    int16_t script;  // UScriptCode of a letter that ties a label to a script, else kNoScript
 };
 
-const AsciiBidi& AsciiBidiClasses() {
-    static const AsciiBidi classes = [] {
-        AsciiBidi read{};
-        for (UChar32 c = 0; c < 0x80; ++c) {
-            read.direction[c] = u_charDirection(c);
-            read.mirrored[c] = u_isMirrored(c) != 0;
+constexpr int16_t kNoScript = -1;
+
+enum CharFlag : uint8_t {
+    kMirrored = 1,
+    kHidden = 2,         // IsHiddenControl
+    kComposes = 4,       // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
+    kLabelBreak = 8,     // ends a label: neither letter, mark, number, format character nor "-"
+    kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
+};
+
+CharInfo AskIcu(char32_t c) {
+    if (!IsCodePoint(c)) {
+        return {U_OTHER_NEUTRAL, kHidden | kLabelBreak, kNoScript};
+    }
+    const UChar32 u = static_cast<UChar32>(c);
+    uint8_t flags = 0;
+    if (u_isMirrored(u)) {
+        flags |= kMirrored;
+    }
+    if (IsHiddenControl(c)) {
+        flags |= kHidden;
+    }
+    if (u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(u) != 0) {
+        flags |= kComposes;
+    }
+    if (c != U'-' && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) {
+        flags |= kLabelBreak;
+    }
+    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || c == kEmojiPresentationSelector) {
+        flags |= kShowsInContext;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u, &status);
+    const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
+                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
+    return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
+}
+
+// The answers for the characters of one and two UTF-8 bytes (ASCII, Latin,
+// Greek, Cyrillic, Hebrew, Arabic: nearly every character of a name), asked of ICU
+// once and kept.
+constexpr char32_t kKeptInfo = 0x800;
+
+const CharInfo* KeptInfo() {
+    static const std::vector<CharInfo> kept = [] {
+        std::vector<CharInfo> read(kKeptInfo);
+        for (char32_t c = 0; c < kKeptInfo; ++c) {
+            read[c] = AskIcu(c);
         }
         return read;
     }();
-    return classes;
+    return kept.data();
 }
 
-// Builds a display text from the characters of a text (code points, or the bytes
-// of an ill-formed piece). The bidi algorithm lays a right-to-left run out in
+inline CharInfo InfoOf(const CharInfo* kept, char32_t c) {
+    return c < kKeptInfo ? kept[c] : AskIcu(c);
+}
+
+// Builds a display text. The bidi algorithm lays a right-to-left run out in
 // reverse, taking in the neutral characters between its letters: "a b" of Hebrew
-// words reads right to left as it should. A European digit after such a run joins
-// it too (and is laid out on its far side), and so does a bracket (whose pair is
-// then resolved from the run and mirrored): "pay.\u05e9.1.test" would be laid out
-// exactly as "pay.1.\u05e9.test". So a left-to-right mark goes right after the
-// run's last letter or Arabic digit (and its marks) when a European digit or a
-// mirrored character would join it: a run then holds only right-to-left letters,
-// Arabic digits and the neutrals between them, which one reversal shows
-// unambiguously.
+// words reads right to left as it should. In a text that mixes directions, a
+// European digit after such a run joins it too (and is laid out on its far side),
+// and so does a bracket (whose pair is then resolved from the run and mirrored):
+// "pay.\u05e9.1.test" would be laid out exactly as "pay.1.\u05e9.test". So there a
+// left-to-right mark goes right after the run's last letter or Arabic digit (and
+// its marks) when a European digit or a mirrored character would join it: a run
+// then holds only right-to-left letters, Arabic digits and the neutrals between
+// them, which one reversal shows unambiguously. A text with right-to-left letters
+// and no left-to-right one is instead laid out whole as in a right-to-left line:
+// right-to-left marks at its ends (where it does not start or end with a
+// right-to-left letter) make every neutral, digit and bracket in it resolve as
+// they do in its own direction.
 class DisplayWriter {
 public:
-    DisplayWriter(std::wstring_view text, const std::vector<uint8_t>* rawBytes)
-        : m_text(text), m_rawBytes(rawBytes), m_ascii(AsciiBidiClasses()) {
-        m_out.reserve(text.size() + 2);
+    explicit DisplayWriter(size_t size) { m_out.reserve(size + 2); }
+
+    // An ill-formed byte: "\x80" to "\xff", which no character is written as.
+    void Byte(uint8_t byte) {
+        AppendByteEscape(m_out, byte);
+        Strong(false);
     }
 
-    std::wstring Write() {
-        for (size_t i = 0; i < m_text.size(); ++i) {
-            // ASCII letters, most of a name: strong left to right, never hidden, shown
-            // as they are (what Add does with them, without the call).
-            const wchar_t c = m_text[i];
-            if (c >= 0 && c < 0x80 && m_ascii.direction[c] == U_LEFT_TO_RIGHT &&
-                (m_rawBytes == nullptr || (*m_rawBytes)[i] == 0)) {
+    void Escape(char32_t c) {
+        AppendEscape(m_out, c);  // a backslash and a letter: left to right
+        Strong(false);
+    }
+
+    void Backslash(bool single) {
+        m_out += single ? L"\\" : L"\\\\";
+        m_endsRightToLeft = false;
+    }
+
+    // Whether AsciiRun may take the next characters: while the last strong
+    // character is left to right (or there is none), printable ASCII but the
+    // backslash changes nothing but which strong character came first.
+    bool TakesAsciiRun() const { return !m_rightToLeft; }
+
+    // count such characters, as they are; letter: one of them is a letter.
+    template <class Unit>
+    void AsciiRun(const Unit* units, size_t count, bool letter) {
+        const size_t from = m_out.size();
+        m_out.resize(from + count);
+        wchar_t* to = m_out.data() + from;
+        for (size_t i = 0; i < count; ++i) {
+            to[i] = static_cast<wchar_t>(units[i]);
+        }
+        if (letter) {
+            Strong(false);
+        }
+        m_endsRightToLeft = false;
+    }
+
+    // A character drawn as it is.
+    void Shown(char32_t c, const CharInfo& info) {
+        switch (info.direction) {
+            case U_LEFT_TO_RIGHT:
                 Strong(false);
-                m_out += c;
-                continue;
+                break;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+                m_startsRightToLeft = m_startsRightToLeft || m_out.empty();
+                Strong(true);
+                m_out += static_cast<wchar_t>(c);
+                m_runEnd = m_out.size();
+                m_endsRightToLeft = true;
+                return;
+            case U_ARABIC_NUMBER:
+                // Laid out right to left beside right-to-left letters and each other,
+                // whatever precedes them: they close and extend a run like letters, but
+                // decide no line's direction.
+                m_rightToLeft = true;
+                m_out += static_cast<wchar_t>(c);
+                m_runEnd = m_out.size();
+                m_endsRightToLeft = false;
+                return;
+            case U_DIR_NON_SPACING_MARK:
+            case U_BOUNDARY_NEUTRAL:
+                // A letter's marks (and a joiner shown) stay with it.
+                if (m_rightToLeft && m_runEnd == m_out.size()) {
+                    m_out += static_cast<wchar_t>(c);
+                    m_runEnd = m_out.size();
+                    return;
+                }
+                break;
+            case U_EUROPEAN_NUMBER:
+                CloseRun();
+                break;
+            default:
+                if ((info.flags & kMirrored) != 0) {
+                    CloseRun();
+                }
+                break;
+        }
+        m_out += static_cast<wchar_t>(c);
+        m_endsRightToLeft = false;
+    }
+
+    std::wstring Finish() {
+        if (m_sawRightToLeft && !m_sawLeftToRight) {
+            // Laid out in its own direction inside a left-to-right line, which the
+            // mark in front keeps so in any cell, and the one behind keeps the
+            // program's words after it in their place.
+            if (m_marksInside) {
+                std::erase(m_out, kLayoutMark);
             }
-            Add(i);
+            m_out.insert(0, m_startsRightToLeft ? std::wstring_view(L"\u200E") : std::wstring_view(L"\u200E\u200F"));
+            if (!m_endsRightToLeft) {
+                m_out += kRightToLeftMark;
+            }
+            m_out += kLayoutMark;
+            return std::move(m_out);
         }
         if (m_rightToLeft) {
             m_out += kLayoutMark;  // what follows the text keeps its place
@@ -339,72 +487,6 @@ public:
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
-    void Add(size_t i) {
-        const char32_t c = static_cast<char32_t>(m_text[i]);
-        if (m_rawBytes != nullptr && (*m_rawBytes)[i] != 0) {
-            // An ill-formed byte: "\x80" to "\xff", which no character is written as.
-            AppendByteEscape(m_out, (*m_rawBytes)[i]);
-            Strong(false);
-            return;
-        }
-        if (c == U'\\') {
-            const bool dotNext = i + 1 < m_text.size() && m_text[i + 1] == L'.' &&
-                                 (m_rawBytes == nullptr || (*m_rawBytes)[i + 1] == 0);
-            m_out += dotNext ? L"\\" : L"\\\\";
-            return;
-        }
-        if (IsHiddenControl(c) && !IsShapingJoiner(m_text, i)) {
-            AppendEscape(m_out, c);  // a backslash and a letter: left to right
-            Strong(false);
-            return;
-        }
-        switch (Direction(c)) {
-            case U_LEFT_TO_RIGHT:
-                Strong(false);
-                break;
-            case U_RIGHT_TO_LEFT:
-            case U_RIGHT_TO_LEFT_ARABIC:
-                Strong(true);
-                m_out += static_cast<wchar_t>(c);
-                m_runEnd = m_out.size();
-                return;
-            case U_ARABIC_NUMBER:
-                // Laid out right to left beside right-to-left letters and each other,
-                // whatever precedes them: they close and extend a run like letters, but
-                // decide no line's direction.
-                m_rightToLeft = true;
-                m_out += static_cast<wchar_t>(c);
-                m_runEnd = m_out.size();
-                return;
-            case U_DIR_NON_SPACING_MARK:
-            case U_BOUNDARY_NEUTRAL:
-                // A letter's marks (and a shaping joiner) stay with it.
-                if (m_rightToLeft && m_runEnd == m_out.size()) {
-                    m_out += static_cast<wchar_t>(c);
-                    m_runEnd = m_out.size();
-                    return;
-                }
-                break;
-            case U_EUROPEAN_NUMBER:
-                CloseRun();
-                break;
-            default:
-                if (Mirrored(c)) {
-                    CloseRun();
-                }
-                break;
-        }
-        m_out += static_cast<wchar_t>(c);
-    }
-
-    UCharDirection Direction(char32_t c) const {
-        return c < 0x80 ? m_ascii.direction[c] : u_charDirection(static_cast<UChar32>(c));
-    }
-
-    bool Mirrored(char32_t c) const {
-        return c < 0x80 ? m_ascii.mirrored[c] : u_isMirrored(static_cast<UChar32>(c)) != 0;
-    }
-
     // A strong character: the first one decides the leading mark.
     void Strong(bool rightToLeft) {
         if (!m_sawStrong) {
@@ -412,6 +494,9 @@ private:
             m_leadingMark = rightToLeft;
         }
         m_rightToLeft = rightToLeft;
+        m_sawRightToLeft = m_sawRightToLeft || rightToLeft;
+        m_sawLeftToRight = m_sawLeftToRight || !rightToLeft;
+        m_endsRightToLeft = rightToLeft;
     }
 
     // A digit or a mirrored character would join the right-to-left run before it.
@@ -419,60 +504,308 @@ private:
         if (m_rightToLeft) {
             m_out.insert(m_runEnd, 1, kLayoutMark);
             m_rightToLeft = false;
+            m_marksInside = true;
         }
     }
 
-    std::wstring_view m_text;
-    const std::vector<uint8_t>* m_rawBytes;  // per character: its ill-formed byte, or 0
-    const AsciiBidi& m_ascii;
     std::wstring m_out;
     size_t m_runEnd = kNone;     // in m_out, just after the last right-to-left letter
     bool m_rightToLeft = false;  // the last strong character is right to left
     bool m_sawStrong = false;
     bool m_leadingMark = false;
+    bool m_sawRightToLeft = false;
+    bool m_sawLeftToRight = false;  // escapes included
+    bool m_startsRightToLeft = false;
+    bool m_endsRightToLeft = false;  // the last character is a right-to-left letter or one of its marks
+    bool m_marksInside = false;
 };
+
+// The characters of a text one after another: the UTF-8 bytes of a text from the
+// wire, or the code points of a wide one.
+struct Utf8Source {
+    std::string_view text;
+
+    size_t Size() const { return text.size(); }
+    const char* Data() const { return text.data(); }
+    unsigned Unit(size_t at) const { return static_cast<unsigned char>(text[at]); }
+    // The character at at, moving past it; raw receives the byte of an ill-formed
+    // piece (each of its bytes is read on its own: none can start a sequence), else 0.
+    char32_t Next(size_t& at, uint8_t& raw) const {
+        const unsigned char first = static_cast<unsigned char>(text[at]);
+        if (first < 0x80) {
+            ++at;
+            return first;
+        }
+        const size_t start = at;
+        const char32_t c = NextUtf8(text, at);
+        if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
+            raw = first;
+            at = start + 1;
+        }
+        return c;
+    }
+    bool DotAt(size_t at) const { return at < text.size() && text[at] == '.'; }
+};
+
+struct WideSource {
+    std::wstring_view text;
+
+    size_t Size() const { return text.size(); }
+    const wchar_t* Data() const { return text.data(); }
+    uint32_t Unit(size_t at) const { return static_cast<uint32_t>(text[at]); }
+    char32_t Next(size_t& at, uint8_t&) const { return static_cast<char32_t>(text[at++]); }
+    bool DotAt(size_t at) const { return at < text.size() && text[at] == L'.'; }
+};
+
+// The display text written in one pass, for a text that needs nothing of its
+// neighbours' (no joiner, no presentation selector) and, from the wire, whose
+// labels are each of one script and whose characters show it is in NFC. False
+// (out half written) for any other: WriteEach writes it.
+template <class Source>
+bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
+    const CharInfo* kept = KeptInfo();
+    const uint8_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
+    int16_t labelScript = kNoScript;
+    const size_t size = source.Size();
+    for (size_t at = 0; at < size;) {
+        if (out.TakesAsciiRun()) {
+            // Most of a name: its ASCII letters, digits and punctuation, a run at a time.
+            const size_t from = at;
+            bool letter = false;
+            for (; at < size; ++at) {
+                const auto unit = source.Unit(at);
+                if (unit - 0x20 >= 0x5F || unit == '\\') {
+                    break;
+                }
+                const CharInfo& info = kept[unit];
+                if ((info.flags & kLabelBreak) != 0) {
+                    labelScript = kNoScript;
+                } else if (info.script != kNoScript) {
+                    if (info.script != labelScript) {
+                        if (wire && labelScript != kNoScript) {
+                            return false;  // a label of two scripts
+                        }
+                        labelScript = info.script;
+                    }
+                    letter = true;
+                }
+            }
+            if (at > from) {
+                out.AsciiRun(source.Data() + from, at - from, letter);
+                if (at == size) {
+                    break;
+                }
+            }
+        }
+        uint8_t raw = 0;
+        const char32_t c = source.Next(at, raw);
+        if (raw != 0) {
+            out.Byte(raw);
+            labelScript = kNoScript;
+            continue;
+        }
+        const CharInfo info = InfoOf(kept, c);
+        if ((info.flags & elsewhere) != 0) {
+            return false;
+        }
+        if (wire) {
+            if ((info.flags & kLabelBreak) != 0) {
+                labelScript = kNoScript;
+            } else if (info.script != kNoScript && info.script != labelScript) {
+                if (labelScript != kNoScript) {
+                    return false;  // a label of two scripts
+                }
+                labelScript = info.script;
+            }
+            if (c == U'\\') {
+                out.Backslash(source.DotAt(at));
+                continue;
+            }
+        }
+        if ((info.flags & kHidden) != 0) {
+            out.Escape(c);
+            continue;
+        }
+        out.Shown(c, info);
+    }
+    return true;
+}
+
+// The UTS #39 check of a label, at the highly restrictive level: one script, or
+// Latin with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
+bool SuspiciousLabel(std::wstring_view label) {
+    static USpoofChecker* const checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* open = uspoof_open(&status);
+        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL, &status);
+        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
+        if (U_FAILURE(status)) {
+            uspoof_close(open);
+            return static_cast<USpoofChecker*>(nullptr);
+        }
+        return open;
+    }();
+    std::u16string text;
+    if (checker == nullptr || !ToUtf16(label, text)) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t failed = uspoof_check2(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
+    return U_FAILURE(status) || failed != 0;
+}
+
+// The characters of a text from the wire written as escapes so that it shows apart
+// from its look-alikes: in a text not in NFC, every character that composes or is
+// reordered by it (its combining marks); in a label of letters of several scripts
+// that the spoof check calls suspicious, the letters of the scripts other than
+// the one most of its letters are of (the first of equals). Empty when none.
+std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
+    const CharInfo* kept = KeptInfo();
+    std::vector<bool> escaped;
+    const auto mark = [&](size_t i) {
+        escaped.resize(text.size(), false);
+        escaped[i] = true;
+    };
+    if (!IsNfc(text)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((InfoOf(kept, static_cast<char32_t>(text[i])).flags & kComposes) != 0) {
+                mark(i);
+            }
+        }
+    }
+    const auto isRaw = [&](size_t i) { return rawBytes != nullptr && (*rawBytes)[i] != 0; };
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script, in order of appearance
+        for (; end < text.size() && !isRaw(end); ++end) {
+            const CharInfo info = InfoOf(kept, static_cast<char32_t>(text[end]));
+            if ((info.flags & kLabelBreak) != 0) {
+                break;
+            }
+            if (info.script == kNoScript) {
+                continue;
+            }
+            auto found = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == info.script; });
+            if (found == scripts.end()) {
+                scripts.emplace_back(info.script, 1);
+            } else {
+                ++found->second;
+            }
+        }
+        if (scripts.size() > 1 && SuspiciousLabel(text.substr(start, end - start))) {
+            const int16_t main = std::max_element(scripts.begin(), scripts.end(), [](const auto& a, const auto& b) {
+                                     return a.second < b.second;
+                                 })->first;
+            for (size_t i = start; i < end; ++i) {
+                const int16_t script = InfoOf(kept, static_cast<char32_t>(text[i])).script;
+                if (script != kNoScript && script != main) {
+                    mark(i);
+                }
+            }
+        }
+        start = end + 1;
+    }
+    return escaped;
+}
+
+// The display text written character by character, each with its neighbours in
+// reach. rawBytes (may be null): per character, its ill-formed byte or 0; escaped
+// (may be empty): the characters written as escapes besides the hidden ones.
+std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<bool>& escaped,
+                       bool wire) {
+    const CharInfo* kept = KeptInfo();
+    // Whether a character shows in its neighbours is asked of them as shown: an
+    // escaped one is letters of the escape.
+    std::wstring context;
+    if (!escaped.empty()) {
+        context = text;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (escaped[i]) {
+                context[i] = L'x';
+            }
+        }
+    }
+    const std::wstring_view shown = escaped.empty() ? text : std::wstring_view(context);
+    DisplayWriter out(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
+            out.Byte((*rawBytes)[i]);
+            continue;
+        }
+        const char32_t c = static_cast<char32_t>(text[i]);
+        const CharInfo info = InfoOf(kept, c);
+        if ((!escaped.empty() && escaped[i]) || ((info.flags & kHidden) != 0 && !ShowsInContext(shown, i))) {
+            out.Escape(c);
+        } else if (wire && c == U'\\') {
+            out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
+                          (rawBytes == nullptr || (*rawBytes)[i + 1] == 0));
+        } else {
+            out.Shown(c, info);
+        }
+    }
+    return out.Finish();
+}
 
 }  // namespace utf8display
 
 std::wstring Utf8ToDisplay(std::string_view text) {
-    std::wstring characters;
-    // Made at the first ill-formed piece (a well-formed text, the usual one, needs
-    // none): 0 for each character before it.
-    std::vector<uint8_t> rawBytes;
-    characters.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        const size_t start = at;
-        const char32_t c = static_cast<unsigned char>(text[at]) < 0x80 ? static_cast<unsigned char>(text[at++])
-                                                                        : NextUtf8(text, at);
-        if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
-            if (rawBytes.empty()) {
-                rawBytes.reserve(text.size());
-                rawBytes.assign(characters.size(), 0);
-            }
-            // Each byte of the ill-formed piece is shown; none of them is 0.
-            for (size_t b = start; b < at; ++b) {
-                characters += static_cast<wchar_t>(kReplacementCharacter);
-                rawBytes.push_back(static_cast<uint8_t>(text[b]));
-            }
-            continue;
-        }
-        characters += static_cast<wchar_t>(c);
-        if (!rawBytes.empty()) {
-            rawBytes.push_back(0);
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::Utf8Source{text}, true, out)) {
+            return out.Finish();
         }
     }
-    return utf8display::DisplayWriter(characters, rawBytes.empty() ? nullptr : &rawBytes).Write();
+    std::wstring characters;
+    // Made at the first ill-formed piece: 0 for each character before it.
+    std::vector<uint8_t> rawBytes;
+    characters.reserve(text.size());
+    const utf8display::Utf8Source source{text};
+    for (size_t at = 0; at < text.size();) {
+        uint8_t raw = 0;
+        const char32_t c = source.Next(at, raw);
+        if (raw != 0 && rawBytes.empty()) {
+            rawBytes.reserve(text.size());
+            rawBytes.assign(characters.size(), 0);
+        }
+        if (!rawBytes.empty()) {
+            rawBytes.push_back(raw);
+        }
+        characters += static_cast<wchar_t>(c);
+    }
+    const std::vector<uint8_t>* raw = rawBytes.empty() ? nullptr : &rawBytes;
+    return utf8display::WriteEach(characters, raw, utf8display::LookAlikeCharacters(characters, raw), true);
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
-    return utf8display::DisplayWriter(text, nullptr).Write();
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
+            return out.Finish();
+        }
+    }
+    return utf8display::WriteEach(text, nullptr, utf8display::LookAlikeCharacters(text, nullptr), true);
+}
+
+std::wstring UserTextToDisplay(std::wstring_view text) {
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, false, out)) {
+            return out.Finish();
+        }
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsHiddenControl(static_cast<char32_t>(text[i])) && !ShowsInContext(text, i)) {
+            return WideToDisplay(text);  // no kept text: shown as one from a file
+        }
+    }
+    return utf8display::WriteEach(text, nullptr, {}, false);
 }
 
 std::wstring WithoutLayoutMarks(std::wstring_view display) {
     std::wstring text;
     text.reserve(display.size());
     for (const wchar_t c : display) {
-        if (c != kLayoutMark) {
+        if (c != kLayoutMark && c != utf8display::kRightToLeftMark) {
             text += c;
         }
     }

@@ -51,49 +51,89 @@ BASEKIT_API bool IsVisibleBaseCharacter(char32_t c);
 // neighbours are drawn, and so shows: after a virama (canonical combining class 9),
 // a non-joiner between letters that would join across it (joining types, marks of
 // type T looked through: IDNA's CONTEXTJ, RFC 5892 A.1, A.2), or a joiner between
-// pictographs (an emoji sequence, a skin tone before it). The one rule of the
-// display (which shows such a joiner as it is) and of the name check (which takes it).
+// pictographs (an emoji sequence: ICU's Extended_Pictographic, a skin tone or an
+// emoji's presentation selector before it).
 BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
+// True when text[at] is a hidden character that shows in the characters beside it:
+// a shaping joiner, or the emoji presentation selector U+FE0F after a character of
+// ICU's Emoji property (after an ASCII digit, "#" or "*" only in a keycap, before
+// U+20E3). The one rule of the display (which shows such a character as it is)
+// and of the name check (which takes it).
+BASEKIT_API bool ShowsInContext(std::wstring_view text, size_t at);
 
 // Unicode normalisation form C of text; a text holding a value that is no code
 // point is returned as it is.
 BASEKIT_API std::wstring ToNfc(std::wstring_view text);
 BASEKIT_API bool IsNfc(std::wstring_view text);
 
-// The left-to-right mark a display text holds for its layout. Besides these marks,
-// the only hidden characters a display text holds are shaping joiners.
+// The left-to-right mark a display text holds for its layout; one that is right
+// to left only (below) holds right-to-left marks (U+200F) too. Besides these
+// marks, the only hidden characters a display text holds are those that show in
+// their neighbours (ShowsInContext).
 constexpr wchar_t kLayoutMark = 0x200E;
 
 // Display text: what a window, a log line, a mail or an export shows of a text that
 // came from traffic or from a file. Written so that a sender can neither break a row
 // into lines, nor make the program's own words or the parts of the text appear in
-// another order, nor pose one text as another (two different texts never show
-// alike, laid out by the Unicode bidi algorithm in a left-to-right line):
+// another order, nor pose one text as another. Two different texts never show
+// alike, laid out by the Unicode bidi algorithm in a left-to-right line, except
+// where their difference is an emoji presentation selector after a character
+// drawn as emoji anyway ("\u2615" and "\u2615\ufe0f"); and the look-alikes of
+// Unicode's own data show apart as below. The text is written as it is except:
 // - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the
 //   other C0 controls and DEL "\x1b" style (two lower-case hex digits), the others
 //   up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight); NUL
-//   bytes are shown ("\x00") and the text after them kept. A shaping joiner
-//   (IsShapingJoiner) stands as it is: it shows in the letters beside it;
+//   bytes are shown ("\x00") and the text after them kept. A character that shows
+//   in its neighbours (ShowsInContext: joiners, emoji sequences) stands as it is;
 // - each byte of an ill-formed UTF-8 piece is written "\xff" style (Utf8ToDisplay;
 //   "\x80" to "\xff" never stand for a character), so a bad byte and a real U+FFFD
 //   show apart;
 // - a backslash is written twice ("\\"), so the text "\u200b" never reads as an
 //   escape; before a dot it stands single ("\." is no escape of the display), so a
 //   DNS name's escaped dot reads as zone files write it ("www\.bank.com");
-// - layout marks (kLayoutMark) where the bidi algorithm would otherwise lay out two
-//   texts alike: after a right-to-left run that a digit or a mirrored character
-//   (a bracket) would join ("pay.\u05e9.1.test" and "pay.1.\u05e9.test" show
-//   apart), at the start of a text whose first strong character is right to left
-//   (its line stays left to right in any cell) and at the end of a text that ends
-//   right to left (the program's words after it keep their place). Right-to-left
-//   words with spaces or other neutral characters between them are one run and read
-//   in their natural order.
-// Every other character stands as it is. Allocates the result; not for per-packet
-// paths.
+// - a text that is not in Unicode normalisation form C (host names are, by their
+//   own rules) has every character that NFC would compose or reorder (its
+//   combining marks: NFC_Quick_Check not Yes, or a combining class) written out:
+//   "cafe\u0301.com" stands apart from "caf\u00e9.com";
+// - a label (a run of letters, marks, digits, format characters and "-" between
+//   any other characters: "a.b-c/d" has the labels "a", "b-c" and "d") whose
+//   letters are of more than one script, and which ICU's spoof check (UTS #39)
+//   finds below its highly restrictive level (one script, or Latin with the
+//   scripts of Chinese, Japanese or Korean), has the letters of every script but
+//   the one most of its letters are of (the first of equals) written out: Cyrillic
+//   "\u0430pple.com" stands apart from "apple.com". A label of one script that
+//   looks like one of another ("\u0440\u0430\u0443\u0440\u0430\u04cf", all
+//   Cyrillic) is no such label and shows as it is;
+// - layout marks where the bidi algorithm would otherwise lay out the text in
+//   another order than its own or two texts alike. A text with right-to-left
+//   letters (Hebrew, Arabic ...) and no left-to-right one (nor an escape) shows as
+//   it is laid out in its own direction, as an editor shows it ("\u05e9\u05e8\u05ea
+//   2 (\u05e8\u05d0\u05e9\u05d9)" reads right to left, the number and the bracket
+//   in their place): a left-to-right mark at each end and right-to-left marks
+//   (U+200F) inside them where it does not start or end with such a letter. In a
+//   text mixing directions, a left-to-right mark goes after a right-to-left run
+//   that a digit or a mirrored character (a bracket) would join
+//   ("pay.\u05e9.1.test" and "pay.1.\u05e9.test" show apart), at the start of a
+//   text whose first strong character is right to left (its line stays left to
+//   right in any cell) and at the end of a text that ends right to left (the
+//   program's words after it keep their place). Right-to-left words with spaces
+//   or other neutral characters between them are one run and read in their
+//   natural order.
+// Allocates the result; one pass over a text whose labels are each of one script,
+// with no character that NFC may change and none that shows in its neighbours
+// (nearly every name), two otherwise. Not for per-packet paths.
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
-// The same for a text that is wide already (a name typed or imported).
+// The same for a text that is wide already (read from a file).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
-// A display text without its layout marks: what a copy or an export carries (the
-// escaped text as shown, which pastes back into an editor) and what a sort
-// compares.
+// The display text of the user's own text, a name kept after its check
+// (probecore/include/EditableName.h: no hidden character but those that show in
+// their neighbours, in NFC): as it was typed, with the layout marks above only,
+// so that a copy pastes back as the same name ("CORP\pc-01" shows with one
+// backslash). Among such texts two different ones never show alike as above. A
+// text holding a hidden character is no kept text and is shown as WideToDisplay
+// shows it.
+BASEKIT_API std::wstring UserTextToDisplay(std::wstring_view text);
+// A display text without its layout marks (both directions): what a copy or an
+// export carries (the text as shown, which pastes back into an editor) and what a
+// sort compares.
 BASEKIT_API std::wstring WithoutLayoutMarks(std::wstring_view display);

@@ -5,6 +5,7 @@
 #include <wx/regex.h>
 
 #include "gui/base/SharedHelpers.h"
+#include "probecore/include/EditableName.h"
 
 wxString MakeLengthRegex(int minimum, int maximum) {
     return wxString::Format("^.{%d,%d}$", minimum, maximum);
@@ -62,15 +63,13 @@ wxString ImportInvalidText(size_t invalid) {
     if (invalid == 0) {
         return wxString();
     }
-    return wxString::Format(
-        wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
-                 "empty or too long or with a control or direction character, or a value "
-                 "out of range).",
-                 "%s entries of the file were refused: their editor would not take them (a "
-                 "name empty or too long or with a control or direction character, or a value "
-                 "out of range).",
-                 invalid),
-        FormatCount64(invalid));
+    // The name rule in the words of the editors and loads (NameRuleText).
+    return wxString::Format(wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
+                                     "%s, or a value out of range).",
+                                     "%s entries of the file were refused: their editor would not take them (a "
+                                     "name %s, or a value out of range).",
+                                     invalid),
+                            FormatCount64(invalid), NameRuleText());
 }
 
 wxString ImportFailureText(const wxString& failed, const wchar_t* reason) {

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <string>
 
+#include "probecore/include/EditableName.h"  // NameRefusalMessage
+
 class NameValidator : public wxTextValidator {
 public:
     // lengthMessage: what a name that is empty or too long is told ("The length of
@@ -29,10 +31,3 @@ private:
     size_t m_maxLength;
     wxString m_message;
 };
-
-// Why name (as it stands) is refused as a kept name of at most maxLength
-// characters, in the user's words; empty when it is taken. lengthMessage answers
-// an empty or too long name; the other reasons name the character or the fault
-// ("The name holds a character that shows as nothing or moves the text (U+200B at
-// position 4).").
-wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wxString& lengthMessage);

@@ -17,7 +17,7 @@ wxString ToWxString(const std::string& text) {
 }
 
 wxString ToDisplayText(const wxString& text) {
-    return wxString(WideToDisplay(text.ToStdWstring()));
+    return wxString(UserTextToDisplay(text.ToStdWstring()));
 }
 
 wxString AddThousandsSeparators(const wxString& digits) {

@@ -22,8 +22,9 @@ class wxWindow;
 // direction characters are written out ("\r", "\x1b", "\u202e"), so no text from
 // traffic can split a row or reorder the words around it (Utf8ToDisplay). Pure.
 wxString ToWxString(const std::string& text);
-// The same display form of a text that is wide already (a name from the name table
-// or an import). Pure.
+// The display form of the user's own text (a kept name: of the name table, a
+// protocol, an event; a description): as typed, with layout marks only
+// (UserTextToDisplay), so a copy pastes back as the same name. Pure.
 wxString ToDisplayText(const wxString& text);
 
 // digits grouped by three from the right with ",": "1234567" -> "1,234,567".

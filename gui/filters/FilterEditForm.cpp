@@ -7,8 +7,10 @@
 #include "probecore/include/IFilterConfig.h"
 
 FilterEditForm::Refusal FilterEditForm::Check(const wxString& name, const wxString& comment, int ruleCount) {
-    // The name check an import applies too: length, no refused character, not blank.
-    if (!IsEditableName(name.ToStdWstring(), static_cast<size_t>(kMaxName))) {
+    // The name policy an import applies too, on the name's kept form (the one
+    // stored): length, no refused character, not blank.
+    std::wstring kept = name.ToStdWstring();
+    if (KeepEditableName(kept, static_cast<size_t>(kMaxName)) != NameRefusal::None) {
         return Refusal::NameLength;
     }
     if (comment.length() > static_cast<size_t>(kMaxComment)) {

@@ -71,10 +71,15 @@ bool IsValidPortText(const wxString& text) {
 }
 
 AppEditField CheckAppEditInput(const AppEditInput& input, wxString& message) {
-    // The check every editor of a kept name applies, and protocol.xml's load.
-    if (input.nameEnabled && !IsEditableName(input.name.ToStdWstring(), AppEditDlg::kMaxName)) {
-        message = wxString::Format(_("The length of protocol name should be 1 - %d."), int(AppEditDlg::kMaxName));
-        return APP_FIELD_NAME;
+    // The policy every editor of a kept name applies, and protocol.xml's load: the
+    // name in its kept form (the dialog stores that form), then checked.
+    if (input.nameEnabled) {
+        message = NameRefusalMessage(EditableNameForm(input.name.ToStdWstring()), AppEditDlg::kMaxName,
+                                     wxString::Format(_("The length of protocol name should be 1 - %d."),
+                                                      int(AppEditDlg::kMaxName)));
+        if (!message.empty()) {
+            return APP_FIELD_NAME;
+        }
     }
     if (input.portsEnabled && !IsValidPortText(input.ports)) {
         message = _("Port format invalid!");
@@ -299,7 +304,7 @@ bool AppEditDlg::Validate() {
 bool AppEditDlg::TransferDataFromWindow() {
     m_record.maxFlows = uint32_t(m_maxFlows->GetValue());
     if (!m_builtIn) {
-        m_record.name = m_name->GetValue().ToStdWstring();
+        m_record.name = EditableNameForm(m_name->GetValue().ToStdWstring());
         m_record.description = m_description->GetValue().ToStdWstring();
         m_record.baseOnPort = m_baseOnPort;
     }

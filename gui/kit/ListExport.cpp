@@ -50,8 +50,7 @@ void AppendCopyRow(wxString& text, size_t index, const std::vector<wxString>& ce
         if (c > 0) {
             text += '\t';
         }
-        // Pasted into a spreadsheet, each cell is read as a CSV cell would be.
-        text += CsvInertCell(cells[c]);
+        text += CopyCell(cells[c]);
     }
 }
 
@@ -93,10 +92,15 @@ bool CsvPlainNumber(const wxString& text) {
     return true;
 }
 
-wxString CsvInertCell(const wxString& shown) {
+wxString CopyCell(const wxString& shown) {
     // The text as shown, without the marks that only lay it out: it pastes back
-    // into an editor (which refuses a mark), and a mark before "=" hid a formula.
-    const wxString text(WithoutLayoutMarks(shown.ToStdWstring()));
+    // into an editor (which refuses a mark).
+    return wxString(WithoutLayoutMarks(shown.ToStdWstring()));
+}
+
+wxString CsvInertCell(const wxString& shown) {
+    // A mark before "=" hid a formula: the guard looks at the text without them.
+    const wxString text = CopyCell(shown);
     if (text.length() < 2 || CsvPlainNumber(text)) {
         return text;
     }

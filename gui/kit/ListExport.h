@@ -37,8 +37,7 @@ enum ListMenuFlag {
 void InsertStandardMenuItems(wxMenu* menu, int flags);
 
 // The copy text of rows: cells joined by TAB, rows by "\n", no line end after
-// the last row; each cell made inert first (CsvInertCell), as the CSV export makes
-// it.
+// the last row; each cell as CopyCell gives it.
 wxString CopyText(const std::vector<std::vector<wxString>>& rows);
 // Appends row index of such a text to text: a row at a time, so a long copy can be
 // built where it suits (touches no window: any thread).
@@ -49,14 +48,18 @@ void PutOnClipboard(const wxString& text);
 // One line of the file: the cells quoted and joined, "\n" at the end, each cell
 // made inert first (CsvInertCell).
 wxString CsvLine(const std::vector<wxString>& cells);
-// A cell a spreadsheet shows as text and never runs as a formula: the display
-// text without its layout marks (basekit WithoutLayoutMarks: the escaped text as
-// shown, which pastes back into a name editor), and one that then starts with
-// "=", "+", "-", "@", a tab or a carriage return gets a leading "'", unless it is
-// a plain number ("-5", "+1,024.5", "-12%") or a single character. Cells come
-// from traffic (URLs, names); nothing else is changed. The one treatment of the
-// CSV export and of every copy to the clipboard (lists, grids, the decode tree,
-// the bytes as text).
+// What the clipboard gets of a shown text: the display text without its layout
+// marks (basekit WithoutLayoutMarks: the text as shown, which pastes back into a
+// name editor as the same name: a name the user typed as typed, a text from
+// traffic with its escapes). The clipboard is no CSV file: a cell starting with
+// "=" or "@" is copied as it is. The one treatment of every copy (lists, grids,
+// the decode tree, the bytes as text).
+wxString CopyCell(const wxString& shown);
+// A cell a spreadsheet shows as text and never runs as a formula: CopyCell's text,
+// and one that then starts with "=", "+", "-", "@", a tab or a carriage return gets
+// a leading "'", unless it is a plain number ("-5", "+1,024.5", "-12%") or a single
+// character. Cells come from traffic (URLs, names); nothing else is changed. The
+// treatment of the CSV export only.
 wxString CsvInertCell(const wxString& text);
 // True for an optionally signed decimal with "," groups, one "." and an optional
 // final "%".

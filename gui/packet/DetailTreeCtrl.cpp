@@ -192,8 +192,7 @@ ProtocolTree* DetailTreeCtrl::SearchOffset(const wxTreeItemId& item, uint32_t of
 
 wxString DetailTreeCtrl::GetCopyText() const {
     const wxTreeItemId item = GetSelection();
-    // Pasted into a spreadsheet an item is a cell: made inert as the CSV export makes one.
-    return item.IsOk() ? CsvInertCell(GetItemText(item)) : wxString();
+    return item.IsOk() ? CopyCell(GetItemText(item)) : wxString();
 }
 
 void DetailTreeCtrl::AppendBranch(const wxTreeItemId& item, int depth, wxString& text) const {
@@ -201,7 +200,7 @@ void DetailTreeCtrl::AppendBranch(const wxTreeItemId& item, int depth, wxString&
     for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie)) {
         text += "\r\n";
         text.append(size_t(depth), '\t');
-        text += CsvInertCell(GetItemText(child));
+        text += CopyCell(GetItemText(child));
         AppendBranch(child, depth + 1, text);
     }
 }
@@ -211,7 +210,7 @@ wxString DetailTreeCtrl::GetCopyTreeText() const {
     if (!item.IsOk()) {
         return wxString();
     }
-    wxString text = CsvInertCell(GetItemText(item));
+    wxString text = CopyCell(GetItemText(item));
     AppendBranch(item, 1, text);
     return text;
 }

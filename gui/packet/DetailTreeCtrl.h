@@ -38,8 +38,8 @@ public:
     // The node of an item; null for the hidden root or no item.
     ProtocolTree* GetNode(const wxTreeItemId& item) const;
 
-    // Texts of the context menu commands; each item text made inert as a CSV cell
-    // (CsvInertCell) for a paste into a spreadsheet.
+    // Texts of the context menu commands; each item text as the clipboard takes
+    // it (CopyCell).
     wxString GetCopyText() const;
     wxString GetCopyTreeText() const;
     bool IsRemembered(int id) const;

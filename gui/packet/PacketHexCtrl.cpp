@@ -81,8 +81,7 @@ void PacketHexCtrl::OnMenuOpen(wxMenuEvent& event) {
 void PacketHexCtrl::OnCopy(wxCommandEvent&) {
     const wxString text = GetSelectionText();
     if (!text.empty()) {
-        // The bytes as text come from the packet: pasted as one cell, inert as an exported one.
-        PutOnClipboard(CsvInertCell(text));
+        PutOnClipboard(CopyCell(text));
     }
 }
 

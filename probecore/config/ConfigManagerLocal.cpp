@@ -23,6 +23,7 @@
 #include "probecore/config/PktEventConfigLocal.h"
 #include "probecore/config/ProtoConfigLocal.h"
 #include "probecore/config/StatEventConfigLocal.h"
+#include "probecore/include/EditableName.h"
 
 namespace {
 
@@ -162,16 +163,15 @@ void ConfigManagerLocal::LoadAll() {
 
 wxString ConfigManagerLocal::LeftOutText(size_t count) {
     // Worded for every list: the name check's exact rule is the editors' to tell.
+    // The name rule in the words of the editors and imports (NameRuleText).
     return wxString::Format(wxPLURAL("%lu entry was left out, as its import would leave it out: its editor "
-                                     "refuses it (a name that is empty, too long, blank at either end or "
-                                     "holding hidden or layout characters, or a value out of range), the "
-                                     "list was full, or a later entry has the same name or address.",
+                                     "refuses it (a name %s, or a value out of range), the list was full, or a "
+                                     "later entry has the same name or address.",
                                      "%lu entries were left out, as its import would leave them out: their "
-                                     "editor refuses them (a name that is empty, too long, blank at either end "
-                                     "or holding hidden or layout characters, or a value out of range), the "
-                                     "list was full, or a later entry has the same name or address.",
+                                     "editor refuses them (a name %s, or a value out of range), the list was "
+                                     "full, or a later entry has the same name or address.",
                                      count),
-                            static_cast<unsigned long>(count));
+                            static_cast<unsigned long>(count), NameRuleText());
 }
 
 void ConfigManagerLocal::KeepAsideForUser(UnreadFile file) {

@@ -1,5 +1,7 @@
 #include "probecore/include/EditableName.h"
 
+#include <wx/intl.h>
+
 #include "basekit/Utf8Text.h"
 
 bool IsRefusedNameCharacter(wchar_t c) {
@@ -17,7 +19,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
     bool visible = false;
     for (size_t i = 0; i < name.size(); ++i) {
         const wchar_t c = name[i];
-        if (IsRefusedNameCharacter(c) && !IsShapingJoiner(name, i)) {
+        if (IsRefusedNameCharacter(c) && !ShowsInContext(name, i)) {
             if (at != nullptr) {
                 *at = i;
             }
@@ -39,4 +41,35 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
 
 bool IsEditableName(const std::wstring& name, size_t maxLength) {
     return CheckEditableName(name, maxLength) == NameRefusal::None;
+}
+
+NameRefusal KeepEditableName(std::wstring& name, size_t maxLength, size_t* at) {
+    name = EditableNameForm(name);
+    return CheckEditableName(name, maxLength, at);
+}
+
+wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wxString& lengthMessage) {
+    size_t at = 0;
+    switch (CheckEditableName(name, maxLength, &at)) {
+        case NameRefusal::None:
+            return wxString();
+        case NameRefusal::Length:
+            return lengthMessage;
+        case NameRefusal::HiddenCharacter:
+            return wxString::Format(
+                _("The name holds a character that shows as nothing or moves the text (U+%04X at position %zu)."),
+                static_cast<unsigned>(name[at]), at + 1);
+        case NameRefusal::NoVisibleCharacter:
+            return _("The name holds no visible letter, digit, punctuation or symbol.");
+        case NameRefusal::EdgeBlank:
+            return _("The name may not begin or end with a blank.");
+        case NameRefusal::NotComposed:
+            return _("The name is not in its composed form (Unicode NFC).");
+    }
+    return lengthMessage;
+}
+
+wxString NameRuleText() {
+    return _("empty or too long, blank at either end, or holding a character that shows as nothing or moves "
+             "the text");
 }

@@ -13,6 +13,7 @@
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/EventListConfig.h"
 #include "probecore/config/MergeByKey.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/config/OwnedPointerArchive.h"
 
 template <class Derived, class Interface, class Event>
@@ -93,7 +94,13 @@ void EventListConfig<Derived, Interface, Event>::MergeImport(const std::string& 
                                                              ImportCounts& counts) {
     // What the editor would not take is refused; ranges it would only bring into
     // bounds are brought there (the log names the file). What is not taken stays in
-    // loaded, which frees it.
+    // loaded, which frees it. Names are kept in the form the editor brings them to
+    // (an NFD name is composed, not refused).
+    for (Event* event : loaded.m_events) {
+        if (event != nullptr) {
+            event->name = EditableNameForm(event->name);
+        }
+    }
     MergeByKey(
         m_events, loaded.m_events, kMaxEvents, counts, [](const Event* event) { return event->name; },
         [&path](Event* event) {

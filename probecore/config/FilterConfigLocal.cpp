@@ -157,7 +157,13 @@ std::unique_ptr<ExchangeConfig::FileImport> FilterConfigLocal::NewImport(const s
 }
 
 void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLocal& imported, ImportCounts& counts) {
-    // What is not taken stays in imported, which frees it.
+    // What is not taken stays in imported, which frees it. Names are kept in the form
+    // the editor brings them to (an NFD name is composed, not refused).
+    for (FilterData* filter : imported.m_filters) {
+        if (filter != nullptr) {
+            filter->SetName(EditableNameForm(filter->GetName()).c_str());
+        }
+    }
     bool removing = false;
     MergeByKey(
         m_filters, imported.m_filters, kMaxFilters, counts, [](const FilterData* filter) { return filter->GetName(); },

@@ -173,7 +173,11 @@ std::unique_ptr<ExchangeConfig::FileImport> GraphConfigLocal::NewImport(const st
 }
 
 void GraphConfigLocal::MergeImport(const std::string& /*path*/, GraphConfigLocal& read, ImportCounts& counts) {
-    // Checked as read: an import refuses what Load would bring into range.
+    // Checked as read: an import refuses what Load would bring into range. Names are
+    // kept in the form the editor brings them to (an NFD name is composed, not refused).
+    for (GraphSetting& graph : read.m_graphs) {
+        graph.graphName = EditableNameForm(graph.graphName);
+    }
     MergeByKey(
         m_graphs, read.m_graphs, kMaxGraphs, counts, [](const GraphSetting& graph) { return graph.graphName; },
         [](const GraphSetting& graph) { return IsEditable(graph); },

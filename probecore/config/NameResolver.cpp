@@ -163,10 +163,14 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     if (!ResolutionOn(statics)) {
         return WideToDisplay(text);
     }
-    std::wstring name;
     if (statics.m_nameTable != nullptr) {
-        name = statics.m_nameTable->GetName(kind, text);
+        // The user's own name, shown as typed.
+        const std::wstring typed = statics.m_nameTable->GetName(kind, text);
+        if (!typed.empty()) {
+            return UserTextToDisplay(typed);
+        }
     }
+    std::wstring name;
     if (name.empty() && kind == ENTRY_NAME_IP) {
         name = Lookup(statics.m_wellKnowIpMap, text);
     }

@@ -156,14 +156,21 @@ bool ProtoConfigLocal::ModifyBuildinApplication(const ApplicationConfig& app) {
 }
 
 wxString ProtoConfigLocal::NameMessage() {
-    return wxString::Format(_("The name of an application must be 1 - %d characters, with no hidden or layout "
-                              "characters and no blank at either end."),
-                            int(kMaxApplicationName));
+    return wxString::Format(_("The name of an application must be 1 - %d characters."), int(kMaxApplicationName));
 }
 
-bool ProtoConfigLocal::ModifyCustomerApplication(const std::wstring& oldName, const ApplicationConfig& app) {
-    if (!IsEditableName(app.name, kMaxApplicationName)) {
-        return Refuse(NameMessage());
+bool ProtoConfigLocal::RefuseName(std::wstring& name) {
+    if (KeepEditableName(name, kMaxApplicationName) == NameRefusal::None) {
+        return false;
+    }
+    Refuse(NameRefusalMessage(name, kMaxApplicationName, NameMessage()));
+    return true;
+}
+
+bool ProtoConfigLocal::ModifyCustomerApplication(const std::wstring& oldName, const ApplicationConfig& edited) {
+    ApplicationConfig app = edited;
+    if (RefuseName(app.name)) {
+        return false;
     }
     if (app.name != oldName && (FindByName(m_buildinConfigs, app.name) != nullptr ||
                                 FindByName(m_customerConfigs, app.name) != nullptr)) {
@@ -182,9 +189,10 @@ bool ProtoConfigLocal::ModifyCustomerApplication(const std::wstring& oldName, co
     return true;
 }
 
-bool ProtoConfigLocal::AddCustomerApplication(const ApplicationConfig& app) {
-    if (!IsEditableName(app.name, kMaxApplicationName)) {
-        return Refuse(NameMessage());
+bool ProtoConfigLocal::AddCustomerApplication(const ApplicationConfig& added) {
+    ApplicationConfig app = added;
+    if (RefuseName(app.name)) {
+        return false;
     }
     if (FindByName(m_buildinConfigs, app.name) != nullptr ||
         FindByName(m_customerConfigs, app.name) != nullptr) {
@@ -268,6 +276,10 @@ bool ProtoConfigLocal::MergeBuildinTable() {
 size_t ProtoConfigLocal::LeaveOutUneditable() {
     // Built-in rows carry the table's names; only an entry of no row can be refused.
     const size_t before = m_buildinConfigs.size() + m_customerConfigs.size();
+    // Names as the editor keeps them: an NFD name is composed, not left out.
+    for (ApplicationConfig& app : m_customerConfigs) {
+        app.name = EditableNameForm(app.name);
+    }
     const auto uneditable = [](const ApplicationConfig& app) { return !IsEditableName(app.name, kMaxApplicationName); };
     m_buildinConfigs.erase(std::remove_if(m_buildinConfigs.begin(), m_buildinConfigs.end(), uneditable),
                            m_buildinConfigs.end());

@@ -47,8 +47,11 @@ private:
     // Leaves out the entries whose names the editor refuses, and the earlier entry of a
     // repeated user name; how many.
     size_t LeaveOutUneditable();
-    // Why a name was refused. Translated.
+    // What a name of no allowed length is told. Translated.
     static wxString NameMessage();
+    // Brings name to its kept form; when the policy refuses it, refuses with why
+    // (NameRefusalMessage) and is true.
+    bool RefuseName(std::wstring& name);
     // Refuses, with the clash text, ports that share a port with an entry of the lists.
     bool CheckPorts(const std::string& ports, const std::vector<ApplicationConfig>& first,
                     const ApplicationConfig* skip, const std::vector<ApplicationConfig>& second);

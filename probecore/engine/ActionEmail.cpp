@@ -41,13 +41,14 @@ bool ActionEmail::DoAction(const EventLog* record) const {
     SmtpSession session;
     session.SetServer(Narrow(m_server), kSmtpPort);
     session.SetLogin(Narrow(m_account), Narrow(m_passward));
-    // The event's name may come from an imported file: its control and direction
-    // characters are written out, so it can neither add lines to the mail nor reorder
-    // the lines' own words in a reader.
+    // The event's name is a kept name (an import's too, checked as the editor checks
+    // it): shown as typed; a text with a control or direction character (no kept
+    // name) has them written out, so it can neither add lines to the mail nor
+    // reorder the lines' own words in a reader.
     EventLog shown;
     if (record != nullptr) {
         shown = *record;
-        shown.description = WideToDisplay(record->description);
+        shown.description = UserTextToDisplay(record->description);
     }
     const EventLog* fields = record != nullptr ? &shown : nullptr;
     MailMessage message(FormatEventLog(fields, m_subject), FormatEventLog(fields, DefaultBody()), Narrow(m_sender));

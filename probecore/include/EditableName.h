@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 #include <cstddef>
 #include <string>
 
@@ -15,15 +17,16 @@
 // True for a character no name may hold: exactly the characters every display
 // writes out as an escape (basekit/Utf8Text.h, IsHiddenControl: controls, line and
 // paragraph separators, format and default-ignorable characters), surrogates and
-// values beyond U+10FFFF included. The one exception is IsEditableName's: a joiner
-// where the script needs it (IsShapingJoiner), which the display shows as it is.
+// values beyond U+10FFFF included. The one exception is IsEditableName's: a
+// character that shows in its neighbours (ShowsInContext: a joiner where the
+// script needs it, an emoji sequence), which the display shows as it is.
 PROBECORE_API bool IsRefusedNameCharacter(wchar_t c);
 
 // Why a name is refused, in the order the check asks.
 enum class NameRefusal {
     None,
     Length,              // empty, or more than maxLength characters
-    HiddenCharacter,     // a refused character (IsRefusedNameCharacter), not a shaping joiner
+    HiddenCharacter,     // a refused character (IsRefusedNameCharacter) that shows in no neighbours
     NoVisibleCharacter,  // no letter, digit, punctuation or symbol (IsVisibleBaseCharacter)
     EdgeBlank,           // begins or ends with a blank (IsBlankCharacter)
     NotComposed,         // not in Unicode normalisation form C (EditableNameForm changes it)
@@ -38,11 +41,31 @@ PROBECORE_API std::wstring EditableNameForm(const std::wstring& name);
 // refused, holds at least one character a reader sees on its own (a lone combining
 // mark shows a dotted circle, a private-use character a box, U+2800 nothing),
 // neither begins nor ends with a blank (" gateway" and "gateway\u3000" would show
-// as "gateway") and is in its kept form. A zero-width non-joiner or joiner is taken where it changes
-// the letters beside it (basekit's IsShapingJoiner), so names in Persian, Arabic or
-// Indic scripts and emoji sequences can be kept. at (may be null) receives the
-// position of the refused character for HiddenCharacter.
+// as "gateway") and is in its kept form. A zero-width non-joiner or joiner where
+// it changes the letters beside it and an emoji's presentation selector (basekit's
+// ShowsInContext) are taken, so names in Persian, Arabic or Indic scripts and
+// emoji sequences ("\u2615\ufe0f cafe", keycaps, joined pictographs) can be
+// kept. at (may be null) receives the position of the refused character for
+// HiddenCharacter.
 PROBECORE_API NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t* at = nullptr);
 
 // CheckEditableName(name, maxLength) == NameRefusal::None.
 PROBECORE_API bool IsEditableName(const std::wstring& name, size_t maxLength);
+
+// The one name policy of every editor, load and import: name is brought to its
+// kept form in place (EditableNameForm), then checked (CheckEditableName; at as
+// there, in the kept form). An NFD "cafe\u0301" is kept as "caf\u00e9", never
+// refused.
+PROBECORE_API NameRefusal KeepEditableName(std::wstring& name, size_t maxLength, size_t* at = nullptr);
+
+// Why name (as it stands) is refused as a kept name of at most maxLength
+// characters, in the user's words; empty when it is taken. lengthMessage answers
+// an empty or too long name; the other reasons name the fault, a refused character
+// with its code and position, counted in characters from 1 ("The name holds a
+// character that shows as nothing or moves the text (U+200B at position 4).").
+PROBECORE_API wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wxString& lengthMessage);
+
+// The rule in the same words, for a load or an import that tells how many entries
+// it refused: "empty or too long, blank at either end, or holding a character that
+// shows as nothing or moves the text".
+PROBECORE_API wxString NameRuleText();

@@ -86,12 +86,14 @@ public:
     // Takes maxFlows, transType, ports and smellCount into the built-in entry of
     // app.appType. False when there is none or the new ports clash with another entry's.
     virtual bool ModifyBuildinApplication(const ApplicationConfig& app) = 0;
-    // Replaces the user entry named oldName with a copy of app. False when the new name
-    // is not IsEditableName (kMaxApplicationName), is another entry's, no user entry is
-    // named oldName, or the ports clash.
+    // Replaces the user entry named oldName with a copy of app, its name in its kept
+    // form (KeepEditableName, kMaxApplicationName). False when the policy refuses the
+    // name (the error names why), it is another entry's, no user entry is named
+    // oldName, or the ports clash.
     virtual bool ModifyCustomerApplication(const std::wstring& oldName, const ApplicationConfig& app) = 0;
-    // Appends a copy of app; false when the name is not IsEditableName
-    // (kMaxApplicationName) or is taken, or the ports clash.
+    // Appends a copy of app, its name in its kept form; false when the policy refuses
+    // the name (KeepEditableName, kMaxApplicationName) or it is taken, or the ports
+    // clash.
     virtual bool AddCustomerApplication(const ApplicationConfig& app) = 0;
     virtual bool DeleteCustomerApplication(const std::wstring& name) = 0;
     // Swaps the entry with its next (down) or previous neighbour in its list. False when

@@ -23,8 +23,11 @@ public:
 // name table; the well-known IPv4 addresses ("wellknownip.xml") for IP, the adapter vendors
 // ("vendorcode.xml") for MAC; names learnt from DNS for IP; else the address text itself.
 // With address resolution switched off in the general options, always the address text.
-// The text is in its display form (WideToDisplay): control and direction characters
-// of a name written out, so no name can reorder or split what is shown beside it.
+// The text is in its display form: a name of the name table, the user's own, as
+// typed (UserTextToDisplay, a copy pastes back as the same name); a name from a
+// data file or from DNS with its control and direction characters written out
+// (WideToDisplay, Utf8ToDisplay), so no name can reorder or split what is shown
+// beside it.
 //
 // The two data files and the name table are shared by every resolver and set up by
 // SetConfigManager (or by the first resolver built); edits of the files take effect at the next

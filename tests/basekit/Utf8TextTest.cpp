@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include <map>
 #include <string>
@@ -71,14 +72,19 @@ namespace {
 
 // A display text as the bidi algorithm lays it out in a line whose direction its
 // first strong character decides (as a cell or label does): the characters left to
-// right, mirrored where drawn mirrored, without the layout marks (which draw
-// nothing), a mark after its letter as it is drawn on it. A shaping joiner
+// right, mirrored where drawn mirrored, without the layout marks of either
+// direction (which draw nothing), a mark after its letter as it is drawn on it,
+// one with no letter before it (or only a layout mark) on a dotted circle. A shaping joiner
 // stays: it shows in the letters beside it. level
 // receives the line's direction (0 left to right).
 std::u16string Visual(const std::wstring& display, int* level = nullptr) {
     std::u16string text;
-    for (const wchar_t w : display) {
-        const char32_t c = static_cast<char32_t>(w);
+    for (size_t i = 0; i < display.size(); ++i) {
+        const char32_t c = static_cast<char32_t>(display[i]);
+        if ((U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0 &&
+            (i == 0 || display[i - 1] == L'\u200E' || display[i - 1] == L'\u200F')) {
+            text += u'\u25CC';
+        }
         if (c < 0x10000) {
             text += static_cast<char16_t>(c);
         } else {
@@ -100,7 +106,7 @@ std::u16string Visual(const std::wstring& display, int* level = nullptr) {
     visual.resize(U_SUCCESS(status) ? size_t(length) : 0);
     std::u16string shown;
     for (const char16_t c : visual) {
-        if (c != u'\u200E') {
+        if (c != u'\u200E' && c != u'\u200F') {
             shown += c;
         }
     }
@@ -160,12 +166,14 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     EXPECT_EQ(CodePoints(WideToDisplay(L"www\\.bank")), CodePoints(L"www\\.bank"));
 }
 
-// Right-to-left text as a reader of Hebrew, Arabic or Persian reads it: each run
-// of right-to-left words is one run, in its natural order; a mark goes only where a
+// Right-to-left text as a reader of Hebrew, Arabic or Persian reads it. A text of
+// right-to-left letters only is laid out as in its own direction: "<server> 2
+// (<main>)" used to be drawn [server] 2 [(main)] left to right, since a mark closed
+// the run before each digit and bracket; "<server> U+06F1" was reversed while
+// "<server> U+0661" was not. A text mixing directions gets a mark only where a
 // digit or a bracket would be pulled across a run ("pay.<shin>.1.test" and
-// "pay.1.<shin>.test" used to be laid out alike), at the start of a text that
-// starts right to left and at the end of one that ends so. Each run of words used
-// to be closed by a mark, which laid "shalom olam" out as "olam shalom".
+// "pay.1.<shin>.test" used to be laid out alike), at its start when it starts
+// right to left and at its end when it ends so.
 TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
     struct Case {
         const char* what;
@@ -180,48 +188,66 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
          L"\u200E\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9\u200E"},
         {"Persian words with a non-joiner", L"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0645\u0646",
          L"\u200E\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0645\u0646\u200E"},
-        {"a non-joiner that changes nothing is written out", L"\u0627\u200C\u0628",
+        {"a word with its points and a number", L"\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD 12",
+         L"\u200E\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD 12\u200F\u200E"},
+        {"a number and a bracket", L"\u05E9\u05E8\u05EA 2 (\u05E8\u05D0\u05E9\u05D9)",
+         L"\u200E\u05E9\u05E8\u05EA 2 (\u05E8\u05D0\u05E9\u05D9)\u200F\u200E"},
+        {"starting with a number", L"3 \u05E7\u05D5\u05DE\u05D4", L"\u200E\u200F3 \u05E7\u05D5\u05DE\u05D4\u200E"},
+        {"an extended Arabic digit", L"\u062E\u0627\u062F\u0645 \u06F1", L"\u200E\u062E\u0627\u062F\u0645 \u06F1\u200F\u200E"},
+        {"an Arabic digit", L"\u062E\u0627\u062F\u0645 \u0661", L"\u200E\u062E\u0627\u062F\u0645 \u0661\u200F\u200E"},
+        {"dots and hyphens", L"\u05D1\u05E0\u05E7-1.\u05D0", L"\u200E\u05D1\u05E0\u05E7-1.\u05D0\u200E"},
+        {"a non-joiner that changes nothing is written out: mixed", L"\u0627\u200C\u0628",
          L"\u200E\u0627\\u200c\u0628\u200E"},
-        {"a word with its points stays one run", L"\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD 12",
-         L"\u200E\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD\u200E 12"},
         {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"pay.\u05E9\u200E.1.test"},
         {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"pay.1.\u05E9.test"},
-        {"a bracket after a Hebrew word", L"\u05D0 (\u05D1)", L"\u200E\u05D0\u200E (\u05D1\u200E)"},
-        {"Arabic letters and Arabic digits", L"\u0628\u0663\u0664 \u0665", L"\u200E\u0628\u0663\u0664 \u0665\u200E"},
+        {"a bracket after a Hebrew word, mixed", L"a \u05D0 (\u05D1)", L"a \u05D0\u200E (\u05D1\u200E)"},
         {"a European digit after Arabic ones", L"\u0663 1", L"\u0663\u200E 1"},
-        {"an escape between two letters", L"\u05D0\u200B\u05D1", L"\u200E\u05D0\\u200b\u05D1\u200E"},
-        {"right-to-left past the first plane", L"x\U00010900y", L"x\U00010900y"},
-        {"a name ending right to left", L"host-\u05D0", L"host-\u05D0\u200E"},
+        {"right-to-left past the first plane", L"x.\U00010900", L"x.\U00010900\u200E"},
+        {"a name ending right to left", L"host.\u05D0", L"host.\u05D0\u200E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
+        EXPECT_EQ(CodePoints(UserTextToDisplay(c.text)), CodePoints(c.shown)) << c.what;
     }
-    // Laid out, a phrase of right-to-left words reads right to left, first word
-    // rightmost.
+    // Laid out in a left-to-right line, each reads as an editor in its own
+    // direction shows it: a phrase right to left, first word rightmost, the number
+    // and the bracket where a reader of the script puts them.
     const std::wstring phrase = L"\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9";
-    const std::u16string reversed(phrase.rbegin(), phrase.rend());
-    EXPECT_EQ(Hex(Visual(WideToDisplay(phrase))), Hex(reversed));
+    EXPECT_EQ(Hex(Visual(WideToDisplay(phrase))), Hex(std::u16string(phrase.rbegin(), phrase.rend())));
+    for (const std::wstring name : {L"\u05E9\u05E8\u05EA 2 (\u05E8\u05D0\u05E9\u05D9)",
+                                    L"\u05DE\u05D3\u05E4\u05E1\u05EA \u05E7\u05D5\u05DE\u05D4 3",
+                                    L"\u062E\u0627\u062F\u0645 \u06F1", L"(1) \u05D0"}) {
+        int level = -1;
+        EXPECT_EQ(Hex(Visual(WideToDisplay(name), &level)), Hex(Visual(name))) << CodePoints(name);
+        EXPECT_EQ(level, 0) << CodePoints(name);
+    }
 }
 
-// One-to-one, proved on generated pairs rather than listed ones: every text of up
-// to four pieces drawn from right-to-left letters (Hebrew, Arabic), left-to-right
-// letters, European and Arabic digits, a dot, a space, brackets, a backslash, a
-// point, a non-joiner, an extended Arabic digit (a European number to the
-// algorithm) and an escaped character (and of five from a smaller set) is laid out by ICU's bidi
-// algorithm, and no two show alike. Each line stays left to right, and a text of
-// right-to-left words and spaces reads as their exact reverse.
+// One-to-one and in the reader's order, proved on generated pairs rather than
+// listed ones: every text of up to four pieces drawn from right-to-left letters
+// (Hebrew, Arabic), left-to-right letters, European and Arabic digits, a dot, a
+// hyphen, a space, brackets, a backslash, a point, a non-joiner, an extended Arabic
+// digit (a European number to the algorithm) and an escaped character (and of five
+// from a smaller set) is laid out by ICU's bidi algorithm, and no two show alike.
+// Each line stays left to right; a text that shows right-to-left letters and no
+// left-to-right one (nor an escape) is laid out exactly as its shown characters are
+// in a line of their own direction (the first strong one's), as an editor shows
+// them.
 TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     const std::vector<std::wstring> wide = {L"\u05D0", L"\u05D1", L"\u0628", L"\u062A", L"a", L"b",
                                             L"1",      L"2",      L"\u0661", L".",      L" ", L"(",
-                                            L")",      L"\u200C", L"\\",     L"\u05B8", L"\u06F1", L"\u200B"};
-    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a", L"1", L".", L" ", L"(", L"\u200C"};
+                                            L")",      L"\u200C", L"\\",     L"\u05B8", L"\u06F1", L"\u200B",
+                                            L"-"};
+    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a", L"1", L".", L"-", L" ", L"(", L"\u200C"};
     std::map<std::u16string, std::wstring> seen;
     size_t collisions = 0;
     size_t phrases = 0;
+    size_t ownOrder = 0;
     const auto check = [&](const std::wstring& text) {
         int level = -1;
-        const std::u16string visual = Visual(WideToDisplay(text), &level);
+        const std::wstring display = WideToDisplay(text);
+        const std::u16string visual = Visual(display, &level);
         if (level != 0 && collisions < 10) {
             ADD_FAILURE() << CodePoints(text) << "is laid out right to left";
             ++collisions;
@@ -236,6 +262,22 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
             text.back() != L' ') {
             ++phrases;
             EXPECT_EQ(Hex(visual), Hex(std::u16string(text.rbegin(), text.rend()))) << CodePoints(text);
+        }
+        const std::wstring shown = WithoutLayoutMarks(display);
+        bool rightToLeft = false;
+        bool leftToRight = false;
+        for (const wchar_t c : shown) {
+            const UCharDirection direction = u_charDirection(UChar32(c));
+            rightToLeft = rightToLeft || direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+            leftToRight = leftToRight || direction == U_LEFT_TO_RIGHT;
+        }
+        if (rightToLeft && !leftToRight) {
+            ++ownOrder;
+            const std::u16string own = Visual(shown);
+            if (visual != own && collisions < 10) {
+                ADD_FAILURE() << CodePoints(text) << "shows as " << Hex(visual) << "in its own order " << Hex(own);
+                ++collisions;
+            }
         }
     };
     const auto generate = [&](const std::vector<std::wstring>& pieces, size_t length) {
@@ -262,6 +304,7 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     generate(narrow, 5);
     EXPECT_EQ(collisions, 0u);
     EXPECT_GT(phrases, 20u);
+    EXPECT_GT(ownOrder, 10000u);
 }
 
 TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
@@ -365,4 +408,94 @@ TEST(Utf8TextTest, LayoutMarksComeOffForCopies) {
     EXPECT_EQ(CodePoints(WithoutLayoutMarks(shown)), CodePoints(name));
     EXPECT_EQ(CodePoints(WithoutLayoutMarks(WideToDisplay(L"a\u200Eb"))), CodePoints(L"a\\u200eb"))
         << "a mark the text holds is written out, and stays";
+}
+
+// Wire names that drew pixel-identical to another: an NFD "café.com" and the NFC
+// one, Cyrillic "аpple.com" and "apple.com". A text not in NFC has what NFC would
+// compose or reorder written out; a label that mixes scripts below UTS #39's
+// highly restrictive level has the letters of its minority scripts written out.
+TEST(Utf8TextTest, WireLookAlikesShowApart) {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"NFC stays", L"caf\u00E9.com", L"caf\u00E9.com"},
+        {"NFD shows its mark", L"cafe\u0301.com", L"cafe\\u0301.com"},
+        {"a singleton NFC replaces", L"\u212Bngstrom", L"\\u212bngstrom"},
+        {"marks out of their canonical order", L"x\u0301\u0323", L"x\\u0301\\u0323"},
+        // The joiner after the escaped virama joins nothing any more.
+        {"a joiner beside an escaped mark", L"e\u0301 \u0915\u094D\u200D\u0937", L"e\\u0301 \u0915\\u094d\\u200d\u0937"},
+        {"Cyrillic a in a Latin label", L"\u0430pple.com", L"\\u0430pple.com"},
+        {"the minority script goes, whichever it is", L"\u0440\u0430\u0443p\u0430\u043B", L"\u0440\u0430\u0443\\x70\u0430\u043B"},
+        {"a label of one script stays", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com"},
+        {"scripts in separate labels stay", L"\u043F\u0440\u0438\u043C\u0435\u0440.example", L"\u043F\u0440\u0438\u043C\u0435\u0440.example"},
+        {"Latin with Japanese stays", L"abc\u65E5\u672C\u3072.jp", L"abc\u65E5\u672C\u3072.jp"},
+        {"Greek omicron in a Latin word of a URL", L"http://g\u03BFogle.com/a", L"http://g\\u03bfogle.com/a"},
+        {"Hebrew and Arabic in one label", L"\u05D0\u05D1\u0628", L"\u200E\u05D0\u05D1\\u0628"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
+        EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
+    }
+    // Neither rule reaches the user's own names, which are kept in NFC and as typed.
+    EXPECT_EQ(CodePoints(UserTextToDisplay(L"\u0430pple")), CodePoints(L"\u0430pple"));
+    // The rules beside an ill-formed byte, which ends a label.
+    EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB0pple\xFF" "cafe\xCC\x81")), CodePoints(L"\\u0430pple\\xffcafe\\u0301"));
+    EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB0\xFFpple")), CodePoints(L"\u0430\\xffpple"));
+}
+
+// Emoji sequences show as they are, the presentation selector, keycaps and joined
+// pictographs included: they used to show as "\u2615\ufe0f" and "...\u200d...". A
+// selector or a joiner that belongs to no emoji is still written out.
+TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        bool asItIs;
+    };
+    const Case cases[] = {
+        {"a selector after an emoji shown as emoji anyway", L"\u2615\uFE0F cafe", true},
+        {"a selector that makes a heart an emoji", L"\u2764\uFE0F router", true},
+        {"a keycap", L"1\uFE0F\u20E3", true},
+        {"a flag joined to a rainbow", L"\U0001F3F3\uFE0F\u200D\U0001F308", true},
+        {"a skin tone and a joiner", L"\U0001F9D1\U0001F3FD\u200D\U0001F4BB", true},
+        {"a heart between two people", L"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", true},
+        {"a selector after a letter", L"a\uFE0F", false},
+        {"a selector after a digit with no keycap", L"1\uFE0F", false},
+        {"a selector first", L"\uFE0F\u2615", false},
+        {"a joiner after a selector after a letter", L"a\uFE0F\u200D\U0001F308", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideToDisplay(c.text) == c.text, c.asItIs) << c.what << ": " << CodePoints(WideToDisplay(c.text));
+        EXPECT_EQ(Utf8ToDisplay(WideToUtf8(c.text)) == c.text, c.asItIs) << c.what;
+        EXPECT_EQ(UserTextToDisplay(c.text) == c.text, c.asItIs) << c.what;
+    }
+}
+
+// The user's own text shows as typed: a backslash stands single, so a copy pastes
+// back as the same name ("CORP\pc-01" showed as "CORP\\pc-01", and pasted back as
+// a name with two). A text that holds a hidden character is no kept text and
+// shows as one from a file.
+TEST(Utf8TextTest, UserTextShowsAsTyped) {
+    struct Case {
+        const char* what;
+        std::wstring text;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"a backslash", L"CORP\\pc-01", L"CORP\\pc-01"},
+        {"what reads as an escape", L"a\\u200b \\\\x", L"a\\u200b \\\\x"},
+        {"a formula sign", L"=SUM(A1)", L"=SUM(A1)"},
+        {"right to left with a backslash", L"\u05D0\\\u05D1", L"\u200E\u05D0\\\u05D1\u200E"},
+        {"a hidden character: as from a file", L"CORP\\pc\u200B", L"CORP\\\\pc\\u200b"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring shown = UserTextToDisplay(c.text);
+        EXPECT_EQ(CodePoints(shown), CodePoints(c.shown)) << c.what;
+        if (c.text.find(L'\u200B') == std::wstring::npos) {
+            EXPECT_EQ(CodePoints(WithoutLayoutMarks(shown)), CodePoints(c.text)) << c.what << ": copies as typed";
+        }
+    }
 }

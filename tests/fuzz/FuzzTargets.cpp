@@ -256,11 +256,11 @@ void TextParserTarget(const uint8_t* data, size_t size) {
     VaeUtil::ExtractPorts(ports, expanded);
     std::vector<PortRange> ranges;
     VaeUtil::ExtractPorts(ports, ranges);
-    // The display text: no hidden character but a shaping joiner is left in it
-    // once its layout marks are off.
+    // The display text: no hidden character but one that shows in its neighbours
+    // is left in it once its layout marks are off.
     const std::wstring shown = WithoutLayoutMarks(Utf8ToDisplay(std::string_view(text, size)));
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (IsHiddenControl(static_cast<char32_t>(shown[i])) && !IsShapingJoiner(shown, i)) {
+        if (IsHiddenControl(static_cast<char32_t>(shown[i])) && !ShowsInContext(shown, i)) {
             std::fprintf(stderr, "display text holds U+%04X at %zu\n", unsigned(shown[i]), i);
             std::abort();
         }

@@ -64,14 +64,19 @@ TEST(AppEditChecks, OkChecksNameThenPortsThenRule) {
         {{"web", true, "80-", false, true, false}, APP_FIELD_NONE, ""},  // the port field is disabled
         {{"web", true, "bad", false, false, false}, APP_FIELD_RULE, "Please set smell rule!"},
         {{"web", true, "bad", false, false, true}, APP_FIELD_NONE, ""},
-        // Names every other editor refuses were taken here, stored raw and shown as is.
+        // Names every other editor refuses were taken here, stored raw and shown as
+        // is; then they were refused with the length message, an NFD name and an
+        // emoji name too. Now the one policy: composed, then checked, saying why.
         {{wxString(L"\u2800"), true, "80", true, true, false}, APP_FIELD_NAME,
-         "The length of protocol name should be 1 - 50."},
-        {{" lead", true, "80", true, true, false}, APP_FIELD_NAME, "The length of protocol name should be 1 - 50."},
+         "The name holds no visible letter, digit, punctuation or symbol."},
+        {{" lead", true, "80", true, true, false}, APP_FIELD_NAME, "The name may not begin or end with a blank."},
         {{wxString(L"x\u3000"), true, "80", true, true, false}, APP_FIELD_NAME,
-         "The length of protocol name should be 1 - 50."},
+         "The name may not begin or end with a blank."},
         {{wxString(L"a\u202Eb"), true, "80", true, true, false}, APP_FIELD_NAME,
-         "The length of protocol name should be 1 - 50."},
+         "The name holds a character that shows as nothing or moves the text (U+202E at position 2)."},
+        {{wxString(L"cafe\u0301"), true, "80", true, true, false}, APP_FIELD_NONE, ""},
+        {{wxString(L"\u2615\ufe0f app"), true, "80", true, true, false}, APP_FIELD_NONE, ""},
+        {{fifty + L"\u0301", true, "80", true, true, false}, APP_FIELD_NONE, ""},  // 50 once composed
     };
     for (const auto& c : cases) {
         wxString message;

@@ -52,13 +52,16 @@ const std::vector<NamedHost>& NamedHosts() {
     return hosts;
 }
 
-class HostNameScripts : public guitest::TracePageFixture {
+// The trace's six hosts named in the name table, shown in its IP host list.
+class HostNames : public guitest::TracePageFixture {
 protected:
+    virtual const std::vector<NamedHost>& Hosts() const = 0;
+
     void SetUp() override {
         TracePageFixture::SetUp();
         IConfigManager* config = IModuleRoot::GetConfigManager();
         ASSERT_TRUE(config->GetGeneralConfig()->SetResolution(true) || config->GetGeneralConfig()->GetResolution());
-        for (const NamedHost& host : NamedHosts()) {
+        for (const NamedHost& host : Hosts()) {
             const std::wstring address(host.address, host.address + strlen(host.address));
             ASSERT_EQ(config->GetNameTable()->AddEntry(ENTRY_NAME_IP, EntryName{address, host.name, 0}, true),
                       RESULT_OK)
@@ -74,7 +77,7 @@ protected:
         guitest::Pump(100);
         hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
         ASSERT_NE(hosts, nullptr);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return Model()->GetCount() == NamedHosts().size(); }));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return Model()->GetCount() == Hosts().size(); }));
     }
 
     HostListModel<NET_MATRIX_TRAIT>* Model() const { return hosts->GetHostGrid()->GetModel(); }
@@ -100,9 +103,51 @@ protected:
         return field.IsValid(text);
     }
 
+    // The first cell of each row as Ctrl+C puts it on the clipboard, a row at a time
+    // (the list selects one host).
+    std::vector<std::wstring> CopiedNames() const {
+        HostListGrid<NET_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
+        std::vector<std::wstring> copied;
+        for (unsigned row = 0; row < Model()->GetCount(); ++row) {
+            grid->Select(Model()->GetItem(row));
+            EXPECT_EQ(grid->GetSelectedRows(), std::vector<unsigned>{row});
+            guitest::SetClipboardText("unchanged");
+            grid->SetFocus();
+            guitest::Pump(50);
+            wxUIActionSimulator keys;
+            keys.Char('c', wxMOD_CONTROL);
+            EXPECT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; }, 3000)) << row;
+            copied.push_back(guitest::ClipboardText().BeforeFirst('\t').ToStdWstring());
+        }
+        return copied;
+    }
+
+    // The first field of each row of the CSV export.
+    std::vector<std::wstring> ExportedNames() const {
+        const wxString path = wxString::FromUTF8(guitest::TestHome() + "host-names.csv");
+        EXPECT_EQ(kittest::RunExport([&] { hosts->GetHostGrid()->ExportCsv(true); }, path), "Export items success!");
+        std::ifstream file(path.utf8_string());
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        std::vector<std::wstring> exported;
+        const wxArrayString lines = wxSplit(wxString::FromUTF8(bytes.str()), '\n', '\0');
+        for (size_t i = 1; i < lines.size(); ++i) {  // after the header line
+            // "name","total",...: the first field, without its quotes.
+            if (lines[i].Find("\",\"") > 0) {
+                exported.push_back(lines[i].Mid(1, size_t(lines[i].Find("\",\"")) - 1).ToStdWstring());
+            }
+        }
+        return exported;
+    }
+
     TraceFilePanel* panel = nullptr;
     LayeredPanel* layered = nullptr;
     HostPanel<NET_MATRIX_TRAIT>* hosts = nullptr;
+};
+
+class HostNameScripts : public HostNames {
+protected:
+    const std::vector<NamedHost>& Hosts() const override { return NamedHosts(); }
 };
 
 // Each run of right-to-left words used to be closed by a mark, which laid "machshev
@@ -149,34 +194,8 @@ TEST_F(HostNameScripts, HostRowsSortOnTheNameNotItsMarks) {
 // marks: pasted into the name-table editor, each is taken, and is the name. The
 // mark they used to carry is a character the editor refuses.
 TEST_F(HostNameScripts, CopiesAndExportsPasteBackIntoTheNameEditor) {
-    HostListGrid<NET_MATRIX_TRAIT>* grid = hosts->GetHostGrid();
-    // One row at a time: the list selects one host.
-    std::vector<std::wstring> copied;
-    for (unsigned row = 0; row < Model()->GetCount(); ++row) {
-        grid->Select(Model()->GetItem(row));
-        ASSERT_EQ(grid->GetSelectedRows(), std::vector<unsigned>{row});
-        guitest::SetClipboardText("unchanged");
-        grid->SetFocus();
-        guitest::Pump(50);
-        wxUIActionSimulator keys;
-        keys.Char('c', wxMOD_CONTROL);
-        ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; }, 3000)) << row;
-        copied.push_back(guitest::ClipboardText().BeforeFirst('\t').ToStdWstring());
-    }
-
-    const wxString path = wxString::FromUTF8(guitest::TestHome() + "host-names.csv");
-    EXPECT_EQ(kittest::RunExport([&] { grid->ExportCsv(true); }, path), "Export items success!");
-    std::ifstream file(path.utf8_string());
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    std::vector<std::wstring> exported;
-    const wxArrayString lines = wxSplit(wxString::FromUTF8(bytes.str()), '\n', '\0');
-    for (size_t i = 1; i < lines.size(); ++i) {  // after the header line
-        // "name","total",...: the first field, without its quotes.
-        if (lines[i].Find("\",\"") > 0) {
-            exported.push_back(lines[i].Mid(1, size_t(lines[i].Find("\",\"")) - 1).ToStdWstring());
-        }
-    }
+    const std::vector<std::wstring> copied = CopiedNames();
+    const std::vector<std::wstring> exported = ExportedNames();
 
     for (const auto* list : {&copied, &exported}) {
         const char* what = list == &copied ? "clipboard" : "CSV";
@@ -189,6 +208,52 @@ TEST_F(HostNameScripts, CopiesAndExportsPasteBackIntoTheNameEditor) {
             EXPECT_TRUE(IsEditableName(name, kMaxEntryNameChars)) << what << ": " << WideToUtf8(name);
         }
     }
+}
+
+// Names the user typed show and copy as typed: a backslash showed doubled
+// ("CORP\\pc-01") and was copied so, a copy of "=gateway" carried a "'" before it,
+// emoji with their presentation selector could not be kept, and a right-to-left
+// name with a number and a bracket was laid out left to right, part by part.
+const std::vector<NamedHost>& TypedHosts() {
+    static const std::vector<NamedHost> hosts = {
+        {"10.99.1.20", L"CORP\\pc-01"},
+        {"10.99.1.10", L"=gateway"},
+        {"10.99.100.11", L"\u05e9\u05e8\u05ea 2 (\u05e8\u05d0\u05e9\u05d9)"},
+        {"10.99.100.21", L"\u2615\ufe0f cafe"},
+        {"239.255.255.250", L"\u062e\u0627\u062f\u0645 \u06f1"},
+        {"224.0.0.22", L"\U0001F3F3\ufe0f\u200d\U0001F308 lan"},
+    };
+    return hosts;
+}
+
+class HostNamesTyped : public HostNames {
+protected:
+    const std::vector<NamedHost>& Hosts() const override { return TypedHosts(); }
+};
+
+TEST_F(HostNamesTyped, ShowAndCopyAsTyped) {
+    std::vector<std::wstring> shown;
+    for (const wxString& cell : Column0()) {
+        shown.push_back(cell.ToStdWstring());
+    }
+    for (const NamedHost& host : TypedHosts()) {
+        // Right-to-left names carry the marks that lay them out in their own order.
+        EXPECT_NE(std::find(shown.begin(), shown.end(), UserTextToDisplay(host.name)), shown.end()) << host.address;
+        EXPECT_EQ(WithoutLayoutMarks(UserTextToDisplay(host.name)), host.name) << host.address;
+    }
+    const std::vector<std::wstring> copied = CopiedNames();
+    const std::vector<std::wstring> exported = ExportedNames();
+    ASSERT_EQ(copied.size(), TypedHosts().size());
+    for (const NamedHost& host : TypedHosts()) {
+        EXPECT_NE(std::find(copied.begin(), copied.end(), host.name), copied.end()) << host.address;
+        EXPECT_EQ(Pasted(host.name), "") << host.address;
+        // The formula guard is the export's alone.
+        const std::wstring cell = host.name[0] == L'=' ? L"'" + host.name : host.name;
+        EXPECT_NE(std::find(exported.begin(), exported.end(), cell), exported.end()) << host.address;
+    }
+    hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
+    guitest::Pump(100);
+    guitest::SaveScreenshot(frame->get(), "hosts_names_as_typed");
 }
 
 }  // namespace

@@ -562,9 +562,11 @@ TEST(ListCtrlEx, ExportMakesFormulaCellsInert) {
               "www.example.test/=a\na-b\n\n");
 }
 
-// Copies get the export's treatment: pasted rows used to run "=HYPERLINK(...)" from
-// a URL or a DNS name as a formula. Ctrl+C through the real clipboard.
-TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
+// The clipboard is no CSV file: a copy carries each cell as shown, so a name that
+// begins with "=", "+", "-" or "@" pastes back as the same name (a "'" before it
+// made another); the formula guard is the export's (above). Ctrl+C through the
+// real clipboard.
+TEST(ListCtrlEx, CopyCarriesCellsAsShownWithoutTheFormulaGuard) {
     ListOnFrame on({{"=HYPERLINK(\"http://x\")", "-5"},
                     {"+1+cmd|' /C calc'!A0", "+1,024.5"},
                     {"-2+3", "-12%"},
@@ -578,9 +580,9 @@ TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
         wxString expected;
     };
     const Case cases[] = {
-        {{0}, "'=HYPERLINK(\"http://x\")\t-5"},
-        {{1, 2}, "'+1+cmd|' /C calc'!A0\t+1,024.5\n'-2+3\t-12%"},
-        {{3, 4}, "'@SUM(A1)\t-\nwww.example.test/=a\ta-b"},
+        {{0}, "=HYPERLINK(\"http://x\")\t-5"},
+        {{1, 2}, "+1+cmd|' /C calc'!A0\t+1,024.5\n-2+3\t-12%"},
+        {{3, 4}, "@SUM(A1)\t-\nwww.example.test/=a\ta-b"},
     };
     for (const Case& c : cases) {
         PressCtrlCOnRows(list, c.selected);
@@ -588,7 +590,7 @@ TEST(ListCtrlEx, CopyMakesFormulaCellsInertAsTheExportDoes) {
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
     // The grids and the packet list join their cells with the same function.
-    EXPECT_EQ(CopyText({{"=1+1", "@x", "ok"}, {"-", "+7", "-x"}}), "'=1+1\t'@x\tok\n-\t+7\t'-x");
+    EXPECT_EQ(CopyText({{"=1+1", "@x", "ok"}, {"-", "+7", "-x"}}), "=1+1\t@x\tok\n-\t+7\t-x");
 }
 
 // A display text's layout marks stay on the screen: a copy or an export used to
@@ -601,6 +603,8 @@ TEST(ListCtrlEx, CopiesAndExportsCarryNoLayoutMarks) {
     EXPECT_EQ(CsvInertCell(wxString(L"a\\u200eb")), wxString(L"a\\u200eb")) << "a written-out mark stays";
     EXPECT_EQ(CsvLine({hebrew, "1"}), wxString(L"\"\u05d0\u05d1 \u05d2\",\"1\"\n"));
     EXPECT_EQ(CopyText({{hebrew, "1"}}), wxString(L"\u05d0\u05d1 \u05d2\t1"));
+    // Marks of both directions come off: a right-to-left name laid out in its own order.
+    EXPECT_EQ(CopyCell(wxString(L"\u200e\u200f1 \u05d0\u200e")), wxString(L"1 \u05d0"));
 }
 
 TEST(ListCtrlEx, ExportOfNothingWritesTheHeaderOnly) {

@@ -16,6 +16,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessagePanel.h"
 #include "gui/options/ProtocolFrame.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IProtoConfig.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -284,8 +285,8 @@ TEST_F(ProtocolFrameTest, AddRefusesNamesTheOtherEditorsRefuse) {
     std::vector<wxString> messages(std::size(kRefused));
     wxTEST_DIALOG(Command(ID_EDIT_ADD), guitest::MessageAnswer(&messages[0]), guitest::MessageAnswer(&messages[1]),
                   guitest::MessageAnswer(&messages[2]), guitest::MessageAnswer(&messages[3]));
-    for (const wxString& message : messages) {
-        EXPECT_TRUE(message.Contains("hidden or layout characters")) << message;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i], NameRefusalMessage(kRefused[i], kMaxApplicationName, "length")) << messages[i];
     }
     EXPECT_TRUE(m_proto->GetCustomerConfigs().empty());
     EXPECT_TRUE(m_editor.empty());

@@ -1,6 +1,7 @@
-// The decode view's copies (an item, a branch, the bytes as text) get the CSV
-// export's treatment: a line that a spreadsheet would run as a formula is pasted as
-// text. Header names and bytes come from traffic; they used to be copied as they are.
+// The decode view's copies (an item, a branch, the bytes as text) carry the text as
+// shown: the clipboard is no CSV file, and a "'" put before a line starting with
+// "=", "+", "-" or "@" made it another text when pasted back. The formula guard is
+// the CSV export's alone.
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 
@@ -39,7 +40,7 @@ wxTreeItemId FindByPrefix(DetailTreeCtrl* tree, const wxTreeItemId& parent, cons
     return wxTreeItemId();
 }
 
-TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
+TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedAsShown) {
     guitest::TestFrame frame(wxSize(800, 500));
     auto* tree = new DetailTreeCtrl(frame.get(), wxID_ANY, 4);
     tree->SetSize(0, 0, 800, 250);
@@ -67,8 +68,8 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
         wxString copy;
     };
     const Case cases[] = {
-        {minus, "'" + tree->GetItemText(minus)},
-        {plus, "'" + tree->GetItemText(plus)},
+        {minus, tree->GetItemText(minus)},
+        {plus, tree->GetItemText(plus)},
         {host, tree->GetItemText(host)},
     };
     for (const Case& c : cases) {
@@ -81,7 +82,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
     tree->SelectItem(top);
     SetClipboardText("unchanged");
     Command(tree, ID_TREE_COPY_TREE);
-    EXPECT_EQ(ClipboardText(), tree->GetItemText(top) + "\r\n\t'" + tree->GetItemText(minus) + "\r\n\t'" +
+    EXPECT_EQ(ClipboardText(), tree->GetItemText(top) + "\r\n\t" + tree->GetItemText(minus) + "\r\n\t" +
                                    tree->GetItemText(plus) + "\r\n\t" + tree->GetItemText(host));
 
     // The bytes as text, the caret in the text column.
@@ -97,7 +98,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
     ASSERT_EQ(hex->GetSelectionText(), "=HYPERLINK(\"http://x\")");
     SetClipboardText("unchanged");
     Command(hex, wxID_COPY);
-    EXPECT_EQ(ClipboardText(), "'=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(ClipboardText(), "=HYPERLINK(\"http://x\")");
 }
 
 }  // namespace

@@ -189,6 +189,13 @@ TEST(EditableName, RefusalsSayWhy) {
         {"composed", L"caf\u00e9", NameRefusal::None, 0},
         {"Hebrew words", L"\u05de\u05d7\u05e9\u05d1 \u05e9\u05dc \u05d3\u05e0\u05d9", NameRefusal::None, 0},
         {"Persian with a non-joiner", L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", NameRefusal::None, 0},
+        // Emoji pickers and phone keyboards insert the presentation selector: such
+        // names were refused as showing as nothing.
+        {"an emoji's presentation selector", L"\u2615\ufe0f cafe", NameRefusal::None, 0},
+        {"a keycap", L"1\ufe0f\u20e3", NameRefusal::None, 0},
+        {"a flag joined to a rainbow", L"\U0001F3F3\ufe0f\u200d\U0001F308", NameRefusal::None, 0},
+        {"a selector after a letter", L"a\ufe0f", NameRefusal::HiddenCharacter, 1},
+        {"a selector after a digit, no keycap", L"x1\ufe0f", NameRefusal::HiddenCharacter, 2},
     };
     for (const auto& c : kCases) {
         size_t at = 0;
@@ -205,7 +212,8 @@ TEST(EditableName, RefusalsSayWhy) {
 // The display and the name check follow one rule: a name the check takes shows as
 // itself (its joiners joined, not escaped), and what a copy of it carries (the
 // display without its layout marks) is the name again, which the check takes.
-// The Persian name used to be shown "\u200c"-escaped and its copy refused.
+// The Persian name used to be shown "\u200c"-escaped and its copy refused; a
+// backslash showed doubled, and its copy made another name.
 TEST(EditableName, TakenNamesShowAsThemselvesAndPasteBack) {
     const std::wstring kNames[] = {
         L"\u05de\u05d7\u05e9\u05d1 \u05e9\u05dc \u05d3\u05e0\u05d9",          // Hebrew
@@ -217,13 +225,40 @@ TEST(EditableName, TakenNamesShowAsThemselvesAndPasteBack) {
         L"\u05d3\u05d9\u05e8\u05d4 5",
         L"pay.\u05e9.1.test",
         L"\u05d0 (\u05d1)",
+        L"\u05e9\u05e8\u05ea 2 (\u05e8\u05d0\u05e9\u05d9)",
+        L"CORP\\pc-01",
+        L"\\\\server\\share",
+        L"=cmd|' /C calc'!A0",
+        L"\u2764\ufe0f router",
+        L"1\ufe0f\u20e3",
+        L"\U0001F3F3\ufe0f\u200d\U0001F308",
+        L"\u0430pple",  // the user's own mix of scripts: shown as typed
     };
     for (const std::wstring& name : kNames) {
         ASSERT_TRUE(IsEditableName(name, 200)) << WideToUtf8(name);
-        const std::wstring copied = WithoutLayoutMarks(WideToDisplay(name));
+        const std::wstring copied = WithoutLayoutMarks(UserTextToDisplay(name));
         EXPECT_EQ(copied, name) << WideToUtf8(name);
         EXPECT_TRUE(IsEditableName(copied, 200)) << WideToUtf8(name);
     }
+}
+
+// One policy for every editor, load and import: the name in its kept form, then
+// checked, and one message naming the character and its position. The protocol
+// editor used to refuse an NFD name and an emoji name with its length message,
+// and imports dropped an NFD name instead of composing it.
+TEST(EditableName, OnePolicyComposesThenChecksWithOneMessage) {
+    std::wstring name = L"cafe\u0301";
+    EXPECT_EQ(KeepEditableName(name, 20), NameRefusal::None);
+    EXPECT_EQ(name, L"caf\u00e9");
+    name = L"e\u0301xa\u200bmple";
+    size_t at = 0;
+    EXPECT_EQ(KeepEditableName(name, 20, &at), NameRefusal::HiddenCharacter);
+    EXPECT_EQ(at, 3u) << "the position in the kept form";
+    EXPECT_EQ(NameRefusalMessage(name, 20, "length"),
+              "The name holds a character that shows as nothing or moves the text (U+200B at position 4).");
+    EXPECT_EQ(NameRefusalMessage(L"", 20, "length"), "length");
+    EXPECT_EQ(NameRefusalMessage(L"\u2615\ufe0f app", 20, "length"), "");
+    EXPECT_TRUE(NameRuleText().Contains("shows as nothing or moves the text"));
 }
 
 }  // namespace

@@ -262,6 +262,14 @@ TYPED_TEST(EventListConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     EXPECT_NE(std::wstring(config.GetLastError()).find(L"too large to import"), std::wstring::npos);
     EXPECT_EQ(log.Text().find("Failed to read config file"), std::string::npos) << log.Text();
 
+    // An NFD name is brought to the form the editor keeps: it used to be dropped.
+    TypeParam decomposed;
+    ASSERT_TRUE(decomposed.AddEvent(this->Named(L"cafe\u0301")));
+    ASSERT_TRUE(decomposed.Export(this->m_dir.Path() + "nfd.evt", {L"cafe\u0301"}));
+    ASSERT_TRUE(config.Import(this->m_dir.Path() + "nfd.evt", counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(config.GetEvents().back()->name, L"caf\u00e9");
+
     // At the limit the rest of the file is counted refused.
     TypeParam full;
     this->AddNumbered(full, 499, 100);

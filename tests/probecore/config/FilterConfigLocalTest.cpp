@@ -467,6 +467,13 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ASSERT_TRUE(config.Import(Path("in.flt"), counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.invalid, 0u);
+    // An NFD name is brought to the form the editor keeps: it used to be dropped.
+    FilterConfigLocal decomposed;
+    decomposed.GetFilters().push_back(MakeFilter(L"cafe\u0301"));
+    ASSERT_TRUE(decomposed.Save(Path("nfd.flt")));
+    ASSERT_TRUE(config.Import(Path("nfd.flt"), counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(Names(config).back(), L"caf\u00e9");
 }
 
 // A blank name in the user's own filter file loaded as an empty row, though an import

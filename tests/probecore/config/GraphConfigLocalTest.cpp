@@ -261,6 +261,14 @@ TEST_F(GraphConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ASSERT_TRUE(config.Import(Path("in.gph"), counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.invalid, 0u);
+    // An NFD name is brought to the form the editor keeps, as the editor would: it
+    // used to be dropped.
+    GraphConfigLocal decomposed;
+    decomposed.GetGraphs().push_back(MakeGraph(L"cafe\u0301"));
+    ASSERT_TRUE(decomposed.Save(Path("nfd.gph")));
+    ASSERT_TRUE(config.Import(Path("nfd.gph"), counts));
+    EXPECT_EQ(counts.added, 1u);
+    EXPECT_EQ(config.GetGraphs().back().graphName, L"caf\u00e9");
 }
 
 TEST_F(GraphConfigTest, ImportRefusesAFileFarTooLargeUnread) {

@@ -6,6 +6,7 @@
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/DefaultApplications.h"
 #include "probecore/config/ProtoConfigLocal.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/RuleData.h"
@@ -352,12 +353,18 @@ TEST_F(ProtoConfigTest, NamesTheEditorsRefuseAreRefusedEverywhere) {
     for (const std::wstring& name : kRefused) {
         const std::string ports = std::to_string(port++);
         EXPECT_FALSE(config.AddCustomerApplication(PortApp(name, ports)));
-        EXPECT_NE(std::wstring(config.GetLastError()).find(L"hidden or layout characters"), std::wstring::npos);
+        // The one message of every editor of a kept name.
+        EXPECT_EQ(wxString(config.GetLastError()),
+                  NameRefusalMessage(name, kMaxApplicationName, "The name of an application must be 1 - 50 characters."));
         EXPECT_FALSE(config.ModifyCustomerApplication(L"Kept", PortApp(name, "7000")));
     }
     EXPECT_EQ(Names(config.GetCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
     EXPECT_FALSE(config.IsNeedSave());
     EXPECT_TRUE(config.AddCustomerApplication(PortApp(std::wstring(50, L'n'), "7200")));
+    // An NFD name is composed, as every editor keeps it, not refused.
+    EXPECT_TRUE(config.AddCustomerApplication(PortApp(L"cafe\u0301", "7210")));
+    EXPECT_TRUE(config.ModifyCustomerApplication(L"caf\u00e9", PortApp(L"cafe\u0301 2", "7210")));
+    EXPECT_EQ(config.GetCustomerConfigs().back().name, L"caf\u00e9 2");
 
     // Stored past the editor (an older program, a hand edit): left out when read.
     ProtoConfigLocal writer;
@@ -369,13 +376,14 @@ TEST_F(ProtoConfigTest, NamesTheEditorsRefuseAreRefusedEverywhere) {
     }
     writer.GetCustomerConfigs().push_back(PortApp(L"HTTP", "7300"));  // a built-in's name
     writer.GetCustomerConfigs().push_back(PortApp(L"Kept", "7400"));  // again: the last one stays
+    writer.GetCustomerConfigs().push_back(PortApp(L"cafe\u0301", "7500"));  // kept composed
     ASSERT_TRUE(writer.Save(Path("protocol.xml")));
     const std::string bytes = ReadFile(Path("protocol.xml"));
     ProtoConfigLocal read;
     ASSERT_TRUE(read.Load(Path("protocol.xml")));
-    EXPECT_EQ(Names(read.GetCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
+    EXPECT_EQ(Names(read.GetCustomerConfigs()), (std::vector<std::wstring>{L"Kept", L"caf\u00e9"}));
     EXPECT_EQ(read.GetCustomerConfigs()[0].ports, "7400");
-    EXPECT_EQ(Names(read.GetActiveCustomerConfigs()), (std::vector<std::wstring>{L"Kept"}));
+    EXPECT_EQ(Names(read.GetActiveCustomerConfigs()), (std::vector<std::wstring>{L"Kept", L"caf\u00e9"}));
     EXPECT_EQ(Names(read.GetBuildinConfigs()), kTableOrder);
     EXPECT_EQ(read.GetLeftOutOnLoad(), std::size(kRefused) + 2);
     EXPECT_TRUE(ReadFile(Path("protocol.xml")) == bytes);
