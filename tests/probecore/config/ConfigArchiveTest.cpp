@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ConfigTestSupport.h"
@@ -251,5 +252,62 @@ TEST(ConfigArchiveTest, FileEndsAreCheckedWithoutEndingTheProgram) {
         EXPECT_EQ(config.Load(dir.Path() + "general.xml"), c.damage == nullptr);
         EXPECT_EQ(log.Text().find(c.damage == nullptr ? "err:" : c.damage) != std::string::npos, c.damage != nullptr)
             << log.Text();
+    }
+}
+
+namespace {
+
+// The smallest object read through the archive: one element inside its own.
+struct OneValue {
+    int value = 0;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned /*version*/) {
+        archive& BOOST_SERIALIZATION_NVP(value);
+    }
+};
+
+}  // namespace
+
+// The archive compares the name closing each element with the name it expects, and
+// reads neither past its end. The library's own check indexed the expected name by
+// the length of the file's, so a longer name in the file made it read that far past
+// "value" (a sanitized build reports such a read; a million characters crashed). The
+// guard is left out here: the archive stands on its own.
+TEST(ConfigArchiveTest, ClosingNamesAreComparedWithinBothNames) {
+    const struct {
+        const char* what;
+        std::string name;  // of the element "value" in the file, in both its tags
+        bool reads;
+    } kCases[] = {
+        {"the name", "value", true},
+        {"one longer", "valuex", false},
+        {"the bound longer", "value" + std::string(128, 'x'), false},
+        {"a million longer", "value" + std::string(1000000, 'x'), false},
+        {"shorter", "valu", false},
+        {"another of the same length", "other", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring name(c.name.begin(), c.name.end());
+        std::wistringstream stream(
+            L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+            L"<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+            L"<one class_id=\"0\" tracking_level=\"0\" version=\"0\">\n<" +
+            name + L">5</" + name + L">\n</one>\n</boost_serialization>\n");
+        OneValue one;
+        bool read = false;
+        std::string failure;
+        try {
+            ConfigInputArchive archive(stream);
+            archive >> boost::serialization::make_nvp("one", one);
+            archive.ReadEnd();
+            read = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(read, c.reads) << failure;
+        if (!c.reads) {
+            EXPECT_EQ(failure, "XML start/end tag mismatch - value");
+        }
     }
 }
