@@ -21,4 +21,6 @@ void ComponentData::serialize(Archive& archive, unsigned /*version*/) {
 
 // The subclasses and the component configuration serialize the base through these.
 template void ComponentData::serialize(boost::archive::xml_woarchive&, unsigned);
+template void ComponentData::serialize(ConfigInputArchive&, unsigned);
+// Never read with, but the class exports instantiate their types for every archive.
 template void ComponentData::serialize(boost::archive::xml_wiarchive&, unsigned);

@@ -6,7 +6,12 @@
 #include <wx/intl.h>
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <boost/archive/impl/basic_xml_iarchive.ipp>
+#include <boost/archive/impl/xml_wiarchive_impl.ipp>
+#include <boost/archive/xml_archive_exception.hpp>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -17,8 +22,15 @@
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 
+// The library's archive code for this archive type (its library holds it only for
+// its own types); the grammar that parses the tags is the library's.
+template class boost::archive::detail::archive_serializer_map<ConfigInputArchive>;
+template class boost::archive::basic_xml_iarchive<ConfigInputArchive>;
+template class boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
+
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
-    : boost::archive::xml_wiarchive(stream), m_stream(stream) {
+    : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0), m_stream(stream) {
+    init();
     // The library's XML reader takes whatever version the envelope names (a number
     // too large for it is cut to its width); a later library may lay out its
     // elements differently, so such a file is not read at all.
@@ -48,6 +60,39 @@ namespace {
 constexpr int_least16_t kNoClassId = std::numeric_limits<int_least16_t>::min();
 
 }  // namespace
+
+void ConfigInputArchive::load_start(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    if (!gimpl->parse_start_tag(get_is())) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+    ++m_depth;
+}
+
+void ConfigInputArchive::load_end(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    if (!gimpl->parse_end_tag(get_is())) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+    if (m_depth == 0 || --m_depth == 0) {
+        return;
+    }
+    // Character by character, stopping at the end of either name.
+    const std::wstring& found = gimpl->rv.object_name;
+    size_t i = 0;
+    while (i < found.size() && name[i] != '\0' &&
+           found[i] == static_cast<wchar_t>(static_cast<unsigned char>(name[i]))) {
+        ++i;
+    }
+    if (i != found.size() || name[i] != '\0') {
+        throw boost::archive::xml_archive_exception(boost::archive::xml_archive_exception::xml_archive_tag_mismatch,
+                                                    name);
+    }
+}
 
 void ConfigInputArchive::StartPointerElement(const char* name) {
     gimpl->rv.class_id = kNoClassId;
@@ -271,8 +316,8 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     report.cause = wxString::Format(_("It is damaged at line %u: %s."), line, wxString(Utf8ToDisplay(what)));
 }
 
-bool ConfigArchive::CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report) {
-    const XmlFault fault = ScanXmlNesting(bytes);
+bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report) {
+    const XmlFault fault = GuardSettingsXml(bytes);
     if (fault.kind == XmlFault::none) {
         return true;
     }

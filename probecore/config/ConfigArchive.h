@@ -28,7 +28,7 @@
 
 #include "basekit/ProgressCallback.h"
 #include "probecore/config/ConfigOutputFile.h"
-#include "probecore/config/XmlNesting.h"
+#include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
@@ -97,12 +97,18 @@ const ArchiveList<Container> AsList(Container& items) {
     return ArchiveList<Container>(items);
 }
 
-// The input archive of one ConfigArchive::Read. Besides the library's archive it keeps
-// what the pointer elements of this file named as classes (OwnedPointers reads
-// pointers with it: the library's own pointer reading trusts the file's class numbers
-// as indexes into its class table, and a file whose numbers do not match what this
-// program registers made it read and write past that table).
-class PROBECORE_API ConfigInputArchive : public boost::archive::xml_wiarchive {
+// The input archive of one ConfigArchive::Read: the library's wide-character XML
+// archive, made an archive type of its own so that it closes elements itself
+// (load_end). Besides that it keeps what the pointer elements of this file named as
+// classes (OwnedPointers reads pointers with it: the library's own pointer reading
+// trusts the file's class numbers as indexes into its class table, and a file whose
+// numbers do not match what this program registers made it read and write past that
+// table).
+class PROBECORE_API ConfigInputArchive : public boost::archive::xml_wiarchive_impl<ConfigInputArchive> {
+    friend class boost::archive::detail::interface_iarchive<ConfigInputArchive>;
+    friend class boost::archive::basic_xml_iarchive<ConfigInputArchive>;
+    friend class boost::archive::load_access;
+
 public:
     // Reads the archive's header; throws as the library's archive does.
     explicit ConfigInputArchive(std::wistream& stream);
@@ -130,9 +136,19 @@ public:
     void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
 
 private:
+    // Open and close the element name around what the archive reads of it, in place of
+    // the library's own: its load_end indexed name by the length of the name closing
+    // the element in the file, reading as far past name as that file name was long.
+    // The root's closing name is not compared; every other one must equal name.
+    void load_start(const char* name);
+    void load_end(const char* name);
+
     std::wistream& m_stream;
+    unsigned m_depth = 0;  // elements opened and not yet closed
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };
+
+BOOST_SERIALIZATION_REGISTER_ARCHIVE(ConfigInputArchive)
 
 // The text of a settings or exchange file, read whole before it is parsed, handed to
 // the archive as wide characters (UTF-8 decoded a piece at a time, so the file is
@@ -209,7 +225,7 @@ public:
         result = ReadReport();
         const Remembered remembered(result);
         std::string bytes;
-        if (!ReadBytes(path, maxBytes, bytes, result) || !CheckNesting(path, bytes, result)) {
+        if (!ReadBytes(path, maxBytes, bytes, result) || !CheckXml(path, bytes, result)) {
             return false;
         }
         ConfigTextBuffer text(bytes, progress, context);
@@ -289,11 +305,12 @@ public:
     // checked to be a regular file; false (report set, logged unless missing)
     // otherwise. A read that a signal interrupts is retried. Any thread.
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
-    // False (report set as for a damaged file, logged) when bytes nest elements deeper
-    // than kMaxXmlNesting or hold an internal subset (ScanXmlNesting): checked before
+    // False (report set as for a damaged file, logged) when bytes hold what the archive
+    // cannot be trusted with (GuardSettingsXml: malformed XML, text not UTF-8, nesting
+    // deeper than kMaxXmlNesting, an internal subset, a name too long): checked before
     // the archive reads them. Whether the file is then kept from being written over is
     // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
-    static bool CheckNesting(const std::string& path, const std::string& bytes, ReadReport& report);
+    static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report);
     // Sets report as for a file damaged at fault.line (fault.what says how), and logs it.
     static void DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);

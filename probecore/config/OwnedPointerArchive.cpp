@@ -24,7 +24,7 @@ thread_local int t_nesting = 0;
 
 // The class a pointer element names by its class name attribute; without one, the
 // pointer's own kind. number: the element's class number, for the message.
-const basic_pointer_iserializer* NamedClass(boost::archive::xml_wiarchive& archive, int number,
+const basic_pointer_iserializer* NamedClass(ConfigInputArchive& archive, int number,
                                             const basic_pointer_iserializer* own) {
     char key[BOOST_SERIALIZATION_MAX_KEY_SIZE] = {};
     boost::archive::class_name_type name(key);
@@ -41,7 +41,7 @@ const basic_pointer_iserializer* NamedClass(boost::archive::xml_wiarchive& archi
         type == nullptr
             ? nullptr
             : static_cast<const basic_pointer_iserializer*>(
-                  boost::archive::detail::archive_serializer_map<boost::archive::xml_wiarchive>::find(*type));
+                  boost::archive::detail::archive_serializer_map<ConfigInputArchive>::find(*type));
     if (serializer == nullptr) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::unregistered_class, key);
     }
@@ -54,12 +54,8 @@ void OwnedPointers::Loading() {
     ++t_loaded;
 }
 
-ConfigInputArchive& OwnedPointers::InputOf(boost::archive::xml_wiarchive& archive) {
-    auto* input = dynamic_cast<ConfigInputArchive*>(&archive);
-    if (input == nullptr) {
-        throw std::logic_error("owned pointers are read through ConfigArchive::Read");
-    }
-    return *input;
+void OwnedPointers::ThrowForeignArchive() {
+    throw std::logic_error("owned pointers are read through ConfigArchive::Read");
 }
 
 void* OwnedPointers::ReadObject(ConfigInputArchive& archive,

@@ -62,8 +62,17 @@ public:
     [[noreturn]] static void ThrowNullItem();
 
 private:
-    // The archive of a ConfigArchive::Read; throws for any other.
-    static ConfigInputArchive& InputOf(boost::archive::xml_wiarchive& archive);
+    // The archive of a ConfigArchive::Read; throws for any other (the class exports
+    // instantiate the reading for every archive type).
+    template <class Archive>
+    static ConfigInputArchive& InputOf(Archive& archive) {
+        auto* input = dynamic_cast<ConfigInputArchive*>(&archive);
+        if (input == nullptr) {
+            ThrowForeignArchive();
+        }
+        return *input;
+    }
+    [[noreturn]] static void ThrowForeignArchive();
     // The object of the pointer element just opened, as the address of its `kind`
     // part; null for the null-pointer marker. own: how to make a `kind` object itself,
     // null when it is abstract.
@@ -76,7 +85,7 @@ private:
             return nullptr;
         } else {
             return &boost::serialization::singleton<boost::archive::detail::pointer_iserializer<
-                boost::archive::xml_wiarchive, T>>::get_const_instance();
+                ConfigInputArchive, T>>::get_const_instance();
         }
     }
 };

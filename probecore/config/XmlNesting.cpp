@@ -78,39 +78,6 @@ int OnExpatUnknownEncoding(void* /*data*/, const XML_Char* name, XML_Encoding* i
     return XML_STATUS_OK;
 }
 
-// Lines ended in text[from, to): an LF, and a CR that no LF follows (CR LF ends one line).
-size_t LineEnds(std::string_view text, size_t from, size_t to) {
-    size_t count = 0;
-    for (size_t i = from; i < to; ++i) {
-        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-    }
-    return count;
-}
-
-// Where the first end at or after from finishes, or the end of text.
-size_t PastEnd(std::string_view text, size_t from, std::string_view end) {
-    const size_t found = text.find(end, from);
-    return found == std::string_view::npos ? text.size() : found + end.size();
-}
-
-// The first '>' at or after from outside a quoted value (and, in a declaration, the first
-// '[' outside its quoted literals), or npos. Quotes in a tag or a declaration only ever
-// delimit a value or a literal.
-size_t TagEnd(std::string_view text, size_t from, bool declaration) {
-    char quote = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>' || (c == '[' && declaration)) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
 XmlFault ParseXmlElements(std::string_view xml, const XmlElementStart& onStart, unsigned maxDepth,
@@ -140,53 +107,4 @@ XmlFault ParseXmlElements(std::string_view xml, const XmlElementStart& onStart, 
                          text != nullptr ? text : "XML that cannot be parsed"};
     }
     return reading.fault;
-}
-
-XmlFault ScanXmlNesting(std::string_view xml, unsigned maxDepth) {
-    size_t line = 1;
-    size_t depth = 0;
-    size_t at = 0;
-    auto moveTo = [&](size_t to) {
-        line += LineEnds(xml, at, to);
-        at = to;
-    };
-    for (;;) {
-        const size_t open = xml.find('<', at);
-        if (open == std::string_view::npos) {
-            return {};
-        }
-        moveTo(open);
-        const std::string_view rest = xml.substr(at);
-        if (rest.starts_with("<!--")) {
-            moveTo(PastEnd(xml, at + 4, "-->"));
-        } else if (rest.starts_with("<![CDATA[")) {
-            moveTo(PastEnd(xml, at + 9, "]]>"));
-        } else if (rest.starts_with("<?")) {
-            moveTo(PastEnd(xml, at + 2, "?>"));
-        } else if (rest.starts_with("<!")) {
-            // In a file that parses, the document type: quoted literals, then '>' or the '['
-            // of an internal subset.
-            const size_t end = TagEnd(xml, at + 2, true);
-            if (end != std::string_view::npos && xml[end] == '[') {
-                moveTo(end);
-                return InternalSubsetFault(line);
-            }
-            moveTo(end == std::string_view::npos ? xml.size() : end + 1);
-        } else if (rest.starts_with("</")) {
-            moveTo(PastEnd(xml, at + 2, ">"));
-            depth -= depth > 0;
-        } else {
-            const size_t opened = line;
-            const size_t end = TagEnd(xml, at + 1, false);
-            if (end == std::string_view::npos) {
-                return {};  // a tag the file ends in opens nothing
-            }
-            moveTo(end + 1);
-            // An empty element is one level deeper too, and stays open no further.
-            if (++depth > maxDepth) {
-                return NestingFault(opened, maxDepth);
-            }
-            depth -= xml[end - 1] == '/';
-        }
-    }
 }

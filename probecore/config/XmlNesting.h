@@ -21,7 +21,8 @@ struct XmlFault {
         nested,          // an element deeper than the limit
         internalSubset,  // a document type with an internal subset: no file of the program has one,
                          // and its entities could make of a small file a tree of any size
-        malformed,       // the parser failed (ParseXmlElements only)
+        malformed,       // the parser failed, or (GuardSettingsXml) the file holds what
+                         // the settings archives cannot be given
     };
     Kind kind = none;
     size_t line = 0;   // from 1, each of LF, CR LF and a lone CR ending one, as XML counts
@@ -40,12 +41,3 @@ using XmlElementStart = std::function<void(unsigned depth, const char** attribut
 // Any thread; onStart runs on the caller's.
 PROBECORE_API XmlFault ParseXmlElements(std::string_view xml, const XmlElementStart& onStart,
                                         unsigned maxDepth = kMaxXmlNesting, const char* encoding = nullptr);
-
-// The guard of the settings archives, whose reader builds no tree but recurses per
-// element: the first element deeper than maxDepth, or a document type with an internal
-// subset, found by a scan of the bytes. Equal to ParseXmlElements reading xml as UTF-8
-// (as the archives are read), which a test checks over generated documents: where
-// the parser meets either fault, the scan finds the same at the same line, and a
-// document the parser reads whole without one passes. Past a point where the parser
-// fails the scan only counts on; it does not check. Pure; any thread.
-PROBECORE_API XmlFault ScanXmlNesting(std::string_view xml, unsigned maxDepth = kMaxXmlNesting);

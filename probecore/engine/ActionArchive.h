@@ -11,3 +11,5 @@
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
+
+#include "probecore/config/ConfigArchive.h"

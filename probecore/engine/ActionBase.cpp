@@ -89,5 +89,7 @@ void ActionBase::serialize(Archive& archive, unsigned /*version*/) {
 }
 
 // The subclasses store this part through base_object in their own files.
+template void ActionBase::serialize(ConfigInputArchive&, unsigned);
+// Never read with, but the class exports instantiate their types for every archive.
 template void ActionBase::serialize(boost::archive::xml_wiarchive&, unsigned);
 template void ActionBase::serialize(boost::archive::xml_woarchive&, unsigned);

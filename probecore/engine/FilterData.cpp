@@ -81,4 +81,6 @@ void FilterData::serialize(Archive& archive, unsigned /*version*/) {
 
 // The filter, application and packet-event files read and write filters through these.
 template void FilterData::serialize(boost::archive::xml_woarchive&, unsigned);
+template void FilterData::serialize(ConfigInputArchive&, unsigned);
+// Never read with, but the class exports instantiate their types for every archive.
 template void FilterData::serialize(boost::archive::xml_wiarchive&, unsigned);

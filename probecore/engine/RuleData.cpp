@@ -154,6 +154,8 @@ void RuleData::serialize(Archive& archive, unsigned /*version*/) {
 
 // Other files read and write rule lists through RuleData pointers.
 template void RuleData::serialize(boost::archive::xml_woarchive&, unsigned);
+template void RuleData::serialize(ConfigInputArchive&, unsigned);
+// Never read with, but the class exports instantiate their types for every archive.
 template void RuleData::serialize(boost::archive::xml_wiarchive&, unsigned);
 
 // ---- RuleDataAddress

@@ -1,9 +1,8 @@
 #pragma once
 
-// The fuzz target of the name data files ("wellknownip.xml", "vendorcode.xml") and of
-// the nesting guard the settings archives are read behind, apart from FuzzTargets.h so
-// that the dissect harnesses do not link probecore. Same contract as the targets there;
-// the regression inputs live under tests/fuzz/regressions/datafile/.
+// The fuzz target of the name data files ("wellknownip.xml", "vendorcode.xml"), apart
+// from FuzzTargets.h so that the dissect harnesses do not link probecore. Same contract
+// as the targets there; the regression inputs live under tests/fuzz/regressions/datafile/.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,18 +31,9 @@ private:
     std::string m_dir;
 };
 
-// How the guard of the settings archives (ScanXmlNesting) and the parser
-// (ParseXmlElements, reading as UTF-8 as the archives are read) disagree on xml with
-// elements nested at most maxDepth deep; empty when they agree: where the parser meets
-// an element too deep or an internal subset, the guard finds the same at the same line,
-// and a document the parser reads whole without either passes the guard.
-std::string GuardDisagreement(std::string_view xml, unsigned maxDepth);
-
 // The bytes as "wellknownip.xml" of a configuration folder, loaded by the name
-// resolver: the file is read, or named unread with a reason (aborts without one); and
-// the guard agrees with the parser on the bytes at the depth limits 1, 3 and
-// kMaxXmlNesting (aborts naming the disagreement). Returns "read" or "unread: " and
-// the reason.
+// resolver: the file is read, or named unread with a reason (aborts without one).
+// Returns "read" or "unread: " and the reason.
 std::string DataFileTarget(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -5,7 +5,8 @@ usage: make_seeds.py <captures dir> <tests dir> <output dir>
 Writes <output>/tracefile (whole files), <output>/dissect (each frame of the
 libpcap captures behind the two-byte prefix DissectTarget reads) and
 <output>/textparser (UDP and TCP payloads), <output>/config (the configuration
-fixtures and the shipped default files) and <output>/datafile (the same, the shipped
+fixtures and the shipped default files, and the written settings files at the edges
+of the guard in front of the archives: long names, document types, UTF-16) and <output>/datafile (the same, the shipped
 name data files and the head of the vendor table).
 """
 import os
@@ -87,6 +88,48 @@ for folder in (os.path.join(tests, "probecore", "config", "files"), os.path.join
             if (name.endswith(".xml") or name.endswith(".dft")) and os.path.getsize(path) < 1 << 16:
                 shutil.copy(path, os.path.join(out, "config", name))
                 shutil.copy(path, os.path.join(out, "datafile", name))
+
+
+def edges(xml):
+    """The settings file xml at the edges of the guard in front of the archives: its
+    first closing element name lengthened to the bound of 128 characters, one past it
+    and to what an input holds; its document type with a lone quote and brackets, then
+    thousands of levels; UTF-16 and byte order marks."""
+    close = xml.find(b"</", xml.find(b"<boost_serialization"))
+    end = xml.find(b">", close)
+    name = xml[close + 2:end]
+    start = xml.find(b"<" + name + b">")
+    for length in (128, 129, 60000):
+        longer = name + b"x" * (length - len(name))
+        yield f"name-{length}", xml[:close + 2] + longer + xml[end:]
+        if start >= 0:
+            both = xml[:start + 1] + longer + xml[start + 1 + len(name):close + 2] + longer + xml[end:]
+            yield f"both-names-{length}", both
+    doctype = b"<!DOCTYPE boost_serialization>"
+    root = xml.find(b">", xml.find(b"<boost_serialization")) + 1
+    deep = b"<a>" * 9000 + b"</a>" * 9000
+    for i, other in enumerate((b"<!DOCTYPE boost_serialization'>", b"<!DOCTYPE boost_serialization\">",
+                               b"<!DOCTYPE boost_serialization [ ]>", b"<!DOCTYPE boost_serialization]>")):
+        yield f"doctype-{i}", xml.replace(doctype, other)
+        yield f"doctype-{i}-deep", (xml[:root] + deep + xml[root:]).replace(doctype, other)
+    text = xml.decode("utf-8")
+    yield "utf8-bom", b"\xef\xbb\xbf" + xml
+    yield "utf16le-bom", b"\xff\xfe" + text.encode("utf-16-le")
+    yield "utf16be-bom", b"\xfe\xff" + text.encode("utf-16-be")
+    yield "utf16le", text.encode("utf-16-le")
+    yield "declared-utf16", xml.replace(b'encoding="UTF-8"', b'encoding="UTF-16"')
+
+
+files = os.path.join(tests, "probecore", "config", "files")
+if os.path.isdir(files):
+    for name in sorted(os.listdir(files)):
+        if name.endswith("-golden.xml"):
+            with open(os.path.join(files, name), "rb") as f:
+                xml = f.read()
+            for edge, data in edges(xml):
+                if data is not None and len(data) <= 1 << 16:
+                    with open(os.path.join(out, "config", f"{name}-{edge}"), "wb") as f:
+                        f.write(data)
 # The vendor table is too large for one input: its first entries, closed.
 vendors = os.path.join(repo, "probecore", "config", "data", "vendorcode.xml")
 if os.path.isfile(vendors):

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ConfigTestSupport.h"
@@ -186,7 +187,8 @@ TEST(ConfigArchiveTest, DamageIsNamedWithItsLine) {
         std::string text;
         const char* damage;
     } kCases[] = {
-        {"no XML", "<?xml damaged", "err:XML that cannot be parsed, or a value not of its element's type, at line 1"},
+        // Refused by the guard in front of the archive, with the parser's words.
+        {"no XML", "<?xml damaged", "err:unclosed token, at line 1"},
         // Line 7, after lines with characters of two and three bytes.
         {"a count that is no number", replaced("<count>2</count>", "<count>two</count>"),
          "err:XML that cannot be parsed, or a value not of its element's type, at line 7"},
@@ -220,7 +222,9 @@ TEST(ConfigArchiveTest, ClampLogsOnlyChanges) {
 }
 
 // The library's archive reads the closing tag in its destructor; a file cut short
-// there made it throw from the destructor, which ended the program.
+// there made it throw from the destructor, which ended the program. A file that is not
+// whole XML is refused by the guard in front of the archive; one whose archive holds
+// more than the object, by the archive's reader.
 TEST(ConfigArchiveTest, FileEndsAreCheckedWithoutEndingTheProgram) {
     const std::string golden = ReadFile(FixturePath("general-golden.xml"));
     const std::string end = "</boost_serialization>\n";
@@ -229,14 +233,15 @@ TEST(ConfigArchiveTest, FileEndsAreCheckedWithoutEndingTheProgram) {
     const struct {
         const char* what;
         std::string text;
-        bool loads;
+        const char* damage;  // null: the file loads
     } kCases[] = {
-        {"no closing tag", body, false},
-        {"closing tag cut short", body + "</boost_ser", false},
-        {"something else", body + "<boost_serialization>\n", false},
-        {"closing tag without a line end", body + "</boost_serialization>", true},
-        // As the library: what follows the closing tag is not read.
-        {"text after the closing tag", golden + "trailing text\n", true},
+        {"no closing tag", body, "err:no element found, at line 111"},
+        {"closing tag cut short", body + "</boost_ser", "err:unclosed token, at line 111"},
+        {"something else", body + "<boost_serialization>\n", "err:no element found, at line 112"},
+        {"an element after the object", body + "<more/></boost_serialization>\n",
+         "err:the file ends before the archive is closed"},
+        {"closing tag without a line end", body + "</boost_serialization>", nullptr},
+        {"text after the closing tag", golden + "trailing text\n", "err:junk after document element, at line 112"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -244,9 +249,65 @@ TEST(ConfigArchiveTest, FileEndsAreCheckedWithoutEndingTheProgram) {
         WriteFile(dir.Path() + "general.xml", c.text);
         GeneralConfigLocal config;
         LogCapture log;
-        EXPECT_EQ(config.Load(dir.Path() + "general.xml"), c.loads);
-        EXPECT_EQ(log.Text().find("err:the file ends before the archive is closed") != std::string::npos,
-                  !c.loads)
+        EXPECT_EQ(config.Load(dir.Path() + "general.xml"), c.damage == nullptr);
+        EXPECT_EQ(log.Text().find(c.damage == nullptr ? "err:" : c.damage) != std::string::npos, c.damage != nullptr)
             << log.Text();
+    }
+}
+
+namespace {
+
+// The smallest object read through the archive: one element inside its own.
+struct OneValue {
+    int value = 0;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned /*version*/) {
+        archive& BOOST_SERIALIZATION_NVP(value);
+    }
+};
+
+}  // namespace
+
+// The archive compares the name closing each element with the name it expects, and
+// reads neither past its end. The library's own check indexed the expected name by
+// the length of the file's, so a longer name in the file made it read that far past
+// "value" (a sanitized build reports such a read; a million characters crashed). The
+// guard is left out here: the archive stands on its own.
+TEST(ConfigArchiveTest, ClosingNamesAreComparedWithinBothNames) {
+    const struct {
+        const char* what;
+        std::string name;  // of the element "value" in the file, in both its tags
+        bool reads;
+    } kCases[] = {
+        {"the name", "value", true},
+        {"one longer", "valuex", false},
+        {"the bound longer", "value" + std::string(128, 'x'), false},
+        {"a million longer", "value" + std::string(1000000, 'x'), false},
+        {"shorter", "valu", false},
+        {"another of the same length", "other", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring name(c.name.begin(), c.name.end());
+        std::wistringstream stream(
+            L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+            L"<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+            L"<one class_id=\"0\" tracking_level=\"0\" version=\"0\">\n<" +
+            name + L">5</" + name + L">\n</one>\n</boost_serialization>\n");
+        OneValue one;
+        bool read = false;
+        std::string failure;
+        try {
+            ConfigInputArchive archive(stream);
+            archive >> boost::serialization::make_nvp("one", one);
+            archive.ReadEnd();
+            read = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(read, c.reads) << failure;
+        if (!c.reads) {
+            EXPECT_EQ(failure, "XML start/end tag mismatch - value");
+        }
     }
 }

@@ -271,7 +271,7 @@ TEST(ConfigManagerLocalTest, UnreadFilesAreLoggedAndKeptWhenSaved) {
         const char* log;
     } kCases[] = {
         {"unreadable", true, "err=Permission denied"},
-        {"damaged", false, "err:unrecognized XML syntax, at line 1"},
+        {"damaged", false, "err:not well-formed (invalid token), at line 1"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -738,10 +738,10 @@ const OwnFileCase kOwnFiles[] = {
      },
      [](ConfigBase& c) { return static_cast<IFilterConfig&>(c).GetFilters().size(); }},
     {IConfigManager::SLOT_STAT_EVENT, "statisticevent.xml", Make<StatEventConfigLocal>,
-     [](const std::string& path) { WriteEvents<StatEventConfigLocal>(path, SampleStatEvents()); },
+     [](const std::string& path) { WriteEvents<StatEventConfigLocal>(path, eventtest::SampleStatEvents()); },
      [](ConfigBase& c) { return static_cast<IStatEventConfig&>(c).GetEvents().size(); }},
     {IConfigManager::SLOT_PKT_EVENT, "packetevent.xml", Make<PktEventConfigLocal>,
-     [](const std::string& path) { WriteEvents<PktEventConfigLocal>(path, SamplePktEvents()); },
+     [](const std::string& path) { WriteEvents<PktEventConfigLocal>(path, eventtest::SamplePktEvents()); },
      [](ConfigBase& c) { return static_cast<IPktEventConfig&>(c).GetEvents().size(); }},
     {IConfigManager::SLOT_PROTO, "protocol.xml", Make<ProtoConfigLocal>,
      [](const std::string& path) {

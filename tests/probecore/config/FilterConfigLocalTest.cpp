@@ -539,7 +539,7 @@ TEST_F(FilterConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_FALSE(config.Import(Path("damaged.flt"), counts));
     EXPECT_EQ(wxString(config.GetLastError()),
               "\"" + Path("damaged.flt") +
-                  "\" is damaged at line 3: XML that cannot be parsed, or a value not of its element's type.");
+                  "\" is damaged at line 3: not well-formed (invalid token).");
     EXPECT_EQ(Names(config), (std::vector<std::wstring>{L"filter 0", L"filter 1"}));
 }
 

@@ -7,6 +7,7 @@
 #include "basekit/VaeUtil.h"
 #include "probecore/config/NameResolver.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/IGeneralConfig.h"
 #include "tests/fuzz/DataFileFuzzTargets.h"
 
 using namespace configtest;

@@ -5,23 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/config/XmlNesting.h"
-#include "tests/fuzz/DataFileFuzzTargets.h"
 
 namespace {
-
-// An XML declaration, then depth elements, each opened on a line of its own, then closed.
-std::string Nested(size_t depth, const std::string& open = "<a>", const std::string& close = "</a>",
-                   const std::string& declaration = "<?xml version=\"1.0\"?>\n") {
-    std::string text = declaration;
-    for (size_t i = 0; i < depth; ++i) {
-        text += open + "\n";
-    }
-    for (size_t i = 0; i < depth; ++i) {
-        text += close;
-    }
-    return text;
-}
 
 // Text for every place a document holds some: quotes, brackets, the openers and closers
 // of markup, every line end, references. Some make a document malformed where they land.
@@ -31,7 +18,7 @@ constexpr std::array kAwkward = {"'",    "\"",  "<",   ">",  "[",         "]",  
 // The same without what ends or breaks a comment, a processing instruction or CDATA.
 constexpr std::array kInert = {"'", "\"", "<", ">", "[", "]", "-", "?", "/", "<a>", "\n", "\r", "\r\n", " ", "x"};
 
-// Documents built from pieces that have fooled a scan of the bytes: quotes, brackets and
+// Documents built from pieces that once fooled a scan of the bytes: quotes, brackets and
 // markup inside comments, processing instructions, CDATA, literals, attribute values and
 // text; document types with and without an internal subset; and, in some, a piece that
 // breaks the document at a random place. Deterministic for a seed.
@@ -187,61 +174,6 @@ private:
 
 }  // namespace
 
-// Nesting counts elements only: what looks like a tag inside a comment, a CDATA
-// section, a declaration or a quoted value opens nothing, and neither does an end tag;
-// an empty element is a level deeper than its parent but leaves nothing open. A
-// document type with an internal subset is refused at its '[', whatever the subset
-// holds: quotes in a comment or a processing instruction in it once made the scan pass
-// over the rest of the file, which the parser then built.
-TEST(XmlNesting, ScanFindsElementsDeeperThanTheLimitAndInternalSubsets) {
-    const std::string kLimitDeep = Nested(kMaxXmlNesting);
-    const struct {
-        const char* what;
-        std::string xml;
-        XmlFault::Kind kind;
-        size_t line;
-    } kCases[] = {
-        {"at the limit", kLimitDeep, XmlFault::none, 0},
-        {"one deeper, found at the line of its tag", Nested(kMaxXmlNesting + 1), XmlFault::nested,
-         kMaxXmlNesting + 2},
-        {"150,000 deep", Nested(150000), XmlFault::nested, kMaxXmlNesting + 2},
-        {"attributes with quoted >, / and brackets", Nested(kMaxXmlNesting + 1, "<a b=\"1>2\" c='/' d='[\"'>"),
-         XmlFault::nested, kMaxXmlNesting + 2},
-        {"empty elements", Nested(kMaxXmlNesting + 1, "<a/>", "") + Nested(kMaxXmlNesting, "<b x='1' />", ""),
-         XmlFault::none, 0},
-        {"an empty element at the limit", Nested(kMaxXmlNesting - 1, "<a>", "<e/></a>", ""), XmlFault::none, 0},
-        {"an empty element one deeper", Nested(kMaxXmlNesting, "<a>", "<e/></a>", ""), XmlFault::nested,
-         kMaxXmlNesting + 1},
-        {"siblings, each closed", std::string(100000, 'x') + Nested(1, "<a>", "</a>") + "\n<a></a><a></a>",
-         XmlFault::none, 0},
-        {"tags in a comment", "<!--" + Nested(kMaxXmlNesting + 1) + "-->", XmlFault::none, 0},
-        {"tags in CDATA", "<r><![CDATA[" + Nested(kMaxXmlNesting + 1) + "]]></r>", XmlFault::none, 0},
-        {"tags in a processing instruction", "<?pi " + Nested(kMaxXmlNesting + 1, "<a>", "</a>", "") + "?>",
-         XmlFault::none, 0},
-        {"a document type with literals", "<!DOCTYPE r SYSTEM \"it's[\">\n" + Nested(kMaxXmlNesting + 1),
-         XmlFault::nested, kMaxXmlNesting + 3},
-        {"an internal subset", "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e \"<a>\">]>\n" + kLimitDeep,
-         XmlFault::internalSubset, 1},
-        {"a quote in a comment of an internal subset",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE r\n [ <!-- it's --> ]>" + Nested(150000, "<a>", "</a>", ""),
-         XmlFault::internalSubset, 3},
-        {"a quote in a processing instruction of an internal subset",
-         "<!DOCTYPE r SYSTEM 'x' [ <?pi ' ?> ]>" + Nested(150000, "<a>", "</a>", ""), XmlFault::internalSubset, 1},
-        {"lines inside skipped parts are counted", "<!--\n\n-->" + Nested(kMaxXmlNesting + 1), XmlFault::nested,
-         kMaxXmlNesting + 4},
-        {"CR LF and a lone CR each end one line", "<!--\r\n\r-->\r" + Nested(kMaxXmlNesting + 1, "<a>", "</a>", ""),
-         XmlFault::nested, kMaxXmlNesting + 4},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        const XmlFault fault = ScanXmlNesting(c.xml);
-        EXPECT_EQ(fault.kind, c.kind);
-        EXPECT_EQ(fault.line, c.line);
-        EXPECT_EQ(fuzz::GuardDisagreement(c.xml, kMaxXmlNesting), "");
-    }
-    EXPECT_EQ(ScanXmlNesting(Nested(kMaxXmlNesting + 1)).what, "elements nested more than 256 deep");
-}
-
 // The parser reads the whole buffer in one call and hands over each element it builds
 // nothing of; it stops at the first element too deep (which it does not hand over) and
 // at an internal subset, and says where it failed.
@@ -300,20 +232,25 @@ TEST(XmlNesting, ParserHandsOverElementsAndStopsAtTheLimit) {
     }
 }
 
-// The guard of the settings archives against the parser, over generated documents at
-// small depth limits (so that both faults are met often): wherever the parser meets an
-// element too deep or an internal subset, the guard finds the same at the same line, and
-// every document the parser reads whole passes the guard. Each kind of outcome is met
-// many times, so the documents reach every branch of both.
+// The guard of the settings archives against the parser of the data files, over
+// generated documents at small depth limits (so that both faults are met often): both
+// read with expat, and on documents of short ASCII names they find the same fault at the
+// same line, or none. Each kind of outcome is met many times.
 TEST(XmlNesting, GuardAgreesWithTheParserOnGeneratedDocuments) {
     DocumentMaker maker(20261214);
     size_t outcomes[4] = {};
     for (int i = 0; i < 12000; ++i) {
         const std::string doc = maker.Make();
         const unsigned depth = 1 + static_cast<unsigned>(i % 4);
-        const std::string disagreement = fuzz::GuardDisagreement(doc, depth);
-        ASSERT_EQ(disagreement, "") << "document " << i << ": " << testing::PrintToString(doc);
-        ++outcomes[ParseXmlElements(doc, {}, depth, "UTF-8").kind];
+        const XmlFault parsed = ParseXmlElements(doc, {}, depth, "UTF-8");
+        const XmlFault guarded = GuardSettingsXml(doc, depth);
+        // An encoding declared other than UTF-8 is the guard's own refusal.
+        if (guarded.what == "text declared in an encoding other than UTF-8") {
+            continue;
+        }
+        ASSERT_EQ(guarded.kind, parsed.kind) << "document " << i << ": " << testing::PrintToString(doc);
+        ASSERT_EQ(guarded.line, parsed.line) << "document " << i << ": " << testing::PrintToString(doc);
+        ++outcomes[parsed.kind];
     }
     for (const XmlFault::Kind kind : {XmlFault::none, XmlFault::nested, XmlFault::internalSubset,
                                       XmlFault::malformed}) {
