@@ -45,8 +45,8 @@ private:
     // true when it appended.
     bool MergeBuildinTable();
     // Leaves out the entries whose names the editor refuses, and the earlier entry of a
-    // repeated user name; how many.
-    size_t LeaveOutUneditable();
+    // repeated user name; how many, the first of the user's entries named in named.
+    size_t LeaveOutUneditable(std::vector<LeftOutEntry>& named);
     // Why a name was refused. Translated.
     static wxString NameMessage();
     // Refuses, with the clash text, ports that share a port with an entry of the lists.
