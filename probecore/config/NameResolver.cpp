@@ -121,22 +121,15 @@ struct DataFileReading {
     const DataFileKind* kind = nullptr;
     unsigned depth = 0;
     XmlFault fault;  // a name the file kind does not have, an internal subset
-    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    std::vector<std::pair<std::wstring, std::wstring>> entries;  // taken only when the whole file is read
     size_t leftOut = 0;
-    std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed
+    std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed of them
 
     void Stop(std::string what) {
         if (fault.kind == XmlFault::none) {
             fault = {XmlFault::malformed, XML_GetCurrentLineNumber(parser), std::move(what)};
             XML_StopParser(parser, XML_FALSE);
         }
-    }
-
-    void LeaveOut(const wxString& text) {
-        if (leftOutEntries.size() < kLeftOutNamed) {
-            leftOutEntries.push_back(text);
-        }
-        ++leftOut;
     }
 
     // An entry element: its attributes, name then value, ending in null.
@@ -153,26 +146,31 @@ struct DataFileReading {
                 return;
             }
         }
+        // The maps reserve "E" and "D".
+        const bool reserved = entry != nullptr && (std::string_view(entry) == "E" || std::string_view(entry) == "D");
+        if (entry != nullptr && name != nullptr && !reserved) {
+            entries.emplace_back(Utf8ToWide(entry), Utf8ToWide(name));
+            return;
+        }
+        // Left out: the first few named and logged, the rest only counted (a file may
+        // hold a million).
+        if (++leftOut > kLeftOutNamed) {
+            return;
+        }
         const size_t line = XML_GetCurrentLineNumber(parser);
-        const wxString what = entry != nullptr ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
-                              : name != nullptr
-                                  ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
-                                  : wxString::Format(_("The entry at line %zu"), line);
-        if (entry == nullptr || name == nullptr) {
+        const wxString what = entry != nullptr  ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
+                              : name != nullptr ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
+                                                : wxString::Format(_("The entry at line %zu"), line);
+        const char* missing = entry == nullptr ? "entry" : name == nullptr ? "name" : nullptr;
+        if (missing != nullptr) {
             VaeLogger::AddLineV("Data file %s: the entry at line %zu has no \"%s\"; it is left out", kind->file, line,
-                                entry == nullptr ? "entry" : "name");
-            LeaveOut(entry == nullptr ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
-                                      : wxString::Format(_("%s: it has no name."), what));
-            return;
-        }
-        std::wstring key = Utf8ToWide(entry);
-        // The maps reserve these keys.
-        if (key == L"E" || key == L"D") {
+                                missing);
+        } else {
             VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry, kind->file);
-            LeaveOut(wxString::Format(_("%s: the program reserves this address."), what));
-            return;
         }
-        entries.emplace_back(std::move(key), Utf8ToWide(name));
+        leftOutEntries.push_back(entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
+                                 : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
+                                                   : wxString::Format(_("%s: the program reserves this address."), what));
     }
 };
 
@@ -270,10 +268,13 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
+    // Room for them all at once: growing copies every entry at each step.
+    map.resize(map.size() + reading.entries.size());
     for (auto& [entry, name] : reading.entries) {
         map[std::move(entry)] = std::move(name);
     }
     if (reading.leftOut > 0) {
+        VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);
         IConfigManager::UnreadFile partly{
             file, std::string(),
             wxString::Format(wxPLURAL("%lu entry was left out.", "%lu entries were left out.", reading.leftOut),
