@@ -68,19 +68,30 @@ const FrameRecordRow* FindFrameRecord(uint16_t type) {
 }
 
 // A frame's time from the first bytes of its frame header: baseTime plus the ticks
-// (psPerTick each), rounded up to the next ns (the writer rounds down, so a file
-// saved again keeps its ticks); false when it lies beyond MAX_PACKET_TIME (a date
+// (psPerTick each) in whole ns, the fraction dropped (the writer takes the last tick
+// that reads at or before a time, so a file saved again keeps its ticks and no
+// frame reads later than its source); false when it lies beyond MAX_PACKET_TIME (a date
 // from 2106 on). The index walk and the packet reads both judge it here. Time high
 // is one unsigned byte in every record type: a signed read would move frames after
 // about 2.7 days by 2^40 ticks.
 bool FrameTime(uint64_t baseTime, uint64_t psPerTick, const uint8_t* header, uint64_t& time) {
     const uint64_t ticks = uint64_t(header[4]) << 32 | uint64_t(GetLE16(header + 2)) << 16 | GetLE16(header);
     // Below 2^40 ticks of at most 15e6 ps: the product stays below 2^64.
-    return !__builtin_add_overflow(baseTime, (ticks * psPerTick + 999) / 1000, &time) && time <= MAX_PACKET_TIME;
+    return !__builtin_add_overflow(baseTime, ticks * psPerTick / 1000, &time) && time <= MAX_PACKET_TIME;
 }
 
-// Local midnight of a DOS date (bits 9-15 years since 1980, 5-8 month, 0-4 day),
-// in seconds since 1970.
+// Whether a DOS date's month and day name a day of its year (mktime would carry
+// month 0 or day 0 into the month or year before).
+bool IsCalendarDate(int year, int month, int day) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Local midnight of a calendar date, in seconds since 1970.
 time_t LocalMidnight(int year, int month, int day) {
     std::tm midnight{};
     midnight.tm_year = year - 1900;
@@ -155,7 +166,16 @@ ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context
                    ? Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::BadNetwork, network)
                    : Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::BadTimeUnit, timeUnit);
     }
-    const time_t midnight = LocalMidnight(1980 + (date >> 9), (date >> 5) & 0xF, date & 0x1F);
+    // A DOS date: bits 9-15 years since 1980, 5-8 month, 0-4 day.
+    const int year = 1980 + (date >> 9);
+    const int month = (date >> 5) & 0xF;
+    const int day = date & 0x1F;
+    if (!IsCalendarDate(year, month, day)) {
+        VaeLogger::AddLineV("%s: version record: date %04d-%02d-%02d does not exist", m_path.c_str(), year, month,
+                            day);
+        return Refuse(RESULT_FILE_CORRUPT, TraceFileRefusalKind::BadDate, month, day);
+    }
+    const time_t midnight = LocalMidnight(year, month, day);
     const uint64_t baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
 
     std::vector<uint64_t> index;
@@ -313,8 +333,9 @@ bool SnifferTraceFile::SaveAs(const char* path, TraceFile* source, const std::ve
         if (frame.capturedLength > kMaxCaptured || frame.wireLength > UINT16_MAX) {
             return TraceFileWriter::Record::LeftOut;
         }
+        // The last tick whose time, read back, is at or before the frame's.
         const unsigned __int128 ticks =
-            static_cast<unsigned __int128>(frame.timestamp - base) * 1000 / kPsPerTick[kWriteTimeUnit];
+            ((static_cast<unsigned __int128>(frame.timestamp - base) + 1) * 1000 - 1) / kPsPerTick[kWriteTimeUnit];
         if (frame.timestamp < base || ticks >= kTickLimit) {
             writer.Refuse(SaveRefusal::TimeOutOfRange,
                           "the packets span more time than Sniffer ticks can count from the first packet's "

@@ -76,6 +76,8 @@ enum class TraceFileRefusalKind : uint32_t {
     NoVersionRecord,         // Sniffer: the first record is of type first, not the version record
     BadNetwork,              // Sniffer: network type first is not in the format
     BadTimeUnit,             // Sniffer: time unit first is not in the format
+    BadDate,                 // Sniffer: the version record's date, month first and day second, is no day
+                             // of its year
     AreaStartInHeader,       // ClearSight: the record area starts at first, inside the second-byte header
     AreaStartTooFar,         // ClearSight: the record area starts at first, beyond second
     FirstRecordOutsideArea,  // ClearSight: the oldest record at first lies before the area at second

@@ -103,6 +103,7 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
                  0, wxALL, 5);
     }
     SetSizer(top);
+    WrapToScreen();
     BoundToScreen();
     if (pos == wxDefaultPosition) {
         FitDialogToContents(this);
@@ -121,12 +122,31 @@ wxWindow* MessageDialogEx::CreateMessageArea(const wxString& message) {
     return text;
 }
 
-void MessageDialogEx::BoundToScreen() {
+wxSize MessageDialogEx::ScreenRoom() const {
     const int display = wxDisplay::GetFromWindow(GetParent() != nullptr ? GetParent() : this);
     // Room for the window manager's frame around the box.
     constexpr int kFrameRoom = 40;
-    const wxSize room = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize() -
-                        wxSize(kFrameRoom, kFrameRoom);
+    return wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize() -
+           wxSize(kFrameRoom, kFrameRoom);
+}
+
+void MessageDialogEx::WrapToScreen() {
+    // Lines of at most this many average characters read well; a longer one is wrapped.
+    constexpr int kReadableChars = 100;
+    auto* text = static_cast<wxStaticText*>(m_messageArea);
+    // What the box takes beside the text (icon, borders) does not change with the
+    // wrapping, so the width is chosen once, from the screen and the font alone.
+    const int textWidth = text->GetBestSize().x;
+    const int beside = GetSizer()->ComputeFittingWindowSize(this).x - textWidth;
+    const int width = std::min(ScreenRoom().x - beside, kReadableChars * text->GetCharWidth());
+    if (textWidth > width && width > 0) {
+        text->Wrap(width);
+        text->InvalidateBestSize();
+    }
+}
+
+void MessageDialogEx::BoundToScreen() {
+    const wxSize room = ScreenRoom();
     const wxSize over = GetSizer()->ComputeFittingWindowSize(this) - room;
     if (over.x <= 0 && over.y <= 0) {
         return;

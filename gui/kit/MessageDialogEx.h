@@ -1,9 +1,10 @@
 #pragma once
 
 // The question or notice that the user can switch off: an icon, the message, a
-// centred row of buttons and, under a line, "Do not warn me again". A message too
-// tall or wide for the screen scrolls inside the box, so the box and its buttons
-// stay whole on the screen. ShowWarning
+// centred row of buttons and, under a line, "Do not warn me again". Lines of the
+// message wider than a readable measure or the screen are wrapped; a message still
+// too tall or wide (a word longer than a line) scrolls inside the box, so the box and
+// its buttons stay whole on the screen. ShowWarning
 // puts it in front of one of the general configuration's warning switches (ids 0
 // to 20): a switched-off warning is not shown and counts as Yes, and a ticked box
 // switches it off when the answer is Yes or OK. GUI thread.
@@ -31,6 +32,12 @@ public:
 private:
     void OnYesNo(wxCommandEvent& event);
     wxWindow* CreateMessageArea(const wxString& message);
+    // The size of the work area of the dialog's screen, less room for the window
+    // manager's frame.
+    wxSize ScreenRoom() const;
+    // Wraps the message's lines at the narrower of a readable width and what the
+    // screen leaves beside the icon and borders.
+    void WrapToScreen();
     // Where the dialog's fitting size reaches past the work area of its screen,
     // puts the message into a window that scrolls, smaller by as much.
     void BoundToScreen();

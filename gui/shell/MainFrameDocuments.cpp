@@ -149,6 +149,10 @@ wxString RefusalText(const TraceFileRefusal& why, const wxString& path) {
             return wxString::Format(_("The file %s is damaged: its version record gives time unit %llu, which the "
                                       "format does not have."),
                                     quoted, first);
+        case TraceFileRefusalKind::BadDate:
+            return wxString::Format(_("The file %s is damaged: its version record gives day %llu of month %llu as its "
+                                      "date, a day its year does not have."),
+                                    quoted, second, first);
         case TraceFileRefusalKind::AreaStartInHeader:
             return wxString::Format(_("The file %s is damaged: its record area starts at byte %llu, inside its "
                                       "%llu-byte header."),

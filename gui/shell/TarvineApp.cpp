@@ -160,6 +160,16 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
         if (!file.reason.empty()) {
             text += file.reason + "\n";
         }
+        // The first entries left out, one a line, and how many more there are.
+        for (const wxString& entry : file.leftOutEntries) {
+            text += wxString::FromUTF8("\u2022 ") + entry + "\n";
+        }
+        if (!file.leftOutEntries.empty() && file.leftOut > file.leftOutEntries.size()) {
+            const size_t more = file.leftOut - file.leftOutEntries.size();
+            text += wxString::Format(wxPLURAL("And %lu more entry.", "And %lu more entries.", more),
+                                     static_cast<unsigned long>(more)) +
+                    "\n";
+        }
         if (file.leftAlone) {
             text += _("Tarvine does not change it.");
         } else if (!file.keptAs.empty()) {

@@ -1,5 +1,7 @@
 #include "probecore/include/ConfigBase.h"
 
+#include <utility>
+
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigOutputFile.h"
 
@@ -14,8 +16,9 @@ bool ConfigBase::Refuse(const wxString& text) {
     return false;
 }
 
-void ConfigBase::NoteLoaded(const std::string& path, size_t leftOut) {
+void ConfigBase::NoteLoaded(const std::string& path, size_t leftOut, std::vector<LeftOutEntry> named) {
     m_leftOutOnLoad = leftOut;
+    m_leftOutEntriesOnLoad = std::move(named);
     if (leftOut == 0) {
         return;
     }

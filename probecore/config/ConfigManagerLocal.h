@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -29,6 +30,9 @@ public:
 
     // What the start box says of a file read with count entries left out. Translated.
     static wxString LeftOutText(size_t count);
+    // What the start box says of one entry left out: its name or address and why.
+    // Translated.
+    static wxString LeftOutEntryText(const LeftOutEntry& entry);
 
 private:
     // Keeps the bytes of the user's file aside (ConfigOutputFile::KeepAside) and adds

@@ -50,7 +50,7 @@ bool EventListConfig<Derived, Interface, Event>::Load(const std::string& path) {
     ImportCounts counts;
     merged.MergeImport(path, read, counts);
     std::swap(m_events, merged.m_events);
-    this->NoteLoaded(path, CountLeftOut(counts));
+    this->NoteLoaded(path, CountLeftOut(counts), std::move(counts.leftOut));
     return true;
 }
 
@@ -111,7 +111,7 @@ void EventListConfig<Derived, Interface, Event>::MergeImport(const std::string& 
             return true;
         },
         // In place, so that pointers handed out stay valid.
-        [](Event*& listed, Event*& event) { *listed = *event; },
+        [](Event*& listed, Event*& event) { *listed = *event; }, [](Event*) {},
         [] { VaeLogger::AddLineV(Derived::kLimitLine, static_cast<int>(kMaxEvents)); });
 }
 

@@ -112,7 +112,7 @@ bool FilterConfigLocal::Load(const std::string& path) {
     // The old filters are retired (still readable until the next removal), not
     // the loaded object's to delete.
     loaded.m_filters.clear();
-    NoteLoaded(path, CountLeftOut(counts));
+    NoteLoaded(path, CountLeftOut(counts), std::move(counts.leftOut));
     return true;
 }
 
@@ -177,5 +177,6 @@ void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLoc
             Retire(stored);
             stored = std::exchange(filter, nullptr);
         },
+        [](FilterData*) {},
         [] { VaeLogger::AddLineV("The number of filter exceeds the limit (%d)", int(kMaxFilters)); });
 }

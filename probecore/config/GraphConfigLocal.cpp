@@ -120,7 +120,7 @@ bool GraphConfigLocal::Load(const std::string& path) {
     ImportCounts counts;
     loaded.MergeImport(path, read, counts);
     m_graphs.swap(loaded.m_graphs);
-    NoteLoaded(path, CountLeftOut(counts));
+    NoteLoaded(path, CountLeftOut(counts), std::move(counts.leftOut));
     return true;
 }
 
@@ -181,6 +181,6 @@ void GraphConfigLocal::MergeImport(const std::string& /*path*/, GraphConfigLocal
     MergeByKey(
         m_graphs, read.m_graphs, kMaxGraphs, counts, [](const GraphSetting& graph) { return graph.graphName; },
         [](const GraphSetting& graph) { return IsEditable(graph); },
-        [](GraphSetting& stored, GraphSetting& graph) { stored = std::move(graph); },
+        [](GraphSetting& stored, GraphSetting& graph) { stored = std::move(graph); }, [](const GraphSetting&) {},
         [] { VaeLogger::AddLineV("The number of graphs exceeds the limit (%d)", int(kMaxGraphs)); });
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,31 +22,53 @@
 // - one whose key (keyOf(entry), a std::wstring) the list holds replaces that entry
 //   through replace(stored, entry), which may take entry's content; replacing takes
 //   no room, so it happens also in a full list. A key the file repeats is so added
-//   once and then replaced: the last one stays;
+//   once and then replaced: the last one stays, also over an entry this merge
+//   appended;
 // - one with a new key is appended while the list holds fewer than limit entries
 //   (moved out of from, leaving Item() there: a pointer is then null, so from no
-//   longer owns it); past the limit it is refused and stays in from, and full() is
-//   called at the first refusal (to log it).
-template <class Item, class KeyOf, class Editable, class Replace, class Full>
+//   longer owns it), and appended(stored) is called with it where it now stands;
+//   past the limit it is refused and stays in from, and full() is called at the
+//   first refusal (to log it).
+// Each entry of from that is not kept, or a later one replaced, is named in
+// counts.leftOut while it holds fewer than kLeftOutNamed.
+// A caller that keeps a structure beside the list (an index by key) updates it in
+// replace and appended, the two places where the list changes.
+template <class Item, class KeyOf, class Editable, class Replace, class Appended, class Full>
 void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
-                KeyOf keyOf, Editable editable, Replace replace, Full full) {
+                KeyOf keyOf, Editable editable, Replace replace, Appended appended, Full full) {
     std::unordered_map<std::wstring, size_t> positions;
     positions.reserve(list.size() + from.size());
     for (size_t i = 0; i < list.size(); ++i) {
         positions.emplace(keyOf(list[i]), i);
     }
+    const size_t before = list.size();
+    const auto leftOut = [&counts](std::wstring key, LeftOutEntry::Why why) {
+        if (counts.leftOut.size() < kLeftOutNamed) {
+            counts.leftOut.push_back({std::move(key), why});
+        }
+    };
     bool refused = false;
     for (Item& entry : from) {
         if (!editable(entry)) {
             ++counts.invalid;
+            // A list of pointers may hold a null one: an entry without a name.
+            if constexpr (std::is_pointer_v<Item>) {
+                leftOut(entry != nullptr ? keyOf(entry) : std::wstring(), LeftOutEntry::refused);
+            } else {
+                leftOut(keyOf(entry), LeftOutEntry::refused);
+            }
             continue;
         }
         std::wstring key = keyOf(entry);
         const auto stored = positions.find(key);
         if (stored != positions.end()) {
+            if (stored->second >= before) {
+                leftOut(key, LeftOutEntry::repeated);
+            }
             replace(list[stored->second], entry);
             ++counts.replaced;
         } else if (list.size() >= limit) {
+            leftOut(std::move(key), LeftOutEntry::full);
             ++counts.refused;
             if (!refused) {
                 refused = true;
@@ -54,6 +77,7 @@ void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, 
         } else {
             positions.emplace(std::move(key), list.size());
             list.push_back(std::exchange(entry, Item()));
+            appended(list.back());
             ++counts.added;
         }
     }

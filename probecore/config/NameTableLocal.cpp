@@ -285,13 +285,10 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std
             stored = std::move(item);
             index[stored.entry] = stored.name;
         },
+        [&index](const EntryName& stored) { index[stored.entry] = stored.name; },
         [tableName] {
             VaeLogger::AddLineV("The number of %s name table exceeds the limit (%u)", tableName, kMaxNameEntries);
         });
-    // Appended entries are the table's last ones; replaced ones were indexed above.
-    for (size_t i = index.size(); i < table.size(); ++i) {
-        index[table[i].entry] = table[i].name;
-    }
 }
 
 bool NameTableLocal::Load(const std::string& path) {
@@ -308,7 +305,7 @@ bool NameTableLocal::Load(const std::string& path) {
     m_ipEntryTable.swap(loaded.m_ipEntryTable);
     m_phyIndex.swap(loaded.m_phyIndex);
     m_ipIndex.swap(loaded.m_ipIndex);
-    NoteLoaded(path, CountLeftOut(counts));
+    NoteLoaded(path, CountLeftOut(counts), std::move(counts.leftOut));
     return true;
 }
 

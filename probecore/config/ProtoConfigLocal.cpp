@@ -273,7 +273,7 @@ bool ProtoConfigLocal::MergeBuildinTable() {
     return appended;
 }
 
-size_t ProtoConfigLocal::LeaveOutUneditable() {
+size_t ProtoConfigLocal::LeaveOutUneditable(std::vector<LeftOutEntry>& named) {
     // Built-in rows carry the table's names; only an entry of no row can be refused.
     const size_t before = m_buildinConfigs.size() + m_customerConfigs.size();
     // Names as the editor keeps them: an NFD name is composed, not left out.
@@ -293,8 +293,10 @@ size_t ProtoConfigLocal::LeaveOutUneditable() {
         [this, &uneditable](const ApplicationConfig& app) {
             return !uneditable(app) && FindByName(m_buildinConfigs, app.name) == nullptr;
         },
-        [](ApplicationConfig& stored, ApplicationConfig& app) { stored = std::move(app); }, [] {});
+        [](ApplicationConfig& stored, ApplicationConfig& app) { stored = std::move(app); },
+        [](const ApplicationConfig&) {}, [] {});
     m_customerConfigs.swap(customers);
+    named = std::move(counts.leftOut);
     return before - m_buildinConfigs.size() - m_customerConfigs.size();
 }
 
@@ -309,7 +311,9 @@ bool ProtoConfigLocal::Load(const std::string& path) {
         SetNeedSave(true);
     }
     if (read) {
-        NoteLoaded(path, LeaveOutUneditable());
+        std::vector<LeftOutEntry> named;
+        const size_t leftOut = LeaveOutUneditable(named);
+        NoteLoaded(path, leftOut, std::move(named));
     }
     m_activeBuildinConfigs = m_buildinConfigs;
     m_activeCustomerConfigs = m_customerConfigs;

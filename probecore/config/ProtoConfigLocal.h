@@ -45,8 +45,8 @@ private:
     // true when it appended.
     bool MergeBuildinTable();
     // Leaves out the entries whose names the editor refuses, and the earlier entry of a
-    // repeated user name; how many.
-    size_t LeaveOutUneditable();
+    // repeated user name; how many, the first of the user's entries named in named.
+    size_t LeaveOutUneditable(std::vector<LeftOutEntry>& named);
     // What a name of no allowed length is told. Translated.
     static wxString NameMessage();
     // Brings name to its kept form; when the policy refuses it, refuses with why

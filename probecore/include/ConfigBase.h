@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The base of every configuration component: the component reads itself from one
@@ -44,14 +46,17 @@ public:
     // one is (IConfigManager::LoadAll then keeps its bytes aside and says so). Always
     // 0 for a component whose file holds no such list.
     size_t GetLeftOutOnLoad() const { return m_leftOutOnLoad; }
+    // The first of them (at most kLeftOutNamed), named with why each was left out.
+    const std::vector<LeftOutEntry>& GetLeftOutEntriesOnLoad() const { return m_leftOutEntriesOnLoad; }
 
 protected:
     // Keeps text (already translated and formatted) as the last error; returns false
     // so that a refusal reads `return Refuse(_("..."));`.
     bool Refuse(const wxString& text);
-    // A Load that read the file at path left leftOut of its entries out: logged and
-    // the file kept from being written over when that is above 0.
-    void NoteLoaded(const std::string& path, size_t leftOut);
+    // A Load that read the file at path left leftOut of its entries out, the first of
+    // them named in named: logged and the file kept from being written over when
+    // that is above 0.
+    void NoteLoaded(const std::string& path, size_t leftOut, std::vector<LeftOutEntry> named = {});
 
     // Stores value and marks the component changed when it differs from member;
     // true exactly then.
@@ -68,5 +73,6 @@ protected:
 private:
     bool m_needSave = false;
     size_t m_leftOutOnLoad = 0;
+    std::vector<LeftOutEntry> m_leftOutEntriesOnLoad;
     std::wstring m_lastError;
 };

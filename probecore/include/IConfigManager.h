@@ -85,6 +85,10 @@ public:
                                  // that is no folder): its bytes stay where they are
         size_t leftOut = 0;      // the file was read, but this many of its entries were
                                  // left out (ConfigBase::GetLeftOutOnLoad); reason says so
+        std::vector<wxString> leftOutEntries;  // the first few of them (at most kLeftOutNamed),
+                                               // each its name or address and why, translated:
+                                               // "\"10.0.0.1\": a later entry has the same
+                                               // name or address"
         std::string keepError;   // why its bytes could not be kept aside (keptAs empty):
                                  // the program then never writes over it
     };

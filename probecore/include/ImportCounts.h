@@ -1,6 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+// An entry of a file that a merge did not keep, named for the user.
+struct LeftOutEntry {
+    enum Why {
+        refused,   // its editor refuses it (a name or value it would not take)
+        full,      // the list was full
+        repeated,  // a later entry of the file has the same name or address
+    };
+    std::wstring key;  // its name or address; empty for an entry that holds none
+    Why why = refused;
+};
+
+// How many left-out entries a merge names (ImportCounts::leftOut).
+constexpr size_t kLeftOutNamed = 5;
 
 // What an import of an exchange file did with its entries: appended as new,
 // put in place of an entry with the same key, refused because the list was full,
@@ -12,4 +28,8 @@ struct ImportCounts {
     size_t replaced = 0;
     size_t refused = 0;
     size_t invalid = 0;
+    // The first kLeftOutNamed entries of the file that the merge did not keep, in
+    // the file's order: the invalid, the refused and the earlier entry of a key the
+    // file itself repeats (not a stored entry an import replaced).
+    std::vector<LeftOutEntry> leftOut;
 };

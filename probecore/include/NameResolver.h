@@ -40,9 +40,11 @@ public:
     // the data files are loaded from it at once; an earlier manager's are dropped. Without
     // one there is no name table step and resolution is on.
     // A data file that cannot be read (not a regular file, larger than
-    // kMaxDataFileBytes, nested too deeply, with an internal subset, not XML) is added
-    // to the manager's unread files with the reason, and its table stays empty; the
-    // file is never written.
+    // kMaxDataFileBytes, not XML, with an internal subset, or with an element or
+    // attribute its kind does not have) is added to the manager's unread files with
+    // the reason, and its table stays empty; one read with entries left out (without
+    // an address or a name) is added with their count and the first of them named.
+    // The file is never written.
     static void SetConfigManager(IConfigManager* manager);
 
     // The largest data file read: the shipped ones hold a few thousand entries in

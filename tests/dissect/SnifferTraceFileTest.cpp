@@ -10,7 +10,8 @@ namespace {
 
 // 2026-12-12 00:00 UTC, the day of the shared captures.
 constexpr uint64_t kCaptureDay = 1797033600ull * 1000000000;
-// One tick of the unit our writer uses, rounded up.
+// One tick of the unit our writer uses, rounded up: how much earlier than its source a
+// frame a Sniffer file holds may read.
 constexpr uint64_t kSnifferTick = 839;
 
 class SnifferTraceFileTest : public ::testing::Test {
@@ -27,7 +28,7 @@ TEST_F(SnifferTraceFileTest, SharedCapturesMatchTheirTwins) {
         EXPECT_EQ(file->GetMediumType(), MEDIUM_ETHERNET);
         EXPECT_EQ(file->GetTimeResolution(), TIME_RES_NANOSECOND);
         const std::vector<Packet> packets = ReadAll(*file);
-        ExpectMatchesReference(name + ".enc", packets, 1, 9);
+        ExpectMatchesReference(name + ".enc", packets, 0, 9);
         ExpectSamePackets(ReadAll(Capture(name + ".pcap")), packets, kSnifferTick);
     }
 }
@@ -102,7 +103,7 @@ TEST_F(SnifferTraceFileTest, RecordTypesAndTimeHighByte) {
     const std::vector<Packet> packets = ReadAll(Fixture("sniffer-record-types-4-8-12.enc"));
     ASSERT_EQ(packets.size(), 4u);
     ExpectSamePackets({dns[0], dns[1], dns[2]}, {packets[0], packets[1], packets[2]}, kSnifferTick);
-    EXPECT_EQ(packets[3].timestamp, kCaptureDay + ((0x80ull << 32) * 838096 + 999) / 1000);
+    EXPECT_EQ(packets[3].timestamp, kCaptureDay + (0x80ull << 32) * 838096 / 1000);
     EXPECT_EQ(packets[3].bytes, dns[3].bytes);
 
     // Other records are passed over before the first frame and end the walk after it.

@@ -84,6 +84,13 @@ const FileCase kFileCases[] = {
      {Why::BadTimeUnit, 7}},
     {"sniffer-network-11.enc", OK, CORRUPT, 0, -1, "network 11, time unit 1 out of range", NONE, 0,
      {Why::BadNetwork, 11}},
+    // mktime read month 0 or day 0 as a day of the month or year before.
+    {"sniffer-date-month-0.enc", OK, CORRUPT, 0, -1, "version record: date 2026-00-12 does not exist", NONE, 0,
+     {Why::BadDate, 0, 12}},
+    {"sniffer-date-day-0.enc", OK, CORRUPT, 0, -1, "version record: date 2026-12-00 does not exist", NONE, 0,
+     {Why::BadDate, 12, 0}},
+    {"sniffer-date-2027-02-29.enc", OK, CORRUPT, 0, -1, "version record: date 2027-02-29 does not exist", NONE, 0,
+     {Why::BadDate, 2, 29}},
     // A length below the frame header used to wrap into a 64 KiB read.
     {"sniffer-record-shorter-than-frame-header.enc", OK, OK, 3, 1, ""},
     {"sniffer-stored-size-over-data.enc", OK, OK, 2, 1, ""},

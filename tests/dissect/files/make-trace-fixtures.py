@@ -173,6 +173,10 @@ def make_sniffer():
     # Dated 2107-12-31: every frame lies after 2106-02-07, beyond the 32-bit seconds.
     out("sniffer-dated-2107.enc",
         sniffer_version(date=127 << 9 | 12 << 5 | 31) + sniffer_frame(f[0], t[0]) + sniffer_end())
+    # Dates no calendar has: month 0, day 0, and 29 February of a year that is not a leap year.
+    for name, date in (("month-0", 46 << 9 | 0 << 5 | 12), ("day-0", 46 << 9 | 12 << 5 | 0),
+                       ("2027-02-29", 47 << 9 | 2 << 5 | 29)):
+        out("sniffer-date-" + name + ".enc", sniffer_version(date=date) + sniffer_frame(f[0], t[0]) + sniffer_end())
 
 
 # ---- ClearSight ------------------------------------------------------------

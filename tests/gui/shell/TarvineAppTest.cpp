@@ -298,6 +298,14 @@ TEST(TarvineApp, StartBoxSaysWhatWasLeftOutAndPromisesNoBackupItCouldNotMake) {
     EXPECT_FALSE(text.Contains("when the settings are next saved")) << text;
     // Only left-out files: the box has no "could not be read" heading.
     EXPECT_TRUE(TarvineApp::UnreadSettingsText({partly}).StartsWith(left));
+    // The entries named, one a line, then how many more were left out.
+    partly.leftOut = 3;
+    partly.leftOutEntries = {"\"10.0.0.1\": its editor refuses it.", "\"10.0.0.2\": the list was full."};
+    EXPECT_TRUE(TarvineApp::UnreadSettingsText({partly}).Contains(
+        wxString::FromUTF8("/cfg/nametable.xml\n1 entry was left out, as its import would leave it out.\n"
+                           "\u2022 \"10.0.0.1\": its editor refuses it.\n\u2022 \"10.0.0.2\": the list was full.\n"
+                           "And 1 more entry.\nIts contents are kept as /cfg/nametable.xml.bak.")))
+        << TarvineApp::UnreadSettingsText({partly});
     EXPECT_TRUE(TarvineApp::UnreadSettingsText({}).empty());
 }
 
@@ -326,6 +334,7 @@ TEST(TarvineApp, SettingsReadWithEntriesLeftOutAreNamedAtStart) {
         const wxString& message = answers.messages[0];
         EXPECT_TRUE(message.Contains("Tarvine read these files without some of their entries:")) << message;
         EXPECT_TRUE(message.Contains(wxString::FromUTF8(path) + "\n1 entry was left out")) << message;
+        EXPECT_TRUE(message.Contains("\"10.0.0.2\": its editor refuses it.")) << message;
         EXPECT_TRUE(message.Contains("Its contents are kept as " + wxString::FromUTF8(path) + ".bak")) << message;
         std::stringstream kept;
         kept << std::ifstream(path + ".bak", std::ios::binary).rdbuf();
@@ -337,6 +346,75 @@ TEST(TarvineApp, SettingsReadWithEntriesLeftOutAreNamedAtStart) {
     }
     std::remove(path.c_str());
     std::remove((path + ".bak").c_str());
+}
+
+// The start box of a name table with entries left out was wider than a 1280-pixel
+// screen and cut its reason mid-word ("...or a valu"), and it only counted what it left
+// out. It fits the screen with its lines wrapped, and names the first entries left out
+// of each file, with why, and how many more there are.
+TEST(TarvineApp, AStartBoxOfEntriesLeftOutFitsTheScreenAndNamesThem) {
+    SKIP_APP_WITHOUT_MONITOR();
+    Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+    const std::string config = ShellTestEngine::Folder() + "config/";
+    {
+        IModuleRoot::Initialize(ShellTestEngine::Folder());
+        INameTable* table = IModuleRoot::GetConfigManager()->GetNameTable();
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"one", 0}, false), RESULT_OK);
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"two", 0}, false), RESULT_OK);
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.99", L"two again", 0}, false), RESULT_OK);
+        // Names the editor refuses (blank at the end), which the table still stores.
+        for (int i = 1; i <= 6; ++i) {
+            ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.1." + std::to_wstring(i), L"gateway ", 0}, false),
+                      RESULT_OK);
+        }
+        IModuleRoot::RealseInstance();
+    }
+    std::stringstream written;
+    written << std::ifstream(config + "nametable.xml", std::ios::binary).rdbuf();
+    std::string bytes = written.str();
+    const size_t again = bytes.find("10.0.0.99");
+    ASSERT_NE(again, std::string::npos);
+    bytes.replace(again, 9, "10.0.0.2");  // the third entry repeats the second's address
+    std::ofstream(config + "nametable.xml", std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(config + "wellknownip.xml", std::ios::binary | std::ios::trunc)
+        << "<wellknownip><ip entry='192.0.2.1'/><ip entry='192.0.2.2' name='Doc'/></wellknownip>";
+    TestApp app;
+    int boxes = 0;
+    guitest::ModalAnswer answer([&](wxDialog& dialog) {
+        auto* box = dynamic_cast<MessageDialogEx*>(&dialog);
+        ASSERT_NE(box, nullptr);
+        ++boxes;
+        guitest::WaitUntilPlaced(box);
+        guitest::SaveScreenshot(box, "start_box_entries_left_out");
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        const wxRect rect = box->GetScreenRect();
+        EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        for (const std::string& cut : guitest::LayoutFaults(box)) {
+            ADD_FAILURE() << cut;
+        }
+        // The whole text lies inside the box: no line runs past its edge.
+        auto* text = guitest::FindChild<wxStaticText>(box);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(box->GetScreenRect().Contains(text->GetScreenRect()));
+        const wxString message = box->GetMessage();
+        for (const char* named :
+             {"\"10.0.0.2\": a later entry has the same name or address.", "\"10.0.1.1\": its editor refuses it.",
+              "\"10.0.1.4\": its editor refuses it.", "And 2 more entries.", "\"192.0.2.1\": it has no name."}) {
+            EXPECT_TRUE(message.Contains(named)) << named << " in\n" << message;
+        }
+        EXPECT_FALSE(message.Contains("\"10.0.1.5\"")) << "five entries of a file are named";
+        guitest::PressButton(box, wxID_OK);
+    });
+    ASSERT_TRUE(app.OnInit());  // the loopback adapter, remembered: no question
+    EXPECT_EQ(boxes, 1);
+    // Every entry the name table lists is found: "one" too.
+    INameTable* table = IModuleRoot::GetConfigManager()->GetNameTable();
+    EXPECT_EQ(table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"one");
+    EXPECT_EQ(table->GetName(ENTRY_NAME_IP, L"10.0.0.2"), L"two again");
+    CloseAndExit(app);
+    for (const char* name : {"nametable.xml", "nametable.xml.bak", "wellknownip.xml"}) {
+        std::remove((config + name).c_str());
+    }
 }
 
 TEST(TarvineApp, SecondInstanceIsRefused) {

@@ -252,6 +252,8 @@ TEST_F(TraceFileCommandsTest, FailedLoadsShowTheirMessageAndLeaveNothing) {
         {fixtures + "clearsight-v6-area-start-0.trc",
          " is damaged: its record area starts at byte 0, inside its 744-byte header."},
         {fixtures + "sniffer-compressed.enc", " is a compressed Sniffer file: compressed Sniffer files are not read."},
+        {fixtures + "sniffer-date-day-0.enc",
+         " is damaged: its version record gives day 0 of month 12 as its date, a day its year does not have."},
         {fixtures + "pcapng-file.pcapng", " is a pcapng file: pcapng files are not read."},
         {Scratch("folder.pcap"), " is a directory"},
         {Scratch("locked.pcap"), " cannot be opened: permission denied."},

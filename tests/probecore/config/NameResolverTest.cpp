@@ -90,7 +90,9 @@ constexpr Case kCases[] = {
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12:34:56", L"Vendor:12:34:56"},
     {ENTRY_NAME_PHYSICAL, "0A:0B:0C:12:34:56", L"Vendor:12:34:56"},    // the address side is lower-cased
     {ENTRY_NAME_PHYSICAL, "aa:bb:cc:12:34:56", L"aa:bb:cc:12:34:56"},  // the file side is not
-    {ENTRY_NAME_PHYSICAL, "11:22:33:44:55:66", L"11:22:33:44:55:66"},  // read no further than "0d:0e:0f"
+    // Read on past the entry without a name, "0d:0e:0f", which is left out.
+    {ENTRY_NAME_PHYSICAL, "11:22:33:44:55:66", L"After the entry without a name:44:55:66"},
+    {ENTRY_NAME_PHYSICAL, "0d:0e:0f:44:55:66", L"0d:0e:0f:44:55:66"},
     {ENTRY_NAME_PHYSICAL, "12:34:56:78:9a:bc", L"12:34:56:78:9a:bc"},  // DNS only names IP addresses
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c:12", L"0a:0b:0c:12"},              // short texts have no vendor
     {ENTRY_NAME_PHYSICAL, "0a:0b:0c", L"0a:0b:0c"},
@@ -221,12 +223,15 @@ TEST(NameResolverData, ShippedFilesHaveTheResolverForm) {
 // file); a 300 MB one kept the window away for half a minute, one of 15 MB with one
 // long attribute value or 500,000 attributes for minutes (the file was parsed in small
 // pieces, each attribute appended at the end of a list), and one that is a pipe was
-// passed over unnamed. Each is now read, or refused with its reason, before a tree of
-// it could grow; the program never writes it, so its bytes stay. Each load runs in a
-// child with a deadline.
+// passed over unnamed. 1.5 million distinct elements in one entry cost seconds of CPU,
+// and a million distinct attributes of one tag too: the parser keeps each new name.
+// Each is now read, or refused with its reason at the first name the file does not
+// have, before a tree of it could grow; the program never writes it, so its bytes stay.
+// Each load runs in a child with a deadline.
 TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const std::string kEntry = "<ip entry=\"192.0.2.1\" name=\"Doc\"/>\n";
-    const std::string kSound = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ips>\n" + kEntry + "</ips>\n";
+    const std::string kSound =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wellknownip>\n" + kEntry + "</wellknownip>\n";
     std::string deep;
     for (int i = 0; i < 200000; ++i) {
         deep += "<v>";
@@ -234,16 +239,35 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const std::string kHead = "<?xml version=\"1.0\"?>";
     // One element of about `bytes` with one long value, or with `count` attributes.
     const auto longValue = [&](size_t bytes) {
-        return kHead + "<ips>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"" + std::string(bytes, 'x') + "\"/></ips>";
+        return kHead + "<wellknownip>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"" + std::string(bytes, 'x') +
+               "\"/></wellknownip>";
     };
     const auto attributes = [&](size_t count, size_t width) {
-        std::string text = kHead + "<ips>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"x\"";
+        std::string text = kHead + "<wellknownip>" + kEntry + "<ip entry=\"192.0.2.2\" name=\"x\"";
         for (size_t i = 0; i < count; ++i) {
             const std::string number = std::to_string(i);
             text += " a" + number + "=\"" + std::string(width > number.size() ? width - number.size() : 0, '0') +
                     number + "\"";
         }
-        return text + "/></ips>";
+        return text + "/></wellknownip>";
+    };
+    // As many distinct names as NameResolver::kMaxDataFileBytes holds: elements, made by
+    // piece(i), after head and before tail.
+    const auto filled = [&](const std::string& head, const auto& piece, const std::string& tail) {
+        std::string text = head;
+        for (size_t i = 0;; ++i) {
+            const std::string next = piece(i);
+            if (text.size() + next.size() + tail.size() > NameResolver::kMaxDataFileBytes) {
+                break;
+            }
+            text += next;
+        }
+        return text + tail;
+    };
+    const auto element = [](size_t i) { return "<e" + std::to_string(i) + "/>"; };
+    const auto attribute = [](size_t i) { return " a" + std::to_string(i) + "=''"; };
+    const auto entryWithAttribute = [](size_t i) {
+        return "<ip entry='192.0.2.9' name='n' a" + std::to_string(i) + "=''/>";
     };
     enum Kind { kBytes, kPipe };
     const struct {
@@ -253,22 +277,43 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         std::string bytes;
         const char* reason;  // empty: read, its name found
     } kCases[] = {
-        {"nested 200,000 deep", "vendorcode.xml", kBytes, "<?xml version=\"1.0\"?>\n<vendors>\n" + deep,
-         "It is damaged at line 3: elements nested more than 256 deep."},
+        {"nested 200,000 deep", "vendorcode.xml", kBytes, "<?xml version=\"1.0\"?>\n<vendorcode>\n" + deep,
+         "It is damaged at line 3: an element \"v\" inside an entry, which this file does not have."},
         {"a quote in a comment of an internal subset", "vendorcode.xml", kBytes,
          kHead + "<!DOCTYPE r [ <!-- it's --> ]>" + deep, "It is damaged at line 1: "},
         {"a quote in a processing instruction of an internal subset", "wellknownip.xml", kBytes,
          kHead + "<!DOCTYPE r [ <?pi ' ?> ]>" + deep, "It is damaged at line 1: "},
         {"a quote in a document type's literal", "wellknownip.xml", kBytes,
-         kHead + "\n<!DOCTYPE r SYSTEM \"it's\">\n<ips>" + deep, "It is damaged at line 3: elements nested"},
+         kHead + "\n<!DOCTYPE r SYSTEM \"it's\">\n<wellknownip>" + deep,
+         "It is damaged at line 3: an element \"v\", which this file does not have."},
         {"one byte over the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes + 1 - kSound.size(), ' '), "It is too large: "},
         {"at the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
         {"a value of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), ""},
-        {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1), ""},
+        {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1),
+         "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"16 attributes", "wellknownip.xml", kBytes, attributes(14, 1),
+         "It is damaged at line 2: an attribute \"a0\", which this file does not have."},
+        {"distinct empty elements in one entry, 16 MiB", "wellknownip.xml", kBytes,
+         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'>", element, "</ip></wellknownip>"),
+         "It is damaged at line 2: an element \"e0\" inside an entry, which this file does not have."},
+        {"distinct elements as entries, 16 MiB", "vendorcode.xml", kBytes,
+         filled(kHead + "<vendorcode>\n", element, "</vendorcode>"),
+         "It is damaged at line 2: an element \"e0\", which this file does not have."},
+        {"distinct attributes of one tag, 16 MiB", "wellknownip.xml", kBytes,
+         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'", attribute, "/></wellknownip>"),
+         "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"a distinct attribute in each entry, 16 MiB", "wellknownip.xml", kBytes,
+         filled(kHead + "<wellknownip>", entryWithAttribute, "</wellknownip>"),
+         "It is damaged at line 1: an attribute \"a0\", which this file does not have."},
+        {"another root", "wellknownip.xml", kBytes, kHead + "<vendorcode>" + kEntry + "</vendorcode>",
+         "It is damaged at line 1: an element \"vendorcode\", which this file does not have."},
+        {"a long unknown name, quoted cut", "wellknownip.xml", kBytes,
+         kHead + "<wellknownip><" + std::string(100000, 'x') + "/></wellknownip>",
+         "It is damaged at line 1: an element \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\", which"},
         {"a pipe", "vendorcode.xml", kPipe, "", "It is not a regular file."},
-        {"not XML", "wellknownip.xml", kBytes, "<ips>" + kEntry, "It is damaged: "},
+        {"not XML", "wellknownip.xml", kBytes, "<wellknownip>" + kEntry, "It is damaged: "},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -291,7 +336,7 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
             if (unread.size() != 1 || unread[0].path != path || !unread[0].leftAlone) {
                 return 10;
             }
-            return unread[0].reason.StartsWith(c.reason) ? 0 : 11;
+            return unread[0].reason.StartsWith(wxString::FromUTF8(c.reason)) ? 0 : 11;
         });
         EXPECT_EQ(code, 0);  // -1: crashed or waited; 10: not named; 11: no reason; 12: not read
         if (c.kind == kBytes) {
@@ -301,24 +346,41 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
 }
 
 // The whole file is parsed before any entry is taken: a file that breaks after its
-// entries adds none. Entries are the root's children alone; the first child without
-// "entry" or "name" ends them, and the reserved keys are passed over.
-TEST(NameResolverData, EntriesAreTheRootsChildrenUpToTheFirstIncomplete) {
+// entries adds none. An entry without "entry" or "name", or with a key the maps
+// reserve, is left out, and the file is named with the count and the first of them
+// (the first without a name used to end the list unsaid: nothing after it loaded).
+TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
+    std::string many = "<wellknownip>";
+    for (int i = 0; i < 7; ++i) {
+        many += "<ip entry='192.0.2." + std::to_string(i) + "'/>";
+    }
+    many += "<ip entry='192.0.2.99' name='last'/></wellknownip>";
     const struct {
         const char* what;
         std::string xml;
         std::vector<std::pair<const char*, const char*>> names;  // address, name shown
+        size_t leftOut;
+        std::vector<std::string> named;  // the entries the start box names
     } kCases[] = {
-        {"children only",
-         "<ips><ip entry='192.0.2.1' name='Doc'><ip entry='192.0.2.2' name='grandchild'/></ip>"
-         "<!-- <ip entry='192.0.2.3' name='comment'/> --></ips>",
-         {{"192.0.2.1", "Doc"}, {"192.0.2.2", "192.0.2.2"}, {"192.0.2.3", "192.0.2.3"}}},
-        {"up to the first without a name",
-         "<ips><ip entry='D' name='reserved'/><ip entry='192.0.2.1' name='Doc'/><ip entry='192.0.2.2'/>"
-         "<ip entry='192.0.2.3' name='after'/></ips>",
-         {{"192.0.2.1", "Doc"}, {"192.0.2.3", "192.0.2.3"}, {"D", "D"}}},
-        {"broken after its entries", "<ips><ip entry='192.0.2.1' name='Doc'/></ips><junk/>",
-         {{"192.0.2.1", "192.0.2.1"}}},
+        {"a comment",
+         "<wellknownip><ip entry='192.0.2.1' name='Doc'/><!-- <ip entry='192.0.2.3' name='comment'/> --></wellknownip>",
+         {{"192.0.2.1", "Doc"}, {"192.0.2.3", "192.0.2.3"}},
+         0,
+         {}},
+        {"entries without a name or an address, a reserved key",
+         "<wellknownip><ip entry='D' name='reserved'/><ip entry='192.0.2.1' name='Doc'/><ip entry='192.0.2.2'/>\n"
+         "<ip name='Nowhere'/><ip/><ip entry='192.0.2.3' name='after'/></wellknownip>",
+         {{"192.0.2.1", "Doc"}, {"192.0.2.3", "after"}, {"192.0.2.2", "192.0.2.2"}, {"D", "D"}},
+         4,
+         {"\"D\": the program reserves this address.", "\"192.0.2.2\": it has no name.",
+          "\"Nowhere\": it has no address (\"entry\").", "The entry at line 2: it has no address (\"entry\")."}},
+        {"more left out than named", many, {{"192.0.2.99", "last"}}, 7,
+         {"\"192.0.2.0\": it has no name.", "\"192.0.2.1\": it has no name.", "\"192.0.2.2\": it has no name.",
+          "\"192.0.2.3\": it has no name.", "\"192.0.2.4\": it has no name."}},
+        {"broken after its entries", "<wellknownip><ip entry='192.0.2.1' name='Doc'/></wellknownip><junk/>",
+         {{"192.0.2.1", "192.0.2.1"}},
+         0,
+         {}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -334,8 +396,21 @@ TEST(NameResolverData, EntriesAreTheRootsChildrenUpToTheFirstIncomplete) {
                     return 10;
                 }
             }
-            return 0;
+            const auto& unread = manager.GetUnreadFiles();
+            if (c.leftOut == 0) {
+                // Only the broken file is named, unread.
+                return unread.size() == (c.xml.ends_with("<junk/>") ? 1u : 0u) ? 0 : 11;
+            }
+            if (unread.size() != 1 || unread[0].leftOut != c.leftOut || !unread[0].leftAlone ||
+                !unread[0].reason.StartsWith(std::to_string(c.leftOut) + " entries were left out")) {
+                return 12;
+            }
+            std::vector<std::string> named;
+            for (const wxString& entry : unread[0].leftOutEntries) {
+                named.push_back(entry.utf8_string());
+            }
+            return named == c.named ? 0 : 13;
         });
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 0);  // 10: a name not as shown; 11: named or not; 12: the count; 13: the entries named
     }
 }

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -528,6 +529,80 @@ TEST_F(NameTableTest, ImportCountsEveryEntryOfTheFile) {
         EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP).size(), (c.full ? kMaxNameEntries : 1u) + c.added);
         ExpectIndexMirrorsTable(table);
     }
+}
+
+// "10.0.0.1 one, 10.0.0.2 two, 10.0.0.2 two again" listed "one" that no lookup found:
+// the index was caught up by counting, and a repeat of an entry the same merge had
+// appended grew it first. Every sequence of up to five entries over three addresses, in
+// each table, read by Load into an empty table and imported into one that holds the
+// second address: the list is the addresses in first-seen order under their last names,
+// and every listed entry is found under its name.
+TEST_F(NameTableTest, EveryListedEntryIsFoundWhereverTheFileRepeatsAnAddress) {
+    const std::wstring kMacs[] = {L"02:00:00:00:00:01", L"02:00:00:00:00:02", L"02:00:00:00:00:03"};
+    const std::wstring kIps[] = {L"10.0.0.1", L"10.0.0.2", L"10.0.0.3"};
+    const auto tableFile = [](EntryNameType kind, const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+        std::string text = IpTableFile(entries);
+        if (kind == ENTRY_NAME_PHYSICAL) {
+            // The same items, in the other table.
+            const size_t phy = text.find("<m_phyEntryTable>");
+            const size_t ip = text.find("<m_ipEntryTable>");
+            const std::string items = text.substr(ip + 16, text.find("</m_ipEntryTable>") - ip - 16);
+            text = text.substr(0, phy) + "<m_phyEntryTable>" + items +
+                   "</m_phyEntryTable>\n<m_ipEntryTable><count>0</count><item_version>0</item_version>"
+                   "</m_ipEntryTable>\n</name_table>\n</boost_serialization>\n";
+        }
+        return text;
+    };
+    size_t sequences = 0;
+    for (EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
+        const std::wstring* addresses = kind == ENTRY_NAME_PHYSICAL ? kMacs : kIps;
+        for (size_t length = 1; length <= 5; ++length) {
+            size_t count = 1;
+            for (size_t i = 0; i < length; ++i) {
+                count *= 3;
+            }
+            for (size_t code = 0; code < count; ++code) {
+                std::vector<std::pair<std::wstring, std::wstring>> entries;
+                std::wstring shown;
+                for (size_t i = 0, rest = code; i < length; ++i, rest /= 3) {
+                    entries.emplace_back(addresses[rest % 3], L"n" + std::to_wstring(i));
+                    shown += addresses[rest % 3].back();
+                }
+                SCOPED_TRACE(testing::Message() << (kind == ENTRY_NAME_IP ? "IP " : "MAC ") << WideToUtf8(shown));
+                WriteFile(Path("repeats.xml"), tableFile(kind, entries));
+                ++sequences;
+                for (bool import : {false, true}) {
+                    // What the merge keeps: first places, last names.
+                    std::vector<std::pair<std::wstring, std::wstring>> expected;
+                    NameTableLocal table;
+                    if (import) {
+                        ASSERT_EQ(table.AddEntry(kind, {addresses[1], L"stored", 0}, false), RESULT_OK);
+                        expected.emplace_back(addresses[1], L"stored");
+                        ASSERT_TRUE(table.Import(Path("repeats.xml")));
+                    } else {
+                        ASSERT_TRUE(table.Load(Path("repeats.xml")));
+                    }
+                    for (const auto& [address, name] : entries) {
+                        const auto at = std::find_if(expected.begin(), expected.end(),
+                                                     [&](const auto& kept) { return kept.first == address; });
+                        if (at == expected.end()) {
+                            expected.emplace_back(address, name);
+                        } else {
+                            at->second = name;
+                        }
+                    }
+                    std::vector<std::pair<std::wstring, std::wstring>> listed;
+                    for (const EntryName& item : table.GetEntries(kind)) {
+                        listed.emplace_back(item.entry, item.name);
+                        EXPECT_EQ(table.GetName(kind, item.entry), item.name)
+                            << WideToUtf8(item.entry) << (import ? " after an import" : " after a load");
+                    }
+                    EXPECT_EQ(listed, expected) << (import ? "import" : "load");
+                }
+            }
+        }
+    }
+    EXPECT_EQ(sequences, 2u * (3 + 9 + 27 + 81 + 243));
 }
 
 // A file far beyond two full tables is refused unread; the table and its file stay.
