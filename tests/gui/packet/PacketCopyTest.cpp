@@ -22,7 +22,7 @@ void Command(wxWindow* target, int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(target);
     target->GetEventHandler()->ProcessEvent(event);
-    guitest::Pump(30);
+    guitest::Settle();
 }
 
 wxTreeItemId FindByPrefix(DetailTreeCtrl* tree, const wxTreeItemId& parent, const wxString& prefix) {
@@ -53,7 +53,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
     http->AddSubNode(nullptr, "header", FT_STRING, 48, 12, -1, "www.example.test")->SetName("Host");
     tree->Fill(std::move(root));
     tree->ExpandAll();
-    guitest::Pump(50);
+    guitest::Settle();
 
     const wxTreeItemId minus = FindByPrefix(tree, tree->GetRootItem(), "-2+3");
     const wxTreeItemId plus = FindByPrefix(tree, tree->GetRootItem(), "+cmd");
@@ -90,7 +90,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedInert) {
     const std::string bytes = "=HYPERLINK(\"http://x\") and more";
     hex->SetData(bytes.data(), int(bytes.size()));
     hex->SetBytesPerLine(16);
-    guitest::Pump(50);
+    guitest::Settle();
     ASSERT_TRUE(hex->HitTest(hex->TextColumnX() + hex->GetCharWidth() / 2, hex->GetCharHeight() * 3 / 2));
     ASSERT_EQ(hex->GetCaretColumn(), 1);
     hex->SetSelection(0, 22);
