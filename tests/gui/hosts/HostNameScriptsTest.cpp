@@ -71,7 +71,7 @@ protected:
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
         ASSERT_NE(layered, nullptr);
         page->NavigateAndUpdate({"IP Hosts", "Net/Transport", "Layered View"}, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(100);
+        guitest::Settle();
         hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
         ASSERT_NE(hosts, nullptr);
         ASSERT_TRUE(guitest::PumpUntil([&] { return Model()->GetCount() == NamedHosts().size(); }));
@@ -130,7 +130,7 @@ TEST_F(HostNameScripts, RightToLeftNamesShowInTheirOrderAndJoined) {
     }
     // Widened so that the whole names show in the picture.
     hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "hosts_names_in_three_scripts");
 }
 
@@ -157,10 +157,10 @@ TEST_F(HostNameScripts, CopiesAndExportsPasteBackIntoTheNameEditor) {
         ASSERT_EQ(grid->GetSelectedRows(), std::vector<unsigned>{row});
         guitest::SetClipboardText("unchanged");
         grid->SetFocus();
-        guitest::Pump(50);
+        guitest::Settle();
         wxUIActionSimulator keys;
         keys.Char('c', wxMOD_CONTROL);
-        ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; }, 3000)) << row;
+        ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; })) << row;
         copied.push_back(guitest::ClipboardText().BeforeFirst('\t').ToStdWstring());
     }
 
