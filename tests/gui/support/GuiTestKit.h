@@ -44,14 +44,10 @@ inline const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 // last answer. Safe to call from inside a modal loop. WaitUntil fails the test
 // itself, naming what did not come.
 bool PumpUntil(const std::function<bool()>& condition);
-// The form with a time-out: the time-out is ignored (the hang guard holds).
-inline bool PumpUntil(const std::function<bool()>& condition, int) {
-    return PumpUntil(condition);
-}
 // Handles events for ms milliseconds: only for a test about time itself (a pause
 // in which something must not happen). Settle() or WaitUntil (WaitFor.h) wait for
 // what the test means.
-void Pump(int ms = 50);
+void Pump(int ms);
 // Waits until the top-level window is realised on screen and a window manager, if
 // any, has done placing and sizing it: its screen rectangle stops changing. A
 // dialog centres on its parent's rectangle, and a check reads the window's, so

@@ -43,10 +43,11 @@ bool HandleEventsUntil(const std::function<bool()>& condition, std::chrono::mill
 bool WaitHandlingNothing(const std::function<bool()>& condition, const std::string& what);
 
 // Handles everything the toolkit has to do now: the events queued, the X server's
-// answers to what was sent (a round trip), the sizes, layouts and paints they ask
-// for, and the idle handlers, in rounds until a round finds nothing to do. What
-// follows from a programmatic change or a simulated click is done on return; a
-// product timer or a worker thread is not waited for (WaitUntil).
+// answers to what was sent (a round trip), the idle handlers, and the next frame
+// of each shown window (its sizes, layout and paint), in rounds until a round
+// finds nothing to do. What follows from a programmatic change or a simulated
+// click is done on return; a product timer or a worker thread is not waited for
+// (WaitUntil).
 void Settle();
 
 // Lets the toolkit's double-click time pass (GTK's setting, and a little more), so
