@@ -183,7 +183,7 @@ TEST_F(ActionEditors, UnderAWindowManagerTheAssignToBoxesKeepTheirHeight) {
                                guitest::WaitUntilPlaced(&dialog);
                                for (const int kind : {ACTION_EMAIL, ACTION_EXECUTE, ACTION_SOUND, ACTION_EMAIL}) {
                                    Choose(TypeChoice(dialog), kind);
-                                   guitest::Pump(40);
+                                   guitest::Settle();
                                    for (int bit = 0; bit < 4; ++bit) {
                                        wxCheckBox* box = dialog.GetAssignBox(bit);
                                        EXPECT_GE(box->GetSize().y, box->GetBestSize().y) << kind << " " << bit;
@@ -414,7 +414,7 @@ TEST_F(ActionEditors, PickerMenuFollowsTheOwnActionAndHandsOutClones) {
     picker->RunMenuCommand(ActionPickerCtrl::ID_REMOVE);
     EXPECT_EQ(picker->GetOwnAction(), nullptr);
     EXPECT_TRUE(picker->Validate());
-    guitest::PumpUntil([&] { return !picker->GetMenuButton()->IsEnabled(); }, 500);
+    guitest::PumpUntil([&] { return !picker->GetMenuButton()->IsEnabled(); });
     EXPECT_FALSE(picker->GetMenuButton()->IsEnabled());
     picker->Destroy();
 }
@@ -440,7 +440,7 @@ TEST_F(ActionEditors, PickerCopiesAndSavesGlobalActions) {
         guitest::ModalAnswer answer([](wxDialog& dialog) {
             auto* select = static_cast<ActionPickerDlg*>(&dialog);
             select->GetList()->SelectOnly(0);
-            guitest::PumpUntil([&] { return dialog.FindWindow(wxID_OK)->IsEnabled(); }, 1000);
+            guitest::PumpUntil([&] { return dialog.FindWindow(wxID_OK)->IsEnabled(); });
             guitest::ExpectDialogWhole(guitest::LookAtDialog(dialog, "action_picker_select"));
             guitest::PressButton(&dialog, wxID_OK);
         });
@@ -478,7 +478,7 @@ TEST_F(ActionEditors, SelectStaysDisabledWithoutGlobalActions) {
     ActionPickerDlg dialog(m_frame.get(), wxID_ANY);
     EXPECT_EQ(RunModal(dialog,
                        [&] {
-                           guitest::Pump(100);
+                           guitest::Settle();
                            EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
                            dialog.EndModal(wxID_CANCEL);
                        }),

@@ -24,13 +24,13 @@ TEST(BusyDialog, DisablesTheOtherWindowsWhileShown) {
     EXPECT_TRUE(throbber->IsPlaying());
     // Centred on the screen, and wide enough for the message.
     EXPECT_GE(busy->GetClientSize().x, text->GetBestSize().x + 35 * 2);
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(busy, "busy-dialog");
 
     busy->Hide();
     EXPECT_TRUE(frame->IsEnabled());
     busy->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST(BusyDialog, DestroyingItShownGivesTheWindowsBack) {
@@ -38,7 +38,7 @@ TEST(BusyDialog, DestroyingItShownGivesTheWindowsBack) {
     auto* busy = new BusyDialog(nullptr, "Applying the filter, please wait...");
     EXPECT_FALSE(frame->IsEnabled());
     busy->Destroy();
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(frame->IsEnabled());
 }
 

@@ -31,7 +31,7 @@ TEST(DisabledPanel, ClickHereOpensTheOptionPage) {
     guitest::TestFrame frame(wxSize(640, 200));
     auto* panel = new DisabledPanel(frame.get(), "Matrix Map", "Analysis Modules");
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(ShownTexts(panel), (std::vector<wxString>{
                                 "Matrix Map is currently disabled.",
                                 "to go to option page, which will allow you to enable Matrix Map.",

@@ -28,7 +28,7 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
         // GTK takes the folder in in the background; the name reads whole after.
-        EXPECT_TRUE(guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }, 3000));
+        EXPECT_TRUE(guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }));
         m_visit->proposedFilter = dialog->GetFilterIndex();
         m_visit->proposedName = dialog->GetFilename();
         if (m_visit->pick >= 0) {
@@ -36,13 +36,13 @@ protected:
             dialog->SetFilterIndex(m_visit->pick);
             // Every pick here changes the extension; the chooser tells the pick
             // when it is made, with no timer to wait for.
-            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() != before; }, 1000))
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() != before; }))
                 << "the name did not follow the type picked: " << before;
             m_visit->nameAfterPick = dialog->GetFilename();
         }
         if (*m_visit->typed != '\0') {
             dialog->SetFilename(m_visit->typed);
-            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() == m_visit->typed; }, 1000))
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetFilename() == m_visit->typed; }))
                 << "the chooser does not show the name typed: " << dialog->GetFilename();
         }
         return wxID_OK;

@@ -37,7 +37,7 @@ struct Tree {
     void Settle() {
         guitest::PumpUntil([&] { return !main->IsDirty(); });
         main->Update();
-        guitest::Pump(30);
+        guitest::Settle();
     }
     // An event of the item area at a point in its client coordinates.
     void Mouse(wxEventType type, wxPoint p, bool ctrlDown = false, bool shiftDown = false) {
@@ -284,15 +284,15 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     wxUIActionSimulator sim;
     auto dragBorder = [&](int from, int to) {
         sim.MouseMove(header->ClientToScreen(wxPoint(from, y)));
-        guitest::Pump(30);
+        guitest::Settle();
         sim.MouseDown();
-        guitest::Pump(30);
+        guitest::Settle();
         sim.MouseMove(header->ClientToScreen(wxPoint((from + to) / 2, y)));
-        guitest::Pump(30);
+        guitest::Settle();
         sim.MouseMove(header->ClientToScreen(wxPoint(to, y)));
-        guitest::Pump(30);
+        guitest::Settle();
         sim.MouseUp();
-        guitest::Pump(50);
+        guitest::Settle();
     };
     dragBorder(300, 340);
     EXPECT_EQ(header->GetColumnWidth(0), 340);
@@ -303,18 +303,18 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
                                                 wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_END_DRAG}));
     events.clear();
     sim.MouseMove(header->ClientToScreen(wxPoint(100, y)));
-    guitest::Pump(30);
+    guitest::Settle();
     sim.MouseClick();
-    guitest::PumpUntil([&] { return !events.empty(); }, 1000);
+    guitest::PumpUntil([&] { return !events.empty(); });
     EXPECT_EQ(events, (std::vector<wxEventType>{wxEVT_LIST_COL_CLICK})) << "off the borders: a title click";
     EXPECT_EQ(columns, (std::vector<int>{0, 0, 0, 0, 1})) << "the 7-pixel first column ends left of x 100";
 
     header->SetColumnWidth(0, 300);
     tree.Settle();
     sim.MouseMove(header->ClientToScreen(wxPoint(300, y)));
-    guitest::Pump(30);
+    guitest::Settle();
     sim.MouseDblClick();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return header->GetColumnWidth(0) != 300; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return header->GetColumnWidth(0) != 300; }));
     EXPECT_EQ(header->GetColumnWidth(0), tree.main->BestColumnWidth(0));
 }
 
@@ -483,7 +483,7 @@ TEST(TreeListCtrl, InPlaceEditEndsWithReturnOrEscape) {
         EXPECT_EQ(tree.ctrl->GetItemText(item, 2), c.text);
         ASSERT_FALSE(ends.empty());
         EXPECT_EQ(ends.back().second, c.cancelled);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     EXPECT_EQ(ends.size(), 3u);
 

@@ -33,7 +33,7 @@ protected:
 
     wxCustomButton* Make(long style, const wxString& label = "to") {
         auto* button = new wxCustomButton(m_panel, wxID_ANY, label, m_bitmap, wxPoint(10, 10), wxDefaultSize, style);
-        guitest::Pump();
+        guitest::Settle();
         return button;
     }
 
@@ -55,7 +55,7 @@ protected:
         Mouse(button, wxEVT_LEFT_UP);
     }
     bool WaitSent(size_t n) {
-        return guitest::PumpUntil([&] { return m_sent.size() >= n; }, 2000);
+        return guitest::PumpUntil([&] { return m_sent.size() >= n; });
     }
 
     guitest::TestFrame m_frame;
@@ -141,6 +141,7 @@ TEST_F(CustomButtonTest, AToggleSettlesAfterTheClickDelay) {
     // A double click is one plain click and leaves the state.
     LeftDoubleClick(button);
     ASSERT_TRUE(WaitSent(3));
+    // About time: a delayed click of the button's timer (250 ms) would come by now.
     guitest::Pump(300);
     ASSERT_EQ(m_sent.size(), 3u);
     EXPECT_EQ(m_sent[2].type, wxEVT_BUTTON);
@@ -186,13 +187,13 @@ TEST_F(CustomButtonTest, APushButtonClicksOnReleaseInsideOnly) {
     Mouse(button, wxEVT_LEAVE_WINDOW, wxPoint(-20, 4), true);
     EXPECT_FALSE(button->GetValue());
     Mouse(button, wxEVT_LEFT_UP, wxPoint(-20, 4));
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_EQ(m_sent.size(), 1u);
 
     // A static button ignores the mouse.
     button->SetButtonStyle(wxCUSTOMBUTTON_STATIC);
     LeftClick(button);
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_EQ(m_sent.size(), 1u);
     EXPECT_EQ(button->GetDownCount(), 0);
 }
@@ -228,7 +229,7 @@ TEST_F(CustomButtonTest, Screenshot) {
     // The fitted push button: margins (8, 7) around each part.
     EXPECT_EQ(push->GetSize().y, std::max(push->GetTextExtent("Both directions").y, 16) + 14);
     m_frame->Refresh();
-    guitest::Pump(150);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame.get(), "custom-buttons");
 }
 

@@ -41,7 +41,7 @@ protected:
         sizer->Add(m_field, 0, wxEXPAND | wxALL, 8);
         m_dialog->SetSizerAndFit(sizer);
         m_dialog->Show();
-        guitest::Pump();
+        guitest::Settle();
     }
     ~RegExValidatorTest() override { m_dialog->Destroy(); }
 
@@ -102,7 +102,7 @@ TEST_F(RegExValidatorTest, AFailedTextTakesTheFocusAndADisabledFieldPasses) {
     m_field->ChangeValue("http");
     wxString shown;
     EXPECT_FALSE(Validate(&shown));
-    EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == m_field; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == m_field; }));
     m_field->Disable();
     EXPECT_TRUE(Validate());
 }

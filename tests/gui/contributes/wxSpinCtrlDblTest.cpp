@@ -170,7 +170,7 @@ TEST_F(SpinCtrlDblTest, TheEventsIntRoundsHalvesUpAndTheFieldShowsTheValue) {
     spin->Move(label->GetRect().GetRight() + 8, 56);
     spin->SetValue(7.5);
     m_frame->Refresh();
-    guitest::Pump(150);
+    guitest::Settle();
     EXPECT_GE(spin->GetSize().y, spin->GetTextCtrl()->GetSize().y);
     guitest::SaveScreenshot(m_frame.get(), "spinctrldbl");
 }
@@ -184,7 +184,7 @@ TEST_F(SpinCtrlDblTest, SqueezedBelowItsButtonsTheFieldGetsNoNegativeWidth) {
     for (const int width : {buttons + 1, buttons, buttons - 1, 1, 0}) {
         SCOPED_TRACE(width);
         spin->SetSize(10, 10, width, spin->GetSize().y);
-        guitest::Pump(20);
+        guitest::Settle();
         EXPECT_GE(spin->GetTextCtrl()->GetSize().x, 0);
         EXPECT_GE(spin->GetSpinButton()->GetPosition().x, 0);
     }

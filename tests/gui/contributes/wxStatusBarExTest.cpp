@@ -37,7 +37,7 @@ protected:
         const int widths[] = {-1, 150, 150, 110, 150, 100};
         m_bar->SetStatusWidths(6, widths);
         m_frame->SendSizeEvent();
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     guitest::TestFrame m_frame;
@@ -83,7 +83,7 @@ TEST(StatusBarEx, LastFixedFieldGivesBackItsSixPixelsWhileMaximized) {
     bar->SetFieldsCount(6);
     const int widths[] = {-1, 150, 150, 110, 150, 100};
     bar->SetStatusWidths(6, widths);
-    guitest::Pump(100);
+    guitest::Settle();
     const auto lastFieldWidth = [&] {
         wxRect r;
         bar->GetFieldRect(5, r);
@@ -93,29 +93,29 @@ TEST(StatusBarEx, LastFixedFieldGivesBackItsSixPixelsWhileMaximized) {
     const int normalWidth = lastFieldWidth();
     for (int round = 0; round < 2; ++round) {
         frame->SetMaximized(true);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 100; }, 2000)) << round;
+        EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 100; })) << round;
         EXPECT_EQ(lastFieldWidth(), normalWidth - 6) << round;
         frame->SetMaximized(false);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 106; }, 2000)) << round;
+        EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 106; })) << round;
         EXPECT_EQ(lastFieldWidth(), normalWidth) << round;
     }
     // Widths set while maximized come without the 6 pixels.
     frame->SetMaximized(true);
-    guitest::PumpUntil([&] { return bar->GetWidths().back() == 100; }, 2000);
+    guitest::PumpUntil([&] { return bar->GetWidths().back() == 100; });
     bar->SetStatusWidths(6, widths);
     EXPECT_EQ(bar->GetWidths().back(), 100);
     frame->SetMaximized(false);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 106; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetWidths().back() == 106; }));
 
     // A variable last field is never touched.
     const int variable[] = {100, 100, 100, 100, 100, -1};
     bar->SetStatusWidths(6, variable);
     EXPECT_EQ(bar->GetWidths().back(), -1);
     frame->SetMaximized(true);
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(bar->GetWidths().back(), -1);
     frame->Destroy();
-    guitest::PumpUntil([&] { return !alive; }, 2000);
+    guitest::PumpUntil([&] { return !alive; });
 }
 
 TEST_F(StatusBarExTest, FieldControlsStayCentredInTheirFieldsAfterAResize) {
@@ -133,7 +133,7 @@ TEST_F(StatusBarExTest, FieldControlsStayCentredInTheirFieldsAfterAResize) {
         guitest::PumpUntil([&] {
             wxRect r;
             return m_bar->GetFieldRect(4, r) && gauge->GetPosition().x == r.x + 3;
-        }, 2000);
+        });
         for (auto [field, control, offset] : {std::tuple{4, static_cast<wxWindow*>(gauge), 3},
                                              std::tuple{5, static_cast<wxWindow*>(link), 5}}) {
             wxRect r;

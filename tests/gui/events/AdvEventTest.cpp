@@ -235,10 +235,10 @@ TEST(AdvEventPage, WithoutAnEngineThePageIsEmptyAndSaysWhy) {
     EXPECT_TRUE(window->GetNoEngineNotice()->IsShown());
     EXPECT_FALSE(model->EnableAll(false));
     EXPECT_FALSE(model->EditEvent(0));
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(window, "events_event_manager_advanced_no_engine");
     window->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // The live monitor's advanced events: listed, enabled in place, tuned in the
@@ -320,10 +320,10 @@ TEST(AdvEventLive, TheMonitorsEventsAreListedTunedAndRaised) {
     const std::wstring nxdomainName = nxdomain->name;
     const uint32_t slowId = slow->id;
     model->SetFilterText("");
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(window, "events_event_manager_advanced");
     window->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 
     // A trace file's engine takes the tuned settings: the threshold, and the
     // severity of the two NXDOMAIN answers of the capture.

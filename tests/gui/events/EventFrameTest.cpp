@@ -63,7 +63,7 @@ TEST_F(EventManager, OpensOncePerProgramAndListsThePacketEvents) {
     wxDataViewIconText severity;
     severity << value;
     EXPECT_EQ(severity.GetText(), "Severe");
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(m_window, "events_event_manager");
 
     // Each page's own list answers the toolbar.
@@ -228,7 +228,7 @@ TEST_F(EventManager, TheRowOfAnEventDeletedBehindTheListShowsNothing) {
         }
         EXPECT_EQ(text, c.text) << "row " << c.row << ", column " << c.column;
     }
-    guitest::Pump(100);  // the window paints the rows
+    guitest::Settle();  // the window paints the rows
     Model()->Rebuild();
     EXPECT_EQ(Shown(), (Names{L"ssh", L"a new event in place of the old"}));
 }

@@ -103,11 +103,11 @@ struct PageOnFrame {
         const int index = panel->FindIndex("Events");
         auto* view = index >= 0 ? dynamic_cast<EventPanel*>(panel->GetNotebook()->GetPage(index)) : nullptr;
         log = view != nullptr ? view->GetLogPanel() : nullptr;
-        guitest::Pump(100);
+        guitest::Settle();
     }
     ~PageOnFrame() {
         (*frame)->DestroyChildren();
-        guitest::Pump(20);
+        guitest::Settle();
     }
     std::unique_ptr<guitest::TestFrame> frame;
     Panel* panel = nullptr;
@@ -168,7 +168,7 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
         EventLogPanel& log = *shown.log;
         EventLogModel& model = *log.GetModel();
         page.NavigateAndUpdate({"Events"}, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(100);
+        guitest::Settle();
 
         // Everything the engine raised, in the layer "All" with every severity.
         ASSERT_EQ(model.GetCount(), raised);
@@ -230,7 +230,7 @@ TEST_F(EventLogOnPages, ATraceFilesEventsWithFiltersCountsMenuAndJump) {
         // The jump acts on the row the menu was built for: the destination's host
         // list is shown.
         Command(log.GetList(), ID_EVENTLOG_JUMP_DESTINATION);
-        guitest::Pump(100);
+        guitest::Settle();
         auto* layered = dynamic_cast<LayeredPanel*>(shown.panel->GetNotebook()->GetPage(1));
         ASSERT_NE(layered, nullptr);
         EXPECT_TRUE(layered->IsShownOnScreen());
@@ -251,7 +251,7 @@ TEST_F(EventLogOnPages, TheIconColumnIsNarrowAndTheDescriptionTakesTheRest) {
         PageOnFrame<TraceFilePanel, TracePageContext> shown(&page, "trace events");
         ASSERT_NE(shown.log, nullptr);
         page.NavigateAndUpdate({"Events"}, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(300);
+        guitest::Settle();
         DataViewCtrlEx* list = shown.log->GetList();
         ASSERT_GT(list->GetListModel()->GetCount(), 0u);
         EXPECT_LE(list->GetColumn(0)->GetWidth(), 30) << "the icon column";
@@ -278,18 +278,18 @@ TEST_F(EventLogOnPages, ADraggedColumnTakesItsWidthFromTheStretchedDescription) 
     // As wide as a 1280-pixel screen gives it: Description has room to give.
     (*shown.frame)->SetSize(wxSize(1270, 560));
     page.NavigateAndUpdate({"Events"}, *std::make_unique<UpdateEvent>(0));
-    guitest::Pump(300);
+    guitest::Settle();
     DataViewCtrlEx* list = shown.log->GetList();
     ASSERT_GT(list->GetListModel()->GetCount(), 0u);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumn(2)->GetWidth() > 250; }, 2000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumn(2)->GetWidth() > 250; }))
         << "Description has no width to give: " << list->GetColumn(2)->GetWidth();
     const int time = list->GetColumn(1)->GetWidth();
     const int description = list->GetColumn(2)->GetWidth();
     // A real drag of Time's right border in the header, 120 pixels to the right.
     guitest::DragAcross(list->GetScreenPosition() + wxPoint(list->GetColumn(0)->GetWidth() + time, 12), 120);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetUserWidth(1) > 0; }, 2000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetUserWidth(1) > 0; }))
         << "the drag did not take Time's border";
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_GE(list->GetColumn(1)->GetWidth(), time + 100);
     EXPECT_EQ(list->GetColumn(1)->GetWidth(), list->GetUserWidth(1));
     EXPECT_LE(list->GetColumn(2)->GetWidth(), description - 100) << "Description kept its width";
@@ -346,8 +346,7 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
                     page.Refresh(false);
                     return manager->GetTotalEventCount() >= total && model.GetCount() > 0 &&
                            model.Rows().Row(model.GetCount() - 1)->timestamp == manager->GetLastEventTime();
-                },
-                5000);
+                });
         };
 
         ASSERT_EQ(veth.Send(15, 350), 15);
@@ -373,9 +372,9 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
         wxUIActionSimulator mouse;
         mouse.MouseMove(
             list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
-        guitest::Pump(50);
+        guitest::Settle();
         mouse.MouseClick();
-        ASSERT_TRUE(guitest::PumpUntil([&] { return !log.IsAutoScroll(); }, 3000)) << "a click on row 2";
+        ASSERT_TRUE(guitest::PumpUntil([&] { return !log.IsAutoScroll(); })) << "a click on row 2";
         const uint64_t clicked = model.Rows().Row(2)->timestamp;
         ASSERT_EQ(veth.Send(2, 350), 2);
         ASSERT_TRUE(showsAll(50));

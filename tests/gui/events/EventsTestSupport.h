@@ -135,7 +135,7 @@ protected:
     ~ManagerTest() override {
         if (m_window) {
             m_window->Destroy();
-            guitest::Pump();
+            guitest::Settle();
         }
     }
     void Open(EventFrame::Page page) {

@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         if (m_window) {
             m_window->Destroy();
-            guitest::Pump();
+            guitest::Settle();
         }
         SetConfigManager(nullptr);
         IModuleRoot::RealseInstance();

@@ -126,7 +126,7 @@ TEST_F(PacketEventEditor, CopiesTheRulesOfASavedFilter) {
                       editor.CopyFromFilter();
                       counts[0] = editor.GetRuleEditor().ruleCount();
                       other = [](wxDialog& picker) {
-                          guitest::Pump(50);
+                          guitest::Settle();
                           auto* list = guitest::FindChild<wxListCtrl>(&picker);
                           ASSERT_NE(list, nullptr);
                           list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,

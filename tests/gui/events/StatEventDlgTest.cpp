@@ -219,7 +219,7 @@ TEST_F(StatEventEditor, PickingARealTimeStatisticSamplesItAsATotal) {
             wxTEST_DIALOG(filtertest::Choose(dialog.GetSampleChoice(), 0), guitest::MessageAnswer(&message));
             EXPECT_EQ(message, "The sample type must be \"Total\" for real-time statistic!");
             EXPECT_EQ(dialog.GetSampleChoice()->GetSelection(), 1);
-            guitest::Pump(50);
+            guitest::Settle();
             guitest::SaveScreenshot(&dialog, "events_statistic_event_picked");
             guitest::PressButton(&dialog, wxID_OK);
         },
@@ -332,7 +332,7 @@ TEST_F(StatEventEditor, UnknownStatisticsShowInRedAndCancelChangesNothing) {
     EXPECT_EQ(dialog.GetStatisticField()->GetValue(), "The module this statistic belongs to is not enabled");
     EXPECT_EQ(dialog.GetStatisticField()->GetBackgroundColour(), wxColour(255, 92, 92));
     const int answer = Run(dialog, [&] {
-        guitest::Pump(50);
+        guitest::Settle();
         guitest::SaveScreenshot(&dialog, "events_statistic_event_unknown_module");
         dialog.GetThresholdSpin()->SetValue(99.0);
         guitest::PressButton(&dialog, wxID_CANCEL);
@@ -436,8 +436,7 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
                 [&] {
                     page.Refresh(true);
                     return model.GetCount() > 0;
-                },
-                500);
+                });
         }
         ASSERT_TRUE(raised) << "the statistic event was not raised";
         const EventLog* record = model.Rows().Row(0);

@@ -143,7 +143,7 @@ TEST_F(StatEventManager, ListsTheEventsInRedWithoutAnEngine) {
     EXPECT_TRUE(Model()->GetAttrByRow(0, 1, attr));
     EXPECT_EQ(attr.GetColour(), *wxRED);
     EXPECT_FALSE(Model()->GetAttrByRow(7, 1, attr));
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(m_window, "events_event_manager_statistic");
 }
 

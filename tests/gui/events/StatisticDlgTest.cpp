@@ -160,9 +160,9 @@ protected:
         ASSERT_TRUE(tree->GetBoundingRect(Item(dialog, text), rect, true)) << text;
         wxUIActionSimulator mouse;
         mouse.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        guitest::Pump(50);
+        guitest::Settle();
         mouse.MouseDblClick();
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     SmallRegistry small;
@@ -232,7 +232,7 @@ TEST_F(StatisticPicker, FindNextSelectsTheNextMatchOrSaysNotFound) {
         EXPECT_TRUE(OkEnabled(dialog));
         guitest::PressButton(&dialog, StatisticDlg::ID_FIND_NEXT);
         EXPECT_EQ(Selected(dialog), "Total Bytes");
-        guitest::Pump(100);
+        guitest::Settle();
         guitest::SaveScreenshot(&dialog, "events_statistic_picker_found");
         // No further match: the message, and the selection stays.
         wxString message;

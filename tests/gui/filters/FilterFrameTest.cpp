@@ -66,7 +66,7 @@ protected:
     ~FilterManager() override {
         if (m_window) {
             m_window->Destroy();
-            guitest::Pump();
+            guitest::Settle();
         }
     }
 
@@ -339,7 +339,7 @@ wxRect OpenMainOverWorkArea(guitest::TestFrame& main) {
 void ExpectCentredAndWhole(wxWindow* main, wxWindow* window, const wxRect& area) {
     ASSERT_NE(window, nullptr);
     guitest::WaitUntilPlaced(window);
-    guitest::Pump(300);
+    guitest::Settle();
     // A top-level window's rectangle is in screen pixels.
     const wxRect owner = main->GetRect();
     const wxRect own = window->GetRect();
@@ -382,7 +382,7 @@ TEST(ManagerPlacement, NameTableOpensCentredAfterARuleDialogWasCancelled) {
             guitest::PressButton(editor, wxID_CANCEL);
         } else {
             ruleShown = dynamic_cast<FilterRulePortDlg*>(&shown) != nullptr;
-            guitest::Pump(100);
+            guitest::Settle();
             guitest::PressButton(&shown, wxID_CANCEL);
         }
     });
@@ -395,7 +395,7 @@ TEST(ManagerPlacement, NameTableOpensCentredAfterARuleDialogWasCancelled) {
     ExpectCentredAndWhole(main.get(), names, area);
     guitest::SaveScreen("filters_name_table_after_rule_dialog");
     names->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // Not only the rule dialogs: any dialog hidden while the program goes on (each
@@ -452,9 +452,9 @@ TEST(ManagerPlacement, EveryManagerOpensCentredAfterEachKindOfDialog) {
             });
             dialog->ShowModal();
         }
-        guitest::Pump(100);
+        guitest::Settle();
         dialog->Destroy();
-        guitest::Pump();
+        guitest::Settle();
         wxWeakRef<wxTopLevelWindow> window = row.open(main.get());
         ExpectCentredAndWhole(main.get(), window, area);
         if (window) {

@@ -131,7 +131,7 @@ TEST_F(FilterPicker, SelectionEnablesSelectAndADoubleClickChooses) {
     const int answer = filtertest::RunModal(dialog, [&] {
         FilterListCtrl* list = dialog.GetList();
         ASSERT_EQ(list->GetItemCount(), 3);
-        guitest::Pump(100);
+        guitest::Settle();
         guitest::SaveScreenshot(&dialog, "filters_filter_picker");
         list->SelectOnly(2);
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);

@@ -111,7 +111,7 @@ TEST_F(ProtoReference, PicksAValueAndKeepsItsSortAcrossATypeSwitch) {
         EXPECT_EQ(list->GetItemText(ipv4, ProtoNameRows::COLUMN_VALUE), "0x0800");
         EXPECT_EQ(list->GetItemText(ipv4, ProtoNameRows::COLUMN_NAME),
                   wxString::FromUTF8(ProtoTypeResolver::Instance().GetEthTypeName(0x0800)));
-        guitest::Pump(100);
+        guitest::Settle();
         guitest::SaveScreenshot(&dialog, "filters_protocol_reference");
         // A double-click on a row ends the dialog as OK does.
         wxListEvent dclick(wxEVT_LISTEX_ITEM_DCLICK, ProtoReferenceDlg::ID_LIST);

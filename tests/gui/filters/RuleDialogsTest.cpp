@@ -36,7 +36,7 @@ struct Dialog {
     Dialog(wxWindow* parent, RuleData* rule) : dialog(new D(parent, rule)) {}
     ~Dialog() {
         dialog->Destroy();
-        guitest::Pump();
+        guitest::Settle();
     }
     D* operator->() const { return dialog; }
     D& operator*() const { return *dialog; }
@@ -101,7 +101,7 @@ TEST_F(RuleDialogs, AddressRuleAnyAddressIsNotChecked) {
     stored->SetAddress2(ADDRESS_NONE, "kept text");
     Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), stored.get());
     const int result = RunModal(*dlg, [&] {
-        guitest::Pump();
+        guitest::Settle();
         dlg->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         EXPECT_FALSE(dlg->GetAddress2()->IsEnabled()) << "disabled while any address is chosen";
         EXPECT_EQ(dlg->GetAddress2()->GetValue(), "kept text");

@@ -56,7 +56,7 @@ protected:
     RuleEditor() : m_frame(wxSize(560, 360), "Filter Editor") {}
     ~RuleEditor() override {
         m_frame->Destroy();
-        guitest::PumpUntil([&] { return m_frame.get() == nullptr; }, 2000);
+        guitest::PumpUntil([&] { return m_frame.get() == nullptr; });
     }
     RuleEditCtrl* Make(const std::vector<RuleData*>& rules) {
         m_editor = new RuleEditCtrl(m_frame.get(), rules);
@@ -64,7 +64,7 @@ protected:
         sizer->Add(m_editor, 1, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Layout();
-        guitest::Pump();
+        guitest::Settle();
         return m_editor;
     }
     std::string Rules() const {
@@ -94,7 +94,7 @@ protected:
         m_editor->GetToolBar()->GetEventHandler()->ProcessEvent(event);
     }
     // The toolbar answers update-UI at idle time.
-    void IdleUpdate() { guitest::Pump(); }
+    void IdleUpdate() { guitest::Settle(); }
     bool ToolEnabled(int id) {
         IdleUpdate();
         return m_editor->GetToolBar()->GetToolEnabled(id);
@@ -243,7 +243,7 @@ TEST_F(RuleEditor, ShowsEachKindWithItsTitleAndPicture) {
     }
     EXPECT_EQ(RuleEditCtrl::GetImageIndex(99), 7);
     m_frame->SetClientSize(620, 380);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame.get(), "filters_rule_editor_kinds");
 }
 
@@ -259,7 +259,7 @@ TEST_F(RuleEditor, NotDrawsRedAndFollowsTheSelection) {
     EXPECT_EQ(Rules(), "80!,443");
 
     // The box of the negated rule is outlined in red.
-    guitest::Pump();
+    guitest::Settle();
     const wxBitmap picture = guitest::PaintToBitmap(tree->GetClientSize(), [&](wxDC& dc) { tree->Render(dc); });
     const wxRect box = tree->GetItemRect(Item("80"));
     ASSERT_FALSE(box.IsEmpty());

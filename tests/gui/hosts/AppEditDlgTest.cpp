@@ -107,7 +107,7 @@ protected:
                const std::string& shot = "") {
         AppEditDlg dialog(frame->get(), "Edit Application Protocol", record, builtIn);
         dialog.Show();
-        guitest::Pump(50);
+        guitest::Settle();
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
         fn(dialog);
         if (!shot.empty()) {

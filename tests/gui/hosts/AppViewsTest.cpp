@@ -90,7 +90,7 @@ protected:
         panel = OpenPagePanel(wxSize(1200, 760), "applications");
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         ASSERT_NE(layered, nullptr);
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // Shows the view of path (innermost first, under "Layered View") and refreshes.
@@ -99,7 +99,7 @@ protected:
         full.push_back("Layered View");
         UpdateEvent refresh(0);
         page->NavigateAndUpdate(full, refresh);
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // The application of that name, shown through the layer's item of that label.
@@ -197,20 +197,20 @@ TEST_F(AppViews, FlowArrowOpensThePacketListFilteredToTheFlow) {
     auto* chart = dynamic_cast<wxGrid*>(flows->GetChart());
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetNumberRows(), int(packets.size()));
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "app_http_flow_conversation");
 
     // A click beside the arrows does nothing; one on the fifth packet's arrow opens
     // the packet list filtered to the flow with that packet selected.
     EXPECT_FALSE(flows->JumpToPacket(4, 0));
     chart->MakeCellVisible(4, 2);
-    guitest::Pump(50);
+    guitest::Settle();
     const wxRect arrow = chart->CellToRect(4, 2);
     int x = 0;
     int y = 0;
     chart->CalcScrolledPosition(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2, &x, &y);
     guitest::Click(chart->GetGridWindow(), wxPoint(x, y));
-    guitest::PumpUntil([&] { return panel->GetCurrent() == Path{panel->FindIndex("Packets")}; }, 5000);
+    guitest::PumpUntil([&] { return panel->GetCurrent() == Path{panel->FindIndex("Packets")}; });
     PacketPanel* pane = Packets();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(panel->GetCurrentIndex(), panel->FindIndex("Packets"));
@@ -233,7 +233,7 @@ TEST_F(AppViews, FlowListJumpsToTheClientAndTheServerHost) {
         const Address host = FlowAddress(flow->GetStringAttr(server ? 2 : 1));
         Show({"HTTP - World Wide Web", "Application"});
         flows->JumpToHost(server);
-        guitest::Pump(100);
+        guitest::Settle();
         EXPECT_EQ(panel->GetCurrent(), (Path{1, 1, 1})) << "IP Hosts in Net/Transport";
         auto* hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetShownPage());
         ASSERT_NE(hosts, nullptr);
@@ -272,7 +272,7 @@ TEST_F(AppViews, DnsSummaryAndResolvedAddressesFollowTheEngine) {
         EXPECT_EQ(addresses->OnGetItemText(row, 0), table[size_t(row) * 2]);
         EXPECT_EQ(addresses->OnGetItemText(row, 1), table[size_t(row) * 2 + 1]);
     }
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "app_dns_resolved_addresses");
 
     // "Add All" puts them into the name table and says how many.
@@ -320,7 +320,7 @@ TEST_F(AppViews, VisitedPagesFollowTheEnginesPageTable) {
         EXPECT_EQ(pages->OnGetItemText(row, 1), record.client.ToString());
         EXPECT_EQ(pages->OnGetItemText(row, 2), FormatCount(record.subUrls));
     }
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "app_http_visited_pages");
 
     // Opening a page hands its URL to the browser; a reset empties the list.
@@ -334,7 +334,7 @@ TEST_F(AppViews, VisitedPagesFollowTheEnginesPageTable) {
     HttpPageRow first;
     ASSERT_TRUE(pages->GetRow(0, first));
     pages->JumpToHost(0);
-    guitest::Pump(100);
+    guitest::Settle();
     auto* hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetShownPage());
     ASSERT_NE(hosts, nullptr);
     ASSERT_TRUE(hosts->GetHostGrid()->HasSelection());
@@ -378,7 +378,7 @@ TEST_F(AppViews, OverviewRowsShareTheBytesAndOpenTheirApplication) {
     }
     ASSERT_LT(dnsRow, model->Rows().size());
     overview->OpenRow(model->GetItem(dnsRow));
-    guitest::Pump(100);
+    guitest::Settle();
     auto* app = dynamic_cast<ApplicationPanel*>(layered->GetShownPage());
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->GetApplication(), App(L"DNS"));
@@ -476,7 +476,7 @@ TEST_F(AppViews, TheTreeMarksActivityAndItsGroupNodeOpensTheFirstApplication) {
     wxTreeItemIdValue cookie;
     const wxTreeItemId protocols = tree->GetNextSibling(tree->GetFirstChild(tree->GetRootItem(), cookie));
     tree->SelectItem(protocols);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(tree->GetSelection(), http);
     auto* app = dynamic_cast<ApplicationPanel*>(layered->GetShownPage());
     ASSERT_NE(app, nullptr);
@@ -629,7 +629,7 @@ TEST_F(AppViews, FlowRowsShowEachTicksFiguresAndASortKeepsTheShownFlowSelected) 
     testFrame->SetSizer(sizer);
     testFrame->Layout();
     flows->SetApplication(registry.Get("HTTP"), &app);
-    guitest::Pump(200);
+    guitest::Settle();
     AppFlowModel* model = flows->GetModel();
     DataViewCtrlEx* list = flows->GetList();
     UpdateEvent tick(0);
@@ -654,7 +654,7 @@ TEST_F(AppViews, FlowRowsShowEachTicksFiguresAndASortKeepsTheShownFlowSelected) 
         x += list->GetColumn(i)->GetWidth();
     }
     guitest::Click(list, wxPoint(x + 20, 10));
-    guitest::Pump(450);
+    guitest::Settle();
     ASSERT_EQ(model->GetSortColumn(), int(AppFlowModel::COL_BYTES)) << "the header click did not sort";
     ASSERT_EQ(model->GetFlowAt(3), records[2].get()) << "57856, 400, 300, 200";
     EXPECT_EQ(list->GetSelectedRows(), std::vector<unsigned>{3});
@@ -678,7 +678,7 @@ TEST_F(AppViews, WithoutAnEngineTheLayerHoldsItsOverviewAndNoApplication) {
     sizer->Add(view, 1, wxEXPAND);
     testFrame->SetSizer(sizer);
     testFrame->Layout();
-    guitest::Pump(50);
+    guitest::Settle();
     NavTreeCtrl* tree = view->GetTree(LayeredPanel::LAYER_APPLICATION);
     ASSERT_EQ(tree->GetNavItemCount(), 1);
     auto* overview = dynamic_cast<AppOverviewPnl*>(tree->GetItemPage(0));

@@ -68,7 +68,7 @@ TEST(ApplicationLayer, TheRegisteredBuilderFillsTheLayer) {
     sizer->Add(layered, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
 
     EXPECT_EQ(seen, &page);
     NavTreeCtrl* tree = layered->GetTree(LayeredPanel::LAYER_APPLICATION);

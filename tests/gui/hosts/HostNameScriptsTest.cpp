@@ -74,7 +74,7 @@ protected:
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
         ASSERT_NE(layered, nullptr);
         page->NavigateAndUpdate({"IP Hosts", "Net/Transport", "Layered View"}, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(100);
+        guitest::Settle();
         hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
         ASSERT_NE(hosts, nullptr);
         ASSERT_TRUE(guitest::PumpUntil([&] { return Model()->GetCount() == Hosts().size(); }));
@@ -113,10 +113,10 @@ protected:
             EXPECT_EQ(grid->GetSelectedRows(), std::vector<unsigned>{row});
             guitest::SetClipboardText("unchanged");
             grid->SetFocus();
-            guitest::Pump(50);
+            guitest::Settle();
             wxUIActionSimulator keys;
             keys.Char('c', wxMOD_CONTROL);
-            EXPECT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; }, 3000)) << row;
+            EXPECT_TRUE(guitest::PumpUntil([] { return guitest::ClipboardText() != "unchanged"; })) << row;
             copied.push_back(guitest::ClipboardText().BeforeFirst('\t').ToStdWstring());
         }
         return copied;
@@ -175,7 +175,7 @@ TEST_F(HostNameScripts, RightToLeftNamesShowInTheirOrderAndJoined) {
     }
     // Widened so that the whole names show in the picture.
     hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "hosts_names_in_three_scripts");
 }
 
@@ -252,7 +252,7 @@ TEST_F(HostNamesTyped, ShowAndCopyAsTyped) {
         EXPECT_NE(std::find(exported.begin(), exported.end(), cell), exported.end()) << host.address;
     }
     hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "hosts_names_as_typed");
 }
 

@@ -93,7 +93,7 @@ protected:
         ASSERT_GE(index, 0);
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(index));
         ASSERT_NE(layered, nullptr) << "the real layered view, not its placeholder";
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // Goes to the view of the path (innermost first, under "Layered View") and
@@ -102,7 +102,7 @@ protected:
         Names full = path;
         full.push_back("Layered View");
         page->NavigateAndUpdate(full, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(100);
+        guitest::Settle();
     }
     template <class T>
     T* PageOf(int layer, int item) const {
@@ -249,7 +249,7 @@ TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
     const uint8_t clientIp[4] = {10, 99, 1, 10};
     const Address client(Address::IPV4, clientIp);
     page->JumpToHost(client);
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(panel->GetCurrent(), (Path{1, 1, 1})) << "IP Hosts in Net/Transport in Layered View";
     HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
     ASSERT_TRUE(grid->HasSelection());
@@ -279,7 +279,7 @@ TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
     const uint8_t serverMac[6] = {0x52, 0x54, 0x00, 0x6b, 0x12, 0x20};
     const Address server(Address::MAC, serverMac);
     page->JumpToHost(server);
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(panel->GetCurrent(), (Path{1, 2, 1}));
     HostListGrid<PHY_MATRIX_TRAIT>* macs = MacHosts()->GetHostGrid();
     ASSERT_TRUE(macs->HasSelection());
@@ -306,16 +306,16 @@ TEST_F(LayeredView, AJumpLandsOnTheHostRowAndShowsItsConversations) {
 TEST_F(LayeredView, UserChoicesAreHistory) {
     Open("http.pcap");
     panel->GetNotebook()->SetSelection(1);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(panel->GetCurrent(), (Path{0, 0, 1})) << "the application overview";
     // The user picks the physical layer: its overview, selected at construction.
     layered->GetCategoryCtrl()->SetSelection(2, true);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(layered->GetShownPage(), PageOf<PhyOverviewPnl>(2, 0));
     EXPECT_EQ(panel->GetCurrent(), (Path{0, 2, 1}));
     // Then "VLAN" in its tree.
     layered->GetTree(2)->SelectItem(layered->GetTree(2)->GetNavItem(2));
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(layered->GetShownPage(), PageOf<VlanListCtrl>(2, 2));
     EXPECT_EQ(panel->GetCurrent(), (Path{2, 2, 1}));
     // Selecting the item already shown changes nothing.
@@ -469,7 +469,7 @@ TEST_F(LayeredView, DisabledModulesGiveTheirPanels) {
     // A jump to an IP address ends at the disabled panel.
     const uint8_t clientIp[4] = {10, 99, 1, 10};
     page->JumpToHost(Address(Address::IPV4, clientIp));
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(layered->GetShownPage(), ipHosts);
     guitest::SaveScreenshot(frame->get(), "hosts_ip_hosts_disabled");
     // Selecting a MAC host with the conversations off does nothing below.
@@ -568,12 +568,12 @@ TEST_F(LayeredView, ARowPressRightAfterATreeChoiceStaysOnThatView) {
     page->StartTimer(200);  // the page's ticks, as a monitor page has them
     HostListGrid<NET_MATRIX_TRAIT>* grid = IpHosts()->GetHostGrid();
     ASSERT_TRUE(guitest::PumpUntil([&] { return grid->GetModel()->GetCount() >= 2; }));
-    guitest::Pump(600);
+    guitest::Settle();
     const wxDataViewItem item = grid->GetModel()->GetItem(1);
     const wxRect rect = grid->GetItemRect(item, grid->GetColumn(0));
     ASSERT_FALSE(rect.IsEmpty());
     guitest::Click(grid, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    guitest::Pump(200);
+    guitest::Settle();
 
     EXPECT_EQ(layered->GetCurrentIndex(), LayeredPanel::LAYER_NET);
     EXPECT_EQ(tree->GetCurrentIndex(), 1) << "the tree still on \"IP Hosts\"";

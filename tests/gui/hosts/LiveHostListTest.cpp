@@ -132,8 +132,7 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
             [&] {
                 page->Refresh(false);
                 return model->GetCount() >= count;
-            },
-            5000);
+            });
     };
 
     // 300 sources and their station.
@@ -142,7 +141,7 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     const int row = model->FindRow(Source(150));
     ASSERT_GE(row, 0);
     grid->SelectRow(row);
-    guitest::Pump(100);
+    guitest::Settle();
     const wxDataViewItem top = grid->GetTopItem();
     ASSERT_TRUE(top.IsOk());
     ASSERT_NE(model->GetRow(top), 0u) << "scrolled down to the selected host";
@@ -156,7 +155,7 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     ASSERT_EQ(SendFromSources(veth.Name(), 100, 100), 100);
     ASSERT_EQ(SendFromSources(veth.Name(), 300, 50), 50);
     ASSERT_TRUE(rowsAtLeast(351)) << model->GetCount();
-    guitest::Pump(100);
+    guitest::Settle();
     ASSERT_TRUE(grid->HasSelection());
     EXPECT_TRUE(model->GetRowAddress(grid->GetSelection()) == Source(150));
     EXPECT_EQ(model->GetRow(grid->GetTopItem()), model->GetRow(top)) << "the scroll position stayed";
@@ -171,7 +170,7 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     // Every frame sent taken first, however late a loaded machine runs the
     // capture thread; a late frame of the far end may still come after the reset
     // (its two hosts, one conversation).
-    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 450; }, 20000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 450; }))
         << ShellTestEngine::Monitor().GetTotalPackets();
     ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
     mainFrame->ResetMonitor();
@@ -198,8 +197,7 @@ TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
                 const int row = model->FindRow(Source(1));
                 const PHY_HOST* host = row >= 0 ? model->Rows().Row(static_cast<size_t>(row)) : nullptr;
                 return host != nullptr && host->packetsOut.Get() >= packets;
-            },
-            5000);
+            });
     };
     auto cell = [](wxDataViewVirtualListModel* list, int row, unsigned column) {
         wxVariant value;
@@ -211,7 +209,7 @@ TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
     ASSERT_TRUE(tickUntilCounted(1));
     const int row = model->FindRow(Source(1));
     grid->SelectRow(row);
-    guitest::Pump(100);
+    guitest::Settle();
     ASSERT_EQ(pairs->GetCount(), 1u) << "source 1 to the station";
     auto* hostRecorder = guitest::ShownRowsRecorder::Attach(model);
     auto* pairRecorder = guitest::ShownRowsRecorder::Attach(pairs);
@@ -226,7 +224,7 @@ TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
                       SendFromSources(veth.Name(), 1, 1),
                   5);
         ASSERT_TRUE(tickUntilCounted(packets));
-        guitest::Pump(100);
+        guitest::Settle();
         EXPECT_TRUE(hostRecorder->Told(static_cast<unsigned>(row))) << "the host list was not told";
         EXPECT_TRUE(pairRecorder->Told(0)) << "the conversation grid was not told";
         const PHY_HOST* host = model->Rows().Row(static_cast<size_t>(row));

@@ -169,23 +169,23 @@ protected:
             panel = new MatrixMapPanel(frame->get(), page.get());
             Fill(panel);
         }
-        guitest::Pump(100);
+        guitest::Settle();
         Tick();
     }
     // One refresh of the page, then the repaint.
     void Tick() {
         page->Refresh(true);
-        guitest::Pump(60);
+        guitest::Settle();
         if (panel->GetShownWindow() != nullptr) {
             panel->GetShownWindow()->Update();
         }
-        guitest::Pump(20);
+        guitest::Settle();
     }
     void Command(int id) {
         wxCommandEvent event(wxEVT_TOOL, id);
         event.SetEventObject(panel->GetToolBar());
         panel->GetToolBar()->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     void ChooseHostCount(const wxString& count) {
         wxChoice* choice = panel->GetHostCountChoice();
@@ -195,7 +195,7 @@ protected:
         event.SetEventObject(choice);
         event.SetString(count);
         choice->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     // The tool's enabled state and check mark after an update-UI pass.
     std::pair<bool, bool> Tool(int id) {
@@ -218,7 +218,7 @@ protected:
     void MoveTo(wxUIActionSimulator& mouse, const wxPoint& from, const wxPoint& to) {
         for (int step = 1; step <= 8; ++step) {
             mouse.MouseMove(from + (to - from) * step / 8);
-            guitest::Pump(15);
+            guitest::Settle();
         }
     }
 
@@ -282,7 +282,7 @@ TEST_F(MatrixMapView, APageWithoutDataSaysSo) {
     sizer->Add(panel, 1, wxEXPAND);
     (*frame)->SetSizer(sizer);
     (*frame)->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     empty.Refresh(true);
     IpMap* ip = panel->GetIpMap();
     ASSERT_NE(ip, nullptr);
@@ -342,7 +342,7 @@ TEST_F(MatrixMapView, RankingFollowsTheStatisticAndTheOrder) {
         EXPECT_EQ(map->GetNodeCount(), std::min<size_t>(c.limit, 7));
         EXPECT_EQ(FirstHosts(*map), c.shown);
         map->Destroy();
-        guitest::Pump(10);
+        guitest::Settle();
     }
 
     // The panel's host limit: a lower one shows the top hosts, a higher one all of
@@ -433,7 +433,7 @@ TEST_F(MatrixMapView, PauseHoldsThePictureAndAResetAlwaysComesThrough) {
     // A reset while paused still drops every record.
     engine->Reset();
     page->Reset();
-    guitest::Pump(30);
+    guitest::Settle();
     EXPECT_EQ(ip->GetHostCount(), 0u);
     EXPECT_EQ(ip->GetPairCount(), 0u);
     EXPECT_TRUE(ip->GetShownAddresses().empty());
@@ -477,7 +477,7 @@ TEST_F(MatrixMapView, AMapThatMissedTheResetDropsTheFreedRecords) {
         EXPECT_EQ(listed.count(host), 1u) << "a record the list holds now";
     }
     map->Destroy();
-    guitest::Pump(10);
+    guitest::Settle();
 }
 
 TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
@@ -498,16 +498,16 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     wxRect serverLabel;
     ASSERT_TRUE(ip->FindNode(kServer, serverCentre, serverLabel));
     mouse.MouseMove(OnScreen(ip, serverCentre));
-    guitest::Pump(40);
+    guitest::Settle();
     EXPECT_EQ(ip->GetHoveredAddress().kind, Address::NONE);
     EXPECT_TRUE(ip->GetToolTipText().empty());
     mouse.MouseMove(start);
-    guitest::Pump(40);
+    guitest::Settle();
     EXPECT_TRUE(ip->GetHoveredAddress() == kServer);
     EXPECT_TRUE(ip->GetToolTipText().StartsWith("IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\n"))
         << ip->GetToolTipText();
     mouse.MouseDown();
-    guitest::Pump(30);
+    guitest::Settle();
     EXPECT_TRUE(ip->GetSelectedAddress() == kServer);
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_ARMED);
     EXPECT_EQ(Tool(ID_MATRIX_MAKE_FILTER), std::make_pair(true, false)) << "a host is selected";
@@ -519,7 +519,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     ip->Update();
     guitest::SaveScreenshot(frame->get(), "matrix_map_dragging");
     mouse.MouseUp();
-    guitest::Pump(40);
+    guitest::Settle();
     ip->Update();
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_IDLE);
     EXPECT_FALSE(ip->HasCapture());
@@ -536,12 +536,12 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     const MapPoint away{ip->GetLayout().GetCentre().x + 5, ip->GetLayout().GetCentre().y + 3};
     const wxPoint from = LabelOf(ip, kServer);
     mouse.MouseMove(from);
-    guitest::Pump(30);
+    guitest::Settle();
     mouse.MouseDown();
-    guitest::Pump(30);
+    guitest::Settle();
     MoveTo(mouse, from, OnScreen(ip, away));
     mouse.MouseUp();
-    guitest::Pump(40);
+    guitest::Settle();
     ip->Update();
     EXPECT_TRUE(ip->GetLayout().HasRelativePosition(kServer));
     ASSERT_TRUE(ip->FindNode(kServer, centre, label));
@@ -553,19 +553,19 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     // A reset in the middle of a drag ends it and lets the mouse go.
     const wxPoint again = LabelOf(ip, kServer);
     mouse.MouseMove(again);
-    guitest::Pump(30);
+    guitest::Settle();
     mouse.MouseDown();
-    guitest::Pump(30);
+    guitest::Settle();
     MoveTo(mouse, again, again + wxPoint(40, 40));
     ASSERT_EQ(ip->GetDragState(), IpMap::DRAG_MOVING);
     engine->Reset();
     page->Reset();
-    guitest::Pump(30);
+    guitest::Settle();
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_IDLE);
     EXPECT_FALSE(ip->HasCapture());
     EXPECT_EQ(ip->GetHostCount(), 0u);
     mouse.MouseUp();
-    guitest::Pump(30);
+    guitest::Settle();
     ip->Update();
     EXPECT_TRUE(ip->GetLayout().CheckInvariant(&why)) << why;
 }
@@ -620,9 +620,9 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
 
     wxUIActionSimulator mouse;
     mouse.MouseMove(LabelOf(ip, kClient));
-    guitest::Pump(40);
+    guitest::Settle();
     mouse.MouseClick();
-    guitest::Pump(40);
+    guitest::Settle();
     ASSERT_TRUE(panel->GetSelectedAddress() == kClient);
     EXPECT_EQ(Tool(ID_MATRIX_JUMP), std::make_pair(true, false));
 
@@ -645,9 +645,9 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
 
     // A double-click on the label shows the host in the IP host table.
     mouse.MouseMove(LabelOf(ip, kServer));
-    guitest::Pump(40);
+    guitest::Settle();
     mouse.MouseDblClick();
-    guitest::Pump(150);
+    guitest::Settle();
     EXPECT_EQ(pagePanel->GetCurrent(), (Navigator::Path{1, 1, 1}))
         << "IP Hosts in Net/Transport in Layered View";
     auto* layered = guitest::FindChild<LayeredPanel>(pagePanel);
@@ -723,13 +723,13 @@ TEST_F(MatrixMapView, AtTheToolkitLimitTheMapSaysHowManyHostsAreLeftOut) {
     ASSERT_EQ(ip->GetHostCount(), 5000u);
     ASSERT_EQ(ip->GetNodeCount(), 5000u);
     ip->Update();
-    guitest::Pump(50);
+    guitest::Settle();
     ip->Update();
     EXPECT_EQ(ip->GetVirtualArea().y, MatrixMapLayout::kMaxSize);
     EXPECT_EQ(ip->GetShownAddresses().size(), MatrixMapLayout::SlotCountForHeight(MatrixMapLayout::kMaxSize));
     EXPECT_EQ(ip->GetLeftOutCount(), 5000u - 4362u);
     // The size cannot change: no repaint is scheduled for it, the picture stays clean.
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_FALSE(ip->IsDirty());
     guitest::SaveScreenshot(frame->get(), "matrix_map_left_out");
 }

@@ -263,20 +263,20 @@ protected:
         panel = OpenPagePanel(wxSize(1200, 760), name);
         layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         ASSERT_NE(layered, nullptr);
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // The page's packet list and decode tree, shown.
     PacketPanel* ShowPackets() {
         panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
-        guitest::Pump(100);
+        guitest::Settle();
         return dynamic_cast<PacketPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Packets")));
     }
 
     ApplicationPanel* ShowApplication(const wxString& label) {
         UpdateEvent refresh(0);
         page->NavigateAndUpdate({label, "Application", "Layered View"}, refresh);
-        guitest::Pump(100);
+        guitest::Settle();
         return dynamic_cast<ApplicationPanel*>(layered->GetShownPage());
     }
 
@@ -366,7 +366,7 @@ TEST_F(WireTextViews, PacketListAndDecodeTreeShowControlsVisibly) {
             cells.push_back(cell);
         }
         list->SelectOnly(row);
-        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
         std::vector<wxString> texts;
         CollectTree(pane->GetTree(), pane->GetTree()->GetRootItem(), texts);
         EXPECT_FALSE(texts.empty()) << "row " << row;
@@ -402,7 +402,7 @@ TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
     }
     EXPECT_TRUE(AnyContains(urls, "www.example.test/" + kCafeShown)) << "used to be an empty cell";
     EXPECT_TRUE(AnyContains(urls, kSpoofHostShown + "/%s%n%x<b>bold</b>\\x1b[2J"));
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_visited_pages");
 
     // The browser gets the page's own bytes, never a direction control.
@@ -442,7 +442,7 @@ TEST_F(WireTextViews, FlowsAndVisitedPagesKeepEveryReadableCharacter) {
             EXPECT_EQ(HiddenIn(text), "") << label << ": " << text;
         }
     }
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_dns_flows");
 }
 
@@ -465,7 +465,7 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
     }
     EXPECT_EQ(shown, (std::vector<wxString>{"\\u202eevil\\u202dtxt_exe.test",
                                             wxString("caf\\xe9\\r\\n\\x1b[31mred.test"), "\\r\\n\\x01"}));
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_resolved_addresses");
 
     wxString message;
@@ -495,7 +495,7 @@ TEST_F(WireTextViews, LookAlikeNamesShowApart) {
     }
     EXPECT_EQ(names, (std::set<wxString>{"www\\.bank.com", "www.bank.com", "bad\\xffbyte.test",
                                          wxString(L"bad\uFFFDbyte.test")}));
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_look_alike_resolved_addresses");
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
     for (const wxString& part : {"www\\.bank.com", "bad\\xffbyte.test"}) {
@@ -552,8 +552,8 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
         // Selected first: the list decodes the rows it shows, and this one is then shown.
         list->SelectOnly(row);
         list->EnsureVisible(row);
-        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
-        guitest::PumpUntil([&] { return !list->GetItemText(row, 1).empty(); }, 2000);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
+        guitest::PumpUntil([&] { return !list->GetItemText(row, 1).empty(); });
         for (int column = 1; column < list->GetColumnCount(); ++column) {
             const wxString cell = list->GetItemText(row, column);
             EXPECT_EQ(HiddenIn(cell), "") << "row " << row << " column " << column << ": " << cell;
@@ -577,7 +577,7 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
         names.insert(addresses->OnGetItemText(row, 1));
     }
     EXPECT_EQ(names.size(), InvisiblePieces().size()) << "two different names show alike";
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_invisible_resolved_addresses");
     for (const InvisiblePiece& piece : InvisiblePieces()) {
         const wxString& e = piece.shown;
@@ -603,7 +603,7 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     // The decode of the first request, its header line shown whole.
     panel->GetNotebook()->SetSelection(panel->FindIndex("Packets"));
     list->SelectOnly(3);
-    guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; }, 2000);
+    guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; });
     wxTreeCtrl* decode = pane->GetTree();
     decode->ExpandAll();
     const wxTreeItemId injected = FindItem(decode, decode->GetRootItem(), "Injected");
@@ -611,7 +611,7 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     EXPECT_TRUE(decode->GetItemText(injected).EndsWith("header\\x00nul HTTP/1.1")) << decode->GetItemText(injected);
     decode->SelectItem(injected);
     decode->EnsureVisible(injected);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_invisible_packets");
 }
 
@@ -691,8 +691,8 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
     // A window as wide as a 1600 screen's: the summary takes what the other
     // columns leave, the names' whole texts.
     frame->get()->SetSize(wxSize(1600, 760));
-    guitest::PumpUntil([&] { return list->GetClientSize().x > 1500; }, 2000);
-    guitest::Pump(200);
+    guitest::PumpUntil([&] { return list->GetClientSize().x > 1500; });
+    guitest::Settle();
     // The list decodes the rows it shows.
     int info = -1;
     guitest::PumpUntil(
@@ -703,8 +703,7 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
                 }
             }
             return info >= 1;
-        },
-        2000);
+        });
     ASSERT_GE(info, 1) << "no summary column";
     std::vector<std::string> listInk[2];
     std::vector<std::string> treeInk[2];
@@ -713,7 +712,7 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
         const int which = nameIn(list->GetItemText(row, info));
         ASSERT_GE(which, 0) << list->GetItemText(row, info);
         list->SelectOnly(row);
-        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
         // The other query is the one measured, drawn neither selected nor focused.
         wxRect cell;
         ASSERT_TRUE(list->GetSubItemRect(6 - row, info, cell, wxLIST_RECT_BOUNDS));
@@ -726,7 +725,7 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
         ASSERT_TRUE(item.IsOk());
         EXPECT_EQ(nameIn(tree->GetItemText(item)), which) << tree->GetItemText(item);
         tree->EnsureVisible(item);
-        guitest::Pump(100);
+        guitest::Settle();
         wxRect label;
         ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
         treeInk[which] = InkOf(tree, label, wxString::Format("wire_text_rtl_tree_%d", which));
@@ -738,7 +737,7 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
     AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
     ASSERT_EQ(addresses->GetItemCount(), 3);
-    guitest::Pump(100);
+    guitest::Settle();
     std::vector<std::string> addressInk[2];
     for (long row = 1; row < 3; ++row) {
         const int which = nameIn(addresses->OnGetItemText(row, 1));

@@ -34,7 +34,7 @@ struct CategoryFixture {
                                              selectLast && i == 2));
         }
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     // The one page shown, checked against the selection.
     int Shown() const {

@@ -25,14 +25,14 @@ protected:
             EXPECT_EQ(e.GetId(), kPickerId);
             m_changes.push_back(e.GetColour());
         });
-        guitest::Pump();
+        guitest::Settle();
     }
 
     void Open() {
         wxCommandEvent click(wxEVT_BUTTON, kPickerId);
         click.SetEventObject(m_picker);
         m_picker->GetEventHandler()->ProcessEvent(click);
-        guitest::PumpUntil([&] { return m_picker->GetPanel()->IsShown(); }, 2000);
+        guitest::PumpUntil([&] { return m_picker->GetPanel()->IsShown(); });
     }
     void PopupMouse(wxEventType type, const wxPoint& at) {
         wxMouseEvent event(type);
@@ -119,19 +119,19 @@ TEST_F(ColourPickerTest, OnlyAChangedColourSendsAnEvent) {
     ASSERT_TRUE(m_picker->GetPanel()->IsShown());
     EXPECT_EQ(m_picker->GetPanel()->GetSelectedColour(), wxColour(255, 0, 0));
     PopupMouse(wxEVT_LEFT_UP, wxPoint(3 + 18 * 0 + 9, 3 + 18 * 2 + 9));  // "Red"
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); }));
     EXPECT_EQ(m_changes.size(), 1u);
 
     // Another cell changes it; a click beside the grid changes nothing.
     Open();
     PopupMouse(wxEVT_LEFT_UP, wxPoint(3 + 18 * 5 + 9, 3 + 18 * 1 + 9));  // "Blue"
-    guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); }, 2000);
+    guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); });
     ASSERT_EQ(m_changes.size(), 2u);
     EXPECT_EQ(m_changes[1], wxColour(0, 0, 255));
     EXPECT_EQ(m_picker->GetColour(), wxColour(0, 0, 255));
     Open();
     PopupMouse(wxEVT_LEFT_UP, wxPoint(148, 50));
-    guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); }, 2000);
+    guitest::PumpUntil([&] { return !m_picker->GetPanel()->IsShown(); });
     EXPECT_EQ(m_changes.size(), 2u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ColourPickerTest, HoverAndSelectionAreHighlighted) {
 
     m_picker->SetColour(wxColour(255, 0, 255));
     m_frame->Refresh();
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame.get(), "colour-picker-button");
 }
 
@@ -175,7 +175,7 @@ TEST_F(ColourPickerTest, HoverAndSelectionAreHighlighted) {
 TEST_F(ColourPickerTest, AtItsBestSizeTheArrowIsWhole) {
     m_picker->SetSize(wxRect(wxPoint(20, 20), m_picker->GetBestSize()));
     m_picker->SetColour(wxColour(255, 255, 255));
-    guitest::Pump(150);
+    guitest::Settle();
     wxButton plain(m_panel, wxID_ANY, "OK");
     EXPECT_GE(m_picker->GetSize().y, plain.GetBestSize().y - 4) << "squashed below a button's height";
     const wxImage shot = kittest::Shot(m_picker, "kit_colour_picker_best_size");

@@ -31,7 +31,7 @@ struct TabFixture {
             notebook->AddPage(new wxPanel(frame.get()), text, icon, false);
         }
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     CustomTab* Tab(int index) const { return notebook->GetTabContainer()->GetTabAt(index); }
 
@@ -120,16 +120,16 @@ TEST(CustomTab, OnlyTheSelectedTabShowsItsCloseButton) {
     // Held down, the cross turns black and moves one pixel right and down.
     wxUIActionSimulator sim;
     sim.MouseMove(f.Tab(0)->ClientToScreen(wxPoint(close.x + 8, close.y + 8)));
-    guitest::Pump(50);
+    guitest::Settle();
     sim.MouseDown();
-    guitest::Pump(50);
+    guitest::Settle();
     const wxImage pressed = Shot(f.Tab(0), "tab-top-close-pressed");
     EXPECT_EQ(Pixel(pressed, close.x + 5, close.y + 1 + 5), *wxBLACK);
     EXPECT_NE(Pixel(pressed, close.x + 4, close.y + 1 + 4), wxColour(85, 85, 85));
     sim.MouseMove(f.notebook->GetPage(0)->GetScreenRect().GetPosition() + wxPoint(40, 40));
-    guitest::Pump(50);
+    guitest::Settle();
     sim.MouseUp();
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }
 

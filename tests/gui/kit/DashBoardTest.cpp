@@ -55,7 +55,7 @@ TEST(DashBoardTest, GaugesAtZeroMidAndFullScale) {
     frame->SetSizer(sizer);
     frame->Layout();
     EXPECT_EQ(gauges[0]->GetBestSize(), wxSize(132, 132));
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "kit_dashboard_zero_mid_full");
 
     // The needle's dark red (150, 10, 10), its thin edges blended with what is under it.
@@ -83,7 +83,7 @@ TEST(DashBoardTest, GaugesAtZeroMidAndFullScale) {
     EXPECT_FALSE(gauges[1]->NeedsDialRedraw()) << "new labels wait for the next resize";
     gauges[1]->SetSize(wxSize(150, 150));
     EXPECT_TRUE(gauges[1]->NeedsDialRedraw());
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_FALSE(gauges[1]->NeedsDialRedraw());
 }
 

@@ -126,7 +126,7 @@ struct GridOnFrame {
         EXPECT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, wxDATAVIEW_COL_SORTABLE));
         grid->AddProgressColumn(3, "Share", 150, 60, wxDATAVIEW_COL_SORTABLE | wxDATAVIEW_COL_RESIZABLE);
         frame->Layout();
-        guitest::Pump(200);
+        guitest::Settle();
     }
     void Select(const std::vector<unsigned>& rows) {
         wxDataViewItemArray items;
@@ -206,7 +206,7 @@ void ClickHeader(DataViewCtrlEx* grid, unsigned index) {
         x += grid->GetColumn(i)->GetWidth();
     }
     guitest::Click(grid, wxPoint(x + 20, 10));
-    guitest::Pump(450);  // past the double-click time
+    guitest::WaitPastDoubleClickTime();
 }
 
 TEST(DataViewCtrlEx, HeaderClicksReachTheModelsSortLargestFirstThenToggle) {
@@ -248,10 +248,10 @@ TEST(DataViewCtrlEx, CopyTakesTheModelValuesOfTheSelectedRows) {
         on.Select(c.selected);
         EXPECT_EQ(on.grid->HasSelection(), !c.selected.empty());
         on.grid->SetFocus();
-        guitest::Pump(50);
+        guitest::Settle();
         wxUIActionSimulator sim;
         sim.Char('c', wxMOD_CONTROL);
-        guitest::Pump(100);
+        guitest::Settle();
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
 }
@@ -284,7 +284,7 @@ TEST(DataViewCtrlEx, ContextMenuGetsTheClickedRowAndFollowsTheFlags) {
         wxUIActionSimulator sim;
         sim.MouseMove(on.grid->GetMainWindow()->ClientToScreen(at));
         sim.MouseClick(wxMOUSE_BTN_RIGHT);
-        guitest::Pump(400);
+        guitest::Settle();
     }
     EXPECT_EQ(on.model->menuRows, (std::vector<int>{1, -1}));
 }
@@ -321,9 +321,9 @@ TEST(DataViewCtrlEx, AMillionRowsScrollAndSortWithoutReadingEveryRow) {
     GridOnFrame on(std::move(rows));
     on.model->valueCalls = 0;
     on.grid->EnsureVisible(on.model->GetItem(500000));
-    guitest::Pump(200);
+    guitest::Settle();
     ClickHeader(on.grid, 2);
-    guitest::Pump(200);
+    guitest::Settle();
     EXPECT_FALSE(on.model->sorts.empty());
     EXPECT_GT(on.model->valueCalls, 0);
     EXPECT_LT(on.model->valueCalls, 20000);
@@ -352,7 +352,7 @@ TEST(DataViewCtrlEx, ScreenshotOfTheHostsOfACapture) {
     on.frame->SetTitle("IP hosts of mixed.pcap");
     ClickHeader(on.grid, 3);
     on.Select({1});
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_FALSE(guitest::SaveScreenshot(on.frame.get(), "dataviewctrlex-mixed-hosts").empty());
 }
 
@@ -380,7 +380,7 @@ TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
     for (const Case c : {Case{0}, Case{1500}, Case{1999}}) {
         SCOPED_TRACE(c.scrolledTo);
         on.grid->EnsureVisible(on.model->GetItem(c.scrolledTo));
-        guitest::Pump(200);
+        guitest::Settle();
         const wxDataViewItem top = on.grid->GetTopItem();
         ASSERT_TRUE(top.IsOk());
         const unsigned first = on.model->GetRow(top);
@@ -393,7 +393,7 @@ TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
         recorder->Forget();
         const long readsBefore = on.model->valueCalls;
         on.grid->ShownValuesChanged();
-        guitest::Pump(200);
+        guitest::Settle();
         EXPECT_TRUE(recorder->Told(c.scrolledTo));
         EXPECT_EQ(recorder->resets, 0) << "no reset: the selection and scroll position stay";
         EXPECT_EQ(*recorder->changed.begin(), first);
@@ -404,7 +404,7 @@ TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
     }
     // A view off screen is told nothing; shown again, it reads what it paints.
     on.grid->Hide();
-    guitest::Pump(100);
+    guitest::Settle();
     recorder->Forget();
     on.model->SetPackets(1999, 4242);
     on.grid->ShownValuesChanged();
@@ -412,7 +412,7 @@ TEST(DataViewCtrlEx, ChangedShownValuesAreReadAgainRowsOffScreenAreLeftAlone) {
     const long readsHidden = on.model->valueCalls;
     on.grid->Show();
     on.frame->Layout();
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_GT(on.model->valueCalls, readsHidden) << "shown again, the view read its cells";
     // An empty list is told nothing and does not fail.
     on.model->Reset(0);
@@ -470,7 +470,7 @@ TEST(DataViewCtrlEx, ColumnsFitTheirTitlesAndTheFirstTakesTheSpareWidth) {
     grid->AddToggleColumn(1, "Enabled", wxALIGN_CENTER, 30, 0);
     ASSERT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, sortable));
     frame->Layout();
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_TRUE(guitest::LayoutFaults(frame.get()).empty());
     EXPECT_GE(grid->GetColumn(1)->GetWidth(), grid->TitleWidth("Total Packets", true));
     EXPECT_GE(grid->GetColumn(2)->GetWidth(), grid->TitleWidth("Enabled", false));
@@ -511,8 +511,8 @@ TEST(DataViewCtrlEx, CutTextsTakeTheSpareWidthAndWideColumnsGiveWay) {
         SCOPED_TRACE(c.width);
         frame->SetSize(wxSize(c.width, 300));
         frame->Layout();
-        guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() >= longest; }, 2000);
-        guitest::Pump(100);
+        guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() >= longest; });
+        guitest::Settle();
         EXPECT_GE(grid->GetColumn(1)->GetWidth(), longest) << "the addresses are cut";
         int sum = 0;
         for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
@@ -538,7 +538,7 @@ TEST(DataViewCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
     rows.push_back({whole, false, 3, 1});
     GridOnFrame on(rows);
     on.grid->SetColumnWidth(0, 140);
-    guitest::Pump(300);
+    guitest::Settle();
     ASSERT_LT(on.grid->GetColumn(0)->GetWidth(), on.grid->GetTextExtent(whole).x);
     struct Case {
         unsigned row;
@@ -552,7 +552,7 @@ TEST(DataViewCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
         const wxPoint at = on.grid->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return on.grid->GetToolTipText() == c.tip; }, 2000))
+        EXPECT_TRUE(guitest::PumpUntil([&] { return on.grid->GetToolTipText() == c.tip; }))
             << on.grid->GetToolTipText().utf8_string();
     }
 }
@@ -571,7 +571,7 @@ DataViewCtrlEx* ThreeResizableColumns(wxFrame* frame) {
     EXPECT_TRUE(grid->AddTextColumn(2, "Packets", wxALIGN_RIGHT, 90, flags));
     EXPECT_TRUE(grid->AddTextColumn(2, "Update Time", wxALIGN_RIGHT, 150, flags));
     frame->Layout();
-    guitest::Pump(300);
+    guitest::Settle();
     return grid;
 }
 
@@ -586,13 +586,13 @@ TEST(DataViewCtrlEx, AColumnWidthTheUserDraggedSurvivesAResize) {
     ASSERT_GT(stretched, 400);
     // A real drag of the border between the first two columns, in the header.
     guitest::DragAcross(grid->GetScreenPosition() + wxPoint(stretched, 12), -200);
-    guitest::Pump(200);
+    guitest::Settle();
     const int dragged = grid->GetColumn(0)->GetWidth();
     ASSERT_LT(dragged, stretched - 100) << "the drag did not take the column's border";
     for (const wxSize& size : {wxSize(1100, 300), wxSize(700, 300), wxSize(1000, 320)}) {
         frame->SetSize(size);
         frame->Layout();
-        guitest::Pump(300);
+        guitest::Settle();
         EXPECT_EQ(grid->GetColumn(0)->GetWidth(), dragged) << "at " << size.x;
         EXPECT_EQ(grid->GetUserWidth(0), dragged);
     }
@@ -610,7 +610,7 @@ TEST(DataViewCtrlEx, AHeaderPressEndsWhereverReleasedAndOnlyADragMakesAUsersWidt
     grid->SetColumnWidth(1, 260);
     grid->FitColumns();
     grid->FitColumns();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() == 260; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() == 260; }));
     for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
         EXPECT_EQ(grid->GetUserWidth(i), -1) << "column " << i;
     }
@@ -631,7 +631,7 @@ TEST(DataViewCtrlEx, AHeaderPressEndsWhereverReleasedAndOnlyADragMakesAUsersWidt
         ClickHeader(grid, 1);
         frame->SetSize(wxSize(width, 300));
         frame->Layout();
-        EXPECT_TRUE(guitest::PumpUntil(filled, 2000)) << "the columns no longer fill the grid";
+        EXPECT_TRUE(guitest::PumpUntil(filled)) << "the columns no longer fill the grid";
         EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 260);
         for (unsigned i = 0; i < grid->GetColumnCount(); ++i) {
             EXPECT_EQ(grid->GetUserWidth(i), -1) << "a title click made column " << i << " the user's";

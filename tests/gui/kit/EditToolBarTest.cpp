@@ -135,7 +135,7 @@ TEST(EditToolBar, ToolsAndSearchBoxSendTheirCommandsToTheWindow) {
     guitest::TestFrame frame(wxSize(700, 200));
     auto* bar = new EditToolBar(frame.get(), wxID_ANY, wxAUI_TB_DEFAULT_STYLE, 0x1 | 0x8 | 0x80);
     frame->Layout();
-    guitest::Pump(200);
+    guitest::Settle();
     std::vector<int> commands;
     frame->Bind(wxEVT_TOOL, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); });
     std::vector<wxString> texts;
@@ -150,19 +150,19 @@ TEST(EditToolBar, ToolsAndSearchBoxSendTheirCommandsToTheWindow) {
     });
     const wxRect del = bar->GetToolRect(ID_EDIT_DELETE);
     guitest::Click(bar, del.GetPosition() + del.GetSize() / 2);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return commands == std::vector<int>{ID_EDIT_DELETE}; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return commands == std::vector<int>{ID_EDIT_DELETE}; }));
 
     wxSearchCtrl* search = bar->GetSearchCtrl();
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->GetId(), ID_EDIT_SEARCH);
     EXPECT_EQ(search->GetSize().x, 140);
     search->SetFocus();
-    guitest::Pump(50);
+    guitest::Settle();
     wxUIActionSimulator sim;
     sim.Text("arp");
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !texts.empty() && texts.back() == "arp"; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !texts.empty() && texts.back() == "arp"; }));
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return searches == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return searches == 1; }));
     EXPECT_EQ(search->GetValue(), "arp");
 }
 
@@ -173,7 +173,7 @@ TEST(EditToolBar, Screenshot) {
     sizer->Add(bar, 0, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_FALSE(guitest::SaveScreenshot(frame.get(), "edittoolbar-all").empty());
 }
 

@@ -19,14 +19,14 @@ protected:
             EXPECT_EQ(e.GetEventObject(), m_button);
             ++m_clicks;
         });
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     wxPoint Inside() const { return m_button->ClientToScreen(wxPoint(m_button->GetSize().x / 2, m_button->GetSize().y / 2)); }
     wxPoint Outside() const { return m_button->ClientToScreen(wxPoint(m_button->GetSize().x + 40, m_button->GetSize().y / 2)); }
     void MoveTo(const wxPoint& screen) {
         m_sim.MouseMove(screen);
-        guitest::Pump(60);
+        guitest::Settle();
     }
 
     guitest::TestFrame m_frame;
@@ -39,36 +39,36 @@ protected:
 TEST_F(FlatButtonTest, ClicksOnlyWhenReleasedOverTheButton) {
     MoveTo(Inside());
     m_sim.MouseDown();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return m_button->IsPressed(); }, 2000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_button->IsPressed(); }));
     EXPECT_TRUE(m_button->HasPushedLook());
     MoveTo(Outside());
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !m_button->HasPushedLook(); }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !m_button->HasPushedLook(); }));
     m_sim.MouseUp();
-    guitest::PumpUntil([&] { return !m_button->IsPressed(); }, 2000);
+    guitest::PumpUntil([&] { return !m_button->IsPressed(); });
     EXPECT_EQ(m_clicks, 0);
     EXPECT_FALSE(m_button->IsPressed());
 
     // Dragged back in before the release: pushed again, and a click. (Pressing
     // again sooner would be a double click, which the button ignores.)
-    guitest::Pump(700);
+    guitest::WaitPastDoubleClickTime();
     MoveTo(Inside());
     m_sim.MouseDown();
-    guitest::PumpUntil([&] { return m_button->IsPressed(); }, 2000);
+    guitest::PumpUntil([&] { return m_button->IsPressed(); });
     MoveTo(Outside());
     MoveTo(Inside());
-    EXPECT_TRUE(guitest::PumpUntil([&] { return m_button->HasPushedLook(); }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_button->HasPushedLook(); }));
     m_sim.MouseUp();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return m_clicks == 1; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return m_clicks == 1; }));
     EXPECT_FALSE(m_button->HasPushedLook());
 
     // Pressed elsewhere and released over the button: nothing.
-    guitest::Pump(700);
+    guitest::WaitPastDoubleClickTime();
     MoveTo(Outside());
     m_sim.MouseDown();
-    guitest::Pump(60);
+    guitest::Settle();
     MoveTo(Inside());
     m_sim.MouseUp();
-    guitest::Pump(150);
+    guitest::Settle();
     EXPECT_EQ(m_clicks, 1);
 }
 
@@ -88,11 +88,11 @@ TEST_F(FlatButtonTest, TheLabelIsCentredAndShiftsWhilePushed) {
     const wxPoint rest = m_button->LabelPosition(dc);
     MoveTo(Inside());
     m_sim.MouseDown();
-    guitest::PumpUntil([&] { return m_button->HasPushedLook(); }, 2000);
+    guitest::PumpUntil([&] { return m_button->HasPushedLook(); });
     EXPECT_EQ(m_button->LabelPosition(dc), rest + wxPoint(1, 1));
     guitest::SaveScreenshot(m_frame.get(), "flat-button-pushed");
     m_sim.MouseUp();
-    guitest::Pump(100);
+    guitest::Settle();
 }
 
 }  // namespace

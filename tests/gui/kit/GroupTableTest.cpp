@@ -154,11 +154,11 @@ TEST(GroupTable, UpdateEventRepaintsNewValuesAndKeepsScrollAndSelection) {
         "Live", 150, 100, Labels(30, "row"), [&](int row) { return wxString::Format("%d", value * row); },
         &reads));
     frame->Layout();
-    guitest::Pump(200);
+    guitest::Settle();
     grid->Scroll(0, 10);
-    guitest::Pump(100);
+    guitest::Settle();
     grid->SelectRow(12);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_TRUE(grid->IsInSelection(12, 1));
     int scrollX = 0, scrollY = 0;
     grid->GetViewStart(&scrollX, &scrollY);
@@ -168,7 +168,7 @@ TEST(GroupTable, UpdateEventRepaintsNewValuesAndKeepsScrollAndSelection) {
     reads = 0;
     UpdateEvent update(0);
     grid->GetEventHandler()->ProcessEvent(update);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return reads > 0; }, 2000)) << "the values were not read again";
+    EXPECT_TRUE(guitest::PumpUntil([&] { return reads > 0; })) << "the values were not read again";
     int afterX = 0, afterY = 0;
     grid->GetViewStart(&afterX, &afterY);
     EXPECT_EQ(afterY, scrollY);
@@ -222,7 +222,7 @@ TEST(GroupTable, ScreenshotOfCountersOfACapture) {
         new FunctionCounter("Applications", 130, 90, {"HTTP", "DNS", "SMTP"},
                             [&](int row) { return FormatCount(counts.protocols[applications[row]]); }));
     frame->Layout();
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_EQ(grid->GetNumberRows(), 9);
     EXPECT_EQ(grid->GetCellValue(0, 1), "331");
     EXPECT_FALSE(guitest::SaveScreenshot(frame.get(), "grouptable-mixed").empty());
@@ -240,7 +240,7 @@ TEST(GroupTable, CountersWiderThanTheGridScrollIntoView) {
         model->AddCounter(NumberedCounter(title, 8, 120, 80));
     }
     frame->Layout();
-    guitest::Pump(200);
+    guitest::Settle();
     int wide = 0;
     for (int col = 0; col < grid->GetNumberCols(); ++col) {
         wide += grid->GetColSize(col);
@@ -253,7 +253,7 @@ TEST(GroupTable, CountersWiderThanTheGridScrollIntoView) {
     EXPECT_GE((grid->GetScrollRange(wxHORIZONTAL) + 1) * unitX, wide - unitX) << "no horizontal scrolling";
     // Scrolled to its end, the last value column is in view.
     grid->Scroll(grid->GetScrollRange(wxHORIZONTAL), 0);
-    guitest::Pump(100);
+    guitest::Settle();
     int firstX = 0;
     int firstY = 0;
     grid->CalcUnscrolledPosition(0, 0, &firstX, &firstY);

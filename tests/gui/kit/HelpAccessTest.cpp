@@ -204,14 +204,14 @@ TEST(HelpAccess, OpensATopicByItsNameInAWindow) {
         << page->GetOpenedPageTitle();
     EXPECT_TRUE(page->GetOpenedPage().EndsWith("capture_option.html")) << page->GetOpenedPage();
     frame->SetSize(760, 520);
-    guitest::Pump(300);
+    guitest::Settle();
     guitest::SaveScreenshot(frame, "help-capture-options");
     // The next topic opens in the same window.
     ASSERT_TRUE(ShowHelpSection(nullptr, "option_warning.html"));
     EXPECT_TRUE(guitest::PumpUntil([&] { return page->GetOpenedPageTitle() == "Options: Warnings"; }));
     EXPECT_EQ(GetHelpController()->GetFrame(), frame);
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST(HelpAccess, AnUnknownPageIsLoggedAndShowsNothing) {
@@ -272,14 +272,14 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
         });
         guard.StartOnce(8000);
         guitest::Click(help);
-        guitest::PumpUntil([&] { return helpReturned; }, 2000);
+        guitest::PumpUntil([&] { return helpReturned; });
         wxHtmlHelpController* controller = GetHelpController();
         helpShown = guitest::PumpUntil([&] {
             wxWindow* viewer = controller->GetFrame() != nullptr ? static_cast<wxWindow*>(controller->GetFrame())
                                                                  : static_cast<wxWindow*>(controller->GetDialog());
             return viewer != nullptr && viewer->IsShownOnScreen();
         });
-        guitest::Pump(200);
+        guitest::Settle();
         if (wxWindow* viewer = controller->GetFrame()) {
             // Beside the dialog, not over it: the screen has room on its right.
             helpBesideDialog = !viewer->GetScreenRect().Intersects(dialog.GetScreenRect());
@@ -296,16 +296,16 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
                 event.Skip();
             });
             guitest::Click(page, wxPoint(page->GetClientSize().x - 20, page->GetClientSize().y - 20));
-            guitest::PumpUntil([&] { return helpClicks > 0; }, 2000);
+            guitest::PumpUntil([&] { return helpClicks > 0; });
         }
         // ... and the dialog still takes a click ...
         guitest::Click(count);
-        guitest::PumpUntil([&] { return counted > 0; }, 2000);
+        guitest::PumpUntil([&] { return counted > 0; });
         // ... and keys typed into its field.
         guitest::Click(text);
         wxUIActionSimulator keys;
         keys.Text("abc");
-        guitest::PumpUntil([&] { return text->GetValue() == "abc"; }, 2000);
+        guitest::PumpUntil([&] { return text->GetValue() == "abc"; });
         shown.EndModal(wxID_OK);
     });
     dialog.ShowModal();
@@ -322,7 +322,7 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
         EXPECT_TRUE(viewer->IsEnabled());
     }
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // A dialog as the program's are: a field above the button row OK, Cancel, Help at
@@ -366,7 +366,7 @@ wxHtmlHelpFrame* OpenHelpFor(wxWindow* from, const char* page = "capture_option.
 }
 
 bool HelpGone() {
-    return guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 3000);
+    return guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
 }
 
 wxRect WorkArea() {
@@ -403,7 +403,7 @@ TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
         if (wxHtmlHelpFrame* viewer = OpenHelpFor(&shown, "filter_rule_port.html")) {
             wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
             guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
-            guitest::Pump(200);
+            guitest::Settle();
             wxUIActionSimulator keys;
             keys.KeyDown(WXK_F4, wxMOD_ALT);
             keys.KeyUp(WXK_F4, wxMOD_ALT);
@@ -420,7 +420,7 @@ TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
     EXPECT_TRUE(byTitleBar) << "the help's title-bar close did nothing while its dialog was modal";
     EXPECT_TRUE(byKeys) << "the window manager's close did nothing while two dialogs were modal";
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // Every job with a progress box used to disable the help viewer until it ended:
@@ -428,17 +428,12 @@ TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
 TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
     guitest::WindowManager manager;
     guitest::TestFrame owner(wxSize(400, 300), "owner");
-    // The job runs until the checks below are done (at most ten seconds).
+    // The job runs until the checks below are done.
     struct Waiting : Runable {
-        std::atomic<bool> release{false};
+        guitest::Gate release;
         void RunWithProgress(ProgressCallback callback, void* context) override {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            for (int percent = 0; !release && std::chrono::steady_clock::now() < until; percent = (percent + 1) % 100) {
-                if (!callback(context, percent)) {
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            callback(context, 10);
+            release.Wait("the checks on the help");
         }
     } job;
     wxHtmlHelpFrame* viewer = OpenHelpFor(owner.get());
@@ -456,7 +451,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
             }
             return false;
         });
-        guitest::Pump(100);
+        guitest::Settle();
         guitest::SaveScreen("help_during_a_progress_box");
         enabled = viewer->IsEnabled();
         wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
@@ -465,12 +460,12 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
             event.Skip();
         });
         guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y - 20));
-        guitest::PumpUntil([&] { return clicks > 0; }, 2000);
+        guitest::PumpUntil([&] { return clicks > 0; });
         if (manager.Running()) {
             guitest::ClickTitleBarClose(viewer);
             closed = HelpGone();
         }
-        job.release = true;
+        job.release.Open();
     });
     JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
     EXPECT_TRUE(executor.Execute());
@@ -481,7 +476,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
         EXPECT_TRUE(closed) << "the help did not close while the progress box ran";
     }
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // Where the help goes, as geometry: on screens of 1280x800 and 1600x1000, for the
@@ -561,7 +556,7 @@ TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
                 guitest::SaveScreen(std::string("help_placed_") + c.name);
             }
             CloseHelpController();
-            guitest::Pump();
+            guitest::Settle();
             shown.EndModal(wxID_CANCEL);
         });
         dialog.ShowModal();
@@ -597,7 +592,7 @@ TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
     EXPECT_TRUE(GetHelpController()->GetHelpWindow()->GetSplitterWindow()->IsSplit());
     EXPECT_GE(GetHelpController()->GetHelpWindow()->GetHtmlWindow()->GetSize().x, kHelpReadableSize.x - 80);
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 }  // namespace

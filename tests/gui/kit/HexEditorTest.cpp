@@ -52,7 +52,7 @@ protected:
         m_hex = new HexEditor(m_frame.get(), wxID_ANY);
         m_frame->SendSizeEvent();
         m_hex->Bind(wxEVT_HEX_EDITOR_CLICKED, [this](wxCommandEvent& e) { m_clicks.push_back(e.GetInt()); });
-        guitest::Pump();
+        guitest::Settle();
     }
 
     // A client area of columns x lines character cells.
@@ -60,7 +60,7 @@ protected:
         m_frame->SetClientSize(columns * m_hex->GetCharWidth() + 40, lines * m_hex->GetCharHeight() + 40);
         m_hex->SetSize(0, 0, -1, -1);
         m_hex->SetClientSize(columns * m_hex->GetCharWidth(), lines * m_hex->GetCharHeight());
-        guitest::PumpUntil([&] { return m_hex->GetClientSize().x == columns * m_hex->GetCharWidth(); }, 1000);
+        guitest::PumpUntil([&] { return m_hex->GetClientSize().x == columns * m_hex->GetCharWidth(); });
     }
 
     void SetData(const std::string& bytes) { m_hex->SetData(bytes.data(), static_cast<int>(bytes.size())); }
@@ -204,7 +204,7 @@ TEST_F(HexEditorTest, SelectionIsHighlightedOverExactlyItsBytesAfterHorizontalSc
     m_hex->SetBytesPerLine(16);
     SizeInCells(40, 10);
     m_hex->Scroll(3, 0);
-    guitest::Pump();
+    guitest::Settle();
     ASSERT_EQ(m_hex->GetViewStart().x, 3);
     m_hex->SetSelection(5, 30);  // bytes 5 to 34: three lines
     const wxBitmap picture = guitest::PaintToBitmap(m_hex->GetClientSize(), [&](wxDC& dc) { m_hex->PaintTo(dc); });
@@ -232,7 +232,7 @@ TEST_F(HexEditorTest, ShowsARealPacket) {
     m_hex->SetSelection(14, 20);  // the IPv4 header
     m_frame->SetClientSize(m_hex->FullWidth() + 30, 12 * m_hex->GetCharHeight());
     m_hex->SetSize(m_frame->GetClientSize());
-    guitest::Pump(150);
+    guitest::Settle();
     EXPECT_EQ(m_hex->GetSelectionText().Left(2), "45");
     guitest::SaveScreenshot(m_frame.get(), "hex-editor-packet");
     const wxBitmap ebcdic = guitest::PaintToBitmap(m_hex->GetClientSize(), [&](wxDC& dc) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -31,32 +32,34 @@ wxProgressDialog* FindProgressDialog() {
     return nullptr;
 }
 
-// A job that reports the given values in turn, pausing between them, and records
-// what the callback answered.
+// A job that reports the given values in turn and records what the callback
+// answered. After the report of value, afterReport (when set) runs on the worker:
+// there the job waits for what the test must see before it goes on.
 class ReportingJob : public Runable {
 public:
-    explicit ReportingJob(std::vector<int> values, std::chrono::milliseconds pause = 5ms)
-        : m_values(std::move(values)), m_pause(pause) {}
+    explicit ReportingJob(std::vector<int> values) : m_values(std::move(values)) {}
 
     void RunWithProgress(ProgressCallback callback, void* context) override {
         ran = true;
         for (int v : m_values) {
-            std::this_thread::sleep_for(m_pause);
             const bool goOn = callback(context, v);
             answers.push_back(goOn);
             if (!goOn && stopWhenAsked) {
                 return;
             }
+            if (afterReport) {
+                afterReport(v);
+            }
         }
     }
 
     bool stopWhenAsked = true;
+    std::function<void(int value)> afterReport;
     std::atomic<bool> ran{false};
     std::vector<bool> answers;  // written by the worker, read after Execute
 
 private:
     std::vector<int> m_values;
-    std::chrono::milliseconds m_pause;
 };
 
 std::vector<int> ZeroToHundred() {
@@ -118,6 +121,8 @@ public:
     explicit SteadyJob(int limit) : m_limit(limit) {}
     void RunWithProgress(ProgressCallback callback, void* context) override {
         for (reports = 0; reports < m_limit; ++reports) {
+            // The job's own work, a millisecond a step: the percentage moves every
+            // hundred steps, however slowly the GUI thread handles the reports.
             std::this_thread::sleep_for(1ms);
             if (!callback(context, static_cast<unsigned>(reports / 100))) {
                 toldToStop = true;
@@ -136,11 +141,21 @@ TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
     ReportingJob job(ZeroToHundred());
     JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
     int maxSeen = -1;
-    // While the job runs, the dialog is there and moves (the GUI thread handles events).
+    // While the job runs, the dialog is there and moves (the GUI thread handles
+    // events): the job goes past 50 % only once the dialog has shown more than 0.
+    guitest::Gate moved;
+    job.afterReport = [&](int value) {
+        if (value == 50) {
+            moved.Wait("the dialog to follow the job");
+        }
+    };
     wxTimer probe;
     probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (wxProgressDialog* dialog = FindProgressDialog()) {
             maxSeen = std::max(maxSeen, dialog->GetValue());
+        }
+        if (maxSeen > 0) {
+            moved.Open();
         }
     });
     probe.Start(10);
@@ -150,7 +165,7 @@ TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
     EXPECT_FALSE(executor.IsCancelled());
     EXPECT_EQ(job.answers, std::vector<bool>(job.answers.size(), true));
     EXPECT_GT(maxSeen, 0) << "the dialog never followed the job";
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(FindProgressDialog(), nullptr) << "a dialog was left behind";
     // The handler is gone: a late report changes nothing and breaks nothing.
     wxThreadEvent late(EVT_JOB_PROGRESS);
@@ -186,7 +201,7 @@ TEST(JobExecutor, TheDialogGoesWhileTheLoopItYieldsInLives) {
         JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
         EXPECT_TRUE(executor.Execute());
     }
-    guitest::Pump();
+    guitest::Settle();
     ASSERT_EQ(watch.loopsAtDestroy.size(), 2u);
     for (wxEventLoopBase* loop : watch.loopsAtDestroy) {
         EXPECT_NE(loop, nullptr) << "the dialog freed the loop it was yielding in";
@@ -195,28 +210,51 @@ TEST(JobExecutor, TheDialogGoesWhileTheLoopItYieldsInLives) {
 }
 
 TEST(JobExecutor, AJobThatNeverReportsEndsTheDialogToo) {
+    // Silent until the test has looked at the dialog.
     struct Silent : Runable {
-        void RunWithProgress(ProgressCallback, void*) override { std::this_thread::sleep_for(100ms); }
+        void RunWithProgress(ProgressCallback, void*) override { looked.Wait("a look at the dialog"); }
+        guitest::Gate looked;
     } job;
     JobExecutor executor(&job, "Finding", "Finding packet, please wait or press [Cancel].");
     bool dialogAtZero = false;
     wxTheApp->CallAfter([&] {
         wxProgressDialog* dialog = FindProgressDialog();
         dialogAtZero = dialog != nullptr && dialog->GetValue() == 0;
+        job.looked.Open();
     });
     EXPECT_TRUE(executor.Execute());
     EXPECT_TRUE(dialogAtZero);
     EXPECT_FALSE(executor.IsCancelled());
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 
 TEST(JobExecutor, AJobEndingEarlyWithMinusOneClosesTheDialogThen) {
-    ReportingJob job({10, -1, 60, 90}, 150ms);
+    ReportingJob job({10, -1, 60, 90});
     JobExecutor executor(&job, "Applying", "Applying the filter, please wait or press [Cancel].");
+    // The job reports its end only once the dialog was seen at 10, and goes on only
+    // once it was seen gone.
+    guitest::Gate seenAtTen;
+    guitest::Gate seenGone;
+    job.afterReport = [&](int value) {
+        if (value == 10) {
+            seenAtTen.Wait("the dialog at 10");
+        } else if (value == -1) {
+            seenGone.Wait("the dialog closed");
+        }
+    };
     std::vector<bool> dialogSeen;
     wxTimer probe;
-    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialogSeen.push_back(FindProgressDialog() != nullptr); });
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxProgressDialog* dialog = FindProgressDialog();
+        dialogSeen.push_back(dialog != nullptr);
+        if (dialog != nullptr && dialog->GetValue() == 10) {
+            seenAtTen.Open();
+        }
+        if (dialog == nullptr && seenAtTen.IsOpen()) {
+            seenGone.Open();
+        }
+    });
     probe.Start(15);
     EXPECT_TRUE(executor.Execute());
     probe.Stop();
@@ -233,25 +271,35 @@ class CancelTest : public testing::TestWithParam<bool> {};
 
 TEST_P(CancelTest, CancelPressedEndsTheWait) {
     const bool jobObeys = GetParam();
-    std::vector<int> values(200, 1);  // long enough for the click to land
-    ReportingJob job(values, 10ms);
+    std::vector<int> values(200, 1);
+    ReportingJob job(values);
     job.stopWhenAsked = jobObeys;
     JobExecutor executor(&job, "Loading", "Loading, please wait or press [Cancel].");
     CancelClicker clicker;
-    const auto start = std::chrono::steady_clock::now();
+    // After its first report the job waits until the press is taken.
+    guitest::Gate cancelTaken;
+    job.afterReport = [&](int) { cancelTaken.Wait("the Cancel press taken"); };
+    wxTimer probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (executor.IsCancelled()) {
+            cancelTaken.Open();
+        }
+    });
+    probe.Start(10);
     EXPECT_TRUE(executor.Execute());
+    probe.Stop();
     EXPECT_TRUE(clicker.clicked);
     EXPECT_TRUE(executor.IsCancelled());
     ASSERT_FALSE(job.answers.empty());
     EXPECT_FALSE(job.answers.back());  // told to stop
     if (jobObeys) {
-        EXPECT_LT(job.answers.size(), values.size());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1900ms);
+        // Told at its first report after the press: the wait ends there.
+        EXPECT_LE(job.answers.size(), 2u);
     } else {
         // The job that ignores the answer runs to its end; Execute still returns true.
         EXPECT_EQ(job.answers.size(), values.size());
     }
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 
@@ -273,7 +321,7 @@ TEST(JobExecutor, ACancelReachesTheJobWhileNoReportIsHandled) {
     EXPECT_TRUE(executor.IsCancelled());
     EXPECT_TRUE(job.toldToStop) << "the job ran all its " << job.reports << " reports";
     EXPECT_LT(job.reports, limit);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 
@@ -292,7 +340,7 @@ TEST(JobExecutor, QueuesAReportOnlyWhenTheShownPercentageMoves) {
     } job;
     JobExecutor executor(&job, "Applying", "Applying the filter, please wait or press [Cancel].");
     EXPECT_TRUE(executor.Execute());
-    guitest::Pump();
+    guitest::Settle();
     std::vector<int> expected;
     for (int v = 0; v <= 100; ++v) {
         expected.push_back(v);
@@ -320,13 +368,13 @@ TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
     });
     nested.Start(1);
     for (int round = 0; round < 20; ++round) {
-        ReportingJob job(ZeroToHundred(), 0ms);
+        ReportingJob job(ZeroToHundred());
         JobExecutor executor(&job, "Loading", "Loading the file, please wait or press [Cancel].");
         EXPECT_TRUE(executor.Execute());
         EXPECT_FALSE(executor.IsCancelled());
     }
     nested.Stop();
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_GT(nestedRounds, 0) << "no handler ran inside a yield";
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
@@ -339,7 +387,7 @@ TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
     bool dialogShown = false;
     wxTheApp->CallAfter([&] { dialogShown = FindProgressDialog() != nullptr; });
     EXPECT_FALSE(executor.Execute());
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(job.ran);
     EXPECT_FALSE(dialogShown);
 
@@ -362,10 +410,12 @@ TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
 
 TEST(RunWithBusyDialog, RunsTheJobWithTheOtherWindowsDisabled) {
     guitest::TestFrame frame(wxSize(300, 200), "main");
+    // Saves once the test has seen the busy dialog and the disabled frame.
     struct Saving : Runable {
         std::atomic<bool> ran{false};
+        guitest::Gate seen;
         void Run() override {
-            std::this_thread::sleep_for(300ms);
+            seen.Wait("the busy dialog over a disabled frame");
             ran = true;
         }
     } job;
@@ -382,6 +432,9 @@ TEST(RunWithBusyDialog, RunsTheJobWithTheOtherWindowsDisabled) {
                     }
                     busyShown = true;
                 }
+            }
+            if (busyShown && frameDisabledMeanwhile) {
+                job.seen.Open();
             }
         }
     });

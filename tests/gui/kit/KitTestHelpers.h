@@ -80,7 +80,7 @@ inline wxString RunExport(const std::function<void()>& exportCall, const wxStrin
     protected:
         int OnInvoked(wxFileDialog* dialog) const override {
             dialog->SetPath(m_path);
-            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }, 3000))
+            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }))
                 << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
             return wxID_OK;
         }

@@ -35,7 +35,7 @@ TEST(LayoutFaults, FindsOverlapsNarrowColumnsAndCutLabels) {
     label->SetSize(wxSize(40, label->GetBestSize().y));
     frame->Show();
     guitest::PumpUntil([&] { return frame->IsShownOnScreen(); });
-    guitest::Pump(100);
+    guitest::Settle();
 
     const std::vector<std::string> faults = guitest::LayoutFaults(frame.get());
     std::string all;
@@ -50,7 +50,7 @@ TEST(LayoutFaults, FindsOverlapsNarrowColumnsAndCutLabels) {
     right->Move(wxPoint(left->GetRect().GetRight() + 10, 10));
     list->SetColumnWidth(0, 200);
     label->SetSize(label->GetBestSize());
-    guitest::Pump(100);
+    guitest::Settle();
     const std::vector<std::string> none = guitest::LayoutFaults(frame.get());
     EXPECT_TRUE(none.empty()) << none.front();
 }

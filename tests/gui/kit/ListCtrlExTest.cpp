@@ -105,7 +105,7 @@ struct ListOnFrame {
         : frame(wxSize(500, 300)) {
         list = new TestList(frame.get(), headers, std::move(rows), firstDataColumn);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     guitest::TestFrame frame;
     TestList* list;
@@ -135,7 +135,7 @@ void PressCtrlCOnRows(ListCtrlEx* list, const std::vector<long>& rows) {
         list->SelectItem(row);
     }
     RowsWindow(list)->SetFocus();
-    guitest::Pump(50);
+    guitest::Settle();
     wxUIActionSimulator sim;
     sim.Char('c', wxMOD_CONTROL);
 }
@@ -147,8 +147,8 @@ void ClickHeader(ListCtrlEx* list, int column) {
         x += list->GetColumnWidth(c);
     }
     guitest::Click(HeaderWindow(list), wxPoint(x + 10, HeaderWindow(list)->GetClientSize().y / 2));
-    // Past the double-click time, so that the next click is a click of its own.
-    guitest::Pump(450);
+    // So that the next click is a click of its own.
+    guitest::WaitPastDoubleClickTime();
 }
 
 TEST(ListCtrlEx, HeaderClicksSortLargestFirstThenToggleAndMoveTheArrow) {
@@ -273,7 +273,7 @@ TEST(ListCtrlEx, CheckBoxClicksReportOnlyOnEnabledImages) {
                          {{1, 1}, CHECK_STATE_ENABLED},
                          {{2, 1}, CHECK_STATE_CHECKED}};
     list->RefreshItems(0, 2);
-    guitest::Pump(100);
+    guitest::Settle();
     std::vector<std::tuple<wxString, long, int>> events;
     list->Bind(wxEVT_LISTEX_ITEM_CHECK,
                [&](wxListEvent& e) { events.emplace_back("check", e.GetIndex(), e.GetColumn()); });
@@ -299,7 +299,7 @@ TEST(ListCtrlEx, CheckBoxClicksReportOnlyOnEnabledImages) {
         const wxPoint at = c.onIcon ? wxPoint(icon.x + icon.width / 2, icon.y + icon.height / 2)
                                     : wxPoint(icon.GetRight() + 40, icon.y + icon.height / 2);
         guitest::Click(list, at);
-        guitest::Pump(50);
+        guitest::Settle();
         EXPECT_EQ(events, c.expected) << "row " << c.row << (c.onIcon ? " icon" : " text");
         // The click still selects the row.
         EXPECT_TRUE(list->GetItemState(c.row, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
@@ -323,7 +323,7 @@ TEST(ListCtrlEx, DoubleClickOnARowIsReported) {
     wxUIActionSimulator sim;
     sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
     sim.MouseDblClick();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !rows.empty(); }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !rows.empty(); }));
     EXPECT_EQ(rows, std::vector<long>{1});
 }
 
@@ -340,25 +340,25 @@ TEST(ListCtrlEx, StretchColumnTakesTheRestOfTheWidthAboveItsMinimum) {
     const auto rest = [&] { return list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(1); };
     for (const int width : {600, 420, 700}) {
         list->SetSize(0, 0, width, 280);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }, 2000))
+        EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }))
             << "list width " << width << ": " << list->GetColumnWidth(2) << " != " << rest();
     }
     // Too narrow: the rest would be below the minimum, the column gives back what
     // it had above it (it used to keep the width of the widest window) and the
     // list scrolls.
     list->SetSize(0, 0, 260, 280);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == 100; }, 2000))
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == 100; }))
         << list->GetColumnWidth(2);
     EXPECT_LT(rest(), 100);
     // A width the user drags it to stays on a narrow list (the list scrolls to it).
     list->SetSize(0, 0, 420, 280);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }, 2000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetColumnWidth(2) == rest(); }));
     const int right = list->GetColumnWidth(0) + list->GetColumnWidth(1) + list->GetColumnWidth(2);
     guitest::DragAcross(list->GetScreenPosition() + wxPoint(right - 1, 8), 120);
     const int dragged = list->GetColumnWidth(2);
     ASSERT_GT(dragged, rest() + 60) << "the drag did not take the column's border";
     list->SetSize(0, 0, 260, 280);
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_EQ(list->GetColumnWidth(2), dragged);
 }
 
@@ -370,7 +370,7 @@ TEST(ListCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
     for (int column = 0; column < 3; ++column) {
         on.list->SetColumnWidth(column, 120);
     }
-    guitest::Pump(100);
+    guitest::Settle();
     struct Case {
         long row;
         int column;  // -1: below the rows
@@ -393,8 +393,7 @@ TEST(ListCtrlEx, ACutCellShowsItsWholeTextAsTheTooltip) {
             [&] {
                 under = wxFindWindowAtPoint(at);
                 return under != nullptr && under->GetToolTipText() == c.tip;
-            },
-            2000))
+            }))
             << (under != nullptr ? under->GetToolTipText().utf8_string() : "no window under the pointer");
     }
 }
@@ -426,7 +425,7 @@ TEST(ListCtrlEx, CtrlCCopiesTheSelectedRows) {
     };
     for (const Case& c : cases) {
         PressCtrlCOnRows(list, c.selected);
-        guitest::Pump(100);
+        guitest::Settle();
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
 }
@@ -452,7 +451,7 @@ TEST(ListCtrlEx, MenuCopyCopiesTheClickedRowNotTheSelection) {
     });
     sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }, 3000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(kittest::ClipboardText(), "c\t1\tz");
 }
@@ -470,7 +469,7 @@ TEST(ListCtrlEx, RightClickBesideTheRowsOrWithoutItemsShowsNoMenu) {
     wxUIActionSimulator sim;
     sim.MouseMove(list->ClientToScreen(wxPoint(last.x + 20, last.GetBottom() + 40)));
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    guitest::Pump(200);
+    guitest::Settle();
     EXPECT_EQ(list->menusBuilt, 0);
 }
 
@@ -586,7 +585,7 @@ TEST(ListCtrlEx, CopyCarriesCellsAsShownWithoutTheFormulaGuard) {
     };
     for (const Case& c : cases) {
         PressCtrlCOnRows(list, c.selected);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }, 3000));
+        EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }));
         EXPECT_EQ(kittest::ClipboardText(), c.expected) << c.selected.size() << " rows";
     }
     // The grids and the packet list join their cells with the same function.
@@ -676,10 +675,10 @@ TEST(ListCtrlEx, ShownValuesChangedPaintsTheShownRowsAgain) {
         rows.push_back({wxString::Format("%d", i), "1", "x"});
     }
     ListOnFrame on(rows);
-    guitest::Pump(200);
+    guitest::Settle();
     on.list->textCalls = 0;
     on.list->ShownValuesChanged();
-    guitest::Pump(200);
+    guitest::Settle();
     EXPECT_GT(on.list->textCalls, 0) << "the shown rows were not painted again";
     EXPECT_LT(on.list->textCalls, 3 * 100) << "only the shown rows";
 }
@@ -715,13 +714,13 @@ TEST(ListCtrlEx, AMillionRowsScrollAndSortWithoutReadingEveryRow) {
     guitest::TestFrame frame(wxSize(500, 300));
     auto* list = new MillionList(frame.get());
     frame->Layout();
-    guitest::Pump(200);
+    guitest::Settle();
     list->textCalls = 0;
     list->EnsureVisible(500000);
     list->SelectOnly(999999);
-    guitest::Pump(200);
+    guitest::Settle();
     ClickHeader(list, 0);
-    guitest::Pump(200);
+    guitest::Settle();
     EXPECT_EQ(list->GetItemText(0, 0), "999999");
     EXPECT_EQ(list->GetSortColumn(), 0);
     // Only what is on screen is read: a page of rows, a few times over.
@@ -754,10 +753,10 @@ TEST(ListCtrlEx, ScreenshotOfACapture) {
     list->m_stretchColumn = 6;
     list->m_stretchMinimum = 100;
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     ClickHeader(list, 4);  // Protocol, largest first
     list->SelectOnly(3);
-    guitest::Pump(300);
+    guitest::Settle();
     EXPECT_EQ(list->GetSortColumn(), 4);
     EXPECT_FALSE(guitest::SaveScreenshot(frame.get(), "listctrlex-mixed").empty());
 }

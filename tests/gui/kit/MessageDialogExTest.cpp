@@ -42,7 +42,7 @@ guitest::ModalAnswer Answer(bool tick, int button, wxString* screenshot = nullpt
         EXPECT_EQ(box->GetLabel(), "Do not warn me again");
         if (tick) {
             guitest::Click(box, wxPoint(box->GetClientSize().y / 2, box->GetClientSize().y / 2));
-            EXPECT_TRUE(guitest::PumpUntil([&] { return box->GetValue(); }, 2000)) << "the click missed the box";
+            EXPECT_TRUE(guitest::PumpUntil([&] { return box->GetValue(); })) << "the click missed the box";
         }
         if (screenshot != nullptr) {
             *screenshot = guitest::SaveScreenshot(&dialog, "warning-box");

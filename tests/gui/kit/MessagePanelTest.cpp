@@ -24,14 +24,14 @@ protected:
         sizer->Add(m_contents, 1, wxEXPAND);
         m_frame->SetSizer(sizer);
         m_frame->Layout();
-        guitest::Pump();
+        guitest::Settle();
     }
 
     // Shows the message and waits until the strip has taken the height of its text.
     void ShowAndSettle(const wxString& text, int warningId = kEventManagerWarning) {
         m_strip->ShowMessage(text, warningId);
-        guitest::PumpUntil([&] { return m_strip->IsShown() && m_strip->GetSize().y > 20; }, 2000);
-        guitest::Pump(150);
+        guitest::PumpUntil([&] { return m_strip->IsShown() && m_strip->GetSize().y > 20; });
+        guitest::Settle();
     }
 
     void ClickAt(const wxRect& r) { guitest::Click(m_strip, r.GetPosition() + r.GetSize() / 2); }
@@ -56,7 +56,7 @@ TEST_F(MessagePanelTest, HiddenUntilShownForAnEnabledWarning) {
 TEST_F(MessagePanelTest, ASwitchedOffWarningLeavesTheStripAsItIs) {
     m_config.General().EnableWarning(kEventManagerWarning, false);
     m_strip->ShowMessage("not shown", kEventManagerWarning);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(m_strip->IsShown());
     // Built for a switched-off warning, a strip starts hidden too.
     auto* other = new MessagePanel(m_frame.get(), false, "x", kEventManagerWarning);
@@ -86,16 +86,16 @@ TEST_F(MessagePanelTest, GrowsOneLinePerWrappedLine) {
 TEST_F(MessagePanelTest, ClosingWithTheTickSwitchesTheWarningOffForGood) {
     ShowAndSettle("The graph settings take effect after a restart.");
     ClickAt(m_strip->GetCheckRect());
-    ASSERT_TRUE(guitest::PumpUntil([&] { return m_strip->IsDoNotWarnTicked(); }, 2000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_strip->IsDoNotWarnTicked(); }));
     guitest::SaveScreenshot(m_frame.get(), "message-panel-ticked");
     ClickAt(m_strip->GetCloseRect());
-    ASSERT_TRUE(guitest::PumpUntil([&] { return !m_strip->IsShown(); }, 2000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !m_strip->IsShown(); }));
     EXPECT_FALSE(m_config.General().IsWarningEnabled(kEventManagerWarning));
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(m_contents->GetPosition().y, 0);
     // Neither the strip nor the warning box asks again, also after a restart.
     m_strip->ShowMessage("again", kEventManagerWarning);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(m_strip->IsShown());
     m_config.Reopen();
     EXPECT_FALSE(m_config.General().IsWarningEnabled(kEventManagerWarning));
@@ -107,7 +107,7 @@ TEST_F(MessagePanelTest, ClosingWithTheTickSwitchesTheWarningOffForGood) {
 TEST_F(MessagePanelTest, ClosingWithoutTheTickOnlyHidesTheStrip) {
     ShowAndSettle("The event settings take effect after a restart.");
     ClickAt(m_strip->GetCloseRect());
-    ASSERT_TRUE(guitest::PumpUntil([&] { return !m_strip->IsShown(); }, 2000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !m_strip->IsShown(); }));
     EXPECT_TRUE(m_config.General().IsWarningEnabled(kEventManagerWarning));
     ShowAndSettle("shown again");
     EXPECT_TRUE(m_strip->IsShown());
@@ -118,32 +118,32 @@ TEST_F(MessagePanelTest, PressOnCloseReleasedElsewhereDoesNothing) {
     const wxRect close = m_strip->GetCloseRect();
     wxUIActionSimulator simulator;
     simulator.MouseMove(m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseDown();
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseMove(m_strip->ClientToScreen(wxPoint(60, 8)));
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseUp();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());
     // A press on the box released on the close button neither ticks nor closes.
     const wxRect box = m_strip->GetCheckRect();
     simulator.MouseMove(m_strip->ClientToScreen(box.GetPosition() + box.GetSize() / 2));
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseDown();
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseMove(m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    guitest::Pump(30);
+    guitest::Settle();
     simulator.MouseUp();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());
     EXPECT_FALSE(m_strip->IsDoNotWarnTicked());
 }
 
 TEST_F(MessagePanelTest, ErrorLookIsRed) {
     m_strip->ShowMessage("The capture could not be started.", kEventManagerWarning, true);
-    guitest::PumpUntil([&] { return m_strip->GetSize().y > 20; }, 2000);
-    guitest::Pump(100);
+    guitest::PumpUntil([&] { return m_strip->GetSize().y > 20; });
+    guitest::Settle();
     const wxString path = guitest::SaveScreenshot(m_strip, "message-panel-error");
     wxImage image(path, wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(image.IsOk());

@@ -32,7 +32,7 @@ struct SwitcherFixture {
             changes.push_back(e.GetSelection());
             e.Skip();
         });
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // Focuses the shown page with the pointer over it (keys go where the pointer
@@ -42,7 +42,7 @@ struct SwitcherFixture {
         wxWindow* page = notebook->GetSelection() >= 0 ? notebook->GetPage(notebook->GetSelection()) : notebook;
         sim.MouseMove(page->GetScreenRect().GetPosition() + wxPoint(40, 40));
         page->SetFocus();
-        guitest::Pump(50);
+        guitest::Settle();
         opened = 0;
         guitest::ModalAnswer answer([&](wxDialog& dialog) {
             auto* nav = dynamic_cast<NotebookNavDialog*>(&dialog);
@@ -51,18 +51,18 @@ struct SwitcherFixture {
             whileOpen(*nav);
             sim.KeyUp(WXK_CONTROL);
             // The dialog ends its modal loop on the release.
-            if (!guitest::PumpUntil([&] { return !dialog.IsModal(); }, 2000)) {
+            if (!guitest::PumpUntil([&] { return !dialog.IsModal(); })) {
                 ADD_FAILURE() << "the switcher stayed open";
                 dialog.EndModal(wxID_CANCEL);
             }
         });
         sim.KeyDown(WXK_CONTROL);
         Tab(shift);
-        guitest::PumpUntil([&] { return opened > 0; }, 2000);
-        guitest::Pump(50);
+        guitest::PumpUntil([&] { return opened > 0; });
+        guitest::Settle();
         if (opened == 0) {
             sim.KeyUp(WXK_CONTROL);  // never leave Ctrl held
-            guitest::Pump(50);
+            guitest::Settle();
         }
     }
     void Tab(bool shift = false) {
@@ -74,7 +74,7 @@ struct SwitcherFixture {
         if (shift) {
             sim.KeyUp(WXK_SHIFT);
         }
-        guitest::Pump(50);
+        guitest::Settle();
     }
     static std::vector<std::string> Items(NotebookNavDialog& nav) {
         std::vector<std::string> items;

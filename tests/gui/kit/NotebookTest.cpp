@@ -84,7 +84,7 @@ struct NotebookFixture {
             notebook->AddPage(MakePage(frame.get(), text), text, wxNullBitmap, select);
         }
         frame->Layout();
-        guitest::Pump(30);
+        guitest::Settle();
     }
     CustomTab* Tab(int index) const { return notebook->GetTabContainer()->GetTabAt(index); }
     // The pages' texts in history order.
@@ -242,15 +242,15 @@ public:
     // Moves to a point of window (client coordinates) and lets it see the move.
     void MoveTo(wxWindow* window, wxPoint point) {
         m_sim.MouseMove(window->ClientToScreen(point));
-        guitest::Pump(30);
+        guitest::Settle();
     }
     void Down(int button = wxMOUSE_BTN_LEFT) {
         m_sim.MouseDown(button);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     void Up(int button = wxMOUSE_BTN_LEFT) {
         m_sim.MouseUp(button);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     void ClickAt(wxWindow* window, wxPoint point, int button = wxMOUSE_BTN_LEFT) {
         MoveTo(window, point);
@@ -273,7 +273,7 @@ TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
     NotebookFixture f(NB_TABS_TOP | NB_CLOSE_BUTTON);
     f.Add(3);
     f.notebook->SetSelection(1, false);
-    guitest::Pump(100);
+    guitest::Settle();
     CustomTab* tab = f.Tab(1);
     const wxRect close = tab->GetCloseRect();
     ASSERT_FALSE(close.IsEmpty()) << "painted with its close button";
@@ -292,7 +292,7 @@ TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
     mouse.MoveTo(f.notebook->GetPage(1), wxPoint(50, 50));
     mouse.MoveTo(tab, Centre(close));
     mouse.Up();
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(f.recorder->Take(), Lines{});
     EXPECT_EQ(f.notebook->GetPageCount(), 3);
 
@@ -300,7 +300,7 @@ TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
     mouse.MoveTo(tab, Centre(close));
     mouse.Down();
     mouse.Up();
-    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 2; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 2; }));
     EXPECT_EQ(f.recorder->Take(),
               (Lines{"Closing 1 -1 strip", "Changing 0 -1 strip", "Changed 0 -1 notebook", "Closed 1 -1 strip"}));
     EXPECT_EQ(f.notebook->GetPageText(0), "Page 0");
@@ -310,7 +310,7 @@ TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
 TEST(NotebookMouse, ClicksSelectAndCloseTabs) {
     NotebookFixture f(NB_TABS_TOP | NB_CLOSE_BUTTON | NB_MIDDLE_CLICK_CLOSES);
     f.Add(4);
-    guitest::Pump(100);
+    guitest::Settle();
     f.recorder->Take();
     TabMouse mouse;
 
@@ -334,7 +334,7 @@ TEST(NotebookMouse, ClicksSelectAndCloseTabs) {
 
     // A middle click closes a tab that is not selected.
     mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 3; }, 2000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return f.notebook->GetPageCount() == 3; }));
     EXPECT_EQ(f.recorder->Take(),
               (Lines{"Closing 1 -1 strip", "Changing 2 2 strip", "Changed 2 2 notebook", "Closed 1 -1 strip"}));
     EXPECT_EQ(f.notebook->GetPageText(2), "Page 3");
@@ -343,11 +343,11 @@ TEST(NotebookMouse, ClicksSelectAndCloseTabs) {
 TEST(NotebookMouse, MiddleClickNeedsItsStyle) {
     NotebookFixture f(NB_TABS_TOP);
     f.Add(2);
-    guitest::Pump(100);
+    guitest::Settle();
     f.recorder->Take();
     TabMouse mouse;
     mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(f.recorder->Take(), Lines{});
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }
@@ -355,12 +355,12 @@ TEST(NotebookMouse, MiddleClickNeedsItsStyle) {
 TEST(NotebookMouse, AVetoedCloseRequestKeepsThePage) {
     NotebookFixture f(NB_TABS_TOP | NB_MIDDLE_CLICK_CLOSES);
     f.Add(2);
-    guitest::Pump(100);
+    guitest::Settle();
     f.recorder->Take();
     f.recorder->VetoNext();
     TabMouse mouse;
     mouse.ClickAt(f.Tab(1), Centre(f.Tab(1)), wxMOUSE_BTN_MIDDLE);
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(f.recorder->Take(), Lines{"Closing 1 -1 strip"});
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }
@@ -368,7 +368,7 @@ TEST(NotebookMouse, AVetoedCloseRequestKeepsThePage) {
 TEST(NotebookMouse, DraggingATabReordersTheStrip) {
     NotebookFixture f(NB_TABS_TOP);
     f.Add(4);
-    guitest::Pump(100);
+    guitest::Settle();
     f.recorder->Take();
     TabMouse mouse;
     CustomTab* dragged = f.Tab(0);
@@ -423,7 +423,7 @@ TEST(Notebook, MovingTheDraggedTabPutsItBeforeOrAfterItsTarget) {
 TEST(NotebookMouse, NoDragStyleKeepsTheOrder) {
     NotebookFixture f(NB_TABS_TOP | NB_NO_DRAG);
     f.Add(3);
-    guitest::Pump(100);
+    guitest::Settle();
     TabMouse mouse;
     mouse.MoveTo(f.Tab(0), Centre(f.Tab(0)));
     mouse.Down();
@@ -446,7 +446,7 @@ std::string ShownTabs(const NotebookFixture& f) {
 void ResizeFrame(NotebookFixture& f, int width) {
     f.frame->SetSize(width, 300);
     f.frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
 }
 
 TEST(Notebook, TabsThatDoNotFitAreHiddenFromTheStart) {
@@ -534,7 +534,7 @@ TEST(Notebook, ScreenshotsOfTheStyles) {
                                 i == 1);
         }
         f.frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
         EXPECT_FALSE(guitest::SaveScreenshot(f.frame.get(), c.name).empty());
     }
     // A strip too narrow for its tabs, the last one selected: the first ones hide,
@@ -545,7 +545,7 @@ TEST(Notebook, ScreenshotsOfTheStyles) {
         f.notebook->AddPage(MakePage(f.frame.get(), text), text, wxNullBitmap, true);
     }
     f.frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_TRUE(f.notebook->GetTabContainer()->IsTabVisible(f.Tab(5), true));
     EXPECT_FALSE(f.Tab(0)->IsShown());
     EXPECT_FALSE(guitest::SaveScreenshot(f.frame.get(), "notebook-narrow").empty());

@@ -23,11 +23,11 @@ protected:
         m_stream->Bind(wxEVT_STREAM_SEL_CHANGED, [this](StreamEvent& e) { m_selected.push_back(e.GetItem()); });
         m_stream->Bind(wxEVT_STREAM_ITEM_ACTIVATED, [this](StreamEvent& e) { m_activated.push_back(e.GetItem()); });
         m_stream->SetRootItem("No Rule", "No Rule", -1, false, nullptr);
-        guitest::Pump();
+        guitest::Settle();
     }
     ~StreamCtrlTest() override {
         m_frame->Destroy();
-        guitest::PumpUntil([&] { return m_frame.get() == nullptr; }, 2000);
+        guitest::PumpUntil([&] { return m_frame.get() == nullptr; });
         EXPECT_EQ(m_aliveData, 0) << "item data leaked or deleted twice";
     }
 
@@ -46,7 +46,7 @@ protected:
     void PaintNow() {
         m_stream->Refresh(false);
         m_stream->wxWindow::Update();
-        guitest::Pump();
+        guitest::Settle();
     }
     void Mouse(wxEventType type, const wxPoint& at) {
         wxMouseEvent event(type);
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(StreamCtrlTest, MeasuresTheTreeAndSizesItsVirtualArea) {
     m_frame->SetClientSize(100, 100);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(m_stream->GetTreeSize(), wxSize(110, 44)) << "an empty tree shows the root's box";
     m_stream->ShowDetails(false);
     EXPECT_EQ(m_stream->GetTreeSize(), wxSize(70, 20));
@@ -89,7 +89,7 @@ TEST_F(StreamCtrlTest, MeasuresTheTreeAndSizesItsVirtualArea) {
     EXPECT_EQ(m_stream->GetTreeSize(), wxSize(240, 20));
     // The virtual area is never smaller than the window.
     m_frame->SetClientSize(500, 300);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(m_stream->GetVirtualSize(), m_stream->GetClientSize());
 }
 

@@ -28,7 +28,7 @@ TEST(TabContainer, StripFacePaintsAGradientTowardThePagesOnlyWithTabs) {
     sizer->Add(notebook, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     wxTabContainer* strip = notebook->GetTabContainer();
 
     const wxImage empty = kittest::Shot(strip, "strip-empty");
@@ -40,7 +40,7 @@ TEST(TabContainer, StripFacePaintsAGradientTowardThePagesOnlyWithTabs) {
 
     notebook->AddPage(new wxPanel(frame.get()), "Hosts", wxNullBitmap, true);
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     const wxImage strip1 = kittest::Shot(strip, "strip-gradient");
     ASSERT_TRUE(strip1.IsOk());
     const int h = strip1.GetHeight();

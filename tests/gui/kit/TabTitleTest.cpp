@@ -36,18 +36,18 @@ struct ButtonFixture {
         });
         away = panel->ClientToScreen(wxPoint(150, 150));
         sim.MouseMove(away);
-        guitest::Pump(100);
+        guitest::Settle();
     }
     wxImage Shot(const wxString& name) {
         return kittest::Shot(button, name);
     }
     void Hover() {
         sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(40, 15));
-        guitest::Pump(50);
+        guitest::Settle();
     }
     void Leave() {
         sim.MouseMove(away);
-        guitest::Pump(50);
+        guitest::Settle();
     }
 
     guitest::TestFrame frame;
@@ -102,10 +102,10 @@ TEST(TabTitle, OnlyACompletedClickOnAnUnselectedButtonIsReported) {
     // Pressed, dragged off and released outside: nothing.
     f.Hover();
     f.sim.MouseDown();
-    guitest::Pump(50);
+    guitest::Settle();
     f.Leave();
     f.sim.MouseUp();
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(f.clicks, 1);
     EXPECT_FALSE(f.button->HasCapture());
 

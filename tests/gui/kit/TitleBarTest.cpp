@@ -41,7 +41,7 @@ struct BarFixture {
         frameSizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(frameSizer);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     guitest::TestFrame frame;
     wxPanel* panel;
@@ -74,7 +74,7 @@ TEST(TitleBar, SettersTakeEffectAtTheNextPaint) {
     f.bar->SetTextColour(wxColour(52, 67, 86));
     f.bar->SetTitle("Application");
     f.bar->Refresh();
-    guitest::Pump(100);
+    guitest::Settle();
     const wxImage image = kittest::Shot(f.bar, "titlebar-down");
     ASSERT_TRUE(image.IsOk());
     const int w = image.GetWidth();
@@ -87,7 +87,7 @@ TEST(TitleBar, SettersTakeEffectAtTheNextPaint) {
 TEST(TitleBar, TextTallerThanTheBarStartsAtItsTop) {
     BarFixture f(8);
     f.bar->SetSize(f.bar->GetSize().x, 8);
-    guitest::Pump(100);
+    guitest::Settle();
     ASSERT_EQ(f.bar->GetSize().y, 8);
     const wxImage image = kittest::Shot(f.bar, "titlebar-short");
     ASSERT_TRUE(image.IsOk());

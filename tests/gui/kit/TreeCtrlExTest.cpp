@@ -43,7 +43,7 @@ protected:
         m_frame->Bind(wxEVT_TREEEX_ITEM_CLICK, record, 4711);
         m_frame->Bind(wxEVT_TREEEX_ITEM_CHECKED, record, 4711);
         m_frame->Bind(wxEVT_TREEEX_ITEM_UNCHECKED, record, 4711);
-        guitest::Pump(100);
+        guitest::Settle();
     }
 
     // A point on the item's label, on its icon, or in the blank space right of it.
@@ -62,13 +62,13 @@ protected:
     void Click(const wxPoint& at, bool twice = false) {
         wxUIActionSimulator simulator;
         simulator.MouseMove(m_tree->ClientToScreen(at));
-        guitest::Pump(30);
+        guitest::Settle();
         if (twice) {
             simulator.MouseDblClick();
         } else {
             simulator.MouseClick();
         }
-        guitest::Pump(150);
+        guitest::Settle();
     }
 
     int Count(wxEventType type) {
@@ -103,15 +103,15 @@ TEST_F(TreeCtrlExTest, ClickOnTheIconTogglesTheCheckImage) {
     EXPECT_EQ(m_seen[0].first, wxEVT_TREEEX_ITEM_CHECKED);  // before the click event
     EXPECT_EQ(m_seen[1].first, wxEVT_TREEEX_ITEM_CLICK);
     m_seen.clear();
-    guitest::Pump(500);  // past the double-click time: a second click, not a double-click
+    guitest::WaitPastDoubleClickTime();  // a second click, not a double-click
     Click(On(m_check, 1));
     EXPECT_EQ(m_tree->GetItemImage(m_check), 1);
     EXPECT_EQ(Count(wxEVT_TREEEX_ITEM_UNCHECKED), 1);
     m_seen.clear();
     // A click on the label, or on an icon that is no check box, toggles nothing.
-    guitest::Pump(500);
+    guitest::WaitPastDoubleClickTime();
     Click(On(m_check, 0));
-    guitest::Pump(500);
+    guitest::WaitPastDoubleClickTime();
     Click(On(m_adapter, 1));
     EXPECT_EQ(m_tree->GetItemImage(m_check), 1);
     EXPECT_EQ(m_tree->GetItemImage(m_adapter), 0);

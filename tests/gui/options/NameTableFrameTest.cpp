@@ -41,12 +41,12 @@ protected:
         DialogSeam::ShowNameTable(m_owner.get());
         m_frame = dynamic_cast<NameTableFrame*>(wxWindow::FindWindowByLabel("Name Table"));
         ASSERT_NE(m_frame, nullptr);
-        guitest::Pump();
+        guitest::Settle();
     }
     void TearDown() override {
         if (m_frame != nullptr) {
             m_frame->Destroy();
-            guitest::Pump();
+            guitest::Settle();
         }
     }
     void Command(int id) {
@@ -110,7 +110,7 @@ TEST_F(NameTableFrameTest, OneWindowAddsEditsAndDeletesThroughTheEditor) {
 
     // Edit acts on the selection.
     ip->SelectOnly(1);
-    guitest::Pump();
+    guitest::Settle();
     AddThrough([&](NameItemEditDlg& dlg) {
         EXPECT_EQ(dlg.GetTitle(), "Edit");
         EXPECT_EQ(dlg.GetAddressCtrl()->GetValue(), "10.0.0.2");
@@ -157,13 +157,13 @@ TEST_F(NameTableFrameTest, SearchStaysWithItsPageAndSortSurvivesAnAdd) {
     Search("nothing");
     EXPECT_EQ(phy->GetItemCount(), 0);
     m_frame->GetNotebook()->SetSelection(1);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "") << "the IP page keeps its own text";
     EXPECT_EQ(ip->GetItemCount(), 3);
     Search("192.168");
     EXPECT_EQ(ip->GetItemCount(), 2);
     m_frame->GetNotebook()->SetSelection(0);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "nothing");
     Search("ignored", wxEVT_SEARCHCTRL_CANCEL_BTN);
     EXPECT_EQ(m_frame->GetEditToolBar()->GetSearchCtrl()->GetValue(), "");

@@ -70,12 +70,12 @@ protected:
     void Open(const std::string& capture) {
         ASSERT_NO_FATAL_FAILURE(LoadPage(capture));
         panel = OpenPagePanel(wxSize(1100, 640), "names");
-        guitest::Pump(100);
+        guitest::Settle();
     }
     HostListModel<NET_MATRIX_TRAIT>* IpHosts() {
         std::vector<wxString> path = {"IP Hosts", "Net/Transport", "Layered View"};
         page->NavigateAndUpdate(path, *std::make_unique<UpdateEvent>(0));
-        guitest::Pump(100);
+        guitest::Settle();
         auto* layered = dynamic_cast<LayeredPanel*>(panel->GetNotebook()->GetPage(panel->FindIndex("Layered View")));
         auto* hosts = dynamic_cast<HostPanel<NET_MATRIX_TRAIT>*>(
             layered->GetTree(LayeredPanel::LAYER_NET)->GetItemPage(1));
@@ -133,7 +133,7 @@ TEST_F(NamesAndApplicationsInViews, ANameFromTheNameTableShowsInTheHostListAndTh
     EXPECT_EQ(flows.GetColLabelValue(3), "web server") << "the packet views' flow chart";
     EXPECT_EQ(flows.GetColLabelValue(2), "10.99.1.10");
     frame->get()->Refresh();
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "options_name_in_host_list");
 
     // An edit renames it everywhere at once.

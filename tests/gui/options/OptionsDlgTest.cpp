@@ -621,7 +621,7 @@ TEST_F(OptionsDlgTest, HelpOpensTheTopicOfTheSelectedPage) {
     EXPECT_TRUE(guitest::PumpUntil([&] { return html->GetOpenedPage().EndsWith("option_graph.html"); }))
         << html->GetOpenedPage();
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 // The global action editor of the events page, with the e-mail panel chosen, keeps
@@ -634,13 +634,13 @@ TEST_F(OptionsDlgTest, AddingAGlobalActionShowsItsSeverityBoxes) {
     auto* page = PageOf<OptEventPanel>(*dialog);
     dialog->GetTreebook()->SetSelection(std::find(dialog->GetPages().begin(), dialog->GetPages().end(), page) -
                                         dialog->GetPages().begin());
-    guitest::Pump(100);
+    guitest::Settle();
     int seen = 0;
     guitest::ModalAnswer answer([&](wxDialog& shown) {
         auto& editor = dynamic_cast<ActionDialog&>(shown);
         ++seen;
         editor.SelectPanel(ACTION_EMAIL);
-        guitest::Pump(300);
+        guitest::Settle();
         guitest::ExpectLayoutWhole(&editor, "options_events_add_email");
         for (int bit = 0; bit < 4; ++bit) {
             wxCheckBox* box = editor.GetAssignBox(bit);
@@ -663,7 +663,7 @@ TEST_F(OptionsDlgTest, EveryPageIsShownWhole) {
                            "events",  "warnings", "language", "others"};
     for (size_t index = 0; index < dialog.GetPages().size(); ++index) {
         dialog.GetTreebook()->SetSelection(index);
-        guitest::Pump(150);
+        guitest::Settle();
         const guitest::DialogLook look =
             guitest::LookAtDialog(dialog, std::string("options_") + names[index]);
         guitest::ExpectDialogWhole(look);

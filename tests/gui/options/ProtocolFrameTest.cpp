@@ -52,13 +52,13 @@ protected:
         DialogSeam::ShowProtocolManager(m_owner.get());
         m_frame = Find();
         ASSERT_NE(m_frame, nullptr);
-        guitest::Pump();
+        guitest::Settle();
     }
     void TearDown() override {
         DialogSeam::SetEditApplication(nullptr);
         if (m_frame) {
             m_frame->Destroy();
-            guitest::Pump();
+            guitest::Settle();
         }
     }
     static ProtocolFrame* Find() {
@@ -153,14 +153,14 @@ TEST_F(ProtocolFrameTest, OneWindowPerParentShowingBothListsInTheirLooks) {
     // Another parent gets a window of its own in place of the first.
     guitest::TestFrame other;
     DialogSeam::ShowProtocolManager(other.get());
-    guitest::Pump();
+    guitest::Settle();
     ProtocolFrame* second = Find();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetParent(), other.get());
     EXPECT_TRUE(!m_frame || m_frame->IsBeingDeleted()) << "the first window goes";
     m_frame = second;
     second->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST_F(ProtocolFrameTest, EnabledBoxWritesTheConfigurationAndShowsTheNotice) {
@@ -168,13 +168,13 @@ TEST_F(ProtocolFrameTest, EnabledBoxWritesTheConfigurationAndShowsTheNotice) {
     // "Others" keeps its box: refused, no notice.
     EXPECT_FALSE(model->ChangeValue(wxVariant(false), model->GetItem(5), AppModuleModel::COL_ENABLED));
     EXPECT_TRUE(m_proto->GetBuildinConfigs()[5].enable);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(NoticeShown());
 
     EXPECT_TRUE(model->ChangeValue(wxVariant(false), model->GetItem(2), AppModuleModel::COL_ENABLED));
     EXPECT_FALSE(m_proto->GetBuildinConfigs()[2].enable);
     EXPECT_EQ(Cell(2, AppModuleModel::COL_ENABLED), "off");
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(NoticeShown());
     guitest::SaveScreenshot(m_frame, "options_protocol_manager_notice");
 
@@ -232,7 +232,7 @@ TEST_F(ProtocolFrameTest, AddAndEditReopenTheEditorUntilTheConfigurationTakesThe
     ASSERT_EQ(Names(m_proto->GetCustomerConfigs()), std::vector<std::wstring>{L"torrent"});
     EXPECT_EQ(m_frame->GetModel()->Rows().Count(), 7);
     EXPECT_EQ(SelectedName(), L"torrent");
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(NoticeShown());
 
     // Edit acts on the selection: a built-in row opens with the built-in flag and
@@ -323,7 +323,7 @@ TEST_F(ProtocolFrameTest, DeleteMoveAndTheToolsTheSelectionEnables) {
     Command(ID_EDIT_DOWN);
     EXPECT_EQ(Names(m_proto->GetCustomerConfigs()), (std::vector<std::wstring>{L"b", L"a", L"c"}));
     EXPECT_EQ(SelectedName(), L"a");
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(NoticeShown());
     m_frame->SelectRow(1);
     Command(ID_EDIT_UP);
@@ -365,7 +365,7 @@ TEST_F(ProtocolFrameTest, DeleteMoveAndTheToolsTheSelectionEnables) {
     m_frame->SelectRow(m_frame->GetModel()->Rows().FindRow(L"a"));
     ASSERT_TRUE(m_proto->DeleteCustomerApplication(L"a"));
     Command(ID_EDIT_DELETE);
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(m_frame->GetModel()->Rows().FindRow(L"a"), -1);
 }
@@ -383,14 +383,14 @@ TEST_F(ProtocolFrameTest, ResetToDefaultAsksAndRefusesAPortAUserApplicationHolds
     wxTEST_DIALOG(Command(ProtocolFrame::ID_RESET), guitest::DialogAnswer(wxID_YES), guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "The port \"25\" is used by other application already!");
     EXPECT_EQ(m_proto->GetBuildinConfigs()[4].ports, "2525");
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(NoticeShown());
 
     ASSERT_TRUE(m_proto->DeleteCustomerApplication(L"relay"));
     wxTEST_DIALOG(Command(ProtocolFrame::ID_RESET), guitest::DialogAnswer(wxID_YES));
     EXPECT_EQ(m_proto->GetBuildinConfigs()[4].ports, "25");
     EXPECT_EQ(Cell(4, AppModuleModel::COL_RECOGNITION), "Port: 25");
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(NoticeShown());
 }
 

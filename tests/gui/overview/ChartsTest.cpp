@@ -204,7 +204,7 @@ P* FillFrame(guitest::TestFrame& frame, P* plot) {
     frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     frame->GetSizer()->Add(plot, 1, wxEXPAND);
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     return plot;
 }
 
@@ -456,7 +456,7 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
     }
     frame->SetSizer(grid);
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_GT(NoticePixels(Rendered(bar)), 20) << "\"No Data.\" before a model is set";
 
     bar->SetModel(&sizes);
@@ -464,7 +464,7 @@ TEST_F(RealEngine, ChartsDrawTheCapture) {
     pie->SetModel(&sizes);
     trend->SetModel(&packets);
     trend->UpdatePlot();
-    guitest::Pump(300);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_charts_capture");
 
     std::vector<YDataset*> datasets;
@@ -554,7 +554,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     EXPECT_EQ(trend->GetSpan(), 300);
     trend->SetModel(&model);
     trend->UpdatePlot();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_GT(trend->GetVirtualSize().x, trend->GetClientSize().x * 3);
     Rendered(trend);
     EXPECT_EQ(trend->GetTo(), 1765500999);
@@ -562,7 +562,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     guitest::SaveScreenshot(frame.get(), "overview_trend_newest");
 
     trend->Scroll(0, -1);
-    guitest::Pump(50);
+    guitest::Settle();
     Rendered(trend);
     EXPECT_EQ(trend->GetFrom(), 1765500000);
     EXPECT_EQ(trend->GetTo(), 1765500300);
@@ -579,7 +579,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     trend->SetZoom(1);
     frame->SetClientSize(wxSize(260, 300));
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     trend->UpdatePlot();
     Rendered(trend);
     ASSERT_EQ(trend->GetLastVertexCounts().size(), 2u);
@@ -599,7 +599,7 @@ TEST(TrendPlotTest, WindowFollowsScrollAndZoom) {
     // Below the minimum size: only the background, no failure.
     frame->SetClientSize(wxSize(60, 40));
     frame->Layout();
-    guitest::Pump(50);
+    guitest::Settle();
     const wxBitmap tiny = Rendered(trend);
     EXPECT_EQ(CountPixels(tiny, *wxWHITE), tiny.GetWidth() * tiny.GetHeight());
 }
@@ -687,7 +687,7 @@ TEST(BarPlotTest, BarsShowTheirShares) {
     auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
     bar->m_showLegend = false;  // its squares would add to the bars' colours
     bar->SetModel(&values);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_bar_shares");
     const wxBitmap picture = Rendered(bar);
     std::vector<YDataset*> datasets;
@@ -735,7 +735,7 @@ TEST(BarPlotTest, ALegendNameShowsItsWholeNameWhenPointedAt) {
     auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
     bar->m_legendPosition = wxRIGHT;
     bar->SetModel(&values);
-    guitest::Pump(100);
+    guitest::Settle();
     Rendered(bar);
     guitest::SaveScreenshot(frame.get(), "overview_bar_legend_names");
     // The pointer moved over the whole plot.
@@ -770,7 +770,7 @@ TEST_F(ShortTrace, OneSampleIsADotAndNoSampleSaysNoData) {
     auto* trend = FillFrame(frame, new TrendPlot(frame.get(), wxID_ANY));
     trend->SetModel(&packets);
     trend->UpdatePlot();
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_short_trace_curve");
     const std::vector<TrendDataset*>& series = packets.GetTrendDatasets();
     ASSERT_FALSE(series.empty());

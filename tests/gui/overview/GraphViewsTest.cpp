@@ -126,7 +126,7 @@ protected:
                 window->Destroy();
             }
         }
-        guitest::Pump(20);
+        guitest::Settle();
         page.reset();
         DialogSeam::SetPickStatistic(nullptr);
         if (IMonitorObj* monitor = IModuleRoot::GetMonitorObj()) {
@@ -171,7 +171,7 @@ protected:
     }
     GraphFrame* OpenManager() {
         GraphFrame* frame = ShowGraphFrame(owner.get());
-        guitest::Pump(100);
+        guitest::Settle();
         return frame;
     }
     static void Command(wxWindow* window, int id) {
@@ -422,7 +422,7 @@ TEST_F(GraphEngine, EnabledBoxSearchAndSortInTheManager) {
 
     // The box writes at once and shows the notice.
     EXPECT_TRUE(model->ChangeValue(wxVariant(false), model->GetItem(unsigned(row)), GRAPH_COLUMN_ENABLED));
-    guitest::Pump(50);
+    guitest::Settle();
     GraphSetting stored;
     ASSERT_TRUE(graphs->GetGraph(L"Zeta Traffic", stored));
     EXPECT_FALSE(stored.enable);
@@ -553,7 +553,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     owner->SetSizer(new wxBoxSizer(wxVERTICAL));
     owner->GetSizer()->Add(view, 1, wxEXPAND);
     owner->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     wxTreeCtrl* tree = view->GetTree();
     // One row per enabled graph, in stored order.
     std::vector<wxString> names;
@@ -591,7 +591,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     UpdateEvent tick(0);
     view->GetEventHandler()->ProcessEvent(tick);
     EXPECT_EQ(other->GetTrendDatasets()[0]->GetPointCount(), 0u) << "a graph not shown is not updated";
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(owner.get(), "graph_view_curve");
 
     // Zoom: limits, the choice, and the curve chart only.
@@ -622,7 +622,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     EXPECT_FALSE(plot->GetTrendPlot()->IsShown());
     EXPECT_FALSE(Enabled(plot, ID_PLOT_ZOOM_IN));
     EXPECT_FALSE(Enabled(plot, ID_PLOT_ZOOM_CHOICE));
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(owner.get(), "graph_view_bar");
     Command(plot, ID_PLOT_PIE);
     EXPECT_EQ(plot->GetCurrentChart(), static_cast<Plot*>(plot->GetPiePlot()));
@@ -698,7 +698,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     EXPECT_FALSE(plot->SaveChart(path, 0));
     owner->SetSizer(nullptr);
     view->Destroy();
-    guitest::Pump(20);
+    guitest::Settle();
 }
 
 TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
@@ -708,7 +708,7 @@ TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
     owner->SetSizer(new wxBoxSizer(wxVERTICAL));
     owner->GetSizer()->Add(view, 1, wxEXPAND);
     owner->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(view->GetTree()->GetChildrenCount(view->GetTree()->GetRootItem()), 0u);
     EXPECT_EQ(view->GetTip(), nullptr);
     PlotPanel* plot = view->GetPlotPanel();
@@ -726,7 +726,7 @@ TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
     guitest::SaveScreenshot(owner.get(), "graph_view_empty");
     owner->SetSizer(nullptr);
     view->Destroy();
-    guitest::Pump(20);
+    guitest::Settle();
 }
 
 TEST_F(GraphEngine, GraphComponentOnAnOverview) {
@@ -735,7 +735,7 @@ TEST_F(GraphEngine, GraphComponentOnAnOverview) {
     owner->SetSizer(new wxBoxSizer(wxVERTICAL));
     owner->GetSizer()->Add(overview, 1, wxEXPAND);
     owner->Layout();
-    guitest::Pump(200);
+    guitest::Settle();
     // The trace page's default layout holds "Current Utilization" (curve) and
     // "Packet Size Distribution" (bar).
     std::vector<ComponentGraph*> components;
@@ -757,7 +757,7 @@ TEST_F(GraphEngine, GraphComponentOnAnOverview) {
     EXPECT_FALSE(sizes->GetCurrentChart()->m_showFullName);
     UpdateEvent tick(0);
     page->SendUpdate(tick, true);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(owner.get(), "graph_component_overview");
 
     // The menu: kinds checked and enabled with a model; the pie comes once, legend right.
@@ -848,5 +848,5 @@ TEST_F(GraphEngine, GraphComponentOnAnOverview) {
 
     owner->SetSizer(nullptr);
     overview->Destroy();
-    guitest::Pump(20);
+    guitest::Settle();
 }

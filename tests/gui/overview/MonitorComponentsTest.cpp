@@ -331,7 +331,7 @@ TEST_F(MonitorComponents, DashboardGaugesFollowTheMonitor) {
     EXPECT_EQ(dashboard->GetGauge(1)->GetText(), "10");
     EXPECT_NEAR(dashboard->GetGauge(1)->GetValue(), 1.0 / 6.0, 1e-12);
     EXPECT_EQ(dashboard->GetGauge(2)->GetText(), "0") << "no engine: no events, no crash";
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_dashboard");
 
     // A reset, then a tick: rates only from the totals after the reset.
@@ -498,7 +498,7 @@ TEST_F(MonitorComponents, MonitorKindsOnlyOnTheMonitorPage) {
     }
     expected.erase(expected.begin(), expected.begin() + 4);
     EXPECT_EQ(traceKinds, expected);
-    guitest::Pump(20);
+    guitest::Settle();
 }
 
 TEST_F(MonitorComponents, OverviewFollowsTheRootTimerUntilDestroyed) {
@@ -510,7 +510,7 @@ TEST_F(MonitorComponents, OverviewFollowsTheRootTimerUntilDestroyed) {
     frame->SetSizer(sizer);
     frame->SetSize(wxSize(1100, 800));
     frame->Layout();
-    guitest::Pump(100);
+    guitest::Settle();
     // The monitor page's default layout (the graph kind is carried when not built).
     std::vector<std::vector<int>> shown;
     for (const auto& row : overview->GetFrames()) {
@@ -541,13 +541,13 @@ TEST_F(MonitorComponents, OverviewFollowsTheRootTimerUntilDestroyed) {
     // The page's reset reaches the components.
     page.Reset();
     EXPECT_EQ(trend->GetSamples().GetPointCount(), 1u);
-    guitest::Pump(100);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_monitor_default");
 
     // Destroyed, the page gets no more ticks (the sanitizer watches).
     frame->SetSizer(nullptr);
     overview->Destroy();
-    guitest::Pump(20);
+    guitest::Settle();
     TarvineRoot::Instance()->StartTimer();
     TarvineRoot::Instance()->StopTimer();
     TarvineRoot::Destroy();

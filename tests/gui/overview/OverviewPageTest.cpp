@@ -96,7 +96,7 @@ bool TurnWheel(int notches) {
         fake(display, button, 1, 0);
         fake(display, button, 0, 0);
         flush(display);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     return true;
 }
@@ -124,7 +124,7 @@ protected:
         sizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
         overview = dynamic_cast<OverviewPanel*>(panel->GetNotebook()->GetPage(0));
         ASSERT_NE(overview, nullptr);
         ASSERT_TRUE(overview->IsShownOnScreen());
@@ -137,7 +137,7 @@ protected:
             panel->Destroy();
             panel = nullptr;
             overview = nullptr;
-            guitest::Pump(20);
+            guitest::Settle();
         }
     }
     void ShowOverview() {
@@ -206,7 +206,7 @@ TEST_F(OverviewPage, SummaryLinksNavigateToTheirViews) {
         wxWindow* button = summary->GetBox(c.box)->FindWindow(c.id + (c.label ? kSummaryLabelOffset : 0));
         ASSERT_NE(dynamic_cast<FlatButton*>(button), nullptr);
         guitest::Click(button);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return panel->GetCurrent() == c.path; }, 3000))
+        ASSERT_TRUE(guitest::PumpUntil([&] { return panel->GetCurrent() == c.path; }))
             << "at " << ::testing::PrintToString(panel->GetCurrent());
         EXPECT_FALSE(overview->IsShownOnScreen());
         if (c.layer >= 0) {
@@ -252,7 +252,7 @@ TEST_F(OverviewPage, TopHostsPieOrListStoredAndJumpToTheHost) {
     mac->AppendMenuItems(&after);
     EXPECT_EQ(after.FindItem(ID_TOPHOST_TOGGLE)->GetItemLabelText(), "Pie Chart");
     EXPECT_EQ(grid->GetColumn(3)->GetTitle(), "Packets");
-    guitest::Pump(500);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "overview_trace_file_host_list");
 
     // The list's context entry names the host; a double-click on a row jumps there.
@@ -297,7 +297,7 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
         auto answer = AnswerWarning(wxID_YES, &text);
         FrameMenu(ip, ID_OVERVIEW_DELETE);
     }
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(overview->GetComponentCount(), components - 1);
     ASSERT_EQ(overview->GetFrames()[1].size(), 1u);
     // A second delete of the row's last component removes the row.
@@ -305,7 +305,7 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
         auto answer = AnswerWarning(wxID_YES, &text);
         FrameMenu(overview->GetFrames()[1][0], ID_OVERVIEW_DELETE);
     }
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(overview->GetFrames().size(), rows - 1);
 
     // Reset: asked first, then the page kind's default layout.
@@ -316,7 +316,7 @@ TEST_F(OverviewPage, DeleteAndResetAskFirstAndResetRestoresTheDefaults) {
         EXPECT_EQ(answer.Count(), 1);
     }
     EXPECT_TRUE(text.Contains("Reset overview components, are you sure?")) << text;
-    guitest::Pump(50);
+    guitest::Settle();
     ComponentMatrix collected = overview->CollectMatrix();
     EXPECT_EQ(Types(collected), defaults);
     IComponentConfig::ReleaseComponentMatrix(collected);
@@ -367,7 +367,7 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         sizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
         auto* overview = dynamic_cast<MonitorOverviewPnl*>(panel->GetNotebook()->GetPage(0));
         ASSERT_NE(overview, nullptr);
         // The monitor's default layout (the graph kind is carried when not built).
@@ -388,11 +388,12 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         const uint32_t samplesBefore = utilization->GetSamples().GetPointCount();
         const auto moving = [&] {
             veth.Send(50, 600);
+            // The traffic's pace while the page is watched, no wait for the page.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return dashboard->GetGauge(1)->GetValue() > 0 && dashboard->GetGauge(0)->GetValue() > 0 &&
                    utilization->GetSamples().GetMaxY() > 0 && utilization->GetSamples().GetPointCount() >= samplesBefore + 2;
         };
-        ASSERT_TRUE(guitest::PumpUntil(moving, 15000))
+        ASSERT_TRUE(guitest::PumpUntil(moving))
             << "packets/s " << dashboard->GetGauge(1)->GetText() << ", utilisation " << dashboard->GetGauge(0)->GetText();
         EXPECT_NE(dashboard->GetGauge(1)->GetText(), "0");
         EXPECT_EQ(dashboard->GetGauge(2)->GetText(), "0") << "no event raised";
@@ -408,10 +409,10 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         ASSERT_TRUE(guitest::PumpUntil(
             [&] {
                 veth.Send(20, 100);
+                // The traffic's pace, as above.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 return packets->GetSamples().GetPointCount() >= 3;
-            },
-            10000));
+            }));
         double first = 0;
         double x = 0;
         packets->GetSamples().GetPoint(1, x, first);
@@ -421,11 +422,11 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         EXPECT_LT(first, static_cast<double>(before)) << "not the whole count since the start";
 
         panel->GetNotebook()->SetSelection(0);
-        guitest::Pump(1200);
+        guitest::Settle();
         guitest::SaveScreenshot(frame.get(), "overview_monitor_live");
         TarvineRoot::Instance()->StopTimer();
         panel->Destroy();
-        guitest::Pump(20);
+        guitest::Settle();
     }
     monitor.Stop();
 }
@@ -470,15 +471,15 @@ TEST_F(OverviewPage, TheWheelScrollsANewBottomRowIntoView) {
     wxToolTip::Enable(false);
     for (ComponentType type : {COMPONENT_GRAPH, COMPONENT_TOP_IP_HOSTS, COMPONENT_LAYERED_SUMMARY}) {
         ASSERT_TRUE(overview->AddComponent(type, overview->GetFrames().size(), 0)) << type;
-        guitest::Pump(100);
+        guitest::Settle();
         CollapsePanel* added = overview->GetFrames().back().front();
         // From the top of the page, with the pointer over the left column, where
         // the top hosts' pie comes to rest under it.
         overview->Scroll(0, 0);
-        guitest::Pump(50);
+        guitest::Settle();
         wxUIActionSimulator mouse;
         mouse.MouseMove(overview->GetScreenPosition() + wxPoint(100, 12));
-        guitest::Pump(50);
+        guitest::Settle();
         ASSERT_TRUE(TurnWheel(40));
         // The wheel scrolls up and down: the frame's rows must be in view (a row
         // wider than the window scrolls sideways, which the wheel does not do).
@@ -527,23 +528,23 @@ TEST_F(OverviewPage, TheWheelScrollsPastATopHostList) {
     FrameMenu(overview->GetFrames()[1][0], ID_TOPHOST_TOGGLE);
     ASSERT_TRUE(mac->IsListShown());
     ASSERT_TRUE(overview->AddComponent(COMPONENT_LAYERED_SUMMARY, overview->GetFrames().size(), 0));
-    guitest::Pump(100);
+    guitest::Settle();
     ASSERT_EQ(mac->GetGrid()->GetModel()->GetCount(), 10u);
     CollapsePanel* added = overview->GetFrames().back().front();
     ASSERT_GT(overview->GetVirtualSize().y, overview->GetClientSize().y) << "the page must scroll";
     overview->Scroll(0, 0);
-    guitest::Pump(50);
+    guitest::Settle();
     // The pointer rests on the list.
     ASSERT_TRUE(mac->GetGrid()->GetItemRect(mac->GetGrid()->GetModel()->GetItem(9)).IsEmpty())
         << "the list's last row starts out of view";
     const wxRect list = mac->GetGrid()->GetScreenRect();
     wxUIActionSimulator mouse;
     mouse.MouseMove(wxPoint(list.x + 100, list.y + list.height / 2));
-    guitest::Pump(50);
+    guitest::Settle();
     for (int notch = 0; notch < 40; ++notch) {
         ASSERT_TRUE(TurnWheel(1));
         context->Refresh(false);  // a tick of the page between turns
-        guitest::Pump(20);
+        guitest::Settle();
     }
     TopHostGrid<PHY_HOST>* grid = mac->GetGrid();
     EXPECT_FALSE(grid->GetItemRect(grid->GetModel()->GetItem(9)).IsEmpty()) << "the list used its turns first";

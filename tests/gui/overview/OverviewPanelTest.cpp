@@ -212,7 +212,7 @@ protected:
         sizer->Add(panel, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
         return panel;
     }
     void Close() {
@@ -220,7 +220,7 @@ protected:
             frame->SetSizer(nullptr);
             panel->Destroy();
             panel = nullptr;
-            guitest::Pump(20);
+            guitest::Settle();
         }
     }
     ComponentSummary* Summary(size_t row = 0) const {
@@ -284,10 +284,10 @@ TEST_F(TraceOverview, AddDeleteResetAndTheLimit) {
     // Deleting the only component of a row removes the row.
     const size_t before = panel->GetFrames().size();
     panel->DeleteComponent(panel->GetFrames().back()[0]);
-    guitest::Pump(20);
+    guitest::Settle();
     EXPECT_EQ(panel->GetFrames().size(), before - 1);
     panel->ResetLayout();
-    guitest::Pump(20);
+    guitest::Settle();
     ComponentMatrix collected = panel->CollectMatrix();
     EXPECT_EQ(TypeMatrix(collected), TypeMatrix(Config()->GetDefaultComponents(PAGE_TRACE_FILE)));
     IComponentConfig::ReleaseComponentMatrix(collected);
@@ -359,7 +359,7 @@ void ScrollToBottom(wxScrolledWindow* panel) {
     int unitsY = 0;
     panel->GetScrollPixelsPerUnit(&unitsX, &unitsY);
     panel->Scroll(-1, panel->GetVirtualSize().y / std::max(unitsY, 1) + 1);
-    guitest::Pump(50);
+    guitest::Settle();
 }
 
 // A component added in a new bottom row used to lie partly below the scrolled
@@ -371,7 +371,7 @@ TEST_F(TraceOverview, ScrolledAreaCoversEveryRowAfterEveryChange) {
     const size_t rows = panel->GetFrames().size();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(panel->AddComponent(COMPONENT_TOP_IP_HOSTS, panel->GetFrames().size(), 0));
-        guitest::Pump(50);
+        guitest::Settle();
         CollapsePanel* added = panel->GetFrames().back().front();
         ScrollToBottom(panel);
         EXPECT_TRUE(WhollyVisible(panel, added)) << "row " << panel->GetFrames().size() << ": " << Placement(panel, added);
@@ -384,7 +384,7 @@ TEST_F(TraceOverview, ScrolledAreaCoversEveryRowAfterEveryChange) {
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(panel->AddComponent(COMPONENT_TOP_MAC_HOSTS, 1, 0));
     }
-    guitest::Pump(50);
+    guitest::Settle();
     for (int id : {ID_OVERVIEW_ADD, ID_OVERVIEW_RESET}) {
         EXPECT_TRUE(WhollyVisible(panel, panel->FindWindow(id))) << id;
     }
@@ -392,12 +392,12 @@ TEST_F(TraceOverview, ScrolledAreaCoversEveryRowAfterEveryChange) {
     // Deleting, collapsing and resetting keep the last row reachable too.
     panel->GetFrames().back().front()->SetMinimized(true);
     panel->DeleteComponent(panel->GetFrames()[0][0]);
-    guitest::Pump(50);
+    guitest::Settle();
     ScrollToBottom(panel);
     EXPECT_TRUE(WhollyVisible(panel, panel->GetFrames().back().front()))
         << Placement(panel, panel->GetFrames().back().front());
     panel->ResetLayout();
-    guitest::Pump(50);
+    guitest::Settle();
     ScrollToBottom(panel);
     EXPECT_TRUE(WhollyVisible(panel, panel->GetFrames().back().front()))
         << Placement(panel, panel->GetFrames().back().front());
@@ -437,7 +437,7 @@ TEST_F(TraceOverview, TopHostListWithoutHostsSaysNoData) {
         }
         UpdateEvent refresh(0);
         top->GetEventHandler()->ProcessEvent(refresh);
-        guitest::Pump(50);
+        guitest::Settle();
         ASSERT_NE(top->GetGrid(), nullptr);
         ASSERT_NE(top->GetNoDataNotice(), nullptr);
         EXPECT_EQ(top->GetGrid()->GetModel()->Table().Count() > 0, c.hosts);

@@ -75,17 +75,17 @@ protected:
     void OpenTrace(const std::string& capture, const wxSize& size) {
         LoadPage(capture);
         panel = OpenPagePanel(size, "short trace");
-        guitest::Pump(200);
+        guitest::Settle();
         Tick();
     }
     void Tick() {
         UpdateEvent tick(0);
         page->SendUpdate(tick, true);
-        guitest::Pump(150);
+        guitest::Settle();
     }
     void ShowView(const wxString& name) {
         panel->SelectIndex(panel->FindIndex(name), true);
-        guitest::Pump(200);
+        guitest::Settle();
         Tick();
     }
     // The overview's graph component showing the graph of that name.
@@ -236,9 +236,9 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
             (*frame)->SetClientSize(wxSize(width, 220));
             (*frame)->Layout();
             // A loaded X server may hand an earlier width back first: wait for this one.
-            ASSERT_TRUE(guitest::PumpUntil([&] { return pie->GetClientSize().x == width; }, 3000))
+            ASSERT_TRUE(guitest::PumpUntil([&] { return pie->GetClientSize().x == width; }))
                 << pie->GetClientSize().x;
-            guitest::Pump(30);
+            guitest::Settle();
             UpdateEvent tick(0);
             component->GetWindow()->GetEventHandler()->ProcessEvent(tick);
             ASSERT_EQ(pie->GetClientSize().x, width);

@@ -48,7 +48,7 @@ protected:
         if (frame.get() != nullptr) {
             frame->DestroyChildren();
         }
-        guitest::Pump(20);
+        guitest::Settle();
         page.reset();
         SetConfigManager(nullptr);
         IModuleRoot::RealseInstance();
@@ -91,7 +91,7 @@ TEST_F(FlowViews, SequenceChartOfAnHttpFlow) {
 
     model->SetFlow(flow);
     chart->ForceRefresh();
-    guitest::Pump(100);
+    guitest::Settle();
     ASSERT_EQ(chart->GetNumberRows(), int(packets.size()));
     EXPECT_EQ(model->GetColLabelValue(0), "No.");
     EXPECT_EQ(model->GetColLabelValue(2), "10.99.1.10");  // the client, unresolved
@@ -140,7 +140,7 @@ TEST_F(FlowViews, FlowJumpShowsTheFlowsPacketsAndSelectsTheClickedOne) {
     sizer->Add(pane, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
-    guitest::Pump(50);
+    guitest::Settle();
 
     // Refreshes and resets do not touch the pane.
     UpdateEvent refresh(0);
@@ -154,7 +154,7 @@ TEST_F(FlowViews, FlowJumpShowsTheFlowsPacketsAndSelectsTheClickedOne) {
     jump.m_flow = const_cast<AppFlow*>(flows[0]);
     jump.m_packetIndex = int(packets[2]);
     page->SendUpdate(jump, true);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "Flow - 10.99.1.10:53468");
     EXPECT_EQ(pane->GetList()->GetItemCount(), long(packets.size()));
     EXPECT_EQ(pane->GetCountText()->GetValue(), wxString::Format("%zu/100", packets.size()));

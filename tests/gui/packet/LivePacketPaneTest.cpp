@@ -61,22 +61,22 @@ TEST(LivePacketPane, ScrollsAsPacketsArriveUntilAnEarlierRowIsPicked) {
             return list->GetItemCount() >= atLeast && pane->GetCurrentRow() == list->GetItemCount() - 1;
         };
         veth.Send(50, 100);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return atNewest(50); }, 5000)) << list->GetItemCount();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return atNewest(50); })) << list->GetItemCount();
         veth.Send(50, 100);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return atNewest(100); }, 5000)) << list->GetItemCount();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return atNewest(100); })) << list->GetItemCount();
         // Auto scrolling makes no history.
         EXPECT_TRUE(pane->GetBackHistory().empty());
-        guitest::Pump(600);
+        guitest::Settle();
         guitest::SaveScreenshot(frame.get(), "packet_page_live_capture");
 
         // An earlier row turns auto scroll off; new packets no longer move it.
         list->SelectOnly(3);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; }, 2000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == 3; }));
         EXPECT_FALSE(pane->IsAutoScroll());
         EXPECT_FALSE(pane->GetToolBar()->GetToolToggled(ID_PKT_AUTO_SCROLL));
         const long before = list->GetItemCount();
         veth.Send(20, 100);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetItemCount() >= before + 20; }, 5000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetItemCount() >= before + 20; }));
         EXPECT_EQ(pane->GetCurrentRow(), 3);
     }
     capture->Stop();
@@ -120,12 +120,9 @@ protected:
         ASSERT_FALSE(Capture().IsStopped());
         ASSERT_EQ(guitest::FindChild<PacketPanel>(m_frame), pane) << "the capture page was made again";
         // No event is handled meanwhile: the pane's timer waits.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         CaptureStatistics statistics;
-        while (Capture().GetStatistics(statistics).packetsCaptured < 20 && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_GE(statistics.packetsCaptured, 20u);
+        ASSERT_TRUE(guitest::WaitHandlingNothing(
+            [&] { return Capture().GetStatistics(statistics).packetsCaptured >= 20; }, "20 packets captured"));
         ASSERT_LT(statistics.packetsCaptured, uint64_t(pane->GetList()->GetItemCount()));
     }
     // Through refreshes refreshes with a changed row count, the list shows the
@@ -142,8 +139,7 @@ protected:
                            (list->GetItemCount() != before && pane->GetCurrentRow() == last &&
                             list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) == last &&
                             list->GetSelectedRows() == std::vector<long>{last});
-                },
-                3000);
+                });
             ASSERT_TRUE(moved) << "rows " << before << " -> " << list->GetItemCount() << ", current "
                                << pane->GetCurrentRow();
             ASSERT_TRUE(pane->IsAutoScroll()) << "switched off on row " << pane->GetCurrentRow() << " of "
@@ -169,7 +165,7 @@ TEST_F(LivePacketPaneOnCapturePage, FollowsTheNewestPacketInEveryCaptureAndThrou
     // A first capture longer than the next one's first refresh.
     m_veth->Send(1500, 100);
     StartTraffic();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetList()->GetItemCount() >= 1500; }, 5000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetList()->GetItemCount() >= 1500; }));
     ASSERT_NO_FATAL_FAILURE(ExpectFollows(pane, 1));
 
     ASSERT_NO_FATAL_FAILURE(Restart(pane));
@@ -191,8 +187,8 @@ TEST_F(LivePacketPaneOnCapturePage, FollowsTheNewestPacketInEveryCaptureAndThrou
     ASSERT_EQ(pane->GetBackHistory().size(), 2u);
     ASSERT_NO_FATAL_FAILURE(Restart(pane));
     const long before = list->GetItemCount();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetItemCount() != before; }, 3000));
-    guitest::Pump(600);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetItemCount() != before; }));
+    guitest::Settle();
     EXPECT_FALSE(pane->IsAutoScroll());
     EXPECT_FALSE(pane->GetToolBar()->GetToolToggled(ID_PKT_AUTO_SCROLL));
     EXPECT_TRUE(pane->GetBackHistory().empty()) << pane->GetBackHistory().front();

@@ -23,7 +23,7 @@ void Command(wxWindow* target, int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(target);
     target->GetEventHandler()->ProcessEvent(event);
-    guitest::Pump(30);
+    guitest::Settle();
 }
 
 wxTreeItemId FindByPrefix(DetailTreeCtrl* tree, const wxTreeItemId& parent, const wxString& prefix) {
@@ -54,7 +54,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedAsShown) {
     http->AddSubNode(nullptr, "header", FT_STRING, 48, 12, -1, "www.example.test")->SetName("Host");
     tree->Fill(std::move(root));
     tree->ExpandAll();
-    guitest::Pump(50);
+    guitest::Settle();
 
     const wxTreeItemId minus = FindByPrefix(tree, tree->GetRootItem(), "-2+3");
     const wxTreeItemId plus = FindByPrefix(tree, tree->GetRootItem(), "+cmd");
@@ -91,7 +91,7 @@ TEST(PacketCopies, TreeItemsBranchesAndBytesAreCopiedAsShown) {
     const std::string bytes = "=HYPERLINK(\"http://x\") and more";
     hex->SetData(bytes.data(), int(bytes.size()));
     hex->SetBytesPerLine(16);
-    guitest::Pump(50);
+    guitest::Settle();
     ASSERT_TRUE(hex->HitTest(hex->TextColumnX() + hex->GetCharWidth() / 2, hex->GetCharHeight() * 3 / 2));
     ASSERT_EQ(hex->GetCaretColumn(), 1);
     hex->SetSelection(0, 22);

@@ -107,7 +107,7 @@ protected:
         if (frame.get() != nullptr) {
             frame->DestroyChildren();
         }
-        guitest::Pump(20);
+        guitest::Settle();
         page.reset();
         SetConfigManager(nullptr);
         IModuleRoot::RealseInstance();
@@ -132,7 +132,7 @@ protected:
         sizer->Add(pane, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
         return pane;
     }
     IDissectEngine* Engine() const { return file->GetDissectEngine(); }
@@ -150,12 +150,12 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(target);
         target->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     // Selects row r as a click would (the list's focused-row event decodes it).
     void Focus(long row) {
         List()->SelectOnly(row);
-        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; }, 2000);
+        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
     }
     // The top-level decode items: their nodes in order.
     std::vector<ProtocolTree*> Layers() const {
@@ -274,7 +274,7 @@ TEST_F(PacketPane, DecodeTreeKeepsExpansionFromPacketToPacket) {
     EXPECT_EQ(tree->GetItemText(ipItem), DetailTreeCtrl::ItemText(*ip, true));
     EXPECT_EQ(tree->GetItemText(ipItem).Find(':'), long(std::string(ip->GetAbbrev()).size()));
     tree->Expand(ipItem);
-    guitest::Pump(20);
+    guitest::Settle();
     EXPECT_EQ(tree->GetItemText(ipItem), name);
     EXPECT_TRUE(tree->IsRemembered(ipId));
 
@@ -303,7 +303,7 @@ TEST_F(PacketPane, BytesAndTreeNodesSelectEachOther) {
     const wxTreeItemId source = FindItem(Layer("IP"), 26, 4);
     ASSERT_TRUE(source.IsOk());
     tree->SelectItem(source);
-    guitest::Pump(20);
+    guitest::Settle();
     EXPECT_EQ(hex->GetSelectionText(), "0A 63 01 0A");
 
     // A click on a byte of the destination address selects its field.
@@ -311,7 +311,7 @@ TEST_F(PacketPane, BytesAndTreeNodesSelectEachOther) {
     click.SetInt(31);
     click.SetEventObject(hex);
     hex->GetEventHandler()->ProcessEvent(click);
-    guitest::Pump(20);
+    guitest::Settle();
     ProtocolTree* selected = tree->GetNode(tree->GetSelection());
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->offset, 30u);
@@ -372,7 +372,7 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     MakeWebFilter(filter);
     Focus(3);
     pane->ApplyFilter(&filter);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "web");
     EXPECT_EQ(pane->GetCountText()->GetValue(), wxString::Format("%zu/100", expected.size()));
     EXPECT_EQ(List()->GetItemCount(), long(expected.size()));
@@ -385,7 +385,7 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     // The caption is laid out again for a longer text: it used to keep the width
     // of "Off" and show "Flo" of a jump's caption.
     pane->SetFilterLabel("Flow - 8 GET Requests; 192.168.1.30:1069 - 10.0.0.1:80");
-    guitest::Pump(50);
+    guitest::Settle();
     const wxSize caption = pane->GetFilterLabel()->GetSize();
     EXPECT_GE(caption.x, pane->GetFilterLabel()->GetBestSize().x);
     EXPECT_TRUE(guitest::LayoutFaults(pane->GetFilterLabel()->GetParent()).empty());
@@ -394,7 +394,7 @@ TEST_F(PacketPane, FilterShowsItsPacketsAndRemovingShowsAll) {
     const wxString box = AnswerMessageBox([&] { pane->GoToPacket(0); });  // ARP: hidden
     EXPECT_EQ(box, "The Packet number is out range or the packet is currently hidden.");
     pane->GoToPacket(int32_t(expected[3]));
-    guitest::Pump(30);
+    guitest::Settle();
     EXPECT_EQ(pane->GetCurrentRow(), 3);
 
     Command(pane, ID_PKT_REMOVE_FILTER);
@@ -452,7 +452,7 @@ TEST_F(PacketPane, AFilterAppliedScrolledDownShowsItsRows) {
         const long total = List()->GetItemCount();
         pane->GoToPacket(int32_t(total - 1));
         ASSERT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == total - 1; }));
-        guitest::Pump(50);
+        guitest::Settle();
         ASSERT_GT(List()->GetTopItem(), long(kept.size()) - 1) << "the list must be scrolled past the rows kept";
 
         FilterData filter;
@@ -463,7 +463,7 @@ TEST_F(PacketPane, AFilterAppliedScrolledDownShowsItsRows) {
         ports->SetPorts2(PORT_ANY, "");
         filter.AddRuleData(ports);
         pane->ApplyFilter(&filter);
-        guitest::Pump(100);
+        guitest::Settle();
         ASSERT_EQ(List()->GetItemCount(), long(kept.size()));
         EXPECT_EQ(List()->GetTopItem(), 0);
         // Rows 0 and 1 are drawn at the top of the rows window, with their texts.
@@ -473,16 +473,16 @@ TEST_F(PacketPane, AFilterAppliedScrolledDownShowsItsRows) {
         EXPECT_NEAR(first.y, rows.y, 2);
         // The rows' texts come with the list's next paint: slow under valgrind.
         const wxString firstNumber = wxString::Format("%ld", kept[0] + 1);
-        guitest::PumpUntil([&] { return Cell(0, 0) == firstNumber; }, 5000);
+        guitest::PumpUntil([&] { return Cell(0, 0) == firstNumber; });
         EXPECT_EQ(Cell(0, 0), firstNumber);
         const wxRect topTwo(rows.x, rows.y, rows.width, 2 * first.height);
         EXPECT_GT(InkIn(List(), topTwo, wxString("packet_list_filtered_after_goto_") + c.capture + "_" + c.port), 20);
         // A click on the second row from the top selects row 1.
         guitest::Click(List(), wxPoint(rows.x + rows.width / 4, rows.y + first.height * 3 / 2));
-        EXPECT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == 1; }, 2000));
+        EXPECT_TRUE(guitest::PumpUntil([&] { return pane->GetCurrentRow() == 1; }));
 
         frame->DestroyChildren();
-        guitest::Pump(20);
+        guitest::Settle();
         page.reset();
         IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(guitest::TestHome() + c.capture);
     }
@@ -520,7 +520,7 @@ TEST_F(PacketPane, AFilterMadeInTheEditorIsPickedAndApplied) {
     DialogSeam::AddFilter(pane, &made, "Add Filter");
     ASSERT_NE(IModuleRoot::GetConfigManager()->GetFilterConfig()->GetFilter(L"web"), nullptr);
     Command(pane, ID_PKT_APPLY_FILTER);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(), "web");
     EXPECT_EQ(List()->GetItemCount(), long(expected));
 }
@@ -674,13 +674,13 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
         ticksWhileBuilt = 0;
         guitest::SetClipboardText("unchanged");
         List()->SetFocus();
-        ASSERT_TRUE(guitest::PumpUntil(listHasFocus, 2000)) << "the list cannot take the focus";
+        ASSERT_TRUE(guitest::PumpUntil(listHasFocus)) << "the list cannot take the focus";
         timer.Start(1);
         Command(List(), ID_LIST_COPY);
         timer.Stop();
         // The focus used to stay with the closed progress box: Ctrl+C and the arrow
         // keys did nothing until the list was clicked.
-        EXPECT_TRUE(guitest::PumpUntil(listHasFocus, 2000)) << "the list lost the keyboard focus";
+        EXPECT_TRUE(guitest::PumpUntil(listHasFocus)) << "the list lost the keyboard focus";
         const wxString text = guitest::ClipboardText();
         if (pressCancel) {
             EXPECT_TRUE(cancelled) << "no dialog with Cancel";
@@ -756,17 +756,17 @@ TEST_F(PacketPane, FindByStringHexAndEbcdicWithF3AndTheNotFoundBox) {
     pane->ShowFindDialog();
     PacketFindDlg* dialog = pane->GetFindDialog();
     ASSERT_NE(dialog, nullptr);
-    guitest::Pump(50);
+    guitest::Settle();
     dialog->GetTextField()->ChangeValue("GET /");
     ASSERT_TRUE(guitest::PressButton(dialog, wxID_OK));
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(pane->GetCurrentRow(), getRows[0]);
     guitest::SaveScreenshot(dialog, "packet_find_dialog");
     // F3 goes on after the found row; with the dialog closed as well.
     Command(pane, ID_PKT_FIND_NEXT);
     EXPECT_EQ(pane->GetCurrentRow(), getRows[1]);
     ASSERT_TRUE(guitest::PressButton(dialog, wxID_CANCEL));
-    guitest::Pump(30);
+    guitest::Settle();
     EXPECT_EQ(pane->GetFindDialog(), nullptr);
     Command(pane, ID_PKT_FIND_NEXT);
     EXPECT_EQ(pane->GetCurrentRow(), getRows[2 < getRows.size() ? 2 : 1]);
@@ -834,7 +834,7 @@ TEST_F(PacketPane, FindMovesItsDialogOffTheRowItFound) {
     const wxPoint clear = dialog->GetScreenPosition();
     Focus(found - 1);
     pane->DoFind();
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(dialog->GetScreenPosition(), clear);
     guitest::PressButton(dialog, wxID_CANCEL);
 }
@@ -874,7 +874,7 @@ TEST_F(PacketPane, SaveSelectedIsReadBackByOurReader) {
     List()->SelectOnly(2);
     List()->SelectItem(5);
     List()->SelectItem(9);
-    guitest::Pump(20);
+    guitest::Settle();
     const std::string saved = guitest::TestHome() + "selected.pcap";
     pane->SaveSelected(saved, 0);
     ITraceFileObj* back = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(saved);
@@ -898,7 +898,7 @@ TEST_F(PacketPane, SaveSelectedIsReadBackByOurReader) {
 TEST_F(PacketPane, SaveSelectedSaysWhyItFailed) {
     Open("http.pcap");
     List()->SelectOnly(2);
-    guitest::Pump(20);
+    guitest::Settle();
     const std::string folder = guitest::TestHome() + "folder.pcap";
     std::filesystem::create_directories(folder);
     wxString message;
@@ -911,7 +911,7 @@ TEST_F(PacketPane, SaveSelectedSaysWhyItFailed) {
 TEST_F(PacketPane, SaveSelectedRefusesAnOpenTraceFileAndWritesOnAWorker) {
     Open("http.pcap");
     List()->SelectOnly(2);
-    guitest::Pump(20);
+    guitest::Settle();
     // The page's own file, under another spelling: refused, untouched.
     const std::string own = guitest::TestHome() + "http.pcap";
     const auto size = std::filesystem::file_size(own);
@@ -967,7 +967,7 @@ TEST_F(PacketPane, HistoryAndViewToggles) {
     toggle(ID_PKT_SHOW_DETAIL);
     EXPECT_TRUE(pane->GetInnerSplitter()->IsSplit());
     EXPECT_EQ(pane->GetInnerSplitter()->GetSplitMode(), wxSPLIT_VERTICAL) << "side by side after the flip";
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "packet_page_side_by_side");
 }
 
@@ -982,7 +982,7 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     frame->SetSize(wxSize(1230, 650));
     Open("http.pcap");
     guitest::PumpUntil([&] { return pane->GetTree()->GetClientSize().y > 0; });
-    guitest::Pump(300);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "packet_pane_small_screen");
     const int line = pane->GetTree()->GetCharHeight() + 4;
     EXPECT_GE(pane->GetTree()->GetClientSize().y, 8 * line) << "the decode tree shows fewer than eight lines";
@@ -1026,8 +1026,7 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
             return List()->GetClientSize().x > 1500 &&
                    List()->GetColumnWidth(summary) ==
                        std::max(List()->GetClientSize().x - others, List()->GetStretchMinimum());
-        },
-        2000))
+        }))
         << List()->GetColumnWidth(summary);
     frame->SetSize(wxSize(1230, 650));
     guitest::PumpUntil([&] { return List()->GetClientSize().x < 1230; });
@@ -1038,7 +1037,7 @@ TEST_F(PacketPane, PanesAndCountFitASmallScreen) {
     EXPECT_GE(count->GetClientSize().x, count->GetTextExtent(millions).x + 4) << millions;
     const wxString most = PacketPanel::CountText(true, UINT32_MAX, UINT32_MAX);
     pane->FitCountText(most);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_GE(count->GetClientSize().x, count->GetTextExtent(most).x + 4) << most;
 }
 
@@ -1092,7 +1091,7 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
         if (live) {
             pane->GetTimer()->Stop();
         }
-        guitest::Pump(200);
+        guitest::Settle();
         const ToolBarShape first = ShapeOf(pane);
         EXPECT_TRUE(first.cut.empty()) << ::testing::PrintToString(first.cut);
         EXPECT_GE(pane->GetCountText()->GetSize().y, pane->GetCountText()->GetMinSize().y) << "the count box is cut";
@@ -1100,10 +1099,10 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
         MakeWebFilter(filter);
         for (int round = 0; round < 10; ++round) {
             pane->ApplyFilter(&filter);
-            guitest::Pump(20);
+            guitest::Settle();
             Command(pane, ID_PKT_REMOVE_FILTER);
         }
-        guitest::Pump(100);
+        guitest::Settle();
         const ToolBarShape filtered = ShapeOf(pane);
         EXPECT_EQ(filtered.height, first.height) << "after ten filters";
         EXPECT_EQ(filtered.countWidth, first.countWidth) << "after ten filters";
@@ -1114,9 +1113,9 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
             for (int tick = 0; tick < 120; ++tick) {
                 wxTimerEvent event(*pane->GetTimer());
                 pane->GetEventHandler()->ProcessEvent(event);
-                guitest::Pump(5);
+                guitest::Settle();
             }
-            guitest::Pump(100);
+            guitest::Settle();
             const ToolBarShape refreshed = ShapeOf(pane);
             EXPECT_EQ(refreshed.height, first.height) << "after a minute of refreshes";
             EXPECT_EQ(refreshed.countWidth, first.countWidth) << "after a minute of refreshes";
@@ -1126,7 +1125,7 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
         }
         frame->DestroyChildren();
         frame->SetSizer(nullptr);
-        guitest::Pump(20);
+        guitest::Settle();
         page.reset();
     }
 }

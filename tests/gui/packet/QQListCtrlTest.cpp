@@ -86,7 +86,7 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     app.table.Add(15000, QqAddress(192, 168, 1, 1), 0x0F00, kStart + 2 * kSecond);
     list->GetEventHandler()->ProcessEvent(refresh);
     EXPECT_EQ(Column(*list, 0), (Texts{"10001", "20001", "15000"}));
-    guitest::Pump(50);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "qq_accounts_list");
 
     // A reset drops every row at once; the next refresh lists the table from 0.

@@ -105,7 +105,7 @@ TEST(AboutDialog, ShowsVersionAndLinksAndEndsWithOk) {
     EXPECT_GE(dialog.GetClientSize().x, links[1]->GetRect().GetRight());
 
     guitest::ModalAnswer answer([](wxDialog& shown) {
-        guitest::Pump(200);
+        guitest::Settle();
         guitest::SaveScreenshot(&shown, "about-dialog");
         guitest::PressButton(&shown, wxID_OK);
     });

@@ -54,7 +54,7 @@ protected:
         auto dialog = std::make_unique<AdapterDlg>(m_frame.get(), m_adapters, "Switch Adapter", selected, promiscuous);
         dialog->Show();
         guitest::PumpUntil([&] { return dialog->IsShownOnScreen(); });
-        guitest::Pump(100);
+        guitest::Settle();
         m_tree = guitest::FindChild<TreeCtrlEx>(dialog.get());
         m_list = guitest::FindChild<wxListCtrl>(dialog.get());
         m_ok = dialog->FindWindow(wxID_OK);
@@ -93,9 +93,9 @@ protected:
         ASSERT_TRUE(m_tree->GetBoundingRect(item, label, true));
         wxUIActionSimulator simulator;
         simulator.MouseMove(m_tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
-        guitest::Pump(30);
+        guitest::Settle();
         simulator.MouseDblClick();
-        guitest::Pump(150);
+        guitest::Settle();
     }
 
     guitest::TestFrame m_frame;
@@ -172,13 +172,13 @@ TEST_F(AdapterDlgTest, OkOnlyWithAnAdapterSelected) {
     EXPECT_EQ(m_list->GetItemCount(), 0);
 
     m_tree->SelectItem(Item("veth-tv0 (test pair)"));
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_TRUE(m_ok->IsEnabled());
     EXPECT_EQ(m_list->GetItemCount(), 5);
 
     // The group item carries no adapter: OK and the check box go off, the rows stay.
     m_tree->SelectItem(Item("Local connection adapters"));
-    guitest::Pump();
+    guitest::Settle();
     EXPECT_FALSE(m_ok->IsEnabled());
     EXPECT_FALSE(m_check->IsEnabled());
     EXPECT_EQ(m_list->GetItemCount(), 5);
@@ -224,13 +224,13 @@ TEST_F(AdapterDlgTest, DoubleClickOnAnAdapterIsOkWithTheBoxAsSet) {
     AdapterDlg dialog(m_frame.get(), m_adapters, "Open Adapter", "", true);
     bool groupLeftOpen = false;
     guitest::ModalAnswer answer([&](wxDialog& shown) {
-        guitest::Pump(100);
+        guitest::Settle();
         m_tree = guitest::FindChild<TreeCtrlEx>(&shown);
         DoubleClick(Item("Local connection adapters"));
         groupLeftOpen = shown.IsModal();
         // A double-click on the group toggled it; make the adapter visible again.
         m_tree->Expand(Item("Local connection adapters"));
-        guitest::Pump(100);
+        guitest::Settle();
         dynamic_cast<wxCheckBox*>(shown.FindWindow(ID_ADAPTER_PROMISCUOUS))->SetValue(false);
         DoubleClick(Item("veth-tv0 (test pair)"));
     });
@@ -290,14 +290,14 @@ TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
         }
         auto* tree = guitest::FindChild<TreeCtrlEx>(&shown);
         guitest::PumpUntil([&] { return shown.IsShownOnScreen(); });
-        guitest::Pump(300);
+        guitest::Settle();
         guitest::Click(shown.FindWindow(wxID_HELP));
         wxHtmlHelpFrame* viewer = nullptr;
         ASSERT_TRUE(guitest::PumpUntil([&] {
             viewer = GetHelpController()->GetFrame();
             return viewer != nullptr && viewer->IsShownOnScreen();
         }));
-        guitest::Pump(300);
+        guitest::Settle();
         guitest::SaveScreen(wxString::Format("help_beside_first_start_adapters_%dx%d", wxGetDisplaySize().x,
                                              wxGetDisplaySize().y));
         // Beside the dialog where the screen has room for a readable help, else
@@ -316,14 +316,14 @@ TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
         }
         wxTextCtrl* box = ShowHelpSearchBox(viewer);
         ASSERT_NE(box, nullptr);
-        guitest::Pump(200);
+        guitest::Settle();
         guitest::Click(box);
-        guitest::Pump(200);
+        guitest::Settle();
         wxUIActionSimulator keys;
         keys.Text("wireless");
         keys.Char(WXK_RETURN);
-        guitest::PumpUntil([&] { return box->GetValue() == "wireless" || !shown.IsModal(); }, 2000);
-        guitest::Pump(300);
+        guitest::PumpUntil([&] { return box->GetValue() == "wireless" || !shown.IsModal(); });
+        guitest::Settle();
         searched = box->GetValue();
         selectedAtEnd = tree->GetItemText(tree->GetSelection());
         if (shown.IsModal()) {
@@ -336,7 +336,7 @@ TEST(AdapterDlgFirstStart, HelpOpenedFromTheDialogTakesItsOwnKeys) {
     EXPECT_EQ(answer.Count(), 1) << "the help opened as a modal window";
     EXPECT_FALSE(helpCoversDialog) << "the help opened over the dialog it explains (or its buttons)";
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST(AdapterDlgFormat, LinkSpeedTexts) {

@@ -58,7 +58,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetInt(checked ? 1 : 0);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     // Options stored without the dialog at each start.
     void StoreOptions(const std::function<void(CaptureConfig&)>& change) {
@@ -74,8 +74,7 @@ protected:
                 m_veth->Send(10, 120);
                 CaptureStatistics s;
                 return Capture().GetStatistics(s).packetsCaptured >= count;
-            },
-            8000);
+            });
     }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
     // Whether the Capture tab shows the recording dot as it is (not greyed).
@@ -109,7 +108,7 @@ protected:
     // Lets the toolbar ask every tool's state, as it does when idle.
     static void AskStates(PacketPanel* pane) {
         pane->GetToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
-        guitest::Pump(20);
+        guitest::Settle();
     }
 
     // Toggles every tool of pane and reads each state back after the toolbar has
@@ -189,14 +188,14 @@ TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
     CaptureStatusPnl* status = StatusView();
     ASSERT_NE(status, nullptr);
     // The view's own one-second timer brings the counters.
-    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().packetsCaptured >= 50; }, 3000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().packetsCaptured >= 50; }));
     EXPECT_EQ(status->GetStatistics().packetsSeen, status->GetStatistics().packetsCaptured);
     GroupTable* table = status->GetTable();
     EXPECT_EQ(table->GetCellValue(0, 1), FormatCount64(status->GetStatistics().packetsSeen));
     EXPECT_EQ(table->GetCellValue(2, 1), "0");
     EXPECT_EQ(table->GetCellValue(5, 1), "N/A");
     EXPECT_TRUE(status->GetBufferGauge()->GetText().EndsWith("%"));
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame, "shell_capture_page_during_capture");
 
     EXPECT_TRUE(CaptureTabRecords());
@@ -207,10 +206,10 @@ TEST_F(CaptureCommandsTest, CaptureFillsItsPageAndStatusThenStops) {
     EXPECT_TRUE(Capture().IsStopped());
     EXPECT_FALSE(CaptureTabRecords()) << "the Capture tab still shows the recording dot";
     EXPECT_TRUE(Capture().HasUnsavedData());
-    guitest::Pump(1200);
+    guitest::Settle();
     const CaptureStatistics frozen = status->GetStatistics();
     m_veth->Send(20, 120);
-    guitest::Pump(1200);
+    guitest::Settle();
     EXPECT_EQ(status->GetStatistics().packetsCaptured, frozen.packetsCaptured);
     EXPECT_EQ(status->GetStatistics().duration, frozen.duration);
 
@@ -284,8 +283,7 @@ TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast)
         [&] {
             m_veth->Send(100, 1400);
             return !status->GetStatistics().lastFileName.empty();
-        },
-        20000);
+        });
     ASSERT_TRUE(saved);
     const wxString last = status->GetTable()->GetCellValue(5, 1);
     EXPECT_TRUE(last.StartsWith(folder + "run_")) << last;
@@ -319,20 +317,19 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
             [&] {
                 m_veth->Send(100, 1400);
                 return Capture().IsStopped();
-            },
-            20000));
-        ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStopText()->IsShown(); }, 3000));
+            }));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStopText()->IsShown(); }));
         EXPECT_TRUE(status->GetStopText()->GetLabel().Contains(c.why)) << status->GetStopText()->GetLabel();
-        EXPECT_TRUE(guitest::PumpUntil([&] { return !CaptureTabRecords(); }, 3000))
+        EXPECT_TRUE(guitest::PumpUntil([&] { return !CaptureTabRecords(); }))
             << "the Capture tab still shows the recording dot";
         ASSERT_TRUE(guitest::PumpUntil(
-            [&] { return m_frame->GetMainStatusBar()->GetStatusText(0).Contains(c.why); }, 3000))
+            [&] { return m_frame->GetMainStatusBar()->GetStatusText(0).Contains(c.why); }))
             << m_frame->GetMainStatusBar()->GetStatusText(0);
         Capture().ClearUnsavedData();
         Command(wxID_CLOSE);
         // It used to stay on every page after the capture page was closed.
         EXPECT_TRUE(guitest::PumpUntil(
-            [&, why = c.why] { return !m_frame->GetMainStatusBar()->GetStatusText(0).Contains(why); }, 3000))
+            [&, why = c.why] { return !m_frame->GetMainStatusBar()->GetStatusText(0).Contains(why); }))
             << m_frame->GetMainStatusBar()->GetStatusText(0);
     }
 
@@ -353,7 +350,7 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
         }
         Capture().ClearUnsavedData();
         Command(wxID_CLOSE);
-        guitest::Pump(50);
+        guitest::Settle();
     }
     ASSERT_LT(s.duration, 1000000000u) << "every capture took a second: nothing to see";
     EXPECT_GE(running.rate, 50u);
@@ -361,7 +358,7 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
     EXPECT_EQ(s.stopReason, CaptureStopReason::User);
     CaptureStatusPnl* status = StatusView();
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }, 3000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }));
     const wxString shown = status->GetTable()->GetCellValue(7, 1);
     EXPECT_TRUE(shown.StartsWith("00:00:00.")) << shown;
     EXPECT_NE(shown, "00:00:00.000");
@@ -384,7 +381,7 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
     Command(ID_SHOW_STATUSBAR, false);
     ASSERT_EQ(m_frame->GetStatusBar(), nullptr);
     m_frame->OpenTraceFile(std::filesystem::canonical(kCaptures + "dns.pcap").string());
-    ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }));
     PacketPanel* tracePane = PaneOfPage(1);
     ASSERT_NE(tracePane, nullptr);
     ToggleEachTool(tracePane, "trace page, no capture, status bar hidden");
@@ -404,14 +401,14 @@ TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHidde
     ASSERT_NE(livePane, nullptr);
     ToggleEachTool(livePane, "capture page, capture running, status bar hidden");
     m_frame->GetNotebook()->SetSelection(1);
-    guitest::Pump(50);
+    guitest::Settle();
     ToggleEachTool(tracePane, "trace page, capture running, status bar hidden");
 
     Command(ID_SHOW_STATUSBAR, true);
     ASSERT_NE(m_frame->GetStatusBar(), nullptr);
     ToggleEachTool(tracePane, "trace page, capture running, status bar shown");
     capture->Stop();
-    guitest::Pump(50);
+    guitest::Settle();
     ToggleEachTool(livePane, "capture page, capture stopped, status bar shown");
 }
 
@@ -428,7 +425,8 @@ TEST_F(CaptureCommandsTest, ResetAllAndSwitchAdapterKeepTheStatusBarsStartTimeAn
         physical->GetEventHandler()->ProcessEvent(tick);
         return physical->GetValue("General", "Duration");
     };
-    // Frames over two seconds apart: the overview's duration covers them.
+    // Frames over two seconds apart: the overview's duration covers them. About
+    // time: the pause is the span the duration must show.
     m_veth->Send(5, 100);
     guitest::Pump(2100);
     m_veth->Send(5, 100);

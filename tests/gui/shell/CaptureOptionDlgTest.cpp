@@ -106,7 +106,7 @@ TEST_F(CaptureOptionDlgTest, FirstUseShowsTheDefaultsAndOkStoresThemUnchecked) {
         EXPECT_FALSE(c.Prefix()->IsEnabled());
         EXPECT_FALSE(c.Folder()->IsEnabled());
         EXPECT_FALSE(c.Count()->IsEnabled());
-        guitest::Pump(100);
+        guitest::Settle();
         guitest::SaveScreenshot(&dialog, "shell_capture_options");
         c.Buffer()->SetValue(64);
         c.ShowDialog()->SetValue(false);
@@ -132,8 +132,8 @@ TEST_F(CaptureOptionDlgTest, HelpOpensBesideTheDialogWithOkInSight) {
             viewer = GetHelpController()->GetFrame();
             return viewer != nullptr && viewer->IsShownOnScreen();
         });
-        guitest::Pump(500);
         if (viewer != nullptr) {
+            guitest::WaitUntilPlaced(viewer);
             helpRect = viewer->GetScreenRect();
         }
         dialogRect = dialog.GetScreenRect();
@@ -143,7 +143,7 @@ TEST_F(CaptureOptionDlgTest, HelpOpensBesideTheDialogWithOkInSight) {
         dialog.EndModal(wxID_CANCEL);
     });
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
     ASSERT_FALSE(helpRect.IsEmpty()) << "no help window";
     const wxRect screen = wxDisplay(0u).GetGeometry();
     EXPECT_TRUE(screen.Contains(helpRect)) << "help reaches off the screen";

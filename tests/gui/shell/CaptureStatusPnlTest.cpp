@@ -73,11 +73,13 @@ TEST(CaptureStatusPnlTest, BeforeAnyCaptureEverythingIsZero) {
         GTEST_SKIP() << "the engine library has no monitor and capture objects yet";
     }
     guitest::TestFrame frame(wxSize(700, 560));
+    guitest::EventCount ticks(wxEVT_TIMER);
     auto* view = new CaptureStatusPnl(frame.get(), IModuleRoot::GetCaptureObj());
     frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     frame->GetSizer()->Add(view, 1, wxEXPAND);
     frame->Layout();
-    guitest::Pump(1300);  // one tick of the view's timer
+    ticks.WaitFor(1, "a tick of the view's timer");
+    guitest::Settle();
     EXPECT_EQ(view->GetBufferGauge()->GetText(), "0.0%");
     EXPECT_EQ(view->GetRateGauge()->GetText(), "0");
     EXPECT_EQ(view->GetRateGauge()->GetValue(), 0.0);

@@ -51,6 +51,7 @@ size_t ThreadCount() {
 int MainFrameTestWaitChild(pid_t child, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
+    // waitpid has no time-out: the child's end is looked for every 20 ms.
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= end) {
             kill(child, SIGKILL);
@@ -138,7 +139,7 @@ protected:
         m_frame = new MainFrame("Tarvine - Tarvine loopback adapter", wxDefaultPosition, wxSize(1280, 830));
         m_frame->Show();
         guitest::WaitUntilPlaced(m_frame);
-        guitest::Pump(150);
+        guitest::Settle();
         return m_frame;
     }
 
@@ -160,7 +161,7 @@ protected:
     }
     // The toolbar runs the same rules when idle.
     bool ToolEnabled(int id) {
-        guitest::Pump(30);
+        guitest::Settle();
         return m_frame->GetAuiToolBar()->GetToolEnabled(id);
     }
 
@@ -170,7 +171,7 @@ protected:
             event.SetInt(checked);
         }
         m_frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(50);
+        guitest::Settle();
     }
 
     std::unique_ptr<ShellTestEngine> m_engine;
@@ -249,7 +250,7 @@ TEST_F(MainFrameTest, MenusToolsAndTheMonitorPage) {
     ASSERT_EQ(m_frame->GetStatusBar(), m_frame->GetMainStatusBar());
     guitest::PumpUntil([&] { return !m_frame->GetStatusBar()->GetStatusText(0).empty(); });
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "For Help, press F1!");
-    guitest::Pump(300);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame, "main-frame-loopback");
 }
 
@@ -291,7 +292,7 @@ TEST_F(MainFrameTest, BackAndForwardFollowThePagesHistory) {
     // Two moves of the user's: the second leaves the first to go back to.
     monitor->SelectIndex(1, true);
     monitor->SelectIndex(2, true);
-    guitest::Pump(50);
+    guitest::Settle();
     ASSERT_EQ(monitor->GetCurrentIndex(), 2);
     EXPECT_TRUE(MenuEnabled(wxID_BACKWARD));
     EXPECT_FALSE(MenuEnabled(wxID_FORWARD));
@@ -314,12 +315,12 @@ TEST_F(MainFrameTest, TraceFilePageCanBeClosedAndShowsItsCloseButton) {
     }
     ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
     TarvineRoot::Instance()->CreateTracePage(path, file);
-    guitest::Pump(100);
+    guitest::Settle();
     wxAuiNotebook* notebook = m_frame->GetNotebook();
     ASSERT_EQ(notebook->GetPageCount(), 2u);
     EXPECT_EQ(notebook->GetSelection(), 1);
     EXPECT_TRUE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame, "main-frame-trace-page");
     EXPECT_TRUE(MenuEnabled(wxID_CLOSE));
     EXPECT_TRUE(MenuEnabled(wxID_CLOSE_ALL));
@@ -330,7 +331,7 @@ TEST_F(MainFrameTest, TraceFilePageCanBeClosedAndShowsItsCloseButton) {
 
     // Back on the monitor page: its tab has no close button; Close is off there.
     notebook->SetSelection(0);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_FALSE(notebook->HasFlag(wxAUI_NB_CLOSE_ON_ACTIVE_TAB));
     EXPECT_FALSE(MenuEnabled(wxID_CLOSE));
     wxUpdateUIEvent noCounters(ID_SAVE_COUNTERS);
@@ -417,11 +418,11 @@ TEST_F(MainFrameTest, UnderAWindowManagerAnySizeIsLaidOutAndDrawnWithoutComplain
     MainFrame* frame = Open(false);
     frame->Maximize(false);
     frame->OpenTraceFile(capturetest::CapturePath("dns.pcap"));
-    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->GetPostAnalysisCount() == 0; }, 20000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->GetPostAnalysisCount() == 0; }));
     for (const wxSize size : {wxSize(320, 120), wxSize(1200, 900), wxSize(640, 60), wxSize(1000, 700)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         frame->SetSize(size);
-        guitest::Pump(150);
+        guitest::Settle();
         frame->Refresh();
         frame->Update();
         const wxSize client = frame->GetClientSize();
@@ -440,7 +441,7 @@ TEST_F(MainFrameTest, FirstSizeFitsA1280x800Screen) {
         return;
     }
     Open();
-    guitest::Pump(300);
+    guitest::Settle();
     const wxRect work = wxDisplay(0u).GetClientArea();
     guitest::SaveScreenshot(m_frame, "main-frame-first-size-1280x800");
     EXPECT_TRUE(work.Contains(m_frame->GetScreenRect()))
@@ -477,7 +478,7 @@ TEST_F(MainFrameTest, NameTableCommandOpensOneWindow) {
     Command(ID_NAME_TABLE);
     EXPECT_EQ(wxWindow::FindWindowByLabel("Name Table"), opened) << "the open window is brought forward";
     opened->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST_F(MainFrameTest, ProtocolsCommandOpensOneProtocolManager) {
@@ -489,7 +490,7 @@ TEST_F(MainFrameTest, ProtocolsCommandOpensOneProtocolManager) {
     Command(ID_PROTOCOLS);
     EXPECT_EQ(wxWindow::FindWindowByLabel("Application Protocol Manager"), opened) << "raised, not made again";
     opened->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST_F(MainFrameTest, ManagerWindowsOpenOnceAndAreRaisedAgain) {
@@ -516,7 +517,7 @@ TEST_F(MainFrameTest, ManagerWindowsOpenOnceAndAreRaisedAgain) {
                 window->Destroy();
             }
         }
-        guitest::Pump();
+        guitest::Settle();
     }
 }
 
@@ -529,7 +530,7 @@ TEST_F(MainFrameTest, GraphManagerOpensOnceOverTheFrame) {
     Command(ID_GRAPHS);
     EXPECT_EQ(wxWindow::FindWindowByLabel("Graph Manager"), opened) << "the open window is brought forward";
     opened->Destroy();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 TEST_F(MainFrameTest, AboutBoxAndResetAll) {
@@ -596,11 +597,10 @@ TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
         [&] {
             sent += uint64_t(veth.Send(50, 200));
             return ShellTestEngine::Monitor().GetTotalPackets() >= 300;
-        },
-        5000));
+        }));
     // Every frame sent taken before the reset, however late a loaded machine runs
     // the capture thread: a frame still queued would count after it.
-    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= sent; }, 20000))
+    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= sent; }))
         << ShellTestEngine::Monitor().GetTotalPackets() << " of " << sent;
     ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
     const uint64_t before = ShellTestEngine::Monitor().GetTotalPackets();
@@ -619,7 +619,7 @@ TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
     // Traffic again: the status bar counts from the reset.
     veth.Send(20, 200);
     EXPECT_TRUE(
-        guitest::PumpUntil([&] { return m_frame->GetStatusBar()->GetStatusText(3) != "Packets: 0"; }, 5000));
+        guitest::PumpUntil([&] { return m_frame->GetStatusBar()->GetStatusText(3) != "Packets: 0"; }));
     EXPECT_LT(ShellTestEngine::Monitor().GetTotalPackets(), before);
 }
 
@@ -696,17 +696,16 @@ TEST_F(MainFrameTest, ClosingOnALiveAdapterStopsEverythingItStarted) {
             veth.Send(20, 200);
             wxStatusBar* bar = m_frame->GetStatusBar();
             return bar->GetStatusText(3) != "Packets: 0";
-        },
-        5000);
+        });
     EXPECT_TRUE(counted);
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(m_frame, "main-frame-live");
 
     Close();
     EXPECT_FALSE(TarvineRoot::Instance()->IsTimerRunning());
     EXPECT_EQ(TarvineRoot::Instance()->GetPageCount(), 0u);
     // The receive thread is joined: no thread the frame's run started is left.
-    EXPECT_TRUE(guitest::PumpUntil([&] { return ThreadCount() <= threadsBefore; }, 3000))
+    EXPECT_TRUE(guitest::PumpUntil([&] { return ThreadCount() <= threadsBefore; }))
         << ThreadCount() << " threads, " << threadsBefore << " before";
 }
 

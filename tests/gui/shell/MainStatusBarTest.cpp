@@ -52,7 +52,7 @@ TEST(MainStatusBarText, CaptureStopNotesAreWholeAtASmallScreensWidth) {
     frame->SetStatusBar(bar);
     frame->SetSize(wxSize(1280, 200));
     frame->SendSizeEvent();
-    guitest::Pump(100);
+    guitest::Settle();
     wxRect help;
     bar->GetFieldRect(0, help);
     for (CaptureStopReason reason : {CaptureStopReason::BufferFull, CaptureStopReason::FileCount,
@@ -83,7 +83,7 @@ protected:
         m_bar = new MainStatusBar(m_frame.get());
         m_frame->SetStatusBar(m_bar);
         m_frame->SendSizeEvent();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     ~MainStatusBarTest() override { TarvineRoot::Instance()->StopTimer(); }
     void SetUp() override { SKIP_WITHOUT_MONITOR(); }
@@ -92,7 +92,7 @@ protected:
     void Tick() {
         TarvineRoot::Instance()->StartTimer();
         TarvineRoot::Instance()->StopTimer();
-        guitest::Pump(50);
+        guitest::Settle();
     }
 
     // Every text field is wider than its text.
@@ -148,7 +148,7 @@ TEST_F(MainStatusBarTest, FieldsBeforeTheFirstTickThenALoopbackMonitor) {
     EXPECT_EQ(ToolTip(m_bar->GetGauge()), "Utilization: 0.00%");
     EXPECT_EQ(m_bar->GetStatusText(3), "Packets: 0");
     m_bar->SetStatusText("For Help, press F1!", 0);
-    guitest::Pump(100);
+    guitest::Settle();
     ExpectNothingCutOff();
     guitest::SaveScreenshot(m_bar, "main-status-bar-loopback");
 }
@@ -169,12 +169,12 @@ TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
     const bool full = guitest::PumpUntil(
         [&] {
             sent += veth.Send(100, 600);
+            // The traffic's pace while the gauge is watched, no wait for the bar.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return ShellTestEngine::Monitor().GetUtilization() == 10000 && sent >= 1000;
-        },
-        8000);
+        });
     ASSERT_TRUE(full) << "utilisation " << ShellTestEngine::Monitor().GetUtilization();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 1000u; }, 3000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 1000u; }));
     Tick();
 
     const wxString packets = m_bar->GetStatusText(3);
@@ -192,7 +192,7 @@ TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
     const int segments = LedGaugeBar::SegmentCount(140, 3);
     EXPECT_EQ(guitest::PixelAt(gauge, (segments - 1) * 3 + 1, 6), LedGaugeBar::SegmentColour(segments - 1, segments, true));
     m_bar->SetStatusText("For Help, press F1!", 0);
-    guitest::Pump(100);
+    guitest::Settle();
     ExpectNothingCutOff();
     guitest::SaveScreenshot(m_bar, "main-status-bar-live");
 }
@@ -215,11 +215,11 @@ TEST_F(MainStatusBarTest, KernelDropsShowInThePacketField) {
     monitor.Pause();
     const int sent = veth.Send(16000, 1400);  // well over the 8 MiB buffer
     monitor.Resume();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetKernelDrops() > 0; }, 8000)) << sent << " sent";
+    ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetKernelDrops() > 0; })) << sent << " sent";
     Tick();
     const wxString text = m_bar->GetStatusText(3);
     EXPECT_TRUE(wxRegEx("^Packets: [0-9,]+ \\(dropped: [1-9][0-9,]*\\)$").Matches(text)) << text;
-    guitest::Pump(100);
+    guitest::Settle();
     ExpectNothingCutOff();
     guitest::SaveScreenshot(m_bar, "main-status-bar-drops");
 

@@ -39,7 +39,7 @@ struct Page {
         panel = new Panel(frame.get(), &context);
         context.SetNavigatable(panel);
         frame->Layout();
-        guitest::Pump(100);
+        guitest::Settle();
     }
     Notebook* Book() const { return panel->GetNotebook(); }
     PlaceholderView* View(int index) const { return dynamic_cast<PlaceholderView*>(Book()->GetPage(index)); }
@@ -145,7 +145,7 @@ TEST(PagePanels, TabClicksAreRecordedAndNavigationIsNot) {
     guitest::Click(tab(4));
     ASSERT_TRUE(guitest::PumpUntil([&] { return page.Book()->GetSelection() == 4; }));
     guitest::Click(tab(4));  // the tab already shown
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(page.panel->GetBackList(), (std::deque<Path>{{0}, {2}}));
     EXPECT_EQ(page.panel->GetCurrent(), (Path{4}));
 
@@ -199,7 +199,7 @@ TEST(PageContext, TicksReachOnlyTheViewsOnScreen) {
         before.push_back(view->GetRefreshCount());
     }
     page.context.StopTimer(true);
-    guitest::Pump(200);
+    guitest::Settle();
     for (size_t i = 0; i < views.size(); ++i) {
         EXPECT_EQ(views[i]->GetRefreshCount(), before[i] + 1) << views[i]->GetTitle();
     }
@@ -301,7 +301,7 @@ TEST(PageContext, DestroyedViewsAreNeverCalledAndLateOnesWait) {
         event.Skip();
     });
     gone->Destroy();
-    guitest::Pump(50);
+    guitest::Settle();
     page.Refresh(true);  // must not touch the destroyed view (the sanitizer watches)
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(first->GetRefreshCount(), 1);

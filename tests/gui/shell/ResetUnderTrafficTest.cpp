@@ -171,7 +171,9 @@ private:
         if (event.m_reason != 1) {
             return;
         }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        // The engine tells nobody when its lists are refilled: they are read every
+        // millisecond, the GUI thread held meanwhile as a slow refresh would hold it.
+        const auto until = std::chrono::steady_clock::now() + guitest::HangGuard();
         while (std::chrono::steady_clock::now() < until &&
                (m_engine->GetPhyHostList()->GetCount() < m_phy || m_engine->GetNetHostList()->GetCount() < m_net)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -238,7 +240,7 @@ protected:
     wxWindow* Show(const std::vector<wxString>& path) {
         UpdateEvent tick(0);
         m_page->NavigateAndUpdate(path, tick);
-        guitest::Pump(30);
+        guitest::Settle();
         return path.back() == "Layered View" ? Layered()->GetShownPage() : nullptr;
     }
     LayeredPanel* Layered() const { return guitest::FindChild<LayeredPanel>(m_panel); }
@@ -296,7 +298,7 @@ protected:
     Shown ReadEveryView() {
         Shown shown;
         m_panel->GetNotebook()->SetSelection(static_cast<size_t>(m_panel->FindIndex("Overview")));
-        guitest::Pump(30);
+        guitest::Settle();
         TickOverview();
         shown.topMacBytes = TopBytes(m_topMac);
         shown.topIpBytes = TopBytes(m_topIp);
@@ -394,8 +396,7 @@ TEST_F(ResetUnderTraffic, EveryViewForgetsTheFreedRecordsAndCountsFromNearZero) 
                 before = ReadEveryView();
                 return before.macHosts >= hostsPerList && before.ipHosts >= hostsPerList && before.flows >= 1 &&
                        before.macHostPackets >= 1000 && before.topIpBytes >= 1000 * kFrameBytes;
-            },
-            10000))
+            }))
             << "MAC hosts " << before.macHosts << ", IP hosts " << before.ipHosts << ", flows " << before.flows
             << ", packets " << before.macHostPackets;
         if (switchAdapter) {
@@ -408,7 +409,7 @@ TEST_F(ResetUnderTraffic, EveryViewForgetsTheFreedRecordsAndCountsFromNearZero) 
         // is read last: frames the capture still held only add to it.
         m_traffic->Pause(true);
         const Shown after = ReadEveryView();
-        ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor(), 5000));
+        ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
         const uint64_t since = ShellTestEngine::Monitor().GetTotalPackets();
         EXPECT_LT(since, before.macHostPackets) << "the monitor counts from 0 again";
         EXPECT_LE(after.topMacBytes, since * kFrameBytes) << "before: " << before.topMacBytes;
@@ -444,14 +445,13 @@ TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
             const Shown shown = ReadEveryView();
             return shown.flows >= 1 && shown.flowBytes >= 100 * kTrafficFrameSize &&
                    maps->GetIpMap()->GetHostCount() >= kSenders + 1u;
-        },
-        10000));
+        }));
     auto* others = dynamic_cast<ApplicationPanel*>(Show({"Others - Unclassified", "Application", "Layered View"}));
     ASSERT_NE(others, nullptr);
     others->GetNotebook()->SetSelection(1);  // "Flows"
     AppFlowPanel* flowPanel = others->GetFlowPanel();
     flowPanel->SelectFlow(flowPanel->GetModel()->GetFlowAt(0));
-    guitest::Pump(30);
+    guitest::Settle();
     ASSERT_NE(flowPanel->GetShownFlow(), nullptr);
     ASSERT_FALSE(FlowFigures(flowPanel).empty()) << "the flow's details and the list show its figures";
 
@@ -463,7 +463,7 @@ TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
                       failing.End();
                       ++checked;
                       EXPECT_EQ(ShellTestEngine::Monitor().GetTotalPackets(), 0u) << "no thread, nothing counted";
-                      guitest::Pump(50);  // the box's event loop: the views paint
+                      guitest::Settle();  // the box's event loop: the views paint
                       EXPECT_EQ(FlowFigures(flowPanel), std::vector<wxString>{}) << "figures of freed flows";
                       maps->GetIpMap()->ApplyHostLimit();  // ranks the hosts it holds
                       EXPECT_EQ(maps->GetIpMap()->GetHostCount(), 0u) << "hosts of the cleared list";
@@ -474,7 +474,7 @@ TEST_F(ResetUnderTraffic, ASwitchThatFailsAfterTheResetStillResetsEveryView) {
 
     // The next switch that works watches the traffic again.
     ASSERT_TRUE(m_frame->RestartMonitor(m_adapter, true));
-    EXPECT_TRUE(guitest::PumpUntil([&] { return ReadEveryView().flows >= 1; }, 10000));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return ReadEveryView().flows >= 1; }));
     SetMapHostLimit(maps, stored.maxHostCount);
 }
 
@@ -494,7 +494,7 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
         return Engine()->GetNetHostList()->GetCount() >= kSenders + 1u &&
                unclassified->GetStatistic(AppObject::APP_CURRENT_FLOWS) >= kSenders;
     };
-    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow, 10000));
+    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow));
     m_traffic->Pause(true);
 
     // "Host" and "Description" sorted, largest first: the reverse of the order the
@@ -505,7 +505,7 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
     HostListModel<NET_MATRIX_TRAIT>* hostModel = hostGrid->GetModel();
     ASSERT_EQ(hostModel->GetCount(), kSenders + 1u);
     guitest::Click(hostGrid, wxPoint(hostGrid->GetColumn(0)->GetWidth() / 2, 10));
-    guitest::Pump(300);
+    guitest::Settle();
     ASSERT_EQ(hostModel->GetSortColumn(), 0) << "the header click did not sort";
     auto* others = dynamic_cast<ApplicationPanel*>(Show({"Others - Unclassified", "Application", "Layered View"}));
     ASSERT_NE(others, nullptr);
@@ -515,7 +515,7 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
         others->GetNotebook()->SetSelection(1);  // "Flows"
         UpdateEvent tick(0);
         m_page->SendUpdate(tick, false);
-        guitest::Pump(30);
+        guitest::Settle();
     };
     showFlows();
     AppFlowPanel* flowPanel = others->GetFlowPanel();
@@ -525,10 +525,10 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
     // The user picks the third flow, then sorts.
     const wxRect third = flowList->GetItemRect(flowModel->GetItem(2));
     guitest::Click(flowList->GetMainWindow(), wxPoint(third.x + 30, third.y + third.height / 2));
-    guitest::Pump(300);
+    guitest::Settle();
     ASSERT_NE(flowPanel->GetShownFlow(), nullptr);
     guitest::Click(flowList, wxPoint(flowList->GetColumn(AppFlowModel::COL_DESCRIPTION)->GetWidth() / 2, 10));
-    guitest::Pump(300);
+    guitest::Settle();
     ASSERT_EQ(flowModel->GetSortColumn(), int(AppFlowModel::COL_DESCRIPTION)) << "the header click did not sort";
 
     // Read as the view shows them: each host's address, each flow's description.
@@ -574,7 +574,7 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
     EXPECT_EQ(hostModel->GetCount(), 0u);
     EXPECT_EQ(flowModel->FlowCount(), 0u);
     m_traffic->Pause(false);
-    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow, 10000));
+    ASSERT_TRUE(guitest::PumpUntil(everyHostAndFlow));
     m_traffic->Pause(true);
     Show({"IP Hosts", "Net/Transport", "Layered View"});
     ASSERT_EQ(hostModel->GetCount(), Engine()->GetNetHostList()->GetCount());

@@ -65,17 +65,19 @@ inline AdapterInfo ListedAdapter(const std::string& name) {
     return AdapterInfo();
 }
 
-// Waits until the monitor has taken every frame the capture buffer still holds
-// (its total stops moving for 200 ms), at most timeoutMs: frames sent before a
-// reset but taken after it count after it, more so on a slow machine.
-inline bool WaitForMonitorToSettle(IMonitorObj& monitor, int timeoutMs = 10000) {
-    return guitest::PumpUntil(
+// Waits until the monitor has taken every frame the capture buffer still holds:
+// frames sent before a reset but taken after it count after it, more so on a slow
+// machine. The engine tells nobody when its buffer is empty, so the sign is time:
+// the total stays for 200 ms (a pause of the engine longer than that while frames
+// wait would end the wait early).
+inline bool WaitForMonitorToSettle(IMonitorObj& monitor) {
+    return guitest::WaitUntil(
         [&] {
             const uint64_t last = monitor.GetTotalPackets();
             guitest::Pump(200);
             return monitor.GetTotalPackets() == last;
         },
-        timeoutMs);
+        "the monitor's total to stay");
 }
 
 // Skips a test (from its body or SetUp) on an engine library built without its
@@ -115,12 +117,12 @@ protected:
         int answer = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
         const wxFileName asked(m_path);
         // GTK takes the folder in asynchronously, the one it was opened in too.
-        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); }, 3000);
+        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); });
         dialog->SetFilterIndex(m_filter);
         // The dialog gives its name the filter's extension a few times a second.
-        guitest::Pump(250);
+        guitest::Settle();
         dialog->SetFilename(asked.GetFullName());
-        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); }, 3000);
+        guitest::PumpUntil([&] { return wxFileName(dialog->GetPath()).SameAs(asked); });
         return answer;
     }
 

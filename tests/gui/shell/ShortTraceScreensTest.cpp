@@ -21,6 +21,7 @@
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/TrendPlot.h"
 #include "gui/shell/MainFrame.h"
+#include "gui/shell/TarvineRoot.h"
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/include/ComponentDataGraph.h"
 #include "tests/CaptureReference.h"
@@ -69,22 +70,28 @@ protected:
             if (m_frame->GetSize() != size) {
                 m_frame->SetSize(wxRect(wxPoint(0, 0), size));
             }
-            guitest::Pump(50);
+            guitest::Settle();
             return m_frame->GetSize() == size;
         };
-        if (!guitest::PumpUntil(sized, 3000)) {
+        if (!guitest::PumpUntil(sized)) {
             ADD_FAILURE() << "the main window is " << m_frame->GetSize().x << "x" << m_frame->GetSize().y;
         }
         m_frame->OpenTraceFile(path);
-        if (!guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000)) {
+        if (!guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; })) {
             return nullptr;
         }
-        guitest::Pump(1500);  // a few page ticks
+        WaitForTicks(2);
         return guitest::FindChild<TraceFilePanel>(m_frame->GetNotebook());
     }
     void Show(TraceFilePanel* panel, const wxString& view) {
         panel->SelectIndex(panel->FindIndex(view), true);
-        guitest::Pump(1500);
+        WaitForTicks(2);
+    }
+    // The views of a page refresh on the ticks of the program's timer.
+    static void WaitForTicks(int ticks) {
+        guitest::EventCount seen(wxEVT_TIMER, guitest::TimerOf(TarvineRoot::Instance()));
+        seen.WaitFor(ticks, "ticks of the program's timer");
+        guitest::Settle();
     }
 
     std::unique_ptr<ShellTestEngine> m_engine;
@@ -137,7 +144,7 @@ TEST_F(ShortTraceScreens, CurvesAndPiesOfShortTracesAtBothScreenSizes) {
                     tree->SelectItem(item);
                 }
             }
-            guitest::Pump(1500);
+            WaitForTicks(2);
             ASSERT_EQ(view->GetPlotPanel()->GetModel()->GetTitle(), "Packets");
             EXPECT_TRUE(view->GetPlotPanel()->GetTrendPlot()->IsFitted());
             guitest::SaveScreenshot(m_frame, "short_trace_packets_" + name);

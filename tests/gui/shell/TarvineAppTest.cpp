@@ -191,7 +191,7 @@ TEST(TarvineApp, CancellingTheAdapterChoiceEndsStartUp) {
     EXPECT_EQ(cancel.Count(), 1);
     EXPECT_EQ(app.GetTopWindow(), nullptr);
     EXPECT_EQ(GetConfigManager(), nullptr);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_EQ(CountSplashes(), 0);
     const std::string log = ReadLog();
     EXPECT_NE(log.find("----------------- START -----------------"), std::string::npos);
@@ -503,7 +503,7 @@ TEST(TarvineApp, ABoxOfManyDamagedFilesStaysOnTheScreenWithOkAndItsLastEntry) {
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(box->GetMessage().Contains("vendorcode.xml") || box->GetMessage().Contains("packetevent.xml"));
         area->Scroll(0, area->GetVirtualSize().y);
-        guitest::Pump(50);
+        guitest::Settle();
         const wxRect shown(area->GetScreenPosition(), area->GetClientSize());
         const wxRect textRect = text->GetScreenRect();
         EXPECT_GE(shown.GetBottom() + 1, textRect.GetBottom() + 1 - area->GetCharHeight())

@@ -160,7 +160,7 @@ TEST_F(RootPages, MonitorPageFirstThenTraceFilesInOrder) {
     EXPECT_EQ(root()->GetCurrentPage(), monitorPage);
     root()->SelectPage("::nothing");
     EXPECT_EQ(root()->GetCurrentPage(), monitorPage);
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "shell_root_monitor_and_trace_pages");
 
     // Closing a page: the notebook page first, then its context.
@@ -215,7 +215,7 @@ TEST_F(RootPages, CapturePageOnceBeforeTheTraceFiles) {
     EXPECT_EQ(monitorPage->GetEngine(), monitor->GetVaEngine());
     EXPECT_FALSE(monitorPage->GetAppRows().empty());
     EXPECT_EQ(monitorPage->GetNetHostRanking()->GetList(), monitor->GetVaEngine()->GetNetHostList());
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "shell_root_capture_page");
 }
 
@@ -256,7 +256,7 @@ TEST_F(RootPages, JumpToHostOnTheCurrentPage) {
     const Address server(Address::MAC, "\x52\x54\x00\x6b\x12\x20");
     root()->JumpToHost(server);
     EXPECT_TRUE(Selected(HostGrid<PHY_MATRIX_TRAIT>(tracePanel)) == server);
-    guitest::Pump(200);
+    guitest::Settle();
     guitest::SaveScreenshot(frame.get(), "shell_root_jump_to_mac_host");
 
     // The other page's host list, filled by a forced refresh.

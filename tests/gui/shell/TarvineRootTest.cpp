@@ -37,23 +37,25 @@ TEST(TarvineRoot, TimerTicksAtOnceThenEverySecond) {
     root->AddTimerListener(first);
     root->AddTimerListener(gone);
     gone->Destroy();
-    guitest::Pump(20);
+    guitest::Settle();
 
     wxStopWatch watch;
     root->StartTimer();
     EXPECT_EQ(first->ticks, 1) << "the first tick comes at once";
     EXPECT_TRUE(root->IsTimerRunning());
+    // About time: a while within the period passes without a second tick.
     guitest::Pump(300);
     if (watch.Time() < 800) {
         EXPECT_EQ(first->ticks, 1) << "no second tick within the period";
     }
-    ASSERT_TRUE(guitest::PumpUntil([&] { return first->ticks == 2; }, 3000));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return first->ticks == 2; }));
 
     // Starting again restarts the period and ticks at once.
     root->StartTimer();
     EXPECT_EQ(first->ticks, 3);
     root->StopTimer();
     EXPECT_FALSE(root->IsTimerRunning());
+    // About time: more than a period passes without a tick.
     guitest::Pump(1300);
     EXPECT_EQ(first->ticks, 3) << "stopped";
 }

@@ -43,7 +43,7 @@ TEST(ThreadPostAnalysis, PostsAReportOnlyWhenThePercentageMoves) {
     ASSERT_EQ(analysis.Create(), wxTHREAD_NO_ERROR);
     ASSERT_EQ(analysis.Run(), wxTHREAD_NO_ERROR);
     analysis.Wait();
-    guitest::Pump();
+    guitest::Settle();
     std::vector<int> expected;
     for (int percent = 0; percent < 100; ++percent) {
         expected.push_back(percent);

@@ -156,13 +156,13 @@ protected:
     wxAuiNotebook* Notebook() const { return m_frame->GetNotebook(); }
     ITraceFileObjManager* Files() const { return IModuleRoot::GetTraceFileObjManager(); }
     bool AnalysesDone() const {
-        return guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; }, 20000);
+        return guitest::PumpUntil([&] { return m_frame->GetPostAnalysisCount() == 0; });
     }
     void Command(int id, const wxString& text = wxString()) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetString(text);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        guitest::Pump(30);
+        guitest::Settle();
     }
     std::list<std::wstring> Recent() const { return ShellTestEngine::General().GetRecentFiles(); }
     std::string Scratch(const std::string& name) const { return guitest::TestHome() + name; }
@@ -184,13 +184,13 @@ TEST_F(TraceFileCommandsTest, EachCaptureOpensWithProgressThenItsName) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetName(), wxString(Captured(name)));
         EXPECT_EQ(int(page->GetDissectEngine()->GetPacketCount()), ReferenceCount(name));
-        ASSERT_TRUE(guitest::PumpUntil([&] { return recorder.Held(); }, 20000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return recorder.Held(); }));
         // While the analysis runs: "<percent>%  <name>" and the page's timer.
         EXPECT_EQ(recorder.percents.front(), 0);
         EXPECT_EQ(Notebook()->GetPageText(1), wxString::Format("%d%%  %s", recorder.percents.end()[-2], name));
         EXPECT_TRUE(page->IsTimerRunning());
         if (std::string(name) == "mixed.pcap") {
-            guitest::Pump(100);
+            guitest::Settle();
             guitest::SaveScreenshot(m_frame, "shell_trace_page_during_post_analysis");
         }
         recorder.Release(m_frame);
@@ -198,7 +198,7 @@ TEST_F(TraceFileCommandsTest, EachCaptureOpensWithProgressThenItsName) {
         EXPECT_FALSE(page->IsTimerRunning());
         EXPECT_TRUE(AnalysesDone());
         if (std::string(name) == "mixed.pcap") {
-            guitest::Pump(100);
+            guitest::Settle();
             guitest::SaveScreenshot(m_frame, "shell_trace_page_after_post_analysis");
         }
         EXPECT_EQ(Recent().front(), wxString(Captured(name)).ToStdWstring());
@@ -415,7 +415,7 @@ TEST_F(TraceFileCommandsTest, DropsAndRecentFilesOpenFiles) {
     EXPECT_TRUE(target.OnDropFiles(0, 0, wxArrayString()));
     EXPECT_TRUE(target.OnDropFiles(0, 0, three));
     ASSERT_TRUE(guitest::PumpUntil([&] { return Notebook()->GetPageCount() == 2u; }));
-    guitest::Pump(100);
+    guitest::Settle();
     EXPECT_EQ(Notebook()->GetPageCount(), 2u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 1u);
     EXPECT_TRUE(Files()->IsFileOpened(Captured("dns.pcap")));
@@ -443,7 +443,7 @@ TEST_F(TraceFileCommandsTest, ClosingDuringPostAnalysisStopsIt) {
     // Reports already queued find no page and change nothing.
     m_frame->OpenTraceFile(Captured("dns.pcap"));
     recorder.hold = false;
-    guitest::Pump(200);
+    guitest::Settle();
     EXPECT_TRUE(AnalysesDone());
     EXPECT_EQ(Notebook()->GetPageText(1), "dns.pcap");
 
@@ -472,7 +472,7 @@ TEST_F(TraceFileCommandsTest, TheStatusBarShowsTheActivePagesFigures) {
     const auto tick = [&] {
         TarvineRoot::Instance()->StopTimer();
         TarvineRoot::Instance()->StartTimer();
-        guitest::Pump(50);
+        guitest::Settle();
     };
     tick();
     EXPECT_EQ(bar->GetStatusText(3), "Packets: 32");
@@ -481,7 +481,7 @@ TEST_F(TraceFileCommandsTest, TheStatusBarShowsTheActivePagesFigures) {
     EXPECT_EQ(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
     // The monitor page shows the monitor's again, at once.
     Notebook()->SetSelection(0);
-    guitest::Pump(50);
+    guitest::Settle();
     EXPECT_NE(bar->GetStatusText(2), "Start Time: " + first.Format(wxDefaultDateTimeFormat));
     EXPECT_NE(bar->GetStatusText(3), "Packets: 32");
 }
@@ -509,7 +509,7 @@ TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {
         SCOPED_TRACE(c.name);
         const std::string path = Scratch(c.name);
         wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveFile(path, c.filter));
-        guitest::Pump(50);
+        guitest::Settle();
         // Read back through the engine.
         ITraceFileObj* copy = Files()->GetTraceFileObj(path);
         ASSERT_NE(copy, nullptr);
@@ -539,7 +539,7 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
         // The chooser reads its folder, and so its name, in the background.
-        guitest::PumpUntil([&] { return !dialog->GetPath().empty(); }, 3000);
+        guitest::PumpUntil([&] { return !dialog->GetPath().empty(); });
         *m_proposed = dialog->GetFilterIndex();
         *m_proposedName = dialog->GetFilename();
         return ExpectSaveFile::OnInvoked(dialog);

@@ -97,14 +97,14 @@ void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
     ASSERT_NE(window, nullptr);
     window->Show();
     guitest::WaitUntilPlaced(window);
-    guitest::Pump(150);
+    guitest::Settle();
     if (row.then) {
         row.then(*window);
-        guitest::Pump(150);
+        guitest::Settle();
     }
     guitest::ExpectLayoutWhole(window, row.name);
     window->Destroy();
-    guitest::Pump(30);
+    guitest::Settle();
 }
 
 }  // namespace
@@ -228,17 +228,17 @@ TEST_F(WindowLayoutTest, ManagerColumnsShowTheirTitlesAndCellsWhole) {
         wxTopLevelWindow* window = row.make(frame->get());
         window->Show();
         guitest::WaitUntilPlaced(window);
-        guitest::Pump(150);
+        guitest::Settle();
         if (row.then) {
             row.then(*window);
         }
-        guitest::Pump(300);
+        guitest::Settle();
         guitest::ExpectLayoutWhole(window, row.name);
         for (const std::string& cut : guitest::CutCells(window)) {
             ADD_FAILURE() << cut;
         }
         window->Destroy();
-        guitest::Pump(30);
+        guitest::Settle();
     }
     monitor->Stop();
 }
@@ -251,7 +251,7 @@ TEST_F(WindowLayoutTest, EveryOptionsPageIsWhole) {
     guitest::PumpUntil([&] { return dialog.IsShownOnScreen(); });
     for (size_t index = 0; index < dialog.GetPages().size(); ++index) {
         dialog.GetTreebook()->SetSelection(index);
-        guitest::Pump(150);
+        guitest::Settle();
         guitest::ExpectLayoutWhole(&dialog, "options_" + std::to_string(index));
     }
     dialog.Hide();
@@ -282,7 +282,7 @@ void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook,
         if (nav->GetCurrentIndex() != index) {
             return;
         }
-        guitest::Pump(150);
+        guitest::Settle();
         const std::string name = path + "_" + std::to_string(index);
         walked.push_back(name);
         guitest::ExpectLayoutWhole(page, name);
@@ -299,7 +299,7 @@ void LayoutWalkViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook,
                     continue;
                 }
                 books[b]->SetSelection(tab, false);
-                guitest::Pump(150);
+                guitest::Settle();
                 guitest::ExpectLayoutWhole(page, name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
             }
             books[b]->SetSelection(shown, false);
@@ -339,7 +339,7 @@ void LayoutWalkPage(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
 TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
     // The page as it fills the main window at its default size.
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
-    guitest::Pump(300);
+    guitest::Settle();
     LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "trace_page", PAGE_TRACE_FILE, kTracePageViews);
 }
 
@@ -352,20 +352,20 @@ TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
         auto* panel = new MonitorPanel(frame->get(), &context);
         context.SetNavigatable(panel);
         Fill(panel);
-        guitest::Pump(300);
+        guitest::Settle();
         LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "monitor_page", PAGE_MONITOR, kMonitorPageViews);
         panel->Destroy();
-        guitest::Pump(50);
+        guitest::Settle();
     }
     {
         CapturePageContext context("::capture", PAGE_CAPTURE, nullptr, nullptr);
         auto* panel = new CapturePanel(frame->get(), &context);
         context.SetNavigatable(panel);
         Fill(panel);
-        guitest::Pump(300);
+        guitest::Settle();
         LayoutWalkPage(panel, frame->get(), panel->GetNotebook(), "capture_page", PAGE_CAPTURE, kCapturePageViews);
         panel->Destroy();
-        guitest::Pump(50);
+        guitest::Settle();
     }
 }
 
@@ -541,9 +541,9 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
                         const std::string& path, std::vector<std::string>& cuts) {
     auto look = [&](const std::string& name) {
         // The rows as a refresh brings them, and the columns fitted to them.
-        guitest::Pump(300);
+        guitest::Settle();
         context->Refresh(true);
-        guitest::Pump(500);
+        guitest::Settle();
         guitest::SaveScreenshot(page, wxString::FromUTF8("cells" + name));
         for (const std::string& cut : guitest::CutCells(page)) {
             cuts.push_back(name + ": " + cut);
@@ -605,7 +605,7 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
     for (const Screen& screen : screens) {
         frame->get()->SetSize(screen.page);
         guitest::PumpUntil([&] { return frame->get()->GetSize() == screen.page; });
-        guitest::Pump(300);
+        guitest::Settle();
         std::vector<std::string> walked;
         LayoutWalkCutCells(panel, frame->get(), panel->GetNotebook(), page.get(),
                            std::string(screen.name) + "_trace_page", walked);
@@ -636,13 +636,13 @@ TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
     auto* picker = new FilterPickerDlg(frame->get());
     picker->Show();
     guitest::PumpUntil([&] { return picker->IsShownOnScreen(); });
-    guitest::Pump(300);
+    guitest::Settle();
     guitest::SaveScreenshot(picker, "cells1280_filter_picker");
     for (const std::string& cut : guitest::CutCells(picker)) {
         cuts.push_back("filter picker: " + cut);
     }
     picker->Destroy();
-    guitest::Pump(30);
+    guitest::Settle();
     for (const std::string& cut : cuts) {
         ADD_FAILURE() << cut;
     }
@@ -670,14 +670,14 @@ TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
         SCOPED_TRACE(row.name);
         owner->SetSize(small);
         guitest::PumpUntil([&] { return owner->GetSize() == small.GetSize(); });
-        guitest::Pump(100);
+        guitest::Settle();
         wxTopLevelWindow* window = row.make(owner);
         owner->SetSize(large);
         guitest::PumpUntil([&] { return owner->GetSize() == large.GetSize(); });
-        guitest::Pump(100);
+        guitest::Settle();
         window->Show();
         guitest::PumpUntil([&] { return window->IsShownOnScreen(); });
-        guitest::Pump(300);
+        guitest::Settle();
         const wxRect parent = owner->GetScreenRect();
         const wxRect own = window->GetScreenRect();
         const wxPoint off = (own.GetPosition() + own.GetSize() / 2) - (parent.GetPosition() + parent.GetSize() / 2);
@@ -685,6 +685,6 @@ TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
         EXPECT_LE(std::abs(off.y), 40) << "not centred on its parent: " << own.x << "," << own.y;
         guitest::ExpectLayoutWhole(window, "centred_" + std::string(row.name));
         window->Destroy();
-        guitest::Pump(30);
+        guitest::Settle();
     }
 }

@@ -52,6 +52,13 @@ bool OnScreen(wxWindow* window) {
     return window != nullptr && window->IsShownOnScreen() && window->GTKGetDrawingWindow() != nullptr;
 }
 
+// Whether the toolkit has had the window's map event: the server shows it.
+bool Mapped(wxWindow* window) {
+    using MappedFn = int (*)(void* widget);
+    static const auto mapped = reinterpret_cast<MappedFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    return mapped == nullptr || (window->GetHandle() != nullptr && mapped(window->GetHandle()) != 0);
+}
+
 std::string g_testHome;
 
 }  // namespace
@@ -132,8 +139,8 @@ WindowManager::WindowManager() {
         return;
     }
     m_pid = pid;
-    // Its own wait for the server's answer: the root's property is set last.
-    PumpUntil(WindowManagerRuns, 5000);
+    // The root's property is set last, once it manages the screen.
+    WaitUntil(WindowManagerRuns, "openbox to manage the screen");
 }
 
 WindowManager::~WindowManager() {
@@ -159,7 +166,7 @@ WindowManager::~WindowManager() {
             flush(x);
         }
         // The frames it made go; the windows are handed back to the bare server.
-        Pump(100);
+        Settle();
     }
 }
 
@@ -176,31 +183,18 @@ void ClickTitleBarClose(wxWindow* window) {
     const int border = std::max(outer.GetRight() - (client.x + window->GetClientSize().x - 1), 0);
     wxUIActionSimulator mouse;
     mouse.MouseMove(outer.GetRight() - border - title / 2, outer.y + title / 2);
-    Pump(50);
+    Settle();
     mouse.MouseClick();
-    Pump(50);
+    Settle();
 }
 
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        // Idle handlers: deferred layout, and the deletion of destroyed windows.
-        wxTheApp->ProcessIdle();
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+bool PumpUntil(const std::function<bool()>& condition) {
+    return HandleEventsUntil(condition, HangGuard());
 }
 
 void Pump(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= end; }, ms + 1000);
+    HandleEventsUntil([&] { return std::chrono::steady_clock::now() >= end; }, HangGuard());
 }
 
 static wxString ScreenshotPath(const wxString& name) {
@@ -232,7 +226,7 @@ wxString SaveScreen(const wxString& name) {
     static const auto save = reinterpret_cast<SaveFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
     static const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
     if (root && width && height && grab && save && unref && root() != nullptr) {
-        Pump(50);
+        Settle();
         void* window = root();
         if (void* pixbuf = grab(window, 0, 0, width(window), height(window))) {
             const wxString path = ScreenshotPath(name);
@@ -310,7 +304,7 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name) {
         return wxString();
     }
     window->Update();
-    Pump(100);
+    Settle();
     // The toolkit draws the window afresh: the screen may still hold pixels of a
     // window that stood there before, until this one's first paint reaches it.
     if (const wxBitmap rendered = RenderWithToolkit(window); rendered.IsOk()) {
@@ -819,22 +813,21 @@ void ExpectLayoutWhole(wxWindow* window, const std::string& name) {
 }
 
 void WaitUntilPlaced(wxWindow* window) {
-    PumpUntil([window] { return OnScreen(window); }, 2000);
-    // A window manager places and sizes a window after it is shown, in more than
-    // one step: wait for two quiet rounds in a row.
-    wxRect placed = window->GetScreenRect();
-    int quiet = 0;
-    for (int round = 0; round < 40 && quiet < 2; ++round) {
-        Pump(40);
-        const wxRect now = window->GetScreenRect();
-        quiet = now == placed ? quiet + 1 : 0;
-        placed = now;
-    }
+    // Mapped: a window manager maps a window once it has framed, placed and sized it.
+    WaitUntil([window] { return OnScreen(window) && Mapped(window); }, "the window placed on screen");
+    // It may still size it again (the frame's extents known late): a round trip to
+    // the server in which the rectangle stays as it was ends the wait.
+    wxRect placed;
+    int rounds = 0;
+    do {
+        placed = window->GetScreenRect();
+        Settle();
+    } while (window->GetScreenRect() != placed && ++rounds < 20);
 }
 
 DialogLook LookAtDialog(wxDialog& dialog, const std::string& name) {
     WaitUntilPlaced(&dialog);
-    Pump(150);
+    Settle();
     DialogLook look;
     look.name = name;
     SaveScreenshot(&dialog, wxString::FromUTF8("dialog_" + name));
@@ -889,29 +882,29 @@ void DragAcross(const wxPoint& from, int dx) {
     constexpr int kStep = 20;
     wxUIActionSimulator mouse;
     mouse.MouseMove(from);
-    Pump(50);
+    Settle();
     mouse.MouseDown();
-    Pump(50);
+    Settle();
     const int steps = std::max(1, std::abs(dx) / kStep);
     for (int step = 1; step <= steps; ++step) {
         mouse.MouseMove(from + wxPoint(dx * step / steps, 0));
-        Pump(20);
+        Settle();
     }
     mouse.MouseUp();
-    Pump(50);
+    Settle();
 }
 
 void Click(wxWindow* window, wxPoint point) {
-    PumpUntil([&] { return OnScreen(wxGetTopLevelParent(window)); }, 2000);
+    WaitUntil([&] { return OnScreen(wxGetTopLevelParent(window)); }, "the window to click on screen");
     if (point == wxDefaultPosition) {
         const wxSize size = window->GetClientSize();
         point = wxPoint(size.x / 2, size.y / 2);
     }
     wxUIActionSimulator simulator;
     simulator.MouseMove(window->ClientToScreen(point));
-    Pump(30);
+    Settle();
     simulator.MouseClick();
-    Pump(50);
+    Settle();
 }
 
 TestFrame::TestFrame(const wxSize& size, const wxString& title)
@@ -923,7 +916,7 @@ TestFrame::TestFrame(const wxSize& size, const wxString& title)
 TestFrame::~TestFrame() {
     if (m_frame) {
         m_frame->Destroy();
-        PumpUntil([this] { return !m_frame; }, 2000);
+        WaitUntil([this] { return !m_frame; }, "the test frame to go");
     }
 }
 
@@ -941,14 +934,14 @@ int ModalAnswer::Enter(wxDialog* dialog) {
     // Runs inside the dialog's modal loop, once the dialog is on screen.
     wxTheApp->CallAfter([this, target] {
         if (target) {
-            PumpUntil([&] { return !target || OnScreen(target); }, 2000);
+            WaitUntil([&] { return !target || OnScreen(target); }, "the modal dialog on screen");
         }
         if (target) {
             m_answer(*target);
         }
         // An answer that missed (a click that went elsewhere) must fail the test,
         // not leave it waiting in the modal loop until the time-out of the run.
-        if (target && !PumpUntil([&] { return !target || !target->IsModal(); }, 5000)) {
+        if (target && !HandleEventsUntil([&] { return !target || !target->IsModal(); }, HangGuard())) {
             ADD_FAILURE() << "the modal dialog \"" << target->GetTitle() << "\" was not answered";
             target->EndModal(wxID_CANCEL);
         }

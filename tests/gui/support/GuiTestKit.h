@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/support/WaitFor.h"
+
 class ConfigManagerLocal;
 class IGeneralConfig;
 
@@ -38,11 +40,14 @@ namespace guitest {
 inline const std::string kCaptures = TARVINE_SOURCE_DIR "/../shared/captures/";
 
 // Handles the pending events (paint, size, idle, queued thread events) until
-// condition() holds or timeoutMs passes; returns condition()'s last answer.
-// Safe to call from inside a modal loop.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-// Handles events for about ms milliseconds (lets windows map, lay out and paint).
-void Pump(int ms = 50);
+// condition() holds or the hang guard (WaitFor.h) passes; returns condition()'s
+// last answer. Safe to call from inside a modal loop. WaitUntil fails the test
+// itself, naming what did not come.
+bool PumpUntil(const std::function<bool()>& condition);
+// Handles events for ms milliseconds: only for a test about time itself (a pause
+// in which something must not happen). Settle() or WaitUntil (WaitFor.h) wait for
+// what the test means.
+void Pump(int ms);
 // Waits until the top-level window is realised on screen and a window manager, if
 // any, has done placing and sizing it: its screen rectangle stops changing. A
 // dialog centres on its parent's rectangle, and a check reads the window's, so
@@ -119,10 +124,10 @@ DialogLook LookAtDialog(wxDialog& dialog, const std::string& name);
 void ExpectDialogWhole(const DialogLook& look);
 
 // Clicks the left mouse button at a point of window (client coordinates; the
-// centre by default) through wxUIActionSimulator, then pumps briefly.
+// centre by default) through wxUIActionSimulator, then settles (WaitFor.h).
 void Click(wxWindow* window, wxPoint point = wxDefaultPosition);
 // Drags with the left mouse button from a screen point by dx pixels across, in
-// steps of 20 pixels as a hand does, then releases and pumps briefly.
+// steps of 20 pixels as a hand does, then releases and settles (WaitFor.h).
 void DragAcross(const wxPoint& from, int dx);
 
 // A shown top-level frame to put the windows under test on; destroyed (and the
@@ -144,7 +149,8 @@ private:
 // Answers every modal dialog shown while it lives: when a dialog enters its modal
 // loop, answer runs on it from inside that loop (the dialog is shown by then) and
 // must end it, for example by clicking a button or calling EndModal. A dialog still
-// open 5 s after its answer fails the test and is cancelled.
+// open a hang guard's time (WaitFor.h) after its answer fails the test and is
+// cancelled.
 class ModalAnswer : public wxModalDialogHook {
 public:
     explicit ModalAnswer(std::function<void(wxDialog&)> answer);

@@ -61,7 +61,7 @@ void TracePageFixture::ClosePage() {
     if (frame) {
         frame->get()->DestroyChildren();
     }
-    Pump(20);
+    Settle();
     frame.reset();
     page.reset();
 }
