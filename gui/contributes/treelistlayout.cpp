@@ -338,6 +338,11 @@ void wxTreeListMainWindow::OnScroll(wxScrollWinEvent& event) {
     }
 }
 
+void wxTreeListMainWindow::ScrollWindow(int dx, int dy, const wxRect* rect) {
+    wxScrolledWindow::ScrollWindow(dx, dy, rect);
+    if (dx != 0 && m_header) m_header->Refresh();
+}
+
 void wxTreeListMainWindow::RefreshRow(wxTreeListItem* item) {
     if (m_dirty || !item) return;
     const int y = CalcScrolledPosition(wxPoint(0, item->GetY())).y;

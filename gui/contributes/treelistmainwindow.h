@@ -186,6 +186,9 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnScroll(wxScrollWinEvent& event);
+    // Moves the header's columns with the rows on every sideways scroll: scroll
+    // events, keys and a program's Scroll alike.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
     void OnMouse(wxMouseEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);

@@ -1,6 +1,7 @@
 #include "gui/kit/HelpAccess.h"
 
 #include <wx/anybutton.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -9,6 +10,8 @@
 #include <wx/html/helpwnd.h>
 #include <wx/log.h>
 #include <wx/splitter.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -68,6 +71,28 @@ std::vector<wxRect> KeepClearOf(wxTopLevelWindow* owner) {
     return found;
 }
 
+// The screen rectangles of the controls a person reads or uses on window: every
+// shown control at any depth but the frames and rules that only group them.
+void CollectControls(wxWindow* window, std::vector<wxRect>& found) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) {
+            continue;
+        }
+        const bool grouping = dynamic_cast<wxStaticBox*>(child) != nullptr ||
+                              dynamic_cast<wxStaticLine*>(child) != nullptr;
+        if (dynamic_cast<wxControl*>(child) != nullptr && !grouping) {
+            found.push_back(child->GetScreenRect());
+        }
+        CollectControls(child, found);
+    }
+}
+
+std::vector<wxRect> ControlsOf(wxTopLevelWindow* owner) {
+    std::vector<wxRect> found;
+    CollectControls(owner, found);
+    return found;
+}
+
 // The help viewer: a frame beside the program's windows, in an input group of its
 // own (TakeOwnInputGroup), so that no modal dialog's grab blocks it. The toolkit's
 // help frame adds an input grab of its own while a modal dialog is up, and runs a
@@ -75,7 +100,16 @@ std::vector<wxRect> KeepClearOf(wxTopLevelWindow* owner) {
 // one adds none.
 class HelpViewerFrame : public wxHtmlHelpFrame {
 public:
-    explicit HelpViewerFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {}
+    explicit HelpViewerFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {
+        // Esc closes the help as it closes a dialog; the toolkit's frame has no key for it.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+                Close();
+                return;
+            }
+            event.Skip();
+        });
+    }
 
     void AddGrab() override {}
     void RemoveGrab() override {}
@@ -151,11 +185,18 @@ private:
         StandForOwner(viewer, owner);
         const int display = wxDisplay::GetFromWindow(owner);
         const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-        const wxRect placed = PlaceHelpViewer(area, owner->GetScreenRect(), KeepClearOf(owner), m_contents);
+        const wxRect ownerRect = owner->GetScreenRect();
+        // A dialog steps aside for its help; a frame (the main window) stays.
+        const bool ownerMoves = dynamic_cast<wxDialog*>(owner) != nullptr;
+        const HelpPlacement placed =
+            PlaceHelpViewer(area, ownerRect, KeepClearOf(owner), ControlsOf(owner), ownerMoves, m_contents);
+        if (placed.owner != ownerRect.GetPosition()) {
+            owner->Move(placed.owner);
+        }
         m_framedWith = viewer->GetSize() - viewer->GetClientSize();
         m_owner = owner;
-        viewer->SetSize(placed);
-        FitPanes(placed.width);
+        viewer->SetSize(placed.viewer);
+        FitPanes(placed.viewer.width);
     }
 
     // A viewer too narrow for the contents pane beside the page shows the page
@@ -260,8 +301,34 @@ void CloseHelpController() {
     }
 }
 
-wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
-                       bool withContents) {
+namespace {
+
+// How many of rects placed meets.
+int CountMet(const wxRect& placed, const std::vector<wxRect>& rects) {
+    return static_cast<int>(
+        std::count_if(rects.begin(), rects.end(), [&](const wxRect& r) { return placed.Intersects(r); }));
+}
+
+// The viewer beside owner at the preferred width or narrower down to the
+// readable one, on the side with room for the preferred width, else the roomier
+// one; empty where neither side has the readable width.
+wxRect BesideOwner(const wxRect& area, const wxRect& owner, const wxSize& readable, const wxSize& preferred) {
+    const int roomRight = area.GetRight() - owner.GetRight() - kHelpGap;
+    const int roomLeft = owner.x - kHelpGap - area.x;
+    const bool right = roomRight >= preferred.x || roomRight >= roomLeft;
+    const int room = right ? roomRight : roomLeft;
+    if (room < readable.x) {
+        return wxRect();
+    }
+    const int width = std::min(preferred.x, room);
+    const int x = right ? owner.GetRight() + 1 + kHelpGap : owner.x - kHelpGap - width;
+    return PushedInto(area, {x, owner.y}, {width, preferred.y});
+}
+
+}  // namespace
+
+HelpPlacement PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
+                              const std::vector<wxRect>& controls, bool ownerMoves, bool withContents) {
     const wxSize readable(std::min(withContents ? kHelpPaneWidth : kHelpReadableSize.x, area.width),
                           std::min(kHelpReadableSize.y, area.height));
     const wxSize preferred(std::min(kHelpPreferredSize.x, area.width),
@@ -273,26 +340,56 @@ wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vecto
         }
         return covered;
     };
-    // Beside the owner: the side with room for the preferred width, else the
-    // roomier one when a readable width fits there.
-    const int roomRight = area.GetRight() - owner.GetRight() - kHelpGap;
-    const int roomLeft = owner.x - kHelpGap - area.x;
-    const bool right = roomRight >= preferred.x || roomRight >= roomLeft;
-    const int room = right ? roomRight : roomLeft;
-    if (room >= readable.x) {
-        const int width = std::min(preferred.x, room);
-        const int x = right ? owner.GetRight() + 1 + kHelpGap : owner.x - kHelpGap - width;
-        const wxRect placed = PushedInto(area, {x, owner.y}, {width, preferred.y});
-        if (overKept(placed) == 0) {
-            return placed;
+    const wxRect beside = BesideOwner(area, owner, readable, preferred);
+    if (!beside.IsEmpty() && overKept(beside) == 0 && !beside.Intersects(owner)) {
+        return {beside, owner.GetPosition()};
+    }
+    // The owner moved the least that leaves a readable viewer room beside it, or
+    // above or below it, where the area holds both.
+    if (ownerMoves && area.Contains(owner)) {
+        struct Moved {
+            wxPoint at;
+            wxRect viewer;
+            long long distance = -1;
+        } best;
+        const auto consider = [&](wxPoint at, const wxRect& viewer) {
+            const long long distance = std::llabs(static_cast<long long>(at.x) - owner.x) +
+                                       std::llabs(static_cast<long long>(at.y) - owner.y);
+            if (best.distance < 0 || distance < best.distance) {
+                best = {at, viewer, distance};
+            }
+        };
+        if (owner.width + kHelpGap + readable.x <= area.width) {
+            // Right of the viewer's readable width on the left, or left of it on the right.
+            for (const int x : {std::max(owner.x, area.x + readable.x + kHelpGap),
+                                std::min(owner.x, area.GetRight() + 1 - kHelpGap - readable.x - owner.width)}) {
+                const wxRect moved(wxPoint(x, owner.y), owner.GetSize());
+                if (area.Contains(moved)) {
+                    consider(moved.GetPosition(), BesideOwner(area, moved, readable, preferred));
+                }
+            }
+        }
+        if (owner.height + kHelpGap + readable.y <= area.height) {
+            const wxSize size(std::max(readable.x, std::min(preferred.x, owner.width)), readable.y);
+            for (const bool below : {true, false}) {
+                const int y = below ? std::min(owner.y, area.GetBottom() + 1 - kHelpGap - size.y - owner.height)
+                                    : std::max(owner.y, area.y + size.y + kHelpGap);
+                const wxRect moved(wxPoint(owner.x, y), owner.GetSize());
+                const int viewerY = below ? moved.GetBottom() + 1 + kHelpGap : moved.y - kHelpGap - size.y;
+                consider(moved.GetPosition(), PushedInto(area, {moved.x, viewerY}, size));
+            }
+        }
+        if (best.distance >= 0 && !best.viewer.IsEmpty()) {
+            return {best.viewer, best.at};
         }
     }
-    // No room beside it: over the owner where it covers least of it, never over
-    // what it keeps clear of where any place is, the larger size where both cover
-    // as much.
+    // No room for both: over the owner where it covers the fewest controls, never
+    // over what it keeps clear of where any place is, then where it covers least
+    // of the owner, the larger size where both cover as much.
     struct Best {
         wxRect placed;
         long long kept = -1;
+        int controls = 0;
         long long covered = 0;
     } best;
     for (const wxSize& size : {preferred, wxSize(readable.x, preferred.y), readable}) {
@@ -308,12 +405,19 @@ wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vecto
             for (const int y : ys) {
                 const wxRect placed = PushedInto(area, {x, y}, size);
                 const long long kept = overKept(placed);
+                const int met = CountMet(placed, controls);
                 const long long covered = Covered(placed, owner);
-                if (best.kept < 0 || kept < best.kept || (kept == best.kept && covered < best.covered)) {
-                    best = {placed, kept, covered};
+                if (best.kept < 0 || kept < best.kept || (kept == best.kept && met < best.controls) ||
+                    (kept == best.kept && met == best.controls && covered < best.covered)) {
+                    best = {placed, kept, met, covered};
                 }
             }
         }
     }
-    return best.placed;
+    return {best.placed, owner.GetPosition()};
+}
+
+wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
+                       bool withContents) {
+    return PlaceHelpViewer(area, owner, keepClear, {}, false, withContents).viewer;
 }

@@ -14,8 +14,9 @@
 //
 // Where it goes: wholly on the screen of the window it explains, never over that
 // window's dialog buttons (OK, Cancel, Help and their kind) nor a frame's menu and
-// tool bars; beside the window where the screen has room for a readable viewer,
-// else where it covers least of the window. A narrow viewer shows the page alone
+// tool bars; beside the window where the screen has room for a readable viewer
+// (a dialog moving aside where the screen holds both but not where it stands),
+// else where it covers the fewest controls of the window. A narrow viewer shows the page alone
 // (its contents pane folded away, one toolbar click brings it back).
 
 #include <wx/gdicmn.h>
@@ -45,12 +46,25 @@ inline const wxSize kHelpReadableSize{480, 380};
 constexpr int kHelpPaneWidth = 760;
 inline const wxSize kHelpPreferredSize{kHelpPaneWidth, 600};
 
+// Where the viewer goes, and where the window it explains stands beside it.
+struct HelpPlacement {
+    wxRect viewer;
+    // The owner's new top-left; its old one where it stays.
+    wxPoint owner;
+};
+
 // Where the viewer goes, outer rectangles in screen pixels (pure geometry, any
 // thread): inside area (the work area of owner's screen); clear of every rectangle
 // of keepClear (the owner's buttons and bars) where any place is; beside owner at
 // the preferred width or narrower down to the readable one where the area has
-// room; else, readable, where it covers least of owner. withContents: the viewer
-// shows the contents pane beside the page, and is readable from kHelpPaneWidth
-// wide on. Never larger than area.
+// room. Where it has not but the area holds owner and a readable viewer side by
+// side, or one above the other, and the owner may move (a dialog), the owner
+// moves the least that makes room, so the viewer covers no control of it. Else,
+// readable, where it covers the fewest of controls (the owner's controls), then
+// the least of owner. withContents: the viewer shows the contents pane beside the
+// page, and is readable from kHelpPaneWidth wide on. Never larger than area.
+HelpPlacement PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
+                              const std::vector<wxRect>& controls, bool ownerMoves, bool withContents = false);
+// The same for an owner that stays, the viewer's rectangle alone.
 wxRect PlaceHelpViewer(const wxRect& area, const wxRect& owner, const std::vector<wxRect>& keepClear,
                        bool withContents = false);

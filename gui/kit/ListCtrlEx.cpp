@@ -7,6 +7,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <unordered_set>
 
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
@@ -95,6 +97,46 @@ wxBEGIN_EVENT_TABLE(ListCtrlEx, wxListCtrl) EVT_LIST_COL_CLICK(wxID_ANY, ListCtr
 
 }  // namespace
 
+void KeepHeaderOverRows(wxListCtrl* list) {
+    wxWindow* header = nullptr;
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : list->GetChildren()) {
+        if (static_cast<void*>(child) == static_cast<void*>(list->m_headerWin)) {
+            header = child;
+        } else if (static_cast<void*>(child) == static_cast<void*>(list->m_mainWin)) {
+            rows = child;
+        }
+    }
+    if (header == nullptr || rows == nullptr) {
+        return;
+    }
+    // How far the rows are scrolled sideways now, in pixels.
+    const auto scrolledAcross = [list] {
+        int unit = 0;
+        int start = 0;
+        list->GetScrollPixelsPerUnit(&unit, nullptr);
+        list->GetViewStart(&start, nullptr);
+        return start * unit;
+    };
+    // The sideways scroll the header was last painted at: it draws its columns
+    // shifted by the view start it reads as it paints.
+    auto paintedAt = std::make_shared<int>(0);
+    header->Bind(wxEVT_PAINT, [scrolledAcross, paintedAt](wxPaintEvent& event) {
+        event.Skip();
+        *paintedAt = scrolledAcross();
+    });
+    // The generic list repaints its header on a sideways scroll event before it
+    // scrolls, so the header stays a step behind; keys and EnsureVisible scroll
+    // with no event at all. Every scroll paints the rows: a header drawn for
+    // another view start is painted again.
+    rows->Bind(wxEVT_PAINT, [header, scrolledAcross, paintedAt](wxPaintEvent& event) {
+        event.Skip();
+        if (*paintedAt != scrolledAcross()) {
+            header->Refresh();
+        }
+    });
+}
+
 ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, wxListCtrlNameStr) {
     AddStateImages(new wxImageList(kImageSize, kImageSize, true, 1), wxIMAGE_LIST_SMALL);
@@ -109,6 +151,7 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         rows->Bind(wxEVT_ERASE_BACKGROUND, &ListCtrlEx::OnEraseBackground, this);
         rows->Bind(wxEVT_MOTION, &ListCtrlEx::OnRowsMotion, this);
     }
+    KeepHeaderOverRows(this);
 }
 
 ListCtrlEx::~ListCtrlEx() {
@@ -524,13 +567,15 @@ void ListCtrlEx::OnRowsMotion(wxMouseEvent& event) {
     int flags = 0;
     const long item = HitTest(event.GetPosition(), flags);
     if (item >= 0) {
-        // The cell rectangles are the control's coordinates.
+        // The cell rectangles are the control's coordinates; a cell shows only
+        // where it lies over the rows window (the list's edges cut it too).
         const wxPoint at = ScreenToClient(rows->ClientToScreen(event.GetPosition()));
+        const wxRect shown(ScreenToClient(rows->ClientToScreen(wxPoint(0, 0))), rows->GetClientSize());
         for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
             wxRect cell;
             if (GetSubItemRect(item, column, cell, wxLIST_RECT_BOUNDS) && cell.Contains(at)) {
                 const wxString text = GetItemText(item, column);
-                if (!text.empty() && CellTextWidth(text) > cell.width) {
+                if (!text.empty() && CellTextWidth(text) > cell.Intersect(shown).width) {
                     tip = text;
                 }
                 break;
@@ -545,6 +590,25 @@ void ListCtrlEx::OnRowsMotion(wxMouseEvent& event) {
             rows->SetToolTip(tip);
         }
     }
+}
+
+void ListCtrlEx::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos,
+                               int yPos, bool noRefresh) {
+    wxWindow* rows = RowsWindow();
+    if (pixelsPerUnitX > 0 && InReportView() && rows != nullptr) {
+        long long columns = 0;
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            columns += GetColumnWidth(column);
+        }
+        // Columns that fit need no scrolling (no unit more, no scroll bar); wider
+        // ones get units enough to scroll the last column's end into view.
+        if (columns > rows->GetClientSize().x) {
+            const long long units = std::min<long long>((columns + pixelsPerUnitX - 1) / pixelsPerUnitX,
+                                                        INT_MAX / pixelsPerUnitX);
+            noUnitsX = std::max(noUnitsX, static_cast<int>(units));
+        }
+    }
+    wxListCtrl::SetScrollbars(pixelsPerUnitX, pixelsPerUnitY, noUnitsX, noUnitsY, xPos, yPos, noRefresh);
 }
 
 void ListCtrlEx::OnItemRightClick(wxListEvent& event) {

@@ -4,7 +4,8 @@
 // (OnGetItemText, SetItemCount) and, where they want them, a sort and check-box
 // states; the base adds sorting by a header click with an arrow in the header,
 // drawn check boxes toggled by a click, a column that stretches to fill the width,
-// the whole text of a cell too narrow for it as the tooltip over it, copying rows
+// the whole text of a cell cut by its width or the list's edge as the tooltip
+// over it, the header kept over the rows through every sideways scroll, copying rows
 // (Ctrl+C: the selected rows; the context menu's Copy: the clicked row), the
 // context menu with Copy and the two exports, CSV export and double-click
 // notification. GUI thread only.
@@ -25,6 +26,12 @@
 wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
 wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
 wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
+
+// Keeps the header of a report-view list over its rows: after every sideways
+// scroll (wheel, scroll bar, keys, a program's scroll) the header's column edges
+// are drawn where the rows' are. Once per list, after it was created; nothing for
+// a list without a header. The list's own windows hold the bindings.
+void KeepHeaderOverRows(wxListCtrl* list);
 
 // Check state bits of GetCheckState.
 enum ListCheckState {
@@ -89,6 +96,12 @@ public:
     // The selected rows in index order.
     std::vector<long> GetSelectedRows() const;
 
+    // The generic list gives its rows as many whole scroll units as its columns'
+    // width holds, rounded down, which left the last pixels of the last column
+    // out of reach: the rows get enough units to hold every column whole.
+    void SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos = 0,
+                       int yPos = 0, bool noRefresh = false) override;
+
 protected:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemColumnImage(long item, long column) const override;
@@ -144,7 +157,8 @@ private:
     void OnColumnEndDrag(wxListEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
-    // Over a cell whose text is wider than the cell: that text as the tooltip.
+    // Over a cell whose text is wider than the part of the cell on screen (a
+    // narrow column, or one the list's edge cuts): that text as the tooltip.
     void OnRowsMotion(wxMouseEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -157,6 +171,7 @@ private:
     long m_contextRow = -1;
     // The tooltip the rows window shows now.
     wxString m_cellTip;
+
 
     wxDECLARE_EVENT_TABLE();
 };

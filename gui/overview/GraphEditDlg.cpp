@@ -20,7 +20,6 @@
 #include "gui/base/NameValidator.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/DialogFit.h"
-#include "gui/kit/HelpAccess.h"
 #include "gui/overview/MyPlotModel.h"
 #include "probecore/include/IRegisterMgr.h"
 
@@ -310,7 +309,9 @@ GraphEditDlg::GraphEditDlg(wxWindow* parent, const wxString& title, IRegisterMgr
         SetFont(parent->GetFont());
     }
     Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    CreateButtons(wxOK | wxCANCEL | wxHELP);
+    // The program's own row (OK | Cancel | Help), not the toolkit's order.
+    GetInnerSizer()->Add(CreateButtonRow(this, DIALOG_OK | DIALOG_CANCEL | DIALOG_HELP, "graph_edit.html"), 0,
+                         wxEXPAND | wxALL, 2);
     wxBookCtrlBase* book = GetBookCtrl();
     m_statistics = new GraphStatisticPnl(book, registry, graph);
     m_general = new GraphGeneralPnl(book, graph);
@@ -319,7 +320,6 @@ GraphEditDlg::GraphEditDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     LayoutDialog();
     CentreWhenFirstShown(this);
     Bind(wxEVT_BUTTON, &GraphEditDlg::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &GraphEditDlg::OnHelp, this, wxID_HELP);
 }
 
 void GraphEditDlg::OnOK(wxCommandEvent&) {
@@ -329,10 +329,6 @@ void GraphEditDlg::OnOK(wxCommandEvent&) {
     m_general->TransferDataFromWindow();
     m_statistics->TransferDataFromWindow();
     EndModal(wxID_OK);
-}
-
-void GraphEditDlg::OnHelp(wxCommandEvent&) {
-    ShowHelpSection(this, "graph_edit.html");
 }
 
 // --- GraphInfoDlg -----------------------------------------------------------------

@@ -117,7 +117,6 @@ public:
 
 private:
     void OnOK(wxCommandEvent& event);
-    void OnHelp(wxCommandEvent& event);
 
     GraphGeneralPnl* m_general = nullptr;
     GraphStatisticPnl* m_statistics = nullptr;

@@ -237,8 +237,18 @@ int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& 
     const int textWidth = std::clamp(most.x, 0, std::max(maxTextWidth, 0));
     const wxRect box(area.x + area.width - (textWidth + 14), area.y, textWidth + 14, area.height);
     wxDCClipper clip(dc, box);
+    // Rows 5 pixels apart where all fit so, closer where not; rows that fit no
+    // longer whole are left out rather than cut.
+    const int count = static_cast<int>(datasets.size());
+    int pitch = most.y + 5;
+    if (count > 1 && 5 + (count - 1) * pitch + most.y > box.height) {
+        pitch = std::max(most.y, (box.height - 5 - most.y) / (count - 1));
+    }
     int y = box.y + 5;
     for (YDataset* dataset : datasets) {
+        if (y + most.y > box.y + box.height) {
+            break;
+        }
         LegendSquare(dc, dataset->GetColour(), box.x, y + (most.y - 9) / 2);
         const wxString name = dataset->GetName(full);
         const wxRect shown =
@@ -246,7 +256,7 @@ int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& 
         if (drawn != nullptr) {
             drawn->push_back({shown, name});
         }
-        y += most.y + 5;
+        y += pitch;
     }
     return textWidth + 14;
 }

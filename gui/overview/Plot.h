@@ -110,7 +110,9 @@ void ApplyPlotConfig(Plot& plot, const PlotConfig& config);
 int DrawBottomLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full);
 // A legend of datasets in one column at the right of area, names beyond
 // maxTextWidth pixels cut in the middle (EllipsizeMiddle), so that names of one
-// start stay apart; returns its width. drawn, when given, gets each name's place.
+// start stay apart; rows closer together where area is too low for them, and
+// those that still do not fit whole left out; returns its width. drawn, when
+// given, gets each drawn name's place.
 int DrawRightLegend(wxDC& dc, const wxRect& area, const std::vector<YDataset*>& datasets, bool full,
                     int maxTextWidth = 200, std::vector<LegendName>* drawn = nullptr);
 // The widest and the tallest of the datasets' legend names in the DC's font.

@@ -19,6 +19,7 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/TreeCtrlEx.h"
 #include "gui/base/ObjectTreeItem.h"
 #include "gui/shell/ShellCommandIds.h"
@@ -98,6 +99,7 @@ void AdapterDlg::CreateControls() {
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_THEME);
     m_properties = new wxListCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_THEME);
+    KeepHeaderOverRows(m_properties);
     m_properties->InsertColumn(0, _("Property"), wxLIST_FORMAT_LEFT, 150);
     m_properties->InsertColumn(1, _("Value"), wxLIST_FORMAT_LEFT, 280);
     // An empty 1-pixel image list: the rows keep the height they would have with

@@ -595,4 +595,40 @@ TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
     guitest::Settle();
 }
 
+// Esc used to do nothing in the help: only its title bar's button and the window
+// manager's close key closed it. Esc in the help closes the help alone, while the
+// dialog it explains is modal too.
+TEST(HelpAccess, EscClosesTheHelpAndLeavesItsDialogOpen) {
+    guitest::WindowManager manager;
+    guitest::TestFrame owner(wxSize(500, 400), "owner");
+    AskingDialog dialog(owner.get(), wxRect(40, 60, 420, 300), "Edit Filter");
+    bool opened = false;
+    bool closed = false;
+    bool dialogStayed = false;
+    guitest::ModalAnswer answer([&](wxDialog& shown) {
+        if (wxHtmlHelpFrame* viewer = OpenHelpFor(&shown)) {
+            opened = true;
+            wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
+            guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
+            guitest::PumpUntil([&] { return viewer->IsActive(); }, 2000);
+            wxUIActionSimulator keys;
+            keys.Char(WXK_ESCAPE);
+            closed = HelpGone();
+            if (!closed) {
+                viewer->Close(true);
+            }
+        }
+        dialogStayed = shown.IsModal();
+        if (dialogStayed) {
+            shown.EndModal(wxID_OK);
+        }
+    });
+    dialog.ShowModal();
+    ASSERT_TRUE(opened) << "no help shown";
+    EXPECT_TRUE(closed) << "Esc left the help open";
+    EXPECT_TRUE(dialogStayed) << "Esc in the help closed the dialog";
+    CloseHelpController();
+    guitest::Pump();
+}
+
 }  // namespace
