@@ -64,7 +64,7 @@ TEST(StatEventHelpPlacement, HelpCoversNoControlWhereTheScreenHoldsBoth) {
             guitest::SaveScreen(wxString::Format("help_from_statistic_event_%dx%d", area.width, area.height));
         }
         CloseHelpController();
-        guitest::Pump();
+        guitest::Settle();
         shown.EndModal(wxID_CANCEL);
     });
     dialog.ShowModal();

@@ -610,7 +610,7 @@ TEST(HelpAccess, EscClosesTheHelpAndLeavesItsDialogOpen) {
             opened = true;
             wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
             guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
-            guitest::PumpUntil([&] { return viewer->IsActive(); }, 2000);
+            guitest::PumpUntil([&] { return viewer->IsActive(); });
             wxUIActionSimulator keys;
             keys.Char(WXK_ESCAPE);
             closed = HelpGone();
@@ -628,7 +628,7 @@ TEST(HelpAccess, EscClosesTheHelpAndLeavesItsDialogOpen) {
     EXPECT_TRUE(closed) << "Esc left the help open";
     EXPECT_TRUE(dialogStayed) << "Esc in the help closed the dialog";
     CloseHelpController();
-    guitest::Pump();
+    guitest::Settle();
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ struct WideListOnFrame {
         frame->Layout();
         guitest::WaitUntilPlaced(frame.get());
         guitest::PumpUntil([&] { return RowsOf(list)->IsShownOnScreen(); });
-        guitest::Pump(100);
+        guitest::Settle();
     }
     guitest::WindowManager manager;
     guitest::TestFrame frame;
@@ -77,7 +77,7 @@ struct WideListOnFrame {
 // Waits until the header has painted its columns at the rows' shift; the
 // message says where each stands when it does not.
 ::testing::AssertionResult HeaderOverRows(wxListCtrl* list, const guitest::HeaderPaintRecord& header) {
-    if (guitest::PumpUntil([&] { return header.PaintedAt() == RowsShift(list); }, 1500)) {
+    if (guitest::PumpUntil([&] { return header.PaintedAt() == RowsShift(list); })) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "rows scrolled " << RowsShift(list) << " px, header drawn at "
@@ -98,19 +98,19 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
         SCOPED_TRACE("wheel");
         const wxRect rows = RowsOf(list)->GetScreenRect();
         sim.MouseMove(rows.GetPosition() + wxPoint(rows.width / 2, rows.height / 2));
-        guitest::Pump(50);
+        guitest::Settle();
         int last = -1;
         for (int step = 0; step < 20 && RowsShift(list) != last; ++step) {
             last = RowsShift(list);
             ASSERT_TRUE(guitest::TiltWheel(true));
-            guitest::PumpUntil([&] { return RowsShift(list) != last; }, 500);
+            guitest::PumpUntil([&] { return RowsShift(list) != last; });
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after wheel step " << step;
         }
         EXPECT_GT(RowsShift(list), 0);
         for (int step = 0; step < 20 && RowsShift(list) > 0; ++step) {
             last = RowsShift(list);
             ASSERT_TRUE(guitest::TiltWheel(false));
-            guitest::PumpUntil([&] { return RowsShift(list) != last; }, 500);
+            guitest::PumpUntil([&] { return RowsShift(list) != last; });
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after wheel step back " << step;
         }
         EXPECT_EQ(RowsShift(list), 0);
@@ -121,13 +121,13 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
         ASSERT_GT(bar.height, 0) << "no horizontal scroll bar";
         wxPoint at(bar.x + 8, bar.y + bar.height / 2);
         sim.MouseMove(at);
-        guitest::Pump(50);
+        guitest::Settle();
         sim.MouseDown();
-        guitest::Pump(50);
+        guitest::Settle();
         for (int step = 0; step < 12; ++step) {
             at.x += 15;
             sim.MouseMove(at);
-            guitest::Pump(30);
+            guitest::Settle();
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after drag step " << step;
         }
         sim.MouseUp();
@@ -138,10 +138,10 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
         SCOPED_TRACE("keyboard");
         list->SelectOnly(0);
         RowsOf(list)->SetFocus();
-        guitest::Pump(50);
+        guitest::Settle();
         for (const int key : {WXK_HOME, WXK_END, WXK_LEFT, WXK_RIGHT, WXK_RIGHT}) {
             sim.Char(key);
-            guitest::Pump(30);
+            guitest::Settle();
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after key " << key;
         }
         // A row brought into view from far to the right.
@@ -181,7 +181,7 @@ TEST(ListSideways, ACutCellShowsItsTextInTheToolkitsTooltip) {
     list->SetColumnWidth(1, 30);
     const int visibleWidth = rows->GetClientSize().x;
     list->SetColumnWidth(2, visibleWidth - 25 - kColumnWidth - 30);
-    guitest::Pump(100);
+    guitest::Settle();
     struct Case {
         const char* what;
         int column;
@@ -195,15 +195,15 @@ TEST(ListSideways, ACutCellShowsItsTextInTheToolkitsTooltip) {
         SCOPED_TRACE(c.what);
         // Away from the list first, so that the toolkit hides any tooltip.
         mouse.MouseMove(on.frame->ClientToScreen(wxPoint(-40, -40)));
-        guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); }, 2000);
+        guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
         wxRect cell;
         ASSERT_TRUE(list->GetSubItemRect(3, c.column, cell, wxLIST_RECT_BOUNDS));
         const int right = std::min(cell.GetRight(), rows->GetPosition().x + visibleWidth - 1);
         const wxPoint at = list->ClientToScreen(wxPoint((cell.x + right) / 2, cell.y + cell.height / 2));
         mouse.MouseMove(at - wxPoint(2, 0));
-        guitest::Pump(30);
+        guitest::Settle();
         mouse.MouseMove(at);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == c.tip; }, 4000))
+        EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == c.tip; }))
             << "tooltip shown: \"" << guitest::ShownTooltipText().utf8_string() << "\"";
         guitest::SaveScreen(wxString("list_cut_cell_tooltip_") + (c.column == 1 ? "narrowed" : "edge"));
     }

@@ -54,7 +54,7 @@ inline bool TiltToTheEnd(bool right, const std::function<int()>& shift) {
         if (!TiltWheel(right)) {
             return false;
         }
-        PumpUntil([&] { return shift() != last; }, 300);
+        Settle();  // the tilt has reached the window and scrolled it, or nothing moves
     }
     return true;
 }
