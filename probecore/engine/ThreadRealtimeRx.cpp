@@ -131,6 +131,11 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
     while (GetState() == RUN) {
         const int r = m_feed.Next(frame);
         if (r >= 1) {
+            // The tick closes the stretch before this packet: a stretch holds the
+            // packets from its start up to, not including, its end, as on a trace.
+            if (clock.Advance(frame.timestamp, elapsed)) {
+                Tick(frame.timestamp, elapsed);
+            }
             try {
                 m_monitor->OnPacket(frame);
                 if (m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
@@ -141,17 +146,22 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(%s)!", e.what());
             }
-            if (clock.Advance(frame.timestamp, elapsed)) {
-                Tick(frame.timestamp, elapsed);
-            }
         } else {
             if (r < 0) {
                 // The device went away or failed: once a second, until paused or stopped.
                 VaeLogger::AddLine("Failed to get packet from packet feed.");
                 Sleep(1000);
             }
-            const uint64_t now = PacketClock::WallNow();
-            if (clock.Advance(now, elapsed)) {
+            // Frames the kernel still holds in a block it has not handed over yet
+            // are at most one read timeout old: the stretch closes before them,
+            // so each is counted in the stretch its time lies in.
+            const uint64_t held = uint64_t(PacketFeed::kTimeoutMs) * 1000000;
+            const uint64_t wall = PacketClock::WallNow();
+            const uint64_t now = wall > held ? wall - held : 0;
+            // (A wall clock behind the last tick is one stepped back: Advance
+            // restarts there.)
+            const bool behind = now < clock.GetLast() && wall >= clock.GetLast();
+            if (!behind && clock.Advance(now, elapsed)) {
                 Tick(now, elapsed);
             }
         }
