@@ -183,9 +183,12 @@ void PacketListCtrl::ClearCache() {
     Refresh(true);
 }
 
-void PacketListCtrl::SetRowCount(long count) {
+void PacketListCtrl::SetRowCount(long count, uint64_t generation) {
     const long before = GetItemCount();
-    if (count >= before) {
+    const bool restarted = generation != m_generation;
+    m_generation = generation;
+    m_restartTold = false;
+    if (count >= before && !restarted) {
         SetItemCount(count);
         return;
     }
@@ -205,10 +208,27 @@ void PacketListCtrl::SetRowCount(long count) {
 }
 
 void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
-    // A row whose summary fails keeps no texts: it reads empty in every column.
-    if (m_engine == nullptr || m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {
+    // A row whose summary fails keeps no texts: it reads empty in every column; so
+    // does one read while the engine's packets were replaced (another packet's).
+    if (m_engine == nullptr || !IsCurrentGeneration() ||
+        m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK || !IsCurrentGeneration()) {
         record.clear();
     }
+}
+
+bool PacketListCtrl::IsCurrentGeneration() {
+    if (m_engine == nullptr || m_engine->GetGeneration() == m_generation) {
+        return true;
+    }
+    if (!m_restartTold && m_onRestart) {
+        m_restartTold = true;
+        CallAfter([this] {
+            if (m_restartTold && m_onRestart) {
+                m_onRestart();
+            }
+        });
+    }
+    return false;
 }
 
 wxString PacketListCtrl::GetRowCopyText(long row) const {
@@ -339,8 +359,21 @@ wxItemAttr* PacketListCtrl::OnGetItemAttr(long item) const {
     return &m_attr;
 }
 
+void PacketListCtrl::FetchShownRows() {
+    const long count = GetItemCount();
+    if (m_fetchHeld || count == 0 || !IsCurrentGeneration()) {
+        return;
+    }
+    const long top = std::max(GetTopItem(), 0L);
+    // The paint's window reaches a part-shown row below the last whole one.
+    const long last = std::min(top + GetCountPerPage(), count - 1);
+    m_cache.OnCacheHint(int32_t(top), int32_t(last));
+}
+
 void PacketListCtrl::OnCacheHint(wxListEvent& event) {
-    if (!m_fetchHeld) {
+    // Rows of a replaced generation are not read: the list paints the rows it
+    // holds until its owner has set the new count.
+    if (!m_fetchHeld && IsCurrentGeneration()) {
         m_cache.OnCacheHint(int32_t(event.GetCacheFrom()), int32_t(event.GetCacheTo()));
     }
 }
