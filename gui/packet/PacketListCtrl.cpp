@@ -157,9 +157,13 @@ void PacketListCtrl::FitTimeColumns(uint32_t count) {
     if (count == 0 || count == m_timesFitFor || m_engine == nullptr || m_fetchHeld) {
         return;
     }
-    m_timesFitFor = count;
+    // Read from the engine as the count was, whatever generation the rows are of;
+    // a packet that cannot be read is tried again at the next count.
     PacketRow last;
-    FillRow(int32_t(count - 1), last);
+    if (m_engine->FillSummary(count - 1, m_columnCodes, last) != RESULT_OK) {
+        return;
+    }
+    m_timesFitFor = count;
     // The relative and delta times of a trace are no longer than its span, the
     // last packet's relative time, with the sign of a time before the marked or
     // previous packet; an absolute time is as long as any other of the trace.
