@@ -69,6 +69,7 @@ void ThreadRealtimeRx::Pause() {
     }
     m_state.store(PAUSE, std::memory_order_release);
     m_runCondition.notify_all();  // cuts short a sleep after a read error
+    m_feed.Wake();                // and a wait for packets
     // A loop still parked from a pause that a Resume has not yet woken answers at once.
     m_parkedCondition.wait(lock, [this] { return m_parked; });
 }
@@ -90,6 +91,7 @@ void ThreadRealtimeRx::Stop() {
         m_state.store(STOP, std::memory_order_release);
     }
     m_runCondition.notify_all();
+    m_feed.Wake();
     if (m_thread.joinable()) {
         m_thread.join();
         const uint64_t drops = m_feed.GetDrops();
