@@ -129,9 +129,14 @@ bool DissectEngine::ReadTimestamp(uint32_t index, uint64_t& timestamp) {
 ResultCode DissectEngine::DissectPacket(uint32_t index, DataBuffer* buffer, PacketInfo* info,
                                         ProtocolTree* tree) {
     FrameData data;
+    const uint64_t generation = m_traceFile->GetGeneration();
     const ResultCode result = m_traceFile->GetPacket(index, buffer, &data);
     if (result != RESULT_OK) {
-        if (AdmitPacketLine(index)) {
+        // A store emptied under the read, or before it past a count its reader still
+        // holds (a capture buffer restarting), is no fault: the reader hears the
+        // new generation and reads again.
+        if (m_traceFile->GetGeneration() == generation && index < m_traceFile->GetPacketCount() &&
+            AdmitPacketLine(index)) {
             VaeLogger::AddLineV("DissectEngine::DissectPacket: %s: packet %u cannot be read (result 0x%08X).",
                                 m_traceFile->GetLogName(), index + 1, result);
         }
@@ -195,7 +200,11 @@ bool DissectEngine::IsCached(uint32_t index, const DissectContext& context) cons
 void DissectEngine::UpdatePrePktTimestamp(DissectContext& context) {
     if (IsCached(context.previousIndex, context)) {
         context.previousTimestamp = context.packetInfo.timestamp;
-    } else if (!ReadTimestamp(context.previousIndex, context.previousTimestamp)) {
+        return;
+    }
+    const uint64_t generation = m_traceFile->GetGeneration();
+    if (!ReadTimestamp(context.previousIndex, context.previousTimestamp) &&
+        m_traceFile->GetGeneration() == generation && context.previousIndex < m_traceFile->GetPacketCount()) {
         VaeLogger::AddLine("DissectEngine::UpdatePrePktTimestamp failed.");
     }
 }

@@ -15,6 +15,12 @@ void TraceFile::ReplaceIndexLocked(std::vector<uint64_t>& index) {
     m_count.store(static_cast<uint32_t>(m_index.size()), std::memory_order_release);
 }
 
+uint32_t TraceFile::GetPacketCount(uint64_t& generation) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    generation = m_generation.load(std::memory_order_acquire);
+    return m_count.load(std::memory_order_acquire);
+}
+
 void TraceFile::AppendIndexLocked(uint64_t offset) {
     m_index.push_back(offset);
     m_count.store(static_cast<uint32_t>(m_index.size()), std::memory_order_release);

@@ -116,6 +116,9 @@ public:
     // Moves on each time the index is replaced or emptied: packet i of one
     // generation need not be packet i of the next. Appending keeps it.
     uint64_t GetGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    // The count with the generation it belongs to, read together under the lock
+    // (a replacement moves the generation before it stores the new count).
+    uint32_t GetPacketCount(uint64_t& generation) const;
     // Where packet index's record starts (a file offset for disk files, 64-bit so
     // files of 4 GiB and more index correctly); false beyond the count.
     bool GetRecordOffset(uint32_t index, uint64_t& offset) const;

@@ -232,6 +232,12 @@ void DataViewCtrlEx::FitColumns() {
         bool user;  // the user's width: kept
     };
     std::vector<Fit> fits;
+    // Without rows (a reset emptied the list, the next tick fills it again) there
+    // are no texts to fit: the columns keep the widths the last fit to rows gave
+    // them (not the toolkit's report, which hands the last column what is left),
+    // but for the stretch column, which takes what is left as ever.
+    const bool noRows = ShownRows().second == 0;
+    const int stretch = GetStretchColumn();
     for (unsigned i = 0; i < GetColumnCount() && i < m_columns.size(); ++i) {
         wxDataViewColumn* column = GetColumn(i);
         if (column->IsHidden()) {
@@ -243,6 +249,10 @@ void DataViewCtrlEx::FitColumns() {
             continue;
         }
         const int title = column->GetTitle().empty() ? 0 : TitleWidth(column->GetTitle(), column->IsSortable());
+        if (noRows && static_cast<int>(i) != stretch && state.fitted > 0) {
+            fits.push_back({i, state.fitted, state.fitted, std::max(title, column->GetMinWidth()), false});
+            continue;
+        }
         const int cells = CellsWidth(column);
         const int need = cells > 0 ? std::max(title, cells) : state.added;
         fits.push_back({i, state.added, std::max(need, column->GetMinWidth()),
@@ -283,7 +293,6 @@ void DataViewCtrlEx::FitColumns() {
     // stretch column's texts are cut at their end anyway (a description): the
     // stretch column cuts its texts down to its title rather than push the last
     // columns out of sight. Otherwise no column is cut to fit: the view scrolls.
-    const int stretch = GetStretchColumn();
     const bool dragged = std::any_of(fits.begin(), fits.end(), [](const Fit& fit) { return fit.user; });
     const wxDataViewRenderer* stretchRenderer =
         stretch >= 0 && unsigned(stretch) < GetColumnCount() ? GetColumn(unsigned(stretch))->GetRenderer() : nullptr;
@@ -312,6 +321,9 @@ void DataViewCtrlEx::FitColumns() {
     }
     for (const Fit& fit : fits) {
         wxDataViewColumn* column = GetColumn(fit.index);
+        if (!noRows) {
+            m_columns[fit.index].fitted = fit.width;
+        }
         if (!fit.user && column->GetWidth() != fit.width) {
             column->SetWidth(fit.width);
         }

@@ -121,6 +121,7 @@ private:
         int added = 0;         // the width it was added with, or an owner gave it
         int user = -1;         // the width the user dragged it to, -1 none
         int atDragStart = -1;  // its width when the header drag under way started
+        int fitted = -1;       // the width the last FitColumns with rows gave it, -1 none
     };
     std::vector<ColumnState> m_columns;  // by view column
     // The button is down in the header (between the toolkit's press and its end).

@@ -10,8 +10,9 @@
 
 namespace {
 
-// The sample time: whole seconds of the wall clock, as the time axis reads them.
-unsigned SampleTime() { return static_cast<unsigned>(wxGetUTCTimeMillis().GetValue() / 1000); }
+// The sample time: the wall clock when the count is read, where the sample's
+// stretch ends (s, with its fraction).
+double SampleTime() { return double(wxGetUTCTimeMillis().GetValue()) / 1000.0; }
 
 // The chart options of every trend: the user's as they were when the first trend
 // of the run was made, never with a legend (one curve).
@@ -32,6 +33,7 @@ ComponentTrend::ComponentTrend(wxWindow* parent, ComponentType type, wxWindowID 
     ApplyPlotConfig(*this, TrendPlotConfig());
     SetModel(&m_model);
     SetShowDate(false);
+    // Its own start: a subclass that knows better starts again once made.
     m_model.GetDataset().AddSample(0, SampleTime());
     SetMinSize(wxSize(200, ChartMinimumHeight(wxGetDisplaySize().y)));
     Bind(wxEVT_PAGE_UPDATE, &ComponentTrend::OnUpdate, this);
@@ -40,30 +42,71 @@ ComponentTrend::ComponentTrend(wxWindow* parent, ComponentType type, wxWindowID 
 ComponentData* ComponentTrend::CreateDefaultData() const { return new ComponentData(m_type); }
 
 void ComponentTrend::OnUpdate(UpdateEvent& event) {
-    TinyDataset& samples = m_model.GetDataset();
     if (event.m_reason == 1) {
-        samples.Clear();
-        samples.AddSample(0, SampleTime());
+        Restart();
         ResetSample();
     } else {
-        samples.AddSample(SampleValue(), SampleTime());
+        double value = 0.0;
+        double time = 0.0;
+        if (NextSample(value, time)) {
+            m_model.GetDataset().AddSample(value, time);
+        }
     }
     UpdatePlot();
+}
+
+bool ComponentTrend::NextSample(double& value, double& time) {
+    value = SampleValue();
+    time = SampleTime();
+    return true;
+}
+
+double ComponentTrend::StartTime() { return SampleTime(); }
+
+void ComponentTrend::Restart() {
+    TinyDataset& samples = m_model.GetDataset();
+    samples.Clear();
+    samples.AddSample(0, StartTime());
 }
 
 ComponentTrendMonitor::ComponentTrendMonitor(wxWindow* parent, PageContext* page, ComponentType type)
     // On another page this throws; the chart window made by then goes with the
     // unwound base.
-    : ComponentTrend(parent, type), m_monitor(MonitorOfPage(page)) {}
+    : ComponentTrend(parent, type), m_monitor(MonitorOfPage(page)) {
+    Restart();
+}
+
+double ComponentTrendMonitor::StartTime() {
+    m_startTick = m_monitor != nullptr ? m_monitor->GetLastTick() : MonitorTick{};
+    m_tickSerial = m_startTick.serial;
+    return m_startTick.serial != 0 ? double(m_startTick.end) / 1e9 : ComponentTrend::StartTime();
+}
+
+bool ComponentTrendMonitor::NextSample(double& value, double& time) {
+    const MonitorTick tick = m_monitor != nullptr ? m_monitor->GetLastTick() : MonitorTick{};
+    if (tick.serial == 0) {
+        return ComponentTrend::NextSample(value, time);
+    }
+    if (tick.serial == m_tickSerial) {
+        return false;  // no second closed since the last sample
+    }
+    m_tickSerial = tick.serial;
+    value = TickValue(tick);
+    time = double(tick.end) / 1e9;
+    return true;
+}
 
 ComponentPktTrend::ComponentPktTrend(wxWindow* parent, PageContext* page, ComponentData* data)
-    : ComponentTrendMonitor(parent, page, COMPONENT_PACKET_TREND), m_packets(ReadMonitor(m_monitor).packets) {
+    : ComponentTrendMonitor(parent, page, COMPONENT_PACKET_TREND),
+      m_packets(m_startTick.serial != 0 ? m_startTick.packets : ReadMonitor(m_monitor).packets) {
     AdoptData(data);
 }
 
+double ComponentPktTrend::TickValue(const MonitorTick& tick) { return double(m_packets.Next(tick.packets)); }
+
 double ComponentPktTrend::SampleValue() { return static_cast<double>(m_packets.Next(ReadMonitor(m_monitor).packets)); }
 
-void ComponentPktTrend::ResetSample() { m_packets.Rebase(0); }
+void ComponentPktTrend::ResetSample() { m_packets.Rebase(m_startTick.serial != 0 ? m_startTick.packets : 0); }
 
 ComponentUtilTrend::ComponentUtilTrend(wxWindow* parent, PageContext* page, ComponentData* data)
     : ComponentTrendMonitor(parent, page, COMPONENT_UTILIZATION_TREND) {
@@ -72,6 +115,8 @@ ComponentUtilTrend::ComponentUtilTrend(wxWindow* parent, PageContext* page, Comp
 }
 
 double ComponentUtilTrend::SampleValue() { return ReadMonitor(m_monitor).utilization / 100.0; }
+
+double ComponentUtilTrend::TickValue(const MonitorTick& tick) { return tick.utilization / 100.0; }
 
 ComponentEvtTrend::ComponentEvtTrend(wxWindow* parent, PageContext* page, ComponentData* data)
     : ComponentTrendMonitor(parent, page, COMPONENT_EVENT_TREND), m_events(ReadMonitor(m_monitor).events) {

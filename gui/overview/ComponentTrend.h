@@ -1,9 +1,13 @@
 #pragma once
 
 // The monitor page's trend components: one live figure of the adapter plotted
-// over the last five minutes, one sample per refresh (the monitor overview sends
-// one a second): packets received per tick, utilisation in percent, events raised
-// per tick. The first sample after construction or a reset is 0. Counts are
+// over the last five minutes (the monitor overview refreshes once a second):
+// packets received per tick, utilisation in percent, events raised per tick. A
+// sample covers the stretch from the sample before it to its own time: the packet
+// and utilisation trends take one sample per second the receive thread closed,
+// at its end (MonitorTick), the same stretch the engine's history samples cover;
+// without a receive thread, and for events, one per refresh at the wall clock's
+// time. The first sample after construction or a reset is 0. Counts are
 // differences from the previous reading: a baseline read at construction, 0 after
 // a reset (the page resets the monitor's statistics before it sends the reset), and
 // a total below the previous one counts from 0. GUI thread only.
@@ -12,6 +16,7 @@
 #include "gui/overview/OverviewComponent.h"
 #include "gui/overview/PlotModel.h"
 #include "gui/overview/TrendPlot.h"
+#include "probecore/include/IMonitorObj.h"
 
 class IMonitorObj;
 class UpdateEvent;
@@ -30,6 +35,14 @@ public:
 protected:
     // The next sample.
     virtual double SampleValue() = 0;
+    // The next sample and where its stretch ends (s since 1970, with the
+    // fraction); false when there is none since the last. By default SampleValue
+    // at the wall clock's time.
+    virtual bool NextSample(double& value, double& time);
+    // Where the trend starts (s): the wall clock's time by default.
+    virtual double StartTime();
+    // Empties the samples and starts again at StartTime with a 0.
+    void Restart();
     // Statistics were cleared: the previous counter reading becomes 0.
     virtual void ResetSample() {}
     // The unit of the samples, after the value axis's labels.
@@ -48,7 +61,14 @@ public:
     ComponentTrendMonitor(wxWindow* parent, PageContext* page, ComponentType type);
 
 protected:
+    bool NextSample(double& value, double& time) override;
+    double StartTime() override;
+    // The value of a tick's sample; SampleValue by default.
+    virtual double TickValue(const MonitorTick&) { return SampleValue(); }
+
     IMonitorObj* m_monitor;  // not owned; null while the page has none
+    MonitorTick m_startTick;  // the tick the trend started at (serial 0: none)
+    uint64_t m_tickSerial = 0;  // the last tick sampled
 };
 
 class ComponentPktTrend : public ComponentTrendMonitor {
@@ -57,6 +77,7 @@ public:
 
 protected:
     double SampleValue() override;
+    double TickValue(const MonitorTick& tick) override;
     void ResetSample() override;
 
 private:
@@ -69,6 +90,7 @@ public:
 
 protected:
     double SampleValue() override;
+    double TickValue(const MonitorTick& tick) override;
 };
 
 class ComponentEvtTrend : public ComponentTrendMonitor {

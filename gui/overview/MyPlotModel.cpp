@@ -47,6 +47,7 @@ void TrendDataset::Refresh() {
             m_samples.clear();
             m_frontNumber = m_cursor.next - m_fetched.size();
         }
+        m_start = chunk.start;
         // The ring overwrote these since the last refresh.
         for (; m_frontNumber < chunk.oldest && !m_samples.empty(); ++m_frontNumber) {
             m_samples.pop_front();
@@ -59,8 +60,8 @@ void TrendDataset::Refresh() {
         }
     } while (chunk.more && --reads > 0);
     if (!m_samples.empty()) {
-        m_firstTime = m_samples.front().time;
-        m_lastTime = m_samples.back().time;
+        m_firstTime = SampleEnd(m_samples.front());
+        m_lastTime = SampleEnd(m_samples.back());
     }
 }
 
@@ -68,8 +69,16 @@ void TrendDataset::Clear() {
     m_samples.clear();
     m_cursor = HistoryCursor{};
     m_frontNumber = 0;
+    m_start = 0;
     m_highest = m_current = 0.0;
-    m_firstTime = m_lastTime = 0;
+    m_firstTime = m_lastTime = 0.0;
+}
+
+double TrendDataset::GetFromX() {
+    if (m_frontNumber != 0 || m_start == 0 || m_samples.empty()) {
+        return NAN;
+    }
+    return double(m_start / 1000000000) + double(m_start % 1000000000) / 1e9;
 }
 
 bool TrendDataset::FindRange(double x0, double x1, int& first, int& end) {
@@ -79,7 +88,7 @@ bool TrendDataset::FindRange(double x0, double x1, int& first, int& end) {
 
 void TrendDataset::GetPoint(unsigned index, double& x, double& y) {
     const HistorySample& sample = m_samples[index];
-    x = double(sample.time);
+    x = SampleEnd(sample);
     y = sample.value;
 }
 
@@ -119,7 +128,6 @@ void MyPlotModel::Update() {
         m_coverage.bounded = true;
         m_coverage.first = double(summary.firstFrameTime / 1000000000) + double(summary.firstFrameTime % 1000000000) / 1e9;
         m_coverage.last = double(summary.lastFrameTime / 1000000000) + double(summary.lastFrameTime % 1000000000) / 1e9;
-        m_coverage.phase = double(summary.firstFrameTime % 1000000000) / 1e9;
     }
     bool anyPoints = false;
     for (TrendDataset* dataset : m_datasets) {
@@ -133,7 +141,7 @@ void MyPlotModel::Update() {
         double lowest = dataset->GetMinX();
         double highest = dataset->GetMaxX();
         if (m_coverage.bounded) {
-            lowest = SpanOfSample(lowest, NAN, m_interval, m_coverage).from;
+            lowest = SpanOfSample(lowest, dataset->GetFromX(), m_interval, m_coverage).from;
             highest = SpanOfSample(highest, NAN, m_interval, m_coverage).to;
         }
         m_lowestTime = anyPoints ? std::min(m_lowestTime, lowest) : lowest;

@@ -41,6 +41,8 @@ public:
     double GetValue() override { return m_current; }
     double GetMinX() override { return m_firstTime; }
     double GetMaxX() override { return m_lastTime; }
+    // The generation's start while its first sample is held.
+    double GetFromX() override;
     double GetMinY() override { return 0.0; }
     double GetMaxY() override { return m_highest; }
     bool FindRange(double x0, double x1, int& first, int& end) override;
@@ -53,12 +55,13 @@ private:
     IHistoryDataMgr* m_history = nullptr;
     HistoryCursor m_cursor;
     uint64_t m_frontNumber = 0;  // the series' number of m_samples.front()
+    uint64_t m_start = 0;        // ns, where sample 0's stretch begins; 0: unknown
     std::deque<HistorySample> m_samples;  // oldest first
     std::vector<HistorySample> m_fetched;  // scratch for one fetch, capacity kept
     double m_highest = 0.0;
     double m_current = 0.0;
-    uint32_t m_firstTime = 0;
-    uint32_t m_lastTime = 0;
+    double m_firstTime = 0.0;  // the ends of the oldest and newest sample's stretches
+    double m_lastTime = 0.0;
     wxString m_unit;
 };
 
@@ -90,7 +93,7 @@ public:
     // A trace file's engine: its history covers the file and grows only while the
     // file is analysed.
     bool IsComplete() override;
-    // A trace's first and last packets, read at each Update.
+    // A trace's first and last packets, read at each Update; unbounded live.
     SampleCoverage GetCoverage() override { return m_coverage; }
 
     const std::vector<TrendDataset*>& GetTrendDatasets() const { return m_datasets; }

@@ -24,10 +24,9 @@ const wxColour& NextPaletteColour(unsigned& position) {
 }
 
 SampleSpan SpanOfSample(double time, double previous, int interval, const SampleCoverage& coverage) {
-    const double shift = coverage.bounded ? coverage.phase : 0.0;
     SampleSpan span;
-    span.to = time + shift;
-    span.from = std::isnan(previous) ? span.to - std::max(interval, 1) : previous + shift;
+    span.to = time;
+    span.from = std::isnan(previous) ? span.to - std::max(interval, 1) : previous;
     if (coverage.bounded) {
         span.from = std::max(span.from, coverage.first);
         // The trace's last tick closes a second it ends inside.
@@ -64,11 +63,13 @@ void SampleRing::Clear() {
 
 TinyDataset::TinyDataset() : XyDataset("f", "s", wxColour(0, 0, 255)) {}
 
-void TinyDataset::AddSample(double value, unsigned time) {
-    m_lastTime = double(time);
+void TinyDataset::AddSample(double value, double time) {
+    const double at = std::clamp(time, 0.0, 4294967295.0);
+    const double whole = std::floor(at);
     m_lastValue = value;
-    m_ring.Push(HistorySample{value, time});
-    m_firstTime = double(m_ring.At(0).time);
+    m_ring.Push(HistorySample{value, uint32_t(whole), uint32_t(std::min((at - whole) * 1e9, 999999999.0))});
+    m_lastTime = SampleEnd(m_ring.At(m_ring.Size() - 1));
+    m_firstTime = SampleEnd(m_ring.At(0));
     m_highest = 0.0;
     for (uint32_t i = 0; i < m_ring.Size(); ++i) {
         const double v = m_ring.At(i).value;
@@ -89,6 +90,6 @@ bool TinyDataset::FindRange(double x0, double x1, int& first, int& end) {
 
 void TinyDataset::GetPoint(unsigned index, double& x, double& y) {
     const HistorySample& sample = m_ring.At(index);
-    x = double(sample.time);
+    x = SampleEnd(sample);
     y = sample.value;
 }

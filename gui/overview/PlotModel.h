@@ -1,7 +1,7 @@
 #pragma once
 
 // What charts draw: datasets (one series each: names, a colour, a current value;
-// the x/y kind adds time-ordered points, x in whole seconds) handed out by plot
+// the x/y kind adds time-ordered points, x where each sample's stretch ends) handed out by plot
 // models (a titled list of datasets; the time kind adds the interval and the x and
 // y ranges). Charts never read the engine; models do. Owners keep a model alive as
 // long as a chart shows it; datasets belong to their model. GUI thread only.
@@ -9,6 +9,7 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,13 +41,16 @@ public:
 
     virtual double GetMinX() = 0;  // time of the oldest point (s)
     virtual double GetMaxX() = 0;  // time of the newest point (s)
+    // Where the oldest point's stretch begins (s); NaN: one interval before it.
+    virtual double GetFromX() { return NAN; }
     virtual double GetMinY() = 0;  // 0 in every dataset here
     virtual double GetMaxY() = 0;  // highest finite value seen
     // The points to draw for the window [x0, x1]: first .. end - 1, including the
     // last point at or before x0 and the first one after x1 (clipped by the chart),
     // up to the newest point. False when there is nothing to draw.
     virtual bool FindRange(double x0, double x1, int& first, int& end) = 0;
-    // Point index (0 the oldest); index below the number of points.
+    // Point index (0 the oldest); index below the number of points. x: where the
+    // sample's stretch ends, seconds since 1970 with their fraction.
     virtual void GetPoint(unsigned index, double& x, double& y) = 0;
 };
 
@@ -65,24 +69,28 @@ public:
 };
 
 // Where a trend draws a sample: over the stretch of time it covers, from the end of
-// the sample before it to its own time (the oldest sample held: from one interval
-// before its time), the same live and on a trace. A trace's samples end a whole
-// number of seconds after its first packet while their times are whole seconds:
-// its coverage moves them by the first packet's fraction of a second and clips
-// them to the trace's first and last packets. Seconds since 1970, fractional.
+// the sample before it to its own end (the oldest sample held: from where the
+// dataset says it begins, else one interval before its end), the same live, on a
+// trace and after a reset: the engine stamps each sample with the exact end of its
+// stretch. A trace's coverage clips the stretches to its first and last packets.
+// Seconds since 1970, fractional.
 struct SampleCoverage {
-    bool bounded = false;  // a trace: first, last and phase hold
+    bool bounded = false;  // a trace: first and last hold
     double first = 0.0;    // the first packet's time
     double last = 0.0;     // the last packet's time
-    double phase = 0.0;    // first's fraction of a second: a sample of time t ends at t + phase
 };
 struct SampleSpan {
     double from = 0.0;
     double to = 0.0;
 };
-// The stretch the sample of time covers; previous: the time of the sample before
-// it, NaN for the oldest held. interval: seconds between samples, at least 1.
+// The stretch the sample ending at time covers; previous: where it begins (the end
+// of the sample before it), NaN for one interval before time. interval: seconds
+// between samples, at least 1.
 SampleSpan SpanOfSample(double time, double previous, int interval, const SampleCoverage& coverage);
+// Where sample's stretch ends, seconds since 1970 with their fraction.
+inline double SampleEnd(const HistorySample& sample) {
+    return double(sample.time) + double(sample.nanos) / 1e9;
+}
 // True when span covers less than interval: a trace's first second and its end.
 bool IsPartSample(const SampleSpan& span, int interval);
 
@@ -133,10 +141,11 @@ class TinyDataset : public XyDataset {
 public:
     TinyDataset();
 
-    // Appends (value, time); the highest value is recomputed over the ring, so a
+    // Appends value for the stretch from the last sample's end to time (s, with
+    // its fraction); the highest value is recomputed over the ring, so a
     // peak leaves the y range when it leaves the ring. Non-finite values are kept
     // as points (the chart skips them) but never raise the range.
-    void AddSample(double value, unsigned time);
+    void AddSample(double value, double time);
     void Clear();
     uint32_t GetPointCount() const { return m_ring.Size(); }
 

@@ -147,8 +147,9 @@ void TrendPlot::ComputeWindow() {
         return;
     }
     if (!complete && whole(d) <= m_span) {
-        m_from = whole(lo);
-        m_to = whole(hi);
+        // Up to the second after the newest sample's end: its step is drawn whole.
+        m_to = int64_t(std::clamp(std::ceil(hi), 0.0, 4294967295.0));
+        m_from = std::min(whole(lo), m_to);
         return;
     }
     const int p = GetScrollPos(wxHORIZONTAL);
@@ -244,7 +245,7 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
         if (dataset->FindRange(double(std::max<int64_t>(m_from, 0)), double(std::max<int64_t>(m_to, 0)), first,
                                end) &&
             end > first) {
-            double previous = NAN;
+            double previous = first > 0 ? NAN : dataset->GetFromX();
             if (first > 0) {
                 double y = 0.0;
                 dataset->GetPoint(unsigned(first - 1), previous, y);

@@ -157,9 +157,13 @@ void PacketListCtrl::FitTimeColumns(uint32_t count) {
     if (count == 0 || count == m_timesFitFor || m_engine == nullptr || m_fetchHeld) {
         return;
     }
-    m_timesFitFor = count;
+    // Read from the engine as the count was, whatever generation the rows are of;
+    // a packet that cannot be read is tried again at the next count.
     PacketRow last;
-    FillRow(int32_t(count - 1), last);
+    if (m_engine->FillSummary(count - 1, m_columnCodes, last) != RESULT_OK) {
+        return;
+    }
+    m_timesFitFor = count;
     // The relative and delta times of a trace are no longer than its span, the
     // last packet's relative time, with the sign of a time before the marked or
     // previous packet; an absolute time is as long as any other of the trace.
@@ -183,9 +187,12 @@ void PacketListCtrl::ClearCache() {
     Refresh(true);
 }
 
-void PacketListCtrl::SetRowCount(long count) {
+void PacketListCtrl::SetRowCount(long count, uint64_t generation) {
     const long before = GetItemCount();
-    if (count >= before) {
+    const bool restarted = generation != m_generation;
+    m_generation = generation;
+    m_restartTold = false;
+    if (count >= before && !restarted) {
         SetItemCount(count);
         return;
     }
@@ -205,10 +212,27 @@ void PacketListCtrl::SetRowCount(long count) {
 }
 
 void PacketListCtrl::FillRow(int32_t row, PacketRow& record) {
-    // A row whose summary fails keeps no texts: it reads empty in every column.
-    if (m_engine == nullptr || m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK) {
+    // A row whose summary fails keeps no texts: it reads empty in every column; so
+    // does one read while the engine's packets were replaced (another packet's).
+    if (m_engine == nullptr || !IsCurrentGeneration() ||
+        m_engine->FillSummary(uint32_t(row), m_columnCodes, record) != RESULT_OK || !IsCurrentGeneration()) {
         record.clear();
     }
+}
+
+bool PacketListCtrl::IsCurrentGeneration() {
+    if (m_engine == nullptr || m_engine->GetGeneration() == m_generation) {
+        return true;
+    }
+    if (!m_restartTold && m_onRestart) {
+        m_restartTold = true;
+        CallAfter([this] {
+            if (m_restartTold && m_onRestart) {
+                m_onRestart();
+            }
+        });
+    }
+    return false;
 }
 
 wxString PacketListCtrl::GetRowCopyText(long row) const {
@@ -339,8 +363,21 @@ wxItemAttr* PacketListCtrl::OnGetItemAttr(long item) const {
     return &m_attr;
 }
 
+void PacketListCtrl::FetchShownRows() {
+    const long count = GetItemCount();
+    if (m_fetchHeld || count == 0 || !IsCurrentGeneration()) {
+        return;
+    }
+    const long top = std::max(GetTopItem(), 0L);
+    // The paint's window reaches a part-shown row below the last whole one.
+    const long last = std::min(top + GetCountPerPage(), count - 1);
+    m_cache.OnCacheHint(int32_t(top), int32_t(last));
+}
+
 void PacketListCtrl::OnCacheHint(wxListEvent& event) {
-    if (!m_fetchHeld) {
+    // Rows of a replaced generation are not read: the list paints the rows it
+    // holds until its owner has set the new count.
+    if (!m_fetchHeld && IsCurrentGeneration()) {
         m_cache.OnCacheHint(int32_t(event.GetCacheFrom()), int32_t(event.GetCacheTo()));
     }
 }

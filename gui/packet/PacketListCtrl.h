@@ -29,11 +29,26 @@ public:
     void SetEngine(IDissectEngine* engine) { m_engine = engine; }
     // Empties the row cache and repaints the whole list.
     void ClearCache();
-    // Sets the number of rows (a filter applied or removed, rows captured). The
-    // view stays within the rows: when they end above the rows it shows, it starts
-    // at the top again, with the focused row in view if it is still one. Fewer
-    // rows than before empty the row cache: its rows are other packets now.
-    void SetRowCount(long count);
+    // Sets the number of rows (a filter applied or removed, rows captured) and the
+    // engine's generation the count was read under (IDissectEngine::GetPacketCount).
+    // The view stays within the rows: when they end above the rows it shows, it
+    // starts at the top again, with the focused row in view if it is still one.
+    // Fewer rows than before, or another generation, empty the row cache: its rows
+    // are other packets now.
+    void SetRowCount(long count, uint64_t generation);
+    uint64_t GetGeneration() const { return m_generation; }
+    // Called (after the event that found it) when the engine's packets were
+    // replaced under the list: its owner reads the count again and sets it. Until
+    // then the list reads no row and paints the rows it holds.
+    void SetRestartHandler(std::function<void()> handler) { m_onRestart = std::move(handler); }
+    // Reads the rows the list shows now into the row cache, while the engine's
+    // packets are the list's generation: its next paint finds them whatever the
+    // engine does meanwhile.
+    void FetchShownRows();
+    // True while the engine's packets are those of the list's generation; else
+    // tells the owner (after the current event), once until it has set the count
+    // again.
+    bool IsCurrentGeneration();
     // Widens the "No." column (never narrows it) so that packet numbers up to
     // count show whole.
     void FitNumberColumn(uint32_t count);
@@ -103,5 +118,8 @@ private:
     mutable wxItemAttr m_attr;
     int32_t m_contextRow = 0;
     bool m_fetchHeld = false;
+    uint64_t m_generation = 0;  // of the engine's packets the rows and count are
+    bool m_restartTold = false;
+    std::function<void()> m_onRestart;
     std::function<void(bool)> m_engineHold;
 };

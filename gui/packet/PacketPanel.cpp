@@ -211,6 +211,14 @@ void PacketPanel::BuildViews() {
     m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_list = new PacketListCtrl(m_outer, m_engine, ID_PACKET_LIST);
     m_list->SetEngineHold([this](bool hold) { HoldEngine(hold); });
+    // A restart the list meets while it paints is heard at once, not at the next tick.
+    m_list->SetRestartHandler([this] {
+        if (m_live) {
+            RefreshLive();
+        } else {
+            UpdateCount();
+        }
+    });
     m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, "splitter");
     m_tree = new DetailTreeCtrl(m_inner, ID_PACKET_TREE, m_engine != nullptr ? m_engine->GetNumberOfSubTree() : 0);
     m_hex = new PacketHexCtrl(m_inner, ID_PACKET_HEX);
@@ -295,9 +303,11 @@ void PacketPanel::FitCountText(const wxString& text) {
 
 bool PacketPanel::UpdateCount() {
     uint32_t shown = 0;
+    uint32_t total = 0;
+    uint64_t generation = m_list->GetGeneration();
     wxString text = "0";
     if (m_engine != nullptr) {
-        const uint32_t total = m_engine->GetPacketCount();
+        total = m_engine->GetPacketCount(generation);
         const bool filtered = m_engine->IsFiltered();
         shown = filtered ? m_engine->GetFilteredCount() : total;
         text = CountText(filtered, shown, total);
@@ -305,11 +315,15 @@ bool PacketPanel::UpdateCount() {
     m_countText->ChangeValue(text);
     FitCountText(text);
     if (m_engine != nullptr) {
-        m_list->FitNumberColumn(m_engine->GetPacketCount());
-        m_list->FitTimeColumns(m_engine->GetPacketCount());
+        m_list->FitNumberColumn(total);
+        m_list->FitTimeColumns(total);
     }
     const long before = m_list->GetItemCount();
-    if (long(shown) < before) {
+    // Another generation: the capture buffer restarted (an auto-save, a new
+    // capture, a reset) since the rows were read.
+    const bool restarted = generation != m_list->GetGeneration();
+    const bool replaced = long(shown) < before || restarted;
+    if (replaced) {
         // The source was emptied and refilled (a new capture) or filtered: the
         // rows the history and the current row name are other packets now.
         ClearHistory();
@@ -318,9 +332,9 @@ bool PacketPanel::UpdateCount() {
         // A list with fewer rows than its focused row focuses its new last row
         // itself, and tells so while it still counts the old rows.
         PaneFocusMove own(m_ownFocusMove);
-        m_list->SetRowCount(long(shown));
+        m_list->SetRowCount(long(shown), generation);
     }
-    if (long(shown) < before) {
+    if (replaced) {
         // A focused row the list kept shows another packet now.
         const int32_t focused = int32_t(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
         if (focused >= 0 && focused != m_current) {
@@ -333,7 +347,7 @@ bool PacketPanel::UpdateCount() {
         m_tree->Clear();
         m_hex->Clear();
     }
-    return long(shown) != before;
+    return long(shown) != before || restarted;
 }
 
 void PacketPanel::ClearHistory() {
@@ -343,7 +357,9 @@ void PacketPanel::ClearHistory() {
 }
 
 void PacketPanel::OnPacketListSelected(int32_t row) {
-    if (m_engine == nullptr) {
+    // A row of a replaced generation is another packet now: the list's count is
+    // read again first.
+    if (m_engine == nullptr || !m_list->IsCurrentGeneration()) {
         return;
     }
     auto root = std::make_unique<ProtocolTree>();
@@ -356,6 +372,8 @@ void PacketPanel::OnPacketListSelected(int32_t row) {
     FrameData frame{};
     if (m_engine->GetPacket(uint32_t(row), &frame) == RESULT_OK) {
         m_hex->SetData(reinterpret_cast<const char*>(frame.data), int(frame.capturedLength));
+    } else if (!m_list->IsCurrentGeneration()) {
+        m_hex->Clear();  // replaced while it was read: the list's count comes first
     } else {
         // The previous packet's bytes must not stand beside this packet's tree.
         VaeLogger::AddLine("PacketPanel::OnPacketListSelected get packet failed.");
@@ -402,6 +420,10 @@ void PacketPanel::OnHexClicked(wxCommandEvent& event) {
 }
 
 void PacketPanel::OnTimer(wxTimerEvent&) {
+    RefreshLive();
+}
+
+void PacketPanel::RefreshLive() {
     if (m_engine == nullptr) {
         FindLiveEngine();
         if (m_engine == nullptr) {
@@ -420,6 +442,7 @@ void PacketPanel::OnTimer(wxTimerEvent&) {
             OnPacketListSelected(last);
         }
     }
+    m_list->FetchShownRows();
 }
 
 void PacketPanel::HoldEngine(bool hold) {

@@ -51,7 +51,7 @@ public:
     // Shows the decode tree and the bytes of a shown row.
     void OnPacketListSelected(int32_t row);
     // Brings the count text and the list's row count up to date; true when the
-    // row count changed.
+    // row count or the generation of the rows changed.
     bool UpdateCount();
     void ClearHistory();
     // Selects the row of a packet (0-based position in the packet source), or says
@@ -125,6 +125,8 @@ private:
     void OnTreeSelection(wxTreeEvent& event);
     void OnHexClicked(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // The live tick: the count, and the last row while Auto scroll is on.
+    void RefreshLive();
     void OnUpdate(UpdateEvent& event);
     void OnBack(wxCommandEvent& event);
     void OnForward(wxCommandEvent& event);

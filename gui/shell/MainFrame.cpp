@@ -23,6 +23,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/JobExecutor.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/shell/AboutDialog.h"
@@ -41,6 +42,18 @@
 #include "probecore/include/ITraceFileObjManager.h"
 
 namespace {
+
+// Lists the machine's adapters off the GUI thread: the capture library and the
+// kernel are asked about each one, which takes seconds on a machine with many.
+class ListAdaptersJob : public Runable {
+public:
+    ListAdaptersJob(IMonitorObj& monitor, std::vector<AdapterInfo>& out) : m_monitor(monitor), m_out(out) {}
+    void Run() override { m_monitor.GetAdapterList(m_out); }
+
+private:
+    IMonitorObj& m_monitor;
+    std::vector<AdapterInfo>& m_out;
+};
 
 // Warning ids of the general configuration's switches.
 constexpr int kWarnResetAll = 0;
@@ -454,7 +467,10 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
         return;
     }
     std::vector<AdapterInfo> adapters;
-    monitor->GetAdapterList(adapters);
+    ListAdaptersJob listing(*monitor, adapters);
+    if (!RunWithBusyDialog(&listing, _("Looking for adapters..."))) {
+        monitor->GetAdapterList(adapters);  // no thread to be had: here, as before
+    }
     const std::string configuredName = general->GetAdapterName();
     const bool configuredPromiscuous = general->GetPromiscuousMode();
     AdapterDlg dialog(this, adapters, _("Switch Adapter"), configuredName, configuredPromiscuous);

@@ -68,6 +68,14 @@ uint32_t DissectEngineLocal::GetPacketCount() {
     return m_traceFile->GetPacketCount();
 }
 
+uint64_t DissectEngineLocal::GetGeneration() {
+    return m_traceFile->GetGeneration();
+}
+
+uint32_t DissectEngineLocal::GetPacketCount(uint64_t& generation) {
+    return m_traceFile->GetPacketCount(generation);
+}
+
 uint32_t DissectEngineLocal::GetFilteredCount() {
     return m_filtered ? uint32_t(m_filteredList.size()) : GetPacketCount();
 }

@@ -28,6 +28,8 @@ public:
     DissectEngineLocal& operator=(const DissectEngineLocal&) = delete;
 
     uint32_t GetPacketCount() override;
+    uint64_t GetGeneration() override;
+    uint32_t GetPacketCount(uint64_t& generation) override;
     uint32_t GetFilteredCount() override;
     uint32_t GetNumberOfSubTree() override;
     ResultCode GetPacketInfo(uint32_t shown, PacketInfo* info) override;

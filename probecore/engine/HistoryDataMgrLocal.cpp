@@ -50,9 +50,10 @@ bool IsDue(uint32_t nextTime, uint32_t interval, uint64_t seconds) {
 
 }  // namespace
 
-void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last) {
+void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last, uint64_t elapsedNs) {
     // Sample times are 32-bit seconds: a later tick is stamped with the last of them.
     const uint32_t seconds = uint32_t(std::min<uint64_t>(nowNs / 1000000000, UINT32_MAX));
+    const uint32_t nanos = seconds == UINT32_MAX ? 0 : uint32_t(nowNs % 1000000000);
     std::lock_guard lock(m_lock);
     for (const std::unique_ptr<Series>& series : m_series) {
         const uint32_t interval = IntervalOf(series->key);
@@ -65,7 +66,10 @@ void HistoryDataMgrLocal::Sample(uint64_t nowNs, bool last) {
             value = CounterGrowth(raw, series->lastRaw);
             series->lastRaw = raw;
         }
-        const HistorySample sample{value, seconds};
+        const HistorySample sample{value, seconds, nanos};
+        if (series->taken == 0) {
+            series->start = elapsedNs != 0 && elapsedNs <= nowNs ? nowNs - elapsedNs : 0;
+        }
         if (series->samples.size() < series->capacity) {
             series->samples.push_back(sample);
         } else {
@@ -147,6 +151,7 @@ bool HistoryDataMgrLocal::GetHistorySince(uint32_t index, HistoryCursor& cursor,
     chunk.restart = restart;
     chunk.oldest = oldest;
     chunk.more = cursor.next < series.taken;
+    chunk.start = series.start;
     return true;
 }
 
@@ -159,5 +164,6 @@ void HistoryDataMgrLocal::ResetHistory() {
         series->lastRaw = 0.0;
         series->nextTime = 0;
         series->taken = 0;
+        series->start = 0;
     }
 }

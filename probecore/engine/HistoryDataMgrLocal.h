@@ -42,9 +42,10 @@ public:
     // The tick's history step: every series that is due (or whose next time lies
     // more than an interval ahead of nowNs) reads its statistic and appends one
     // sample; at the last tick of a finished source (last) every series does, so
-    // what came after its last due sample is not lost. nowNs: frame time in ns.
-    // Allocates nothing.
-    void Sample(uint64_t nowNs, bool last = false);
+    // what came after its last due sample is not lost. nowNs: frame time in ns,
+    // where the tick's stretch ends; elapsedNs: how long it lasted (0: unknown),
+    // which places the start of a generation's first sample. Allocates nothing.
+    void Sample(uint64_t nowNs, bool last = false, uint64_t elapsedNs = 0);
     // The ticks a gap of a trace needs: each series samples what came before the gap
     // once (at its next due second) and the gap alone once (an interval later), so
     // no curve bridges a gap from one burst to the next. The first of these seconds
@@ -66,6 +67,7 @@ private:
         uint32_t nextTime = 0;   // s; 0: at the next tick. Also the series' version
         double lastRaw = 0.0;    // the count read last
         uint64_t taken = 0;      // samples taken in this generation: the next one's number
+        uint64_t start = 0;      // ns, where sample 0's stretch begins; 0: unknown
     };
 
     VaEngine& m_engine;

@@ -16,6 +16,7 @@
 #include "probecore/engine/CaptureObjLocal.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/PacketClock.h"
 #include "probecore/engine/PacketFeed.h"
 #include "probecore/engine/PcapLibrary.h"
 #include "probecore/engine/ThreadRealtimeRx.h"
@@ -326,6 +327,11 @@ uint64_t MonitorObjLocal::GetKernelDrops() {
     return m_thread != nullptr ? CounterGrowth(m_thread->GetKernelDrops(), m_dropsAtReset) : 0;
 }
 
+MonitorTick MonitorObjLocal::GetLastTick() {
+    std::lock_guard<std::mutex> lock(m_tickLock);
+    return m_lastTick;
+}
+
 uint64_t MonitorObjLocal::GetTotalPackets() {
     return m_totalPackets.load(std::memory_order_relaxed);
 }
@@ -379,15 +385,28 @@ void MonitorObjLocal::OnPacket(ConstructFrame& frame) {
 void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed) {
     const uint64_t packets = m_secondPackets.load(std::memory_order_relaxed);
     const uint64_t bytes = m_secondBytes.load(std::memory_order_relaxed);
-    m_utilisation.store(m_engine->GetCore().CalcUtilization(packets, bytes, elapsed), std::memory_order_relaxed);
+    const uint32_t utilisation = m_engine->GetCore().CalcUtilization(packets, bytes, elapsed);
+    m_utilisation.store(utilisation, std::memory_order_relaxed);
     m_secondBytes.store(0, std::memory_order_relaxed);
     m_secondPackets.store(0, std::memory_order_relaxed);
+    {
+        // The packet that made this tick is counted after it (ThreadRealtimeRx).
+        std::lock_guard<std::mutex> lock(m_tickLock);
+        m_lastTick = MonitorTick{m_lastTick.serial + 1, now, elapsed,
+                                 m_totalPackets.load(std::memory_order_relaxed), utilisation};
+    }
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
         m_engine->OnTimer(now, elapsed);
     }
 }
 
 void MonitorObjLocal::ZeroCounters() {
+    {
+        // The counts start again now: a tick of its own, so that a trend starting
+        // again reads its start and no count from before.
+        std::lock_guard<std::mutex> lock(m_tickLock);
+        m_lastTick = MonitorTick{m_lastTick.serial + 1, PacketClock::WallNow(), 0, 0, 0};
+    }
     m_totalPackets.store(0);
     m_secondBytes.store(0);
     m_secondPackets.store(0);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     uint32_t GetUtilization() override { return m_utilisation.load(std::memory_order_relaxed); }
     std::string GetLastErrorText() const override { return m_lastError; }
     uint64_t GetKernelDrops() override;
+    MonitorTick GetLastTick() override;
 
     // The MAC address, link speed, carrier and MTU of the device adapter.name, from
     // the kernel; fields that cannot be read stay as they were. False when the
@@ -109,4 +111,7 @@ private:
     // The receive thread's kernel drop count at the last statistics reset (GUI thread).
     uint64_t m_dropsAtReset = 0;
     uint32_t m_resets = 0;  // engine resets; GUI thread
+    // Written by the receive thread once a second, copied by the GUI.
+    std::mutex m_tickLock;
+    MonitorTick m_lastTick;  // guarded by m_tickLock
 };

@@ -1,6 +1,8 @@
 #include "probecore/engine/PacketFeed.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -78,8 +80,13 @@ int PacketFeed::Next(ConstructFrame& frame) {
     const u_char* data = nullptr;
     int r = m_library->next_ex(m_handle, &header, &data);
     if (r == 0) {
-        pollfd wait = {m_fd, POLLIN, 0};
-        const int ready = poll(&wait, 1, kTimeoutMs);
+        pollfd wait[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const int ready = poll(wait, m_wake >= 0 ? 2 : 1, kTimeoutMs);
+        if (ready > 0 && (wait[1].revents & POLLIN) != 0) {
+            uint64_t woken = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_wake, &woken, sizeof woken);
+            return 0;  // asked to look at its state: the caller comes back
+        }
         if (ready <= 0) {
             return 0;  // the timeout, or a signal: the caller comes back
         }
@@ -113,6 +120,22 @@ void PacketFeed::TakeFrom(PacketFeed& other) {
     m_error.clear();
     other.m_handle = nullptr;
     other.m_fd = -1;
+}
+
+PacketFeed::PacketFeed() : m_wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+PacketFeed::~PacketFeed() {
+    Close();
+    if (m_wake >= 0) {
+        close(m_wake);
+    }
+}
+
+void PacketFeed::Wake() {
+    if (m_wake >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
+    }
 }
 
 void PacketFeed::Close() {

@@ -12,15 +12,16 @@ struct pcap;
 
 // One open capture adapter: the libpcap handle the receive thread reads.
 // Owner: the receive thread object; Open and Close on the GUI thread while the
-// thread is not reading, Next and GetDrops on the receive thread.
+// thread is not reading, Next and GetDrops on the receive thread, Wake from any
+// thread.
 class PROBECORE_API PacketFeed {
 public:
     static constexpr int kSnapLength = 65535;
     static constexpr int kTimeoutMs = 250;             // longest wait of one Next
     static constexpr int kKernelBuffer = 8 * 1024 * 1024;
 
-    PacketFeed() = default;
-    ~PacketFeed() { Close(); }
+    PacketFeed();
+    ~PacketFeed();
     PacketFeed(const PacketFeed&) = delete;
     PacketFeed& operator=(const PacketFeed&) = delete;
 
@@ -28,8 +29,11 @@ public:
     // open (no permission: root or CAP_NET_RAW is needed) or is not Ethernet.
     bool Open(const AdapterInfo& adapter, const bool& promiscuous);
     // 1 a packet (frame's source fields filled, data valid until the next call),
-    // 0 none within kTimeoutMs, negative a read error (the device went away).
+    // 0 none within kTimeoutMs or a Wake, negative a read error (the device went away).
     int Next(ConstructFrame& frame);
+    // Ends the wait of a Next under way (or of the next one) at once: the reader
+    // is asked to pause or stop and answers without waiting out the timeout.
+    void Wake();
     void Close();
     // Takes over other's open adapter (other is left closed); this one's is closed first.
     void TakeFrom(PacketFeed& other);
@@ -58,6 +62,7 @@ private:
     PcapLibrary* m_library = nullptr;
     pcap* m_handle = nullptr;
     int m_fd = -1;  // libpcap's selectable descriptor
+    int m_wake = -1;  // an eventfd Wake writes to; this object's, not the handle's
     // libpcap's drop counts of the open handle, which start at 0 when it opens.
     WidenedCount m_drops;
     WidenedCount m_interfaceDrops;

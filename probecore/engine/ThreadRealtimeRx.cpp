@@ -69,6 +69,7 @@ void ThreadRealtimeRx::Pause() {
     }
     m_state.store(PAUSE, std::memory_order_release);
     m_runCondition.notify_all();  // cuts short a sleep after a read error
+    m_feed.Wake();                // and a wait for packets
     // A loop still parked from a pause that a Resume has not yet woken answers at once.
     m_parkedCondition.wait(lock, [this] { return m_parked; });
 }
@@ -90,6 +91,7 @@ void ThreadRealtimeRx::Stop() {
         m_state.store(STOP, std::memory_order_release);
     }
     m_runCondition.notify_all();
+    m_feed.Wake();
     if (m_thread.joinable()) {
         m_thread.join();
         const uint64_t drops = m_feed.GetDrops();
@@ -131,6 +133,11 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
     while (GetState() == RUN) {
         const int r = m_feed.Next(frame);
         if (r >= 1) {
+            // The tick closes the stretch before this packet: a stretch holds the
+            // packets from its start up to, not including, its end, as on a trace.
+            if (clock.Advance(frame.timestamp, elapsed)) {
+                Tick(frame.timestamp, elapsed);
+            }
             try {
                 m_monitor->OnPacket(frame);
                 if (m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
@@ -141,17 +148,22 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(%s)!", e.what());
             }
-            if (clock.Advance(frame.timestamp, elapsed)) {
-                Tick(frame.timestamp, elapsed);
-            }
         } else {
             if (r < 0) {
                 // The device went away or failed: once a second, until paused or stopped.
                 VaeLogger::AddLine("Failed to get packet from packet feed.");
                 Sleep(1000);
             }
-            const uint64_t now = PacketClock::WallNow();
-            if (clock.Advance(now, elapsed)) {
+            // Frames the kernel still holds in a block it has not handed over yet
+            // are at most one read timeout old: the stretch closes before them,
+            // so each is counted in the stretch its time lies in.
+            const uint64_t held = uint64_t(PacketFeed::kTimeoutMs) * 1000000;
+            const uint64_t wall = PacketClock::WallNow();
+            const uint64_t now = wall > held ? wall - held : 0;
+            // (A wall clock behind the last tick is one stepped back: Advance
+            // restarts there.)
+            const bool behind = now < clock.GetLast() && wall >= clock.GetLast();
+            if (!behind && clock.Advance(now, elapsed)) {
                 Tick(now, elapsed);
             }
         }

@@ -179,7 +179,7 @@ void VaEngineLocal::ProcessApart(ConstructFrame& frame) {
 
 void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed, bool last) {
     m_core.OnTimer(now, elapsed);
-    m_history->Sample(now, last);
+    m_history->Sample(now, last, elapsed);
     m_events->CheckStatisticEvents(now, elapsed);
 }
 

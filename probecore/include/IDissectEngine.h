@@ -27,6 +27,13 @@ public:
     virtual ~IDissectEngine() = default;
 
     virtual uint32_t GetPacketCount() = 0;
+    // The packet store's generation: moves each time its packets are replaced or
+    // emptied (the capture buffer restarting at an auto-save, a new capture, a
+    // reset), never while packets are appended. A count and rows belong together
+    // only when read under one generation: the count comes with its generation,
+    // and a row read is the generation's when the generation is the same after it.
+    virtual uint64_t GetGeneration() = 0;
+    virtual uint32_t GetPacketCount(uint64_t& generation) = 0;
     virtual uint32_t GetFilteredCount() = 0;
     virtual uint32_t GetNumberOfSubTree() = 0;
     virtual ResultCode GetPacketInfo(uint32_t shown, PacketInfo* info) = 0;

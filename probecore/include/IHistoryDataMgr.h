@@ -19,9 +19,12 @@ struct HistoryKey {
     bool operator==(const HistoryKey&) const = default;
 };
 
+// A sample covers the stretch of time from the end of the sample before it (the
+// first of a generation: from HistoryChunk::start) to its own end, time + nanos.
 struct HistorySample {
     double value = 0.0;
-    uint32_t time = 0;  // seconds since 1970-01-01 00:00 UTC
+    uint32_t time = 0;   // where the stretch ends: whole seconds since 1970-01-01 00:00 UTC
+    uint32_t nanos = 0;  // and the end's fraction of a second, ns (below 10^9)
 };
 
 // Where a reader's copy of one series stands, for GetHistorySince. Samples of a
@@ -42,6 +45,9 @@ struct HistoryChunk {
     uint64_t oldest = 0;
     // More new samples wait than the call handed out: call again.
     bool more = false;
+    // Where the stretch of the generation's first sample (number 0) begins, ns
+    // since 1970; 0 when unknown (it then covers one interval).
+    uint64_t start = 0;
 };
 
 // The sampled series of one engine, as the graphs read them. Owned by the engine

@@ -9,6 +9,15 @@
 
 class IVaEngine;
 
+// The receive thread's last closed second, as the engine's tick closed it.
+struct MonitorTick {
+    uint64_t serial = 0;       // moves on with each tick; 0: no tick yet (no receive thread)
+    uint64_t end = 0;          // ns since 1970: where the stretch ends
+    uint64_t elapsed = 0;      // ns the stretch lasted
+    uint64_t packets = 0;      // GetTotalPackets as it stood at the end
+    uint32_t utilization = 0;  // of the stretch, in hundredths of a percent
+};
+
 // The live monitor: one adapter watched for the program's life by the receive
 // thread, with its analysis engine. GUI thread; counters are read without a lock.
 class PROBECORE_API IMonitorObj {
@@ -48,4 +57,7 @@ public:
     // the monitor started on its adapter or its statistics were last reset; sampled
     // once a second. 0 without a receive thread (the loopback pseudo adapter).
     virtual uint64_t GetKernelDrops() = 0;
+    // The last tick of the receive thread: the figures a chart draws over the
+    // stretch the engine's samples cover. None without a receive thread.
+    virtual MonitorTick GetLastTick() { return MonitorTick{}; }
 };

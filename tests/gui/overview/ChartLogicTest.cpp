@@ -383,14 +383,13 @@ TEST(TrendCurveTest, NarrowStepsMergeToTheirLargestValue) {
 
 // Where a sample is drawn: the stretch it covers, live and on a trace. A trace
 // that starts at 100.69 s and ends at 107.2 s ticks at 101.69, 102.69, ...; its
-// samples are stamped 101, 102, ....
+// samples end there.
 TEST(TrendCurveTest, SamplesCoverTheirStretch) {
     const SampleCoverage live;
     SampleCoverage trace;
     trace.bounded = true;
     trace.first = 100.69;
     trace.last = 107.2;
-    trace.phase = 0.69;
     struct Case {
         const char* what;
         double time;
@@ -406,11 +405,13 @@ TEST(TrendCurveTest, SamplesCoverTheirStretch) {
         {"live, after another", 1001, 1000, 1, live, 1000, 1001, false},
         {"live, after a missed sample", 1010, 1005, 5, live, 1005, 1010, false},
         {"live, 5 s, the oldest", 1010, NAN, 5, live, 1005, 1010, false},
-        {"trace, the first second", 101, NAN, 1, trace, 100.69, 101.69, false},
-        {"trace, 5 s, the first sample holds one second", 101, NAN, 5, trace, 100.69, 101.69, true},
-        {"trace, 5 s, a whole interval", 106, 101, 5, trace, 101.69, 106.69, false},
-        {"trace, 5 s, the last ends with the trace", 107, 106, 5, trace, 106.69, 107.2, true},
-        {"trace, 1 s, the last", 107, 106, 1, trace, 106.69, 107.2, true},
+        {"live, ticks a second and a bit apart", 1002.43, 1001.38, 1, live, 1001.38, 1002.43, false},
+        {"live, the first after a reset", 1001.38, 1000.9, 1, live, 1000.9, 1001.38, true},
+        {"trace, the first second", 101.69, NAN, 1, trace, 100.69, 101.69, false},
+        {"trace, 5 s, the first sample holds one second", 101.69, NAN, 5, trace, 100.69, 101.69, true},
+        {"trace, 5 s, a whole interval", 106.69, 101.69, 5, trace, 101.69, 106.69, false},
+        {"trace, 5 s, the last ends with the trace", 107.69, 106.69, 5, trace, 106.69, 107.2, true},
+        {"trace, 1 s, the last", 107.69, 106.69, 1, trace, 106.69, 107.2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -284,7 +284,7 @@ TEST_F(RealEngine, GraphModelFollowsTheEngineHistory) {
 // The Packets graph of a finished trace as its chart gets it, on every shared
 // capture and on traces cut from one: the Total Packets samples add up to the
 // trace's packets and each holds the packets of the seconds it stands for (from the
-// previous sample's time to its own, whole seconds after the first packet), counted
+// previous sample's end to its own, whole seconds after the first packet), counted
 // here from the packet times; samples more than a second apart are both 0, so no
 // line bridges idle seconds; the chart's window runs from the first packet's second
 // to the one after the last packet.
@@ -316,6 +316,7 @@ TEST_F(RealEngine, PacketsGraphHoldsEveryPacketAtItsTime) {
         TrendDataset& total = *packets.GetTrendDatasets().at(0);
         ASSERT_EQ(total.GetName(false), "Total Packets");
         const uint64_t firstSecond = times.front() / 1000000000;
+        const double firstFraction = double(times.front() % 1000000000) / 1e9;
         double sum = 0;
         double from = 0;  // s after the first packet
         double lastX = 0;
@@ -324,7 +325,8 @@ TEST_F(RealEngine, PacketsGraphHoldsEveryPacketAtItsTime) {
             double x = 0;
             double y = 0;
             total.GetPoint(i, x, y);
-            const double to = x - double(firstSecond);
+            // Where the sample ends, in whole ns after the first packet.
+            const double to = std::round((x - double(firstSecond) - firstFraction) * 1e9) / 1e9;
             double counted = 0;
             for (uint64_t time : times) {
                 const double at = double(time - times.front()) / 1e9;

@@ -1,0 +1,132 @@
+// The live packet list through restarts of the capture buffer: a capture whose
+// 1 MB buffer is saved to a file and emptied about twice a second, with the list
+// on screen following the newest packet. Every paint with rows shows rows, and
+// no row is read from a buffer emptied under the list.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "gui/base/CapturePageContext.h"
+#include "gui/packet/PacketListCtrl.h"
+#include "gui/packet/PacketPanel.h"
+#include "probecore/include/ICaptureObj.h"
+#include "probecore/include/IDissectEngine.h"
+#include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/shell/VethPair.h"
+
+namespace {
+
+// Sits in front of the list's own handlers and looks at each paint's rows just
+// after the list made them ready (the cache hint comes inside the paint, before
+// any row is drawn): a paint of a list with rows that would draw none of their
+// texts is a blank one.
+class PaintWatcher : public wxEvtHandler {
+public:
+    explicit PaintWatcher(PacketListCtrl* list) : m_list(list) {
+        Bind(wxEVT_LIST_CACHE_HINT, &PaintWatcher::OnCacheHint, this);
+    }
+
+    int paints = 0;
+    int blank = 0;
+    std::string firstBlank;
+
+private:
+    void OnCacheHint(wxListEvent& event) {
+        GetNextHandler()->ProcessEvent(event);
+        const long count = m_list->GetItemCount();
+        if (count == 0) {
+            return;
+        }
+        ++paints;
+        const long from = std::max(event.GetCacheFrom(), 0L);
+        const long to = std::min(event.GetCacheTo(), count - 1);
+        for (long row = from; row <= to; ++row) {
+            if (!m_list->GetItemText(row, 1).empty()) {
+                return;
+            }
+        }
+        if (blank++ == 0) {
+            firstBlank = "rows " + std::to_string(from) + " to " + std::to_string(to) + " of " + std::to_string(count);
+        }
+    }
+
+    PacketListCtrl* m_list;
+};
+
+}  // namespace
+
+TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
+    ShellTestEngine engine;
+    SKIP_WITHOUT_MONITOR();
+    VethPair veth;
+    if (!veth.Ok()) {
+        GTEST_SKIP() << veth.Why();
+    }
+    const AdapterInfo adapter = ListedAdapter(veth.Name());
+    if (adapter.name.empty()) {
+        GTEST_SKIP() << "the capture library does not list " << veth.Name();
+    }
+    const std::string saved = guitest::TestHome() + "saved";
+    std::filesystem::create_directories(saved);
+    CaptureConfig options = ShellTestEngine::General().GetCaptureConfig();
+    options.bufferSize = 1;
+    options.autoSaveEnable = true;
+    options.autoSavePath = wxString(saved).ToStdWstring();
+    options.autoSavePrefix = L"part_";
+    options.autoSaveCount = 1000;
+    ASSERT_TRUE(ShellTestEngine::General().SetCaptureConfig(options));
+    ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
+    ICaptureObj* capture = IModuleRoot::GetCaptureObj();
+    ASSERT_TRUE(capture->Start());
+    {
+        CapturePageContext page("::capture", PAGE_CAPTURE, nullptr, capture->GetDissectEngine());
+        page.SetCaptureObj(capture);
+        guitest::TestFrame frame(wxSize(1000, 600), "live restarts");
+        auto* pane = new PacketPanel(frame.get(), &page, true);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(pane, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->Layout();
+        ASSERT_TRUE(pane->IsAutoScroll());
+        PacketListCtrl* list = pane->GetList();
+        PaintWatcher watcher(list);
+        list->PushEventHandler(&watcher);
+
+        // About 2000 frames of 1000 bytes a second: a full buffer (1032 of them)
+        // every half second.
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            for (int i = 0; i < 5000 && !stop; ++i) {
+                veth.Send(8, 1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+        });
+        const auto files = [&] {
+            return std::distance(std::filesystem::directory_iterator(saved), std::filesystem::directory_iterator());
+        };
+        const bool restarted = guitest::PumpUntil([&] { return files() >= 8 || capture->IsStopped(); }, 30000);
+        stop = true;
+        sender.join();
+        guitest::Pump(600);
+        list->PopEventHandler();
+
+        EXPECT_TRUE(restarted) << files() << " files saved";
+        EXPECT_FALSE(capture->IsStopped());
+        EXPECT_GT(watcher.paints, 8);
+        EXPECT_EQ(watcher.blank, 0) << "of " << watcher.paints << " paints; the first: " << watcher.firstBlank;
+        EXPECT_GT(list->GetItemCount(), 0);
+        EXPECT_FALSE(list->GetItemText(list->GetItemCount() - 1, 1).empty()) << "the newest row shows";
+    }
+    capture->Stop();
+    capture->ClearUnsavedData();
+    const std::string log = ReadLog();
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+    EXPECT_EQ(log.find("UpdatePrePktTimestamp failed"), std::string::npos) << log;
+}
