@@ -95,16 +95,16 @@ TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
         ++app.generation;
         app.statistics[AppObject::APP_CURRENT_FLOWS] = 0;
         send(1);
-        guitest::Pump(60);
+        guitest::Settle();
         EXPECT_EQ(flows->GetModel()->FlowCount(), 0u);
         EXPECT_EQ(Widths(list), seen) << "the empty list: " << Text(Widths(list)) << "against " << Text(seen);
         send(0);
-        guitest::Pump(60);
+        guitest::Settle();
         EXPECT_EQ(Widths(list), seen) << "still empty a tick later";
         // The next tick lists the flows again.
         app.statistics[AppObject::APP_CURRENT_FLOWS] = double(app.flows.size());
         send(0);
-        guitest::Pump(60);
+        guitest::Settle();
         EXPECT_EQ(flows->GetModel()->FlowCount(), app.flows.size());
         EXPECT_EQ(Widths(list), seen) << "refilled: " << Text(Widths(list)) << "against " << Text(seen);
     }
@@ -113,7 +113,7 @@ TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
     app.statistics[AppObject::APP_CURRENT_FLOWS] = 0;
     send(1);
     testFrame->SetSize(wxSize(1200, 600));
-    guitest::PumpUntil([&] { return Widths(list)[0] > seen[0]; }, 3000);
+    guitest::PumpUntil([&] { return Widths(list)[0] > seen[0]; });
     const std::vector<int> wider = Widths(list);
     EXPECT_GT(wider[0], seen[0]) << Text(wider);
     EXPECT_EQ(std::vector<int>(wider.begin() + 1, wider.end()), std::vector<int>(seen.begin() + 1, seen.end()))

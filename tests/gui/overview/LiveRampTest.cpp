@@ -203,7 +203,7 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
         TrendDataset& total = *graph.GetTrendDatasets()[0];
         ASSERT_GE(total.GetHistoryIndex(), 0) << "the monitor's engine keeps the Packets graph's series";
         // The receive thread's first tick: the charts have a start.
-        ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetLastTick().serial != 0; }, 5000));
+        ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetLastTick().serial != 0; }));
 
         struct Round {
             const char* what;
@@ -230,8 +230,7 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
                     UpdateEvent event(0);
                     trend->GetEventHandler()->ProcessEvent(event);
                     return monitor.GetLastTick().serial >= closing + 2;
-                },
-                6000));
+                }));
             graph.Update();
             const std::vector<uint64_t> times = watch.Times();
             TinyDataset& samples = trend->GetSamples();
@@ -253,7 +252,7 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
             }
         }
         trend->Destroy();
-        guitest::Pump(20);
+        guitest::Settle();
     }
     monitor.Stop();
 }

@@ -111,10 +111,10 @@ TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
         const auto files = [&] {
             return std::distance(std::filesystem::directory_iterator(saved), std::filesystem::directory_iterator());
         };
-        const bool restarted = guitest::PumpUntil([&] { return files() >= 8 || capture->IsStopped(); }, 30000);
+        const bool restarted = guitest::PumpUntil([&] { return files() >= 8 || capture->IsStopped(); });
         stop = true;
         sender.join();
-        guitest::Pump(600);
+        guitest::Settle();
         list->PopEventHandler();
 
         EXPECT_TRUE(restarted) << files() << " files saved";
