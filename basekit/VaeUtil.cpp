@@ -1,5 +1,6 @@
 #include "basekit/VaeUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cinttypes>
@@ -7,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "basekit/TextFormat.h"
 
@@ -66,10 +71,6 @@ constexpr auto kOctetTexts = [] {
 constexpr uint32_t kMaxDnsName = 255;
 constexpr int kMaxDnsHops = 127;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kHighBits = ~kLow7;
-
 // Eight bytes from bytes, the first in the lowest bits whatever the machine's order.
 uint64_t LoadWord(const uint8_t* bytes) {
     uint64_t word;
@@ -88,76 +89,117 @@ void StoreWord(char* text, uint64_t word) {
     memcpy(text, &word, 8);
 }
 
-// The high bit of each byte of word that is c, and no other bit: in x = word ^ c a
-// byte is 0 exactly where word has c, and ((x & 0x7f..) + 0x7f..) | x sets the high
-// bit of every other byte (no carry crosses a byte).
-uint64_t BytesOf(uint64_t word, uint8_t c) {
-    const uint64_t x = word ^ (kEveryByte * c);
-    return ~(((x & kLow7) + kLow7) | x) & kHighBits;
-}
+// Eight bytes of a DNS label read at once, with the places of their dots and
+// backslashes: bit i of a mask is byte i, found with one compare per kind.
+#if defined(__SSE2__)
+class LabelWord {
+public:
+    explicit LabelWord(const uint8_t* bytes)
+        : m_word(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))),
+          m_dots(_mm_cmpeq_epi8(m_word, _mm_set1_epi8('.'))),
+          m_backslashes(_mm_cmpeq_epi8(m_word, _mm_set1_epi8('\\'))) {}
+    // Whether any byte is a dot or a backslash.
+    bool Special() const { return _mm_movemask_epi8(_mm_or_si128(m_dots, m_backslashes)) != 0; }
+    uint32_t Dots() const { return uint32_t(_mm_movemask_epi8(m_dots)); }
+    uint32_t Backslashes() const { return uint32_t(_mm_movemask_epi8(m_backslashes)); }
+    // The eight bytes, the first in the lowest bits.
+    uint64_t Word() const { return uint64_t(_mm_cvtsi128_si64(m_word)); }
+    void Store(char* text) const { _mm_storel_epi64(reinterpret_cast<__m128i*>(text), m_word); }
 
-// Whether a byte of word may be a dot or a backslash: true for every word holding
-// either, and for few others (a byte one above either, right after one): the
-// zero-byte test (x - 0x01..) & ~x & 0x80.. of word ^ c.
-bool MayHoldDotOrBackslash(uint64_t word) {
-    const uint64_t dots = word ^ (kEveryByte * uint8_t('.'));
-    const uint64_t backslashes = word ^ (kEveryByte * uint8_t('\\'));
-    return (((dots - kEveryByte) & ~dots) | ((backslashes - kEveryByte) & ~backslashes)) & kHighBits;
-}
+private:
+    __m128i m_word;
+    __m128i m_dots;
+    __m128i m_backslashes;
+};
+#else
+class LabelWord {
+public:
+    explicit LabelWord(const uint8_t* bytes) : m_word(LoadWord(bytes)) {}
+    bool Special() const { return (BitsOf(m_word, '.') | BitsOf(m_word, '\\')) != 0; }
+    uint32_t Dots() const { return BitsOf(m_word, '.'); }
+    uint32_t Backslashes() const { return BitsOf(m_word, '\\'); }
+    uint64_t Word() const { return m_word; }
+    void Store(char* text) const { StoreWord(text, m_word); }
 
-// Writes the chunk of a DNS label that is the low `size` bytes (1 to 8) of word to
-// text: a dot escaped, a backslash before a dot or a backslash doubled, every other
-// byte as it is. lastEscapes: the byte after the chunk is a dot or a backslash, or
-// the chunk ends its label, so that a backslash last in the chunk is doubled too.
-// Writes up to 8 bytes past the text it returns the end of. Inlined: a call costs
-// as much as the usual label's own work.
-[[gnu::always_inline]] inline char* PutLabelChunk(uint64_t word, uint32_t size, bool lastEscapes,
-                                                  char* text) {
-    const uint64_t chunkBits = ~0ull >> (64 - 8 * size);
-    const uint64_t dots = BytesOf(word, '.') & chunkBits;
-    const uint64_t backslashes = BytesOf(word, '\\') & chunkBits;
-    StoreWord(text, word);
-    if ((dots | backslashes) == 0) {
-        return text + size;  // the usual label
+private:
+    // Bit i set where byte i of word is c: in x = word ^ c a byte is 0 exactly where
+    // word has c, and ((x & 0x7f..) + 0x7f..) | x sets the high bit of every other
+    // byte (no carry crosses a byte); the multiply gathers byte i's high bit into bit i.
+    static uint32_t BitsOf(uint64_t word, uint8_t c) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t x = word ^ (0x0101010101010101ull * c);
+        const uint64_t high = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+        return uint32_t((high >> 7) * 0x0102040810204080ull >> 56);
     }
-    uint64_t escaped = dots;
-    if (backslashes != 0) {
-        const uint64_t nextSpecial =
-            (dots | backslashes) >> 8 | (lastEscapes ? 0x80ull << (8 * (size - 1)) : 0);
-        escaped |= backslashes & nextSpecial;
-    }
-    // Byte i goes to text + i + the escapes before it.
-    uint32_t escapes = 0;
+
+    uint64_t m_word;
+};
+#endif
+
+// Writes the first `size` bytes of a DNS label chunk (bytes, the first lowest) to
+// text, where they already stand, with a backslash before each byte whose bit is
+// set in escaped. Writes up to 8 bytes past the text it returns the end of.
+[[gnu::always_inline]] inline char* PutEscapes(uint64_t bytes, uint64_t escaped, size_t size, char* text) {
+    // Byte i goes to text + i + the escapes before it, the rest of the chunk after it.
     for (; escaped != 0; escaped &= escaped - 1) {
-        const uint32_t shift = uint32_t(std::countr_zero(escaped)) & ~7u;  // 8 * the byte
-        char* at = text + shift / 8 + escapes++;
-        *at = '\\';
-        StoreWord(at + 1, word >> shift);
+        const size_t i = size_t(std::countr_zero(escaped));
+        text[i] = '\\';
+        StoreWord(text + i + 1, bytes >> (8 * i));
+        ++text;
     }
-    return text + size + escapes;
+    return text + size;
+}
+
+// PutEscapes for a chunk holding a backslash, which is doubled only before a dot
+// or a backslash (lastEscapes: the byte after the chunk is one, or the chunk ends
+// its label). Kept out of line: backslashes are rare, and their rule would take
+// registers from the loop over labels.
+[[gnu::noinline]] char* PutEscapesWithBackslashes(uint64_t bytes, uint32_t dots, uint32_t backslashes,
+                                                  uint32_t size, bool lastEscapes, char* text) {
+    const uint32_t next = (dots | backslashes) >> 1 | (lastEscapes ? 1u << (size - 1) : 0);
+    return PutEscapes(bytes, dots | (backslashes & next), size, text);
+}
+
+// Writes the chunk of a DNS label that is the first `size` bytes (1 to 8) of word
+// to text, where word.Store already put them: a dot escaped, a backslash before a
+// dot or a backslash doubled, every other byte as it is. lastEscapes: the byte
+// after the chunk is a dot or a backslash, or the chunk ends its label, so that a
+// backslash last in the chunk is doubled too. Writes up to 8 bytes past the text it
+// returns the end of. Inlined: a call costs as much as a short label's own work.
+[[gnu::always_inline]] inline char* EscapeChunk(const LabelWord& word, uint32_t size, bool lastEscapes,
+                                                char* text) {
+    // The chunk's bits from a table: a shift by size would take the shift register.
+    static constexpr uint8_t kChunkBits[9] = {0, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
+    const uint32_t chunkBits = kChunkBits[size];
+    if (word.Backslashes() != 0) {
+        return PutEscapesWithBackslashes(word.Word(), word.Dots() & chunkBits, word.Backslashes() & chunkBits, size,
+                                         lastEscapes, text);
+    }
+    return PutEscapes(word.Word(), word.Dots() & chunkBits, size, text);
 }
 
 // Writes the DNS label of size bytes (1 to 63) at bytes to text, escaped as
-// PutLabelChunk does, eight bytes at a time. readable: the bytes that may be read
+// EscapeChunk does, eight bytes at a time. readable: the bytes that may be read
 // from bytes on (at least size). Writes up to 8 bytes past the text it returns the
 // end of. Kept out of line: the usual label of up to 8 bytes is written where the
 // name is read, with the registers to itself.
 [[gnu::noinline]] char* PutLabel(const uint8_t* bytes, uint32_t size, uint32_t readable, char* text) {
     for (uint32_t at = 0;;) {
         const uint32_t chunk = size - at < 8 ? size - at : 8;
-        uint64_t word = 0;
-        if (readable - at >= 8) {
-            word = LoadWord(bytes + at);
-        } else {
-            uint8_t last[8] = {};
-            memcpy(last, bytes + at, chunk);
-            word = LoadWord(last);
+        uint8_t last[8] = {};
+        const uint8_t* from = bytes + at;
+        if (readable - at < 8) {
+            memcpy(last, from, chunk);
+            from = last;
         }
+        const LabelWord word(from);
+        word.Store(text);
         at += chunk;
-        if (at == size) {
-            return PutLabelChunk(word, chunk, true, text);
+        const bool end = at == size;
+        text = EscapeChunk(word, chunk, end || bytes[at] == '.' || bytes[at] == '\\', text);
+        if (end) {
+            return text;
         }
-        text = PutLabelChunk(word, chunk, bytes[at] == '.' || bytes[at] == '\\', text);
     }
 }
 
@@ -480,38 +522,48 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
     // up to 8 bytes past its text.
     char name[2 * kMaxDnsName + 8];
     char* text = name;
-    uint32_t pos = offset;
-    uint32_t wireLength = 1;  // the root label
+    int64_t pos = offset;
+    // While labels follow one another the wire length (pointers not counted) is pos
+    // plus a constant: a label ending at or before limit keeps it within 255 bytes.
+    int64_t limit = kMaxDnsName - 1 + int64_t(offset);
+    // Below fastEnd a label of up to 8 bytes needs no check: its length byte and
+    // the 8 bytes after it are in the message, and it ends before limit.
+    int64_t fastEnd = std::min(int64_t(length), limit) - 8;
     int occupied = -1;
     int hops = 0;
     while (true) {
-        if (pos >= length) {
+        // A dot inside a label is escaped as zone files write it: the labels
+        // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash is
+        // doubled only where it could read as part of such an escape (before a dot
+        // or a backslash, or at the end of its label): elsewhere it stands as in
+        // every other text. The usual label, of up to 8 bytes without either, is
+        // one word copied; the bytes after it in the word only decide whether the
+        // exact check runs.
+        if (pos < fastEnd && message[pos] - 1u < 8u) [[likely]] {
+            const uint32_t label = message[pos];
+            const LabelWord word(message + pos + 1);
+            *text = '.';
+            word.Store(text + 1);
+            if (!word.Special()) [[likely]] {
+                text += 1 + label;
+            } else {
+                text = EscapeChunk(word, label, true, text + 1);
+            }
+            pos += 1 + label;
+            continue;
+        }
+        if (pos >= int64_t(length)) {
             return -1;
         }
         const uint8_t label = message[pos];
         if (label - 1u < 63u) {  // a label of 1 to 63 bytes
-            wireLength += 1u + label;
-            const uint32_t readable = length - pos - 1;
-            if (wireLength > kMaxDnsName || readable < label) {
+            const uint32_t readable = uint32_t(length - pos - 1);
+            if (pos + 1 + label > limit || readable < label) {
                 return -1;
             }
             *text++ = '.';
-            // A dot inside a label is escaped as zone files write it: the labels
-            // "www.bank" + "com" and "www" + "bank" + "com" read apart. A backslash
-            // is doubled only where it could read as part of such an escape (before
-            // a dot or a backslash, or at the end of its label): elsewhere it stands
-            // as in every other text. The usual label, of up to 8 bytes without
-            // either, is one word copied (the bytes after it in the word may send
-            // it the longer way, with the same text).
-            const uint8_t* bytes = message + pos + 1;
-            if (label <= 8 && readable >= 8) {
-                const uint64_t word = LoadWord(bytes);
-                StoreWord(text, word);
-                text = MayHoldDotOrBackslash(word) ? PutLabelChunk(word, label, true, text) : text + label;
-            } else {
-                text = PutLabel(bytes, label, readable, text);
-            }
-            pos += 1u + label;
+            text = PutLabel(message + pos + 1, label, readable, text);
+            pos += 1 + label;
             continue;
         }
         if (label == 0) {
@@ -534,6 +586,8 @@ int VaeUtil::GetDomainName(const uint8_t* message, uint32_t length, uint32_t off
         if (++hops > kMaxDnsHops || target >= length) {
             return -1;
         }
+        limit += int64_t(target) - pos;
+        fastEnd = std::min(int64_t(length), limit) - 8;
         pos = target;
     }
     if (text != name) {
