@@ -82,8 +82,7 @@ TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
             const bool same = now == settled;
             settled = now;
             return list->IsShownOnScreen() && list->GetModel() != nullptr && same && now[0] > 200;
-        },
-        3000))
+        }))
         << Text(settled);
     const std::vector<int> seen = Widths(list);
     ASSERT_EQ(seen.size(), 7u);
