@@ -234,8 +234,7 @@ TEST_F(FilterManager, ExportAndImportRoundTripAndFailuresChangeNothing) {
     wxTEST_DIALOG(m_window->ImportFrom(folder + "damaged.flt"), guitest::MessageAnswer(&message));
     // The box names the file, the line and what is wrong.
     EXPECT_EQ(message, "Import filters failed!\n\n\"" + folder +
-                           "damaged.flt\" is damaged at line 1: XML that cannot be parsed, or a value not of its "
-                           "element's type.")
+                           "damaged.flt\" is damaged at line 1: not well-formed (invalid token).")
         << message;
     EXPECT_EQ(Stored(), (Names{L"web", L"dns", L"mail"}));
 }

@@ -228,8 +228,7 @@ TEST_F(NameTableFrameTest, ImportAndExportCarryBothKinds) {
     // The box names the file, the line and what is wrong (it used to say only that
     // the import failed; the reason was in the log).
     EXPECT_EQ(message, "Import name table failed!\n\n\"" + wxString(guitest::TestHome()) + "broken.ntab" +
-                           "\" is damaged at line 1: XML that cannot be parsed, or a value not of its "
-                           "element's type.")
+                           "\" is damaged at line 1: syntax error.")
         << message;
     EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), 2);
 }
