@@ -143,6 +143,9 @@ protected:
         if (m_nextOwner != nullptr) {
             StandBeside(frame, m_nextOwner);
         }
+        // Its lists' scroll bars were laid out over a window of 2x1 pixels at its
+        // first show (the toolkit's criticals for every new viewer).
+        LayOutAtOwnSizeWhenFirstShown(frame);
         return frame;
     }
 
