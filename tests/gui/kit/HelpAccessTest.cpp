@@ -377,8 +377,7 @@ wxRect WorkArea() {
 // a dialog modal over another, until both had): the toolkit ignored the window
 // manager's close of any window but a dialog while one was modal.
 TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager to close windows";
     }
     guitest::TestFrame owner(wxSize(500, 400), "owner");
@@ -426,7 +425,6 @@ TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
 // Every job with a progress box used to disable the help viewer until it ended:
 // the help now takes clicks and closes while the box runs.
 TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
-    guitest::WindowManager manager;
     guitest::TestFrame owner(wxSize(400, 300), "owner");
     // The job runs until the checks below are done (at most ten seconds).
     struct Waiting : Runable {
@@ -466,7 +464,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
         });
         guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y - 20));
         guitest::PumpUntil([&] { return clicks > 0; }, 2000);
-        if (manager.Running()) {
+        if (guitest::WindowManagerRuns()) {
             guitest::ClickTitleBarClose(viewer);
             closed = HelpGone();
         }
@@ -477,7 +475,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(enabled) << "the progress box disabled the help";
     EXPECT_EQ(clicks, 1) << "the help took no click while the progress box ran";
-    if (manager.Running()) {
+    if (guitest::WindowManagerRuns()) {
         EXPECT_TRUE(closed) << "the help did not close while the progress box ran";
     }
     CloseHelpController();
@@ -535,7 +533,9 @@ TEST(HelpAccess, PlacedWholeOnTheScreenReadableAndClearOfTheButtons) {
 // wide enough to read; F1's contents keep clear of the main window's menu and
 // tool bar.
 TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
-    guitest::WindowManager manager;
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs";
+    }
     const wxRect area = WorkArea();
     guitest::TestFrame owner(wxSize(400, 300), "owner");
     struct Case {

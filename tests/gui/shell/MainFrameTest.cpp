@@ -410,8 +410,7 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 // (its criticals, caught as each test ends). Shown, then sized down to nothing
 // and up again with a trace page open.
 TEST_F(MainFrameTest, UnderAWindowManagerAnySizeIsLaidOutAndDrawnWithoutComplaint) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager (openbox) runs";
     }
     MainFrame* frame = Open(false);
