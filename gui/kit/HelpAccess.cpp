@@ -125,6 +125,9 @@ protected:
         // manager's request: the help closes as one.
         frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
         TakeOwnInputGroup(frame);
+        // The index's and search's lists wait on notebook pages not yet laid out,
+        // at a size too small for their scroll bars, when the viewer is first shown.
+        KeepScrollBarsWhole(frame);
         m_helpFrame = frame;
         // The window manager frames the viewer once shown: placed with a frame of
         // another size, it is placed again with the frame it has.

@@ -12,6 +12,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 #include "basekit/VaeLogger.h"
 
 namespace {
@@ -334,5 +336,42 @@ void KeepScrollBarsShown(wxWindow* scrolled) {
     GtkWidget* widget = scrolled != nullptr ? scrolled->GetHandle() : nullptr;
     if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    }
+}
+
+void KeepScrollBarsWhole(wxWindow* window) {
+    if (window == nullptr) {
+        return;
+    }
+    GtkWidget* widget = window->GetHandle();
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
+        GtkWidget* vertical = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+        GtkWidget* horizontal = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(widget));
+        if (vertical != nullptr && horizontal != nullptr) {
+            // The toolkit's least size of the window holds each bar's least length
+            // (and its frame), not the other bar beside it.
+            int width = 0;
+            int height = 0;
+            int verticalBreadth = 0;
+            int horizontalBreadth = 0;
+            gtk_widget_get_preferred_width(widget, &width, nullptr);
+            gtk_widget_get_preferred_height(widget, &height, nullptr);
+            gtk_widget_get_preferred_width(vertical, &verticalBreadth, nullptr);
+            gtk_widget_get_preferred_height(horizontal, &horizontalBreadth, nullptr);
+            const wxSize given = window->GetMinSize();
+            const wxSize least(std::max(given.x, width + verticalBreadth), std::max(given.y, height + horizontalBreadth));
+            window->SetMinSize(least);
+            // A window its parent has not laid out yet keeps the size it was made
+            // with until then, and is drawn at it.
+            const wxSize size = window->GetSize();
+            if (size.x < least.x || size.y < least.y) {
+                window->SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+            }
+        }
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) {
+            KeepScrollBarsWhole(child);
+        }
     }
 }

@@ -228,6 +228,10 @@ TEST(HelpAccess, AnUnknownPageIsLoggedAndShowsNothing) {
     CloseHelpController();
 }
 
+wxRect WorkArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
 // A person opens the help from a modal dialog and reads it beside the dialog: the
 // help window neither blocks the dialog (a modal help or an input grab would) nor
 // is blocked by it, and the Help button returns at once. Real clicks and keys.
@@ -271,6 +275,12 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
             }
         });
         guard.StartOnce(8000);
+        // A window manager places a dialog over its parent, whatever position it
+        // asked for: moved once shown, it is at the screen's top left, with room
+        // for the help on its right.
+        guitest::WaitUntilPlaced(&shown);
+        shown.Move(WorkArea().GetPosition() + wxPoint(20, 20));
+        guitest::WaitUntilPlaced(&shown);
         guitest::Click(help);
         guitest::PumpUntil([&] { return helpReturned; }, 2000);
         wxHtmlHelpController* controller = GetHelpController();
@@ -367,10 +377,6 @@ wxHtmlHelpFrame* OpenHelpFor(wxWindow* from, const char* page = "capture_option.
 
 bool HelpGone() {
     return guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; }, 3000);
-}
-
-wxRect WorkArea() {
-    return wxDisplay(0u).GetClientArea();
 }
 
 // Help opened from a modal dialog used to stay until that dialog closed (and with
