@@ -7,7 +7,7 @@
 # keep their own HOME and configuration (gui/support/GuiTestKit) and a failure or
 # a hang still names its test in the output ("[ RUN ]" without an end line).
 # In: program, workdir, labels, environment, display (true: each test takes one
-# X display of ctest's resource spec).
+# X display of ctest's resource spec, .ci/gui-displays).
 if(NOT EXISTS "${program}")
     add_test(NOT_BUILT:${program} NOT_BUILT:${program})
     return()
@@ -32,7 +32,11 @@ foreach(line IN LISTS lines)
         if(NOT environment STREQUAL "")
             set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${environment}")
         endif()
-        if(display)
+        # A GUI suite runs on a desktop (a display with a window manager); one
+        # named *OnBareDisplay, about windows without any, on the bare display.
+        if(display AND suite MATCHES "OnBareDisplay$")
+            set_tests_properties("${suite}" PROPERTIES RESOURCE_GROUPS bare:1)
+        elseif(display)
             set_tests_properties("${suite}" PROPERTIES RESOURCE_GROUPS display:1)
         endif()
     endif()

@@ -1,16 +1,13 @@
 #include "gui/base/ActionDialog.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 #include <wx/valgen.h>
 
 #include <algorithm>
@@ -19,23 +16,6 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "probecore/include/ActionBase.h"
-
-namespace {
-
-// Lets the toolkit do its pending work (the theme of controls just shown, their
-// allocation) without wx's idle handlers and posted calls: those would lay the
-// dialog out, or grow it, in the middle of a measuring pass.
-void ActionDialogYieldToToolkit() {
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        return;
-    }
-    wxEventLoop temporary;
-    wxEventLoopActivator active(&temporary);
-    temporary.YieldFor(wxEVT_CATEGORY_UI);
-}
-
-}  // namespace
 
 uint32_t ActionDialog::MaskFromAssignTo(const bool assignTo[4]) {
     uint32_t mask = 0;
@@ -82,6 +62,7 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
         }
     }
     m_currentPanel->Show();
+    m_inPlace = m_currentPanel;
     top->Add(m_currentPanel, 0, wxEXPAND);
     top->AddStretchSpacer();
 
@@ -100,7 +81,7 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
 
     Bind(wxEVT_CHOICE, &ActionDialog::OnTypeChoice, this, ID_TYPE_CHOICE);
 
-    FitLargestPanel(false);
+    FitLargestPanel();
     CentreOnOwner(this);
     SelectPanel(static_cast<unsigned>(m_actionType));
     // The toolkit knows the controls' real sizes once the dialog is shown, and a
@@ -110,51 +91,94 @@ ActionDialog::ActionDialog(wxWindow* parent, const wxString& title, const Action
     KeepContentsInside(this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
-        if (event.IsShown()) {
-            // Once the toolkit has put the dialog on screen.
-            CallAfter([this] {
-                FitLargestPanel(true);
-                if (!m_fittedOnScreen) {
-                    CentreOnOwner(this);
-                }
-                m_fittedOnScreen = true;
-            });
+        if (!event.IsShown()) {
+            StopFittingOnScreen();
+            return;
         }
+        // Once the toolkit has put the dialog on screen.
+        CallAfter([this] {
+            if (IsShown()) {
+                StartFittingOnScreen();
+            }
+        });
     });
 }
 
-void ActionDialog::FitLargestPanel(bool keepLarger) {
-    // Each panel is measured in place from the sizers' best sizes, and shown: a
-    // panel's controls report sizes smaller than the toolkit draws them until they
-    // were once on screen, which the toolkit brings about when it handles its
-    // pending work. While a taller panel is in place the dialog is laid out over
-    // its contents' minimum (Layout), not squeezed into its present size.
-    const bool onScreen = IsShownOnScreen();
-    ActionPanel* shown = m_currentPanel;
+void ActionDialog::FitLargestPanel() {
+    // Each panel is measured in place from the sizers' best sizes. While a taller
+    // panel is in place the dialog is laid out over its contents' minimum (Layout),
+    // not squeezed into its present size.
     SetMinSize(wxDefaultSize);
     wxSize fitting;
     for (ActionPanel* panel : m_actionPanels) {
         PutPanel(panel);
         ForgetBestSizes(this);
-        wxSize measured = GetSizer()->ComputeFittingWindowSize(this);
-        // The toolkit applies the theme to controls first shown at its next frame
-        // (a few milliseconds): measured until two readings agree, a tenth of a
-        // second at most, once when the dialog comes on screen.
-        for (int round = 0; onScreen && round < 10; ++round) {
-            Layout();
-            ActionDialogYieldToToolkit();
-            wxMilliSleep(10);
-            ActionDialogYieldToToolkit();
-            ForgetBestSizes(this);
-            const wxSize again = GetSizer()->ComputeFittingWindowSize(this);
-            if (again == measured && round > 0) {
-                break;
-            }
-            measured = again;
-        }
-        fitting.IncTo(measured);
+        fitting.IncTo(GetSizer()->ComputeFittingWindowSize(this));
     }
-    PutPanel(shown);
+    PutPanel(m_currentPanel);
+    ApplyFitting(fitting, false);
+}
+
+void ActionDialog::StartFittingOnScreen() {
+    if (m_measuring >= 0) {
+        return;
+    }
+    SetMinSize(wxDefaultSize);
+    m_fitting = wxSize();
+    m_measuring = 0;
+    FitNextPanelOnScreen();
+}
+
+void ActionDialog::FitNextPanelOnScreen() {
+    if (m_measuring >= 3) {
+        m_measuring = -1;
+        PutPanel(m_currentPanel);
+        ApplyFitting(m_fitting, true);
+        if (!m_fittedOnScreen) {
+            CentreOnOwner(this);
+        }
+        m_fittedOnScreen = true;
+        return;
+    }
+    // A panel's controls report sizes smaller than the toolkit draws them until
+    // they were once on screen: the toolkit applies the theme to controls first
+    // shown at its next frame, before it draws them. The panel's first paint after
+    // it was put in place says its controls are measurable.
+    ActionPanel* panel = m_actionPanels[m_measuring];
+    PutPanel(panel);
+    Layout();
+    panel->Bind(wxEVT_PAINT, &ActionDialog::OnMeasuredPanelPainted, this);
+    panel->Refresh();
+}
+
+void ActionDialog::OnMeasuredPanelPainted(wxPaintEvent& event) {
+    event.Skip();
+    static_cast<wxWindow*>(event.GetEventObject())->Unbind(wxEVT_PAINT, &ActionDialog::OnMeasuredPanelPainted, this);
+    // Measured and swapped after the paint, not inside it; a hide meanwhile ends
+    // the measuring.
+    const int measured = m_measuring;
+    CallAfter([this, measured] {
+        if (m_measuring != measured) {
+            return;
+        }
+        ForgetBestSizes(this);
+        m_fitting.IncTo(GetSizer()->ComputeFittingWindowSize(this));
+        ++m_measuring;
+        FitNextPanelOnScreen();
+    });
+}
+
+void ActionDialog::StopFittingOnScreen() {
+    if (m_measuring < 0) {
+        return;
+    }
+    m_actionPanels[m_measuring]->Unbind(wxEVT_PAINT, &ActionDialog::OnMeasuredPanelPainted, this);
+    m_measuring = -1;
+    PutPanel(m_currentPanel);
+    Layout();
+}
+
+void ActionDialog::ApplyFitting(const wxSize& fitting, bool keepLarger) {
     SetMinSize(fitting);
     wxSize size(fitting.x + 20, fitting.y);
     if (keepLarger) {
@@ -175,18 +199,21 @@ void ActionDialog::SelectPanel(unsigned index) {
     if (index > 2 || m_actionPanels[index] == m_currentPanel) {
         return;
     }
-    PutPanel(m_actionPanels[index]);
-    Layout();
+    m_currentPanel = m_actionPanels[index];
+    if (m_measuring < 0) {
+        PutPanel(m_currentPanel);
+        Layout();
+    }
 }
 
 void ActionDialog::PutPanel(ActionPanel* next) {
-    if (next == m_currentPanel) {
+    if (next == m_inPlace) {
         return;
     }
-    GetSizer()->Replace(m_currentPanel, next);
-    m_currentPanel->Hide();
+    GetSizer()->Replace(m_inPlace, next);
+    m_inPlace->Hide();
     next->Show();
-    m_currentPanel = next;
+    m_inPlace = next;
 }
 
 void ActionDialog::OnTypeChoice(wxCommandEvent& event) {

@@ -35,7 +35,9 @@ public:
     bool TransferDataFromWindow() override;
 
     // Shows the panel of kind index (ActionType); other indexes and the panel shown
-    // are ignored. The dialog keeps its size.
+    // are ignored. The dialog keeps its size. While the dialog measures its panels on
+    // screen (a few frames after each show) the panel is the current one at once and
+    // shown when the measuring ends.
     void SelectPanel(unsigned index);
     ActionPanel* GetCurrentPanel() const { return m_currentPanel; }
     wxCheckBox* GetAssignBox(int bit) const { return bit >= 0 && bit < 4 ? m_assignBoxes[bit] : nullptr; }
@@ -47,14 +49,27 @@ public:
 private:
     void OnTypeChoice(wxCommandEvent& event);
     // Sizes the dialog as wide as its widest panel and as high as with its tallest
-    // in place (at least that; a larger size is kept when keepLarger).
-    void FitLargestPanel(bool keepLarger);
-    // Puts next in the sizer in place of the shown panel and shows it alone.
+    // in place, from the sizes the controls report before they are on screen.
+    void FitLargestPanel();
+    // The same on screen, one panel a frame: each is put in place and measured once
+    // the toolkit has drawn it, then the current one is put back.
+    void StartFittingOnScreen();
+    void FitNextPanelOnScreen();
+    void OnMeasuredPanelPainted(wxPaintEvent& event);
+    // Ends a measuring cut short by a hide: the current panel goes back in place.
+    void StopFittingOnScreen();
+    // Makes fitting the minimum size and the size, 20 pixels wider (a larger size
+    // kept when keepLarger).
+    void ApplyFitting(const wxSize& fitting, bool keepLarger);
+    // Puts next in the sizer in place of the panel there and shows it alone.
     void PutPanel(ActionPanel* next);
 
     ActionPanel* m_actionPanels[3] = {};
-    ActionPanel* m_currentPanel = nullptr;
-    bool m_fittedOnScreen = false;  // sized once on screen, where it was centred
+    ActionPanel* m_currentPanel = nullptr;  // the kind chosen
+    ActionPanel* m_inPlace = nullptr;       // the panel in the sizer: the current one but while measuring
+    int m_measuring = -1;                   // the panel measured on screen, -1 when none is
+    wxSize m_fitting;                       // the largest fitting size measured on screen so far
+    bool m_fittedOnScreen = false;          // sized once on screen, where it was centred
     bool m_showAssignTo;
     int m_actionType = 0;
     bool m_assignTo[4] = {};

@@ -4,6 +4,7 @@
 #include <wx/tooltip.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <cmath>
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxSpinCtrlDbl, wxControl);
@@ -18,9 +19,12 @@ const wxString kAllowedChars = " 0123456789+-.eE";
 
 bool ReadDouble(const wxString& text, double* out) { return text.ToDouble(out); }
 
-// The text field's width beside the spin buttons: 0 when a layout squeezes the
-// control below the buttons' width, never a negative size for the toolkit.
-int SpinCtrlDblTextWidth(int width, int spinWidth) { return width > spinWidth ? width - spinWidth : 0; }
+// The text field's width beside the spin buttons: 0 (not drawn) when a layout
+// leaves it less than its frame and padding (frame), which the toolkit cannot draw
+// a field in; never a negative size.
+int SpinCtrlDblTextWidth(int width, int spinWidth, int frame) {
+    return width - spinWidth >= std::max(frame, 1) ? width - spinWidth : 0;
+}
 
 }  // namespace
 
@@ -106,7 +110,7 @@ bool wxSpinCtrlDbl::Create(wxWindow* parent, wxWindowID id, const wxString& valu
     m_spinButton = new wxSpinButton(this, id, wxPoint(0, 0), wxSize(-1, height),
                                     wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP, "wxSpinButton");
     m_textCtrl = new wxSpinCtrlDblTextCtrl(this, id, value, wxPoint(0, 0),
-                                           wxSize(SpinCtrlDblTextWidth(width, m_spinButton->GetSize().x), height),
+                                           wxSize(SpinCtrlDblTextWidth(width, m_spinButton->GetSize().x, 0), height),
                                            wxTE_PROCESS_ENTER | wxTE_NOHIDESEL, validator, this);
     DoSetSize(pos.x, pos.y, width, height, wxSIZE_AUTO);
     SetInitialSize(wxSize(width, height));
@@ -365,11 +369,13 @@ void wxSpinCtrlDbl::DoSetSize(int x, int y, int width, int height, int sizeFlags
     }
     wxControl::DoSetSize(x, y, width, height, sizeFlags);
     const wxSize spin = m_spinButton != nullptr ? m_spinButton->GetSize() : wxSize(15, 22);
+    // The field's frame and padding: its width around no text.
+    const int frame = m_textCtrl != nullptr ? m_textCtrl->GetSizeFromTextSize(0).x : 0;
     if (m_textCtrl != nullptr) {
-        m_textCtrl->SetSize(0, 0, SpinCtrlDblTextWidth(width, spin.x), height, wxSIZE_AUTO);
+        m_textCtrl->SetSize(0, 0, SpinCtrlDblTextWidth(width, spin.x, frame), height, wxSIZE_AUTO);
     }
     if (m_spinButton != nullptr) {
-        m_spinButton->SetSize(SpinCtrlDblTextWidth(width, spin.x), 0, -1, height, wxSIZE_AUTO);
+        m_spinButton->SetSize(SpinCtrlDblTextWidth(width, spin.x, frame), 0, -1, height, wxSIZE_AUTO);
     }
 }
 

@@ -159,6 +159,9 @@ protected:
         // manager's request: the help closes as one.
         frame->SetExtraStyle(frame->GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
         TakeOwnInputGroup(frame);
+        // The index's and search's lists wait on notebook pages not yet laid out,
+        // at a size too small for their scroll bars, when the viewer is first shown.
+        KeepScrollBarsWhole(frame);
         m_helpFrame = frame;
         // The window manager frames the viewer once shown: placed with a frame of
         // another size, it is placed again with the frame it has.
@@ -177,6 +180,9 @@ protected:
         if (m_nextOwner != nullptr) {
             StandBeside(frame, m_nextOwner);
         }
+        // Its lists' scroll bars were laid out over a window of 2x1 pixels at its
+        // first show (the toolkit's criticals for every new viewer).
+        LayOutAtOwnSizeWhenFirstShown(frame);
         return frame;
     }
 

@@ -4,8 +4,7 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
-#include <optional>
-
+#include "gui/kit/ActiveEventLoop.h"
 #include "gui/kit/KitServices.h"
 
 wxDEFINE_EVENT(EVT_JOB_PROGRESS, wxThreadEvent);
@@ -102,11 +101,8 @@ bool JobExecutor::Execute() {
     if (!CreateThread(thread)) {
         return false;
     }
-    // The wait runs a loop of its own, active before the dialog is made: without an
-    // active loop (start-up, tests) the dialog would make one of its own and free it
-    // with itself, inside a turn of that very loop.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
+    // The wait dispatches on an active loop, active before the dialog is made.
+    ActiveEventLoop loop;
     // Auto-hidden: without it the dialog would run a modal loop of its own at 100 %
     // and wait for a click, blocking the GUI thread inside Update.
     m_dialog = new wxProgressDialog(m_title, m_message, 100, nullptr,
@@ -123,7 +119,7 @@ bool JobExecutor::Execute() {
     Bind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
 
     thread.Run();
-    WaitWhileDispatching(loop, thread);
+    WaitWhileDispatching(loop.Get(), thread);
     // The reports still queued, the last -1 among them, are handled while bound
     // (through the application: the handler's own call asserts when none is left).
     wxTheApp->ProcessPendingEvents();
@@ -180,16 +176,16 @@ bool RunWithBusyDialog(Runable* job, const wxString& message) {
     if (!CreateThread(thread)) {
         return false;
     }
-    wxGUIEventLoop loop;
-    std::optional<wxEventLoopActivator> active(&loop);
+    ActiveEventLoop loop;
     wxWindow* busy = GetKitServices().ShowBusyBox(message);
     thread.Run();
-    WaitWhileDispatching(loop, thread);
+    WaitWhileDispatching(loop.Get(), thread);
     if (busy != nullptr) {
         busy->Destroy();
     }
     YieldAllButInput();
-    active.reset();
+    // The idle work left goes to the loop active before.
+    loop.End();
     wxWakeUpIdle();
     return true;
 }

@@ -62,3 +62,10 @@ void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window);
 // it, so a page that grew below the window looked as if it had nothing more.
 // Nothing for a window without scroll bars.
 void KeepScrollBarsShown(wxWindow* scrolled);
+
+// Gives window and every scrolled window inside it (not other top-level windows)
+// a minimum size, and at least that size now, that holds both its scroll bars at
+// their least length beside each other: smaller, as a list on a notebook page not
+// yet laid out is at its first show, the toolkit cannot draw them (its criticals).
+// Call once the windows are made; nothing for windows without scroll bars.
+void KeepScrollBarsWhole(wxWindow* window);

@@ -305,10 +305,15 @@ void NameTableFrame::OnUpdateItemTools(wxUpdateUIEvent& event) {
 
 void NameTableFrame::OnPageChanged(wxAuiNotebookEvent& event) {
     event.Skip();
-    NameTableListCtrl* list = CurrentList();
-    if (list != nullptr && m_toolBar->GetSearchCtrl() != nullptr) {
-        m_toolBar->GetSearchCtrl()->ChangeValue(list->GetSearchText());
-    }
+    // After the notebook's own switch, which draws the frame at once: a search box
+    // whose clear button came or went just before would be drawn before the toolkit
+    // had laid the button out.
+    CallAfter([this] {
+        NameTableListCtrl* list = CurrentList();
+        if (list != nullptr && m_toolBar->GetSearchCtrl() != nullptr) {
+            m_toolBar->GetSearchCtrl()->ChangeValue(list->GetSearchText());
+        }
+    });
 }
 
 void NameTableFrame::OnItemActivated(wxListEvent& event) {

@@ -8,8 +8,13 @@
 #endif
 #include <wx/dataview.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
+
+#include <algorithm>
+
+#include "basekit/VaeLogger.h"
 
 namespace {
 
@@ -177,9 +182,38 @@ void ShowMessageBoxIcons() {
 
 namespace {
 
+// A hook below rests on the toolkit's internals; when they no longer hold, the
+// hook does nothing useful and the log says so, once per hook and cause.
+void ReportBrokenAssumption(const char* hook, const char* what) {
+    VaeLogger::AddLineV("%s: %s", hook, what);
+    wxLogDebug("%s: %s", hook, what);
+}
+
 #ifdef GDK_WINDOWING_X11
 // Set on a top-level window's native window once the server has mapped it.
 const char kMappedOnce[] = "tarvine-mapped-once";
+
+// Every top-level window's "map-event" passes here, after the server's MapNotify
+// went through DropExtentsOfLetGoWindows: a window the filter never saw mapped
+// means the server's events no longer pass it first, and the frame sizes of
+// hidden windows reach wx again.
+gboolean CheckFilterSawMap(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0])) {
+        return TRUE;
+    }
+    auto* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_WINDOW(object)) {
+        return TRUE;
+    }
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(object));
+    if (window != nullptr && g_object_get_data(G_OBJECT(window), kMappedOnce) == nullptr) {
+        ReportBrokenAssumption("KeepFrameSizesOfHiddenWindowsOut",
+                               "a window was mapped unseen by the X event filter; the frame sizes a window "
+                               "manager gives hidden windows reach wx");
+        return FALSE;  // said once
+    }
+    return TRUE;
+}
 
 // Every X event passes here before the toolkit's own handling. wx takes every
 // _NET_FRAME_EXTENTS it hears of as the decoration size of all later windows of
@@ -227,8 +261,42 @@ void KeepFrameSizesOfHiddenWindowsOut() {
     }
     installed = true;
     gdk_window_add_filter(nullptr, DropExtentsOfLetGoWindows, nullptr);
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
+    g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, CheckFilterSawMap, nullptr, nullptr);
 #endif
 }
+
+namespace {
+
+// The window's size given to the toolkit before realisation, to be checked when
+// it is realised.
+struct OwnSize {
+    int width;
+    int height;
+};
+
+void DeleteOwnSize(gpointer data, GClosure*) {
+    delete static_cast<OwnSize*>(data);
+}
+
+// Once, as the window is realised: wx realises it over the allocation it has then.
+void CheckRealisedAtOwnSize(GtkWidget* widget, gpointer data) {
+    const OwnSize own = *static_cast<const OwnSize*>(data);
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(CheckRealisedAtOwnSize), data);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (allocation.width != own.width || allocation.height != own.height) {
+        static bool said = false;
+        if (!said) {
+            said = true;
+            ReportBrokenAssumption("LayOutAtOwnSizeWhenFirstShown",
+                                   "the allocation set before realisation was not the one realised; the "
+                                   "window is first laid out over another size");
+        }
+    }
+}
+
+}  // namespace
 
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window) {
     GtkWidget* widget = window != nullptr ? window->GetHandle() : nullptr;
@@ -243,12 +311,24 @@ void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window) {
     GtkAllocation allocation;
     gtk_widget_get_allocation(widget, &allocation);
     const wxSize size = window->GetSize();
-    if (allocation.width != 1 || allocation.height != 1 || size.x <= 1 || size.y <= 1) {
+    if (size.x <= 1 || size.y <= 1) {
+        return;
+    }
+    if (allocation.width != 1 || allocation.height != 1) {
+        // Neither realised nor laid out yet, so still at its first allocation.
+        static bool said = false;
+        if (!said) {
+            said = true;
+            ReportBrokenAssumption("LayOutAtOwnSizeWhenFirstShown",
+                                   "a window not yet realised no longer has the toolkit's first allocation of 1x1");
+        }
         return;
     }
     allocation.width = size.x;
     allocation.height = size.y;
     gtk_widget_set_allocation(widget, &allocation);
+    g_signal_connect_data(widget, "realize", G_CALLBACK(CheckRealisedAtOwnSize), new OwnSize{size.x, size.y},
+                          DeleteOwnSize, GConnectFlags(0));
 }
 
 void KeepScrollBarsShown(wxWindow* scrolled) {
@@ -256,5 +336,42 @@ void KeepScrollBarsShown(wxWindow* scrolled) {
     GtkWidget* widget = scrolled != nullptr ? scrolled->GetHandle() : nullptr;
     if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
         gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    }
+}
+
+void KeepScrollBarsWhole(wxWindow* window) {
+    if (window == nullptr) {
+        return;
+    }
+    GtkWidget* widget = window->GetHandle();
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget)) {
+        GtkWidget* vertical = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+        GtkWidget* horizontal = gtk_scrolled_window_get_hscrollbar(GTK_SCROLLED_WINDOW(widget));
+        if (vertical != nullptr && horizontal != nullptr) {
+            // The toolkit's least size of the window holds each bar's least length
+            // (and its frame), not the other bar beside it.
+            int width = 0;
+            int height = 0;
+            int verticalBreadth = 0;
+            int horizontalBreadth = 0;
+            gtk_widget_get_preferred_width(widget, &width, nullptr);
+            gtk_widget_get_preferred_height(widget, &height, nullptr);
+            gtk_widget_get_preferred_width(vertical, &verticalBreadth, nullptr);
+            gtk_widget_get_preferred_height(horizontal, &horizontalBreadth, nullptr);
+            const wxSize given = window->GetMinSize();
+            const wxSize least(std::max(given.x, width + verticalBreadth), std::max(given.y, height + horizontalBreadth));
+            window->SetMinSize(least);
+            // A window its parent has not laid out yet keeps the size it was made
+            // with until then, and is drawn at it.
+            const wxSize size = window->GetSize();
+            if (size.x < least.x || size.y < least.y) {
+                window->SetSize(wxSize(std::max(size.x, least.x), std::max(size.y, least.y)));
+            }
+        }
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) {
+            KeepScrollBarsWhole(child);
+        }
     }
 }

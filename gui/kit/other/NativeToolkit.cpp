@@ -14,3 +14,4 @@ void ShowMessageBoxIcons() {}
 void KeepFrameSizesOfHiddenWindowsOut() {}
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}
+void KeepScrollBarsWhole(wxWindow*) {}

@@ -171,8 +171,7 @@ TEST_F(ActionEditors, AssignToSetsTheMaskAndHiddenBoxesGiveNone) {
 // for a moment; laid out over them it used to squeeze the "Assign To" boxes to
 // nothing (the toolkit's criticals, now and then), whichever panel was shown.
 TEST_F(ActionEditors, UnderAWindowManagerTheAssignToBoxesKeepTheirHeight) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager (openbox) runs";
     }
     for (int open = 0; open < 3; ++open) {

@@ -12,6 +12,8 @@ TEST(BusyDialog, DisablesTheOtherWindowsWhileShown) {
     ASSERT_TRUE(frame->IsEnabled());
     auto* busy = new BusyDialog(frame.get(), "Please wait, saving...");
     guitest::PumpUntil([&] { return busy->IsShownOnScreen(); });
+    // Its size is read once a window manager has done framing and placing it.
+    guitest::WaitUntilPlaced(busy);
     EXPECT_TRUE(busy->IsShown());
     EXPECT_TRUE(busy->IsEnabled());
     EXPECT_FALSE(frame->IsEnabled());

@@ -42,7 +42,6 @@ std::vector<std::string> ControlsUnder(const wxRect& help, wxWindow* window) {
 // At 1280 x 800 the help used to lie over the Statistic, Threshold and Duration
 // fields of a dialog centred on the main window.
 TEST(StatEventHelpPlacement, HelpCoversNoControlWhereTheScreenHoldsBoth) {
-    guitest::WindowManager manager;
     const wxRect area = wxDisplay(0u).GetClientArea();
     guitest::TestFrame main(area.GetSize(), "main");
     main->SetSize(area);

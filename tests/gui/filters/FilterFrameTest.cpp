@@ -358,8 +358,7 @@ void ExpectCentredAndWhole(wxWindow* main, wxWindow* window, const wxRect& area)
 // every later window, so the next new frame was shown the way a program's first
 // window is and measured a few pixels at its first show, where it is centred.
 TEST(ManagerPlacement, NameTableOpensCentredAfterARuleDialogWasCancelled) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager to place the windows";
     }
     guitest::TestConfig config;
@@ -402,8 +401,7 @@ TEST(ManagerPlacement, NameTableOpensCentredAfterARuleDialogWasCancelled) {
 // while its filter's editor stays open) left the next manager frame, whichever,
 // off centre. Each manager comes twice.
 TEST(ManagerPlacement, EveryManagerOpensCentredAfterEachKindOfDialog) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager to place the windows";
     }
     guitest::TestConfig config;

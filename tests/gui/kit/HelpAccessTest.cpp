@@ -228,6 +228,10 @@ TEST(HelpAccess, AnUnknownPageIsLoggedAndShowsNothing) {
     CloseHelpController();
 }
 
+wxRect WorkArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
 // A person opens the help from a modal dialog and reads it beside the dialog: the
 // help window neither blocks the dialog (a modal help or an input grab would) nor
 // is blocked by it, and the Help button returns at once. Real clicks and keys.
@@ -271,6 +275,12 @@ TEST(HelpAccess, TheDialogThatOpenedTheHelpStillTakesClicksAndKeys) {
             }
         });
         guard.StartOnce(8000);
+        // A window manager places a dialog over its parent, whatever position it
+        // asked for: moved once shown, it is at the screen's top left, with room
+        // for the help on its right.
+        guitest::WaitUntilPlaced(&shown);
+        shown.Move(WorkArea().GetPosition() + wxPoint(20, 20));
+        guitest::WaitUntilPlaced(&shown);
         guitest::Click(help);
         guitest::PumpUntil([&] { return helpReturned; });
         wxHtmlHelpController* controller = GetHelpController();
@@ -369,16 +379,11 @@ bool HelpGone() {
     return guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
 }
 
-wxRect WorkArea() {
-    return wxDisplay(0u).GetClientArea();
-}
-
 // Help opened from a modal dialog used to stay until that dialog closed (and with
 // a dialog modal over another, until both had): the toolkit ignored the window
 // manager's close of any window but a dialog while one was modal.
 TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager to close windows";
     }
     guitest::TestFrame owner(wxSize(500, 400), "owner");
@@ -426,7 +431,6 @@ TEST(HelpAccess, HelpClosesByTheWindowManagerWhileItsModalDialogIsUp) {
 // Every job with a progress box used to disable the help viewer until it ended:
 // the help now takes clicks and closes while the box runs.
 TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
-    guitest::WindowManager manager;
     guitest::TestFrame owner(wxSize(400, 300), "owner");
     // The job runs until the checks below are done.
     struct Waiting : Runable {
@@ -461,7 +465,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
         });
         guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y - 20));
         guitest::PumpUntil([&] { return clicks > 0; });
-        if (manager.Running()) {
+        if (guitest::WindowManagerRuns()) {
             guitest::ClickTitleBarClose(viewer);
             closed = HelpGone();
         }
@@ -472,7 +476,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
     EXPECT_TRUE(boxShown);
     EXPECT_TRUE(enabled) << "the progress box disabled the help";
     EXPECT_EQ(clicks, 1) << "the help took no click while the progress box ran";
-    if (manager.Running()) {
+    if (guitest::WindowManagerRuns()) {
         EXPECT_TRUE(closed) << "the help did not close while the progress box ran";
     }
     CloseHelpController();
@@ -530,7 +534,9 @@ TEST(HelpAccess, PlacedWholeOnTheScreenReadableAndClearOfTheButtons) {
 // wide enough to read; F1's contents keep clear of the main window's menu and
 // tool bar.
 TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
-    guitest::WindowManager manager;
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs";
+    }
     const wxRect area = WorkArea();
     guitest::TestFrame owner(wxSize(400, 300), "owner");
     struct Case {
@@ -599,7 +605,6 @@ TEST(HelpAccess, HelpOnScreenIsWholeReadableAndClearOfItsDialogsButtons) {
 // manager's close key closed it. Esc in the help closes the help alone, while the
 // dialog it explains is modal too.
 TEST(HelpAccess, EscClosesTheHelpAndLeavesItsDialogOpen) {
-    guitest::WindowManager manager;
     guitest::TestFrame owner(wxSize(500, 400), "owner");
     AskingDialog dialog(owner.get(), wxRect(40, 60, 420, 300), "Edit Filter");
     bool opened = false;

@@ -69,7 +69,6 @@ struct WideListOnFrame {
         guitest::PumpUntil([&] { return RowsOf(list)->IsShownOnScreen(); });
         guitest::Settle();
     }
-    guitest::WindowManager manager;
     guitest::TestFrame frame;
     WideList* list;
 };

@@ -53,10 +53,23 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         m_frame->GetEventHandler()->ProcessEvent(event);
     }
+    // Enters text in the search box as a person does: the toolkit lays the box out
+    // (its clear button comes or goes) and draws the tool bar again before the
+    // next thing done.
     void Search(const wxString& text, wxEventType type = wxEVT_TEXT_ENTER) {
-        m_frame->GetEditToolBar()->GetSearchCtrl()->ChangeValue(text);
+        EditToolBar* toolbar = m_frame->GetEditToolBar();
+        bool drawn = false;
+        const auto onPaint = [&drawn](wxPaintEvent& paint) {
+            drawn = true;
+            paint.Skip();
+        };
+        toolbar->Bind(wxEVT_PAINT, onPaint);
+        toolbar->GetSearchCtrl()->ChangeValue(text);
         wxCommandEvent event(type, ID_EDIT_SEARCH);
         m_frame->GetEventHandler()->ProcessEvent(event);
+        toolbar->Refresh();
+        EXPECT_TRUE(guitest::PumpUntil([&drawn] { return drawn; })) << "the tool bar was not drawn again";
+        toolbar->Unbind(wxEVT_PAINT, onPaint);
     }
     // Runs the add command, filling the editor with act (which must end it).
     void AddThrough(const std::function<void(NameItemEditDlg&)>& act, int id = ID_EDIT_ADD) {

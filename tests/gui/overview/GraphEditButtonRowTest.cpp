@@ -11,7 +11,6 @@ namespace {
 
 // The editor used to take the toolkit's row, Help | Cancel | OK.
 TEST(GraphEditButtonRow, OkCancelHelpFromLeftToRightOnOneRow) {
-    guitest::WindowManager manager;
     guitest::TestFrame owner(wxSize(600, 400), "owner");
     GraphSetting graph;
     GraphEditDlg editor(owner.get(), "Statistic options", nullptr, graph);

@@ -17,7 +17,6 @@ class PacketListSideways : public guitest::TracePageFixture {};
 // At 1280 x 800 the last digit of a time used to stay under the vertical scroll
 // bar: the rows' width was counted in whole scroll steps, rounded down.
 TEST_F(PacketListSideways, TheLastColumnScrollsIntoViewWhole) {
-    guitest::WindowManager manager;
     LoadPage("http.pcap");
     const wxRect area = wxDisplay(0u).GetClientArea();
     OpenFrame(area.GetSize(), "packets");

@@ -409,17 +409,17 @@ TEST_F(MainFrameTest, RectangleOutsideTheDisplayIsNotUsed) {
 // over 2x1 pixels (its menu bar squeezed below its width), and views painted into
 // an empty client area through a buffer of their own, which the toolkit refused
 // (its criticals, caught as each test ends). Shown, then sized down to nothing
-// and up again with a trace page open.
+// and up again with a trace page open (420x320: where a walk-through once saw the
+// scroll bars' criticals).
 TEST_F(MainFrameTest, UnderAWindowManagerAnySizeIsLaidOutAndDrawnWithoutComplaint) {
-    guitest::WindowManager manager;
-    if (!manager.Running()) {
+    if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager (openbox) runs";
     }
     MainFrame* frame = Open(false);
     frame->Maximize(false);
     frame->OpenTraceFile(capturetest::CapturePath("dns.pcap"));
     ASSERT_TRUE(guitest::PumpUntil([&] { return frame->GetPostAnalysisCount() == 0; }));
-    for (const wxSize size : {wxSize(320, 120), wxSize(1200, 900), wxSize(640, 60), wxSize(1000, 700)}) {
+    for (const wxSize size : {wxSize(420, 320), wxSize(320, 120), wxSize(1200, 900), wxSize(640, 60), wxSize(1000, 700)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         frame->SetSize(size);
         guitest::Settle();

@@ -23,9 +23,6 @@
 #include <wx/utils.h>
 
 #include <dlfcn.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,8 +88,6 @@ void NoNewThreads::End() {
     }
 }
 
-namespace {
-
 // Whether a window manager says it runs on the display: the root window names its
 // check window (read through Xlib, which the toolkit has loaded).
 bool WindowManagerRuns() {
@@ -123,55 +118,6 @@ bool WindowManagerRuns() {
         release(data);
     }
     return runs;
-}
-
-}  // namespace
-
-WindowManager::WindowManager() {
-    if (WindowManagerRuns()) {
-        return;
-    }
-    char program[] = "openbox";
-    char noSession[] = "--sm-disable";
-    char* argv[] = {program, noSession, nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        return;
-    }
-    m_pid = pid;
-    // The root's property is set last, once it manages the screen.
-    WaitUntil(WindowManagerRuns, "openbox to manage the screen");
-}
-
-WindowManager::~WindowManager() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        // The root keeps naming the check window of a manager that is gone: the
-        // next test would take it for one that runs.
-        using DisplayFn = void* (*)();
-        using AtomFn = unsigned long (*)(void*, const char*, int);
-        using RootFn = unsigned long (*)(void*);
-        using DeleteFn = int (*)(void*, unsigned long, unsigned long);
-        using FlushFn = int (*)(void*);
-        const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-        const auto atom = reinterpret_cast<AtomFn>(dlsym(RTLD_DEFAULT, "XInternAtom"));
-        const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "XDefaultRootWindow"));
-        const auto remove = reinterpret_cast<DeleteFn>(dlsym(RTLD_DEFAULT, "XDeleteProperty"));
-        const auto flush = reinterpret_cast<FlushFn>(dlsym(RTLD_DEFAULT, "XFlush"));
-        if (display && atom && root && remove && flush && display() != nullptr) {
-            void* x = display();
-            remove(x, root(x), atom(x, "_NET_SUPPORTING_WM_CHECK", 0));
-            flush(x);
-        }
-        // The frames it made go; the windows are handed back to the bare server.
-        Settle();
-    }
-}
-
-bool WindowManager::Running() const {
-    return WindowManagerRuns();
 }
 
 void ClickTitleBarClose(wxWindow* window) {

@@ -243,22 +243,11 @@ private:
     bool m_inForce = false;
 };
 
-// Runs openbox on the test's display while it lives, unless a window manager runs
-// there already. Windows shown after it started get its frames: title bars with a
-// close button, frame extents, placement and focus as a person's desktop gives
-// them. Running() is false when none runs (openbox missing): such a test skips.
-class WindowManager {
-public:
-    WindowManager();
-    ~WindowManager();
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    bool Running() const;
-
-private:
-    int m_pid = -1;  // ours, -1 when another one runs or none started
-};
+// Whether a window manager runs on the test's display: the desktop CI's displays
+// have (openbox, .ci/gui-displays), which gives shown windows title bars with a
+// close button, frame extents, placement and focus as a person's desktop does. A
+// test about those skips without one.
+bool WindowManagerRuns();
 
 // Clicks the close button in the title bar that a window manager gave window, as
 // a person closes it (openbox's default theme: the last button on the right).

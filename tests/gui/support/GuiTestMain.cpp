@@ -88,10 +88,15 @@ class TestListener : public testing::EmptyTestEventListener {
 // One display, one mouse: a test program holds its display's lock while it runs,
 // so the pointer moves and clicks of one never land in another's windows. ctest
 // shares out the displays of its resource spec (.ci/gui-displays) as
-// "CTEST_RESOURCE_GROUP_0_DISPLAY=id:<number>,slots:1"; without one, every program
-// takes DISPLAY and they run in turn. The lock goes with the process.
+// "CTEST_RESOURCE_GROUP_0_DISPLAY=id:<number>,slots:1" (a desktop) or
+// "CTEST_RESOURCE_GROUP_0_BARE=..." (no window manager); without one, every
+// program takes DISPLAY and they run in turn. The lock goes with the process.
 void TakeDisplay() {
-    if (const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY")) {
+    const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (given == nullptr) {
+        given = std::getenv("CTEST_RESOURCE_GROUP_0_BARE");
+    }
+    if (given != nullptr) {
         const std::string group = given;
         const std::string::size_type id = group.find("id:");
         if (id != std::string::npos) {
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot start wx: is there a display (xvfb-run -a)?\n");
         return 1;
     }
+    guitest::NoticeToolkitWindows();
     testing::UnitTest::GetInstance()->listeners().Append(new TestListener);
     // A toolkit assertion fails the test instead of opening a dialog nobody answers.
     wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,

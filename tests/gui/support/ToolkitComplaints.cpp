@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -27,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,39 +37,75 @@ namespace guitest {
 
 namespace {
 
-// What the toolkit writes for a fault of ours: GLib's criticals of the toolkit's
-// domains (a failed assertion: a widget given less than its minimum size, a call on
-// a widget already destroyed), pixman's report of an invalid rectangle and cairo's
-// drawing failures as GTK reports them. Warnings (a size asked below a minimum
-// while measuring) still reach stderr but fail nothing: the toolkit gives them for
-// its own measuring passes too, now and then, and a test that fails now and then
-// proves nothing.
-const char* const kComplaints[] = {"Gtk-CRITICAL **",          "Gdk-CRITICAL **",  "GLib-GObject-CRITICAL",
-                                   "GLib-CRITICAL **",         "Pango-CRITICAL **", "Invalid rectangle passed",
-                                   "drawing failure"};
+// What the toolkit writes for a fault of ours: GLib's criticals and warnings of
+// the toolkit's domains (a failed assertion: a call on a widget already destroyed;
+// an invalid cast, a size below a widget's minimum, a negative content width),
+// pixman's report of an invalid rectangle and cairo's drawing failures as GTK
+// reports them.
+const char* const kComplaints[] = {"Gtk-CRITICAL **",       "Gdk-CRITICAL **",          "GLib-GObject-CRITICAL",
+                                   "GLib-CRITICAL **",      "Pango-CRITICAL **",        "Gtk-WARNING **",
+                                   "Gdk-WARNING **",        "GLib-GObject-WARNING **",  "Pango-WARNING **",
+                                   "Invalid rectangle passed", "drawing failure"};
 
-// Criticals not mended yet, with where they come from, each allowed only in the
-// tests whose full name contains test ("" for any: those that come now and then,
-// wherever the window they come from is opened).
+// The toolkit's own windows whose complaints are the toolkit's faults, not ours.
+enum class Window { FileChooser };
+
+const char* WindowName(Window window) {
+    switch (window) {
+        case Window::FileChooser: return "a file chooser";
+    }
+    return "";
+}
+
+// A complaint allowed in a test where window was made, and in the test after it
+// (a chooser's work ends after its test, now and then); message is the complaint
+// after its domain and time, whole.
 struct Allowed {
-    const char* test;
+    Window window;
     const char* message;
 };
 const Allowed kAllowed[] = {
-    // wxHtmlHelpController::CreateHelpWindow shows wx's own help frame, whose
-    // notebook pages' lists are allocated before its first layout.
-    {"Help", "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"},
     // The GTK file chooser of an open, save, import or export, answered and
-    // destroyed at once by the test, still has its tree view asked for its selection
-    // afterwards (now and then).
-    {"", "assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
-    {"", "assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
+    // destroyed at once by the test, still has its tree view asked for its model
+    // and selection afterwards, from a main loop source of its own (now and then).
+    {Window::FileChooser, "gtk_tree_view_get_selection: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
+    {Window::FileChooser, "gtk_tree_view_get_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
+    {Window::FileChooser, "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
+    {Window::FileChooser, "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
+    {Window::FileChooser, "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
     // Its path bar's icon query, still running when the test destroys it, ends on
-    // an image already gone (GTK's own, now and then).
-    {"", "gtk_image_set_from_gicon: assertion 'GTK_IS_IMAGE (image)' failed"},
-    // wx removes a main loop source of its own twice (now and then, as pages close).
-    {"", "was not found when attempting to remove it"},
+    // an image already gone.
+    {Window::FileChooser, "gtk_image_set_from_gicon: assertion 'GTK_IS_IMAGE (image)' failed"},
 };
+
+// The windows of kAllowed made in the running test and in the one before it.
+std::set<Window> g_madeNow;
+std::set<Window> g_madeBefore;
+
+// Every widget's "parent-set" passes here: a file chooser's widget is put into its
+// dialog as the dialog is made, shown or not (a test's answer to a file dialog
+// never shows it).
+gboolean NoticeToolkitWindow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) && GTK_IS_FILE_CHOOSER_WIDGET(g_value_get_object(&values[0]))) {
+        g_madeNow.insert(Window::FileChooser);
+    }
+    return TRUE;
+}
+
+// The message of a complaint line: after "<domain>-<LEVEL> **: <time>: ", or the
+// whole line.
+std::string MessageOf(const std::string& line) {
+    const size_t stars = line.find(" **: ");
+    if (stars == std::string::npos) {
+        return line;
+    }
+    std::string rest = line.substr(stars + 5);
+    const size_t colon = rest.find(": ");
+    if (colon != std::string::npos && colon == 12 && rest[2] == ':' && rest[5] == ':' && rest[8] == '.') {
+        rest.erase(0, colon + 2);
+    }
+    return rest;
+}
 
 // The mark ends with a newline, so the line before it is passed on whole.
 constexpr char kMarkStart[] = "\x1etarvine-test-end:";
@@ -247,14 +286,40 @@ void ExpectNoToolkitComplaint() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::string name =
         test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+    std::set<Window> made = g_madeNow;
+    made.insert(g_madeBefore.begin(), g_madeBefore.end());
+    std::map<std::string, int> allowedNow;
     for (const std::string& fault : ReadAnswer(number, std::chrono::seconds(20))) {
-        const bool allowed = std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
-            return name.find(a.test) != std::string::npos && fault.find(a.message) != std::string::npos;
-        });
-        if (!allowed) {
+        const std::string message = MessageOf(fault);
+        const Allowed* allowed = nullptr;
+        for (const Allowed& a : kAllowed) {
+            if (made.count(a.window) != 0 && message == a.message) {
+                allowed = &a;
+            }
+        }
+        if (allowed == nullptr) {
             ADD_FAILURE() << "the toolkit reported: " << fault;
+        } else {
+            ++allowedNow[std::string(WindowName(allowed->window)) + ": " + message];
         }
     }
+    // Said in each test, so that a growing number is seen.
+    for (const auto& [what, times] : allowedNow) {
+        std::cout << "[ ALLOWED  ] " << name << ": " << times << " x from " << what << std::endl;
+    }
+    g_madeBefore = std::move(g_madeNow);
+    g_madeNow.clear();
+}
+
+void NoticeToolkitWindows() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
+    g_signal_add_emission_hook(g_signal_lookup("parent-set", GTK_TYPE_WIDGET), 0, NoticeToolkitWindow, nullptr,
+                               nullptr);
 }
 
 }  // namespace guitest
