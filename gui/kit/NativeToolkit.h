@@ -62,3 +62,7 @@ void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow* window);
 // it, so a page that grew below the window looked as if it had nothing more.
 // Nothing for a window without scroll bars.
 void KeepScrollBarsShown(wxWindow* scrolled);
+
+// The height the toolkit asks for window's native widget by itself, whatever size
+// the program gave it; 0 where the toolkit cannot tell.
+int NaturalHeight(wxWindow* window);

@@ -14,3 +14,6 @@ void ShowMessageBoxIcons() {}
 void KeepFrameSizesOfHiddenWindowsOut() {}
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}
+int NaturalHeight(wxWindow*) {
+    return 0;
+}
