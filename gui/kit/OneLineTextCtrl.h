@@ -11,7 +11,8 @@
 class OneLineTextCtrl : public wxTextCtrl {
 public:
     OneLineTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
-                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = 0);
 
 protected:
     wxSize DoGetBestSize() const override;

@@ -46,8 +46,8 @@ TEST(ActionEmailFields, OneLineFieldsAreAsTallAsTheChoice) {
         std::unique_ptr<ActionEmail> mail;
         if (!switched) {
             mail = std::make_unique<ActionEmail>();
-            mail->SetParameters(L"smtp.example.org", L"probe", L"secret", L"noc@example.org", L"probe@example.org",
-                                L"Alarm: %d");
+            mail->SetParameters(L"smtp.example.org", L"probe", L"secret", L"noc@example.org",
+                                L"probe@example.org", L"Alarm: %d");
         }
         ActionDialog dialog(frame.get(), switched ? "Create Action" : "Edit Action", mail.get(), false);
         auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(ActionDialog::ID_TYPE_CHOICE));
