@@ -12,6 +12,7 @@
 
 #include "gui/base/EditorHelpers.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "probecore/include/ActionEmail.h"
 #include "probecore/include/ActionExecute.h"
 #include "probecore/include/ActionSound.h"
@@ -180,7 +181,7 @@ EmailActionPnl::EmailActionPnl(wxWindow* parent, const ActionBase* initial) : Ac
     auto addField = [this](wxFlexGridSizer* grid, const wxString& label, int width, int limit, long style,
                            const wxValidator& validator) {
         grid->Add(new wxStaticText(this, wxID_ANY, label + ":"), 0, wxALIGN_CENTER_VERTICAL);
-        auto* text = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(width, -1), style);
+        auto* text = new OneLineTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(width, -1), style);
         text->SetMaxLength(limit);
         text->SetValidator(validator);
         grid->Add(text, 0);

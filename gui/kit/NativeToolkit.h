@@ -69,3 +69,6 @@ void KeepScrollBarsShown(wxWindow* scrolled);
 // yet laid out is at its first show, the toolkit cannot draw them (its criticals).
 // Call once the windows are made; nothing for windows without scroll bars.
 void KeepScrollBarsWhole(wxWindow* window);
+// The height the toolkit asks for window's native widget by itself, whatever size
+// the program gave it; 0 where the toolkit cannot tell.
+int NaturalHeight(wxWindow* window);

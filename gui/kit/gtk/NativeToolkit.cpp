@@ -374,4 +374,20 @@ void KeepScrollBarsWhole(wxWindow* window) {
             KeepScrollBarsWhole(child);
         }
     }
+
+int NaturalHeight(wxWindow* window) {
+    GtkWidget* widget = window != nullptr ? window->GetHandle() : nullptr;
+    if (widget == nullptr) {
+        return 0;
+    }
+    // wx gives a widget its laid-out size as its size request, which the toolkit
+    // answers with: asked without it.
+    int width = -1;
+    int height = -1;
+    gtk_widget_get_size_request(widget, &width, &height);
+    gtk_widget_set_size_request(widget, -1, -1);
+    int natural = 0;
+    gtk_widget_get_preferred_height(widget, nullptr, &natural);
+    gtk_widget_set_size_request(widget, width, height);
+    return natural;
 }

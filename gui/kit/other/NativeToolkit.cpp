@@ -15,3 +15,6 @@ void KeepFrameSizesOfHiddenWindowsOut() {}
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}
 void KeepScrollBarsWhole(wxWindow*) {}
+int NaturalHeight(wxWindow*) {
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include "gui/kit/DrawHelpers.h"
 #include "basekit/VaeUtil.h"
 #include "gui/overview/BarPlot.h"
+#include "gui/overview/ChartLayout.h"
 #include "gui/overview/GraphEditDlg.h"
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/PlotModel.h"
@@ -761,6 +762,41 @@ TEST(BarPlotTest, ALegendNameShowsItsWholeNameWhenPointedAt) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tips, expected);
+}
+
+// Ten top hosts beside a pie as tall as the overview gives a chart on 800- and
+// 1000-pixel screens: every legend row drawn lies whole inside the chart, rows
+// apart, and the legend lists the hosts from the largest without a gap.
+TEST(PiePlotTest, ALegendOfTenHostsShowsNoRowCut) {
+    std::vector<double> values;
+    std::vector<wxString> names;
+    for (int i = 0; i < 10; ++i) {
+        values.push_back(100.0 - 9 * i);
+        names.push_back(wxString::Format("192.168.10.%d", 101 + i));
+    }
+    FixedValues hosts(values, names);
+    for (const wxSize size : {wxSize(620, ChartMinimumHeight(800)), wxSize(780, ChartMinimumHeight(1000))}) {
+        SCOPED_TRACE(size.y);
+        guitest::TestFrame frame(size, "top hosts legend");
+        frame->SetClientSize(size);
+        auto* pie = FillFrame(frame, new PiePlot(frame.get(), wxID_ANY));
+        pie->m_legendPosition = wxRIGHT;
+        pie->SetModel(&hosts);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return pie->GetClientSize() == size; })) << pie->GetClientSize().y;
+        guitest::Settle();
+        Rendered(pie);
+        guitest::SaveScreenshot(frame.get(), wxString::Format("overview_top_hosts_legend_%d", size.y));
+        const std::vector<LegendName>& rows = pie->GetLegendNames();
+        ASSERT_FALSE(rows.empty());
+        const wxRect inside(pie->GetClientSize());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].name, names[i]);
+            EXPECT_TRUE(inside.Contains(rows[i].rect)) << i << " " << rows[i].rect.GetBottom();
+            if (i > 0) {
+                EXPECT_GE(rows[i].rect.y, rows[i - 1].rect.GetBottom()) << i;
+            }
+        }
+    }
 }
 
 // A trace shorter than two sample intervals used to draw blank curve charts: a

@@ -1,0 +1,19 @@
+#pragma once
+
+// A one-line text field as tall as the toolkit draws one, like the choices and
+// pickers beside it. wx reports a GTK entry's best height from the height it was
+// last laid out at (about half of it plus 25 pixels), so a dialog that lays out
+// until its sizes settle grew its text fields to 50 pixels beside 34-pixel
+// choices; this one reports the toolkit's own height. GUI thread.
+
+#include <wx/textctrl.h>
+
+class OneLineTextCtrl : public wxTextCtrl {
+public:
+    OneLineTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = 0);
+
+protected:
+    wxSize DoGetBestSize() const override;
+};
