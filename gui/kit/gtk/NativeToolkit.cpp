@@ -374,6 +374,7 @@ void KeepScrollBarsWhole(wxWindow* window) {
             KeepScrollBarsWhole(child);
         }
     }
+}
 
 int NaturalHeight(wxWindow* window) {
     GtkWidget* widget = window != nullptr ? window->GetHandle() : nullptr;
