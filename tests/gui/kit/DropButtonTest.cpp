@@ -42,7 +42,7 @@ struct DropFixture {
                              std::to_string(e.GetOldSelection()));
             e.Skip();
         });
-        guitest::Settle();
+        guitest::Pump(100);
     }
 
     // Presses the button; while its menu is shown, whileOpen reads it and then
@@ -53,13 +53,15 @@ struct DropFixture {
             wxMenu* menu = e.GetMenu();
             shown = true;
             wxTheApp->CallAfter([&, menu] {
-                guitest::Settle();
+                guitest::Pump(100);
                 whileOpen(*menu);
             });
         });
         guitest::Click(button);
-        guitest::PumpUntil([&] { return shown; });
-        guitest::Settle();
+        // A button without tabs opens no menu: two seconds pass without one.
+        using namespace std::chrono_literals;
+        guitest::HandleEventsUntil([&] { return shown; }, 2000ms);
+        guitest::Pump(300);
         return shown;
     }
     // Down to entry index and Return.
@@ -121,7 +123,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_FALSE(f.WithMenu([&](wxMenu&) { f.sim.Char(WXK_ESCAPE); }));
     // Painted: nothing but the face colour.
     f.notebook->AddPage(new wxPanel(f.frame.get()), "Page 0", wxNullBitmap, false);
-    guitest::Settle();
+    guitest::Pump(100);
     const wxImage arrow = kittest::Shot(f.button, "dropbutton-arrow");
     ASSERT_TRUE(arrow.IsOk());
     // The bar and the tip of the triangle are black, beside them the face.
@@ -130,7 +132,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_NE(kittest::Pixel(arrow, 6, 11), *wxBLACK);
     EXPECT_NE(kittest::Pixel(arrow, 4, 7), *wxBLACK);
     f.notebook->DeletePage(0, false);
-    guitest::Settle();
+    guitest::Pump(100);
     const wxImage empty = kittest::Shot(f.button, "dropbutton-empty");
     ASSERT_TRUE(empty.IsOk());
     EXPECT_NE(kittest::Pixel(empty, 4, 6), *wxBLACK);

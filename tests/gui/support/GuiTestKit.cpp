@@ -249,6 +249,11 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name) {
     if (window == nullptr || !window->IsShownOnScreen()) {
         return wxString();
     }
+    // A window the manager has not answered yet is not laid out, and the toolkit
+    // refuses to draw what it has not allocated.
+    if (wxWindow* top = wxGetTopLevelParent(window); top != nullptr) {
+        WaitUntilPlaced(top);
+    }
     window->Update();
     Settle();
     // The toolkit draws the window afresh: the screen may still hold pixels of a

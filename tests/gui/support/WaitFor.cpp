@@ -32,6 +32,7 @@ struct Toolkit {
     using ConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(void*, void*),
                                         void* data, void* destroy, int flags);
     using DisconnectFn = void (*)(void* instance, unsigned long id);
+    using ConnectedFn = int (*)(void* instance, unsigned long id);
     using RefFn = void* (*)(void* object);
     using UnrefFn = void (*)(void* object);
 
@@ -46,11 +47,12 @@ struct Toolkit {
     RequestFn request = reinterpret_cast<RequestFn>(dlsym(RTLD_DEFAULT, "gdk_frame_clock_request_phase"));
     ConnectFn connect = reinterpret_cast<ConnectFn>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
     DisconnectFn disconnect = reinterpret_cast<DisconnectFn>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    ConnectedFn connected = reinterpret_cast<ConnectedFn>(dlsym(RTLD_DEFAULT, "g_signal_handler_is_connected"));
     RefFn ref = reinterpret_cast<RefFn>(dlsym(RTLD_DEFAULT, "g_object_ref"));
     UnrefFn unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
 
     bool Complete() const { return iteration && timeout && remove && display && sync; }
-    bool HasFrames() const { return clock && mapped && request && connect && disconnect && ref && unref; }
+    bool HasFrames() const { return clock && mapped && request && connect && disconnect && connected && ref && unref; }
 };
 
 const Toolkit& Gtk() {
@@ -156,7 +158,10 @@ void WaitForNextFrames() {
         PaintInvalid();
     }
     for (const auto& w : watched) {
-        gtk.disconnect(w->clock, w->id);
+        // A clock whose window was destroyed meanwhile has dropped its handlers.
+        if (gtk.connected(w->clock, w->id) != 0) {
+            gtk.disconnect(w->clock, w->id);
+        }
         gtk.unref(w->clock);
     }
 }
