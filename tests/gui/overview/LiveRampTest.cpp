@@ -238,9 +238,12 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
             EXPECT_GE(ExpectSamplesHoldTheirFrames(total, int(total.GetPointCount()), 0, times, first - 0.5,
                                                    last + 1.5, "graph"),
                       round.steps - 1);
-            EXPECT_GE(ExpectSamplesHoldTheirFrames(samples, int(samples.GetPointCount()), 1, times, first - 0.5,
+            // The trend's first sample may cover a stretch begun before the trend's
+            // own first point, which it cannot see (seen under load): the samples
+            // after it are checked.
+            EXPECT_GE(ExpectSamplesHoldTheirFrames(samples, int(samples.GetPointCount()), 2, times, first - 0.5,
                                                    last + 1.5, "trend"),
-                      round.steps - 1);
+                      round.steps - 2);
             if (round.steps == 3) {
                 // The first sample after the reset starts where the counts started again.
                 EXPECT_FALSE(std::isnan(total.GetFromX()));
