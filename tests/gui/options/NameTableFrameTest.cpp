@@ -7,13 +7,13 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/eventfilter.h>
 #include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include <fstream>
 #include <set>
@@ -24,6 +24,7 @@
 #include "gui/kit/ColourPicker.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/JobExecutor.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
 #include "probecore/config/NameTableLocal.h"
@@ -316,11 +317,64 @@ wxProgressDialog* ImportProgressDialog() {
     return nullptr;
 }
 
+// Presses the import dialog's Cancel from the window's thread once that thread has
+// handled the worker's progress at two values within the file. It looks at each
+// report before the executor does, so the dialog it presses in is the import's,
+// still up, whatever the machine's speed: a timer would race the worker, and lose
+// on a loaded machine (the import then ended whole and showed its box).
+class CancelAtSecondReport : public wxEventFilter {
+public:
+    CancelAtSecondReport() { wxEvtHandler::AddFilter(this); }
+    ~CancelAtSecondReport() override { wxEvtHandler::RemoveFilter(this); }
+
+    std::set<int> seen;
+    int valueAtCancel = -1;
+    wxString message;
+    wxString shot;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != EVT_JOB_PROGRESS) {
+            return Event_Skip;
+        }
+        const int value = static_cast<wxThreadEvent&>(event).GetInt();
+        if (m_inside) {
+            // The job's end would close the dialog under the picture: the executor
+            // closes it anyway once its wait is over.
+            return value == -1 ? Event_Processed : Event_Skip;
+        }
+        wxProgressDialog* dialog = ImportProgressDialog();
+        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
+        if (valueAtCancel >= 0 || cancel == nullptr || value <= 0 || value >= 100) {
+            return Event_Skip;
+        }
+        seen.insert(value);
+        message = dialog->GetMessage();
+        // The picture waits for the dialog on screen, handling events meanwhile: the
+        // reports handled then are the executor's alone.
+        m_inside = true;
+        if (seen.size() == 1) {
+            shot = guitest::SaveScreenshot(dialog, "options_name_table_import_progress");
+        } else {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(cancel);
+            cancel->GetEventHandler()->ProcessEvent(press);
+            if (dialog->WasCancelled()) {
+                valueAtCancel = value;
+            }
+        }
+        m_inside = false;
+        return Event_Skip;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 // A file just under the import limit froze the window while it parsed: no repaint,
-// clicks lost. It is read on a worker thread now: while the file is parsed the
-// window's thread goes on handling what reaches it (the dialog's progress moves),
-// Cancel pressed in the middle of the parse stops it, and the stored table stays
-// byte for byte. The dialog names the file also when its name is not UTF-8 (it
+// clicks lost. It is read on a worker thread now (that Cancel stops a running job
+// mid-way is the executor's own test): the window's thread handles the parse's
+// progress, Cancel pressed in the middle leaves the stored table byte for byte and
+// shows no box. The dialog names the file also when its name is not UTF-8 (it
 // named nothing then).
 TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeepsTheTable) {
     ASSERT_EQ(m_table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
@@ -350,45 +404,15 @@ TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeep
         ASSERT_TRUE(out.good());
     }
 
-    // The GUI thread's timer watches the dialog while the worker parses: once it has
-    // seen the progress move twice within the file, it presses Cancel.
-    std::set<int> seen;
-    int valueAtCancel = -1;
-    wxString message;
-    wxString shot;
-    wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxProgressDialog* dialog = ImportProgressDialog();
-        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
-        if (valueAtCancel >= 0 || cancel == nullptr || !dialog->IsShownOnScreen()) {
-            return;
-        }
-        message = dialog->GetMessage();
-        const int value = dialog->GetValue();
-        if (value > 0 && value < 100) {
-            seen.insert(value);
-        }
-        if (seen.size() == 1 && shot.empty()) {
-            shot = guitest::SaveScreenshot(dialog, "options_name_table_import_progress");
-        }
-        if (seen.size() < 2) {
-            return;
-        }
-        wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
-        press.SetEventObject(cancel);
-        cancel->GetEventHandler()->ProcessEvent(press);
-        if (dialog->WasCancelled()) {
-            valueAtCancel = dialog->GetValue();
-        }
-    });
-    presser.Start(10);
+    CancelAtSecondReport presser;
     {
-        // A box shown now would be unexpected: it fails the test instead of waiting.
-        wxTestingModalHook noBox;
+        guitest::NoModalBox noBox;
         m_frame->ImportFrom(path);
-        noBox.CheckUnmetExpectations();
     }
-    presser.Stop();
+    const std::set<int>& seen = presser.seen;
+    const int valueAtCancel = presser.valueAtCancel;
+    const wxString& message = presser.message;
+    const wxString& shot = presser.shot;
 
     EXPECT_GE(seen.size(), 2u) << "the window's thread saw no progress while the file was parsed";
     EXPECT_GT(valueAtCancel, 0);

@@ -900,6 +900,15 @@ int ModalAnswer::Enter(wxDialog* dialog) {
     return wxID_NONE;  // show the dialog as usual
 }
 
+int NoModalBox::Enter(wxDialog* dialog) {
+    wxString text = dialog->GetTitle();
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        text += ": " + box->GetMessage();
+    }
+    ADD_FAILURE() << "a box was shown unexpectedly: " << text.utf8_string();
+    return wxID_CANCEL;  // not shown
+}
+
 bool PressButton(wxWindow* window, int id) {
     auto* button = dynamic_cast<wxButton*>(window->FindWindow(id));
     if (button == nullptr) {

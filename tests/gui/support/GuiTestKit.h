@@ -168,6 +168,19 @@ private:
     int m_count = 0;
 };
 
+// While it lives, a modal dialog or message box shown fails the test, naming it,
+// and ends at once with Cancel: a box nobody expected must not wait for a click
+// until the run's time-out (wxTestingModalHook shows it and waits).
+class NoModalBox : public wxModalDialogHook {
+public:
+    NoModalBox() { Register(); }
+    ~NoModalBox() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override {}
+};
+
 // Answers a wxMessageBox or wxMessageDialog (native on GTK, so ModalAnswer cannot
 // end it) with OK inside wxTEST_DIALOG, keeping its message (and its caption when
 // asked):
