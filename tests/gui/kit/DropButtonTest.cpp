@@ -42,7 +42,8 @@ struct DropFixture {
                              std::to_string(e.GetOldSelection()));
             e.Skip();
         });
-        guitest::Pump(100);
+        guitest::WaitUntilPlaced(frame.get());
+        guitest::Settle();
     }
 
     // Presses the button; while its menu is shown, whileOpen reads it and then
@@ -53,7 +54,9 @@ struct DropFixture {
             wxMenu* menu = e.GetMenu();
             shown = true;
             wxTheApp->CallAfter([&, menu] {
-                guitest::Pump(100);
+                guitest::WaitUntil([menu] { return guitest::MenuTakesKeys(*menu); },
+                                   "the menu on screen holding the keyboard");
+                guitest::Settle();
                 whileOpen(*menu);
             });
         });
@@ -61,7 +64,8 @@ struct DropFixture {
         // A button without tabs opens no menu: two seconds pass without one.
         using namespace std::chrono_literals;
         guitest::HandleEventsUntil([&] { return shown; }, 2000ms);
-        guitest::Pump(300);
+        // The entry chosen is sent once the menu has closed.
+        guitest::Settle();
         return shown;
     }
     // Down to entry index and Return.
@@ -123,7 +127,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_FALSE(f.WithMenu([&](wxMenu&) { f.sim.Char(WXK_ESCAPE); }));
     // Painted: nothing but the face colour.
     f.notebook->AddPage(new wxPanel(f.frame.get()), "Page 0", wxNullBitmap, false);
-    guitest::Pump(100);
+    guitest::Settle();
     const wxImage arrow = kittest::Shot(f.button, "dropbutton-arrow");
     ASSERT_TRUE(arrow.IsOk());
     // The bar and the tip of the triangle are black, beside them the face.
@@ -132,7 +136,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_NE(kittest::Pixel(arrow, 6, 11), *wxBLACK);
     EXPECT_NE(kittest::Pixel(arrow, 4, 7), *wxBLACK);
     f.notebook->DeletePage(0, false);
-    guitest::Pump(100);
+    guitest::Settle();
     const wxImage empty = kittest::Shot(f.button, "dropbutton-empty");
     ASSERT_TRUE(empty.IsOk());
     EXPECT_NE(kittest::Pixel(empty, 4, 6), *wxBLACK);

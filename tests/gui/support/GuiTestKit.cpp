@@ -23,6 +23,7 @@
 #include <wx/utils.h>
 
 #include <dlfcn.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -898,6 +899,17 @@ int ModalAnswer::Enter(wxDialog* dialog) {
         }
     });
     return wxID_NONE;  // show the dialog as usual
+}
+
+bool MenuTakesKeys(const wxMenu& menu) {
+    GtkWidget* widget = menu.m_menu;
+    GtkWidget* top = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+    GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+    if (window == nullptr || !gdk_window_is_viewable(window)) {
+        return false;
+    }
+    GdkDisplay* display = gdk_window_get_display(window);
+    return gdk_display_device_is_grabbed(display, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
 }
 
 int NoModalBox::Enter(wxDialog* dialog) {

@@ -16,6 +16,7 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -145,6 +146,10 @@ public:
 private:
     wxWeakRef<wxFrame> m_frame;
 };
+
+// A popped-up menu takes keys: its window is on screen and it holds the keyboard
+// (GTK grabs it as the menu maps; keys sent before go elsewhere).
+bool MenuTakesKeys(const wxMenu& menu);
 
 // Answers every modal dialog shown while it lives: when a dialog enters its modal
 // loop, answer runs on it from inside that loop (the dialog is shown by then) and
