@@ -37,7 +37,7 @@
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
 #include "tests/gui/events/EventsTestSupport.h"
-#include "tests/gui/events/LiveVeth.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/filters/FilterTestSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
 

@@ -35,7 +35,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/PacketEvent.h"
 #include "probecore/include/RuleData.h"
-#include "tests/gui/events/LiveVeth.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/support/GuiTestKit.h"
 

@@ -37,7 +37,7 @@
 #include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticEvent.h"
-#include "tests/gui/events/LiveVeth.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/filters/FilterTestSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/support/GuiTestKit.h"

@@ -26,6 +26,7 @@
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/IPhyHostList.h"
 #include "probecore/include/IVaEngine.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 #include "tests/gui/support/ShownRowsRecorder.h"
@@ -74,12 +75,10 @@ class LiveHostList : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_MONITOR();
-        if (!veth.Ok()) {
-            GTEST_SKIP() << veth.Why();
-        }
-        const AdapterInfo adapter = ListedAdapter(veth.Name());
+        std::string why;
+        const AdapterInfo adapter = VethAdapter(veth, why);
         if (adapter.name.empty()) {
-            GTEST_SKIP() << "the capture library does not list " << veth.Name();
+            GTEST_SKIP() << why;
         }
         IMonitorObj& monitor = ShellTestEngine::Monitor();
         ASSERT_TRUE(monitor.Start(adapter, true));

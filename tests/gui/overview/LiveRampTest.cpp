@@ -34,6 +34,7 @@
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/IVaEngine.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -177,15 +178,7 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
     wxFileName::Mkdir(config, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     ASSERT_TRUE(wxCopyFile(TARVINE_SOURCE_DIR "/probecore/config/data/graph.dft", config + "/graph.dft"));
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     // Watching before the monitor starts: every frame the monitor counts is seen.
     FrameWatch watch(veth.Name());
     ASSERT_TRUE(watch.Ok());

@@ -41,6 +41,7 @@
 #include "probecore/include/IComponentConfig.h"
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -342,16 +343,9 @@ TEST_F(OverviewPage, GraphComponentWithoutGraphShowsItsNotice) {
 
 TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, listed);
     // A slow link, so a little traffic shows as utilisation.
+    AdapterInfo adapter = listed;
     adapter.linkSpeed = 1000;
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     ASSERT_TRUE(monitor.Start(adapter, true));

@@ -18,6 +18,8 @@
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IDissectEngine.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "tests/gui/packet/LiveCapturePane.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -64,15 +66,7 @@ private:
 
 TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     const std::string saved = guitest::TestHome() + "saved";
     std::filesystem::create_directories(saved);
     CaptureConfig options = ShellTestEngine::General().GetCaptureConfig();
@@ -86,14 +80,8 @@ TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
     ICaptureObj* capture = IModuleRoot::GetCaptureObj();
     ASSERT_TRUE(capture->Start());
     {
-        CapturePageContext page("::capture", PAGE_CAPTURE, nullptr, capture->GetDissectEngine());
-        page.SetCaptureObj(capture);
-        guitest::TestFrame frame(wxSize(1000, 600), "live restarts");
-        auto* pane = new PacketPanel(frame.get(), &page, true);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(pane, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        LiveCapturePane live(capture, "live restarts");
+        PacketPanel* pane = live.pane;
         ASSERT_TRUE(pane->IsAutoScroll());
         PacketListCtrl* list = pane->GetList();
         PaintWatcher watcher(list);

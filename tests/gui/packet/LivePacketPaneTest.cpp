@@ -19,7 +19,9 @@
 #include "gui/shell/CapturePanel.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/ICaptureObj.h"
+#include "tests/gui/packet/LiveCapturePane.h"
 #include "tests/gui/shell/LiveFrameTest.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -30,27 +32,13 @@ namespace {
 
 TEST(LivePacketPane, ScrollsAsPacketsArriveUntilAnEarlierRowIsPicked) {
     ShellTestEngine engine;
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
     ICaptureObj* capture = IModuleRoot::GetCaptureObj();
     ASSERT_TRUE(capture->Start());
     {
-        CapturePageContext page("::capture", PAGE_CAPTURE, nullptr, capture->GetDissectEngine());
-        page.SetCaptureObj(capture);
-        guitest::TestFrame frame(wxSize(1000, 600), "live");
-        auto* pane = new PacketPanel(frame.get(), &page, true);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(pane, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        LiveCapturePane live(capture, "live");
+        PacketPanel* pane = live.pane;
         ASSERT_NE(pane->GetTimer(), nullptr);
         EXPECT_TRUE(pane->GetTimer()->IsRunning());
         EXPECT_TRUE(pane->IsAutoScroll());
@@ -67,7 +55,7 @@ TEST(LivePacketPane, ScrollsAsPacketsArriveUntilAnEarlierRowIsPicked) {
         // Auto scrolling makes no history.
         EXPECT_TRUE(pane->GetBackHistory().empty());
         guitest::Settle();
-        guitest::SaveScreenshot(frame.get(), "packet_page_live_capture");
+        guitest::SaveScreenshot(live.frame.get(), "packet_page_live_capture");
 
         // An earlier row turns auto scroll off; new packets no longer move it.
         list->SelectOnly(3);

@@ -12,6 +12,7 @@
 #include "gui/shell/MainFrame.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/ICaptureObj.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -24,12 +25,10 @@ protected:
         m_engine = std::make_unique<ShellTestEngine>();
         SKIP_WITHOUT_MONITOR();
         m_veth = std::make_unique<VethPair>();
-        if (!m_veth->Ok()) {
-            GTEST_SKIP() << "no veth pair for a live test: " << m_veth->Why();
-        }
-        m_adapter = ListedAdapter(m_veth->Name());
+        std::string why;
+        m_adapter = VethAdapter(*m_veth, why);
         if (m_adapter.name.empty()) {
-            GTEST_SKIP() << "the capture library does not list " << m_veth->Name();
+            GTEST_SKIP() << why;
         }
         ASSERT_TRUE(ShellTestEngine::Monitor().Start(m_adapter, true));
         m_frame = new MainFrame("Tarvine - " + m_adapter.description, wxDefaultPosition, wxSize(1280, 830));

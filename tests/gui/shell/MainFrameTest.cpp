@@ -30,6 +30,7 @@
 #include "probecore/include/ITraceFileObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "tests/CaptureReference.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -577,15 +578,7 @@ public:
 // views hear of the reset, so a view that keeps a previous reading takes the reset
 // as "from 0" and never measures against the old totals.
 TEST_F(MainFrameTest, ResetAllClearsTheStatisticsBeforeTheViewsHearOfIt) {
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
     Open(false);
     auto* panel = guitest::FindChild<MonitorPanel>(m_frame);
@@ -674,15 +667,7 @@ TEST_F(MainFrameTest, SwitchAdapterStoresTheChoiceAndRetitles) {
 }
 
 TEST_F(MainFrameTest, ClosingOnALiveAdapterStopsEverythingItStarted) {
-    SKIP_WITHOUT_MONITOR();
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     // A first frame lets the toolkit start the helper threads it keeps.
     Open();
     Close();

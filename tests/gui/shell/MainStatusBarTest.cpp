@@ -10,6 +10,7 @@
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainStatusBar.h"
 #include "gui/shell/StaticBitmapEx.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
 
@@ -154,15 +155,9 @@ TEST_F(MainStatusBarTest, FieldsBeforeTheFirstTickThenALoopbackMonitor) {
 }
 
 TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, listed);
     // 100 bit/s: a second of this traffic is more than the link can carry.
+    AdapterInfo adapter = listed;
     adapter.linkSpeed = 1;
     ASSERT_TRUE(ShellTestEngine::Monitor().Start(adapter, true));
     int sent = 0;
@@ -200,14 +195,7 @@ TEST_F(MainStatusBarTest, LiveAdapterCountsPacketsAndFillsTheGauge) {
 // A burst into the capture buffer of a paused receive thread overflows it: the
 // packet field says how many the kernel dropped, and a reset clears that again.
 TEST_F(MainStatusBarTest, KernelDropsShowInThePacketField) {
-    VethPair veth;
-    if (!veth.Ok()) {
-        GTEST_SKIP() << veth.Why();
-    }
-    const AdapterInfo adapter = ListedAdapter(veth.Name());
-    if (adapter.name.empty()) {
-        GTEST_SKIP() << "the capture library does not list " << veth.Name();
-    }
+    LIVE_VETH_OR_SKIP(veth, adapter);
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     ASSERT_TRUE(monitor.Start(adapter, true));
     Tick();

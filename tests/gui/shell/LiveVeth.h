@@ -1,7 +1,7 @@
 #pragma once
 
-// What the live event tests share: the adapter of a test veth pair as the
-// monitor lists it.
+// What the live tests share: the adapter of a test veth pair as the monitor
+// lists it.
 
 #include <string>
 
