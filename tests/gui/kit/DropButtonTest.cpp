@@ -42,8 +42,11 @@ struct DropFixture {
                              std::to_string(e.GetOldSelection()));
             e.Skip();
         });
-        guitest::WaitUntilPlaced(frame.get());
-        guitest::Settle();
+        // Waited out: under a window manager a click on a window it has just mapped,
+        // or just after a menu closed, may go to the manager, which tells nobody
+        // when it is done (waiting for the frame's focus or for the menu's grab to
+        // end is not enough: tried).
+        guitest::Pump(100);
     }
 
     // Presses the button; while its menu is shown, whileOpen reads it and then
@@ -54,9 +57,7 @@ struct DropFixture {
             wxMenu* menu = e.GetMenu();
             shown = true;
             wxTheApp->CallAfter([&, menu] {
-                guitest::WaitUntil([menu] { return guitest::MenuTakesKeys(*menu); },
-                                   "the menu on screen holding the keyboard");
-                guitest::Settle();
+                guitest::Pump(100);
                 whileOpen(*menu);
             });
         });
@@ -64,8 +65,7 @@ struct DropFixture {
         // A button without tabs opens no menu: two seconds pass without one.
         using namespace std::chrono_literals;
         guitest::HandleEventsUntil([&] { return shown; }, 2000ms);
-        // The entry chosen is sent once the menu has closed.
-        guitest::Settle();
+        guitest::Pump(300);
         return shown;
     }
     // Down to entry index and Return.
@@ -127,7 +127,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_FALSE(f.WithMenu([&](wxMenu&) { f.sim.Char(WXK_ESCAPE); }));
     // Painted: nothing but the face colour.
     f.notebook->AddPage(new wxPanel(f.frame.get()), "Page 0", wxNullBitmap, false);
-    guitest::Settle();
+    guitest::Pump(100);
     const wxImage arrow = kittest::Shot(f.button, "dropbutton-arrow");
     ASSERT_TRUE(arrow.IsOk());
     // The bar and the tip of the triangle are black, beside them the face.
@@ -136,7 +136,7 @@ TEST(DropButton, WithoutTabsNoArrowAndNoMenu) {
     EXPECT_NE(kittest::Pixel(arrow, 6, 11), *wxBLACK);
     EXPECT_NE(kittest::Pixel(arrow, 4, 7), *wxBLACK);
     f.notebook->DeletePage(0, false);
-    guitest::Settle();
+    guitest::Pump(100);
     const wxImage empty = kittest::Shot(f.button, "dropbutton-empty");
     ASSERT_TRUE(empty.IsOk());
     EXPECT_NE(kittest::Pixel(empty, 4, 6), *wxBLACK);

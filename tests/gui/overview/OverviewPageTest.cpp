@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <dlfcn.h>
 #include <wx/button.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -75,28 +74,12 @@ guitest::ModalAnswer AnswerWarning(int button, wxString* text) {
 }
 
 // Turns the mouse wheel at the pointer, notches > 0 downwards, as a user's wheel
-// does: X's own test extension (the library the toolkit's simulator uses), so the
-// toolkit routes the turns to whichever window lies under the pointer.
+// does: the toolkit routes the turns to whichever window lies under the pointer.
 bool TurnWheel(int notches) {
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
-    using Flush = int (*)(void*);
-    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (x11 == nullptr || xtest == nullptr) {
-        return false;
-    }
-    static void* display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
-    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    if (display == nullptr || fake == nullptr || flush == nullptr) {
-        return false;
-    }
-    const unsigned int button = notches > 0 ? 5 : 4;  // X's wheel down and up
     for (int i = 0; i < std::abs(notches); ++i) {
-        fake(display, button, 1, 0);
-        fake(display, button, 0, 0);
-        flush(display);
+        if (!guitest::ClickXButton(notches > 0 ? 5 : 4)) {  // X's wheel down and up
+            return false;
+        }
         guitest::Settle();
     }
     return true;

@@ -23,7 +23,6 @@
 #include <wx/utils.h>
 
 #include <dlfcn.h>
-#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -901,15 +900,25 @@ int ModalAnswer::Enter(wxDialog* dialog) {
     return wxID_NONE;  // show the dialog as usual
 }
 
-bool MenuTakesKeys(const wxMenu& menu) {
-    GtkWidget* widget = menu.m_menu;
-    GtkWidget* top = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
-    GdkWindow* window = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (window == nullptr || !gdk_window_is_viewable(window)) {
+bool ClickXButton(unsigned button) {
+    using OpenDisplay = void* (*)(const char*);
+    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
+    using Flush = int (*)(void*);
+    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
+    if (x11 == nullptr || xtest == nullptr) {
         return false;
     }
-    GdkDisplay* display = gdk_window_get_display(window);
-    return gdk_display_device_is_grabbed(display, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    static void* display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
+    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
+    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    if (display == nullptr || fake == nullptr || flush == nullptr) {
+        return false;
+    }
+    fake(display, button, 1, 0);
+    fake(display, button, 0, 0);
+    flush(display);
+    return true;
 }
 
 int NoModalBox::Enter(wxDialog* dialog) {

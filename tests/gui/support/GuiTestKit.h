@@ -16,7 +16,6 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -147,9 +146,11 @@ private:
     wxWeakRef<wxFrame> m_frame;
 };
 
-// A popped-up menu takes keys: its window is on screen and it holds the keyboard
-// (GTK grabs it as the menu maps; keys sent before go elsewhere).
-bool MenuTakesKeys(const wxMenu& menu);
+// Presses and releases X's mouse button button (4 and 5 turn the wheel, 6 and 7
+// tilt it) at the pointer through X's test extension, the library the toolkit's
+// simulator uses, so the toolkit routes it as a real one. False when the extension
+// cannot be reached.
+bool ClickXButton(unsigned button);
 
 // Answers every modal dialog shown while it lives: when a dialog enters its modal
 // loop, answer runs on it from inside that loop (the dialog is shown by then) and

@@ -23,25 +23,7 @@ namespace guitest {
 // One sideways wheel step at the pointer: right when right, else left. False when
 // X's test extension cannot be reached.
 inline bool TiltWheel(bool right) {
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
-    using Flush = int (*)(void*);
-    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (x11 == nullptr || xtest == nullptr) {
-        return false;
-    }
-    static void* display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
-    auto press = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    if (display == nullptr || press == nullptr || flush == nullptr) {
-        return false;
-    }
-    const unsigned int button = right ? 7 : 6;  // X's sideways wheel buttons
-    press(display, button, 1, 0);
-    press(display, button, 0, 0);
-    flush(display);
-    return true;
+    return ClickXButton(right ? 7 : 6);  // X's sideways wheel buttons
 }
 
 // Tilts the wheel at the pointer, towards the right when right, step by step
