@@ -25,10 +25,7 @@ constexpr long kPageStyle = wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_ROW_LINES | 
 struct Tree {
     explicit Tree(long style, wxSize size = wxSize(520, 360)) : frame(size) {
         ctrl = new wxTreeListCtrl(frame.get(), 4711, wxDefaultPosition, wxDefaultSize, style);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(ctrl, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(ctrl);
         ctrl->AddColumn("Message", 300, wxALIGN_LEFT);
         ctrl->AddColumn("Count", 200, wxALIGN_RIGHT);
         main = ctrl->GetMainWindow();

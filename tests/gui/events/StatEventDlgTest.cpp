@@ -424,10 +424,7 @@ TEST(StatEventLive, AnEventMadeInTheDialogsIsRaisedAndLogged) {
         MonitorPageContext page("::monitor", PAGE_MONITOR, live, nullptr);
         page.SetMonitorObj(&monitor);
         auto* view = new EventPanel(frame.get(), &page);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(view, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(view);
         EventLogModel& model = *view->GetLogPanel()->GetModel();
         bool raised = false;
         for (int round = 0; round < 20 && !raised; ++round) {

@@ -60,10 +60,7 @@ protected:
     }
     RuleEditCtrl* Make(const std::vector<RuleData*>& rules) {
         m_editor = new RuleEditCtrl(m_frame.get(), rules);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_editor, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Layout();
+        m_frame.Fill(m_editor);
         guitest::Settle();
         return m_editor;
     }

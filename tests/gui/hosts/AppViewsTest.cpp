@@ -548,10 +548,7 @@ TEST_F(AppViews, AFlowPanelNoticesARecycledRecordAndAReset) {
     AppGuiObjectRegistry registry(nullptr);
     guitest::TestFrame testFrame(wxSize(900, 500), "flow panel");
     auto* flows = new AppFlowPanel(testFrame.get(), &monitor);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(flows, 1, wxEXPAND);
-    testFrame->SetSizer(sizer);
-    testFrame->Layout();
+    testFrame.Fill(flows);
     flows->SetApplication(registry.Get("DNS"), &app);
     EXPECT_EQ(flows->GetDetails()->GetPageCount(), 1);
     EXPECT_EQ(flows->GetChart(), nullptr);
@@ -624,10 +621,7 @@ TEST_F(AppViews, FlowRowsShowEachTicksFiguresAndASortKeepsTheShownFlowSelected) 
     AppGuiObjectRegistry registry(nullptr);
     guitest::TestFrame testFrame(wxSize(1000, 600), "flow list");
     auto* flows = new AppFlowPanel(testFrame.get(), &monitor);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(flows, 1, wxEXPAND);
-    testFrame->SetSizer(sizer);
-    testFrame->Layout();
+    testFrame.Fill(flows);
     flows->SetApplication(registry.Get("HTTP"), &app);
     guitest::Settle();
     AppFlowModel* model = flows->GetModel();
@@ -674,10 +668,7 @@ TEST_F(AppViews, WithoutAnEngineTheLayerHoldsItsOverviewAndNoApplication) {
         int FindIndex(const wxString& name) override { return name == "Layered View" ? 0 : -1; }
     } top;
     auto* view = new LayeredPanel(testFrame.get(), &top, &monitor);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view, 1, wxEXPAND);
-    testFrame->SetSizer(sizer);
-    testFrame->Layout();
+    testFrame.Fill(view);
     guitest::Settle();
     NavTreeCtrl* tree = view->GetTree(LayeredPanel::LAYER_APPLICATION);
     ASSERT_EQ(tree->GetNavItemCount(), 1);

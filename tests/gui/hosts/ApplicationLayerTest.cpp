@@ -64,10 +64,7 @@ TEST(ApplicationLayer, TheRegisteredBuilderFillsTheLayer) {
     TopLevel top;
     auto* layered = new LayeredPanel(frame.get(), &top, &page, wxID_ANY, &registry);
     top.AddChild(layered);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(layered, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
+    frame.Fill(layered);
     guitest::Settle();
 
     EXPECT_EQ(seen, &page);

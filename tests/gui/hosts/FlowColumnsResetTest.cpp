@@ -63,10 +63,7 @@ TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
     AppGuiObjectRegistry registry(nullptr);
     guitest::TestFrame testFrame(wxSize(1000, 600), "flow columns");
     auto* flows = new AppFlowPanel(testFrame.get(), &monitor);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(flows, 1, wxEXPAND);
-    testFrame->SetSizer(sizer);
-    testFrame->Layout();
+    testFrame.Fill(flows);
     flows->SetApplication(registry.Get("HTTP"), &app);
     DataViewCtrlEx* list = flows->GetList();
     const auto send = [&](int reason) {

@@ -61,10 +61,7 @@ wxWindow* RowsOf(wxListCtrl* list) {
 struct WideListOnFrame {
     explicit WideListOnFrame(const wxSize& size = wxSize(520, 360)) : frame(size) {
         list = new WideList(frame.get());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(list, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(list);
         guitest::WaitUntilPlaced(frame.get());
         guitest::PumpUntil([&] { return RowsOf(list)->IsShownOnScreen(); });
         guitest::Settle();

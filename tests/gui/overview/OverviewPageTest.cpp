@@ -104,10 +104,7 @@ protected:
     void Open() {
         panel = new TraceFilePanel(frame.get(), context.get());
         context->SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(panel);
         guitest::Settle();
         overview = dynamic_cast<OverviewPanel*>(panel->GetNotebook()->GetPage(0));
         ASSERT_NE(overview, nullptr);
@@ -340,10 +337,7 @@ TEST(MonitorOverviewLive, GaugesAndTrendsMoveWithTraffic) {
         guitest::TestFrame frame(wxSize(1100, 800), "monitor overview");
         auto* panel = new MonitorPanel(frame.get(), &page);
         page.SetNavigatable(panel);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(panel);
         guitest::Settle();
         auto* overview = dynamic_cast<MonitorOverviewPnl*>(panel->GetNotebook()->GetPage(0));
         ASSERT_NE(overview, nullptr);

@@ -208,10 +208,7 @@ protected:
     }
     OverviewPanel* Open() {
         panel = new OverviewPanel(frame.get(), page.get());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(panel);
         guitest::Settle();
         return panel;
     }

@@ -81,10 +81,7 @@ TEST_F(FlowViews, SequenceChartOfAnHttpFlow) {
 
     auto* model = new FlowSequenceModel(page.get());
     auto* chart = new SequenceChart(frame.get(), model, 6001);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(chart, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
+    frame.Fill(chart);
     // No flow: no rows, every title empty.
     EXPECT_EQ(chart->GetNumberRows(), 0);
     EXPECT_EQ(model->GetColLabelValue(0), "");
@@ -136,10 +133,7 @@ TEST_F(FlowViews, FlowJumpShowsTheFlowsPacketsAndSelectsTheClickedOne) {
     ASSERT_GE(packets.size(), 3u);
 
     auto* pane = new PacketPanel(frame.get(), page.get(), false);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(pane, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
+    frame.Fill(pane);
     guitest::Settle();
 
     // Refreshes and resets do not touch the pane.

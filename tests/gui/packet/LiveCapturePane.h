@@ -16,10 +16,7 @@ struct LiveCapturePane {
         : page("::capture", PAGE_CAPTURE, nullptr, capture->GetDissectEngine()), frame(wxSize(1000, 600), title) {
         page.SetCaptureObj(capture);
         pane = new PacketPanel(frame.get(), &page, true);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(pane, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(pane);
     }
 
     CapturePageContext page;  // goes after the frame and its pane

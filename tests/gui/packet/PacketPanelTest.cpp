@@ -128,10 +128,7 @@ protected:
                                                   file->GetDissectEngine());
         page->SetTraceFileObj(file);
         pane = new PacketPanel(frame.get(), page.get(), live);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(pane, 1, wxEXPAND);
-        frame->SetSizer(sizer);
-        frame->Layout();
+        frame.Fill(pane);
         guitest::Settle();
         return pane;
     }

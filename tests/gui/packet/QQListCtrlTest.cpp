@@ -55,10 +55,7 @@ TEST(QQAccountsList, RowsFollowTheTableThroughSortRefreshAndReset) {
     app.table.Add(20001, QqAddress(10, 0, 0, 9), 4660, kStart);
     app.table.Add(10001, QqAddress(10, 0, 0, 10), 10, kStart + kSecond);
     auto* list = new QQListCtrl(frame.get(), &app, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(list, 1, wxEXPAND);
-    frame->SetSizer(sizer);
-    frame->Layout();
+    frame.Fill(list);
     using Texts = std::vector<wxString>;
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(Column(*list, 0), (Texts{"20001", "10001"}));

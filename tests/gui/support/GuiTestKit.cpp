@@ -13,6 +13,7 @@
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/scrolwin.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -862,6 +863,13 @@ TestFrame::TestFrame(const wxSize& size, const wxString& title)
     : m_frame(new wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size)) {
     m_frame->Show();
     WaitUntilPlaced(m_frame);
+}
+
+void TestFrame::FillWith(wxWindow* child) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(child, 1, wxEXPAND);
+    m_frame->SetSizer(sizer);
+    m_frame->Layout();
 }
 
 TestFrame::~TestFrame() {

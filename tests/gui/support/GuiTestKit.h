@@ -141,8 +141,15 @@ public:
 
     wxFrame* operator->() const { return m_frame; }
     wxFrame* get() const { return m_frame; }
+    // Lets child (a child of the frame) fill the frame, laid out; returns it.
+    template <class Window>
+    Window* Fill(Window* child) {
+        FillWith(child);
+        return child;
+    }
 
 private:
+    void FillWith(wxWindow* child);
     wxWeakRef<wxFrame> m_frame;
 };
 
