@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramStart.h"
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
 #include "gui/kit/GuiConfig.h"
@@ -243,30 +244,12 @@ void Pump(int ms) {
     }
 }
 
-// Copies the shipped configuration (the program's "config" folder) into a fresh
-// folder the module root runs on.
-std::string ProgramFolder() {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarvine-answer-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy(exe / "config", folder / "config", std::filesystem::copy_options::recursive);
-    return folder.string() + "/";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run with a window manager\n");
+    if (!StartProgram(argc, argv, "tarvine-answer-bench")) {
         return 1;
     }
-    InitResourceHandlers();
-    InstallProgramKitServices();
-    RegisterViewFolders();
-    IModuleRoot::Initialize(ProgramFolder());
-    SetConfigManager(IModuleRoot::GetConfigManager());
     {
         IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
         std::vector<AdapterInfo> adapters;

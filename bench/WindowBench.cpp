@@ -66,6 +66,7 @@
 #include <vector>
 
 #include "LargeCapture.h"
+#include "ProgramStart.h"
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
 #include "gui/base/UpdateEvent.h"
@@ -525,30 +526,12 @@ double Max(const std::vector<double>& values) {
     return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
 }
 
-// Copies the shipped configuration (the program's "config" folder) into a fresh
-// folder the module root runs on.
-std::string ProgramFolder() {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::filesystem::path folder = benchcapture::BenchDir() + "/tarvine-window-bench";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy(exe / "config", folder / "config", std::filesystem::copy_options::recursive);
-    return folder.string() + "/";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run under xvfb-run -a\n");
+    if (!StartProgram(argc, argv, "tarvine-window-bench")) {
         return 1;
     }
-    InitResourceHandlers();
-    InstallProgramKitServices();
-    RegisterViewFolders();
-    IModuleRoot::Initialize(ProgramFolder());
-    SetConfigManager(IModuleRoot::GetConfigManager());
 
     const std::string path = CaptureFile();
     const char* cyclesText = std::getenv("TARVINE_WINDOW_CYCLES");
