@@ -280,14 +280,11 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     const int y = header->GetClientSize().GetHeight() / 2;
     wxUIActionSimulator sim;
     auto dragBorder = [&](int from, int to) {
-        sim.MouseMove(header->ClientToScreen(wxPoint(from, y)));
-        guitest::Settle();
+        guitest::MovePointer(sim, header->ClientToScreen(wxPoint(from, y)));
         sim.MouseDown();
         guitest::Settle();
-        sim.MouseMove(header->ClientToScreen(wxPoint((from + to) / 2, y)));
-        guitest::Settle();
-        sim.MouseMove(header->ClientToScreen(wxPoint(to, y)));
-        guitest::Settle();
+        guitest::MovePointer(sim, header->ClientToScreen(wxPoint((from + to) / 2, y)));
+        guitest::MovePointer(sim, header->ClientToScreen(wxPoint(to, y)));
         sim.MouseUp();
         guitest::Settle();
     };
@@ -299,8 +296,7 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     EXPECT_EQ(events, (std::vector<wxEventType>{wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_END_DRAG,
                                                 wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_END_DRAG}));
     events.clear();
-    sim.MouseMove(header->ClientToScreen(wxPoint(100, y)));
-    guitest::Settle();
+    guitest::MovePointer(sim, header->ClientToScreen(wxPoint(100, y)));
     sim.MouseClick();
     guitest::PumpUntil([&] { return !events.empty(); });
     EXPECT_EQ(events, (std::vector<wxEventType>{wxEVT_LIST_COL_CLICK})) << "off the borders: a title click";
@@ -308,8 +304,7 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
 
     header->SetColumnWidth(0, 300);
     tree.Settle();
-    sim.MouseMove(header->ClientToScreen(wxPoint(300, y)));
-    guitest::Settle();
+    guitest::MovePointer(sim, header->ClientToScreen(wxPoint(300, y)));
     sim.MouseDblClick();
     EXPECT_TRUE(guitest::PumpUntil([&] { return header->GetColumnWidth(0) != 300; }));
     EXPECT_EQ(header->GetColumnWidth(0), tree.main->BestColumnWidth(0));

@@ -370,9 +370,8 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
         // Clicking another row stops it.
         wxRect rect = list->GetItemRect(model.GetItem(2), list->GetColumn(2));
         wxUIActionSimulator mouse;
-        mouse.MouseMove(
-            list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
-        guitest::Settle();
+        guitest::MovePointer(mouse,
+                             list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
         mouse.MouseClick();
         ASSERT_TRUE(guitest::PumpUntil([&] { return !log.IsAutoScroll(); })) << "a click on row 2";
         const uint64_t clicked = model.Rows().Row(2)->timestamp;

@@ -159,8 +159,7 @@ protected:
         wxRect rect;
         ASSERT_TRUE(tree->GetBoundingRect(Item(dialog, text), rect, true)) << text;
         wxUIActionSimulator mouse;
-        mouse.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        guitest::Settle();
+        guitest::MovePointer(mouse, tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
         mouse.MouseDblClick();
         guitest::Settle();
     }

@@ -217,8 +217,7 @@ protected:
     // Moves the pointer in steps, as a hand would.
     void MoveTo(wxUIActionSimulator& mouse, const wxPoint& from, const wxPoint& to) {
         for (int step = 1; step <= 8; ++step) {
-            mouse.MouseMove(from + (to - from) * step / 8);
-            guitest::Settle();
+            guitest::MovePointer(mouse, from + (to - from) * step / 8);
         }
     }
 
@@ -497,12 +496,10 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     MapPoint serverCentre;
     wxRect serverLabel;
     ASSERT_TRUE(ip->FindNode(kServer, serverCentre, serverLabel));
-    mouse.MouseMove(OnScreen(ip, serverCentre));
-    guitest::Settle();
+    guitest::MovePointer(mouse, OnScreen(ip, serverCentre));
     EXPECT_EQ(ip->GetHoveredAddress().kind, Address::NONE);
     EXPECT_TRUE(ip->GetToolTipText().empty());
-    mouse.MouseMove(start);
-    guitest::Settle();
+    guitest::MovePointer(mouse, start);
     EXPECT_TRUE(ip->GetHoveredAddress() == kServer);
     EXPECT_TRUE(ip->GetToolTipText().StartsWith("IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\n"))
         << ip->GetToolTipText();
@@ -535,8 +532,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     // Dropped away from any free slot: kept relative to the virtual size.
     const MapPoint away{ip->GetLayout().GetCentre().x + 5, ip->GetLayout().GetCentre().y + 3};
     const wxPoint from = LabelOf(ip, kServer);
-    mouse.MouseMove(from);
-    guitest::Settle();
+    guitest::MovePointer(mouse, from);
     mouse.MouseDown();
     guitest::Settle();
     MoveTo(mouse, from, OnScreen(ip, away));
@@ -552,8 +548,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
 
     // A reset in the middle of a drag ends it and lets the mouse go.
     const wxPoint again = LabelOf(ip, kServer);
-    mouse.MouseMove(again);
-    guitest::Settle();
+    guitest::MovePointer(mouse, again);
     mouse.MouseDown();
     guitest::Settle();
     MoveTo(mouse, again, again + wxPoint(40, 40));
@@ -619,8 +614,7 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
     EXPECT_EQ(Tool(ID_MATRIX_JUMP), std::make_pair(false, false)) << "nothing selected yet";
 
     wxUIActionSimulator mouse;
-    mouse.MouseMove(LabelOf(ip, kClient));
-    guitest::Settle();
+    guitest::MovePointer(mouse, LabelOf(ip, kClient));
     mouse.MouseClick();
     guitest::Settle();
     ASSERT_TRUE(panel->GetSelectedAddress() == kClient);
@@ -644,8 +638,7 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
     EXPECT_EQ(rule->GetAddress1(), "10.99.1.10");
 
     // A double-click on the label shows the host in the IP host table.
-    mouse.MouseMove(LabelOf(ip, kServer));
-    guitest::Settle();
+    guitest::MovePointer(mouse, LabelOf(ip, kServer));
     mouse.MouseDblClick();
     guitest::Settle();
     EXPECT_EQ(pagePanel->GetCurrent(), (Navigator::Path{1, 1, 1}))

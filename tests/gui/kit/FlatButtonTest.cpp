@@ -25,8 +25,7 @@ protected:
     wxPoint Inside() const { return m_button->ClientToScreen(wxPoint(m_button->GetSize().x / 2, m_button->GetSize().y / 2)); }
     wxPoint Outside() const { return m_button->ClientToScreen(wxPoint(m_button->GetSize().x + 40, m_button->GetSize().y / 2)); }
     void MoveTo(const wxPoint& screen) {
-        m_sim.MouseMove(screen);
-        guitest::Settle();
+        guitest::MovePointer(m_sim, screen);
     }
 
     guitest::TestFrame m_frame;

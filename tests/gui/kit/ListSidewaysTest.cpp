@@ -93,8 +93,7 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
     {
         SCOPED_TRACE("wheel");
         const wxRect rows = RowsOf(list)->GetScreenRect();
-        sim.MouseMove(rows.GetPosition() + wxPoint(rows.width / 2, rows.height / 2));
-        guitest::Settle();
+        guitest::MovePointer(sim, rows.GetPosition() + wxPoint(rows.width / 2, rows.height / 2));
         int last = -1;
         for (int step = 0; step < 20 && RowsShift(list) != last; ++step) {
             last = RowsShift(list);
@@ -116,14 +115,12 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
         const wxRect bar = guitest::HorizontalScrollBarOf(list);
         ASSERT_GT(bar.height, 0) << "no horizontal scroll bar";
         wxPoint at(bar.x + 8, bar.y + bar.height / 2);
-        sim.MouseMove(at);
-        guitest::Settle();
+        guitest::MovePointer(sim, at);
         sim.MouseDown();
         guitest::Settle();
         for (int step = 0; step < 12; ++step) {
             at.x += 15;
-            sim.MouseMove(at);
-            guitest::Settle();
+            guitest::MovePointer(sim, at);
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after drag step " << step;
         }
         sim.MouseUp();
@@ -196,8 +193,7 @@ TEST(ListSideways, ACutCellShowsItsTextInTheToolkitsTooltip) {
         ASSERT_TRUE(list->GetSubItemRect(3, c.column, cell, wxLIST_RECT_BOUNDS));
         const int right = std::min(cell.GetRight(), rows->GetPosition().x + visibleWidth - 1);
         const wxPoint at = list->ClientToScreen(wxPoint((cell.x + right) / 2, cell.y + cell.height / 2));
-        mouse.MouseMove(at - wxPoint(2, 0));
-        guitest::Settle();
+        guitest::MovePointer(mouse, at - wxPoint(2, 0));
         mouse.MouseMove(at);
         EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == c.tip; }))
             << "tooltip shown: \"" << guitest::ShownTooltipText().utf8_string() << "\"";

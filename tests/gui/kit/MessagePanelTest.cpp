@@ -117,23 +117,19 @@ TEST_F(MessagePanelTest, PressOnCloseReleasedElsewhereDoesNothing) {
     ShowAndSettle("The event settings take effect after a restart.");
     const wxRect close = m_strip->GetCloseRect();
     wxUIActionSimulator simulator;
-    simulator.MouseMove(m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    guitest::Settle();
+    guitest::MovePointer(simulator, m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
     simulator.MouseDown();
     guitest::Settle();
-    simulator.MouseMove(m_strip->ClientToScreen(wxPoint(60, 8)));
-    guitest::Settle();
+    guitest::MovePointer(simulator, m_strip->ClientToScreen(wxPoint(60, 8)));
     simulator.MouseUp();
     guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());
     // A press on the box released on the close button neither ticks nor closes.
     const wxRect box = m_strip->GetCheckRect();
-    simulator.MouseMove(m_strip->ClientToScreen(box.GetPosition() + box.GetSize() / 2));
-    guitest::Settle();
+    guitest::MovePointer(simulator, m_strip->ClientToScreen(box.GetPosition() + box.GetSize() / 2));
     simulator.MouseDown();
     guitest::Settle();
-    simulator.MouseMove(m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    guitest::Settle();
+    guitest::MovePointer(simulator, m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
     simulator.MouseUp();
     guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());

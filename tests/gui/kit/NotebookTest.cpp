@@ -241,8 +241,7 @@ class TabMouse {
 public:
     // Moves to a point of window (client coordinates) and lets it see the move.
     void MoveTo(wxWindow* window, wxPoint point) {
-        m_sim.MouseMove(window->ClientToScreen(point));
-        guitest::Settle();
+        guitest::MovePointer(m_sim, window->ClientToScreen(point));
     }
     void Down(int button = wxMOUSE_BTN_LEFT) {
         m_sim.MouseDown(button);

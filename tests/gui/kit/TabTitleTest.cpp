@@ -35,19 +35,16 @@ struct ButtonFixture {
             ++clicks;
         });
         away = panel->ClientToScreen(wxPoint(150, 150));
-        sim.MouseMove(away);
-        guitest::Settle();
+        guitest::MovePointer(sim, away);
     }
     wxImage Shot(const wxString& name) {
         return kittest::Shot(button, name);
     }
     void Hover() {
-        sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(40, 15));
-        guitest::Settle();
+        guitest::MovePointer(sim, button->GetScreenRect().GetPosition() + wxPoint(40, 15));
     }
     void Leave() {
-        sim.MouseMove(away);
-        guitest::Settle();
+        guitest::MovePointer(sim, away);
     }
 
     guitest::TestFrame frame;

@@ -61,8 +61,7 @@ protected:
 
     void Click(const wxPoint& at, bool twice = false) {
         wxUIActionSimulator simulator;
-        simulator.MouseMove(m_tree->ClientToScreen(at));
-        guitest::Settle();
+        guitest::MovePointer(simulator, m_tree->ClientToScreen(at));
         if (twice) {
             simulator.MouseDblClick();
         } else {

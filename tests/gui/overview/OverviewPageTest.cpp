@@ -449,8 +449,7 @@ TEST_F(OverviewPage, TheWheelScrollsANewBottomRowIntoView) {
         overview->Scroll(0, 0);
         guitest::Settle();
         wxUIActionSimulator mouse;
-        mouse.MouseMove(overview->GetScreenPosition() + wxPoint(100, 12));
-        guitest::Settle();
+        guitest::MovePointer(mouse, overview->GetScreenPosition() + wxPoint(100, 12));
         ASSERT_TRUE(TurnWheel(40));
         // The wheel scrolls up and down: the frame's rows must be in view (a row
         // wider than the window scrolls sideways, which the wheel does not do).
@@ -510,8 +509,7 @@ TEST_F(OverviewPage, TheWheelScrollsPastATopHostList) {
         << "the list's last row starts out of view";
     const wxRect list = mac->GetGrid()->GetScreenRect();
     wxUIActionSimulator mouse;
-    mouse.MouseMove(wxPoint(list.x + 100, list.y + list.height / 2));
-    guitest::Settle();
+    guitest::MovePointer(mouse, wxPoint(list.x + 100, list.y + list.height / 2));
     for (int notch = 0; notch < 40; ++notch) {
         ASSERT_TRUE(TurnWheel(1));
         context->Refresh(false);  // a tick of the page between turns

@@ -92,8 +92,7 @@ protected:
         wxRect label;
         ASSERT_TRUE(m_tree->GetBoundingRect(item, label, true));
         wxUIActionSimulator simulator;
-        simulator.MouseMove(m_tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
-        guitest::Settle();
+        guitest::MovePointer(simulator, m_tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
         simulator.MouseDblClick();
         guitest::Settle();
     }

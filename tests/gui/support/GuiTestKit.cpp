@@ -129,8 +129,7 @@ void ClickTitleBarClose(wxWindow* window) {
     // right edge.
     const int border = std::max(outer.GetRight() - (client.x + window->GetClientSize().x - 1), 0);
     wxUIActionSimulator mouse;
-    mouse.MouseMove(outer.GetRight() - border - title / 2, outer.y + title / 2);
-    Settle();
+    MovePointer(mouse, wxPoint(outer.GetRight() - border - title / 2, outer.y + title / 2));
     mouse.MouseClick();
     Settle();
 }
@@ -830,17 +829,24 @@ wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+void MovePointer(wxUIActionSimulator& mouse, const wxPoint& point) {
+    mouse.MouseMove(point);
+    // The toolkit's query goes over its own connection: once the server answers
+    // with the new position, the motion it sent before is in the toolkit's queue.
+    WaitUntil([&] { return wxGetMousePosition() == point; },
+              "the pointer's move to " + std::to_string(point.x) + "," + std::to_string(point.y));
+    Settle();
+}
+
 void DragAcross(const wxPoint& from, int dx) {
     constexpr int kStep = 20;
     wxUIActionSimulator mouse;
-    mouse.MouseMove(from);
-    Settle();
+    MovePointer(mouse, from);
     mouse.MouseDown();
     Settle();
     const int steps = std::max(1, std::abs(dx) / kStep);
     for (int step = 1; step <= steps; ++step) {
-        mouse.MouseMove(from + wxPoint(dx * step / steps, 0));
-        Settle();
+        MovePointer(mouse, from + wxPoint(dx * step / steps, 0));
     }
     mouse.MouseUp();
     Settle();
@@ -853,8 +859,7 @@ void Click(wxWindow* window, wxPoint point) {
         point = wxPoint(size.x / 2, size.y / 2);
     }
     wxUIActionSimulator simulator;
-    simulator.MouseMove(window->ClientToScreen(point));
-    Settle();
+    MovePointer(simulator, window->ClientToScreen(point));
     simulator.MouseClick();
     Settle();
 }

@@ -19,6 +19,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
 
@@ -152,6 +153,12 @@ private:
     void FillWith(wxWindow* child);
     wxWeakRef<wxFrame> m_frame;
 };
+
+// Moves the pointer to point (screen coordinates) with mouse and waits until the
+// motion there has been handled: the simulator speaks to the X server on a
+// connection of its own, which a round trip of the toolkit's (Settle) alone does
+// not wait for.
+void MovePointer(wxUIActionSimulator& mouse, const wxPoint& point);
 
 // Presses and releases X's mouse button button (4 and 5 turn the wheel, 6 and 7
 // tilt it) at the pointer through X's test extension, the library the toolkit's
