@@ -73,6 +73,18 @@ const Allowed kAllowed[] = {
     {Window::FileChooser, "gtk_tree_selection_get_selected: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
     {Window::FileChooser, "gtk_tree_selection_get_mode: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
     {Window::FileChooser, "gtk_tree_selection_unselect_all: assertion 'GTK_IS_TREE_SELECTION (selection)' failed"},
+    // Its folder's list, loaded on a timeout of its own that outlives it, sets the
+    // tree view's model, columns and search column on a view already gone (under
+    // load, now and then).
+    {Window::FileChooser, "gtk_tree_view_set_model: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
+    {Window::FileChooser, "gtk_tree_view_columns_autosize: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
+    {Window::FileChooser, "gtk_tree_view_set_search_column: assertion 'GTK_IS_TREE_VIEW (tree_view)' failed"},
+    {Window::FileChooser, "gtk_tree_view_column_get_title: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed"},
+    {Window::FileChooser, "gtk_tree_view_column_set_title: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed"},
+    {Window::FileChooser, "gtk_tree_view_column_get_visible: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed"},
+    {Window::FileChooser, "gtk_tree_view_column_set_expand: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed"},
+    {Window::FileChooser,
+     "gtk_tree_view_column_set_sort_column_id: assertion 'GTK_IS_TREE_VIEW_COLUMN (tree_column)' failed"},
     // Its path bar's icon query, still running when the test destroys it, ends on
     // an image already gone.
     {Window::FileChooser, "gtk_image_set_from_gicon: assertion 'GTK_IS_IMAGE (image)' failed"},
