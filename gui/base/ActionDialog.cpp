@@ -179,11 +179,14 @@ void ActionDialog::StopFittingOnScreen() {
 }
 
 void ActionDialog::ApplyFitting(const wxSize& fitting, bool keepLarger) {
-    SetMinSize(fitting);
     wxSize size(fitting.x + 20, fitting.y);
     if (keepLarger) {
         size.IncTo(GetSize());
     }
+    // Until the first open is fitted the whole size is the least, as
+    // FitDialogToContents keeps it: a size from an older request that the toolkit
+    // reports late must not be grown from (KeepContentsInside) in its place.
+    SetMinSize(m_fittedOnScreen ? fitting : size);
     SetSize(size);
     Layout();
 }

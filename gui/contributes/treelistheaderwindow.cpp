@@ -202,15 +202,17 @@ void wxTreeListHeaderWindow::OnMouse(wxMouseEvent& event) {
         m_owner->CalcUnscrolledPosition(GetClientSize().GetWidth(), 0, &limit, &unused);
         limit -= 6;
         if (m_currentX < limit) DrawResizeLine();  // erases the old line
+        // Where the button goes up counts too: the last motion before it can be
+        // merged away or come late.
+        m_currentX = std::max(m_minX + 7, x);  // a column stays at least 7 pixels wide
         if (event.ButtonUp()) {
             m_isDragging = false;
             if (HasCapture()) ReleaseMouse();
             SetColumnWidth(m_column, m_currentX - m_minX);
             Refresh();
             SendColumnEvent(wxEVT_LIST_COL_END_DRAG, event.GetX(), event.GetY());
-        } else {
-            m_currentX = std::max(m_minX + 7, x);  // a column stays at least 7 pixels wide
-            if (m_currentX < limit) DrawResizeLine();
+        } else if (m_currentX < limit) {
+            DrawResizeLine();
         }
         return;
     }

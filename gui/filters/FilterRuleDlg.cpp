@@ -77,9 +77,12 @@ void FilterRuleDlg::PopupDirectionMenu(wxCustomButton* button, wxWindowID firstI
 
 void FilterRuleDlg::FitRuleDialog(const wxSize& extra, const wxSize& fixed) {
     m_extra = extra;
-    const wxSize best = GetBestSize();
-    SetSize(fixed.IsFullySpecified() ? fixed : best + extra);
-    SetMinSize(best);
+    const wxSize size = fixed.IsFullySpecified() ? fixed : GetBestSize() + extra;
+    // The whole size is the least while the dialog is open (a rule dialog is shown
+    // once), as FitDialogToContents keeps it: a size from an older request that the
+    // toolkit reports late is then never taken for the dialog's own.
+    SetMinSize(size);
+    SetSize(size);
     Layout();
     CentreWhenFirstShown(this);
     KeepContentsInside(this);
@@ -96,12 +99,14 @@ void FilterRuleDlg::RefitWhenShown() {
     // The controls' own remembered sizes too: measured before the dialog was shown
     // they can be shorter than drawn.
     ForgetBestSizes(this);
-    const wxSize best = GetBestSize();
-    const wxSize minimum = GetMinSize();
-    if (best.x > minimum.x || best.y > minimum.y) {
-        SetMinSize(wxSize(std::max(best.x, minimum.x), std::max(best.y, minimum.y)));
-        const wxSize size = GetSize();
-        SetSize(wxSize(std::max(size.x, best.x + m_extra.x), std::max(size.y, best.y + m_extra.y)));
+    const wxSize wanted = GetBestSize() + m_extra;
+    const wxSize least = GetMinSize();
+    if (wanted.x > least.x || wanted.y > least.y) {
+        wxSize size = GetSize();
+        size.IncTo(least);
+        size.IncTo(wanted);
+        SetMinSize(size);
+        SetSize(size);
         Layout();
         CentreOnOwner(this);
     }

@@ -49,7 +49,7 @@ protected:
     // to show a stored value beyond that (which OK then refuses with a message).
     static wxSpinCtrl* CreateRuleSpin(wxWindow* parent, wxWindowID id, int64_t value, int width);
     // Size as the rule dialogs take it: best size plus extra (or the fixed size),
-    // best size as minimum, centred over the parent. GTK knows the height of a
+    // that size as minimum, centred over the parent. GTK knows the height of a
     // static box's label only once it is shown, so the sizes are checked again then
     // and grown where the contents need more.
     void FitRuleDialog(const wxSize& extra, const wxSize& fixed = wxDefaultSize);

@@ -97,6 +97,15 @@ wxSize DialogOverflow(wxWindow* window, bool& squeezed) {
     return wxSize(over.x > kFramePixel ? over.x : 0, over.y > kFramePixel ? over.y : 0);
 }
 
+// Never below the window's minimum: the size the toolkit reports can be one from
+// an older request, answered late, and asking for it would undo the newer one.
+void GrowTo(wxWindow* window, const wxSize& size) {
+    wxSize least = window->GetMinSize();
+    least.IncTo(size);
+    window->SetMinSize(least);
+    window->SetSize(least);
+}
+
 }  // namespace
 
 bool GrowToLaidOutContents(wxWindow* window) {
@@ -113,10 +122,7 @@ bool GrowToLaidOutContents(wxWindow* window) {
     if (wxSizer* sizer = window->GetSizer()) {
         wxSize size = sizer->ComputeFittingWindowSize(window);
         size.IncTo(window->GetSize() + reaching);
-        wxSize least = window->GetMinSize();
-        least.IncTo(size);
-        window->SetMinSize(least);
-        window->SetSize(size);
+        GrowTo(window, size);
     }
     for (int round = 0; round < 3; ++round) {
         window->Layout();
@@ -124,11 +130,7 @@ bool GrowToLaidOutContents(wxWindow* window) {
         if (over.x <= 0 && over.y <= 0) {
             break;
         }
-        const wxSize size = window->GetSize() + over;
-        wxSize least = window->GetMinSize();
-        least.IncTo(size);
-        window->SetMinSize(least);
-        window->SetSize(size);
+        GrowTo(window, window->GetSize() + over);
     }
     window->Layout();
     return true;

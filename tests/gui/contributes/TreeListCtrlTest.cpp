@@ -302,6 +302,15 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     EXPECT_EQ(events, (std::vector<wxEventType>{wxEVT_LIST_COL_CLICK})) << "off the borders: a title click";
     EXPECT_EQ(columns, (std::vector<int>{0, 0, 0, 0, 1})) << "the 7-pixel first column ends left of x 100";
 
+    // A release with no motion before it: the toolkit may merge the last motion away.
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(type == wxEVT_LEFT_DOWN ? 7 : 250, y));
+        event.SetEventObject(header);
+        header->GetEventHandler()->ProcessEvent(event);
+    }
+    EXPECT_EQ(header->GetColumnWidth(0), 250) << "the width where the button went up";
+
     header->SetColumnWidth(0, 300);
     tree.Settle();
     guitest::MovePointer(sim, header->ClientToScreen(wxPoint(300, y)));
