@@ -183,9 +183,13 @@ TEST(JobExecutor, TheDialogGoesWhileTheLoopItYieldsInLives) {
         ~DestroyWatch() override { wxEvtHandler::RemoveFilter(this); }
         int FilterEvent(wxEvent& event) override {
             wxObject* object = event.GetEventObject();
-            // Inside its destructor the dialog is a plain window: it is known from before.
-            if (dynamic_cast<wxProgressDialog*>(object) != nullptr) {
-                dialogs.insert(object);
+            // Inside its destructor the dialog is a plain window: it is known from
+            // before, from any event, as a quick job can end its dialog before the
+            // toolkit has shown it (no event of the dialog's own).
+            for (wxWindow* top : wxTopLevelWindows) {
+                if (dynamic_cast<wxProgressDialog*>(top) != nullptr) {
+                    dialogs.insert(top);
+                }
             }
             if (event.GetEventType() == wxEVT_DESTROY && dialogs.erase(object) != 0) {
                 loopsAtDestroy.push_back(wxEventLoopBase::GetActive());
