@@ -81,6 +81,12 @@ class TestListener : public testing::EmptyTestEventListener {
         guitest::SetTestHome(std::string());
         if (wxApp::GetInstance() != g_app) {
             wxApp::SetInstance(g_app);
+            // The toolkit's idle source ran the other application's idle while it
+            // was the instance and went, but this one still holds its number: it
+            // would wake up idle no more, and remove the source again at exit
+            // ("Source ID N was not found"). Its idle run to the end forgets it.
+            for (int round = 0; round < 100 && g_app->DoIdle(); ++round) {
+            }
         }
     }
 };
@@ -144,5 +150,5 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
     g_app->OnExit();
     wxEntryCleanup();
-    return result;
+    return guitest::CountToolkitComplaintsAtExit() == 0 ? result : 1;
 }

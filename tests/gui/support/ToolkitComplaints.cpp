@@ -285,9 +285,14 @@ void FailOnToolkitComplaints() {
     g_reply = reply[0];
 }
 
-void ExpectNoToolkitComplaint() {
+namespace {
+
+// The complaints written to stderr since the last call that no allowance covers;
+// the allowed ones counted in allowedNow by window and message.
+std::vector<std::string> TakeComplaints(std::map<std::string, int>& allowedNow) {
+    std::vector<std::string> refused;
     if (g_reply < 0) {
-        return;
+        return refused;
     }
     const uint64_t number = ++g_marks;
     std::cerr.flush();
@@ -295,12 +300,8 @@ void ExpectNoToolkitComplaint() {
     const std::string mark = kMarkStart + std::to_string(number) + kMarkEnd;
     WriteAll(STDERR_FILENO, mark.data(), mark.size());
     // Generous: under valgrind the watcher runs many times slower than here.
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name =
-        test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
     std::set<Window> made = g_madeNow;
     made.insert(g_madeBefore.begin(), g_madeBefore.end());
-    std::map<std::string, int> allowedNow;
     for (const std::string& fault : ReadAnswer(number, std::chrono::seconds(20))) {
         const std::string message = MessageOf(fault);
         const Allowed* allowed = nullptr;
@@ -310,17 +311,42 @@ void ExpectNoToolkitComplaint() {
             }
         }
         if (allowed == nullptr) {
-            ADD_FAILURE() << "the toolkit reported: " << fault;
+            refused.push_back(fault);
         } else {
             ++allowedNow[std::string(WindowName(allowed->window)) + ": " + message];
         }
+    }
+    g_madeBefore = std::move(g_madeNow);
+    g_madeNow.clear();
+    return refused;
+}
+
+}  // namespace
+
+void ExpectNoToolkitComplaint() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+    std::map<std::string, int> allowedNow;
+    for (const std::string& fault : TakeComplaints(allowedNow)) {
+        ADD_FAILURE() << "the toolkit reported: " << fault;
     }
     // Said in each test, so that a growing number is seen.
     for (const auto& [what, times] : allowedNow) {
         std::cout << "[ ALLOWED  ] " << name << ": " << times << " x from " << what << std::endl;
     }
-    g_madeBefore = std::move(g_madeNow);
-    g_madeNow.clear();
+}
+
+int CountToolkitComplaintsAtExit() {
+    std::map<std::string, int> allowedNow;
+    const std::vector<std::string> refused = TakeComplaints(allowedNow);
+    for (const std::string& fault : refused) {
+        std::cout << "[  FAILED  ] at exit, the toolkit reported: " << fault << std::endl;
+    }
+    for (const auto& [what, times] : allowedNow) {
+        std::cout << "[ ALLOWED  ] at exit: " << times << " x from " << what << std::endl;
+    }
+    return static_cast<int>(refused.size());
 }
 
 void NoticeToolkitWindows() {

@@ -15,6 +15,9 @@ void FailOnToolkitComplaints();
 // whole message and printed with its count. The test main calls it as each test
 // ends.
 void ExpectNoToolkitComplaint();
+// The same once the tests have run and the toolkit has gone: the complaints of the
+// exit, printed; their number. The test main fails the program on any.
+int CountToolkitComplaintsAtExit();
 // Notes each of the toolkit's own windows whose complaints are allowed (a file
 // chooser) as it is made. Called once by the test main, after the toolkit started.
 void NoticeToolkitWindows();
