@@ -151,7 +151,7 @@ TEST(ListSideways, TheLastColumnScrollsIntoViewWhole) {
     wxWindow* rows = RowsOf(list);
     wxUIActionSimulator mouse;
     const wxRect shown = rows->GetScreenRect();
-    mouse.MouseMove(shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
+    guitest::MovePointer(mouse, shown.GetPosition() + wxPoint(shown.width / 2, shown.height / 2));
     ASSERT_TRUE(guitest::TiltToTheEnd(true, [list] { return RowsShift(list); }));
     ASSERT_GT(RowsShift(list), 0);
     wxRect last;

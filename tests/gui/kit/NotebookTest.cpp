@@ -373,7 +373,12 @@ TEST(NotebookMouse, DraggingATabReordersTheStrip) {
     CustomTab* dragged = f.Tab(0);
     mouse.MoveTo(dragged, Centre(dragged));
     mouse.Down();
-    mouse.MoveTo(dragged, Centre(dragged) + wxPoint(3, 0));
+    // The first move with the button down starts the drag. Under load the toolkit
+    // was seen to drop a single move made just after the press, so the pointer
+    // goes on a pixel at a time, as a hand does, until a move arrives.
+    for (int dx = 3; dx < 8 && f.notebook->GetTabContainer()->GetDraggedTab() == nullptr; ++dx) {
+        mouse.MoveTo(dragged, Centre(dragged) + wxPoint(dx, 0));
+    }
     EXPECT_EQ(f.notebook->GetTabContainer()->GetDraggedTab(), dragged);
     mouse.MoveTo(f.Tab(2), Centre(f.Tab(2)));
     mouse.Up();

@@ -31,7 +31,7 @@ TEST_F(PacketListSideways, TheLastColumnScrollsIntoViewWhole) {
     ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetCache().Contains(0); }));
     wxUIActionSimulator mouse;
     const wxRect r = rows->GetScreenRect();
-    mouse.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    guitest::MovePointer(mouse, r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
     ASSERT_TRUE(guitest::TiltToTheEnd(true, [list] { return list->GetScrollPos(wxHORIZONTAL); }));
     wxRect last;
     ASSERT_TRUE(list->GetSubItemRect(0, list->GetColumnCount() - 1, last, wxLIST_RECT_BOUNDS));
