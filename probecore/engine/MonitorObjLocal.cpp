@@ -285,7 +285,8 @@ void MonitorObjLocal::ResetStatistics() {
     ++m_resets;
     ZeroCounters();
     if (m_thread != nullptr) {
-        // The thread is parked (or not running): its feed may be asked here.
+        // The thread is parked (or not running): its clock and feed may be used here.
+        m_thread->NewGeneration();
         m_thread->SampleKernelDrops();
         m_dropsAtReset = m_thread->GetKernelDrops();
     }
@@ -382,7 +383,7 @@ void MonitorObjLocal::OnPacket(ConstructFrame& frame) {
                         std::memory_order_relaxed);
 }
 
-void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed) {
+void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed, bool sampled) {
     const uint64_t packets = m_secondPackets.load(std::memory_order_relaxed);
     const uint64_t bytes = m_secondBytes.load(std::memory_order_relaxed);
     const uint32_t utilisation = m_engine->GetCore().CalcUtilization(packets, bytes, elapsed);
@@ -396,7 +397,7 @@ void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed) {
                                  m_totalPackets.load(std::memory_order_relaxed), utilisation};
     }
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
-        m_engine->OnTimer(now, elapsed);
+        m_engine->OnTimer(now, elapsed, false, sampled);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/MonitorObjLocal.h"
 #include "probecore/engine/PacketClock.h"
+#include "probecore/engine/HistoryDataMgrLocal.h"
+#include "probecore/engine/VaEngineLocal.h"
 
 namespace {
 ThreadRealtimeRx* g_instance = nullptr;  // GUI thread
@@ -49,6 +51,7 @@ bool ThreadRealtimeRx::Start(PacketFeed& opened) {
         return false;
     }
     m_feed.TakeFrom(opened);
+    NewGeneration();
     m_kernelDrops.store(0, std::memory_order_relaxed);
     m_state.store(RUN, std::memory_order_release);
     try {
@@ -127,16 +130,21 @@ void ThreadRealtimeRx::Entry() {
     }
 }
 
+void ThreadRealtimeRx::NewGeneration() {
+    VaEngineLocal* engine = m_monitor != nullptr ? m_monitor->GetEngine() : nullptr;
+    m_clock.Restart(PacketClock::WallNow(), engine != nullptr ? &engine->GetHistory() : nullptr);
+}
+
 void ThreadRealtimeRx::Run(ConstructFrame& frame) {
-    PacketClock clock(PacketClock::WallNow());
-    uint64_t elapsed = 0;
+    // The clock goes on across a pause: the seconds of a generation stay whole.
+    LiveClock::Tick tick;
     while (GetState() == RUN) {
         const int r = m_feed.Next(frame);
         if (r >= 1) {
-            // The tick closes the stretch before this packet: a stretch holds the
-            // packets from its start up to, not including, its end, as on a trace.
-            if (clock.Advance(frame.timestamp, elapsed)) {
-                Tick(frame.timestamp, elapsed);
+            // The ticks of the seconds before this frame's come first: it counts in
+            // the second its own time lies in, as on a trace.
+            while (m_clock.OnFrame(frame.timestamp, tick)) {
+                Tick(tick);
             }
             try {
                 m_monitor->OnPacket(frame);
@@ -154,25 +162,17 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
                 VaeLogger::AddLine("Failed to get packet from packet feed.");
                 Sleep(1000);
             }
-            // Frames the kernel still holds in a block it has not handed over yet
-            // are at most one read timeout old: the stretch closes before them,
-            // so each is counted in the stretch its time lies in.
-            const uint64_t held = uint64_t(PacketFeed::kTimeoutMs) * 1000000;
-            const uint64_t wall = PacketClock::WallNow();
-            const uint64_t now = wall > held ? wall - held : 0;
-            // (A wall clock behind the last tick is one stepped back: Advance
-            // restarts there.)
-            const bool behind = now < clock.GetLast() && wall >= clock.GetLast();
-            if (!behind && clock.Advance(now, elapsed)) {
-                Tick(now, elapsed);
+            // A quiet line: the seconds the kernel can no longer hold frames of close.
+            while (m_clock.OnIdle(PacketClock::WallNow(), tick)) {
+                Tick(tick);
             }
         }
     }
 }
 
-void ThreadRealtimeRx::Tick(uint64_t now, uint64_t elapsed) {
-    m_monitor->OnSecondTick(now, elapsed);
-    if (m_consumer != nullptr && !m_consumer->OnTick(elapsed)) {
+void ThreadRealtimeRx::Tick(const LiveClock::Tick& tick) {
+    m_monitor->OnSecondTick(tick.end, tick.elapsed, tick.sampled);
+    if (m_consumer != nullptr && !m_consumer->OnTick(tick.elapsed)) {
         m_consumer = nullptr;
         m_monitor->SetAnalysisOff(false);
     }

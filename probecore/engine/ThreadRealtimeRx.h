@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "probecore/engine/LiveClock.h"
 #include "probecore/engine/PacketFeed.h"
 #include "probecore/include/AdapterInfo.h"
 #include "probecore/include/ProbeCoreExport.h"
@@ -17,7 +18,8 @@ class MonitorObjLocal;
 // The receive thread: reads the monitor's adapter and sends each packet through
 // the monitor (frame parsing, the engine, the packet events) and the attached
 // capture; runs the one-second tick by the packets' time stamps, and by the clock
-// while the line is quiet. At most one exists in the process.
+// while the line is quiet (LiveClock: the history's seconds start at the first
+// frame after Start or NewGeneration). At most one exists in the process.
 //
 // Threads: GetInstance, DestroyInstance, Start, Pause, Resume, Stop and the
 // setters on the GUI thread (the setters with the thread paused or not running);
@@ -55,6 +57,10 @@ public:
     void SetConsumer(CaptureObjLocal* consumer) { m_consumer = consumer; }
     CaptureObjLocal* GetConsumer() const { return m_consumer; }
 
+    // The engine's statistics were cleared (thread paused or not running): the
+    // next frame starts the history's seconds again.
+    void NewGeneration();
+
     // Packets the kernel dropped since Start, sampled at each tick.
     uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
     // Brings GetKernelDrops up to date now; only while the thread is paused (parked),
@@ -67,7 +73,7 @@ private:
     void Entry();
     // One run period: packets until the state is no longer RUN.
     void Run(ConstructFrame& frame);
-    void Tick(uint64_t now, uint64_t elapsed);
+    void Tick(const LiveClock::Tick& tick);
     // Sleeps up to ms while the state stays RUN.
     void Sleep(int ms);
 
@@ -80,6 +86,7 @@ private:
     std::condition_variable m_parkedCondition;  // Pause waits for the loop to park
     bool m_parked = false;                      // under m_lock: the loop waits paused
     PacketFeed m_feed;
+    LiveClock m_clock;  // the loop's; reset with it paused or not running
     std::atomic<uint64_t> m_kernelDrops{0};
     std::thread m_thread;
 };

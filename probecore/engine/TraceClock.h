@@ -60,6 +60,8 @@ public:
     }
     // The tick that closes the open stretch, the trace's last.
     Tick Close();
+    // Where the open stretch begins (between ticks: where the next one begins), ns.
+    uint64_t GetStart() const { return m_start; }
 
 private:
     // Next for a time outside the open stretch, or with none open.

@@ -177,9 +177,11 @@ void VaEngineLocal::ProcessApart(ConstructFrame& frame) {
     m_events->CheckPacketEvents(frame);
 }
 
-void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed, bool last) {
+void VaEngineLocal::OnTimer(uint64_t now, uint64_t elapsed, bool last, bool sampled) {
     m_core.OnTimer(now, elapsed);
-    m_history->Sample(now, last, elapsed);
+    if (sampled) {
+        m_history->Sample(now, last, elapsed);
+    }
     m_events->CheckStatisticEvents(now, elapsed);
 }
 

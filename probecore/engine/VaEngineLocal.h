@@ -72,8 +72,10 @@ public:
     void ProcessApart(ConstructFrame& frame);
     // Packet thread: the one-second tick (now and elapsed in ns of packet time): the
     // processors' timers, the history samples, the statistic events, in this order.
-    // last: the final tick of a finished trace, which every history series samples.
-    void OnTimer(uint64_t now, uint64_t elapsed, bool last = false);
+    // last: the final tick of a finished trace, which every history series samples;
+    // sampled false: a tick outside the history's seconds (a live source's wait for
+    // its first frame), which samples no history.
+    void OnTimer(uint64_t now, uint64_t elapsed, bool last = false, bool sampled = true);
     // Packet thread: the end of a trace file's input, in this order: flows still
     // waiting for their application go to it, so that the last tick counts them;
     // the last tick, closing the stretch that ends at end (ns) after elapsed ns,

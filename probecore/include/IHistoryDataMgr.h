@@ -19,8 +19,22 @@ struct HistoryKey {
     bool operator==(const HistoryKey&) const = default;
 };
 
+// Which frames a sample holds, the same for a live source and a trace file. A
+// generation (a trace's analysis; live: from the monitor's start, or from a Reset
+// All) counts its seconds from its first frame: sample k covers
+// [first + k s, first + (k + 1) s) and holds the frames whose own time stamps lie
+// in it. A second without frames is a sample of 0 over that second. (A trace
+// closes a long idle gap in a few stretches, the last ending at the second its
+// next frame falls in; live, each idle second closes on its own.) Live, a second
+// closes at the first frame stamped at or after its end, or once the wall clock
+// is past its end by the time the kernel may still hold its frames; a frame
+// handed over after its second closed counts in the open one, so no frame is lost
+// and no published sample changes. A series of interval n samples every n-th of
+// these ticks.
+//
 // A sample covers the stretch of time from the end of the sample before it (the
-// first of a generation: from HistoryChunk::start) to its own end, time + nanos.
+// first of a generation: from HistoryChunk::start, the first frame's time) to its
+// own end, time + nanos.
 struct HistorySample {
     double value = 0.0;
     uint32_t time = 0;   // where the stretch ends: whole seconds since 1970-01-01 00:00 UTC
