@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -202,10 +203,12 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
             const char* what;
             int steps;
         };
+        double resetAt = 0.0;
         for (const Round round : {Round{"a live engine", 5}, Round{"after Reset All", 3}}) {
             SCOPED_TRACE(round.what);
             if (round.steps == 3) {
                 // The page's Reset All: the monitor first, then the reset event.
+                resetAt = WallSeconds();
                 monitor.ResetStatistics();
                 graph.Reset();
                 UpdateEvent reset(1);
@@ -238,9 +241,13 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
                                                    last + 1.5, "trend"),
                       round.steps - 2);
             if (round.steps == 3) {
-                // The first sample after the reset starts where the counts started again.
+                // The first sample after the reset starts at the generation's first frame.
                 EXPECT_FALSE(std::isnan(total.GetFromX()));
-                EXPECT_LT(total.GetFromX(), first);
+                const auto after = std::find_if(times.begin(), times.end(),
+                                                [&](uint64_t ns) { return double(ns) / 1e9 >= resetAt; });
+                ASSERT_NE(after, times.end());
+                EXPECT_NEAR(total.GetFromX(), double(*after) / 1e9, 2e-6);
+                EXPECT_LT(total.GetFromX(), last);
                 double x = 0.0;
                 double y = 0.0;
                 total.GetPoint(0, x, y);
