@@ -4,11 +4,11 @@
 
 #include "probecore/include/ProbeCoreExport.h"
 
-// The engine's one-second tick, whose clock is the packets' own time (the wall
-// clock while no packet arrives). Each packet source keeps one on its packet
-// thread: Start with its reference time, then Advance with each packet's time
-// (or the wall clock after a read timeout); when Advance says so, the source runs
-// the tick with now and elapsed.
+// A tick more than one second after the last, by whatever times it is given: the
+// live clock's wall-clock ticks before a generation's first frame (LiveClock),
+// whose seconds then follow the frames. Start with a reference time, then Advance
+// with each later time; when Advance says so, the owner runs the tick with now and
+// elapsed.
 class PROBECORE_API PacketClock {
 public:
     static constexpr uint64_t kSecond = 1000000000;

@@ -204,6 +204,13 @@ TEST(LiveTraceCharts, LiveChartsDrawEachSecondAsTheSameFramesDrawAsATrace) {
     // Quiet first: the ticks before the first frame are no samples. Then the
     // seconds, in ten slots 100 ms apart; the trend takes every tick's sample.
     guitest::Pump(1200);
+    // From 10 ms after a whole second of the system clock: the seconds from the
+    // first frame then hold the frames a reference capture's whole seconds hold.
+    {
+        using System = std::chrono::system_clock;
+        const auto now = System::now();
+        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::milliseconds(1010));
+    }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (size_t k = 0; k < kSeconds.size(); ++k) {
@@ -298,6 +305,11 @@ TEST(LiveTraceCharts, LiveChartsDrawEachSecondAsTheSameFramesDrawAsATrace) {
     std::printf("%-22s", "recorded");
     for (int k = 0; k < seconds; ++k) {
         std::printf(" %d", livetest::FramesWithin(times, first + uint64_t(k) * kNs, first + uint64_t(k + 1) * kNs));
+    }
+    std::printf("\n%-22s", "whole system seconds");
+    const uint64_t second = first / kNs * kNs;
+    for (int k = 0; k < seconds; ++k) {
+        std::printf(" %d", livetest::FramesWithin(times, second + uint64_t(k) * kNs, second + uint64_t(k + 1) * kNs));
     }
     std::printf("\n");
     traceFrame.get()->DestroyChildren();

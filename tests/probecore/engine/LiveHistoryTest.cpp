@@ -41,6 +41,10 @@ const std::vector<int> kAfterReset = {25, 0, 45, 15};
 // Sends counts[k] frames in second k, in ten slots 100 ms apart, half a slot
 // after the whole second, the very first frame at once.
 void SendSeconds(const VethPair& veth, const std::vector<int>& counts, uint32_t& number) {
+    // From 10 ms after a whole second of the system clock: the seconds from the
+    // first frame then hold what a reference capture's whole seconds hold.
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::milliseconds(1010));
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (size_t k = 0; k < counts.size(); ++k) {
@@ -152,6 +156,11 @@ TEST(LiveHistoryTest, EachSampleHoldsTheFramesOfItsSecondFromTheFirstFrame) {
                     static_cast<unsigned long long>(first % kLiveSecond / 1000), exact, samples.size());
         for (const HistorySample& sample : samples) {
             std::printf(" %g", sample.value);
+        }
+        std::printf("\n  recorded, whole system seconds:");
+        const uint64_t second = first / kLiveSecond * kLiveSecond;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            std::printf(" %d", FramesWithin(times, second + k * kLiveSecond, second + (k + 1) * kLiveSecond));
         }
         std::printf("\n");
     }
