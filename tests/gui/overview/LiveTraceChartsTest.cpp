@@ -148,8 +148,8 @@ public:
         for (int y = area.y - 2; y < area.y + area.height + 2; ++y) {
             for (const wxColour& colour : m_colours) {
                 if (charttest::IsColour(m_image, x, y, colour)) {
-                    // A 2-pixel pen over the value's row covers the row above it too.
-                    return ValueOfRow(double(y) + 0.5);
+                    // A 2-pixel pen along the value's row covers the row above it too.
+                    return ValueOfRow(double(y) + 1.0);
                 }
             }
         }
