@@ -7,6 +7,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -458,8 +459,36 @@ const CharInfo* KeptInfo() {
     return kept.data();
 }
 
+// The answers for the rest of the first plane (Japanese, Chinese, Korean, Indic
+// names ...), asked of ICU at a character's first use and kept: packed into one
+// word each, 0 until known. Any thread may fill an entry; each writes the same.
+constexpr char32_t kLearntInfo = 0x10000;
+constexpr uint32_t kKnown = 1u << 31;
+
+std::atomic<uint32_t>* LearntInfo() {
+    static std::atomic<uint32_t>* const learnt = new std::atomic<uint32_t>[kLearntInfo - kKeptInfo]();
+    return learnt;
+}
+
 inline CharInfo InfoOf(const CharInfo* kept, char32_t c) {
-    return c < kKeptInfo ? kept[c] : AskIcu(c);
+    if (c < kKeptInfo) {
+        return kept[c];
+    }
+    if (c >= kLearntInfo) {
+        return AskIcu(c);
+    }
+    std::atomic<uint32_t>& entry = LearntInfo()[c - kKeptInfo];
+    const uint32_t known = entry.load(std::memory_order_relaxed);
+    if ((known & kKnown) != 0) {
+        // The script is kept plus one: 0 for kNoScript.
+        return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
+                static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+    }
+    const CharInfo info = AskIcu(c);
+    entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 8 |
+                    (static_cast<uint32_t>(info.script + 1) & 0x7FFF) << 16,
+                std::memory_order_relaxed);
+    return info;
 }
 
 // Builds a display text. The bidi algorithm lays a right-to-left run out in
@@ -719,12 +748,16 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 }
                 const CharInfo& info = kept[unit];
                 if ((info.flags & kLabelBreak) != 0) {
-                    if (!labelEnds()) {
+                    if (labelScript != kNoScript && !labelEnds()) {
                         return false;
                     }
                 } else if (info.script != kNoScript) {
-                    if (!letterOf(info)) {
-                        return false;  // a label of two scripts
+                    // A Latin letter: a label of it is no Cyrillic or Greek one.
+                    if (info.script != labelScript) {
+                        if (wire && labelScript != kNoScript) {
+                            return false;  // a label of two scripts
+                        }
+                        labelScript = info.script;
                     }
                     letter = true;
                 }

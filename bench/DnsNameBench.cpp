@@ -12,7 +12,7 @@
 //   escaped dot as GetDomainName writes them, Latin names with accents, and
 //   Hebrew and Arabic names with digits (right to left), Russian names, names
 //   whose first label is Cyrillic letters that draw as Latin ones (written out),
-//   names holding a no-break space (written out). Per name.
+//   names holding a no-break space (written out), Japanese names. Per name.
 
 #include <benchmark/benchmark.h>
 
@@ -129,7 +129,7 @@ void BM_DnsAnswers(benchmark::State& state) {
 
 BENCHMARK(BM_DnsAnswers)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(300000);
 
-enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft, kCyrillic, kCyrillicLikeLatin, kSpaces };
+enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft, kCyrillic, kCyrillicLikeLatin, kSpaces, kJapanese };
 
 // 1000 host names of kind, each different.
 std::vector<std::string> HostNames(int64_t kind) {
@@ -155,8 +155,11 @@ std::vector<std::string> HostNames(int64_t kind) {
             case kCyrillicLikeLatin:
                 names.push_back("\u0455\u0441\u043e\u0440\u0435-" + n + ".branch.example.com");
                 break;
-            default:
+            case kSpaces:
                 names.push_back("my\u00a0pc " + n + ".branch.example.com");
+                break;
+            default:
+                names.push_back("\u65e5\u672c\u8a9e-" + n + ".\u30c6\u30b9\u30c8.jp");
                 break;
         }
     }
@@ -185,6 +188,7 @@ BENCHMARK(BM_DisplayNames)
     ->Arg(kCyrillic)
     ->Arg(kCyrillicLikeLatin)
     ->Arg(kSpaces)
+    ->Arg(kJapanese)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basekit/Utf8Text.h"
@@ -315,7 +315,7 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     struct Display {
         const char* what;
         std::wstring (*show)(std::wstring_view);
-        std::map<std::u16string, std::wstring> seen;
+        std::unordered_map<std::u16string, std::wstring> seen;
         size_t alike = 0;  // pairs the header names
     };
     Display displays[] = {{"from the wire", &WideToDisplay, {}, 0}, {"own", &UserTextToDisplay, {}, 0}};
@@ -329,10 +329,17 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
         }
     };
     const auto check = [&](const std::wstring& text) {
+        std::wstring lastDisplay;
+        std::u16string visual;
+        int level = -1;
         for (Display& d : displays) {
-            int level = -1;
             const std::wstring display = d.show(text);
-            const std::u16string visual = Visual(display, &level);
+            // Most texts show alike both ways: laid out and checked once.
+            const bool again = &d != displays && display == lastDisplay;
+            if (!again) {
+                visual = Visual(display, &level);
+                lastDisplay = display;
+            }
             if (level != 0) {
                 fail(CodePoints(text) + "is laid out right to left " + d.what);
             }
@@ -345,7 +352,7 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
                 }
             }
             const std::wstring shown = WithoutLayoutMarks(display);
-            if (ShowsRightToLeftOnly(shown)) {
+            if (!again && ShowsRightToLeftOnly(shown)) {
                 ownOrder += d.show == &WideToDisplay;
                 const std::u16string own = Visual(shown);
                 if (visual != own) {
