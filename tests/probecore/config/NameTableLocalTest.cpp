@@ -543,6 +543,9 @@ TEST_F(NameTableTest, LoadAndImportNameTheRefusedCharacterAndItsPosition) {
               "\"10.0.0.1\": its editor refuses it: its name holds a character that shows as nothing or moves the "
               "text (U+E0041 at position 3).");
     EXPECT_EQ(LeftOutEntryText(counts.leftOut[2]), "\"10.0.0.3\": its editor refuses it.");
+    // A noncharacter, which no XML export may hold, is refused as the others are.
+    EXPECT_FALSE(IsEditableNameEntry(ENTRY_NAME_IP, {L"10.0.0.9", L"pc\uffff", 0}));
+    EXPECT_FALSE(IsEditableNameEntry(ENTRY_NAME_IP, {L"10.0.0.9", L"\U0010fffe", 0}));
 }
 
 // Entries a file holds more than once used to be folded before they were counted:
