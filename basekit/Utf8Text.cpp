@@ -356,8 +356,8 @@ USpoofChecker* SpoofChecker() {
     return checker;
 }
 
-// Whether text's confusable skeleton (UTS #39) is ASCII letters, digits and "-"
-// with a letter among them: text draws like a Latin host label.
+// Whether text's confusable skeleton (UTS #39) is ASCII letters, digits and "-":
+// text draws like an ASCII host label.
 bool SkeletonIsLatin(std::wstring_view text) {
     USpoofChecker* const checker = SpoofChecker();
     std::u16string source;
@@ -377,16 +377,13 @@ bool SkeletonIsLatin(std::wstring_view text) {
     if (U_FAILURE(status)) {
         return false;
     }
-    bool letter = false;
     for (int32_t i = 0; i < length; ++i) {
         const char16_t c = skeleton[static_cast<size_t>(i)];
-        const bool isLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (!isLetter && !(c >= u'0' && c <= u'9') && c != u'-') {
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
             return false;
         }
-        letter = letter || isLetter;
     }
-    return letter;
+    return length > 0;
 }
 
 // What the display asks of a character, from ICU.
@@ -405,7 +402,7 @@ enum CharFlag : uint8_t {
     kLabelBreak = 8,     // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
     kOddSpace = 32,        // White_Space, shown, and not U+0020: drawn as a space is
-    kLatinLike = 64,       // a Cyrillic or Greek letter whose confusable skeleton is ASCII letters
+    kLatinLike = 64,       // a Cyrillic or Greek letter whose confusable skeleton is ASCII letters, digits, "-"
 };
 
 CharInfo AskIcu(char32_t c) {
@@ -829,7 +826,11 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
         escaped.resize(text.size(), false);
         escaped[i] = true;
     };
-    if (!IsNfc(text)) {
+    // Only a character that may compose can make a text other than NFC.
+    const bool mayCompose = std::any_of(text.begin(), text.end(), [&](wchar_t c) {
+        return (InfoOf(kept, static_cast<char32_t>(c)).flags & kComposes) != 0;
+    });
+    if (mayCompose && !IsNfc(text)) {
         for (size_t i = 0; i < text.size(); ++i) {
             if ((InfoOf(kept, static_cast<char32_t>(text[i])).flags & kComposes) != 0) {
                 mark(i);
@@ -837,17 +838,24 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
         }
     }
     const auto isRaw = [&](size_t i) { return rawBytes != nullptr && (*rawBytes)[i] != 0; };
+    std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
     for (size_t start = 0; start < text.size();) {
         size_t end = start;
-        std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script, in order of appearance
+        scripts.clear();
+        // The label's skeleton is its characters' skeletons in turn: ASCII letters,
+        // digits and "-" when each letter's is ASCII (kLatinLike) and the rest are
+        // ASCII digits and "-".
+        bool latinLike = true;
         for (; end < text.size() && !isRaw(end); ++end) {
             const CharInfo info = InfoOf(kept, static_cast<char32_t>(text[end]));
             if ((info.flags & kLabelBreak) != 0) {
                 break;
             }
             if (info.script == kNoScript) {
+                latinLike = latinLike && (text[end] == L'-' || (text[end] >= L'0' && text[end] <= L'9'));
                 continue;
             }
+            latinLike = latinLike && (info.flags & kLatinLike) != 0;
             auto found = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == info.script; });
             if (found == scripts.end()) {
                 scripts.emplace_back(info.script, 1);
@@ -857,7 +865,7 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
         }
         const std::wstring_view label = text.substr(start, end - start);
         if (scripts.size() == 1 && (scripts[0].first == USCRIPT_CYRILLIC || scripts[0].first == USCRIPT_GREEK) &&
-            SkeletonIsLatin(label)) {
+            latinLike) {
             // A whole label that draws as a Latin one ("\u0455\u0441\u043e\u0440\u0435"
             // as "scope"), as browsers treat such host names: its letters are written out.
             for (size_t i = start; i < end; ++i) {

@@ -121,10 +121,10 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   the one most of its letters are of (the first of equals) written out: Cyrillic
 //   "\u0430pple.com" stands apart from "apple.com". A label whose letters are all
 //   Cyrillic or all Greek and whose confusable skeleton (UTS #39) is ASCII letters,
-//   digits and "-" draws as a Latin one and has its letters written out too, as
+//   digits and "-" draws as an ASCII one and has its letters written out too, as
 //   browsers treat such host names: "\u0455\u0441\u043e\u0440\u0435.com" stands
-//   apart from "scope.com"; a word of the script ("\u043f\u0440\u0438\u043c\u0435\u0440")
-//   shows as it is;
+//   apart from "scope.com", "\u0417\u0417.com" from "33.com"; a word of the script
+//   ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as it is;
 // - a space other than U+0020 (every other White_Space character ICU names that
 //   is not hidden: no-break, figure, thin, hair, narrow no-break, medium
 //   mathematical, ogham, ideographic ...) is written out: "my\u00a0pc" stands

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <cstring>
@@ -545,6 +547,7 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
          L"\\u0440\\u0430\\u0443\\u0440\\u0430\\u04cf.com"},
         {"a Greek label that draws as a Latin one", L"\u03A4\u039F\u03A1.net", L"\\u03a4\\u039f\\u03a1.net"},
         {"with a digit and a hyphen", L"\u0455\u0441\u043E\u0440\u0435-1.com", L"\\u0455\\u0441\\u043e\\u0440\\u0435-1.com"},
+        {"a Cyrillic letter that draws as a digit", L"\u0417\u0417.com", L"\\u0417\\u0417.com"},
         {"a Cyrillic word stays", L"\u043F\u0440\u0438\u043C\u0435\u0440.com", L"\u043F\u0440\u0438\u043C\u0435\u0440.com"},
         {"a Greek word stays", L"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", L"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"},
         {"only the label that draws as Latin", L"\u0440\u0430\u0443.\u043F\u0440\u0438\u043C\u0435\u0440", L"\\u0440\\u0430\\u0443.\u043F\u0440\u0438\u043C\u0435\u0440"},
@@ -590,6 +593,64 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
     // The rules beside an ill-formed byte, which ends a label.
     EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB0pple\xFF" "cafe\xCC\x81")), CodePoints(L"\\u0430pple\\xffcafe\\u0301"));
     EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB4\xFFpple")), CodePoints(L"\u0434\\xffpple"));
+}
+
+// The display's rule for a label of Cyrillic or Greek letters, made per character,
+// against ICU's confusable skeleton of the whole label (UTS #39): written out
+// exactly when the skeleton is ASCII letters, digits and "-". Every letter of both
+// scripts in the first plane, alone, doubled, beside a digit and a hyphen, and
+// beside a letter that draws as Latin and one that does not.
+TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* checker = uspoof_open(&status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    const auto latinSkeleton = [&](const std::wstring& label) {
+        std::u16string source;
+        for (const wchar_t c : label) {
+            source += char16_t(c);  // the first plane only
+        }
+        std::u16string skeleton(source.size() * 8 + 8, u'\0');
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length = uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), skeleton.data(),
+                                                  int32_t(skeleton.size()), &error);
+        EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+        for (int32_t i = 0; i < length; ++i) {
+            const char16_t c = skeleton[size_t(i)];
+            if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+                return false;
+            }
+        }
+        return length > 0;
+    };
+    size_t letters = 0;
+    size_t written = 0;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        UErrorCode error = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(UChar32(c), &error);
+        if ((script != USCRIPT_CYRILLIC && script != USCRIPT_GREEK) || !u_isalpha(UChar32(c)) ||
+            (U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) == 0 || !IsNfc(std::wstring(1, wchar_t(c)))) {
+            continue;
+        }
+        ++letters;
+        const std::wstring l(1, wchar_t(c));
+        // A companion of the same script: one that draws as Latin, one that does not.
+        const std::wstring looksLatin = script == USCRIPT_CYRILLIC ? L"\u043E" : L"\u03BF";
+        const std::wstring doesNot = script == USCRIPT_CYRILLIC ? L"\u0434" : L"\u03BB";
+        for (const std::wstring& label : {l, l + l, l + L"1-", looksLatin + l, doesNot + l}) {
+            const std::wstring text = label + L".com";
+            if (!IsNfc(text)) {
+                continue;
+            }
+            const std::wstring shown = WideToDisplay(text);
+            const bool escaped = shown.find(L"\\u") != std::wstring::npos;
+            EXPECT_EQ(escaped, latinSkeleton(label)) << CodePoints(text) << "shows as " << CodePoints(shown);
+            EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(text))), CodePoints(shown));
+            written += escaped;
+        }
+    }
+    uspoof_close(checker);
+    EXPECT_GT(letters, 300u);
+    EXPECT_GT(written, 50u);
 }
 
 // Emoji sequences show as they are, the presentation selector, keycaps and joined
