@@ -256,15 +256,18 @@ bool IsTagCharacter(wchar_t c) {
 // one of the recommended emoji (the flags of England, Scotland and Wales: a black
 // flag, tag letters, a cancel tag).
 bool InEmojiTagSequence(std::wstring_view text, size_t at) {
+    // Far longer than any such sequence: a run of tags from the wire is looked at
+    // this far on each side of each of its characters, not to its ends.
+    constexpr size_t kLongestTags = 32;
     size_t start = at;
-    while (start > 0 && IsTagCharacter(text[start - 1])) {
+    while (start > 0 && at - start < kLongestTags && IsTagCharacter(text[start - 1])) {
         --start;
     }
     size_t end = at;
-    while (end < text.size() && text[end] != kCancelTag && IsTagCharacter(text[end])) {
+    while (end < text.size() && end - at < kLongestTags && text[end] != kCancelTag && IsTagCharacter(text[end])) {
         ++end;
     }
-    if (start == 0 || end == text.size() || text[end] != kCancelTag) {
+    if (start == 0 || end == text.size() || text[end] != kCancelTag || IsTagCharacter(text[start - 1])) {
         return false;
     }
     std::u16string sequence;

@@ -681,6 +681,9 @@ TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
         {"tags without their cancel", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067", false},
         {"a flag's tags after a letter", L"a\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", false},
         {"a cancel tag alone", L"\U0001F3F4\U000E007F", false},
+        {"a flag's tags after a long run of tags",
+         L"\U0001F3F4" + std::wstring(40, L'\U000E0061') + L"\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+         false},
         // A text presentation selector: the cup drawn as a glyph of the font.
         {"a text presentation selector", L"\u2615\uFE0E bar", true},
         {"a text selector in a keycap", L"1\uFE0E\u20E3", true},
