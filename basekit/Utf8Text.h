@@ -95,7 +95,7 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   them apart would show such a text in another order than the reader's.
 // Different characters that fonts draw alike are not told apart beyond what
 // follows: the Arabic-Indic digits and the extended ones ("\u0661" and "\u06f1",
-// two scripts' forms of one) show as they are, each as its font draws it. The
+// two forms of one digit) show as they are, each as its font draws it. The
 // look-alikes of Unicode's own data show apart as below. The text is written as it
 // is except:
 // - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the

@@ -16,10 +16,11 @@
 // names show apart as the display of the user's own text tells texts apart
 // (basekit/Utf8Text.h, UserTextToDisplay), with its exceptions: all-right-to-left
 // names that differ only in where a digit group and the signs beside it stand
-// ("\u05e91.1%" and "\u05e91%.1") show alike, as in their editor; and names are
-// kept as typed, so the user's own look-alikes (a no-break space for a space, a
-// Cyrillic letter for a Latin one, "\u0661" for "\u06f1") are different names that
-// show alike. Pure; any thread.
+// ("\u05e91.1%" and "\u05e91%.1") show alike, as in their editor, and so do names
+// without a strong letter that their editor lays out alike ("(\u0661)\u0661" and
+// "(\u0661(\u0661"); and names are kept as typed, so the user's own look-alikes (a
+// no-break space for a space, a Cyrillic letter for a Latin one, "\u0661" for
+// "\u06f1") are different names that show alike. Pure; any thread.
 
 // True for a character no name may hold: exactly the characters every display
 // writes out as an escape (basekit/Utf8Text.h, IsHiddenControl: controls, line and
