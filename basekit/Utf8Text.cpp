@@ -7,6 +7,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,8 @@ namespace {
 constexpr wchar_t kZeroWidthNonJoiner = 0x200C;
 constexpr wchar_t kZeroWidthJoiner = 0x200D;
 constexpr wchar_t kEmojiPresentationSelector = 0xFE0F;
+constexpr wchar_t kTextPresentationSelector = 0xFE0E;
+constexpr wchar_t kCancelTag = 0xE007F;
 constexpr wchar_t kCombiningEnclosingKeycap = 0x20E3;
 
 bool IsCodePoint(char32_t c) {
@@ -188,7 +191,8 @@ bool IsHiddenControl(char32_t c) {
     const UChar32 u = static_cast<UChar32>(c);
     const uint32_t category = U_GET_GC_MASK(u);
     return (category & (U_GC_CC_MASK | U_GC_CF_MASK | U_GC_ZL_MASK | U_GC_ZP_MASK | U_GC_CS_MASK)) != 0 ||
-           u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+           u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_hasBinaryProperty(u, UCHAR_NONCHARACTER_CODE_POINT);
 }
 
 bool IsWhiteSpace(char32_t c) {
@@ -242,12 +246,55 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
            (joinsBefore == U_JT_RIGHT_JOINING || joinsBefore == U_JT_DUAL_JOINING);
 }
 
+namespace {
+
+bool IsTagCharacter(wchar_t c) {
+    return IsCodePoint(static_cast<char32_t>(c)) && ublock_getCode(AsIcu(c)) == UBLOCK_TAGS;
+}
+
+// Whether the tag character at text[at] belongs to a tag sequence that ICU knows as
+// one of the recommended emoji (the flags of England, Scotland and Wales: a black
+// flag, tag letters, a cancel tag).
+bool InEmojiTagSequence(std::wstring_view text, size_t at) {
+    // Far longer than any such sequence: a run of tags from the wire is looked at
+    // this far on each side of each of its characters, not to its ends.
+    constexpr size_t kLongestTags = 32;
+    size_t start = at;
+    while (start > 0 && at - start < kLongestTags && IsTagCharacter(text[start - 1])) {
+        --start;
+    }
+    size_t end = at;
+    while (end < text.size() && end - at < kLongestTags && text[end] != kCancelTag && IsTagCharacter(text[end])) {
+        ++end;
+    }
+    if (start == 0 || end == text.size() || text[end] != kCancelTag || IsTagCharacter(text[start - 1])) {
+        return false;
+    }
+    std::u16string sequence;
+    return ToUtf16(text.substr(start - 1, end + 2 - start), sequence) &&
+           u_stringHasBinaryProperty(sequence.data(), static_cast<int32_t>(sequence.size()),
+                                     UCHAR_RGI_EMOJI_TAG_SEQUENCE);
+}
+
+}  // namespace
+
 bool ShowsInContext(std::wstring_view text, size_t at) {
-    if (at < text.size() && text[at] == kEmojiPresentationSelector) {
-        // An emoji's presentation; after an ASCII digit, "#" or "*" (emoji too) only
-        // as part of a keycap.
+    if (at >= text.size()) {
+        return false;
+    }
+    const wchar_t c = text[at];
+    if (c == kEmojiPresentationSelector || c == kTextPresentationSelector) {
+        // An emoji's presentation, as emoji or as text; after an ASCII digit, "#" or
+        // "*" (emoji too) only as part of a keycap.
         return at > 0 && HasProperty(text[at - 1], UCHAR_EMOJI) &&
                (text[at - 1] >= 0x80 || (at + 1 < text.size() && text[at + 1] == kCombiningEnclosingKeycap));
+    }
+    if (c > 0xFFFF && HasProperty(c, UCHAR_VARIATION_SELECTOR)) {
+        // An ideographic variation sequence: the glyph a name's ideograph is written with.
+        return at > 0 && HasProperty(text[at - 1], UCHAR_IDEOGRAPHIC);
+    }
+    if (IsTagCharacter(c)) {
+        return InEmojiTagSequence(text, at);
     }
     return IsShapingJoiner(text, at);
 }
@@ -296,6 +343,52 @@ namespace utf8display {
 
 constexpr wchar_t kRightToLeftMark = 0x200F;
 
+// ICU's spoof checker, set to the highly restrictive level; null when ICU has none.
+USpoofChecker* SpoofChecker() {
+    static USpoofChecker* const checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* open = uspoof_open(&status);
+        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL, &status);
+        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
+        if (U_FAILURE(status)) {
+            uspoof_close(open);
+            return static_cast<USpoofChecker*>(nullptr);
+        }
+        return open;
+    }();
+    return checker;
+}
+
+// Whether text's confusable skeleton (UTS #39) is ASCII letters, digits and "-":
+// text draws like an ASCII host label.
+bool SkeletonIsLatin(std::wstring_view text) {
+    USpoofChecker* const checker = SpoofChecker();
+    std::u16string source;
+    if (checker == nullptr || !ToUtf16(text, source)) {
+        return false;
+    }
+    std::u16string skeleton(source.size() * 2 + 8, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = uspoof_getSkeleton(checker, 0, source.data(), static_cast<int32_t>(source.size()),
+                                        skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        skeleton.assign(static_cast<size_t>(length), u'\0');
+        length = uspoof_getSkeleton(checker, 0, source.data(), static_cast<int32_t>(source.size()), skeleton.data(),
+                                    static_cast<int32_t>(skeleton.size()), &status);
+    }
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = skeleton[static_cast<size_t>(i)];
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+            return false;
+        }
+    }
+    return length > 0;
+}
+
 // What the display asks of a character, from ICU.
 struct CharInfo {
     uint8_t direction;  // UCharDirection
@@ -311,6 +404,8 @@ enum CharFlag : uint8_t {
     kComposes = 4,       // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
     kLabelBreak = 8,     // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
+    kOddSpace = 32,        // White_Space, shown, and not U+0020: drawn as a space is
+    kLatinLike = 64,       // a Cyrillic or Greek letter whose confusable skeleton is ASCII letters, digits, "-"
 };
 
 CharInfo AskIcu(char32_t c) {
@@ -331,13 +426,20 @@ CharInfo AskIcu(char32_t c) {
     if (c != U'-' && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) {
         flags |= kLabelBreak;
     }
-    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || c == kEmojiPresentationSelector) {
+    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || u_hasBinaryProperty(u, UCHAR_VARIATION_SELECTOR) ||
+        ublock_getCode(u) == UBLOCK_TAGS) {
         flags |= kShowsInContext;
+    }
+    if (c != U' ' && (flags & kHidden) == 0 && u_hasBinaryProperty(u, UCHAR_WHITE_SPACE)) {
+        flags |= kOddSpace;
     }
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(u, &status);
     const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
                           script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
+    if (scripted && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK) && SkeletonIsLatin(std::wstring(1, static_cast<wchar_t>(c)))) {
+        flags |= kLatinLike;
+    }
     return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
 }
 
@@ -357,8 +459,36 @@ const CharInfo* KeptInfo() {
     return kept.data();
 }
 
+// The answers for the rest of the first plane (Japanese, Chinese, Korean, Indic
+// names ...), asked of ICU at a character's first use and kept: packed into one
+// word each, 0 until known. Any thread may fill an entry; each writes the same.
+constexpr char32_t kLearntInfo = 0x10000;
+constexpr uint32_t kKnown = 1u << 31;
+
+std::atomic<uint32_t>* LearntInfo() {
+    static std::atomic<uint32_t>* const learnt = new std::atomic<uint32_t>[kLearntInfo - kKeptInfo]();
+    return learnt;
+}
+
 inline CharInfo InfoOf(const CharInfo* kept, char32_t c) {
-    return c < kKeptInfo ? kept[c] : AskIcu(c);
+    if (c < kKeptInfo) {
+        return kept[c];
+    }
+    if (c >= kLearntInfo) {
+        return AskIcu(c);
+    }
+    std::atomic<uint32_t>& entry = LearntInfo()[c - kKeptInfo];
+    const uint32_t known = entry.load(std::memory_order_relaxed);
+    if ((known & kKnown) != 0) {
+        // The script is kept plus one: 0 for kNoScript.
+        return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
+                static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+    }
+    const CharInfo info = AskIcu(c);
+    entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 8 |
+                    (static_cast<uint32_t>(info.script + 1) & 0x7FFF) << 16,
+                std::memory_order_relaxed);
+    return info;
 }
 
 // Builds a display text. The bidi algorithm lays a right-to-left run out in
@@ -377,7 +507,10 @@ inline CharInfo InfoOf(const CharInfo* kept, char32_t c) {
 // they do in its own direction.
 class DisplayWriter {
 public:
-    explicit DisplayWriter(size_t size) { m_out.reserve(size + 2); }
+    // editorOrder: the user's own text, which an editor shows too (Finish).
+    explicit DisplayWriter(size_t size, bool editorOrder = false) : m_editorOrder(editorOrder) {
+        m_out.reserve(size + 2);
+    }
 
     // An ill-formed byte: "\x80" to "\xff", which no character is written as.
     void Byte(uint8_t byte) {
@@ -434,6 +567,7 @@ public:
                 // whatever precedes them: they close and extend a run like letters, but
                 // decide no line's direction.
                 m_rightToLeft = true;
+                m_sawArabicNumber = true;
                 m_out += static_cast<wchar_t>(c);
                 m_runEnd = m_out.size();
                 m_endsRightToLeft = false;
@@ -473,6 +607,19 @@ public:
                 m_out += kRightToLeftMark;
             }
             m_out += kLayoutMark;
+            return std::move(m_out);
+        }
+        if (m_editorOrder && !m_sawStrong) {
+            // No letter decides the order, so an editor lays the text out left to
+            // right with Arabic digits and what stands between them in their own
+            // direction: the name shows as its editor shows it, a mark after it
+            // keeping the program's words in their place.
+            if (m_marksInside) {
+                std::erase(m_out, kLayoutMark);
+            }
+            if (m_sawArabicNumber) {
+                m_out += kLayoutMark;
+            }
             return std::move(m_out);
         }
         if (m_rightToLeft) {
@@ -518,6 +665,8 @@ private:
     bool m_startsRightToLeft = false;
     bool m_endsRightToLeft = false;  // the last character is a right-to-left letter or one of its marks
     bool m_marksInside = false;
+    bool m_sawArabicNumber = false;
+    const bool m_editorOrder;
 };
 
 // The characters of a text one after another: the UTF-8 bytes of a text from the
@@ -559,13 +708,33 @@ struct WideSource {
 
 // The display text written in one pass, for a text that needs nothing of its
 // neighbours' (no joiner, no presentation selector) and, from the wire, whose
-// labels are each of one script and whose characters show it is in NFC. False
-// (out half written) for any other: WriteEach writes it.
+// labels are each of one script, none of Cyrillic or Greek letters that all look
+// Latin, and whose characters show it is in NFC. False (out half written) for any
+// other: WriteEach writes it.
 template <class Source>
 bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
     const CharInfo* kept = KeptInfo();
     const uint8_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
     int16_t labelScript = kNoScript;
+    bool labelLatinLike = true;  // every letter of the label so far is kLatinLike
+    // The label ends: false when it is one the look-alike check must see whole.
+    const auto labelEnds = [&]() {
+        const bool lookAlike = wire && labelLatinLike && (labelScript == USCRIPT_CYRILLIC || labelScript == USCRIPT_GREEK);
+        labelScript = kNoScript;
+        labelLatinLike = true;
+        return !lookAlike;
+    };
+    // A letter of script: false for a label of two scripts.
+    const auto letterOf = [&](const CharInfo& info) {
+        if (info.script != labelScript) {
+            if (wire && labelScript != kNoScript) {
+                return false;
+            }
+            labelScript = info.script;
+        }
+        labelLatinLike = labelLatinLike && (info.flags & kLatinLike) != 0;
+        return true;
+    };
     const size_t size = source.Size();
     for (size_t at = 0; at < size;) {
         if (out.TakesAsciiRun()) {
@@ -579,8 +748,11 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 }
                 const CharInfo& info = kept[unit];
                 if ((info.flags & kLabelBreak) != 0) {
-                    labelScript = kNoScript;
+                    if (labelScript != kNoScript && !labelEnds()) {
+                        return false;
+                    }
                 } else if (info.script != kNoScript) {
+                    // A Latin letter: a label of it is no Cyrillic or Greek one.
                     if (info.script != labelScript) {
                         if (wire && labelScript != kNoScript) {
                             return false;  // a label of two scripts
@@ -601,7 +773,9 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
         const char32_t c = source.Next(at, raw);
         if (raw != 0) {
             out.Byte(raw);
-            labelScript = kNoScript;
+            if (!labelEnds()) {
+                return false;
+            }
             continue;
         }
         const CharInfo info = InfoOf(kept, c);
@@ -610,41 +784,30 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
         }
         if (wire) {
             if ((info.flags & kLabelBreak) != 0) {
-                labelScript = kNoScript;
-            } else if (info.script != kNoScript && info.script != labelScript) {
-                if (labelScript != kNoScript) {
-                    return false;  // a label of two scripts
+                if (!labelEnds()) {
+                    return false;
                 }
-                labelScript = info.script;
+            } else if (info.script != kNoScript && !letterOf(info)) {
+                return false;  // a label of two scripts
             }
             if (c == U'\\') {
                 out.Backslash(source.DotAt(at));
                 continue;
             }
         }
-        if ((info.flags & kHidden) != 0) {
+        if ((info.flags & kHidden) != 0 || (wire && (info.flags & kOddSpace) != 0)) {
             out.Escape(c);
             continue;
         }
         out.Shown(c, info);
     }
-    return true;
+    return labelEnds();
 }
 
 // The UTS #39 check of a label, at the highly restrictive level: one script, or
 // Latin with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
 bool SuspiciousLabel(std::wstring_view label) {
-    static USpoofChecker* const checker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* open = uspoof_open(&status);
-        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL, &status);
-        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
-        if (U_FAILURE(status)) {
-            uspoof_close(open);
-            return static_cast<USpoofChecker*>(nullptr);
-        }
-        return open;
-    }();
+    USpoofChecker* const checker = SpoofChecker();
     std::u16string text;
     if (checker == nullptr || !ToUtf16(label, text)) {
         return true;
@@ -666,7 +829,11 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
         escaped.resize(text.size(), false);
         escaped[i] = true;
     };
-    if (!IsNfc(text)) {
+    // Only a character that may compose can make a text other than NFC.
+    const bool mayCompose = std::any_of(text.begin(), text.end(), [&](wchar_t c) {
+        return (InfoOf(kept, static_cast<char32_t>(c)).flags & kComposes) != 0;
+    });
+    if (mayCompose && !IsNfc(text)) {
         for (size_t i = 0; i < text.size(); ++i) {
             if ((InfoOf(kept, static_cast<char32_t>(text[i])).flags & kComposes) != 0) {
                 mark(i);
@@ -674,17 +841,24 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
         }
     }
     const auto isRaw = [&](size_t i) { return rawBytes != nullptr && (*rawBytes)[i] != 0; };
+    std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
     for (size_t start = 0; start < text.size();) {
         size_t end = start;
-        std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script, in order of appearance
+        scripts.clear();
+        // The label's skeleton is its characters' skeletons in turn: ASCII letters,
+        // digits and "-" when each letter's is ASCII (kLatinLike) and the rest are
+        // ASCII digits and "-".
+        bool latinLike = true;
         for (; end < text.size() && !isRaw(end); ++end) {
             const CharInfo info = InfoOf(kept, static_cast<char32_t>(text[end]));
             if ((info.flags & kLabelBreak) != 0) {
                 break;
             }
             if (info.script == kNoScript) {
+                latinLike = latinLike && (text[end] == L'-' || (text[end] >= L'0' && text[end] <= L'9'));
                 continue;
             }
+            latinLike = latinLike && (info.flags & kLatinLike) != 0;
             auto found = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == info.script; });
             if (found == scripts.end()) {
                 scripts.emplace_back(info.script, 1);
@@ -692,7 +866,17 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
                 ++found->second;
             }
         }
-        if (scripts.size() > 1 && SuspiciousLabel(text.substr(start, end - start))) {
+        const std::wstring_view label = text.substr(start, end - start);
+        if (scripts.size() == 1 && (scripts[0].first == USCRIPT_CYRILLIC || scripts[0].first == USCRIPT_GREEK) &&
+            latinLike) {
+            // A whole label that draws as a Latin one ("\u0455\u0441\u043e\u0440\u0435"
+            // as "scope"), as browsers treat such host names: its letters are written out.
+            for (size_t i = start; i < end; ++i) {
+                if (InfoOf(kept, static_cast<char32_t>(text[i])).script != kNoScript) {
+                    mark(i);
+                }
+            }
+        } else if (scripts.size() > 1 && SuspiciousLabel(label)) {
             const int16_t main = std::max_element(scripts.begin(), scripts.end(), [](const auto& a, const auto& b) {
                                      return a.second < b.second;
                                  })->first;
@@ -726,7 +910,7 @@ std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBy
         }
     }
     const std::wstring_view shown = escaped.empty() ? text : std::wstring_view(context);
-    DisplayWriter out(text.size());
+    DisplayWriter out(text.size(), !wire);
     for (size_t i = 0; i < text.size(); ++i) {
         if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
             out.Byte((*rawBytes)[i]);
@@ -734,7 +918,8 @@ std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBy
         }
         const char32_t c = static_cast<char32_t>(text[i]);
         const CharInfo info = InfoOf(kept, c);
-        if ((!escaped.empty() && escaped[i]) || ((info.flags & kHidden) != 0 && !ShowsInContext(shown, i))) {
+        if ((!escaped.empty() && escaped[i]) || ((info.flags & kHidden) != 0 && !ShowsInContext(shown, i)) ||
+            (wire && (info.flags & kOddSpace) != 0)) {
             out.Escape(c);
         } else if (wire && c == U'\\') {
             out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
@@ -788,7 +973,7 @@ std::wstring WideToDisplay(std::wstring_view text) {
 
 std::wstring UserTextToDisplay(std::wstring_view text) {
     {
-        utf8display::DisplayWriter out(text.size());
+        utf8display::DisplayWriter out(text.size(), true);
         if (utf8display::WriteAtOnce(utf8display::WideSource{text}, false, out)) {
             return out.Finish();
         }

@@ -34,7 +34,9 @@ BASEKIT_API std::string WideToUtf8(std::wstring_view text);
 // separators (Zl, Zp), the format characters (Cf: direction marks, embeddings,
 // overrides and isolates, zero-width space and joiners, the byte-order mark, the
 // soft hyphen, tag characters ...), every Default_Ignorable_Code_Point (the Hangul
-// fillers, variation selectors ...), surrogates and values past U+10FFFF.
+// fillers, variation selectors ...), the noncharacters (U+FFFE, U+FFFF, U+FDD0 to
+// U+FDEF and the last two of every plane: no character, drawn as a box or nothing,
+// and no XML text may hold one), surrogates and values past U+10FFFF.
 BASEKIT_API bool IsHiddenControl(char32_t c);
 // Unicode's White_Space (blank, tab, line ends, no-break and ideographic spaces ...).
 BASEKIT_API bool IsWhiteSpace(char32_t c);
@@ -55,10 +57,14 @@ BASEKIT_API bool IsVisibleBaseCharacter(char32_t c);
 // emoji's presentation selector before it).
 BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
 // True when text[at] is a hidden character that shows in the characters beside it:
-// a shaping joiner, or the emoji presentation selector U+FE0F after a character of
-// ICU's Emoji property (after an ASCII digit, "#" or "*" only in a keycap, before
-// U+20E3). The one rule of the display (which shows such a character as it is)
-// and of the name check (which takes it).
+// a shaping joiner; the emoji or text presentation selector (U+FE0F, U+FE0E) after
+// a character of ICU's Emoji property (after an ASCII digit, "#" or "*" only in a
+// keycap, before U+20E3); a tag character of a tag sequence that ICU names a
+// recommended emoji (RGI_Emoji_Tag_Sequence: the flags of England, Scotland and
+// Wales, U+1F3F4 with tag letters and U+E007F); a variation selector past U+FFFF
+// (Variation_Selector) after an Ideographic character (an ideographic variation
+// sequence, "\u845b\U000e0100"). The one rule of the display (which shows such a
+// character as it is) and of the name check (which takes it).
 BASEKIT_API bool ShowsInContext(std::wstring_view text, size_t at);
 
 // Unicode normalisation form C of text; a text holding a value that is no code
@@ -75,11 +81,23 @@ constexpr wchar_t kLayoutMark = 0x200E;
 // Display text: what a window, a log line, a mail or an export shows of a text that
 // came from traffic or from a file. Written so that a sender can neither break a row
 // into lines, nor make the program's own words or the parts of the text appear in
-// another order, nor pose one text as another. Two different texts never show
-// alike, laid out by the Unicode bidi algorithm in a left-to-right line, except
-// where their difference is an emoji presentation selector after a character
-// drawn as emoji anyway ("\u2615" and "\u2615\ufe0f"); and the look-alikes of
-// Unicode's own data show apart as below. The text is written as it is except:
+// another order, nor pose one text as another. Two different texts show as
+// different sequences of characters, laid out by the Unicode bidi algorithm in a
+// left-to-right line, except:
+// - where their difference is an emoji presentation selector after a character
+//   drawn as emoji anyway ("\u2615" and "\u2615\ufe0f");
+// - two texts that show right-to-left letters and no left-to-right one (laid out
+//   in their own direction, below), hold the same characters and the same
+//   right-to-left letters in the same order: where a digit group and the signs
+//   and separators beside it stand need not show ("\u05e91.1%" and "\u05e91%.1"
+//   both show "1.1%" left of the letter, "\u05e91/1%" and "\u05e91%/1" alike). The
+//   bidi algorithm lays them out alike, and so does an editor: marks that told
+//   them apart would show such a text in another order than the reader's.
+// Different characters that fonts draw alike are not told apart beyond what
+// follows: the Arabic-Indic digits and the extended ones ("\u0661" and "\u06f1",
+// two forms of one digit) show as they are, each as its font draws it. The
+// look-alikes of Unicode's own data show apart as below. The text is written as it
+// is except:
 // - every hidden character (IsHiddenControl) is written out: "\t", "\r", "\n", the
 //   other C0 controls and DEL "\x1b" style (two lower-case hex digits), the others
 //   up to U+FFFF "\u200b" style (four), past it "\U000e0041" style (eight); NUL
@@ -101,9 +119,16 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   finds below its highly restrictive level (one script, or Latin with the
 //   scripts of Chinese, Japanese or Korean), has the letters of every script but
 //   the one most of its letters are of (the first of equals) written out: Cyrillic
-//   "\u0430pple.com" stands apart from "apple.com". A label of one script that
-//   looks like one of another ("\u0440\u0430\u0443\u0440\u0430\u04cf", all
-//   Cyrillic) is no such label and shows as it is;
+//   "\u0430pple.com" stands apart from "apple.com". A label whose letters are all
+//   Cyrillic or all Greek and whose confusable skeleton (UTS #39) is ASCII letters,
+//   digits and "-" draws as an ASCII one and has its letters written out too, as
+//   browsers treat such host names: "\u0455\u0441\u043e\u0440\u0435.com" stands
+//   apart from "scope.com", "\u0417\u0417.com" from "33.com"; a word of the script
+//   ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as it is;
+// - a space other than U+0020 (every other White_Space character ICU names that
+//   is not hidden: no-break, figure, thin, hair, narrow no-break, medium
+//   mathematical, ogham, ideographic ...) is written out: "my\u00a0pc" stands
+//   apart from "my pc";
 // - layout marks where the bidi algorithm would otherwise lay out the text in
 //   another order than its own or two texts alike. A text with right-to-left
 //   letters (Hebrew, Arabic ...) and no left-to-right one (nor an escape) shows as
@@ -121,7 +146,8 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   natural order.
 // Allocates the result; one pass over a text whose labels are each of one script,
 // with no character that NFC may change and none that shows in its neighbours
-// (nearly every name), two otherwise. Not for per-packet paths.
+// (nearly every name), two otherwise (and for a label of Cyrillic or Greek letters
+// that each draw as Latin ones). Not for per-packet paths.
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (read from a file).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
@@ -129,8 +155,17 @@ BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 // (probecore/include/EditableName.h: no hidden character but those that show in
 // their neighbours, in NFC): as it was typed, with the layout marks above only,
 // so that a copy pastes back as the same name ("CORP\pc-01" shows with one
-// backslash). Among such texts two different ones never show alike as above. A
-// text holding a hidden character is no kept text and is shown as WideToDisplay
+// backslash). Among such texts two different ones show apart as above, with the
+// same exceptions, but the wire's look-alike rules are not applied: the user's own
+// look-alikes show alike ("my pc" and "my\u00a0pc", Cyrillic "\u0430pple" and
+// "apple", "\u0455\u0441\u043e\u0440\u0435" and "scope"), as the user typed them.
+// A text without a strong letter (no letter of either direction, no escape) is
+// laid out as its editor lays it out, in a left-to-right line with Arabic digits
+// and what stands between them in their own direction ("\u0663[\u0663\u0663" as
+// in its Edit field), a left-to-right mark after it where it holds an Arabic digit;
+// two such texts show alike where the editor lays them out alike ("(\u0661)\u0661"
+// and "(\u0661(\u0661": a bracket between Arabic digits is drawn mirrored).
+// A text holding a hidden character is no kept text and is shown as WideToDisplay
 // shows it.
 BASEKIT_API std::wstring UserTextToDisplay(std::wstring_view text);
 // A display text without its layout marks (both directions): what a copy or an

@@ -10,7 +10,9 @@
 // - DisplayNames/kind: the display text (Utf8ToDisplay) of 1000 host names, as
 //   the views make it for every drawn row and legend: ASCII names, names with an
 //   escaped dot as GetDomainName writes them, Latin names with accents, and
-//   Hebrew and Arabic names with digits (right to left). Per name.
+//   Hebrew and Arabic names with digits (right to left), Russian names, names
+//   whose first label is Cyrillic letters that draw as Latin ones (written out),
+//   names holding a no-break space (written out), Japanese names. Per name.
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +129,7 @@ void BM_DnsAnswers(benchmark::State& state) {
 
 BENCHMARK(BM_DnsAnswers)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(300000);
 
-enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft };
+enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft, kCyrillic, kCyrillicLikeLatin, kSpaces, kJapanese };
 
 // 1000 host names of kind, each different.
 std::vector<std::string> HostNames(int64_t kind) {
@@ -144,8 +146,20 @@ std::vector<std::string> HostNames(int64_t kind) {
             case kLatin:
                 names.push_back("caf\u00e9-m\u00fcnchen-" + n + ".stra\u00dfe.example");
                 break;
-            default:
+            case kRightToLeft:
                 names.push_back("\u05d1\u05e0\u05e7-" + n + ".\u0645\u062b\u0627\u0644.example");
+                break;
+            case kCyrillic:
+                names.push_back("\u043f\u0440\u0438\u043c\u0435\u0440-" + n + ".\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435.\u0440\u0444");
+                break;
+            case kCyrillicLikeLatin:
+                names.push_back("\u0455\u0441\u043e\u0440\u0435-" + n + ".branch.example.com");
+                break;
+            case kSpaces:
+                names.push_back("my\u00a0pc " + n + ".branch.example.com");
+                break;
+            default:
+                names.push_back("\u65e5\u672c\u8a9e-" + n + ".\u30c6\u30b9\u30c8.jp");
                 break;
         }
     }
@@ -171,6 +185,10 @@ BENCHMARK(BM_DisplayNames)
     ->Arg(kEscapedDot)
     ->Arg(kLatin)
     ->Arg(kRightToLeft)
+    ->Arg(kCyrillic)
+    ->Arg(kCyrillicLikeLatin)
+    ->Arg(kSpaces)
+    ->Arg(kJapanese)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 

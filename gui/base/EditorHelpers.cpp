@@ -59,17 +59,31 @@ wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText) 
                             FormatCount64(counts.refused));
 }
 
-wxString ImportInvalidText(size_t invalid) {
+wxString ImportInvalidText(size_t invalid, const std::vector<LeftOutEntry>& leftOut) {
     if (invalid == 0) {
         return wxString();
     }
     // The name rule in the words of the editors and loads (NameRuleText).
-    return wxString::Format(wxPLURAL("%s entry of the file was refused: its editor would not take it (a name "
-                                     "%s, or a value out of range).",
-                                     "%s entries of the file were refused: their editor would not take them (a "
-                                     "name %s, or a value out of range).",
-                                     invalid),
-                            FormatCount64(invalid), NameRuleText());
+    wxString text = wxString::Format(wxPLURAL("%s entry of the file was refused: its editor would not take it (a "
+                                              "name %s, or a value out of range).",
+                                              "%s entries of the file were refused: their editor would not take "
+                                              "them (a name %s, or a value out of range).",
+                                              invalid),
+                                     FormatCount64(invalid), NameRuleText());
+    // The first ones named as the start box names those a load left out.
+    size_t named = 0;
+    for (const LeftOutEntry& entry : leftOut) {
+        if (entry.why == LeftOutEntry::refused) {
+            text += wxString::FromUTF8("\n\u2022 ") + LeftOutEntryText(entry);
+            ++named;
+        }
+    }
+    if (named > 0 && invalid > named) {
+        const size_t more = invalid - named;
+        text += "\n" + wxString::Format(wxPLURAL("And %lu more entry.", "And %lu more entries.", more),
+                                        static_cast<unsigned long>(more));
+    }
+    return text;
 }
 
 wxString ImportFailureText(const wxString& failed, const wchar_t* reason) {

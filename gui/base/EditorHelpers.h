@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "probecore/include/ImportCounts.h"
 
@@ -44,8 +45,10 @@ wxString FormatInt(int value);
 wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText);
 
 // How many entries of an imported file were refused because their editor would not
-// take them; empty for none.
-wxString ImportInvalidText(size_t invalid);
+// take them, then the refused ones among leftOut (the file's first left-out entries,
+// ImportCounts::leftOut), one a line with why (LeftOutEntryText: a refused
+// character and its position), and how many more there are; empty for none.
+wxString ImportInvalidText(size_t invalid, const std::vector<LeftOutEntry>& leftOut);
 
 // The error of a failed import: failed ("Import filters failed!"), then the
 // configuration's reason (GetLastError after the import) when it gave one, e.g. a

@@ -86,7 +86,7 @@ void ShowImportLimit(wxWindow* parent, const ImportCounts& counts, bool full, co
     if (counts.refused > 0 || (counts.added > 0 && full)) {
         text = ImportLimitText(counts, limitText);
     }
-    const wxString invalid = ImportInvalidText(counts.invalid);
+    const wxString invalid = ImportInvalidText(counts.invalid, counts.leftOut);
     if (!invalid.empty()) {
         text += (text.empty() ? "" : "\n") + invalid;
     }

@@ -92,6 +92,7 @@ public:
         }
         m_lastImport.added = static_cast<int>(counts.added);
         m_lastImport.invalid = counts.invalid;
+        m_lastImport.leftOut = counts.leftOut;
         m_lastImport.full = config->GetEvents().size() >= static_cast<size_t>(kMaxEvents);
         m_lastImport.limit = kMaxEvents;
         Rebuild();

@@ -333,7 +333,7 @@ void EventFrame::ImportFrom(const wxString& path) {
                                            count.added),
                                   count.added, count.limit);
     }
-    if (const wxString invalid = ImportInvalidText(count.invalid); !invalid.empty()) {
+    if (const wxString invalid = ImportInvalidText(count.invalid, count.leftOut); !invalid.empty()) {
         notice += (notice.empty() ? "" : "\n") + invalid;
     }
     if (!notice.empty()) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gui/kit/DataViewListModelEx.h"
+#include "probecore/include/ImportCounts.h"
 
 class ActionBase;
 class wxBitmapComboBox;
@@ -103,6 +104,7 @@ public:
         bool full = false;
         int limit = 0;
         size_t invalid = 0;
+        std::vector<LeftOutEntry> leftOut;  // ImportCounts::leftOut
         bool cancelled = false;  // the user cancelled the read: nothing to tell
         wxString error;
     };

@@ -38,7 +38,7 @@ wxString GraphImportNotice(const ImportCounts& counts) {
                                   "No more than %d graphs can be kept."),
                                 counts.added, counts.replaced, counts.refused, int(IGraphConfig::kMaxGraphs));
     }
-    const wxString invalid = ImportInvalidText(counts.invalid);
+    const wxString invalid = ImportInvalidText(counts.invalid, counts.leftOut);
     if (!invalid.empty()) {
         text += (text.empty() ? "" : "\n") + invalid;
     }

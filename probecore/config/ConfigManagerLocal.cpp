@@ -148,7 +148,7 @@ void ConfigManagerLocal::LoadAll() {
             UnreadFile partly{path, std::string(), LeftOutText(leftOut)};
             partly.leftOut = leftOut;
             for (const LeftOutEntry& entry : component->GetLeftOutEntriesOnLoad()) {
-                partly.leftOutEntries.push_back(LeftOutEntryText(entry));
+                partly.leftOutEntries.push_back(::LeftOutEntryText(entry));
             }
             KeepAsideForUser(std::move(partly));
         }
@@ -176,19 +176,6 @@ wxString ConfigManagerLocal::LeftOutText(size_t count) {
                                      "full, or a later entry has the same name or address.",
                                      count),
                             static_cast<unsigned long>(count), NameRuleText());
-}
-
-wxString ConfigManagerLocal::LeftOutEntryText(const LeftOutEntry& entry) {
-    const wxString key = entry.key.empty() ? _("An entry without a name") : "\"" + WideToDisplay(entry.key) + "\"";
-    switch (entry.why) {
-        case LeftOutEntry::refused:
-            return wxString::Format(_("%s: its editor refuses it."), key);
-        case LeftOutEntry::full:
-            return wxString::Format(_("%s: the list was full."), key);
-        case LeftOutEntry::repeated:
-            return wxString::Format(_("%s: a later entry has the same name or address."), key);
-    }
-    return key;
 }
 
 void ConfigManagerLocal::KeepAsideForUser(UnreadFile file) {

@@ -30,9 +30,6 @@ public:
 
     // What the start box says of a file read with count entries left out. Translated.
     static wxString LeftOutText(size_t count);
-    // What the start box says of one entry left out: its name or address and why.
-    // Translated.
-    static wxString LeftOutEntryText(const LeftOutEntry& entry);
 
 private:
     // Keeps the bytes of the user's file aside (ConfigOutputFile::KeepAside) and adds

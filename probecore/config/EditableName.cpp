@@ -56,9 +56,8 @@ wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wx
         case NameRefusal::Length:
             return lengthMessage;
         case NameRefusal::HiddenCharacter:
-            return wxString::Format(
-                _("The name holds a character that shows as nothing or moves the text (U+%04X at position %zu)."),
-                static_cast<unsigned>(name[at]), at + 1);
+            return wxString::Format(_("The name holds a character that shows as nothing or moves the text (%s)."),
+                                    RefusedCharacterText(static_cast<char32_t>(name[at]), at + 1));
         case NameRefusal::NoVisibleCharacter:
             return _("The name holds no visible letter, digit, punctuation or symbol.");
         case NameRefusal::EdgeBlank:
@@ -72,4 +71,26 @@ wxString NameRefusalMessage(const std::wstring& name, size_t maxLength, const wx
 wxString NameRuleText() {
     return _("empty or too long, blank at either end, or holding a character that shows as nothing or moves "
              "the text");
+}
+
+wxString RefusedCharacterText(char32_t character, size_t position) {
+    return wxString::Format(_("U+%04X at position %zu"), static_cast<unsigned>(character), position);
+}
+
+wxString LeftOutEntryText(const LeftOutEntry& entry) {
+    const wxString key = entry.key.empty() ? _("An entry without a name") : "\"" + WideToDisplay(entry.key) + "\"";
+    switch (entry.why) {
+        case LeftOutEntry::refused:
+            if (entry.position > 0) {
+                return wxString::Format(_("%s: its editor refuses it: its name holds a character that shows as "
+                                          "nothing or moves the text (%s)."),
+                                        key, RefusedCharacterText(entry.character, entry.position));
+            }
+            return wxString::Format(_("%s: its editor refuses it."), key);
+        case LeftOutEntry::full:
+            return wxString::Format(_("%s: the list was full."), key);
+        case LeftOutEntry::repeated:
+            return wxString::Format(_("%s: a later entry has the same name or address."), key);
+    }
+    return key;
 }

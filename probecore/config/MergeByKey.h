@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "probecore/include/EditableName.h"
 #include "probecore/include/ImportCounts.h"
 
 // Merges from into list in the file's order, counting into counts what became of
@@ -33,9 +34,12 @@
 // counts.leftOut while it holds fewer than kLeftOutNamed.
 // A caller that keeps a structure beside the list (an index by key) updates it in
 // replace and appended, the two places where the list changes.
-template <class Item, class KeyOf, class Editable, class Replace, class Appended, class Full>
-void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
-                KeyOf keyOf, Editable editable, Replace replace, Appended appended, Full full) {
+// A refused entry whose name (nameOf(entry)) holds a character no name may hold is
+// named with that character and its position (the first, as its editor names it).
+// MergeByKey: for a list whose entries are known by their name.
+template <class Item, class KeyOf, class NameOf, class Editable, class Replace, class Appended, class Full>
+void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
+                     KeyOf keyOf, NameOf nameOf, Editable editable, Replace replace, Appended appended, Full full) {
     std::unordered_map<std::wstring, size_t> positions;
     positions.reserve(list.size() + from.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -47,16 +51,31 @@ void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, 
             counts.leftOut.push_back({std::move(key), why});
         }
     };
+    const auto refusedName = [&](const Item& entry) {
+        if (counts.leftOut.size() >= kLeftOutNamed) {
+            return;
+        }
+        LeftOutEntry named{keyOf(entry), LeftOutEntry::refused};
+        const std::wstring name = nameOf(entry);
+        size_t at = 0;
+        if (CheckEditableName(name, name.size(), &at) == NameRefusal::HiddenCharacter) {
+            named.character = static_cast<char32_t>(name[at]);
+            named.position = at + 1;
+        }
+        counts.leftOut.push_back(std::move(named));
+    };
     bool refused = false;
     for (Item& entry : from) {
         if (!editable(entry)) {
             ++counts.invalid;
             // A list of pointers may hold a null one: an entry without a name.
             if constexpr (std::is_pointer_v<Item>) {
-                leftOut(entry != nullptr ? keyOf(entry) : std::wstring(), LeftOutEntry::refused);
-            } else {
-                leftOut(keyOf(entry), LeftOutEntry::refused);
+                if (entry == nullptr) {
+                    leftOut(std::wstring(), LeftOutEntry::refused);
+                    continue;
+                }
             }
+            refusedName(entry);
             continue;
         }
         std::wstring key = keyOf(entry);
@@ -81,6 +100,12 @@ void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, 
             ++counts.added;
         }
     }
+}
+
+template <class Item, class KeyOf, class Editable, class Replace, class Appended, class Full>
+void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
+                KeyOf keyOf, Editable editable, Replace replace, Appended appended, Full full) {
+    MergeNamedByKey(list, from, limit, counts, keyOf, keyOf, editable, replace, appended, full);
 }
 
 // What a load of a component's own file left out of it, as the merge into an empty

@@ -278,9 +278,9 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std
         item.entry = CanonicalNameAddress(kind, item.entry);
         item.name = EditableNameForm(item.name);
     }
-    MergeByKey(
+    MergeNamedByKey(
         table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },
-        [kind](const EntryName& item) { return IsEditableNameEntry(kind, item); },
+        [](const EntryName& item) { return item.name; }, [kind](const EntryName& item) { return IsEditableNameEntry(kind, item); },
         [&index](EntryName& stored, EntryName& item) {
             stored = std::move(item);
             index[stored.entry] = stored.name;

@@ -5,21 +5,31 @@
 #include <cstddef>
 #include <string>
 
+#include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The check a name the user keeps (a filter, graph or event name, a name-table
 // name) passes, whether it is typed into its editor or read from an exchange file:
 // a name is shown in lists, titles and messages beside the program's own text, so
 // it may hold no character that breaks a line, reorders the text around it, shows
-// as nothing or cannot be typed, it must show as something, and two names that
-// look alike must be the same name. Pure; any thread.
+// as nothing or cannot be typed, and it must show as something. Two different
+// names show apart as the display of the user's own text tells texts apart
+// (basekit/Utf8Text.h, UserTextToDisplay), with its exceptions: all-right-to-left
+// names that differ only in where a digit group and the signs beside it stand
+// ("\u05e91.1%" and "\u05e91%.1") show alike, as in their editor, and so do names
+// without a strong letter that their editor lays out alike ("(\u0661)\u0661" and
+// "(\u0661(\u0661"); and names are kept as typed, so the user's own look-alikes (a
+// no-break space for a space, a Cyrillic letter for a Latin one, "\u0661" for
+// "\u06f1") are different names that show alike. Pure; any thread.
 
 // True for a character no name may hold: exactly the characters every display
 // writes out as an escape (basekit/Utf8Text.h, IsHiddenControl: controls, line and
-// paragraph separators, format and default-ignorable characters), surrogates and
-// values beyond U+10FFFF included. The one exception is IsEditableName's: a
-// character that shows in its neighbours (ShowsInContext: a joiner where the
-// script needs it, an emoji sequence), which the display shows as it is.
+// paragraph separators, format and default-ignorable characters, noncharacters),
+// surrogates and values beyond U+10FFFF included. The one exception is
+// IsEditableName's: a character that shows in its neighbours (ShowsInContext: a
+// joiner where the script needs it, an emoji sequence, a flag's tags, an
+// ideographic variation selector), which the display shows as it is. (What the
+// display of a wire text writes out besides, its look-alikes, a name may hold.)
 PROBECORE_API bool IsRefusedNameCharacter(wchar_t c);
 
 // Why a name is refused, in the order the check asks.
@@ -42,10 +52,12 @@ PROBECORE_API std::wstring EditableNameForm(const std::wstring& name);
 // mark shows a dotted circle, a private-use character a box, U+2800 nothing),
 // neither begins nor ends with a blank (" gateway" and "gateway\u3000" would show
 // as "gateway") and is in its kept form. A zero-width non-joiner or joiner where
-// it changes the letters beside it and an emoji's presentation selector (basekit's
-// ShowsInContext) are taken, so names in Persian, Arabic or Indic scripts and
-// emoji sequences ("\u2615\ufe0f cafe", keycaps, joined pictographs) can be
-// kept. at (may be null) receives the position of the refused character for
+// it changes the letters beside it, an emoji's presentation selector, the tags of
+// an emoji flag and an ideographic variation selector (basekit's ShowsInContext)
+// are taken, so names in Persian, Arabic, Indic or Japanese scripts and emoji
+// sequences ("\u2615\ufe0f cafe", "\u2615\ufe0e", keycaps, joined pictographs,
+// England's flag, "\u845b\U000e0100") can be kept. Noncharacters (U+FFFE ...) are
+// refused as hidden characters are. at (may be null) receives the position of the refused character for
 // HiddenCharacter.
 PROBECORE_API NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t* at = nullptr);
 
@@ -69,3 +81,12 @@ PROBECORE_API wxString NameRefusalMessage(const std::wstring& name, size_t maxLe
 // it refused: "empty or too long, blank at either end, or holding a character that
 // shows as nothing or moves the text".
 PROBECORE_API wxString NameRuleText();
+
+// A refused character and where it stands, as every message names it: "U+200B at
+// position 4" (position counted in characters from 1).
+PROBECORE_API wxString RefusedCharacterText(char32_t character, size_t position);
+
+// One entry a load or an import left out, for the user: its name or address and
+// why ("\"10.0.0.1\": its editor refuses it: its name holds a character that shows
+// as nothing or moves the text (U+E0067 at position 2).").
+PROBECORE_API wxString LeftOutEntryText(const LeftOutEntry& entry);

@@ -13,6 +13,10 @@ struct LeftOutEntry {
     };
     std::wstring key;  // its name or address; empty for an entry that holds none
     Why why = refused;
+    // refused for a character its name may not hold: the first such character and
+    // its position in the name, counted in characters from 1; else 0 and 0.
+    char32_t character = 0;
+    size_t position = 0;
 };
 
 // How many left-out entries a merge names (ImportCounts::leftOut).

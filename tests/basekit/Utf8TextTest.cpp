@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basekit/Utf8Text.h"
@@ -179,6 +183,9 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
         const char* what;
         std::wstring text;
         std::wstring shown;
+        // As the user's own text, where that differs: one without a strong letter
+        // shows as its editor shows it (a left-to-right line).
+        const wchar_t* own = nullptr;
     };
     const Case cases[] = {
         {"left to right only", L"www.example.test 1.2", L"www.example.test 1.2"},
@@ -201,14 +208,20 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
         {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"pay.\u05E9\u200E.1.test"},
         {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"pay.1.\u05E9.test"},
         {"a bracket after a Hebrew word, mixed", L"a \u05D0 (\u05D1)", L"a \u05D0\u200E (\u05D1\u200E)"},
-        {"a European digit after Arabic ones", L"\u0663 1", L"\u0663\u200E 1"},
+        {"a European digit after Arabic ones", L"\u0663 1", L"\u0663\u200E 1", L"\u0663 1\u200E"},
+        {"Arabic digits and a bracket", L"\u0663[\u0663\u0663/\"", L"\u0663\u200E[\u0663\u0663/\"\u200E",
+         L"\u0663[\u0663\u0663/\"\u200E"},
+        {"digits and signs only", L"1.5% (2)", L"1.5% (2)"},
         {"right-to-left past the first plane", L"x.\U00010900", L"x.\U00010900\u200E"},
         {"a name ending right to left", L"host.\u05D0", L"host.\u05D0\u200E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
-        EXPECT_EQ(CodePoints(UserTextToDisplay(c.text)), CodePoints(c.shown)) << c.what;
+        EXPECT_EQ(CodePoints(UserTextToDisplay(c.text)), CodePoints(c.own != nullptr ? c.own : c.shown)) << c.what;
+        if (c.own != nullptr) {
+            EXPECT_EQ(Hex(Visual(c.own)), Hex(Visual(c.text))) << c.what << ": as its editor shows it";
+        }
     }
     // Laid out in a left-to-right line, each reads as an editor in its own
     // direction shows it: a phrase right to left, first word rightmost, the number
@@ -224,59 +237,145 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
     }
 }
 
-// One-to-one and in the reader's order, proved on generated pairs rather than
-// listed ones: every text of up to four pieces drawn from right-to-left letters
-// (Hebrew, Arabic), left-to-right letters, European and Arabic digits, a dot, a
-// hyphen, a space, brackets, a backslash, a point, a non-joiner, an extended Arabic
-// digit (a European number to the algorithm) and an escaped character (and of five
-// from a smaller set) is laid out by ICU's bidi algorithm, and no two show alike.
+// Whether a text shows right-to-left letters and no left-to-right one: it is laid
+// out in its own direction, as an editor shows it.
+bool ShowsRightToLeftOnly(const std::wstring& shown) {
+    bool rightToLeft = false;
+    for (const wchar_t c : shown) {
+        const UCharDirection direction = u_charDirection(UChar32(c));
+        if (direction == U_LEFT_TO_RIGHT) {
+            return false;
+        }
+        rightToLeft = rightToLeft || direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+    }
+    return rightToLeft;
+}
+
+// A letter of either direction, or a character the display writes out.
+bool HasStrongCharacter(const std::wstring& text) {
+    for (const wchar_t c : text) {
+        const UCharDirection direction = u_charDirection(UChar32(c));
+        if (direction == U_LEFT_TO_RIGHT || direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ||
+            IsHiddenControl(char32_t(c))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pairs the display does not tell apart, as its header states them: two texts
+// that both show right-to-left letters and no left-to-right one, hold the same
+// characters and the same right-to-left letters in the same order, and differ only
+// in where digits and the characters beside them stand; and two of the user's own
+// texts without a strong letter that their editor lays out alike.
+bool MayShowAlike(const std::wstring& a, const std::wstring& b, std::wstring (*show)(std::wstring_view)) {
+    if (show == &UserTextToDisplay && !HasStrongCharacter(a) && !HasStrongCharacter(b)) {
+        // The user's own texts without a strong letter, which show as their editor
+        // shows them: alike where it does ("(\u0661)\u0661" and "(\u0661(\u0661").
+        return Visual(a) == Visual(b);
+    }
+    if (!ShowsRightToLeftOnly(WithoutLayoutMarks(show(a))) || !ShowsRightToLeftOnly(WithoutLayoutMarks(show(b)))) {
+        return false;
+    }
+    const auto letters = [](const std::wstring& text) {
+        std::wstring kept;
+        for (const wchar_t c : text) {
+            const UCharDirection direction = u_charDirection(UChar32(c));
+            if (direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC) {
+                kept += c;
+            }
+        }
+        return kept;
+    };
+    std::wstring sortedA = a;
+    std::wstring sortedB = b;
+    std::sort(sortedA.begin(), sortedA.end());
+    std::sort(sortedB.begin(), sortedB.end());
+    return sortedA == sortedB && letters(a) == letters(b);
+}
+
+// One-to-one and in the reader's order as the header promises it, proved on
+// generated pairs rather than listed ones: every text of up to four pieces drawn
+// from right-to-left letters (Hebrew, Arabic), left-to-right letters, European,
+// Arabic-Indic and extended Arabic-Indic digits (a European number to the
+// algorithm), "%" and the Arabic percent sign, a dot, a hyphen, a space,
+// brackets, a backslash, a point, a non-joiner and an escaped character, and of
+// five from a smaller set that holds both Arabic digit sets and both percent signs
+// (where all-right-to-left texts first collide), is laid out by ICU's bidi
+// algorithm, from the wire and as the user's own text, and no two show alike but
+// the all-right-to-left pairs the header names (which it counts: they exist).
 // Each line stays left to right; a text that shows right-to-left letters and no
 // left-to-right one (nor an escape) is laid out exactly as its shown characters are
 // in a line of their own direction (the first strong one's), as an editor shows
-// them.
+// them, and so is an own text without a strong letter.
 TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
-    const std::vector<std::wstring> wide = {L"\u05D0", L"\u05D1", L"\u0628", L"\u062A", L"a", L"b",
-                                            L"1",      L"2",      L"\u0661", L".",      L" ", L"(",
-                                            L")",      L"\u200C", L"\\",     L"\u05B8", L"\u06F1", L"\u200B",
-                                            L"-"};
-    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a", L"1", L".", L"-", L" ", L"(", L"\u200C"};
-    std::map<std::u16string, std::wstring> seen;
-    size_t collisions = 0;
+    const std::vector<std::wstring> wide = {L"\u05D0", L"\u05D1", L"\u0628", L"\u062A", L"a",      L"b",      L"1",
+                                            L"2",      L"\u0661", L".",      L" ",      L"(",      L")",      L"\u200C",
+                                            L"\\",     L"\u05B8", L"\u06F1", L"\u200B", L"-",      L"%",      L"\u066A"};
+    const std::vector<std::wstring> narrow = {L"\u05D0", L"\u0628", L"a",      L"1", L".", L"-", L" ",
+                                              L"(",      L"\u200C", L"\u0661", L"\u06F1", L"%", L"\u066A"};
+    struct Display {
+        const char* what;
+        std::wstring (*show)(std::wstring_view);
+        std::unordered_map<std::u16string, std::wstring> seen;
+        size_t alike = 0;  // pairs the header names
+    };
+    Display displays[] = {{"from the wire", &WideToDisplay, {}, 0}, {"own", &UserTextToDisplay, {}, 0}};
+    size_t failures = 0;
     size_t phrases = 0;
     size_t ownOrder = 0;
-    const auto check = [&](const std::wstring& text) {
-        int level = -1;
-        const std::wstring display = WideToDisplay(text);
-        const std::u16string visual = Visual(display, &level);
-        if (level != 0 && collisions < 10) {
-            ADD_FAILURE() << CodePoints(text) << "is laid out right to left";
-            ++collisions;
+    size_t editorOrder = 0;
+    const auto fail = [&](const std::string& message) {
+        if (failures++ < 10) {
+            ADD_FAILURE() << message;
         }
-        const auto [at, added] = seen.emplace(visual, text);
-        if (!added && collisions < 10) {
-            ADD_FAILURE() << CodePoints(text) << "and " << CodePoints(at->second) << "both show as " << Hex(visual);
-            ++collisions;
+    };
+    const auto check = [&](const std::wstring& text) {
+        std::wstring lastDisplay;
+        std::u16string visual;
+        int level = -1;
+        for (Display& d : displays) {
+            const std::wstring display = d.show(text);
+            // Most texts show alike both ways: laid out and checked once.
+            const bool again = &d != displays && display == lastDisplay;
+            if (!again) {
+                visual = Visual(display, &level);
+                lastDisplay = display;
+            }
+            if (level != 0) {
+                fail(CodePoints(text) + "is laid out right to left " + d.what);
+            }
+            const auto [at, added] = d.seen.emplace(visual, text);
+            if (!added) {
+                if (MayShowAlike(text, at->second, d.show)) {
+                    ++d.alike;
+                } else {
+                    fail(CodePoints(text) + "and " + CodePoints(at->second) + "both show as " + Hex(visual) + d.what);
+                }
+            }
+            const std::wstring shown = WithoutLayoutMarks(display);
+            if (!again && ShowsRightToLeftOnly(shown)) {
+                ownOrder += d.show == &WideToDisplay;
+                const std::u16string own = Visual(shown);
+                if (visual != own) {
+                    fail(CodePoints(text) + "shows as " + Hex(visual) + "in its own order " + Hex(own) + d.what);
+                }
+            }
         }
         // Hebrew words and the spaces between them read right to left.
         if (!text.empty() && text.find_first_not_of(L"\u05D0\u05D1 ") == std::wstring::npos && text.front() != L' ' &&
             text.back() != L' ') {
             ++phrases;
-            EXPECT_EQ(Hex(visual), Hex(std::u16string(text.rbegin(), text.rend()))) << CodePoints(text);
+            EXPECT_EQ(Hex(Visual(WideToDisplay(text))), Hex(std::u16string(text.rbegin(), text.rend())))
+                << CodePoints(text);
         }
-        const std::wstring shown = WithoutLayoutMarks(display);
-        bool rightToLeft = false;
-        bool leftToRight = false;
-        for (const wchar_t c : shown) {
-            const UCharDirection direction = u_charDirection(UChar32(c));
-            rightToLeft = rightToLeft || direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
-            leftToRight = leftToRight || direction == U_LEFT_TO_RIGHT;
-        }
-        if (rightToLeft && !leftToRight) {
-            ++ownOrder;
-            const std::u16string own = Visual(shown);
-            if (visual != own && collisions < 10) {
-                ADD_FAILURE() << CodePoints(text) << "shows as " << Hex(visual) << "in its own order " << Hex(own);
-                ++collisions;
+        // An own text without a strong letter shows as its editor (a left-to-right
+        // line) lays out what it holds.
+        if (!HasStrongCharacter(text)) {
+            ++editorOrder;
+            if (Visual(UserTextToDisplay(text)) != Visual(text)) {
+                fail(CodePoints(text) + "shows as " + Hex(Visual(UserTextToDisplay(text))) + "but its editor as " +
+                     Hex(Visual(text)));
             }
         }
     };
@@ -300,11 +399,18 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     for (size_t length = 1; length <= 4; ++length) {
         generate(wide, length);
     }
-    seen.clear();  // the smaller set on its own: its shorter texts were all above
+    for (Display& d : displays) {
+        d.seen.clear();  // the smaller set on its own: its shorter texts were all above
+    }
     generate(narrow, 5);
-    EXPECT_EQ(collisions, 0u);
+    EXPECT_EQ(failures, 0u);
     EXPECT_GT(phrases, 20u);
     EXPECT_GT(ownOrder, 10000u);
+    EXPECT_GT(editorOrder, 1000u);
+    for (const Display& d : displays) {
+        EXPECT_GT(d.alike, 0u) << d.what << ": the pairs the header names are no longer there; say so in it";
+        printf("%s: %zu pairs alike as the header states\n", d.what, d.alike);
+    }
 }
 
 TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
@@ -343,8 +449,10 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
         {"variation selector 17 and the last ignorable", L"\U000E0100\U000E0FFF", L"\\U000e0100\\U000e0fff"},
         {"format controls past the first plane", L"\U000110BD\U00013430\U0001343F\U0001BCA0\U0001D173",
          L"\\U000110bd\\U00013430\\U0001343f\\U0001bca0\\U0001d173"},
-        {"visible neighbours stay", L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC",
-         L"\u200A\u2010\u205F\uFFFC\U0001F600\U000E1000\u00AC"},
+        {"visible neighbours stay", L"\u2010\uFFFC\U0001F600\U000E1000\u00AC",
+         L"\u2010\uFFFC\U0001F600\U000E1000\u00AC"},
+        // No character: a box or nothing, and no XML text may hold one.
+        {"noncharacters", L"a\uFFFE\uFFFF\uFDD0\U0010FFFF", L"a\\ufffe\\uffff\\ufdd0\\U0010ffff"},
         {"no code point at all", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000),
          L"a\\ud800\\U00110000"},
         {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469", L"\U0001F468\u200D\U0001F469"},
@@ -379,6 +487,8 @@ TEST(Utf8TextTest, CharacterClassesFollowTheUnicodeProperties) {
         {U'\U00013440', false, false, false, false},  // a mark of Unicode 15, not a format control
         {U'\U000E0FFF', true, false, false, false}, {char32_t(0x110000), true, false, false, false},
         {0xD800, true, false, false, false},
+        {U'\uFFFE', true, false, false, false},  {U'\uFDEF', true, false, false, false},
+        {U'\U0001FFFF', true, false, false, false},
     };
     for (const auto& c : kCases) {
         const unsigned code = unsigned(c.c);
@@ -429,7 +539,22 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
         {"a joiner beside an escaped mark", L"e\u0301 \u0915\u094D\u200D\u0937", L"e\\u0301 \u0915\\u094d\\u200d\u0937"},
         {"Cyrillic a in a Latin label", L"\u0430pple.com", L"\\u0430pple.com"},
         {"the minority script goes, whichever it is", L"\u0440\u0430\u0443p\u0430\u043B", L"\u0440\u0430\u0443\\x70\u0430\u043B"},
-        {"a label of one script stays", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com"},
+        // Whole labels of Cyrillic or Greek letters that draw as Latin ones, as
+        // browsers take such host names: "scope.com", "paypal.com", "TOP.net".
+        {"a Cyrillic label that draws as a Latin one", L"\u0455\u0441\u043E\u0440\u0435.com",
+         L"\\u0455\\u0441\\u043e\\u0440\\u0435.com"},
+        {"another, with a palochka", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com",
+         L"\\u0440\\u0430\\u0443\\u0440\\u0430\\u04cf.com"},
+        {"a Greek label that draws as a Latin one", L"\u03A4\u039F\u03A1.net", L"\\u03a4\\u039f\\u03a1.net"},
+        {"with a digit and a hyphen", L"\u0455\u0441\u043E\u0440\u0435-1.com", L"\\u0455\\u0441\\u043e\\u0440\\u0435-1.com"},
+        {"a Cyrillic letter that draws as a digit", L"\u0417\u0417.com", L"\\u0417\\u0417.com"},
+        {"a Cyrillic word stays", L"\u043F\u0440\u0438\u043C\u0435\u0440.com", L"\u043F\u0440\u0438\u043C\u0435\u0440.com"},
+        {"a Greek word stays", L"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", L"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1"},
+        {"only the label that draws as Latin", L"\u0440\u0430\u0443.\u043F\u0440\u0438\u043C\u0435\u0440", L"\\u0440\\u0430\\u0443.\u043F\u0440\u0438\u043C\u0435\u0440"},
+        // A space other than U+0020 draws as one: "my pc" and "my<no-break space>pc".
+        {"a no-break space", L"my\u00A0pc", L"my\\u00a0pc"},
+        {"an ideographic space", L"\u65E5\u3000\u672C", L"\u65E5\\u3000\u672C"},
+        {"a space stays", L"my pc", L"my pc"},
         {"scripts in separate labels stay", L"\u043F\u0440\u0438\u043C\u0435\u0440.example", L"\u043F\u0440\u0438\u043C\u0435\u0440.example"},
         {"Latin with Japanese stays", L"abc\u65E5\u672C\u3072.jp", L"abc\u65E5\u672C\u3072.jp"},
         {"Greek omicron in a Latin word of a URL", L"http://g\u03BFogle.com/a", L"http://g\\u03bfogle.com/a"},
@@ -439,11 +564,93 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
         EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(c.text))), CodePoints(c.shown)) << c.what;
     }
-    // Neither rule reaches the user's own names, which are kept in NFC and as typed.
+    // Every space ICU's White_Space names, but U+0020 and the controls, shows apart
+    // from a space on the wire, whichever way of the display it takes.
+    size_t spaces = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (!IsWhiteSpace(c) || IsHiddenControl(c)) {
+            continue;
+        }
+        ++spaces;
+        char escape[16];
+        snprintf(escape, sizeof(escape), "\\u%04x", unsigned(c));
+        const std::wstring shown = L"my" + std::wstring(escape, escape + strlen(escape)) + L"pc";
+        for (const std::wstring& text : {L"my" + std::wstring(1, wchar_t(c)) + L"pc",
+                                         L"\u0645" + std::wstring(1, wchar_t(c)) + L"\u0646",
+                                         L"my" + std::wstring(1, wchar_t(c)) + L"pc\u200D"}) {
+            const std::wstring wide = WideToDisplay(text);
+            EXPECT_NE(wide.find(shown.substr(2, 6)), std::wstring::npos) << CodePoints(text) << "as " << CodePoints(wide);
+            EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(text))), CodePoints(wide));
+        }
+        EXPECT_EQ(CodePoints(WideToDisplay(L"my" + std::wstring(1, wchar_t(c)) + L"pc")), CodePoints(shown));
+    }
+    EXPECT_GE(spaces, 16u);
+    // Neither rule reaches the user's own names, which are kept in NFC and as typed:
+    // the user's own look-alikes are the user's.
     EXPECT_EQ(CodePoints(UserTextToDisplay(L"\u0430pple")), CodePoints(L"\u0430pple"));
+    EXPECT_EQ(CodePoints(UserTextToDisplay(L"my\u00A0pc")), CodePoints(L"my\u00A0pc"));
+    EXPECT_EQ(CodePoints(UserTextToDisplay(L"\u0455\u0441\u043E\u0440\u0435")), CodePoints(L"\u0455\u0441\u043E\u0440\u0435"));
     // The rules beside an ill-formed byte, which ends a label.
     EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB0pple\xFF" "cafe\xCC\x81")), CodePoints(L"\\u0430pple\\xffcafe\\u0301"));
-    EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB0\xFFpple")), CodePoints(L"\u0430\\xffpple"));
+    EXPECT_EQ(CodePoints(Utf8ToDisplay("\xD0\xB4\xFFpple")), CodePoints(L"\u0434\\xffpple"));
+}
+
+// The display's rule for a label of Cyrillic or Greek letters, made per character,
+// against ICU's confusable skeleton of the whole label (UTS #39): written out
+// exactly when the skeleton is ASCII letters, digits and "-". Every letter of both
+// scripts in the first plane, alone, doubled, beside a digit and a hyphen, and
+// beside a letter that draws as Latin and one that does not.
+TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* checker = uspoof_open(&status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    const auto latinSkeleton = [&](const std::wstring& label) {
+        std::u16string source;
+        for (const wchar_t c : label) {
+            source += char16_t(c);  // the first plane only
+        }
+        std::u16string skeleton(source.size() * 8 + 8, u'\0');
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length = uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), skeleton.data(),
+                                                  int32_t(skeleton.size()), &error);
+        EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+        for (int32_t i = 0; i < length; ++i) {
+            const char16_t c = skeleton[size_t(i)];
+            if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+                return false;
+            }
+        }
+        return length > 0;
+    };
+    size_t letters = 0;
+    size_t written = 0;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        UErrorCode error = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(UChar32(c), &error);
+        if ((script != USCRIPT_CYRILLIC && script != USCRIPT_GREEK) || !u_isalpha(UChar32(c)) ||
+            (U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) == 0 || !IsNfc(std::wstring(1, wchar_t(c)))) {
+            continue;
+        }
+        ++letters;
+        const std::wstring l(1, wchar_t(c));
+        // A companion of the same script: one that draws as Latin, one that does not.
+        const std::wstring looksLatin = script == USCRIPT_CYRILLIC ? L"\u043E" : L"\u03BF";
+        const std::wstring doesNot = script == USCRIPT_CYRILLIC ? L"\u0434" : L"\u03BB";
+        for (const std::wstring& label : {l, l + l, l + L"1-", looksLatin + l, doesNot + l}) {
+            const std::wstring text = label + L".com";
+            if (!IsNfc(text)) {
+                continue;
+            }
+            const std::wstring shown = WideToDisplay(text);
+            const bool escaped = shown.find(L"\\u") != std::wstring::npos;
+            EXPECT_EQ(escaped, latinSkeleton(label)) << CodePoints(text) << "shows as " << CodePoints(shown);
+            EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(text))), CodePoints(shown));
+            written += escaped;
+        }
+    }
+    uspoof_close(checker);
+    EXPECT_GT(letters, 300u);
+    EXPECT_GT(written, 50u);
 }
 
 // Emoji sequences show as they are, the presentation selector, keycaps and joined
@@ -466,6 +673,26 @@ TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
         {"a selector after a digit with no keycap", L"1\uFE0F", false},
         {"a selector first", L"\uFE0F\u2615", false},
         {"a joiner after a selector after a letter", L"a\uFE0F\u200D\U0001F308", false},
+        // Tag sequences ICU knows as emoji: England's and Scotland's flags.
+        {"England's flag", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", true},
+        {"Scotland's flag in a name", L"pc \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F 2", true},
+        {"two flags in a row", L"\U0001F3F4\U000E0067\U000E0062\U000E0077\U000E006C\U000E0073\U000E007F\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", true},
+        {"a tag sequence that is no flag", L"\U0001F3F4\U000E0078\U000E0078\U000E007F", false},
+        {"tags without their cancel", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067", false},
+        {"a flag's tags after a letter", L"a\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", false},
+        {"a cancel tag alone", L"\U0001F3F4\U000E007F", false},
+        {"a flag's tags after a long run of tags",
+         L"\U0001F3F4" + std::wstring(40, L'\U000E0061') + L"\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F",
+         false},
+        // A text presentation selector: the cup drawn as a glyph of the font.
+        {"a text presentation selector", L"\u2615\uFE0E bar", true},
+        {"a text selector in a keycap", L"1\uFE0E\u20E3", true},
+        {"a text selector after a letter", L"a\uFE0E", false},
+        // Ideographic variation sequences, as Japanese names are written.
+        {"an ideographic variation sequence", L"\u845B\U000E0100\u98FE", true},
+        {"the last variation selector", L"\u8FBB\U000E01EF", true},
+        {"a variation selector after a letter", L"a\U000E0100", false},
+        {"a variation selector first", L"\U000E0100\u845B", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WideToDisplay(c.text) == c.text, c.asItIs) << c.what << ": " << CodePoints(WideToDisplay(c.text));

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "basekit/Utf8Text.h"
 #include "gui/base/EditorHelpers.h"
@@ -181,6 +182,16 @@ TEST(EditorHelpers, NameValidatorTakesWhatTheNameCheckTakes) {
         {L"joiner\u200d", false},
         {L"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", true},
         {L"\U0001F600 smile", true},
+        // What phones type: flags of tag sequences, a cup as text, and a Japanese
+        // name's variation sequence, which the Add dialog refused ("U+E0067 at
+        // position 2"); noncharacters, which made the export no XML, refused.
+        {L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", true},
+        {L"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F pub", true},
+        {L"\u2615\ufe0e", true},
+        {L"\u845b\U000E0100\u98fe", true},
+        {L"pc\ufffe", false},
+        {L"pc\uffff", false},
+        {L"pc\ufdd0", false},
     };
     for (const auto& [name, editable] : kCases) {
         EXPECT_EQ(validator.IsValid(wxString(name)).empty(), editable) << WideToUtf8(WideToDisplay(name));
@@ -203,6 +214,8 @@ TEST(EditorHelpers, NameValidatorSaysWhyAndKeepsTheComposedForm) {
         {L"\ue000", "no visible letter"},
         {L"exa\u200bmple", "U+200B at position 4"},
         {L"\u05d0\u200e", "U+200E at position 2"},
+        {L"pc\uffff", "U+FFFF at position 3"},
+        {L"\U0001F3F4\U000E0078\U000E0079\U000E007F", "U+E0078 at position 2"},
     };
     for (const auto& [name, part] : kCases) {
         const wxString message = validator.IsValid(wxString(name));
@@ -217,6 +230,31 @@ TEST(EditorHelpers, NameValidatorSaysWhyAndKeepsTheComposedForm) {
     field->SetValidator(NameValidator(100, &kept, "length"));
     ASSERT_TRUE(field->GetValidator()->TransferFromWindow());
     EXPECT_EQ(kept.ToStdWstring(), L"caf\u00e9");
+}
+
+// An import's notice counted the refused entries and named none: it names the
+// first ones, with the refused character and its position where that is why, and
+// how many more there are; entries left out for a full list or a repeat are told
+// apart by the limit's notice.
+TEST(EditorHelpers, ImportNoticeNamesTheRefusedEntries) {
+    const std::vector<LeftOutEntry> leftOut = {
+        {L"pc\U000E0041", LeftOutEntry::refused, 0xE0041, 3},
+        {L"10.0.0.2", LeftOutEntry::full},
+        {L"", LeftOutEntry::refused},
+        {L"gateway ", LeftOutEntry::refused},
+        {L"10.0.0.5", LeftOutEntry::repeated},
+    };
+    EXPECT_EQ(ImportInvalidText(0, leftOut), "");
+    const wxString text = ImportInvalidText(7, leftOut);
+    const wxString bullet = wxString::FromUTF8("\n\u2022 ");
+    EXPECT_TRUE(text.StartsWith("7 entries of the file were refused: their editor would not take them")) << text;
+    EXPECT_TRUE(text.EndsWith(bullet + "\"pc\\U000e0041\": its editor refuses it: its name holds a character that "
+                                       "shows as nothing or moves the text (U+E0041 at position 3)." +
+                              bullet + "An entry without a name: its editor refuses it." + bullet +
+                              "\"gateway \": its editor refuses it.\nAnd 4 more entries."))
+        << text;
+    EXPECT_FALSE(text.Contains("10.0.0.2")) << text;
+    EXPECT_EQ(ImportInvalidText(1, {leftOut[0]}).Freq('\n'), 1u) << "no count of more when all are named";
 }
 
 TEST(EditorHelpers, FormatIntGroupsThousands) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -254,6 +255,80 @@ TEST_F(HostNamesTyped, ShowAndCopyAsTyped) {
     hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
     guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "hosts_names_as_typed");
+}
+
+// What phones and other keyboards type, which the editor, the load and the import
+// refused: England's and Scotland's flags (tag sequences), a cup in text
+// presentation, a Japanese name written with an ideographic variation sequence;
+// and a name of Arabic-Indic digits and a bracket, which the list showed in
+// another order than its Edit field.
+const std::wstring kDigitsAndBracket = L"\u0663[\u0663\u0663/\"";
+
+const std::vector<NamedHost>& PhoneTypedHosts() {
+    static const std::vector<NamedHost> hosts = {
+        {"10.99.1.20", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F fans"},
+        {"10.99.1.10", L"pub \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"},
+        {"10.99.100.11", L"\u2615\ufe0e bar"},
+        {"10.99.100.21", L"\u845b\U000E0100\u98fe"},
+        {"239.255.255.250", kDigitsAndBracket},
+        {"224.0.0.22", L"my\u00a0pc"},
+    };
+    return hosts;
+}
+
+class HostNamesFromPhones : public HostNames {
+protected:
+    const std::vector<NamedHost>& Hosts() const override { return PhoneTypedHosts(); }
+};
+
+// The characters left to right as ICU's bidi algorithm lays out text in a line
+// whose direction its first strong character decides (left to right without one),
+// as a list cell and a text field do, without the layout marks.
+std::u16string LaidOut(const std::wstring& text) {
+    std::u16string source;
+    for (const wchar_t c : text) {
+        if (c == L'\u200e' || c == L'\u200f') {
+            source += char16_t(c);  // taken out after the layout: they steer it
+        } else if (c < 0x10000) {
+            source += char16_t(c);
+        } else {
+            source += char16_t(0xD7C0 + (c >> 10));
+            source += char16_t(0xDC00 | (c & 0x3FF));
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    ubidi_setPara(bidi, source.data(), int32_t(source.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+    std::u16string visual(source.size() + 8, u'\0');
+    const int32_t length = ubidi_writeReordered(bidi, visual.data(), int32_t(visual.size()),
+                                                UBIDI_DO_MIRRORING | UBIDI_REMOVE_BIDI_CONTROLS, &status);
+    ubidi_close(bidi);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    visual.resize(U_SUCCESS(status) ? size_t(length) : 0);
+    return visual;
+}
+
+TEST_F(HostNamesFromPhones, ShowAsTypedAndAsTheirEditorShowsThem) {
+    std::vector<std::wstring> shown;
+    for (const wxString& cell : Column0()) {
+        shown.push_back(cell.ToStdWstring());
+    }
+    for (const NamedHost& host : PhoneTypedHosts()) {
+        EXPECT_EQ(Pasted(host.name), "") << host.address << ": the Edit field takes it";
+        const auto cell = std::find_if(shown.begin(), shown.end(),
+                                       [&](const std::wstring& text) { return WithoutLayoutMarks(text) == host.name; });
+        ASSERT_NE(cell, shown.end()) << host.address << ": shown as it is, nothing escaped";
+        // The list lays the name out as its Edit field does (a text field: the first
+        // strong character decides, left to right without one).
+        EXPECT_EQ(LaidOut(*cell), LaidOut(host.name)) << host.address;
+    }
+    const std::vector<std::wstring> copied = CopiedNames();
+    for (const NamedHost& host : PhoneTypedHosts()) {
+        EXPECT_NE(std::find(copied.begin(), copied.end(), host.name), copied.end()) << host.address;
+    }
+    hosts->GetHostGrid()->GetColumn(0)->SetWidth(240);
+    guitest::Settle();
+    guitest::SaveScreenshot(frame->get(), "hosts_names_from_phones");
 }
 
 }  // namespace

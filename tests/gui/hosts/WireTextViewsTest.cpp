@@ -479,13 +479,27 @@ TEST_F(WireTextViews, LearntNamesAreShownSafelyAndNeverStoredEmpty) {
 
 // Two label sequences and two byte sequences that used to read alike: the labels
 // "www.bank" + "com" and "www" + "bank" + "com" both as "www.bank.com", an ill-formed
-// byte and a real U+FFFD both as U+FFFD, in Resolved Addresses and the DNS flows.
+// byte and a real U+FFFD both as U+FFFD, a label of Cyrillic letters that draw as
+// Latin ones and the Latin label, a no-break space and a space, in Resolved
+// Addresses and the DNS flows. Emoji flags, a text presentation selector and an
+// ideographic variation sequence, which used to show escaped, show as they are.
 TEST_F(WireTextViews, LookAlikeNamesShowApart) {
     WireCapture capture;
     capture.Dns(1, {"www.bank", "com"}, 8);
     capture.Dns(2, {"www", "bank", "com"}, 9);
     capture.Dns(3, {"bad\xFF" "byte", "test"}, 10);
     capture.Dns(4, {"bad\xEF\xBF\xBD" "byte", "test"}, 11);
+    capture.Dns(5, {"\xD1\x95\xD1\x81\xD0\xBE\xD1\x80\xD0\xB5", "com"}, 12);
+    capture.Dns(6, {"scope", "com"}, 13);
+    capture.Dns(7, {"my\xC2\xA0pc", "test"}, 14);
+    capture.Dns(8, {"my pc", "test"}, 15);
+    capture.Dns(9,
+                {"fans\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xA5\xF3\xA0\x81\xAE"
+                 "\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF",
+                 "test"},
+                16);
+    capture.Dns(10, {"\xE8\x91\x9B\xF3\xA0\x84\x80\xE9\xA3\xBE", "jp"}, 17);
+    capture.Dns(11, {"\xE2\x98\x95\xEF\xB8\x8E", "test"}, 18);
     ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "look-alike names"));
     AddressListCtrl* addresses = ShowResolvedAddresses();
     ASSERT_NE(addresses, nullptr);
@@ -494,11 +508,16 @@ TEST_F(WireTextViews, LookAlikeNamesShowApart) {
         names.insert(addresses->OnGetItemText(row, 1));
     }
     EXPECT_EQ(names, (std::set<wxString>{"www\\.bank.com", "www.bank.com", "bad\\xffbyte.test",
-                                         wxString(L"bad\uFFFDbyte.test")}));
+                                         wxString(L"bad\uFFFDbyte.test"), "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
+                                         "scope.com", "my\\u00a0pc.test", "my pc.test",
+                                         wxString(L"fans\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067"
+                                                  L"\U000E007F.test"),
+                                         wxString(L"\u845B\U000E0100\u98FE.jp"), wxString(L"\u2615\uFE0E.test")}));
     guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_look_alike_resolved_addresses");
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
-    for (const wxString& part : {"www\\.bank.com", "bad\\xffbyte.test"}) {
+    for (const wxString& part : {"www\\.bank.com", "bad\\xffbyte.test", "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
+                                 "my\\u00a0pc.test"}) {
         EXPECT_TRUE(AnyContains(dns, part)) << "the DNS flows lack " << part;
     }
 }
@@ -519,6 +538,10 @@ const std::vector<InvisiblePiece>& InvisiblePieces() {
         {"\xC2\xAD", "\\u00ad"},
         {"\xE1\xA0\x8E", "\\u180e"},
         {"\xF3\xA0\x81\x81", "\\U000e0041"},
+        // Spaces other than U+0020 draw as one, and a noncharacter as a box or nothing.
+        {"\xC2\xA0", "\\u00a0"},
+        {"\xE2\x80\xAF", "\\u202f"},
+        {"\xEF\xBF\xBF", "\\uffff"},
         // The texts of two of those escapes: their backslash is written twice.
         {"\\u200b", "\\\\u200b"},
         {"\\x00", "\\\\x00"},

@@ -278,16 +278,36 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
     ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.1", std::wstring(201, L'n'), 0}, false), RESULT_OK);
     ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.2", L"\u202etxt.exe", 0}, false), RESULT_OK);
     ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.7.3", L"printer", 0}, false), RESULT_OK);
+    // What phones and Japanese keyboards type, which the import refused: taken.
+    const std::wstring kTaken[] = {
+        L"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F fans",
+        L"\u2615\ufe0e bar",
+        L"\u845b\U000E0100\u98fe",
+    };
+    for (size_t i = 0; i < std::size(kTaken); ++i) {
+        ASSERT_EQ(file.AddEntry(ENTRY_NAME_IP, {L"192.168.8." + std::to_wstring(i + 1), kTaken[i], 0}, false),
+                  RESULT_OK);
+    }
     const std::string path = guitest::TestHome() + "mixed.ntab";
     ASSERT_TRUE(file.Save(path));
     wxString message;
     wxTEST_DIALOG(m_frame->ImportFrom(path), guitest::MessageAnswer(&message));
     EXPECT_TRUE(message.StartsWith("2 entries of the file were refused: their editor would not take them"))
         << message;
+    // Each refused entry named, with the character and its position where that is why,
+    // as the start names the entries a load leaves out.
+    EXPECT_TRUE(message.EndsWith(wxString::FromUTF8("\n\u2022 \"192.168.7.1\": its editor refuses it.\n\u2022 "
+                                                    "\"192.168.7.2\": its editor refuses it: its name holds a "
+                                                    "character that shows as nothing or moves the text (U+202E at "
+                                                    "position 1).")))
+        << message;
+    for (size_t i = 0; i < std::size(kTaken); ++i) {
+        EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.8." + std::to_wstring(i + 1)), kTaken[i]) << i;
+    }
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.3"), L"printer");
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.1"), L"");
     EXPECT_EQ(m_table->GetName(ENTRY_NAME_IP, L"192.168.7.2"), L"");
-    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1 + std::size(kTaken)));
 
     const std::string huge = guitest::TestHome() + "huge.ntab";
     {
@@ -304,7 +324,7 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
                 message.Contains("huge.ntab\" is too large to import: 33554433 bytes"))
         << message;
     EXPECT_FALSE(m_table->IsNeedSave());
-    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1));
+    EXPECT_EQ(m_frame->GetList(ENTRY_NAME_IP)->GetItemCount(), long(before + 1 + std::size(kTaken)));
 }
 
 // The progress dialog an import shows now, if any.

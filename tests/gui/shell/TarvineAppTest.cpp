@@ -362,11 +362,15 @@ TEST(TarvineApp, AStartBoxOfEntriesLeftOutFitsTheScreenAndNamesThem) {
         ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"one", 0}, false), RESULT_OK);
         ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"two", 0}, false), RESULT_OK);
         ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.0.99", L"two again", 0}, false), RESULT_OK);
-        // Names the editor refuses (blank at the end), which the table still stores.
+        // Names the editor refuses (blank at the end; the third a tag sequence that is
+        // no flag), which the table still stores.
         for (int i = 1; i <= 6; ++i) {
-            ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.1." + std::to_wstring(i), L"gateway ", 0}, false),
-                      RESULT_OK);
+            const std::wstring name = i == 3 ? L"\U0001F3F4\U000E0078\U000E0079\U000E007F" : L"gateway ";
+            ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.1." + std::to_wstring(i), name, 0}, false), RESULT_OK);
         }
+        // A flag of a phone's emoji keyboard, which the load used to leave out.
+        const std::wstring flag = L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";
+        ASSERT_EQ(table->AddEntry(ENTRY_NAME_IP, {L"10.0.2.1", flag, 0}, true), RESULT_OK);
         IModuleRoot::RealseInstance();
     }
     std::stringstream written;
@@ -399,7 +403,9 @@ TEST(TarvineApp, AStartBoxOfEntriesLeftOutFitsTheScreenAndNamesThem) {
         const wxString message = box->GetMessage();
         for (const char* named :
              {"\"10.0.0.2\": a later entry has the same name or address.", "\"10.0.1.1\": its editor refuses it.",
-              "\"10.0.1.4\": its editor refuses it.", "And 2 more entries.", "\"192.0.2.1\": it has no name."}) {
+              "\"10.0.1.4\": its editor refuses it.", "And 2 more entries.", "\"192.0.2.1\": it has no name.",
+              "\"10.0.1.3\": its editor refuses it: its name holds a character that shows as nothing or moves the "
+              "text (U+E0078 at position 2)."}) {
             EXPECT_TRUE(message.Contains(named)) << named << " in\n" << message;
         }
         EXPECT_FALSE(message.Contains("\"10.0.1.5\"")) << "five entries of a file are named";
@@ -411,6 +417,8 @@ TEST(TarvineApp, AStartBoxOfEntriesLeftOutFitsTheScreenAndNamesThem) {
     INameTable* table = IModuleRoot::GetConfigManager()->GetNameTable();
     EXPECT_EQ(table->GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"one");
     EXPECT_EQ(table->GetName(ENTRY_NAME_IP, L"10.0.0.2"), L"two again");
+    EXPECT_EQ(table->GetName(ENTRY_NAME_IP, L"10.0.2.1"),
+              L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
     CloseAndExit(app);
     for (const char* name : {"nametable.xml", "nametable.xml.bak", "wellknownip.xml"}) {
         std::remove((config + name).c_str());

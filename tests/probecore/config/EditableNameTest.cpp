@@ -70,6 +70,13 @@ TEST(EditableName, RefusesEveryCharacterTheDisplayEscapes) {
         {L'\U000E0FFF', true},
         {L'\U000F0000', false},
         {wchar_t(0x110000), true},
+        // Noncharacters: a name holding one made the name table's export no XML.
+        {L'\ufdd0', true},
+        {L'\ufdef', true},
+        {L'\ufffe', true},
+        {L'\uffff', true},
+        {L'\U0001fffe', true},
+        {L'\U0010ffff', true},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(IsRefusedNameCharacter(c.c), c.refused) << std::hex << unsigned(c.c);
@@ -196,6 +203,17 @@ TEST(EditableName, RefusalsSayWhy) {
         {"a flag joined to a rainbow", L"\U0001F3F3\ufe0f\u200d\U0001F308", NameRefusal::None, 0},
         {"a selector after a letter", L"a\ufe0f", NameRefusal::HiddenCharacter, 1},
         {"a selector after a digit, no keycap", L"x1\ufe0f", NameRefusal::HiddenCharacter, 2},
+        // What phones offer and Japanese names are written with, which the Add
+        // dialog refused ("U+E0067 at position 2"): taken as ICU names them.
+        {"England's flag", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", NameRefusal::None, 0},
+        {"Scotland's flag after a word", L"pub \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", NameRefusal::None, 0},
+        {"a tag sequence that is no flag", L"\U0001F3F4\U000E0078\U000E0079\U000E007F", NameRefusal::HiddenCharacter, 1},
+        {"a flag's tags without their cancel tag", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067", NameRefusal::HiddenCharacter, 1},
+        {"a text presentation selector", L"\u2615\ufe0e", NameRefusal::None, 0},
+        {"a text selector after a letter", L"a\ufe0e", NameRefusal::HiddenCharacter, 1},
+        {"an ideographic variation sequence", L"\u845b\U000E0100\u98fe", NameRefusal::None, 0},
+        {"a variation selector after a digit", L"\u845b1\U000E0100", NameRefusal::HiddenCharacter, 2},
+        {"a noncharacter", L"pc\uffff", NameRefusal::HiddenCharacter, 2},
     };
     for (const auto& c : kCases) {
         size_t at = 0;
@@ -233,6 +251,11 @@ TEST(EditableName, TakenNamesShowAsThemselvesAndPasteBack) {
         L"1\ufe0f\u20e3",
         L"\U0001F3F3\ufe0f\u200d\U0001F308",
         L"\u0430pple",  // the user's own mix of scripts: shown as typed
+        L"my\u00a0pc",  // and the user's own no-break space
+        L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F fans",
+        L"\u2615\ufe0e",
+        L"\u845b\U000E0100\u98fe",
+        L"\u0663[\u0663\u0663/\"",  // no strong letter: as its editor shows it
     };
     for (const std::wstring& name : kNames) {
         ASSERT_TRUE(IsEditableName(name, 200)) << WideToUtf8(name);
@@ -258,6 +281,10 @@ TEST(EditableName, OnePolicyComposesThenChecksWithOneMessage) {
               "The name holds a character that shows as nothing or moves the text (U+200B at position 4).");
     EXPECT_EQ(NameRefusalMessage(L"", 20, "length"), "length");
     EXPECT_EQ(NameRefusalMessage(L"\u2615\ufe0f app", 20, "length"), "");
+    EXPECT_EQ(NameRefusalMessage(L"pc\ufffe", 20, "length"),
+              "The name holds a character that shows as nothing or moves the text (U+FFFE at position 3).");
+    EXPECT_EQ(NameRefusalMessage(L"\U0001F3F4\U000E0078\U000E007F", 20, "length"),
+              "The name holds a character that shows as nothing or moves the text (U+E0078 at position 2).");
     EXPECT_TRUE(NameRuleText().Contains("shows as nothing or moves the text"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfigTestSupport.h"
@@ -246,6 +247,14 @@ TYPED_TEST(EventListConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ImportCounts counts;
     ASSERT_TRUE(config.Import(path, counts));
     EXPECT_EQ(counts.invalid, std::size(refused));
+    // The first named with the refused character and its position, where that is why.
+    const std::pair<char32_t, size_t> named[] = {{0, 0}, {0, 0}, {U'\n', 4}, {U'\a', 5}, {U'\u202e', 4}};
+    ASSERT_EQ(counts.leftOut.size(), std::size(named));
+    for (size_t i = 0; i < std::size(named); ++i) {
+        EXPECT_EQ(counts.leftOut[i].key, refused[i]) << i;
+        EXPECT_EQ(unsigned(counts.leftOut[i].character), unsigned(named[i].first)) << i;
+        EXPECT_EQ(counts.leftOut[i].position, named[i].second) << i;
+    }
     EXPECT_EQ(counts.replaced, 1u);
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(counts.refused, 0u);

@@ -12,6 +12,7 @@
 #include "ConfigTestSupport.h"
 #include "basekit/Utf8Text.h"
 #include "probecore/config/NameTableLocal.h"
+#include "probecore/include/EditableName.h"
 
 using namespace configtest;
 
@@ -483,6 +484,68 @@ std::string IpTableFile(const std::vector<std::pair<std::wstring, std::wstring>>
                 "</item.name><item.color>0</item.color></item>\n";
     }
     return text + "</m_ipEntryTable>\n</name_table>\n</boost_serialization>\n";
+}
+
+// A load and an import name each refused entry as the editor names its refusal: the
+// character and its position (they used to say only "its editor refuses it", or
+// only how many). A flag of England, a cup in text presentation and an
+// ideographic variation sequence, which all three refused, are taken.
+TEST_F(NameTableTest, LoadAndImportNameTheRefusedCharacterAndItsPosition) {
+    const struct {
+        const wchar_t* address;
+        std::wstring name;
+        char32_t character;  // 0: taken, or refused for no character
+        size_t position;
+        bool taken;
+    } kCases[] = {
+        {L"10.0.0.1", L"pc\U000E0041", 0xE0041, 3, false},
+        {L"10.0.0.2", L"\U0001F3F4\U000E0078\U000E0079\U000E007F", 0xE0078, 2, false},
+        {L"10.0.0.3", L"gateway ", 0, 0, false},
+        {L"10.0.0.4", L"\u00e9v\u202eil", 0x202E, 3, false},
+        {L"10.0.0.5", L"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 0, 0, true},
+        {L"10.0.0.6", L"\u2615\ufe0e", 0, 0, true},
+        {L"10.0.0.7", L"\u845b\U000E0100\u98fe", 0, 0, true},
+        {L"10.0.0.8", L"e\u0301\u200bx", 0x200B, 2, false},  // counted in the kept (composed) form
+    };
+    NameTableLocal source;
+    for (const auto& c : kCases) {
+        ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {c.address, c.name, 0}, false), RESULT_OK) << wxString(c.address);
+    }
+    ASSERT_TRUE(source.Save(Path("refused.ntab")));
+    NameTableLocal imported;
+    ImportCounts counts;
+    ASSERT_TRUE(imported.Import(Path("refused.ntab"), counts));
+    NameTableLocal loaded;
+    ASSERT_TRUE(loaded.Load(Path("refused.ntab")));
+    for (const std::vector<LeftOutEntry>* named :
+         {static_cast<const std::vector<LeftOutEntry>*>(&counts.leftOut), &loaded.GetLeftOutEntriesOnLoad()}) {
+        const char* what = named == &counts.leftOut ? "import" : "load";
+        std::vector<LeftOutEntry>::const_iterator next = named->begin();
+        for (const auto& c : kCases) {
+            if (c.taken) {
+                EXPECT_EQ(imported.GetName(ENTRY_NAME_IP, c.address), c.name) << what;
+                EXPECT_EQ(loaded.GetName(ENTRY_NAME_IP, c.address), c.name) << what;
+                continue;
+            }
+            if (next == named->end()) {
+                break;  // the first kLeftOutNamed are named
+            }
+            EXPECT_EQ(next->key, c.address) << what;
+            EXPECT_EQ(next->why, LeftOutEntry::refused) << what;
+            EXPECT_EQ(unsigned(next->character), unsigned(c.character)) << what << " " << wxString(c.address);
+            EXPECT_EQ(next->position, c.position) << what << " " << wxString(c.address);
+            ++next;
+        }
+        ASSERT_EQ(named->size(), kLeftOutNamed) << what;
+    }
+    EXPECT_EQ(counts.invalid, 5u);
+    EXPECT_EQ(LeftOutEntryText(counts.leftOut[0]),
+              "\"10.0.0.1\": its editor refuses it: its name holds a character that shows as nothing or moves the "
+              "text (U+E0041 at position 3).");
+    EXPECT_EQ(LeftOutEntryText(counts.leftOut[2]), "\"10.0.0.3\": its editor refuses it.");
+    // A noncharacter, which no XML export may hold, is refused as the others are.
+    EXPECT_FALSE(IsEditableNameEntry(ENTRY_NAME_IP, {L"10.0.0.9", L"pc\uffff", 0}));
+    EXPECT_FALSE(IsEditableNameEntry(ENTRY_NAME_IP, {L"10.0.0.9", L"\U0010fffe", 0}));
 }
 
 // Entries a file holds more than once used to be folded before they were counted:
