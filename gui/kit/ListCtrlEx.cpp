@@ -200,7 +200,25 @@ void ListCtrlEx::ResizeColumn(int column, int width) {
     if (GetColumn(column, info)) {
         info.SetWidth(width);
         SetColumn(column, info);
+        LayOutRows();
     }
+}
+
+void ListCtrlEx::SetItemCount(long count) {
+    wxListCtrl::SetItemCount(count);
+    LayOutRows();
+}
+
+bool ListCtrlEx::SetColumnWidth(int column, int width) {
+    const bool set = wxListCtrl::SetColumnWidth(column, width);
+    LayOutRows();
+    return set;
+}
+
+void ListCtrlEx::LayOutRows() {
+    // The control's update works the positions out where they wait, and paints
+    // what that changed at once.
+    Update();
 }
 
 int ListCtrlEx::CellTextWidth(const wxString& text) const {
