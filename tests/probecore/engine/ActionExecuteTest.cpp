@@ -164,9 +164,25 @@ TEST(ActionExecuteTest, RequestsAFullQueueDropsAreLoggedOnceABurst) {
         ASSERT_TRUE(WaitUntil([&] { return told().size() >= expected.size(); }));
         EXPECT_EQ(told(), expected);
     }
+    // A burst the stop ends is told by the stop.
+    const std::string pidFile = dir.Path() + "pid-last";
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    ASSERT_TRUE(thread.Enqueue(recorder("queued"), &record));
+    ASSERT_TRUE(thread.Enqueue(recorder("queued"), &record));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(thread.Enqueue(recorder("dropped"), &record));
+    }
+    EXPECT_EQ(told(), expected);
+    thread.Stop();
+    expected.push_back("Action queue full: 4 action request(s) dropped");
+    EXPECT_EQ(told(), expected);
     thread.Stop();
     EXPECT_EQ(told(), expected);
+    kill(sleeping, SIGKILL);
     EXPECT_FALSE(Exists(dir.Path() + "dropped"));
+    EXPECT_FALSE(Exists(dir.Path() + "queued"));
     EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
 }
 
