@@ -216,9 +216,10 @@ bool ListCtrlEx::SetColumnWidth(int column, int width) {
 }
 
 void ListCtrlEx::LayOutRows() {
-    // The control's update works the positions out where they wait, and paints
-    // what that changed at once.
-    Update();
+    // What the control does when the program is idle: it works the positions out
+    // where they wait and marks the rows for the next paint. Nothing is painted
+    // here: a paint now would draw the whole window, parts not yet laid out too.
+    wxListCtrl::OnInternalIdle();
 }
 
 int ListCtrlEx::CellTextWidth(const wxString& text) const {

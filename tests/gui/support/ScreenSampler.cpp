@@ -3,7 +3,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+
 namespace guitest {
+
+namespace {
+
+// Whether every pixel of image is the colour of its first.
+bool AllOneColour(XImage* image) {
+    const unsigned long first = XGetPixel(image, 0, 0);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            if (XGetPixel(image, x, y) != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 ScreenSampler::ScreenSampler(const wxRect& rect, std::chrono::milliseconds period) : m_rect(rect), m_period(period) {
     // A connection of its own: Xlib calls on one connection from two threads would
@@ -43,16 +62,7 @@ void ScreenSampler::Run(void* connection) {
                                   unsigned(m_rect.height), AllPlanes, ZPixmap);
         const auto at = std::chrono::steady_clock::now() - start;
         if (image != nullptr) {
-            const unsigned long first = XGetPixel(image, 0, 0);
-            bool one = true;
-            for (int y = 0; y < image->height && one; ++y) {
-                for (int x = 0; x < image->width; ++x) {
-                    if (XGetPixel(image, x, y) != first) {
-                        one = false;
-                        break;
-                    }
-                }
-            }
+            const bool one = AllOneColour(image);
             XDestroyImage(image);
             std::lock_guard<std::mutex> lock(m_lock);
             m_looks.push_back({at, one});
@@ -66,6 +76,31 @@ void ScreenSampler::Run(void* connection) {
         std::this_thread::sleep_until(next);
     }
     XCloseDisplay(display);
+}
+
+bool ScreenSampler::OneColourNow(const wxRect& rect) {
+    // The toolkit's connection is flushed and its requests done by the server
+    // before the look, which another connection makes.
+    using DisplayFn = void* (*)();
+    using SyncFn = void (*)(void*);
+    static const auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (display == nullptr || sync == nullptr || display() == nullptr || rect.IsEmpty()) {
+        return false;
+    }
+    sync(display());
+    Display* own = XOpenDisplay(nullptr);
+    if (own == nullptr) {
+        return false;
+    }
+    XImage* image = XGetImage(own, DefaultRootWindow(own), rect.x, rect.y, unsigned(rect.width),
+                              unsigned(rect.height), AllPlanes, ZPixmap);
+    const bool one = image != nullptr && AllOneColour(image);
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
+    XCloseDisplay(own);
+    return one;
 }
 
 std::vector<ScreenSampler::Look> ScreenSampler::Looks() const {

@@ -47,6 +47,11 @@ public:
     };
     std::vector<Stretch> OneColourStretches() const;
 
+    // One look now, on the GUI thread: what the toolkit has drawn so far is flushed
+    // to the server first, and nothing else is handled meanwhile (no idle, no
+    // paint). False also where the display cannot be read.
+    static bool OneColourNow(const wxRect& rect);
+
 private:
     void Run(void* display);
 
