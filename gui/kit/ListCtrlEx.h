@@ -182,6 +182,8 @@ private:
     long m_contextRow = -1;
     // The tooltip the rows window shows now.
     wxString m_cellTip;
+    // Whether the rows window has painted once (the list is on screen and made).
+    bool m_rowsPainted = false;
 
 
     wxDECLARE_EVENT_TABLE();
