@@ -57,6 +57,10 @@ void wxStatusBarEx::SetStatusWidths(int n, const int* widths) {
         m_widths.back() += kGripRoom;
     }
     wxStatusBar::SetStatusWidths(n, m_widths.data());
+    // The fields moved: their controls go with them.
+    for (const FieldControl& entry : m_fieldControls) {
+        PositionFieldControl(entry);
+    }
 }
 
 int wxStatusBarEx::GetFieldIndex(int field) const {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A status bar whose fields can hold child windows (a bitmap, a gauge, any
-// control), kept in place and vertically centred whenever the bar changes size.
+// control), kept in place and vertically centred whenever the bar changes size
+// or its fields their widths.
 // While its frame is not maximized the last field, when of fixed width, is 6
 // pixels wider so that it keeps its room beside the size grip. Bad arguments (a
 // count <= 0, a count other than the field count, null widths, a field index out

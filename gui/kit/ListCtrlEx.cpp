@@ -150,6 +150,10 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         rows->Bind(wxEVT_LEFT_DCLICK, &ListCtrlEx::OnLeftDoubleClick, this);
         rows->Bind(wxEVT_ERASE_BACKGROUND, &ListCtrlEx::OnEraseBackground, this);
         rows->Bind(wxEVT_MOTION, &ListCtrlEx::OnRowsMotion, this);
+        rows->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            event.Skip();
+            m_rowsPainted = true;
+        });
     }
     KeepHeaderOverRows(this);
 }
@@ -200,6 +204,30 @@ void ListCtrlEx::ResizeColumn(int column, int width) {
     if (GetColumn(column, info)) {
         info.SetWidth(width);
         SetColumn(column, info);
+        LayOutRows();
+    }
+}
+
+void ListCtrlEx::SetItemCount(long count) {
+    wxListCtrl::SetItemCount(count);
+    LayOutRows();
+}
+
+bool ListCtrlEx::SetColumnWidth(int column, int width) {
+    const bool set = wxListCtrl::SetColumnWidth(column, width);
+    LayOutRows();
+    return set;
+}
+
+void ListCtrlEx::LayOutRows() {
+    // The control's own idle step works the positions out where they wait and
+    // marks the rows for the next paint (asking where a row lies does not). Nothing
+    // is painted here: a paint now would draw the whole window, parts not yet laid
+    // out too. Until the rows were first painted (a list being made) it waits for
+    // idle as before: no frame shows them, and the owners may not yet answer the
+    // update-UI events that step sends.
+    if (m_rowsPainted) {
+        wxListCtrl::OnInternalIdle();
     }
 }
 

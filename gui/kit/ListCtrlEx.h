@@ -56,11 +56,20 @@ public:
     // paints them).
     void ShownValuesChanged() override;
 
+    // The generic list draws nothing in its rows window while the rows' positions
+    // wait to be worked out again (after the row count or a column's width
+    // changed), and works them out only when the program is idle; the toolkit
+    // paints a changed window at its next frame, which can come first: a frame
+    // with the header and no rows. These lay the rows out at once instead, so
+    // every frame shows the rows.
+    void SetItemCount(long count);
+    bool SetColumnWidth(int column, int width) override;
+    void ResizeColumn(int column, int width);
+
     // Selects and focuses the item and scrolls it into view.
     void SelectItem(long item);
     // The same after clearing every other selection.
     void SelectOnly(long item);
-    void ResizeColumn(int column, int width);
     // The width a column needs to show text whole in its cells (the text in the
     // list's font and the cell's margins), and to show title whole in its header.
     int CellTextWidth(const wxString& text) const;
@@ -145,6 +154,8 @@ private:
     // The generic list's child window that shows the rows and gets their mouse
     // events.
     wxWindow* RowsWindow() const;
+    // Works out the rows' positions now where they wait for it.
+    void LayOutRows();
     // Where the check box of a cell is drawn, in the control's coordinates.
     wxRect CheckImageRect(long item, int column) const;
     std::vector<wxString> RowCells(long item) const;
@@ -171,6 +182,8 @@ private:
     long m_contextRow = -1;
     // The tooltip the rows window shows now.
     wxString m_cellTip;
+    // Whether the rows window has painted once (the list is on screen and made).
+    bool m_rowsPainted = false;
 
 
     wxDECLARE_EVENT_TABLE();

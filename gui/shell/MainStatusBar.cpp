@@ -56,6 +56,10 @@ void MainStatusBar::ShowStartTime(const wxDateTime& start) {
     SetFieldText(FIELD_START, wxString(_("Start Time")) + ": " + start.Format(wxDefaultDateTimeFormat));
 }
 
+void MainStatusBar::ShowPackets(uint64_t packets, uint64_t drops) {
+    SetFieldText(FIELD_PACKETS, PacketsText(packets, drops));
+}
+
 void MainStatusBar::UpdateFigures() {
     wxTimerEvent tick;
     OnTimer(tick);
@@ -69,6 +73,7 @@ bool MainStatusBar::ShowPageFigures() {
     uint64_t start = 0;
     uint64_t span = 0;
     uint64_t packets = 0;
+    uint64_t drops = 0;
     if (page->GetType() == PAGE_CAPTURE) {
         ICaptureObj* capture = IModuleRoot::GetCaptureObj();
         if (capture != nullptr) {
@@ -77,6 +82,9 @@ bool MainStatusBar::ShowPageFigures() {
             start = statistics.startTime;
             span = statistics.duration;
             packets = statistics.packetsCaptured;
+            // What the kernel dropped on the adapter and what the buffer could not
+            // keep: frames the capture lacks.
+            drops = statistics.kernelDrops + statistics.packetsDropped;
         }
     } else {
         PhysicalSummary summary;
@@ -94,7 +102,7 @@ bool MainStatusBar::ShowPageFigures() {
     } else {
         SetFieldText(FIELD_START, wxString(_("Start Time")) + ": ");
     }
-    SetFieldText(FIELD_PACKETS, wxString(_("Packets")) + ": " + FormatCount64(packets));
+    ShowPackets(packets, drops);
     return true;
 }
 
@@ -105,7 +113,7 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
         SetFieldText(FIELD_DURATION, DurationText(wxDateTime::Now() - m_startTime));
         ShowStartTime(m_startTime);
         if (monitor != nullptr) {
-            SetFieldText(FIELD_PACKETS, PacketsText(monitor->GetTotalPackets(), monitor->GetKernelDrops()));
+            ShowPackets(monitor->GetTotalPackets(), monitor->GetKernelDrops());
         }
     }
     if (monitor == nullptr) {
@@ -162,7 +170,11 @@ void MainStatusBar::ShowCaptureStop() {
 void MainStatusBar::SetFieldText(int field, const wxString& text) {
     // The locale's date and time, a long count or a translation can be wider than
     // the field's width: the field grows rather than cut the text off.
-    const int needed = GetTextExtent(text).x + 2 * kTextMargin;
+    // The field's rectangle, where the text is drawn, lies within its width by
+    // the bar's borders: they are added to the text's room.
+    wxRect rect;
+    const int borders = GetFieldRect(field, rect) ? std::clamp(m_fieldWidths[field] - rect.width, 0, 16) : 0;
+    const int needed = GetTextExtent(text).x + 2 * kTextMargin + borders;
     if (needed > m_fieldWidths[field]) {
         m_fieldWidths[field] = needed;
         SetStatusWidths(FIELD_COUNT, m_fieldWidths);

@@ -8,7 +8,8 @@
 // reset), and the packets are the monitor's, with the packets
 // the kernel dropped when there are any; a trace-file
 // page shows its trace's span, first packet time and packets, the capture page
-// its capture's. The root's one-second tick refreshes it, attached to the frame
+// its capture's, with the frames it lacks (the kernel's drops while it ran and
+// what its buffer could not keep). The root's one-second tick refreshes it, attached to the frame
 // or not. GUI thread.
 
 #include <wx/bitmap.h>
@@ -33,6 +34,9 @@ public:
     void OnTimer(wxTimerEvent& event);
     // Brings every field up to date at once.
     void UpdateFigures();
+    // Shows PacketsText in the packet field, widening the field first when the
+    // text would not fit.
+    void ShowPackets(uint64_t packets, uint64_t drops);
 
     // "Duration: 01:02:03"
     static wxString DurationText(const wxTimeSpan& span);

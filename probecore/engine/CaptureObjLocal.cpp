@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
+
 #include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/TraceFileFactory.h"
@@ -10,6 +12,7 @@
 #include "probecore/engine/Filter.h"
 #include "probecore/engine/MonitorObjLocal.h"
 #include "probecore/engine/PacketClock.h"
+#include "probecore/engine/ThreadRealtimeRx.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectEngine.h"
@@ -68,11 +71,15 @@ bool CaptureObjLocal::Start() {
     m_unsaved.store(true);
     if (m_monitor != nullptr) {
         m_monitor->AttachCapture(this, m_options.disableMonitor);
+        if (ThreadRealtimeRx* thread = m_monitor->GetThread()) {
+            m_kernelDropsAtStart = thread->GetKernelDrops();
+        }
     }
     return true;
 }
 
 void CaptureObjLocal::Stop() {
+    CountKernelDrops();
     if (m_monitor != nullptr) {
         m_monitor->DetachCapture(this);
     }
@@ -125,6 +132,8 @@ CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
     const double capacity = double(m_options.bufferSize) * 1048576;
     out.bufferUsage = capacity > 0 ? out.bufferInUse / capacity : 0.0;
     out.packetsDropped = m_dropped.load(std::memory_order_relaxed);
+    CountKernelDrops();
+    out.kernelDrops = m_kernelDrops;
     std::lock_guard<std::mutex> lock(m_nameLock);
     out.lastFileName = m_lastFileName;
     return out;
@@ -266,7 +275,22 @@ bool CaptureObjLocal::OnTick(uint64_t elapsed) {
     return true;
 }
 
+void CaptureObjLocal::CountKernelDrops() {
+    ThreadRealtimeRx* thread = m_monitor != nullptr ? m_monitor->GetThread() : nullptr;
+    if (IsStopped() || thread == nullptr) {
+        return;
+    }
+    // A receive thread made anew (another adapter) counts from 0 again.
+    const uint64_t now = thread->GetKernelDrops();
+    if (now < m_kernelDropsAtStart) {
+        m_kernelDropsAtStart = 0;
+    }
+    m_kernelDrops = std::max(m_kernelDrops, now - m_kernelDropsAtStart);
+}
+
 void CaptureObjLocal::ResetStatistics() {
+    m_kernelDropsAtStart = 0;
+    m_kernelDrops = 0;
     m_packetsSeen.store(0);
     m_bytesSeen.store(0);
     m_packetsCaptured.store(0);

@@ -81,6 +81,8 @@ private:
     // Receive thread: a failed save has been seen.
     void OnSaveFailed();
     void ResetStatistics();
+    // Brings m_kernelDrops up to date while the capture runs.
+    void CountKernelDrops();
     void UpdateFilter();
     void StartWriter();
     void StopWriter();
@@ -108,6 +110,10 @@ private:
     std::atomic<uint64_t> m_endTime{0};  // set by the receive thread when the capture ends itself
     std::atomic<uint32_t> m_stopReason{0};  // CaptureStopReason
     uint64_t m_duration = 0;             // GUI thread
+    // The receive thread's count of the kernel's drops when the capture started, and
+    // the drops since (kept once it stopped). GUI thread.
+    uint64_t m_kernelDropsAtStart = 0;
+    uint64_t m_kernelDrops = 0;
     uint64_t m_capturedAtLastTick = 0;  // receive thread
 
     // The writer: one job at a time, handed over by the receive thread.

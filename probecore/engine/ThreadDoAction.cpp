@@ -36,6 +36,7 @@ bool ThreadDoAction::Enqueue(const std::shared_ptr<const ActionBase>& action, co
         // count means the slot at the write position is not in use.
         std::lock_guard<std::mutex> lock(m_countLock);
         if (m_pending >= GetCapacity()) {
+            m_dropped.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
     }
@@ -60,8 +61,15 @@ void ThreadDoAction::Stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    LogDrops();
     for (ActionRequest& slot : m_ring) {
         slot.action.reset();
+    }
+}
+
+void ThreadDoAction::LogDrops() {
+    if (const uint64_t dropped = m_dropped.exchange(0, std::memory_order_relaxed); dropped != 0) {
+        VaeLogger::AddLineV("Action queue full: %llu action request(s) dropped", static_cast<unsigned long long>(dropped));
     }
 }
 
@@ -90,6 +98,9 @@ void ThreadDoAction::Entry() {
         // Drop the action now: its owner may have let it go while it ran.
         slot.action.reset();
         m_read = (m_read + 1) % GetCapacity();
+        // The requests that found the ring full while this action ran: a burst,
+        // told before its slot takes requests again.
+        LogDrops();
         {
             std::lock_guard<std::mutex> lock(m_countLock);
             --m_pending;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -13,8 +14,10 @@
 
 // The action thread of one event manager: runs queued actions one at a time, in
 // queue order, so that a slow action never holds up the analysis of frames. The
-// queue is a ring of fixed capacity; a request that finds it full is dropped.
-// One producer (the engine thread) and one consumer (the action thread).
+// queue is a ring of fixed capacity; a request that finds it full is dropped, and
+// counted: the action thread logs one line for the requests dropped while each
+// action ran (a burst ends when a slot frees), and Stop for those since, so a
+// missed action is on record without a line per drop. One producer (the engine thread) and one consumer (the action thread).
 class PROBECORE_API ThreadDoAction {
 public:
     // capacity: the ring's size; below 1 it is 1.
@@ -30,8 +33,8 @@ public:
     // Engine thread. Queues action with a copy of record when the action reads one
     // (record may then be null, as the action gets it). The request shares the
     // action, so its owner may drop it at once. False when the ring is full or the
-    // thread is stopping: the request is dropped. Allocates nothing once every slot
-    // has held a record.
+    // thread is stopping: the request is dropped (a full ring's drop is counted for
+    // the log). Allocates nothing once every slot has held a record.
     bool Enqueue(const std::shared_ptr<const ActionBase>& action, const EventLog* record);
 
     // Asks the thread to end, drops the requests still queued and joins it. Bounded:
@@ -54,6 +57,8 @@ private:
     };
 
     void Entry();
+    // Action thread, or after it has ended: logs the drops counted since the last line.
+    void LogDrops();
 
     std::vector<ActionRequest> m_ring;
     int m_write = 0;  // engine thread only
@@ -62,5 +67,6 @@ private:
     int m_pending = 0;  // requests queued and not yet finished; under m_countLock
     std::counting_semaphore<> m_wakeUp{0};  // one release per request and one for Stop
     std::atomic<bool> m_running{true};
+    std::atomic<uint64_t> m_dropped{0};  // full-ring drops not yet logged
     std::thread m_thread;
 };

@@ -32,6 +32,9 @@ struct CaptureStatistics {
     // Packets that passed the filter but could not be kept (the buffer was full, or
     // still being written); not in packetsCaptured.
     uint64_t packetsDropped = 0;
+    // Frames the kernel dropped on the adapter while the capture ran (before they
+    // reached the filter): the capture lacks them too.
+    uint64_t kernelDrops = 0;
     CaptureStopReason stopReason = CaptureStopReason::None;
 };
 

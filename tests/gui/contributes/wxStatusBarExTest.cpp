@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 #include <wx/artprov.h>
 #include <wx/frame.h>
 #include <wx/statbmp.h>
@@ -145,6 +146,31 @@ TEST_F(StatusBarExTest, FieldControlsStayCentredInTheirFieldsAfterAResize) {
         }
     }
     guitest::SaveScreenshot(m_bar, "statusbar-field-controls");
+}
+
+// Fields whose widths change move the controls in them along, with no resize of
+// the bar: a field that widens before a control's field (or a variable field that
+// comes first) never leaves the control over its neighbour.
+TEST_F(StatusBarExTest, FieldControlsFollowTheirFieldsWhenWidthsChange) {
+    auto* gauge = new LedGaugeBar(m_bar, wxID_ANY);
+    gauge->SetSize(gauge->GetBestSize());
+    m_bar->AddFieldControl(4, gauge, 3);
+    auto* link = new wxStaticBitmap(m_bar, wxID_ANY, wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_MENU));
+    m_bar->AddFieldControl(-1, link, 5);
+    const std::vector<int> kWidths[] = {
+        {-1, 150, 150, 110, 150, 100}, {-1, 150, 150, 260, 150, 100}, {120, 100, 100, 110, 150, -1},
+        {180, 100, 100, 110, 150, -1}, {120, 100, 100, 30, 150, -1},   {-1, 150, 150, 110, 150, 100},
+    };
+    for (const std::vector<int>& widths : kWidths) {
+        m_bar->SetStatusWidths(6, widths.data());
+        for (auto [field, control, offset] : {std::tuple{4, static_cast<wxWindow*>(gauge), 3},
+                                             std::tuple{5, static_cast<wxWindow*>(link), 5}}) {
+            wxRect r;
+            ASSERT_TRUE(m_bar->GetFieldRect(field, r));
+            EXPECT_EQ(control->GetPosition().x, r.x + offset)
+                << "field " << field << " of widths " << testing::PrintToString(widths);
+        }
+    }
 }
 
 }  // namespace

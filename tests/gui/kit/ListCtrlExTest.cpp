@@ -5,9 +5,12 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/imaglist.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <numeric>
 
 #include "gui/kit/ListCtrlEx.h"
@@ -15,6 +18,7 @@
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSampler.h"
 
 namespace {
 
@@ -759,6 +763,54 @@ TEST(ListCtrlEx, ScreenshotOfACapture) {
     guitest::Settle();
     EXPECT_EQ(list->GetSortColumn(), 4);
     EXPECT_FALSE(guitest::SaveScreenshot(frame.get(), "listctrlex-mixed").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A list that grows or widens, as a live list does at each tick, with its newest
+// row selected and in view: a paint that comes before the program is idle (the
+// toolkit paints at its next frame, which a busy tick lets come first) shows the
+// rows, read back from the X server's own pixels, whatever the tick changed.
+TEST(ListCtrlEx, APaintBeforeIdleShowsTheRowsAfterEveryChangeThatMovesThem) {
+    const struct {
+        const char* name;
+        std::function<void(TestList&, int tick)> change;
+    } kTicks[] = {
+        {"rows added", [](TestList& list, int) { list.SetItemCount(list.GetItemCount() + 40); }},
+        {"a column widened", [](TestList& list, int tick) { list.SetColumnWidth(1, 100 + tick); }},
+        {"a column resized", [](TestList& list, int tick) { list.ResizeColumn(2, 100 + tick); }},
+        {"rows added and a column resized",
+         [](TestList& list, int tick) {
+             list.SetItemCount(list.GetItemCount() + 40);
+             list.ResizeColumn(1, 100 + tick);
+         }},
+        {"rows taken away", [](TestList& list, int) { list.SetItemCount(list.GetItemCount() - 40); }},
+    };
+    std::vector<std::vector<wxString>> rows;
+    for (int i = 0; i < 4000; ++i) {
+        rows.push_back({wxString::Format("row %d", i), wxString::Format("%d", i * 7), "note"});
+    }
+    for (const auto& tick : kTicks) {
+        SCOPED_TRACE(tick.name);
+        ListOnFrame shown(rows);
+        TestList* list = shown.list;
+        list->SetItemCount(1000);
+        list->SelectOnly(999);
+        guitest::Settle();
+        wxWindow* area = RowsWindow(list);
+        const wxRect onScreen(area->ClientToScreen(wxPoint(0, 0)), area->GetClientSize());
+        ASSERT_FALSE(guitest::ScreenSampler::OneColourNow(onScreen)) << "no rows to begin with";
+        for (int i = 1; i <= 5; ++i) {
+            tick.change(*list, i);
+            list->SelectOnly(list->GetItemCount() - 1);
+            area->Refresh();
+            area->Update();
+            EXPECT_FALSE(guitest::ScreenSampler::OneColourNow(onScreen)) << "tick " << i;
+            guitest::Settle();
+        }
+    }
 }
 
 }  // namespace

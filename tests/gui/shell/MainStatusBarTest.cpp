@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/regex.h>
+#include <wx/aui/auibook.h>
 #include <wx/tooltip.h>
 
 #include <thread>
@@ -10,6 +11,12 @@
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainStatusBar.h"
 #include "gui/shell/StaticBitmapEx.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/shell/CaptureOptionDlg.h"
+#include "gui/shell/ShellCommandIds.h"
+#include "gui/shell/TarvineRoot.h"
+#include "gui/base/PageContext.h"
+#include "tests/gui/shell/LiveFrameTest.h"
 #include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
@@ -69,6 +76,61 @@ TEST(MainStatusBarText, CaptureStopNotesAreWholeAtASmallScreensWidth) {
     EXPECT_TRUE(MainStatusBar::CaptureStopNote(CaptureStopReason::User).empty());
 }
 
+// A count of ten digits with separators and a dropped count beside it, on frames
+// as wide as the screens people use: the packet field holds the whole text as the
+// bar draws it (its font's extent and the margins within the field's rectangle),
+// and no control of the bar (the gauge, the link dot) lies over the field.
+TEST(MainStatusBarText, ATenDigitCountWithDropsFitsItsFieldAtEveryWidth) {
+    const struct {
+        int width;
+        uint64_t packets;
+        uint64_t drops;
+    } kCases[] = {
+        {1280, 9876543210, 0},          {1280, 9876543210, 3887733}, {1280, 4294967295, 9999999999},
+        {1600, 9876543210, 3887733},    {1600, 4315612345, 0},       {1600, 9999999999, 9999999999},
+        {1920, 9876543210, 1234567890}, {1920, 1000000000, 1},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(testing::Message() << row.width << " wide, " << row.packets << " (" << row.drops << ")");
+        guitest::TestFrame frame(wxSize(row.width, 200), "Tarvine");
+        auto* bar = new MainStatusBar(frame.get());
+        frame->SetStatusBar(bar);
+        // The manager fits a new window to the screen; a size asked for once it is
+        // placed is kept, on a screen as wide as the frame or not.
+        frame->SetSize(wxSize(row.width, 200));
+        guitest::WaitUntilPlaced(frame.get());
+        frame->SendSizeEvent();
+        guitest::Settle();
+        ASSERT_EQ(frame->GetSize().x, row.width);
+        ASSERT_EQ(bar->GetSize().x, frame->GetClientSize().x);
+        // From the first count on, as a capture's count grows and drops come.
+        for (const uint64_t packets : {uint64_t(0), uint64_t(431564), row.packets}) {
+            bar->ShowPackets(packets, packets == row.packets ? row.drops : 0);
+            guitest::Settle();
+        }
+        const wxString text = bar->GetStatusText(3);
+        EXPECT_EQ(text, MainStatusBar::PacketsText(row.packets, row.drops));
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(3, field));
+        // The bar draws a field's text from its left edge in, with a margin a side.
+        EXPECT_LE(bar->GetTextExtent(text).x + 8, field.width) << text;
+        for (wxWindow* child : bar->GetChildren()) {
+            EXPECT_FALSE(child->GetRect().Intersects(field))
+                << child->GetClassInfo()->GetClassName() << " at " << child->GetRect().x << ".."
+                << child->GetRect().GetRight() << " over the field " << field.x << ".." << field.GetRight();
+        }
+        // Every field keeps its room: the help field is what gives way.
+        for (int other = 4; other <= 5; ++other) {
+            wxRect rect;
+            ASSERT_TRUE(bar->GetFieldRect(other, rect));
+            EXPECT_GT(rect.x, field.GetRight());
+        }
+        if (row.width == 1600 && row.drops != 0 && row.packets == 9876543210) {
+            guitest::SaveScreenshot(bar, "main-status-bar-ten-digits-1600");
+        }
+    }
+}
+
 bool Shows(wxStaticBitmapEx* dot, const char* picture) {
     return dot->GetBitmap().IsSameAs(*BitmapCache::Instance()->GetBitmap(picture));
 }
@@ -96,12 +158,12 @@ protected:
         guitest::Settle();
     }
 
-    // Every text field is wider than its text.
+    // Every text field holds its text with a margin a side.
     void ExpectNothingCutOff() {
         for (int field = 1; field <= 3; ++field) {
             wxRect rect;
             m_bar->GetFieldRect(field, rect);
-            EXPECT_LT(m_bar->GetTextExtent(m_bar->GetStatusText(field)).x, rect.width) << m_bar->GetStatusText(field);
+            EXPECT_LE(m_bar->GetTextExtent(m_bar->GetStatusText(field)).x + 8, rect.width) << m_bar->GetStatusText(field);
         }
     }
 
@@ -113,9 +175,12 @@ protected:
 TEST_F(MainStatusBarTest, FieldsBeforeTheFirstTickThenALoopbackMonitor) {
     ASSERT_EQ(m_bar->GetFieldsCount(), 6);
     // The last fixed field keeps 6 pixels beside the grip while not maximized; the
-    // start time's field is at least 180 and as wide as the locale's date needs.
+    // duration's and start time's fields are at least 130 and 180 and as wide as
+    // their texts need within the field's borders.
     const std::vector<int> widths = m_bar->GetWidths();
-    EXPECT_EQ(widths, (std::vector<int>{-1, 130, widths[2], 130, 150, 36}));
+    EXPECT_EQ(widths, (std::vector<int>{-1, widths[1], widths[2], 130, 150, 36}));
+    EXPECT_GE(widths[1], 130);
+    EXPECT_LE(widths[1], 140);
     EXPECT_GE(widths[2], 180);
     EXPECT_EQ(m_bar->GetStatusText(1), "Duration: 00:00:00");
     EXPECT_TRUE(m_bar->GetStatusText(2).StartsWith("Start Time: ")) << m_bar->GetStatusText(2);
@@ -219,6 +284,54 @@ TEST_F(MainStatusBarTest, KernelDropsShowInThePacketField) {
     EXPECT_EQ(monitor.GetKernelDrops(), 0u);
     EXPECT_TRUE(wxRegEx("^Packets: [0-3]$").Matches(m_bar->GetStatusText(3))) << m_bar->GetStatusText(3);
     monitor.Stop();
+}
+
+// A flood the receive thread cannot keep up with while a capture runs: the
+// kernel drops frames the capture never sees, and the bar says so whatever page is
+// current, each page with its own count: the capture page the capture's packets
+// and the frames it lacks, the monitor page the monitor's packets and drops.
+class StatusBarDropsOnEveryPage : public LiveFrameTest {
+protected:
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    wxString PacketField() {
+        m_frame->GetMainStatusBar()->UpdateFigures();
+        return m_frame->GetMainStatusBar()->GetStatusText(3);
+    }
+};
+
+TEST_F(StatusBarDropsOnEveryPage, DroppedFramesShowOnTheCapturePageAndTheMonitorPage) {
+    wxTEST_DIALOG(Command(ID_START_CAPTURE), wxExpectDismissableModal<CaptureOptionDlg>(wxID_OK));
+    ASSERT_FALSE(Capture().IsStopped());
+    guitest::Settle();
+    ASSERT_NE(TarvineRoot::Instance()->GetCurrentPage(), nullptr);
+    ASSERT_EQ(TarvineRoot::Instance()->GetCurrentPage()->GetType(), PAGE_CAPTURE);
+    EXPECT_TRUE(wxRegEx("^Packets: [0-9,]+$").Matches(PacketField())) << PacketField();
+
+    IMonitorObj& monitor = ShellTestEngine::Monitor();
+    monitor.Pause();
+    const int sent = m_veth->Send(16000, 1400);  // well over the 8 MiB buffer
+    monitor.Resume();
+    CaptureStatistics statistics;
+    ASSERT_TRUE(guitest::WaitUntil([&] { return Capture().GetStatistics(statistics).kernelDrops > 0; },
+                                   "the capture to count the kernel's drops"))
+        << sent << " sent";
+    ASSERT_TRUE(guitest::WaitUntil([&] { return monitor.GetKernelDrops() > 0; }, "the monitor's drops"));
+    Command(ID_STOP_CAPTURE);  // the figures stand still from here
+    Capture().GetStatistics(statistics);
+    EXPECT_EQ(PacketField(), MainStatusBar::PacketsText(statistics.packetsCaptured,
+                                                        statistics.kernelDrops + statistics.packetsDropped));
+    EXPECT_TRUE(wxRegEx("^Packets: [0-9,]+ \\(dropped: [1-9][0-9,]*\\)$").Matches(PacketField())) << PacketField();
+    // The kernel's drops while the capture ran are the monitor's too.
+    EXPECT_LE(statistics.kernelDrops, monitor.GetKernelDrops());
+
+    m_frame->GetNotebook()->SetSelection(0);
+    guitest::Settle();
+    ASSERT_EQ(TarvineRoot::Instance()->GetCurrentPage()->GetType(), PAGE_MONITOR);
+    EXPECT_TRUE(wxRegEx("^Packets: [0-9,]+ \\(dropped: [1-9][0-9,]*\\)$").Matches(PacketField())) << PacketField();
+    guitest::SaveScreenshot(m_frame->GetMainStatusBar(), "main-status-bar-monitor-drops");
 }
 
 }  // namespace

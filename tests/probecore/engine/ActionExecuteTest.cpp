@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -113,6 +115,75 @@ TEST(ActionExecuteTest, TheActionThreadWaitsForEachProgram) {
     EXPECT_EQ(ReadFile(out), "49152\n");
     EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
     EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// A program that runs long keeps the queue full: the requests that come meanwhile
+// are dropped, and the log tells each burst once, with the number dropped, when
+// the queue moves again; the requests queued before it still run. A drop of its
+// own is a burst too.
+TEST(ActionExecuteTest, RequestsAFullQueueDropsAreLoggedOnceABurst) {
+    const int kBursts[] = {10, 1, 37};
+    TempDir dir;
+    LogCapture log;
+    const auto told = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(log.Text());
+        for (std::string line; std::getline(text, line);) {
+            if (Contains(line, "Action queue full")) {
+                lines.push_back(line.substr(line.find("Action queue full")));
+            }
+        }
+        return lines;
+    };
+    const auto recorder = [&](const std::string& name) {
+        const std::wstring command = wxString::FromUTF8(HelperPath("record_args.sh") + " " + dir.Path() + name).ToStdWstring();
+        return std::make_shared<ActionExecute>(command.c_str(), L"%p");
+    };
+    ThreadDoAction thread(3);
+    ASSERT_TRUE(thread.Start());
+    const EventLog record = ExecuteSampleRecord();
+    std::vector<std::string> expected;
+    for (size_t burst = 0; burst < std::size(kBursts); ++burst) {
+        SCOPED_TRACE(burst);
+        const std::string pidFile = dir.Path() + "pid" + std::to_string(burst);
+        ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
+        const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
+        ASSERT_GT(sleeping, 0);
+        const std::string first = "ran" + std::to_string(burst) + "a";
+        const std::string second = "ran" + std::to_string(burst) + "b";
+        ASSERT_TRUE(thread.Enqueue(recorder(first), &record));
+        ASSERT_TRUE(thread.Enqueue(recorder(second), &record));
+        for (int i = 0; i < kBursts[burst]; ++i) {
+            EXPECT_FALSE(thread.Enqueue(recorder("dropped"), &record));
+        }
+        // Nothing is told while the burst may go on.
+        EXPECT_EQ(told(), expected);
+        kill(sleeping, SIGKILL);
+        ASSERT_TRUE(WaitUntil([&] { return Exists(dir.Path() + first) && Exists(dir.Path() + second); }));
+        expected.push_back("Action queue full: " + std::to_string(kBursts[burst]) + " action request(s) dropped");
+        ASSERT_TRUE(WaitUntil([&] { return told().size() >= expected.size(); }));
+        EXPECT_EQ(told(), expected);
+    }
+    // A burst the stop ends is told by the stop.
+    const std::string pidFile = dir.Path() + "pid-last";
+    ASSERT_TRUE(thread.Enqueue(std::make_shared<ActionExecute>(ExecuteTestSleeper(pidFile).c_str(), L""), &record));
+    const pid_t sleeping = ExecuteTestWaitForPid(pidFile);
+    ASSERT_GT(sleeping, 0);
+    ASSERT_TRUE(thread.Enqueue(recorder("queued"), &record));
+    ASSERT_TRUE(thread.Enqueue(recorder("queued"), &record));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(thread.Enqueue(recorder("dropped"), &record));
+    }
+    EXPECT_EQ(told(), expected);
+    thread.Stop();
+    expected.push_back("Action queue full: 4 action request(s) dropped");
+    EXPECT_EQ(told(), expected);
+    thread.Stop();
+    EXPECT_EQ(told(), expected);
+    kill(sleeping, SIGKILL);
+    EXPECT_FALSE(Exists(dir.Path() + "dropped"));
+    EXPECT_FALSE(Exists(dir.Path() + "queued"));
+    EXPECT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
 }
 
 // Stopping the action thread ends the wait at once, not the user's program; the
