@@ -22,6 +22,7 @@
 #include "gui/base/ResourceArchive.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "gui/shell/ViewFolderList.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSize.h"
@@ -44,6 +45,7 @@ public:
         InitResourceHandlers();
         InstallProgramKitServices();
         KeepFrameSizesOfHiddenWindowsOut();
+        KeepOneLineFieldsAtTheirHeight();
         RegisterViewFolders();
         return true;
     }
