@@ -103,7 +103,8 @@ void StatEventDlg::CreateControls(const ActionBase* action) {
         wxSize(m_statisticText->GetTextExtent(StatEventForm::UnknownStatisticText()).x + 24, -1));
     statisticRow->Add(m_statisticText, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     m_pick = new wxButton(box, ID_PICK, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    statisticRow->Add(m_pick, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    // As narrow as its label, as tall as the field and the choice beside it.
+    statisticRow->Add(m_pick, 0, wxEXPAND | wxRIGHT, 5);
     const wxString samples[] = {_("Per second"), _("Total")};
     m_sample = new wxChoice(box, ID_SAMPLE, wxDefaultPosition, wxDefaultSize, 2, samples, 0,
                             wxGenericValidator(&m_form.sampleType));

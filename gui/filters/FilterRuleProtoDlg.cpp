@@ -37,8 +37,9 @@ FilterRuleProtoDlg::FilterRuleProtoDlg(wxWindow* parent, RuleData* rule)
     m_value = new wxTextCtrl(inBox, ID_VALUE, m_form.valueText, wxDefaultPosition, wxSize(110, -1), 0,
                              wxRegExValidator(ProtoRuleForm::ValueRegex(), &m_form.valueText, "Value format invalid!"));
     valueRow->Add(m_value, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    // As narrow as its label, as tall as the field beside it.
     valueRow->Add(new wxButton(inBox, ID_REFERENCE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
-                  wxALIGN_CENTER_VERTICAL);
+                  wxEXPAND);
     grid->Add(valueRow, 0, wxALIGN_CENTER_VERTICAL);
 
     grid->Add(new wxStaticText(inBox, wxID_ANY, _("Protocol Name") + ":"), 0, wxALIGN_CENTER_VERTICAL);

@@ -18,6 +18,7 @@
 
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/NativeToolkit.h"
 #include "probecore/include/IGeneralConfig.h"
 
 wxBEGIN_EVENT_TABLE(MessageDialogEx, wxDialog)
@@ -107,6 +108,7 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     BoundToScreen();
     if (pos == wxDefaultPosition) {
         FitDialogToContents(this);
+        Bind(wxEVT_IDLE, &MessageDialogEx::KeepFramedOnScreen, this);
     } else {
         const wxSize best = GetBestSize();
         SetSize(best);
@@ -146,28 +148,36 @@ void MessageDialogEx::WrapToScreen() {
 }
 
 void MessageDialogEx::BoundToScreen() {
-    const wxSize room = ScreenRoom();
-    const wxSize over = GetSizer()->ComputeFittingWindowSize(this) - room;
-    if (over.x <= 0 && over.y <= 0) {
-        return;
+    const wxSize over = GetSizer()->ComputeFittingWindowSize(this) - ScreenRoom();
+    if (over.x > 0 || over.y > 0) {
+        ScrollMessage(over);
     }
+}
+
+void MessageDialogEx::ScrollMessage(const wxSize& over) {
     // The text moves into a window that scrolls, made smaller by what reaches
     // past the screen; the scroll bar of one direction takes room in the other.
-    wxWindow* text = m_messageArea;
+    auto* area = dynamic_cast<wxScrolledWindow*>(m_messageArea);
+    wxWindow* text = area != nullptr ? area->GetChildren().front() : m_messageArea;
     const wxSize whole = text->GetBestSize();
-    auto* area = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL);
-    GetSizer()->Replace(text, area, true);
-    text->Reparent(area);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(text, 1, wxEXPAND);
-    area->SetSizer(sizer);
+    const wxSize shown = area != nullptr ? area->GetMinSize() : whole;
+    const bool barsBefore = area != nullptr && shown.y < whole.y;
+    if (area == nullptr) {
+        area = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL);
+        GetSizer()->Replace(text, area, true);
+        text->Reparent(area);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(text, 1, wxEXPAND);
+        area->SetSizer(sizer);
+        m_messageArea = area;
+    }
     const int line = std::max(1, text->GetCharHeight());
     area->SetScrollRate(line, line);
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    wxSize bounded = whole;
+    wxSize bounded = shown;
     if (over.y > 0) {
-        bounded.y = std::max(line * 3, whole.y - over.y);
-        bounded.x += bar;
+        bounded.y = std::max(line * 3, shown.y - over.y);
+        bounded.x += barsBefore ? 0 : bar;
     }
     if (over.x > 0) {
         bounded.x = std::max(text->GetCharWidth() * 20, bounded.x - over.x - (over.y > 0 ? bar : 0));
@@ -175,7 +185,48 @@ void MessageDialogEx::BoundToScreen() {
     }
     area->SetMinSize(bounded);
     area->FitInside();
-    m_messageArea = area;
+    // Its bars drawn, not only while the pointer moves over it: a person sees
+    // that the list goes on.
+    KeepScrollBarsShown(area);
+}
+
+void MessageDialogEx::KeepFramedOnScreen(wxIdleEvent& event) {
+    event.Skip();
+    // A few rounds at most: a box that no size fits (a screen lower than three
+    // lines and the buttons) must not shrink for ever.
+    constexpr int kMostFits = 4;
+    if (!IsShownOnScreen() || m_screenFits >= kMostFits) {
+        return;
+    }
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect workArea = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    // The frame as the window manager drew it; the room left for it before it is known.
+    wxSize frame = GetSize() - GetClientSize();
+    if (frame.y <= 0) {
+        constexpr int kFrameRoom = 40;
+        frame = wxSize(kFrameRoom, kFrameRoom);
+    }
+    // What the box needs now that its controls have their drawn sizes, and what
+    // the work area leaves it inside the frame.
+    const wxSize needs = GetSizer()->ComputeFittingClientSize(this);
+    const wxSize room = workArea.GetSize() - frame;
+    const wxSize over(std::max(0, needs.x - room.x), std::max(0, needs.y - room.y));
+    const wxRect framed(GetScreenPosition(), GetClientSize() + frame);
+    if (over.x == 0 && over.y == 0 && GetClientSize().x <= room.x && GetClientSize().y <= room.y &&
+        workArea.Contains(framed)) {
+        return;
+    }
+    ++m_screenFits;
+    if (over.x > 0 || over.y > 0) {
+        ScrollMessage(over);
+    }
+    SetMinSize(wxDefaultSize);
+    wxSize client = GetSizer()->ComputeFittingClientSize(this);
+    client.DecTo(room);
+    SetClientSize(client);
+    SetMinSize(GetSize());
+    Layout();
+    CentreOnOwner(this);
 }
 
 void MessageDialogEx::OnYesNo(wxCommandEvent& event) {

@@ -41,10 +41,17 @@ private:
     // Where the dialog's fitting size reaches past the work area of its screen,
     // puts the message into a window that scrolls, smaller by as much.
     void BoundToScreen();
+    // Makes the message's window smaller by over (it scrolls from then on).
+    void ScrollMessage(const wxSize& over);
+    // Once on screen, with the window manager's frame and the controls' drawn
+    // sizes known: where the framed box reaches past the work area, the message
+    // scrolls in less room and the box moves inside the area.
+    void KeepFramedOnScreen(wxIdleEvent& event);
 
     wxString m_message;
     wxWindow* m_messageArea = nullptr;
     bool m_doNotWarn = false;
+    int m_screenFits = 0;  // times KeepFramedOnScreen made the box smaller
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -17,3 +17,10 @@ public:
 protected:
     wxSize DoGetBestSize() const override;
 };
+
+// Keeps every one-line text field of the program as tall as the toolkit draws one,
+// those wx makes itself (a file or folder picker's) too: as each is realised, its
+// least height becomes the toolkit's own, so no layout grows it from a taller size
+// it was once given (see above). Once per program, before the first window; later
+// calls do nothing. GUI thread.
+void KeepOneLineFieldsAtTheirHeight();

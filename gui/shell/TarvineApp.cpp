@@ -17,6 +17,7 @@
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/TarvineRoot.h"
@@ -49,6 +50,7 @@ bool TarvineApp::OnInit() {
     InstallProgramKitServices();
     ShowMessageBoxIcons();
     KeepFrameSizesOfHiddenWindowsOut();
+    KeepOneLineFieldsAtTheirHeight();
     RegisterViewFolders();
     InitLocale();
     ShowSplash();

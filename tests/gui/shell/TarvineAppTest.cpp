@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "gui/shell/TarvineApp.h"
 #include "probecore/include/INameTable.h"
 #include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/shell/VethPair.h"
 
 namespace {
@@ -523,3 +525,101 @@ TEST(TarvineApp, ABoxOfManyDamagedFilesStaysOnTheScreenWithOkAndItsLastEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every settings file damaged, the vendor table too, and the well-known addresses
+// read with seven entries left out: each file named with what was done
+// with it, the left-out ones with five of their entries and how many more.
+void WriteEveryFileTheStartBoxLists() {
+    const char* const damaged[] = {"general.xml",      "dissect.xml",        "protocol.xml",
+                                   "graph.xml",        "filter.xml",         "nametable.xml",
+                                   "eventsetting.xml", "advancedevent.xml",  "statisticevent.xml",
+                                   "packetevent.xml",  "component.xml",      "vendorcode.xml"};
+    for (const char* name : damaged) {
+        std::ofstream(ShellTestEngine::Folder() + "config/" + name, std::ios::binary | std::ios::trunc)
+            << "<?xml damaged by the test";
+    }
+    std::ofstream known(ShellTestEngine::Folder() + "config/wellknownip.xml", std::ios::binary | std::ios::trunc);
+    known << "<wellknownip>";
+    for (int i = 1; i <= 7; ++i) {
+        known << "<ip entry='192.0.2." << i << "'/>";
+    }
+    known << "<ip entry='192.0.2.100' name='Doc'/></wellknownip>";
+}
+
+}  // namespace
+
+// The start box listing many files stood 799-833 pixels tall on an 800-pixel
+// screen with the window manager's frame, placed at y 20: its OK button cut or
+// below the screen. Its size was measured before the frame came: it is the first
+// window of its kind the program shows, so each screen users have is a suite of
+// its own, run in a process of its own. With the most it lists, the framed box lies
+// on the screen, OK wholly inside it, and the text scrolls to its last line.
+class FirstStartBox : public testing::TestWithParam<wxSize> {};
+
+TEST_P(FirstStartBox, TheFramedBoxAndItsOkStayOnTheScreenWhateverItLists) {
+    SKIP_APP_WITHOUT_MONITOR();
+    {
+        const wxSize size = GetParam();
+        const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+        SCOPED_TRACE(name);
+        guitest::ScreenOfSize screenSize(size);
+        if (!screenSize.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << name;
+        }
+        Configure("Loopback adapter", AdapterInfo::LOOPBACK, true);
+        WriteEveryFileTheStartBoxLists();
+        // The program's start-up is the application while it runs; the test
+        // program's is given back after, for the screen's size to be waited on.
+        auto* tests = static_cast<wxApp*>(wxApp::GetInstance());
+        auto app = std::make_unique<TestApp>();
+        int boxes = 0;
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            auto* box = dynamic_cast<MessageDialogEx*>(&dialog);
+            if (box == nullptr) {
+                dialog.EndModal(wxID_CANCEL);  // the adapter question
+                return;
+            }
+            ++boxes;
+            guitest::WaitUntilPlaced(box);
+            guitest::Settle();
+            guitest::SaveScreen("start_box_largest_" + name);
+            const wxRect screen(wxPoint(0, 0), size);
+            const wxRect framed = guitest::FramedScreenRect(box);
+            EXPECT_TRUE(screen.Contains(framed))
+                << "framed box at " << framed.x << "," << framed.y << " " << framed.width << "x" << framed.height;
+            auto* ok = dynamic_cast<wxButton*>(box->FindWindow(wxID_OK));
+            ASSERT_NE(ok, nullptr);
+            const wxRect okRect(ok->ClientToScreen(wxPoint(0, 0)), ok->GetSize());
+            EXPECT_TRUE(screen.Contains(okRect)) << "OK at " << okRect.y << ", " << okRect.height << " tall";
+            EXPECT_TRUE(framed.Contains(okRect)) << "OK lies outside the box";
+            for (const std::string& cut : guitest::LayoutFaults(box)) {
+                ADD_FAILURE() << cut;
+            }
+            const wxString message = box->GetMessage();
+            EXPECT_TRUE(message.Contains("component.xml")) << message;
+            EXPECT_TRUE(message.Contains("\"192.0.2.5\": it has no name.")) << message;
+            EXPECT_TRUE(message.Contains("And 2 more entries.")) << message;
+            auto* area = guitest::FindChild<wxScrolledWindow>(box);
+            ASSERT_NE(area, nullptr) << "the list does not scroll";
+            auto* text = guitest::FindChild<wxStaticText>(area);
+            ASSERT_NE(text, nullptr);
+            area->Scroll(0, area->GetVirtualSize().y);
+            guitest::Settle();
+            const wxRect shown(area->GetScreenPosition(), area->GetClientSize());
+            EXPECT_GE(shown.GetBottom() + 1, text->GetScreenRect().GetBottom() + 1 - area->GetCharHeight())
+                << "the last line cannot be scrolled to";
+            guitest::PressButton(box, wxID_OK);
+        });
+        EXPECT_FALSE(app->OnInit());  // the adapter question a damaged general.xml brings, cancelled
+        EXPECT_EQ(boxes, 1);
+        app.reset();
+        wxApp::SetInstance(tests);
+        for (int round = 0; round < 100 && tests->DoIdle(); ++round) {
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(At1280x800, FirstStartBox, testing::Values(wxSize(1280, 800)));
+INSTANTIATE_TEST_SUITE_P(At1600x1000, FirstStartBox, testing::Values(wxSize(1600, 1000)));

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/treebook.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -39,6 +47,7 @@
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 #include "gui/hosts/AppEditDlg.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
@@ -60,6 +69,7 @@
 #include "probecore/include/IProtoConfig.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
+#include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IModuleRoot.h"
@@ -69,6 +79,7 @@
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/StatisticEvent.h"
 #include "tests/CaptureReference.h"
+#include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/support/TracePageFixture.h"
 
 // Every dialog, frame and view of the program at its default size, as a person
@@ -107,16 +118,13 @@ void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
     guitest::Settle();
 }
 
-}  // namespace
-
-TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
-    OpenFrame(wxSize(1024, 700), "owner");
+// Every dialog and frame of the program, over an engine's registry and a page:
+// the action dialog on each of its panels.
+std::vector<LayoutCase> LayoutEveryDialog(IRegisterMgr* registry, PageContext* context) {
     static NameTableLocal names;
     static PacketFindOptions find;
     static ApplicationConfig application;
     static GraphSetting graph;
-    IRegisterMgr* registry = engine->GetRegisterMgr();
-    PageContext* context = page.get();
     auto action = [](bool assignTo) {
         return [assignTo](wxWindow* parent) -> wxTopLevelWindow* {
             return new ActionDialog(parent, "Create Action", nullptr, assignTo);
@@ -126,8 +134,10 @@ TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
         // As the choice does: the e-mail panel replaces the sound panel.
         static_cast<ActionDialog&>(window).SelectPanel(ACTION_EMAIL);
     };
-    const LayoutCase table[] = {
+    auto toExecute = [](wxTopLevelWindow& window) { static_cast<ActionDialog&>(window).SelectPanel(ACTION_EXECUTE); };
+    return {
         {"create_action", action(false), {}},
+        {"create_action_execute", action(false), toExecute},
         {"create_action_email", action(false), toEmail},
         {"create_action_assign_to", action(true), {}},
         {"create_action_assign_to_email", action(true), toEmail},
@@ -173,7 +183,13 @@ TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
         {"adapter", [](wxWindow* p) { return new AdapterDlg(p, {}, "Open Adapter", "", true); }, {}},
         {"capture_options", [](wxWindow* p) { return new CaptureOptionDlg(p, "Capture Options"); }, {}},
     };
-    for (const LayoutCase& row : table) {
+}
+
+}  // namespace
+
+TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
+    OpenFrame(wxSize(1024, 700), "owner");
+    for (const LayoutCase& row : LayoutEveryDialog(engine->GetRegisterMgr(), page.get())) {
         SCOPED_TRACE(row.name);
         LayoutLookAtTopLevel(row.make(frame->get()), row);
     }
@@ -269,6 +285,38 @@ void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vect
             books.push_back(book);
         }
         LayoutShownInnerBooks(child, pageBook, books);
+    }
+}
+
+// Shows each view below nav and each tab of its inner tab books, as
+// LayoutWalkViews does, calling look with the name of each.
+void LayoutVisitViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
+                      const std::function<void(const std::string&)>& look) {
+    for (int index = 0; index < 64; ++index) {
+        nav->SelectIndex(index, false);
+        if (nav->GetCurrentIndex() != index) {
+            return;
+        }
+        guitest::Settle();
+        const std::string name = path + "_" + std::to_string(index);
+        if (Navigatable* below = nav->GetChild(unsigned(index))) {
+            LayoutVisitViews(below, page, pageBook, name, look);
+            continue;
+        }
+        look(name);
+        std::vector<Notebook*> books;
+        LayoutShownInnerBooks(page, pageBook, books);
+        for (size_t b = 0; b < books.size(); ++b) {
+            const int shown = books[b]->GetSelection();
+            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
+                if (tab != shown) {
+                    books[b]->SetSelection(tab, false);
+                    guitest::Settle();
+                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
+                }
+            }
+            books[b]->SetSelection(shown, false);
+        }
     }
 }
 
@@ -539,7 +587,7 @@ std::string LayoutWriteShopCapture() {
 // of each (CutCells over page) to cuts, under the view's name.
 void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBook, PageContext* context,
                         const std::string& path, std::vector<std::string>& cuts) {
-    auto look = [&](const std::string& name) {
+    LayoutVisitViews(nav, page, pageBook, path, [&](const std::string& name) {
         // The rows as a refresh brings them, and the columns fitted to them.
         guitest::Settle();
         context->Refresh(true);
@@ -548,31 +596,7 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
         for (const std::string& cut : guitest::CutCells(page)) {
             cuts.push_back(name + ": " + cut);
         }
-    };
-    for (int index = 0; index < 64; ++index) {
-        nav->SelectIndex(index, false);
-        if (nav->GetCurrentIndex() != index) {
-            return;
-        }
-        const std::string name = path + "_" + std::to_string(index);
-        if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            LayoutWalkCutCells(below, page, pageBook, context, name, cuts);
-            continue;
-        }
-        look(name);
-        std::vector<Notebook*> books;
-        LayoutShownInnerBooks(page, pageBook, books);
-        for (size_t b = 0; b < books.size(); ++b) {
-            const int shown = books[b]->GetSelection();
-            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
-                if (tab != shown) {
-                    books[b]->SetSelection(tab, false);
-                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
-                }
-            }
-            books[b]->SetSelection(shown, false);
-        }
-    }
+    });
 }
 
 }  // namespace
@@ -686,5 +710,311 @@ TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
         guitest::ExpectLayoutWhole(window, "centred_" + std::string(row.name));
         window->Destroy();
         guitest::Settle();
+    }
+}
+
+namespace {
+
+// The screens users have, each as a window manager shows it.
+const wxSize kLayoutScreens[] = {wxSize(1280, 800), wxSize(1600, 1000)};
+
+std::string LayoutScreenName(const wxSize& screen) {
+    return std::to_string(screen.x) + "x" + std::to_string(screen.y);
+}
+
+bool LayoutIsOneLineField(wxWindow* window) {
+    auto* text = dynamic_cast<wxTextCtrl*>(window);
+    return text != nullptr && !text->IsMultiLine();
+}
+
+bool LayoutIsButtonOrChoice(wxWindow* window) {
+    return dynamic_cast<wxButton*>(window) != nullptr || dynamic_cast<wxChoice*>(window) != nullptr ||
+           dynamic_cast<wxComboBox*>(window) != nullptr;
+}
+
+// The label a person reads a control by: a field's is the label before it (or
+// before the picker it lies in), its own text being what was typed.
+std::string LayoutControlName(wxWindow* window) {
+    std::string label = window->GetLabel().utf8_string();
+    if (LayoutIsOneLineField(window)) {
+        label.clear();
+        for (wxWindow* inner = window; inner != nullptr && label.empty() && !inner->IsTopLevel();
+             inner = inner->GetParent()) {
+            for (wxWindow* sibling : inner->GetParent()->GetChildren()) {
+                if (sibling == inner) {
+                    break;
+                }
+                if (dynamic_cast<wxStaticText*>(sibling) != nullptr) {
+                    label = sibling->GetLabel().utf8_string();
+                }
+            }
+        }
+    }
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" + label + "\"";
+}
+
+void LayoutCollectShown(wxWindow* window, std::vector<wxWindow*>& found) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShownOnScreen() || child->IsTopLevel()) {
+            continue;
+        }
+        found.push_back(child);
+        LayoutCollectShown(child, found);
+    }
+}
+
+// Each one-line text box inside window (not a tool bar's), under name: its height
+// beside the toolkit's own for it, and beside the height of each button or choice it stands
+// in a row with (their heights overlap by half the lower one's, at most 24 pixels
+// apart across), one line each. Where the heights differ the line goes to faults
+// as well.
+void LayoutMeasureFieldRows(wxWindow* window, const std::string& name, std::vector<std::string>& measured,
+                            std::vector<std::string>& faults) {
+    constexpr int kBeside = 24;
+    std::vector<wxWindow*> shown;
+    LayoutCollectShown(window, shown);
+    for (wxWindow* field : shown) {
+        // A tool bar gives its fields its own height.
+        if (!LayoutIsOneLineField(field) || dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
+            dynamic_cast<wxAuiToolBar*>(field->GetParent()) != nullptr) {
+            continue;
+        }
+        const wxRect at = field->GetScreenRect();
+        const int natural = NaturalHeight(field);
+        const std::string own = name + ": " + LayoutControlName(field) + " " + std::to_string(at.height) +
+                                " px, the toolkit's " + std::to_string(natural) + " px";
+        measured.push_back(own);
+        if (at.height != natural) {
+            faults.push_back(own);
+        }
+        for (wxWindow* other : shown) {
+            if (!LayoutIsButtonOrChoice(other)) {
+                continue;
+            }
+            const wxRect next = other->GetScreenRect();
+            const int overlap = std::min(at.GetBottom(), next.GetBottom()) - std::max(at.y, next.y) + 1;
+            const int gap = std::max(next.x - at.GetRight(), at.x - next.GetRight()) - 1;
+            if (overlap * 2 < std::min(at.height, next.height) || gap > kBeside) {
+                continue;
+            }
+            const std::string line = name + ": " + LayoutControlName(field) + " " + std::to_string(at.height) +
+                                     " px beside " + LayoutControlName(other) + " " + std::to_string(next.height) +
+                                     " px";
+            measured.push_back(line);
+            if (at.height != next.height) {
+                faults.push_back(line);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// A one-line text box stands as tall as the button or choice beside it in every
+// dialog, frame, options page and page view, on both screens users have: the
+// action dialog's command, arguments and sound file boxes and the capture
+// options' folder and prefix boxes stood 39-45 pixels beside 34-pixel buttons.
+TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) {
+    std::vector<std::string> measured;
+    std::vector<std::string> faults;
+    for (const wxSize& screen : kLayoutScreens) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << LayoutScreenName(screen);
+        }
+        const std::string on = LayoutScreenName(screen) + " ";
+        OpenFrame(wxSize(1024, 700), "owner");
+        for (const LayoutCase& row : LayoutEveryDialog(engine->GetRegisterMgr(), page.get())) {
+            SCOPED_TRACE(row.name);
+            wxTopLevelWindow* window = row.make(frame->get());
+            window->Show();
+            guitest::WaitUntilPlaced(window);
+            guitest::Settle();
+            if (row.then) {
+                row.then(*window);
+                guitest::Settle();
+            }
+            guitest::SaveScreenshot(window, wxString::FromUTF8("rows_" + on.substr(0, on.size() - 1) + "_" + row.name));
+            LayoutMeasureFieldRows(window, on + row.name, measured, faults);
+            window->Destroy();
+            guitest::Settle();
+        }
+        {
+            OptionsDlg options(frame->get(), wxEmptyString, false);
+            options.TransferDataToWindow();
+            options.Show();
+            guitest::WaitUntilPlaced(&options);
+            for (size_t index = 0; index < options.GetPages().size(); ++index) {
+                options.GetTreebook()->SetSelection(index);
+                guitest::Settle();
+                LayoutMeasureFieldRows(&options, on + "options_" + std::to_string(index), measured, faults);
+            }
+            options.Hide();
+        }
+        TraceFilePanel* panel = OpenPagePanel(wxSize(screen.x, screen.y - 150), "trace page");
+        guitest::Settle();
+        LayoutVisitViews(panel, frame->get(), panel->GetNotebook(), on + "trace_page", [&](const std::string& name) {
+            LayoutMeasureFieldRows(frame->get(), name, measured, faults);
+        });
+        frame->get()->DestroyChildren();
+        guitest::Settle();
+        frame.reset();
+    }
+    // The panels named in the report are among those measured.
+    std::string all;
+    for (const std::string& line : measured) {
+        all += line + "\n";
+    }
+    for (const char* named :
+         {"create_action: wxTextCtrl \"Action Type:\"", "create_action_execute: wxTextCtrl \"Command:\"",
+          "create_action_execute: wxTextCtrl \"Arguments:\"", "capture_options: wxTextCtrl \"File Path:\"",
+          "capture_options: wxTextCtrl \"File Prefix:\"", "create_action_email: wxTextCtrl \"SMTP Server:\""}) {
+        EXPECT_NE(all.find(named), std::string::npos) << named << " not measured in\n" << all;
+    }
+    std::cout << "measured:\n" << all;
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+}
+
+namespace {
+
+// One opening of a window: where it stood with its frame, and the centres of its
+// fields a person can type in.
+struct LayoutOpening {
+    wxRect framed;
+    std::vector<wxPoint> fields;
+};
+
+std::vector<wxTextCtrl*> LayoutTypableFields(wxWindow* window) {
+    std::vector<wxWindow*> shown;
+    LayoutCollectShown(window, shown);
+    std::vector<wxTextCtrl*> fields;
+    for (wxWindow* child : shown) {
+        auto* text = dynamic_cast<wxTextCtrl*>(child);
+        if (text != nullptr && LayoutIsOneLineField(text) && text->IsEnabled() && text->IsEditable()) {
+            fields.push_back(text);
+        }
+    }
+    return fields;
+}
+
+// Looks at a window just opened: where it stands, and, with a click where each
+// field stood at the first opening (first; empty at the first), that the click
+// gives that field the keyboard.
+LayoutOpening LayoutLookAtOpening(wxTopLevelWindow* window, const LayoutOpening* first, const std::string& name,
+                                  std::vector<std::string>& faults) {
+    guitest::WaitUntilPlaced(window);
+    guitest::Settle();
+    // A person clicks once the window stands still: its fields where a drawn
+    // frame left them (the action dialog measures each of its panels on screen
+    // first).
+    const auto fieldRects = [window] {
+        std::vector<wxRect> rects;
+        for (wxTextCtrl* field : LayoutTypableFields(window)) {
+            rects.emplace_back(field->GetScreenRect());
+        }
+        return rects;
+    };
+    std::vector<wxRect> before;
+    for (int round = 0; round < 20 && (round == 0 || fieldRects() != before); ++round) {
+        before = fieldRects();
+        guitest::WaitForPaint(window);
+        guitest::Settle();
+    }
+    LayoutOpening opening;
+    opening.framed = guitest::FramedScreenRect(window);
+    const std::vector<wxTextCtrl*> fields = LayoutTypableFields(window);
+    wxUIActionSimulator mouse;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const wxSize size = fields[i]->GetClientSize();
+        opening.fields.push_back(fields[i]->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+        const wxPoint at = first != nullptr && i < first->fields.size() ? first->fields[i] : opening.fields[i];
+        guitest::MovePointer(mouse, at);
+        mouse.MouseClick();
+        guitest::Settle();
+        if (wxWindow::FindFocus() != fields[i]) {
+            wxWindow* focus = wxWindow::FindFocus();
+            faults.push_back(name + ": a click at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                             " gave the keyboard to " + (focus != nullptr ? LayoutControlName(focus) : "nothing") +
+                             ", not to " + LayoutControlName(fields[i]));
+        }
+    }
+    return opening;
+}
+
+}  // namespace
+
+// Capture Options opened at three sizes and places over three openings (459x395
+// at y 349, then 459x383 at y 355 and y 335), so a click where a field had been
+// hit the field below. Every dialog and frame, opened three times over its owner
+// on each screen users have, stands where it stood the first time at the same
+// size, frame included, and a click where a field stood gives it the keyboard.
+TEST_F(WindowLayoutTest, EveryDialogOpensAtOneSizeAndPlaceEveryTime) {
+    // The capture options' folder and prefix fields take the keyboard while auto
+    // saving is on.
+    IGeneralConfig* general = IModuleRoot::GetConfigManager()->GetGeneralConfig();
+    CaptureConfig capture = general->GetCaptureConfig();
+    capture.autoSaveEnable = true;
+    ASSERT_TRUE(general->SetCaptureConfig(capture));
+    std::vector<std::string> faults;
+    size_t opened = 0;
+    for (const wxSize& screen : kLayoutScreens) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << LayoutScreenName(screen);
+        }
+        OpenFrame(wxSize(1024, 700), "owner");
+        for (const LayoutCase& row : LayoutEveryDialog(engine->GetRegisterMgr(), page.get())) {
+            const std::string name = LayoutScreenName(screen) + " " + row.name;
+            SCOPED_TRACE(name);
+            std::vector<LayoutOpening> openings;
+            for (int time = 0; time < 3; ++time) {
+                wxTopLevelWindow* window = row.make(frame->get());
+                const LayoutOpening* first = openings.empty() ? nullptr : &openings.front();
+                const std::string named = name + " opening " + std::to_string(time + 1);
+                if (auto* dialog = dynamic_cast<wxDialog*>(window)) {
+                    guitest::ModalAnswer answer([&](wxDialog& shown) {
+                        openings.push_back(LayoutLookAtOpening(&shown, first, named, faults));
+                        if (row.name == std::string("capture_options")) {
+                            guitest::SaveScreen(wxString::Format("capture_options_opening_%d_%s", time + 1,
+                                                                 LayoutScreenName(screen)));
+                        }
+                        shown.EndModal(wxID_CANCEL);
+                    });
+                    dialog->ShowModal();
+                } else {
+                    window->Show();
+                    openings.push_back(LayoutLookAtOpening(window, first, named, faults));
+                }
+                window->Destroy();
+                guitest::Settle();
+                ++opened;
+            }
+            ASSERT_EQ(openings.size(), 3u);
+            // The same size, and the same place within the pixels of a frame the
+            // window manager draws for the first window of a kind a little off
+            // what the toolkit expected of it (not enough to put a click on
+            // another field: checked above).
+            constexpr int kFirstFrameSlack = 2;
+            for (size_t time = 1; time < openings.size(); ++time) {
+                const wxRect& was = openings.front().framed;
+                const wxRect& is = openings[time].framed;
+                if (is.GetSize() != was.GetSize() || std::abs(is.x - was.x) > kFirstFrameSlack ||
+                    std::abs(is.y - was.y) > kFirstFrameSlack) {
+                    faults.push_back(name + ": opening " + std::to_string(time + 1) + " at " + std::to_string(is.x) +
+                                     "," + std::to_string(is.y) + " " + std::to_string(is.width) + "x" +
+                                     std::to_string(is.height) + ", the first at " + std::to_string(was.x) + "," +
+                                     std::to_string(was.y) + " " + std::to_string(was.width) + "x" +
+                                     std::to_string(was.height));
+                }
+            }
+        }
+        frame.reset();
+        guitest::Settle();
+    }
+    EXPECT_GT(opened, 0u);
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
     }
 }

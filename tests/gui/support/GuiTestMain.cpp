@@ -22,8 +22,10 @@
 #include "gui/base/ResourceArchive.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "gui/shell/ViewFolderList.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/support/ToolkitComplaints.h"
 
 namespace guitest {
@@ -43,6 +45,7 @@ public:
         InitResourceHandlers();
         InstallProgramKitServices();
         KeepFrameSizesOfHiddenWindowsOut();
+        KeepOneLineFieldsAtTheirHeight();
         RegisterViewFolders();
         return true;
     }
@@ -134,6 +137,9 @@ int main(int argc, char** argv) {
     // Before wx starts any thread: the watcher is forked.
     guitest::FailOnToolkitComplaints();
     TakeDisplay();
+    // A desktop whose screen can be larger starts each program on a user's screen,
+    // whatever a test that ended early left it at.
+    guitest::SetScreenSizeBeforeToolkit(guitest::kUsersScreen);
     g_app = new GuiTestApp();
     wxApp::SetInstance(g_app);
     if (!wxEntryStart(argc, argv) || !g_app->CallOnInit()) {

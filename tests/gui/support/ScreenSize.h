@@ -1,0 +1,44 @@
+#pragma once
+
+// The size of the test's X screen, changed as a person changes a monitor's
+// resolution (RandR). The desktops CI makes (.ci/desktop) are started with a
+// frame buffer room for the largest screen a test asks for and shown at a user's
+// 1280x800; a test about a larger screen asks for it while a ScreenOfSize lives.
+
+#include <wx/gdicmn.h>
+
+class wxTopLevelWindow;
+
+namespace guitest {
+
+// The screen users have, at which every test program starts.
+inline const wxSize kUsersScreen(1280, 800);
+
+// Sets the screen of display (DISPLAY when null) to size, before the toolkit
+// connects: a program starts on a user's screen whatever size a test before it
+// (one that ended early) left. False when the server cannot show that size.
+bool SetScreenSizeBeforeToolkit(const wxSize& size, const char* display = nullptr);
+
+// While it lives the screen is size and the toolkit knows it (wxGetDisplaySize);
+// the size before is given back when it goes. Resizable() is false (and nothing is
+// changed) where the server cannot show size: a test then skips.
+class ScreenOfSize {
+public:
+    explicit ScreenOfSize(const wxSize& size);
+    ~ScreenOfSize();
+    ScreenOfSize(const ScreenOfSize&) = delete;
+    ScreenOfSize& operator=(const ScreenOfSize&) = delete;
+
+    bool Resizable() const { return m_resizable; }
+
+private:
+    wxSize m_before;
+    bool m_resizable = false;
+};
+
+// The rectangle window takes on the screen with the frame the window manager drew
+// round it, as the X server has them (not as the toolkit remembers them); its
+// client rectangle without a frame where none was drawn.
+wxRect FramedScreenRect(wxTopLevelWindow* window);
+
+}  // namespace guitest
