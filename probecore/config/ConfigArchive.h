@@ -276,7 +276,8 @@ public:
             return false;
         }
         try {
-            boost::archive::xml_woarchive archive(file.GetStream());
+            // The file's own UTF-8 writing, which keeps to XML 1.0, not the archive's.
+            boost::archive::xml_woarchive archive(file.GetStream(), boost::archive::no_codecvt);
             const T* self = &object;
             archive << boost::serialization::make_nvp(root, self);
         } catch (const std::exception& e) {

@@ -44,7 +44,8 @@ public:
 
     // False when the temporary file could not be created (GetError says why).
     bool IsOpen() const { return m_stream != nullptr; }
-    // Wide text, written as UTF-8. Only while IsOpen().
+    // Wide text, written as UTF-8; a character XML 1.0 cannot carry is written as
+    // U+FFFD. Only while IsOpen().
     std::wostream& GetStream() { return *m_stream; }
     bool Commit();
     // The system's reason for the last failure.

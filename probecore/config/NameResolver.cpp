@@ -1,10 +1,8 @@
 #include "probecore/config/NameResolver.h"
 
-#include <expat.h>
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <climits>
 #include <sparsehash/dense_hash_map>
 #include <string_view>
 #include <utility>
@@ -13,7 +11,7 @@
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
-#include "probecore/config/XmlNesting.h"
+#include "probecore/config/XmlReader.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -68,39 +66,11 @@ struct DataFileKind {
 constexpr DataFileKind kWellKnownIpFile{"wellknownip.xml", "wellknownip", "ip"};
 constexpr DataFileKind kVendorCodeFile{"vendorcode.xml", "vendorcode", "v"};
 
-// Expat takes in every attribute of a start tag before it reports the tag, so the
-// attributes of a tag are bounded before the parse (FirstCrowdedTag).
+// The most attributes an element of a data file may hold (it has two), counted where
+// the parser hands them over, in whatever encoding the file is read.
 constexpr size_t kMaxTagAttributes = 16;
 // The longest name quoted in a reason; a longer one is cut.
 constexpr size_t kQuotedNameBytes = 40;
-
-// Where the first start tag that may hold more than kMaxTagAttributes attributes
-// begins, or npos. Counted from a '<' that can open a start tag to the next '<'
-// (which no start tag holds): each attribute has its '='. A comment or text with as
-// many '=' signs there counts too; no data file has one.
-size_t FirstCrowdedTag(std::string_view xml) {
-    size_t at = xml.find('<');
-    while (at != std::string_view::npos) {
-        const size_t next = xml.find('<', at + 1);
-        const size_t end = next == std::string_view::npos ? xml.size() : next;
-        const bool startTag = at + 1 < end && xml[at + 1] != '!' && xml[at + 1] != '?' && xml[at + 1] != '/';
-        if (startTag &&
-            static_cast<size_t>(std::count(xml.begin() + at, xml.begin() + end, '=')) > kMaxTagAttributes) {
-            return at;
-        }
-        at = next;
-    }
-    return std::string_view::npos;
-}
-
-// Lines ended before offset: an LF, and a CR that no LF follows, as XML counts them.
-size_t LineAt(std::string_view text, size_t offset) {
-    size_t line = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        line += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-    }
-    return line;
-}
 
 // A name from the file as a reason quotes it: at most kQuotedNameBytes, cut between
 // characters.
@@ -115,20 +85,27 @@ std::string QuotedName(std::string_view name) {
     return "\"" + std::string(name.substr(0, cut)) + "\u2026\"";
 }
 
-// One parse of a data file: what the handlers share.
-struct DataFileReading {
-    XML_Parser parser = nullptr;
+// One parse of a data file: a name the file kind does not have stops it.
+class DataFileReader : public XmlReader {
+public:
+    explicit DataFileReader(const DataFileKind& kind)
+        : XmlReader(nullptr, {kMaxXmlNesting, kMaxTagAttributes}), kind(&kind) {}
+
     const DataFileKind* kind = nullptr;
-    unsigned depth = 0;
-    XmlFault fault;  // a name the file kind does not have, an internal subset
     std::vector<std::pair<std::wstring, std::wstring>> entries;  // taken only when the whole file is read
     size_t leftOut = 0;
     std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed of them
 
-    void Stop(std::string what) {
-        if (fault.kind == XmlFault::none) {
-            fault = {XmlFault::malformed, XML_GetCurrentLineNumber(parser), std::move(what)};
-            XML_StopParser(parser, XML_FALSE);
+private:
+    void OnStart(unsigned depth, const char* element, const char** attributes) override {
+        const std::string_view expected = depth == 1 ? kind->root : depth == 2 ? kind->item : std::string_view();
+        if (expected.empty() || expected != element) {
+            Stop(XmlFault::malformed, "an element " + QuotedName(element) + (depth > 2 ? " inside an entry" : "") +
+                                          ", which this file does not have");
+        } else if (depth == 1 && *attributes != nullptr) {
+            Stop(XmlFault::malformed, "an attribute " + QuotedName(*attributes) + ", which this file does not have");
+        } else if (depth == 2) {
+            TakeEntry(attributes);
         }
     }
 
@@ -142,7 +119,7 @@ struct DataFileReading {
             } else if (kNameAttribute == at[0]) {
                 name = at[1];
             } else {
-                Stop("an attribute " + QuotedName(at[0]) + ", which this file does not have");
+                Stop(XmlFault::malformed, "an attribute " + QuotedName(at[0]) + ", which this file does not have");
                 return;
             }
         }
@@ -157,7 +134,7 @@ struct DataFileReading {
         if (++leftOut > kLeftOutNamed) {
             return;
         }
-        const size_t line = XML_GetCurrentLineNumber(parser);
+        const size_t line = Line();
         const wxString what = entry != nullptr  ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
                               : name != nullptr ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
                                                 : wxString::Format(_("The entry at line %zu"), line);
@@ -174,46 +151,12 @@ struct DataFileReading {
     }
 };
 
-void OnDataFileStart(void* data, const XML_Char* element, const XML_Char** attributes) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    // A stopped parser may still report what it has read.
-    if (reading.fault.kind != XmlFault::none) {
-        return;
-    }
-    ++reading.depth;
-    const std::string_view expected = reading.depth == 1   ? reading.kind->root
-                                      : reading.depth == 2 ? reading.kind->item
-                                                           : std::string_view();
-    if (expected.empty() || expected != element) {
-        reading.Stop("an element " + QuotedName(element) +
-                     (reading.depth > 2 ? " inside an entry" : "") + ", which this file does not have");
-    } else if (reading.depth == 1 && *attributes != nullptr) {
-        reading.Stop("an attribute " + QuotedName(*attributes) + ", which this file does not have");
-    } else if (reading.depth == 2) {
-        reading.TakeEntry(attributes);
-    }
-}
-
-void OnDataFileEnd(void* data, const XML_Char* /*element*/) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    reading.depth -= reading.depth > 0;
-}
-
-// Called at the '[' of an internal subset (or the '>' of a document type without one).
-void OnDataFileDoctype(void* data, const XML_Char* /*name*/, const XML_Char* /*system*/,
-                       const XML_Char* /*public*/, int hasInternalSubset) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    if (hasInternalSubset != 0) {
-        reading.Stop("a document type with an internal subset");
-    }
-}
-
 // Fills map from the data file of the given kind: the entries of the root's children,
 // each an "entry" and a "name" attribute. The file is read as a settings file is (a
 // regular file, bounded, one open) and parsed with expat in one call over the whole
-// buffer (fed in pieces, expat rescans an unfinished token at each piece), which
-// stops at the first name the kind does not have, a crowded tag or an internal
-// subset: its cost is bounded by the file's size whatever its shape. A missing file
+// buffer (XmlReader), in the encoding the file declares, which stops at the first name
+// the kind does not have, a crowded tag or an internal subset: its cost is the
+// parser's own whatever the file's shape or encoding. A missing file
 // adds nothing; one that is no file, too large, not XML or not of its kind adds
 // nothing either and is added to the manager's unread files with its reason. An entry
 // without either attribute, or with a key the map reserves, is left out, and the file
@@ -232,39 +175,18 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         }
         return;
     }
-    DataFileReading reading;
-    reading.kind = &kind;
-    reading.parser = XML_ParserCreate(nullptr);
-    if (reading.parser == nullptr || bytes.size() > static_cast<size_t>(INT_MAX)) {
-        return;  // out of memory; the size is bounded far below
-    }
-    struct Freer {
-        XML_Parser parser;
-        ~Freer() { XML_ParserFree(parser); }
-    } freer{reading.parser};
-    XML_SetUserData(reading.parser, &reading);
-    XML_SetElementHandler(reading.parser, OnDataFileStart, OnDataFileEnd);
-    XML_SetStartDoctypeDeclHandler(reading.parser, OnDataFileDoctype);
-    // Up to a crowded tag, where the parse stops unless the file failed before it.
-    const size_t crowded = FirstCrowdedTag(bytes);
-    const size_t parsed = std::min(crowded, bytes.size());
-    bool failed = XML_Parse(reading.parser, bytes.data(), static_cast<int>(parsed),
-                            crowded == std::string_view::npos) != XML_STATUS_OK;
-    if (!failed && crowded != std::string_view::npos) {
-        reading.Stop("a tag with more than " + std::to_string(kMaxTagAttributes) + " attributes");
-        reading.fault.line = LineAt(bytes, crowded);
-    }
-    if (failed && reading.fault.kind == XmlFault::none) {
-        const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(reading.parser));
+    DataFileReader reading(kind);
+    const XmlFault fault = reading.Read(bytes);
+    bytes = std::string();
+    if (reading.ParserFailed()) {
         VaeLogger::AddLineV("Data file %s is not XML that can be read (%s, at line %zu); it is not used",
-                            file.c_str(), text != nullptr ? text : "", size_t(XML_GetErrorLineNumber(reading.parser)));
+                            file.c_str(), fault.what.c_str(), fault.line);
         report.cause = _("It is damaged: it is not XML that can be read.");
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
-    bytes = std::string();
-    if (reading.fault.kind != XmlFault::none) {
-        ConfigArchive::DamagedXml(file, reading.fault, report);
+    if (fault.kind != XmlFault::none) {
+        ConfigArchive::DamagedXml(file, fault, report);
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
