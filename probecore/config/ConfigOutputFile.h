@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "probecore/include/ProbeCoreExport.h"
+
 // A configuration file being written. The text goes to a new temporary file beside
 // the target (mode 0600, as the files may hold a password); Commit checks every
 // write, syncs and renames it over the target. Without a successful Commit the
@@ -13,7 +15,7 @@
 // A target that exists but could not be read (KeepUnread) may hold what the user
 // set: Commit first moves it aside to a backup beside it ("<name>.bak", or
 // "<name>.bak2" and on when that is taken, KeepAside's names) and logs where it went.
-class ConfigOutputFile {
+class PROBECORE_API ConfigOutputFile {
 public:
     // path exists but could not be read, or not whole: keep it from being replaced.
     // Known by the file itself (device and inode), under any spelling of its path.

@@ -269,6 +269,25 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const auto entryWithAttribute = [](size_t i) {
         return "<ip entry='192.0.2.9' name='n' a" + std::to_string(i) + "=''/>";
     };
+    // The attributes of one tag in UTF-16, each value holding U+013C, the bytes 3C 01:
+    // a '<' to a scan of the bytes.
+    const auto utf16Attributes = [&](size_t count) {
+        std::string text = "\xFF\xFE";
+        const auto add = [&](const std::string& ascii) {
+            for (const char c : ascii) {
+                text += c;
+                text += '\0';
+            }
+        };
+        add("<?xml version=\"1.0\" encoding=\"UTF-16\"?><wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'");
+        for (size_t i = 0; i < count; ++i) {
+            add(" a" + std::to_string(i) + "='");
+            text += "\x3C\x01";
+            add("'");
+        }
+        add("/></wellknownip>");
+        return text;
+    };
     enum Kind { kBytes, kPipe };
     const struct {
         const char* what;
@@ -307,6 +326,17 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         {"a distinct attribute in each entry, 16 MiB", "wellknownip.xml", kBytes,
          filled(kHead + "<wellknownip>", entryWithAttribute, "</wellknownip>"),
          "It is damaged at line 1: an attribute \"a0\", which this file does not have."},
+        {"100,000 attributes in UTF-16, each value holding U+013C", "wellknownip.xml", kBytes,
+         utf16Attributes(100000), "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"17 attributes in UTF-16, each value holding U+013C", "wellknownip.xml", kBytes, utf16Attributes(15),
+         "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"declared ISO-8859-15", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<wellknownip>" + kEntry +
+             "<ip entry=\"192.0.2.3\" name=\"\xA4\xBD\"/></wellknownip>",
+         ""},
+        {"declared in an encoding of two bytes a character", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<wellknownip>" + kEntry + "</wellknownip>",
+         "It is damaged at line 1: text in the encoding \"Shift_JIS\", which cannot be read."},
         {"another root", "wellknownip.xml", kBytes, kHead + "<vendorcode>" + kEntry + "</vendorcode>",
          "It is damaged at line 1: an element \"vendorcode\", which this file does not have."},
         {"a long unknown name, quoted cut", "wellknownip.xml", kBytes,
