@@ -92,7 +92,9 @@ public:
         : XmlReader(nullptr, {kMaxXmlNesting, kMaxTagAttributes}), kind(&kind) {}
 
     const DataFileKind* kind = nullptr;
-    std::vector<std::pair<std::wstring, std::wstring>> entries;  // taken only when the whole file is read
+    // Taken only when the whole file is read; as UTF-8, which holds an address and a
+    // short name without an allocation of its own.
+    std::vector<std::pair<std::string, std::string>> entries;
     size_t leftOut = 0;
     std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed of them
 
@@ -126,7 +128,7 @@ private:
         // The maps reserve "E" and "D".
         const bool reserved = entry != nullptr && (std::string_view(entry) == "E" || std::string_view(entry) == "D");
         if (entry != nullptr && name != nullptr && !reserved) {
-            entries.emplace_back(Utf8ToWide(entry), Utf8ToWide(name));
+            entries.emplace_back(entry, name);
             return;
         }
         // Left out: the first few named and logged, the rest only counted (a file may
@@ -192,8 +194,8 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
     }
     // Room for them all at once: growing copies every entry at each step.
     map.resize(map.size() + reading.entries.size());
-    for (auto& [entry, name] : reading.entries) {
-        map[std::move(entry)] = std::move(name);
+    for (const auto& [entry, name] : reading.entries) {
+        map[Utf8ToWide(entry)] = Utf8ToWide(name);
     }
     if (reading.leftOut > 0) {
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);

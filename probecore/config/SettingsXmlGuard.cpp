@@ -1,6 +1,8 @@
 #include "probecore/config/SettingsXmlGuard.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -46,7 +48,17 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
     static const std::string_view kReplacement = "\xEF\xBF\xBD";
     size_t line = 1;
     for (size_t at = 0; at < xml.size();) {
-        // Printable ASCII, most of any file, needs no decoding.
+        // Printable ASCII, most of any file, needs no decoding: eight bytes at a time
+        // while none is a control or above 0x7F.
+        uint64_t word = 0;
+        while (at + sizeof word <= xml.size() &&
+               (std::memcpy(&word, xml.data() + at, sizeof word),
+                ((word - 0x2020202020202020u) | word) & 0x8080808080808080u) == 0) {
+            at += sizeof word;
+        }
+        if (at == xml.size()) {
+            break;
+        }
         if (const auto byte = static_cast<unsigned char>(xml[at]); byte >= 0x20 && byte < 0x80) {
             ++at;
             continue;

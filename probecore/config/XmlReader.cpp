@@ -10,10 +10,11 @@
 
 namespace {
 
-// Characters in UTF-8 text, as the parser hands it over.
-size_t Characters(const char* text, size_t bytes) {
+// Characters in UTF-8 text, as the parser hands it over, counted up to one past
+// limit: a text of 16 million characters comes in one piece.
+size_t Characters(const char* text, size_t bytes, size_t limit) {
     size_t count = 0;
-    for (size_t i = 0; i < bytes; ++i) {
+    for (size_t i = 0; i < bytes && count <= limit; ++i) {
         count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     }
     return count;
@@ -93,7 +94,9 @@ struct XmlReader::Callbacks {
         }
         if (reader.m_limits.textCharacters != static_cast<size_t>(-1)) {
             for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
-                if (Characters(at[1], std::strlen(at[1])) > reader.m_limits.textCharacters) {
+                const size_t limit = reader.m_limits.textCharacters;
+                // limit + 1 characters take at most four bytes each.
+                if (Characters(at[1], strnlen(at[1], 4 * (limit + 1)), limit) > limit) {
                     reader.Stop(XmlFault::malformed, reader.LongText("an attribute value"));
                     return;
                 }
@@ -116,8 +119,9 @@ struct XmlReader::Callbacks {
         if (reader.Stopped()) {
             return;
         }
-        reader.m_textCharacters += Characters(text, static_cast<size_t>(bytes));
-        if (reader.m_textCharacters > reader.m_limits.textCharacters) {
+        const size_t limit = reader.m_limits.textCharacters;
+        reader.m_textCharacters += Characters(text, static_cast<size_t>(bytes), limit - reader.m_textCharacters);
+        if (reader.m_textCharacters > limit) {
             reader.Stop(XmlFault::malformed, reader.LongText("a text"));
         }
     }
