@@ -14,6 +14,7 @@
 #include "probecore/config/XmlReader.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/INameTable.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ struct Statics {
         for (NameMap* map : {&m_wellKnowIpMap, &m_vendorCodeMap}) {
             map->set_empty_key(L"E");
             map->set_deleted_key(L"D");
+            // A table of half a million entries fills 64 MiB of buckets, not 128.
+            map->max_load_factor(0.8f);
         }
     }
 
@@ -47,6 +50,17 @@ struct Statics {
 Statics& GetStatics() {
     static Statics statics;
     return statics;
+}
+
+// UTF-8 text as the wide text Utf8ToWide makes of it; ASCII, all of most data files,
+// widened in one pass.
+std::wstring Widened(std::string_view text) {
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0x80) != 0) {
+            return Utf8ToWide(text);
+        }
+    }
+    return std::wstring(text.begin(), text.end());
 }
 
 std::wstring Lookup(const NameMap& map, const std::wstring& key) {
@@ -69,6 +83,19 @@ constexpr DataFileKind kVendorCodeFile{"vendorcode.xml", "vendorcode", "v"};
 // The most attributes an element of a data file may hold (it has two), counted where
 // the parser hands them over, in whatever encoding the file is read.
 constexpr size_t kMaxTagAttributes = 16;
+// Whether the UTF-8 text holds more than limit characters; reads at most the bytes of
+// limit + 1 of them.
+bool LongerThan(const char* text, size_t limit) {
+    size_t count = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        count += (static_cast<unsigned char>(*at) & 0xC0) != 0x80;
+        if (count > limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The longest name quoted in a reason; a longer one is cut.
 constexpr size_t kQuotedNameBytes = 40;
 
@@ -127,7 +154,10 @@ private:
         }
         // The maps reserve "E" and "D".
         const bool reserved = entry != nullptr && (std::string_view(entry) == "E" || std::string_view(entry) == "D");
-        if (entry != nullptr && name != nullptr && !reserved) {
+        // A name no cell shows whole, as long as the name table's longest: one of
+        // millions of characters was copied and widened whole at every start.
+        const bool tooLong = name != nullptr && LongerThan(name, kMaxEntryNameChars);
+        if (entry != nullptr && name != nullptr && !reserved && !tooLong) {
             entries.emplace_back(entry, name);
             return;
         }
@@ -138,18 +168,25 @@ private:
         }
         const size_t line = Line();
         const wxString what = entry != nullptr  ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
-                              : name != nullptr ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
+                              : name != nullptr && !tooLong ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
                                                 : wxString::Format(_("The entry at line %zu"), line);
         const char* missing = entry == nullptr ? "entry" : name == nullptr ? "name" : nullptr;
         if (missing != nullptr) {
             VaeLogger::AddLineV("Data file %s: the entry at line %zu has no \"%s\"; it is left out", kind->file, line,
                                 missing);
-        } else {
+        } else if (reserved) {
             VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry, kind->file);
+        } else {
+            VaeLogger::AddLineV("Data file %s: the name of the entry at line %zu is longer than %zu characters; it is "
+                                "left out",
+                                kind->file, line, kMaxEntryNameChars);
         }
-        leftOutEntries.push_back(entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
-                                 : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
-                                                   : wxString::Format(_("%s: the program reserves this address."), what));
+        leftOutEntries.push_back(
+            entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
+            : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
+            : reserved        ? wxString::Format(_("%s: the program reserves this address."), what)
+                              : wxString::Format(_("%s: its name is longer than %zu characters."), what,
+                                                 kMaxEntryNameChars));
     }
 };
 
@@ -178,6 +215,9 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         return;
     }
     DataFileReader reading(kind);
+    // No entry is shorter than "<v entry='' name=''/>": room for as many as the file
+    // can hold, taken from the system only as they come.
+    reading.entries.reserve(bytes.size() / 20);
     const XmlFault fault = reading.Read(bytes);
     bytes = std::string();
     if (reading.ParserFailed()) {
@@ -195,7 +235,7 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
     // Room for them all at once: growing copies every entry at each step.
     map.resize(map.size() + reading.entries.size());
     for (const auto& [entry, name] : reading.entries) {
-        map[Utf8ToWide(entry)] = Utf8ToWide(name);
+        map[Widened(entry)] = Widened(name);
     }
     if (reading.leftOut > 0) {
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);

@@ -309,7 +309,12 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
          kSound + std::string(NameResolver::kMaxDataFileBytes + 1 - kSound.size(), ' '), "It is too large: "},
         {"at the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
-        {"a value of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), ""},
+        // A name longer than the name table's longest is left out, not widened whole.
+        {"a name of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), "1 entry was left out."},
+        {"a name as long as the name table's longest", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars),
+         ""},
+        {"one character longer", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars + 1),
+         "1 entry was left out."},
         {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1),
          "It is damaged at line 2: a tag with more than 16 attributes."},
         {"16 attributes", "wellknownip.xml", kBytes, attributes(14, 1),
@@ -385,6 +390,10 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         many += "<ip entry='192.0.2." + std::to_string(i) + "'/>";
     }
     many += "<ip entry='192.0.2.99' name='last'/></wellknownip>";
+    std::string accented;  // 200 characters in 400 bytes
+    for (int i = 0; i < 200; ++i) {
+        accented += "\xC3\xA9";
+    }
     const struct {
         const char* what;
         std::string xml;
@@ -407,6 +416,14 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         {"more left out than named", many, {{"192.0.2.99", "last"}}, 7,
          {"\"192.0.2.0\": it has no name.", "\"192.0.2.1\": it has no name.", "\"192.0.2.2\": it has no name.",
           "\"192.0.2.3\": it has no name.", "\"192.0.2.4\": it has no name."}},
+        {"names longer than the name table's longest, with and without an address",
+         "<wellknownip><ip entry='192.0.2.1' name='" + std::string(201, 'n') + "'/>\n<ip name='" +
+             std::string(1000000, 'n') + "'/><ip entry='192.0.2.2' name='" + accented +
+             "'/></wellknownip>",
+         {{"192.0.2.1", "192.0.2.1"}, {"192.0.2.2", accented.c_str()}},
+         2,
+         {"\"192.0.2.1\": its name is longer than 200 characters.",
+          "The entry at line 2: it has no address (\"entry\")."}},
         {"broken after its entries", "<wellknownip><ip entry='192.0.2.1' name='Doc'/></wellknownip><junk/>",
          {{"192.0.2.1", "192.0.2.1"}},
          0,
@@ -422,7 +439,7 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
             NameResolver::SetConfigManager(&manager);
             const NameResolver resolver;
             for (const auto& [address, shown] : c.names) {
-                if (resolver.GetName(ENTRY_NAME_IP, address) != shown) {
+                if (resolver.GetName(ENTRY_NAME_IP, address) != wxString::FromUTF8(shown)) {
                     return 10;
                 }
             }
