@@ -26,8 +26,8 @@ constexpr size_t kMaxXmlAttributes = 16;
 constexpr size_t kMaxXmlTextCharacters = 3 * 65536;
 
 // The guard in front of the settings archives, which trust what they read: one pass of
-// expat over the whole buffer, reading it as UTF-8 (as the archives are read), finds the
-// first of
+// the program's XML reader (XmlReader) over the whole buffer, reading it as UTF-8 (as
+// the archives are read), finds the first of
 // - bytes that are not UTF-8, or a NUL (a file in UTF-16 or UTF-32, with or without its
 //   byte order mark), found before the parse;
 // - an encoding declared other than UTF-8;

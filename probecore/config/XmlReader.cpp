@@ -183,10 +183,6 @@ size_t XmlReader::Line() const {
     return XML_GetCurrentLineNumber(static_cast<XML_Parser>(m_parser));
 }
 
-long long XmlReader::ByteIndex() const {
-    return XML_GetCurrentByteIndex(static_cast<XML_Parser>(m_parser));
-}
-
 std::string XmlReader::LongText(const char* what) const {
     return std::string(what) + " longer than " + std::to_string(m_limits.textCharacters) + " characters";
 }

@@ -78,8 +78,6 @@ protected:
     bool Stopped() const { return m_fault.kind != XmlFault::none; }
     // The line of the event being reported, from 1.
     size_t Line() const;
-    // The offset of the event being reported, in the bytes read.
-    long long ByteIndex() const;
 
 private:
     struct Callbacks;
