@@ -18,7 +18,25 @@
 
 namespace {
 
-using NameMap = google::dense_hash_map<std::wstring, std::wstring>;
+// Views into the data file's Table::text, keyed and valued in UTF-8 as AppendCanonical
+// makes it: equal wide texts are equal canonical texts and no others. A bucket is two
+// views (32 bytes), and an entry costs no allocation of its own: the start's cost is
+// the fresh memory it touches, and half a million entries touched 100 MiB as strings.
+using NameMap = google::dense_hash_map<std::string_view, std::string_view>;
+
+// A data file's entries: their texts, and the map of views into them. text is only
+// replaced while the map is empty.
+struct Table {
+    // Each entry as its canonical address and name, each ending in NUL (no XML text
+    // holds one).
+    std::string text;
+    NameMap map;
+
+    void Clear() {
+        map.clear();
+        text = std::string();
+    }
+};
 
 // A MAC text: six two-digit octets with a separator between each pair.
 constexpr size_t kMacTextLength = 17;
@@ -32,18 +50,18 @@ constexpr std::string_view kNameAttribute = "name";
 struct Statics {
     Statics() {
         // The maps reserve "E" and "D" (sparsehash needs two keys no entry can have).
-        for (NameMap* map : {&m_wellKnowIpMap, &m_vendorCodeMap}) {
-            map->set_empty_key(L"E");
-            map->set_deleted_key(L"D");
-            // A table of half a million entries fills 64 MiB of buckets, not 128.
+        for (NameMap* map : {&m_wellKnowIp.map, &m_vendorCode.map}) {
+            map->set_empty_key(std::string_view("E"));
+            map->set_deleted_key(std::string_view("D"));
+            // A table of half a million entries fills 32 MiB of buckets, not 64.
             map->max_load_factor(0.8f);
         }
     }
 
     IConfigManager* m_configManager = nullptr;
     INameTable* m_nameTable = nullptr;
-    NameMap m_wellKnowIpMap;  // IPv4 address text -> name
-    NameMap m_vendorCodeMap;  // lower-case "00:1a:2b" -> vendor
+    Table m_wellKnowIp;  // IPv4 address text -> name
+    Table m_vendorCode;  // lower-case "00:1a:2b" -> vendor
     bool m_initialized = false;
 };
 
@@ -52,20 +70,31 @@ Statics& GetStatics() {
     return statics;
 }
 
+bool Ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
 // UTF-8 text as the wide text Utf8ToWide makes of it; ASCII, all of most data files,
 // widened in one pass.
 std::wstring Widened(std::string_view text) {
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0x80) != 0) {
-            return Utf8ToWide(text);
-        }
-    }
-    return std::wstring(text.begin(), text.end());
+    return Ascii(text) ? std::wstring(text.begin(), text.end()) : Utf8ToWide(text);
 }
 
-std::wstring Lookup(const NameMap& map, const std::wstring& key) {
-    const auto found = map.find(key);
-    return found == map.end() ? std::wstring() : found->second;
+// The UTF-8 of the wide text Utf8ToWide makes of text, ending in NUL, appended to to:
+// each ill-formed piece one U+FFFD, as a wide key has it. ASCII is its own.
+void AppendCanonical(std::string& to, std::string_view text) {
+    if (Ascii(text)) {
+        to += text;
+    } else {
+        to += WideToUtf8(Utf8ToWide(text));
+    }
+    to += '\0';
+}
+
+// The name of the wide key, or empty.
+std::wstring Lookup(const NameMap& map, std::wstring_view key) {
+    const auto found = map.find(WideToUtf8(key));
+    return found == map.end() ? std::wstring() : Widened(found->second);
 }
 
 // The names a data file has: its root element, and the element of each entry with the
@@ -119,9 +148,9 @@ public:
         : XmlReader(nullptr, {kMaxXmlNesting, kMaxTagAttributes}), kind(&kind) {}
 
     const DataFileKind* kind = nullptr;
-    // Taken only when the whole file is read; as UTF-8, which holds an address and a
-    // short name without an allocation of its own.
-    std::vector<std::pair<std::string, std::string>> entries;
+    // Taken only when the whole file is read: as Table::text has them, count of them.
+    std::string entries;
+    size_t count = 0;
     size_t leftOut = 0;
     std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed of them
 
@@ -158,7 +187,9 @@ private:
         // millions of characters was copied and widened whole at every start.
         const bool tooLong = name != nullptr && LongerThan(name, kMaxEntryNameChars);
         if (entry != nullptr && name != nullptr && !reserved && !tooLong) {
-            entries.emplace_back(entry, name);
+            AppendCanonical(entries, entry);
+            AppendCanonical(entries, name);
+            ++count;
             return;
         }
         // Left out: the first few named and logged, the rest only counted (a file may
@@ -200,8 +231,8 @@ private:
 // nothing either and is added to the manager's unread files with its reason. An entry
 // without either attribute, or with a key the map reserves, is left out, and the file
 // is added with the count and the first of them named. The program never writes the
-// file, so its bytes stay as they are.
-void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& map) {
+// file, so its bytes stay as they are. table is empty on entry.
+void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Table& table) {
     const std::string file = manager.FindDataFile(kind.file);
     if (file.empty()) {
         return;
@@ -215,9 +246,9 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         return;
     }
     DataFileReader reading(kind);
-    // No entry is shorter than "<v entry='' name=''/>": room for as many as the file
-    // can hold, taken from the system only as they come.
-    reading.entries.reserve(bytes.size() / 20);
+    // An entry's texts are seldom longer than its bytes: room taken once, from the
+    // system only as they come.
+    reading.entries.reserve(bytes.size());
     const XmlFault fault = reading.Read(bytes);
     bytes = std::string();
     if (reading.ParserFailed()) {
@@ -233,9 +264,15 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         return;
     }
     // Room for them all at once: growing copies every entry at each step.
-    map.resize(map.size() + reading.entries.size());
-    for (const auto& [entry, name] : reading.entries) {
-        map[Widened(entry)] = Widened(name);
+    table.text = std::move(reading.entries);
+    table.map.resize(reading.count);
+    const std::string_view text = table.text;
+    for (size_t at = 0; at < text.size();) {
+        const size_t entryEnd = text.find('\0', at);
+        const size_t nameEnd = text.find('\0', entryEnd + 1);
+        // A later entry of the same address wins.
+        table.map[text.substr(at, entryEnd - at)] = text.substr(entryEnd + 1, nameEnd - entryEnd - 1);
+        at = nameEnd + 1;
     }
     if (reading.leftOut > 0) {
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);
@@ -265,8 +302,8 @@ void NameResolver::SetConfigManager(IConfigManager* manager) {
     Statics& statics = GetStatics();
     statics.m_configManager = manager;
     statics.m_nameTable = nullptr;
-    statics.m_wellKnowIpMap.clear();
-    statics.m_vendorCodeMap.clear();
+    statics.m_wellKnowIp.Clear();
+    statics.m_vendorCode.Clear();
     statics.m_initialized = false;
     if (manager != nullptr) {
         StaticInitialize();
@@ -288,8 +325,8 @@ void NameResolver::StaticInitialize() {
     }
     statics.m_nameTable = statics.m_configManager->GetNameTable();
     IConfigManager& manager = *statics.m_configManager;
-    LoadWellKnown(manager, kWellKnownIpFile, statics.m_wellKnowIpMap);
-    LoadWellKnown(manager, kVendorCodeFile, statics.m_vendorCodeMap);
+    LoadWellKnown(manager, kWellKnownIpFile, statics.m_wellKnowIp);
+    LoadWellKnown(manager, kVendorCodeFile, statics.m_vendorCode);
 }
 
 wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {
@@ -307,7 +344,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     }
     std::wstring name;
     if (name.empty() && kind == ENTRY_NAME_IP) {
-        name = Lookup(statics.m_wellKnowIpMap, text);
+        name = Lookup(statics.m_wellKnowIp.map, text);
     }
     // Only a whole MAC text has a vendor prefix and a rest to append.
     if (name.empty() && kind == ENTRY_NAME_PHYSICAL && text.size() == kMacTextLength) {
@@ -317,7 +354,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
                 c = c - L'A' + L'a';
             }
         }
-        const std::wstring vendor = Lookup(statics.m_vendorCodeMap, key);
+        const std::wstring vendor = Lookup(statics.m_vendorCode.map, key);
         if (!vendor.empty()) {
             name = vendor + text.substr(kVendorKeyLength);
         }

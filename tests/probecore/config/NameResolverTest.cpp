@@ -461,3 +461,58 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         EXPECT_EQ(code, 0);  // 10: a name not as shown; 11: named or not; 12: the count; 13: the entries named
     }
 }
+
+// The tables are looked up as their wide texts compare: an address or name in any
+// script, an ill-formed byte of the asked address standing for U+FFFD as it does in
+// the file, a vendor prefix in upper case; an empty name names nothing. A new manager's
+// files replace the earlier ones whole, however often they are read.
+TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
+    TempDir first;
+    TempDir second;
+    WriteFile(first.Path() + "wellknownip.xml",
+              "<wellknownip><ip entry='h\xC3\xB4te' name='Z\xC3\xBCrich'/><ip entry='h&#xFFFD;te' name='replaced'/>"
+              "<ip entry='192.0.2.5' name=''/><ip entry='192.0.2.6' name='\xF0\x9F\x90\x9F'/></wellknownip>");
+    WriteFile(first.Path() + "vendorcode.xml",
+              "<vendorcode><v entry='0a:0b:0c' name='V\xC3\xA9ndor'/><v entry='\xC3\xA9\xC3\xA9:0b:0c' "
+              "name='wide'/></vendorcode>");
+    WriteFile(second.Path() + "wellknownip.xml", "<wellknownip><ip entry='192.0.2.7' name='second'/></wellknownip>");
+    WriteFile(second.Path() + "vendorcode.xml", "<vendorcode/>");
+    const int code = RunInChild([&] {
+        alarm(20);
+        fuzz::DataFolderManager one(first.Path());
+        fuzz::DataFolderManager two(second.Path());
+        const struct {
+            int kind;
+            std::string address;
+            const char* shown;
+        } kFirst[] = {
+            {ENTRY_NAME_IP, "h\xC3\xB4te", "Z\xC3\xBCrich"},
+            {ENTRY_NAME_IP, "h\xF4te", "replaced"},
+            {ENTRY_NAME_IP, "h\xEF\xBF\xBDte", "replaced"},
+            {ENTRY_NAME_IP, "192.0.2.5", "192.0.2.5"},
+            {ENTRY_NAME_IP, "192.0.2.6", "\xF0\x9F\x90\x9F"},
+            {ENTRY_NAME_IP, "192.0.2.7", "192.0.2.7"},
+            {ENTRY_NAME_PHYSICAL, "0A:0B:0C:01:02:03", "V\xC3\xA9ndor:01:02:03"},
+            // Eight characters, not eight bytes, are the vendor's.
+            {ENTRY_NAME_PHYSICAL, "\xC3\xA9\xC3\xA9:0b:0c:01:02:03", "wide:01:02:03"},
+        };
+        for (int round = 0; round < 2; ++round) {
+            NameResolver::SetConfigManager(&one);
+            const NameResolver resolver;
+            for (const auto& c : kFirst) {
+                if (resolver.GetName(static_cast<EntryNameType>(c.kind), c.address) != wxString::FromUTF8(c.shown)) {
+                    return 10 + round;
+                }
+            }
+            NameResolver::SetConfigManager(&two);
+            if (resolver.GetName(ENTRY_NAME_IP, "192.0.2.7") != "second" ||
+                resolver.GetName(ENTRY_NAME_IP, "h\xC3\xB4te") != wxString::FromUTF8("h\xC3\xB4te") ||
+                resolver.GetName(ENTRY_NAME_PHYSICAL, "0a:0b:0c:01:02:03") != "0a:0b:0c:01:02:03") {
+                return 20 + round;
+            }
+        }
+        NameResolver::SetConfigManager(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);  // 1x: a name of the first files not as shown; 2x: the second files'
+}
