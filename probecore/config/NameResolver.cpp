@@ -3,7 +3,9 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <sparsehash/dense_hash_map>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,24 +20,76 @@
 
 namespace {
 
-// Views into the data file's Table::text, keyed and valued in UTF-8 as AppendCanonical
-// makes it: equal wide texts are equal canonical texts and no others. A bucket is two
-// views (32 bytes), and an entry costs no allocation of its own: the start's cost is
-// the fresh memory it touches, and half a million entries touched 100 MiB as strings.
-using NameMap = google::dense_hash_map<std::string_view, std::string_view>;
+// A data file's entries: their texts, and an open-addressing index of them. An entry
+// costs no allocation of its own and 8 bytes of index: the start's cost is the fresh
+// memory it touches, and half a million entries touched 100 MiB as wide strings in a
+// table of 64-byte buckets, then 32 MiB as a table of views.
+class Entries {
+public:
+    // Takes text, count entries each as its canonical address and name, each ending in
+    // NUL (no XML text holds one); a later entry of an address wins. text is at most
+    // a few times a data file's bytes, so an offset fits 32 bits.
+    void Take(std::string text, size_t count) {
+        m_text = std::move(text);
+        size_t size = 8;
+        while (size / 4 * 3 < count) {
+            size *= 2;
+        }
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        const std::string_view all = m_text;
+        for (size_t at = 0; at < all.size();) {
+            const size_t addressEnd = all.find('\0', at);
+            const std::string_view address = all.substr(at, addressEnd - at);
+            const uint32_t hash = Hash(address);
+            m_slots[Position(address, hash)] = Slot{hash, static_cast<uint32_t>(at + 1)};
+            at = all.find('\0', addressEnd + 1) + 1;
+        }
+    }
 
-// A data file's entries: their texts, and the map of views into them. text is only
-// replaced while the map is empty.
-struct Table {
-    // Each entry as its canonical address and name, each ending in NUL (no XML text
-    // holds one).
-    std::string text;
-    NameMap map;
+    // The name of the canonical address, or empty.
+    std::string_view Find(std::string_view address) const {
+        if (m_slots.empty()) {
+            return {};
+        }
+        const Slot& slot = m_slots[Position(address, Hash(address))];
+        if (slot.at == 0) {
+            return {};
+        }
+        const char* name = m_text.data() + slot.at;
+        return name + std::char_traits<char>::length(name) + 1;
+    }
 
     void Clear() {
-        map.clear();
-        text = std::string();
+        m_text = std::string();
+        m_slots = std::vector<Slot>();
+        m_mask = 0;
     }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t at = 0;  // the address's offset in m_text + 1; 0 for an empty slot
+    };
+
+    static uint32_t Hash(std::string_view address) {
+        return static_cast<uint32_t>(std::hash<std::string_view>()(address));
+    }
+
+    // The slot holding address, or the empty one where it goes: at most three
+    // quarters of the slots are taken.
+    size_t Position(std::string_view address, uint32_t hash) const {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.at == 0 || (slot.hash == hash && address == m_text.data() + slot.at - 1)) {
+                return i;
+            }
+        }
+    }
+
+    std::string m_text;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
 
 // A MAC text: six two-digit octets with a separator between each pair.
@@ -48,20 +102,10 @@ constexpr std::string_view kNameAttribute = "name";
 
 // Shared by every resolver of the process; set up from the configuration manager.
 struct Statics {
-    Statics() {
-        // The maps reserve "E" and "D" (sparsehash needs two keys no entry can have).
-        for (NameMap* map : {&m_wellKnowIp.map, &m_vendorCode.map}) {
-            map->set_empty_key(std::string_view("E"));
-            map->set_deleted_key(std::string_view("D"));
-            // A table of half a million entries fills 32 MiB of buckets, not 64.
-            map->max_load_factor(0.8f);
-        }
-    }
-
     IConfigManager* m_configManager = nullptr;
     INameTable* m_nameTable = nullptr;
-    Table m_wellKnowIp;  // IPv4 address text -> name
-    Table m_vendorCode;  // lower-case "00:1a:2b" -> vendor
+    Entries m_wellKnowIp;  // IPv4 address text -> name
+    Entries m_vendorCode;  // lower-case "00:1a:2b" -> vendor
     bool m_initialized = false;
 };
 
@@ -92,9 +136,8 @@ void AppendCanonical(std::string& to, std::string_view text) {
 }
 
 // The name of the wide key, or empty.
-std::wstring Lookup(const NameMap& map, std::wstring_view key) {
-    const auto found = map.find(WideToUtf8(key));
-    return found == map.end() ? std::wstring() : Widened(found->second);
+std::wstring Lookup(const Entries& entries, std::wstring_view key) {
+    return Widened(entries.Find(WideToUtf8(key)));
 }
 
 // The names a data file has: its root element, and the element of each entry with the
@@ -148,7 +191,7 @@ public:
         : XmlReader(nullptr, {kMaxXmlNesting, kMaxTagAttributes}), kind(&kind) {}
 
     const DataFileKind* kind = nullptr;
-    // Taken only when the whole file is read: as Table::text has them, count of them.
+    // Taken only when the whole file is read: as Entries::Take has them, count of them.
     std::string entries;
     size_t count = 0;
     size_t leftOut = 0;
@@ -181,7 +224,8 @@ private:
                 return;
             }
         }
-        // The maps reserve "E" and "D".
+        // "E" and "D" stay reserved, as the notes of earlier files named them (the
+        // index once needed two keys no entry could have).
         const bool reserved = entry != nullptr && (std::string_view(entry) == "E" || std::string_view(entry) == "D");
         // A name no cell shows whole, as long as the name table's longest: one of
         // millions of characters was copied and widened whole at every start.
@@ -221,7 +265,7 @@ private:
     }
 };
 
-// Fills map from the data file of the given kind: the entries of the root's children,
+// Fills table from the data file of the given kind: the entries of the root's children,
 // each an "entry" and a "name" attribute. The file is read as a settings file is (a
 // regular file, bounded, one open) and parsed with expat in one call over the whole
 // buffer (XmlReader), in the encoding the file declares, which stops at the first name
@@ -229,10 +273,10 @@ private:
 // parser's own whatever the file's shape or encoding. A missing file
 // adds nothing; one that is no file, too large, not XML or not of its kind adds
 // nothing either and is added to the manager's unread files with its reason. An entry
-// without either attribute, or with a key the map reserves, is left out, and the file
+// without either attribute, or with a reserved key, is left out, and the file
 // is added with the count and the first of them named. The program never writes the
 // file, so its bytes stay as they are. table is empty on entry.
-void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Table& table) {
+void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
     const std::string file = manager.FindDataFile(kind.file);
     if (file.empty()) {
         return;
@@ -263,17 +307,7 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Table& tab
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
-    // Room for them all at once: growing copies every entry at each step.
-    table.text = std::move(reading.entries);
-    table.map.resize(reading.count);
-    const std::string_view text = table.text;
-    for (size_t at = 0; at < text.size();) {
-        const size_t entryEnd = text.find('\0', at);
-        const size_t nameEnd = text.find('\0', entryEnd + 1);
-        // A later entry of the same address wins.
-        table.map[text.substr(at, entryEnd - at)] = text.substr(entryEnd + 1, nameEnd - entryEnd - 1);
-        at = nameEnd + 1;
-    }
+    table.Take(std::move(reading.entries), reading.count);
     if (reading.leftOut > 0) {
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);
         IConfigManager::UnreadFile partly{
@@ -344,7 +378,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     }
     std::wstring name;
     if (name.empty() && kind == ENTRY_NAME_IP) {
-        name = Lookup(statics.m_wellKnowIp.map, text);
+        name = Lookup(statics.m_wellKnowIp, text);
     }
     // Only a whole MAC text has a vendor prefix and a rest to append.
     if (name.empty() && kind == ENTRY_NAME_PHYSICAL && text.size() == kMacTextLength) {
@@ -354,7 +388,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
                 c = c - L'A' + L'a';
             }
         }
-        const std::wstring vendor = Lookup(statics.m_vendorCode.map, key);
+        const std::wstring vendor = Lookup(statics.m_vendorCode, key);
         if (!vendor.empty()) {
             name = vendor + text.substr(kVendorKeyLength);
         }
