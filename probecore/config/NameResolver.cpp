@@ -275,7 +275,7 @@ private:
 // nothing either and is added to the manager's unread files with its reason. An entry
 // without either attribute, or with a reserved key, is left out, and the file
 // is added with the count and the first of them named. The program never writes the
-// file, so its bytes stay as they are. table is empty on entry.
+// file, so its bytes stay as they are. A file read whole replaces what table held.
 void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
     const std::string file = manager.FindDataFile(kind.file);
     if (file.empty()) {
