@@ -1,8 +1,11 @@
 // The start-up cost of a name data file of NameResolver::kMaxDataFileBytes whatever its
-// shape: each refused or partly read one against a sound file of as many entries (the
-// reference). CPU time is what counts: one load a run of the benchmark, the data
-// files read from a configuration folder of the benchmark's own.
+// shape or encoding, against expat's own bare parse of the same bytes in the same run:
+// the counter "ratio" is the load's CPU time over that parse's (at most 2). CPU time of
+// the loading thread is what counts; the data files are read from a configuration
+// folder of the benchmark's own, the other data file there a sound empty one.
 #include <benchmark/benchmark.h>
+#include <expat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,13 +19,27 @@
 
 namespace {
 
+// The CPU time of the calling thread, in seconds.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// expat reading bytes whole with nothing set up: the reference.
+void BareParse(const std::string& bytes) {
+    const XML_Parser parser = XML_ParserCreate(nullptr);
+    benchmark::DoNotOptimize(XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE));
+    XML_ParserFree(parser);
+}
+
 // As many pieces as the largest data file holds, between head and tail.
 std::string Filled(const std::string& head, const std::function<std::string(size_t)>& piece,
-                   const std::string& tail) {
+                   const std::string& tail, size_t limit = NameResolver::kMaxDataFileBytes) {
     std::string text = head;
     for (size_t i = 0;; ++i) {
         const std::string next = piece(i);
-        if (text.size() + next.size() + tail.size() > NameResolver::kMaxDataFileBytes) {
+        if (text.size() + next.size() + tail.size() > limit) {
             break;
         }
         text += next;
@@ -30,82 +47,188 @@ std::string Filled(const std::string& head, const std::function<std::string(size
     return text + tail;
 }
 
+// UTF-16, little-endian with its byte order mark, of text read as Latin-1; each '\x01'
+// stands for U+013C, whose first byte in UTF-16 is '<'.
+std::string Utf16(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 * text.size() + 2);
+    for (const char c : text) {
+        if (c == '\x01') {
+            bytes += "\x3C\x01";
+        } else {
+            bytes += c;
+            bytes += '\0';
+        }
+    }
+    return bytes;
+}
+
+struct Kind {
+    const char* file;
+    const char* other;       // the other data file
+    const char* otherEmpty;  // a sound one without entries
+    std::string root;
+    std::string item;
+    std::function<std::string(size_t)> key;  // distinct
+};
+
 std::string Octets(size_t i) {
     return std::to_string(10 + (i >> 16) % 200) + "." + std::to_string((i >> 8) & 0xff) + "." +
            std::to_string(i & 0xff);
 }
 
-const std::string kHead = "<?xml version=\"1.0\"?>\n<wellknownip>\n<ip entry=\"192.0.2.1\" name=\"Doc\"/>\n";
-
-// A folder of its own for the configuration, removed at exit.
-ConfigManagerLocal& Manager() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/tarvine-datafile-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    static ConfigManagerLocal manager;
-    static const bool set = [] {
-        manager.SetBaseDir(folder);
-        std::atexit([] { std::filesystem::remove_all(folder); });
-        return true;
-    }();
-    (void)set;
-    return manager;
+std::string Hex(size_t value) {
+    static const char kDigits[] = "0123456789abcdef";
+    return std::string{kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-// Loads the data files with text as "wellknownip.xml", once a run.
-void LoadAs(benchmark::State& state, const std::string& text) {
-    ConfigManagerLocal& manager = Manager();
-    std::ofstream(manager.GetConfigDir() + "wellknownip.xml", std::ios::binary | std::ios::trunc) << text;
+const Kind kKinds[] = {
+    {"wellknownip.xml", "vendorcode.xml", "<vendorcode/>", "wellknownip", "ip", Octets},
+    {"vendorcode.xml", "wellknownip.xml", "<wellknownip/>", "vendorcode", "v",
+     [](size_t i) { return Hex(i >> 16) + ":" + Hex(i >> 8) + ":" + Hex(i); }},
+};
+
+// The shapes: how a file of the kind is spelled, as large as a data file may be.
+struct Shape {
+    const char* name;
+    std::function<std::string(const Kind&)> make;
+};
+
+std::string Head(const Kind& kind) {
+    return "<?xml version=\"1.0\"?>\n<" + kind.root + ">\n<" + kind.item + " entry=\"" + kind.key(0) +
+           "\" name=\"Doc\"/>\n";
+}
+
+std::string Tail(const Kind& kind) {
+    return "</" + kind.root + ">\n";
+}
+
+std::string Entry(const Kind& kind, size_t i, const std::string& name) {
+    return "<" + kind.item + " entry='" + kind.key(i + 1) + "' name='" + name + "'/>";
+}
+
+// count distinct attributes after entry and name, each value "\x01" (U+013C in UTF-16)
+// or "x".
+std::string Crowded(const Kind& kind, bool lt, size_t limit = NameResolver::kMaxDataFileBytes) {
+    return Filled(Head(kind) + "<" + kind.item + " entry='" + kind.key(1) + "' name='x'",
+                  [lt](size_t i) { return " a" + std::to_string(i) + (lt ? "='\x01'" : "='x'"); },
+                  "/>" + Tail(kind), limit);
+}
+
+// The same in UTF-16, two bytes a character.
+std::string Utf16Crowded(const Kind& kind, bool lt) {
+    return Utf16(Crowded(kind, lt, NameResolver::kMaxDataFileBytes / 2 - 1));
+}
+
+const Shape kShapes[] = {
+    {"SoundEntries",
+     [](const Kind& kind) {
+         return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, "n") + "\n"; }, Tail(kind));
+     }},
+    {"ShortEntries", [](const Kind& kind) { return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, "n"); },
+                                                         Tail(kind)); }},
+    {"LongNames",
+     [](const Kind& kind) {
+         return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, std::string(4000, 'n')) + "\n"; },
+                       Tail(kind));
+     }},
+    {"OneName16MB",
+     [](const Kind& kind) {
+         const std::string frame = Head(kind) + Entry(kind, 1, "") + Tail(kind);
+         std::string text = Head(kind) + Entry(kind, 1, std::string(NameResolver::kMaxDataFileBytes - frame.size(), 'n'));
+         return text + Tail(kind);
+     }},
+    {"EntriesWithoutNames",
+     [](const Kind& kind) {
+         return Filled(Head(kind), [&](size_t i) { return "<" + kind.item + " entry='" + kind.key(i + 1) + "'/>\n"; },
+                       Tail(kind));
+     }},
+    {"ManyChildrenOfOneEntry",
+     [](const Kind& kind) {
+         return Filled(Head(kind) + "<" + kind.item + " entry='" + kind.key(1) + "' name='x'>",
+                       [](size_t i) { return "<e" + std::to_string(i) + "/>"; }, "</" + kind.item + ">" + Tail(kind));
+     }},
+    {"DistinctElementsAsEntries",
+     [](const Kind& kind) {
+         return Filled(Head(kind), [](size_t i) { return "<e" + std::to_string(i) + "/>"; }, Tail(kind));
+     }},
+    {"DistinctAttributePerEntry",
+     [](const Kind& kind) {
+         return Filled(Head(kind),
+                       [&](size_t i) {
+                           return "<" + kind.item + " entry='" + kind.key(i + 1) + "' name='n' a" + std::to_string(i) +
+                                  "=''/>";
+                       },
+                       Tail(kind));
+     }},
+    {"ManyAttributesOfOneTag", [](const Kind& kind) { return Crowded(kind, false); }},
+    // As many bytes, half as many characters: each value U+013C (whose first byte is
+    // '<'), or x.
+    {"ManyAttributesUtf16", [](const Kind& kind) { return Utf16Crowded(kind, false); }},
+    {"ManyAttributesUtf16WithU013C", [](const Kind& kind) { return Utf16Crowded(kind, true); }},
+};
+
+// A configuration folder of its own, removed at exit.
+class Manager : public ConfigManagerLocal {
+public:
+    static Manager& Get() {
+        static const std::string folder = [] {
+            char pattern[] = "/tmp/tarvine-datafile-bench-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            return std::string(made != nullptr ? made : "/tmp");
+        }();
+        static Manager manager;
+        static const bool set = [] {
+            manager.SetBaseDir(folder);
+            std::atexit([] { std::filesystem::remove_all(folder); });
+            return true;
+        }();
+        (void)set;
+        return manager;
+    }
+};
+
+// Loads the data files with text as the kind's file, once a run, and expat's bare
+// parse of the same bytes beside it.
+void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) {
+    Manager& manager = Manager::Get();
+    std::ofstream(manager.GetConfigDir() + kind.file, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(manager.GetConfigDir() + kind.other, std::ios::binary | std::ios::trunc) << kind.otherEmpty;
+    double loads = 0;
+    double parses = 0;
     for (auto _ : state) {
+        double start = ThreadSeconds();
+        BareParse(text);
+        parses += ThreadSeconds() - start;
+        start = ThreadSeconds();
         NameResolver::SetConfigManager(&manager);
         benchmark::DoNotOptimize(manager.GetUnreadFiles().size());
+        const double load = ThreadSeconds() - start;
+        loads += load;
+        state.SetIterationTime(load);
         // Freeing the tables is the exit's cost, not the start's.
-        state.PauseTiming();
         NameResolver::SetConfigManager(nullptr);
-        state.ResumeTiming();
     }
+    state.counters["expat_ms"] = 1000 * parses / static_cast<double>(state.iterations());
+    state.counters["ratio"] = loads / parses;
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-// The reference: a sound file of distinct entries, as large as a data file may be.
-void BM_DataFileSoundEntries(benchmark::State& state) {
-    LoadAs(state, Filled(kHead, [](size_t i) { return "<ip entry=\"" + Octets(i) + "\" name=\"n\"/>\n"; },
-                         "</wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileSoundEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DataFileDistinctElementsInOneEntry(benchmark::State& state) {
-    LoadAs(state, Filled(kHead + "<ip entry=\"192.0.2.2\" name=\"x\">",
-                         [](size_t i) { return "<e" + std::to_string(i) + "/>"; }, "</ip></wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileDistinctElementsInOneEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DataFileDistinctAttributesOfOneTag(benchmark::State& state) {
-    LoadAs(state, Filled(kHead + "<ip entry=\"192.0.2.2\" name=\"x\"",
-                         [](size_t i) { return " a" + std::to_string(i) + "=\"\""; }, "/></wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileDistinctAttributesOfOneTag)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DataFileDistinctAttributePerEntry(benchmark::State& state) {
-    LoadAs(state, Filled(kHead,
-                         [](size_t i) {
-                             return "<ip entry=\"" + Octets(i) + "\" name=\"n\" a" + std::to_string(i) + "=\"\"/>";
-                         },
-                         "</wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileDistinctAttributePerEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_DataFileDistinctElementsAsEntries(benchmark::State& state) {
-    LoadAs(state, Filled(kHead, [](size_t i) { return "<e" + std::to_string(i) + "/>"; }, "</wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileDistinctElementsAsEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Entries without a name: each is left out and counted, the first few named.
-void BM_DataFileEntriesWithoutNames(benchmark::State& state) {
-    LoadAs(state, Filled(kHead, [](size_t i) { return "<ip entry=\"" + Octets(i) + "\"/>\n"; }, "</wellknownip>\n"));
-}
-BENCHMARK(BM_DataFileEntriesWithoutNames)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool kRegistered = [] {
+    for (const Kind& kind : kKinds) {
+        for (const Shape& shape : kShapes) {
+            const std::string name = std::string("BM_DataFile/") + kind.root + "/" + shape.name;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [&kind, &shape](benchmark::State& state) {
+                                             LoadAs(state, kind, shape.make(kind));
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

@@ -276,7 +276,8 @@ public:
             return false;
         }
         try {
-            boost::archive::xml_woarchive archive(file.GetStream());
+            // The file's own UTF-8 writing, which keeps to XML 1.0, not the archive's.
+            boost::archive::xml_woarchive archive(file.GetStream(), boost::archive::no_codecvt);
             const T* self = &object;
             archive << boost::serialization::make_nvp(root, self);
         } catch (const std::exception& e) {
@@ -307,7 +308,8 @@ public:
     static bool ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report);
     // False (report set as for a damaged file, logged) when bytes hold what the archive
     // cannot be trusted with (GuardSettingsXml: malformed XML, text not UTF-8, nesting
-    // deeper than kMaxXmlNesting, an internal subset, a name too long): checked before
+    // deeper than kMaxXmlNesting, an internal subset, a name too long, a tag with more
+    // attributes or a text longer than any field holds): checked before
     // the archive reads them. Whether the file is then kept from being written over is
     // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
     static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report);

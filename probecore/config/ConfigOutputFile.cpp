@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <boost/archive/detail/utf8_codecvt_facet.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +56,61 @@ std::string ResolvedPath(const std::string& path) {
     free(resolved);
     return result;
 }
+
+// A character XML 1.0 has: every file the program writes is XML every reader takes.
+bool IsXmlCharacter(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Wide text out as UTF-8, each character XML 1.0 cannot carry (a control, a
+// surrogate, U+FFFE, U+FFFF, beyond U+10FFFF) as U+FFFD: there is no way to spell one
+// in XML 1.0, not even by reference, and a file holding one is refused by every
+// reader but this program's. What the file then holds is what any reader reads back.
+class XmlUtf8Facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
+protected:
+    result do_out(std::mbstate_t& /*state*/, const wchar_t* from, const wchar_t* fromEnd, const wchar_t*& fromNext,
+                  char* to, char* toEnd, char*& toNext) const override {
+        for (; from < fromEnd; ++from) {
+            char32_t c = static_cast<char32_t>(*from);
+            if (!IsXmlCharacter(c)) {
+                c = 0xFFFD;
+            }
+            const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            if (toEnd - to < length) {
+                break;
+            }
+            if (length == 1) {
+                *to++ = static_cast<char>(c);
+                continue;
+            }
+            static constexpr unsigned char kLead[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+            for (int i = length - 1; i > 0; --i) {
+                to[i] = static_cast<char>(0x80 | (c & 0x3F));
+                c >>= 6;
+            }
+            to[0] = static_cast<char>(kLead[length] | c);
+            to += length;
+        }
+        fromNext = from;
+        toNext = to;
+        return from == fromEnd ? ok : partial;
+    }
+    // Written, never read.
+    result do_in(std::mbstate_t& /*state*/, const char* from, const char* /*fromEnd*/, const char*& fromNext,
+                 wchar_t* to, wchar_t* /*toEnd*/, wchar_t*& toNext) const override {
+        fromNext = from;
+        toNext = to;
+        return error;
+    }
+    result do_unshift(std::mbstate_t& /*state*/, char* to, char* /*toEnd*/, char*& toNext) const override {
+        toNext = to;
+        return noconv;
+    }
+    int do_encoding() const noexcept override { return 0; }
+    bool do_always_noconv() const noexcept override { return false; }
+    int do_max_length() const noexcept override { return 4; }
+};
 
 int CreateTemp(const std::string& path, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -293,8 +347,10 @@ ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {
         return;
     }
     m_buffer = std::make_unique<__gnu_cxx::stdio_filebuf<wchar_t>>(fd, std::ios::out);
-    m_buffer->pubimbue(std::locale(std::locale::classic(), new boost::archive::detail::utf8_codecvt_facet));
     m_stream = std::make_unique<std::wostream>(m_buffer.get());
+    // On the stream, not only its buffer: a writer that puts its own locale on the
+    // stream for a while puts this one back.
+    m_stream->imbue(std::locale(std::locale::classic(), new XmlUtf8Facet));
 }
 
 ConfigOutputFile::~ConfigOutputFile() {

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "probecore/include/ProbeCoreExport.h"
+
 // A configuration file being written. The text goes to a new temporary file beside
 // the target (mode 0600, as the files may hold a password); Commit checks every
 // write, syncs and renames it over the target. Without a successful Commit the
@@ -13,7 +15,7 @@
 // A target that exists but could not be read (KeepUnread) may hold what the user
 // set: Commit first moves it aside to a backup beside it ("<name>.bak", or
 // "<name>.bak2" and on when that is taken, KeepAside's names) and logs where it went.
-class ConfigOutputFile {
+class PROBECORE_API ConfigOutputFile {
 public:
     // path exists but could not be read, or not whole: keep it from being replaced.
     // Known by the file itself (device and inode), under any spelling of its path.
@@ -44,7 +46,8 @@ public:
 
     // False when the temporary file could not be created (GetError says why).
     bool IsOpen() const { return m_stream != nullptr; }
-    // Wide text, written as UTF-8. Only while IsOpen().
+    // Wide text, written as UTF-8; a character XML 1.0 cannot carry is written as
+    // U+FFFD. Only while IsOpen().
     std::wostream& GetStream() { return *m_stream; }
     bool Commit();
     // The system's reason for the last failure.

@@ -1,11 +1,11 @@
 #include "probecore/config/NameResolver.h"
 
-#include <expat.h>
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <climits>
-#include <sparsehash/dense_hash_map>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,13 +13,84 @@
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
-#include "probecore/config/XmlNesting.h"
+#include "probecore/config/XmlReader.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
+#include "probecore/include/INameTable.h"
 
 namespace {
 
-using NameMap = google::dense_hash_map<std::wstring, std::wstring>;
+// A data file's entries: their texts, and an open-addressing index of them. An entry
+// costs no allocation of its own and 8 bytes of index: the start's cost is the fresh
+// memory it touches, and half a million entries touched 100 MiB as wide strings in a
+// table of 64-byte buckets, then 32 MiB as a table of views.
+class Entries {
+public:
+    // Takes text, count entries each as its canonical address and name, each ending in
+    // NUL (no XML text holds one); a later entry of an address wins. text is at most
+    // a few times a data file's bytes, so an offset fits 32 bits.
+    void Take(std::string text, size_t count) {
+        m_text = std::move(text);
+        size_t size = 8;
+        while (size / 4 * 3 < count) {
+            size *= 2;
+        }
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        const std::string_view all = m_text;
+        for (size_t at = 0; at < all.size();) {
+            const size_t addressEnd = all.find('\0', at);
+            const std::string_view address = all.substr(at, addressEnd - at);
+            const uint32_t hash = Hash(address);
+            m_slots[Position(address, hash)] = Slot{hash, static_cast<uint32_t>(at + 1)};
+            at = all.find('\0', addressEnd + 1) + 1;
+        }
+    }
+
+    // The name of the canonical address, or empty.
+    std::string_view Find(std::string_view address) const {
+        if (m_slots.empty()) {
+            return {};
+        }
+        const Slot& slot = m_slots[Position(address, Hash(address))];
+        if (slot.at == 0) {
+            return {};
+        }
+        const char* name = m_text.data() + slot.at;
+        return name + std::char_traits<char>::length(name) + 1;
+    }
+
+    void Clear() {
+        m_text = std::string();
+        m_slots = std::vector<Slot>();
+        m_mask = 0;
+    }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t at = 0;  // the address's offset in m_text + 1; 0 for an empty slot
+    };
+
+    static uint32_t Hash(std::string_view address) {
+        return static_cast<uint32_t>(std::hash<std::string_view>()(address));
+    }
+
+    // The slot holding address, or the empty one where it goes: at most three
+    // quarters of the slots are taken.
+    size_t Position(std::string_view address, uint32_t hash) const {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.at == 0 || (slot.hash == hash && address == m_text.data() + slot.at - 1)) {
+                return i;
+            }
+        }
+    }
+
+    std::string m_text;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
 
 // A MAC text: six two-digit octets with a separator between each pair.
 constexpr size_t kMacTextLength = 17;
@@ -31,18 +102,10 @@ constexpr std::string_view kNameAttribute = "name";
 
 // Shared by every resolver of the process; set up from the configuration manager.
 struct Statics {
-    Statics() {
-        // The maps reserve "E" and "D" (sparsehash needs two keys no entry can have).
-        for (NameMap* map : {&m_wellKnowIpMap, &m_vendorCodeMap}) {
-            map->set_empty_key(L"E");
-            map->set_deleted_key(L"D");
-        }
-    }
-
     IConfigManager* m_configManager = nullptr;
     INameTable* m_nameTable = nullptr;
-    NameMap m_wellKnowIpMap;  // IPv4 address text -> name
-    NameMap m_vendorCodeMap;  // lower-case "00:1a:2b" -> vendor
+    Entries m_wellKnowIp;  // IPv4 address text -> name
+    Entries m_vendorCode;  // lower-case "00:1a:2b" -> vendor
     bool m_initialized = false;
 };
 
@@ -51,9 +114,30 @@ Statics& GetStatics() {
     return statics;
 }
 
-std::wstring Lookup(const NameMap& map, const std::wstring& key) {
-    const auto found = map.find(key);
-    return found == map.end() ? std::wstring() : found->second;
+bool Ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+}
+
+// UTF-8 text as the wide text Utf8ToWide makes of it; ASCII, all of most data files,
+// widened in one pass.
+std::wstring Widened(std::string_view text) {
+    return Ascii(text) ? std::wstring(text.begin(), text.end()) : Utf8ToWide(text);
+}
+
+// The UTF-8 of the wide text Utf8ToWide makes of text, ending in NUL, appended to to:
+// each ill-formed piece one U+FFFD, as a wide key has it. ASCII is its own.
+void AppendCanonical(std::string& to, std::string_view text) {
+    if (Ascii(text)) {
+        to += text;
+    } else {
+        to += WideToUtf8(Utf8ToWide(text));
+    }
+    to += '\0';
+}
+
+// The name of the wide key, or empty.
+std::wstring Lookup(const Entries& entries, std::wstring_view key) {
+    return Widened(entries.Find(WideToUtf8(key)));
 }
 
 // The names a data file has: its root element, and the element of each entry with the
@@ -68,39 +152,24 @@ struct DataFileKind {
 constexpr DataFileKind kWellKnownIpFile{"wellknownip.xml", "wellknownip", "ip"};
 constexpr DataFileKind kVendorCodeFile{"vendorcode.xml", "vendorcode", "v"};
 
-// Expat takes in every attribute of a start tag before it reports the tag, so the
-// attributes of a tag are bounded before the parse (FirstCrowdedTag).
+// The most attributes an element of a data file may hold (it has two), counted where
+// the parser hands them over, in whatever encoding the file is read.
 constexpr size_t kMaxTagAttributes = 16;
+// Whether the UTF-8 text holds more than limit characters; reads at most the bytes of
+// limit + 1 of them.
+bool LongerThan(const char* text, size_t limit) {
+    size_t count = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        count += (static_cast<unsigned char>(*at) & 0xC0) != 0x80;
+        if (count > limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The longest name quoted in a reason; a longer one is cut.
 constexpr size_t kQuotedNameBytes = 40;
-
-// Where the first start tag that may hold more than kMaxTagAttributes attributes
-// begins, or npos. Counted from a '<' that can open a start tag to the next '<'
-// (which no start tag holds): each attribute has its '='. A comment or text with as
-// many '=' signs there counts too; no data file has one.
-size_t FirstCrowdedTag(std::string_view xml) {
-    size_t at = xml.find('<');
-    while (at != std::string_view::npos) {
-        const size_t next = xml.find('<', at + 1);
-        const size_t end = next == std::string_view::npos ? xml.size() : next;
-        const bool startTag = at + 1 < end && xml[at + 1] != '!' && xml[at + 1] != '?' && xml[at + 1] != '/';
-        if (startTag &&
-            static_cast<size_t>(std::count(xml.begin() + at, xml.begin() + end, '=')) > kMaxTagAttributes) {
-            return at;
-        }
-        at = next;
-    }
-    return std::string_view::npos;
-}
-
-// Lines ended before offset: an LF, and a CR that no LF follows, as XML counts them.
-size_t LineAt(std::string_view text, size_t offset) {
-    size_t line = 1;
-    for (size_t i = 0; i < offset; ++i) {
-        line += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-    }
-    return line;
-}
 
 // A name from the file as a reason quotes it: at most kQuotedNameBytes, cut between
 // characters.
@@ -115,20 +184,29 @@ std::string QuotedName(std::string_view name) {
     return "\"" + std::string(name.substr(0, cut)) + "\u2026\"";
 }
 
-// One parse of a data file: what the handlers share.
-struct DataFileReading {
-    XML_Parser parser = nullptr;
+// One parse of a data file: a name the file kind does not have stops it.
+class DataFileReader : public XmlReader {
+public:
+    explicit DataFileReader(const DataFileKind& kind)
+        : XmlReader(nullptr, {kMaxXmlNesting, kMaxTagAttributes}), kind(&kind) {}
+
     const DataFileKind* kind = nullptr;
-    unsigned depth = 0;
-    XmlFault fault;  // a name the file kind does not have, an internal subset
-    std::vector<std::pair<std::wstring, std::wstring>> entries;  // taken only when the whole file is read
+    // Taken only when the whole file is read: as Entries::Take has them, count of them.
+    std::string entries;
+    size_t count = 0;
     size_t leftOut = 0;
     std::vector<wxString> leftOutEntries;  // the first kLeftOutNamed of them
 
-    void Stop(std::string what) {
-        if (fault.kind == XmlFault::none) {
-            fault = {XmlFault::malformed, XML_GetCurrentLineNumber(parser), std::move(what)};
-            XML_StopParser(parser, XML_FALSE);
+private:
+    void OnStart(unsigned depth, const char* element, const char** attributes) override {
+        const std::string_view expected = depth == 1 ? kind->root : depth == 2 ? kind->item : std::string_view();
+        if (expected.empty() || expected != element) {
+            Stop(XmlFault::malformed, "an element " + QuotedName(element) + (depth > 2 ? " inside an entry" : "") +
+                                          ", which this file does not have");
+        } else if (depth == 1 && *attributes != nullptr) {
+            Stop(XmlFault::malformed, "an attribute " + QuotedName(*attributes) + ", which this file does not have");
+        } else if (depth == 2) {
+            TakeEntry(attributes);
         }
     }
 
@@ -142,14 +220,20 @@ struct DataFileReading {
             } else if (kNameAttribute == at[0]) {
                 name = at[1];
             } else {
-                Stop("an attribute " + QuotedName(at[0]) + ", which this file does not have");
+                Stop(XmlFault::malformed, "an attribute " + QuotedName(at[0]) + ", which this file does not have");
                 return;
             }
         }
-        // The maps reserve "E" and "D".
+        // "E" and "D" stay reserved, as the notes of earlier files named them (the
+        // index once needed two keys no entry could have).
         const bool reserved = entry != nullptr && (std::string_view(entry) == "E" || std::string_view(entry) == "D");
-        if (entry != nullptr && name != nullptr && !reserved) {
-            entries.emplace_back(Utf8ToWide(entry), Utf8ToWide(name));
+        // A name no cell shows whole, as long as the name table's longest: one of
+        // millions of characters was copied and widened whole at every start.
+        const bool tooLong = name != nullptr && LongerThan(name, kMaxEntryNameChars);
+        if (entry != nullptr && name != nullptr && !reserved && !tooLong) {
+            AppendCanonical(entries, entry);
+            AppendCanonical(entries, name);
+            ++count;
             return;
         }
         // Left out: the first few named and logged, the rest only counted (a file may
@@ -157,69 +241,42 @@ struct DataFileReading {
         if (++leftOut > kLeftOutNamed) {
             return;
         }
-        const size_t line = XML_GetCurrentLineNumber(parser);
+        const size_t line = Line();
         const wxString what = entry != nullptr  ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
-                              : name != nullptr ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
+                              : name != nullptr && !tooLong ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
                                                 : wxString::Format(_("The entry at line %zu"), line);
         const char* missing = entry == nullptr ? "entry" : name == nullptr ? "name" : nullptr;
         if (missing != nullptr) {
             VaeLogger::AddLineV("Data file %s: the entry at line %zu has no \"%s\"; it is left out", kind->file, line,
                                 missing);
-        } else {
+        } else if (reserved) {
             VaeLogger::AddLineV("Skipped the reserved address \"%s\" in %s", entry, kind->file);
+        } else {
+            VaeLogger::AddLineV("Data file %s: the name of the entry at line %zu is longer than %zu characters; it is "
+                                "left out",
+                                kind->file, line, kMaxEntryNameChars);
         }
-        leftOutEntries.push_back(entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
-                                 : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
-                                                   : wxString::Format(_("%s: the program reserves this address."), what));
+        leftOutEntries.push_back(
+            entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
+            : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
+            : reserved        ? wxString::Format(_("%s: the program reserves this address."), what)
+                              : wxString::Format(_("%s: its name is longer than %zu characters."), what,
+                                                 kMaxEntryNameChars));
     }
 };
 
-void OnDataFileStart(void* data, const XML_Char* element, const XML_Char** attributes) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    // A stopped parser may still report what it has read.
-    if (reading.fault.kind != XmlFault::none) {
-        return;
-    }
-    ++reading.depth;
-    const std::string_view expected = reading.depth == 1   ? reading.kind->root
-                                      : reading.depth == 2 ? reading.kind->item
-                                                           : std::string_view();
-    if (expected.empty() || expected != element) {
-        reading.Stop("an element " + QuotedName(element) +
-                     (reading.depth > 2 ? " inside an entry" : "") + ", which this file does not have");
-    } else if (reading.depth == 1 && *attributes != nullptr) {
-        reading.Stop("an attribute " + QuotedName(*attributes) + ", which this file does not have");
-    } else if (reading.depth == 2) {
-        reading.TakeEntry(attributes);
-    }
-}
-
-void OnDataFileEnd(void* data, const XML_Char* /*element*/) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    reading.depth -= reading.depth > 0;
-}
-
-// Called at the '[' of an internal subset (or the '>' of a document type without one).
-void OnDataFileDoctype(void* data, const XML_Char* /*name*/, const XML_Char* /*system*/,
-                       const XML_Char* /*public*/, int hasInternalSubset) {
-    auto& reading = *static_cast<DataFileReading*>(data);
-    if (hasInternalSubset != 0) {
-        reading.Stop("a document type with an internal subset");
-    }
-}
-
-// Fills map from the data file of the given kind: the entries of the root's children,
+// Fills table from the data file of the given kind: the entries of the root's children,
 // each an "entry" and a "name" attribute. The file is read as a settings file is (a
 // regular file, bounded, one open) and parsed with expat in one call over the whole
-// buffer (fed in pieces, expat rescans an unfinished token at each piece), which
-// stops at the first name the kind does not have, a crowded tag or an internal
-// subset: its cost is bounded by the file's size whatever its shape. A missing file
+// buffer (XmlReader), in the encoding the file declares, which stops at the first name
+// the kind does not have, a crowded tag or an internal subset: its cost is the
+// parser's own whatever the file's shape or encoding. A missing file
 // adds nothing; one that is no file, too large, not XML or not of its kind adds
 // nothing either and is added to the manager's unread files with its reason. An entry
-// without either attribute, or with a key the map reserves, is left out, and the file
+// without either attribute, or with a reserved key, is left out, and the file
 // is added with the count and the first of them named. The program never writes the
-// file, so its bytes stay as they are.
-void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& map) {
+// file, so its bytes stay as they are. A file read whole replaces what table held.
+void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
     const std::string file = manager.FindDataFile(kind.file);
     if (file.empty()) {
         return;
@@ -232,47 +289,25 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, NameMap& m
         }
         return;
     }
-    DataFileReading reading;
-    reading.kind = &kind;
-    reading.parser = XML_ParserCreate(nullptr);
-    if (reading.parser == nullptr || bytes.size() > static_cast<size_t>(INT_MAX)) {
-        return;  // out of memory; the size is bounded far below
-    }
-    struct Freer {
-        XML_Parser parser;
-        ~Freer() { XML_ParserFree(parser); }
-    } freer{reading.parser};
-    XML_SetUserData(reading.parser, &reading);
-    XML_SetElementHandler(reading.parser, OnDataFileStart, OnDataFileEnd);
-    XML_SetStartDoctypeDeclHandler(reading.parser, OnDataFileDoctype);
-    // Up to a crowded tag, where the parse stops unless the file failed before it.
-    const size_t crowded = FirstCrowdedTag(bytes);
-    const size_t parsed = std::min(crowded, bytes.size());
-    bool failed = XML_Parse(reading.parser, bytes.data(), static_cast<int>(parsed),
-                            crowded == std::string_view::npos) != XML_STATUS_OK;
-    if (!failed && crowded != std::string_view::npos) {
-        reading.Stop("a tag with more than " + std::to_string(kMaxTagAttributes) + " attributes");
-        reading.fault.line = LineAt(bytes, crowded);
-    }
-    if (failed && reading.fault.kind == XmlFault::none) {
-        const XML_LChar* text = XML_ErrorString(XML_GetErrorCode(reading.parser));
+    DataFileReader reading(kind);
+    // An entry's texts are seldom longer than its bytes: room taken once, from the
+    // system only as they come.
+    reading.entries.reserve(bytes.size());
+    const XmlFault fault = reading.Read(bytes);
+    bytes = std::string();
+    if (reading.ParserFailed()) {
         VaeLogger::AddLineV("Data file %s is not XML that can be read (%s, at line %zu); it is not used",
-                            file.c_str(), text != nullptr ? text : "", size_t(XML_GetErrorLineNumber(reading.parser)));
+                            file.c_str(), fault.what.c_str(), fault.line);
         report.cause = _("It is damaged: it is not XML that can be read.");
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
-    bytes = std::string();
-    if (reading.fault.kind != XmlFault::none) {
-        ConfigArchive::DamagedXml(file, reading.fault, report);
+    if (fault.kind != XmlFault::none) {
+        ConfigArchive::DamagedXml(file, fault, report);
         manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
         return;
     }
-    // Room for them all at once: growing copies every entry at each step.
-    map.resize(map.size() + reading.entries.size());
-    for (auto& [entry, name] : reading.entries) {
-        map[std::move(entry)] = std::move(name);
-    }
+    table.Take(std::move(reading.entries), reading.count);
     if (reading.leftOut > 0) {
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);
         IConfigManager::UnreadFile partly{
@@ -301,8 +336,8 @@ void NameResolver::SetConfigManager(IConfigManager* manager) {
     Statics& statics = GetStatics();
     statics.m_configManager = manager;
     statics.m_nameTable = nullptr;
-    statics.m_wellKnowIpMap.clear();
-    statics.m_vendorCodeMap.clear();
+    statics.m_wellKnowIp.Clear();
+    statics.m_vendorCode.Clear();
     statics.m_initialized = false;
     if (manager != nullptr) {
         StaticInitialize();
@@ -324,8 +359,8 @@ void NameResolver::StaticInitialize() {
     }
     statics.m_nameTable = statics.m_configManager->GetNameTable();
     IConfigManager& manager = *statics.m_configManager;
-    LoadWellKnown(manager, kWellKnownIpFile, statics.m_wellKnowIpMap);
-    LoadWellKnown(manager, kVendorCodeFile, statics.m_vendorCodeMap);
+    LoadWellKnown(manager, kWellKnownIpFile, statics.m_wellKnowIp);
+    LoadWellKnown(manager, kVendorCodeFile, statics.m_vendorCode);
 }
 
 wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {
@@ -343,7 +378,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
     }
     std::wstring name;
     if (name.empty() && kind == ENTRY_NAME_IP) {
-        name = Lookup(statics.m_wellKnowIpMap, text);
+        name = Lookup(statics.m_wellKnowIp, text);
     }
     // Only a whole MAC text has a vendor prefix and a rest to append.
     if (name.empty() && kind == ENTRY_NAME_PHYSICAL && text.size() == kMacTextLength) {
@@ -353,7 +388,7 @@ wxString NameResolver::GetName(EntryNameType kind, const std::string& address) c
                 c = c - L'A' + L'a';
             }
         }
-        const std::wstring vendor = Lookup(statics.m_vendorCodeMap, key);
+        const std::wstring vendor = Lookup(statics.m_vendorCode, key);
         if (!vendor.empty()) {
             name = vendor + text.substr(kVendorKeyLength);
         }

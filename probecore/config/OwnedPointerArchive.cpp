@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "probecore/config/XmlNesting.h"
+#include "probecore/config/XmlReader.h"
 
 // A list nests three elements ("m_childRules", "item", the pointer's "px"): every file
 // this archive takes passes the nesting check that runs before it.

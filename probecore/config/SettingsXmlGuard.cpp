@@ -1,8 +1,8 @@
 #include "probecore/config/SettingsXmlGuard.h"
 
-#include <expat.h>
-
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -28,13 +28,13 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-XmlFault LongName(const char* what, size_t line) {
-    return {XmlFault::malformed, line,
-            std::string("an ") + what + " name longer than " + std::to_string(kMaxXmlNameCharacters) + " characters"};
+std::string LongName(const char* what) {
+    return std::string("an ") + what + " name longer than " + std::to_string(kMaxXmlNameCharacters) + " characters";
 }
 
-// A character XML does not allow but the program's writer puts into a file as it is,
-// from a name or a text that holds it; the archive reads it back.
+// A character XML does not allow but the program's writer put into a file as it was,
+// from a name or a text that held it, before it wrote XML 1.0 only; the archive reads
+// it back.
 bool IsWrittenNonXml(char32_t c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
 }
@@ -48,7 +48,17 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
     static const std::string_view kReplacement = "\xEF\xBF\xBD";
     size_t line = 1;
     for (size_t at = 0; at < xml.size();) {
-        // Printable ASCII, most of any file, needs no decoding.
+        // Printable ASCII, most of any file, needs no decoding: eight bytes at a time
+        // while none is a control or above 0x7F.
+        uint64_t word = 0;
+        while (at + sizeof word <= xml.size() &&
+               (std::memcpy(&word, xml.data() + at, sizeof word),
+                ((word - 0x2020202020202020u) | word) & 0x8080808080808080u) == 0) {
+            at += sizeof word;
+        }
+        if (at == xml.size()) {
+            break;
+        }
         if (const auto byte = static_cast<unsigned char>(xml[at]); byte >= 0x20 && byte < 0x80) {
             ++at;
             continue;
@@ -70,81 +80,46 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
     return {};
 }
 
-// One GuardSettingsXml: what the handlers share.
-struct Guarding {
-    XML_Parser parser = nullptr;
-    unsigned maxDepth = 0;
-    unsigned depth = 0;
-    XmlFault fault;
+// The reading of GuardSettingsXml: the names the archive could not read, a class name
+// it could not copy, an encoding other than the one it is read in.
+class SettingsReader : public XmlReader {
+public:
+    explicit SettingsReader(unsigned maxDepth)
+        : XmlReader("UTF-8", {maxDepth, kMaxXmlAttributes, kMaxXmlTextCharacters}) {}
 
-    bool Stopped() const { return fault.kind != XmlFault::none; }
-    void Stop(XmlFault found) {
-        fault = std::move(found);
-        XML_StopParser(parser, XML_FALSE);
+private:
+    void OnStart(unsigned /*depth*/, const char* name, const char** attributes) override {
+        if (Characters(name) > kMaxXmlNameCharacters) {
+            Stop(XmlFault::malformed, LongName("element"));
+            return;
+        }
+        for (const char** at = attributes; *at != nullptr; at += 2) {
+            if (Characters(at[0]) > kMaxXmlNameCharacters) {
+                Stop(XmlFault::malformed, LongName("attribute"));
+                return;
+            }
+            // The archive counts a class name in characters but copies it as UTF-8 into a
+            // buffer of that many bytes; the program's class names are ASCII.
+            if (std::string_view(at[0]) == "class_name" && !IsAscii(at[1])) {
+                Stop(XmlFault::malformed, "a class name that is not ASCII");
+                return;
+            }
+        }
     }
-    size_t Line() const { return XML_GetCurrentLineNumber(parser); }
+
+    // A parser created for UTF-8 reads UTF-8 whatever the document declares; a file that
+    // declares another encoding was not written as a settings file.
+    void OnDeclaredEncoding(std::string_view declared) override {
+        const std::string_view kUtf8 = "utf-8";
+        bool utf8 = declared.size() == kUtf8.size();
+        for (size_t i = 0; utf8 && i < declared.size(); ++i) {
+            utf8 = (declared[i] | 0x20) == kUtf8[i];
+        }
+        if (!utf8) {
+            Stop(XmlFault::malformed, "text declared in an encoding other than UTF-8");
+        }
+    }
 };
-
-void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    auto& guarding = *static_cast<Guarding*>(data);
-    // A stopped parser may still report what it has read.
-    if (guarding.Stopped()) {
-        return;
-    }
-    if (++guarding.depth > guarding.maxDepth) {
-        guarding.Stop({XmlFault::nested, guarding.Line(),
-                       "elements nested more than " + std::to_string(guarding.maxDepth) + " deep"});
-        return;
-    }
-    if (Characters(name) > kMaxXmlNameCharacters) {
-        guarding.Stop(LongName("element", guarding.Line()));
-        return;
-    }
-    for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
-        if (Characters(at[0]) > kMaxXmlNameCharacters) {
-            guarding.Stop(LongName("attribute", guarding.Line()));
-            return;
-        }
-        // The archive counts a class name in characters but copies it as UTF-8 into a
-        // buffer of that many bytes; the program's class names are ASCII.
-        if (std::string_view(at[0]) == "class_name" && !IsAscii(at[1])) {
-            guarding.Stop({XmlFault::malformed, guarding.Line(), "a class name that is not ASCII"});
-            return;
-        }
-    }
-}
-
-void OnEnd(void* data, const XML_Char* /*name*/) {
-    auto& guarding = *static_cast<Guarding*>(data);
-    guarding.depth -= guarding.depth > 0;
-}
-
-// Called at the '[' of an internal subset (or the '>' of a document type without one).
-void OnDoctype(void* data, const XML_Char* /*name*/, const XML_Char* /*system*/, const XML_Char* /*public*/,
-               int hasInternalSubset) {
-    auto& guarding = *static_cast<Guarding*>(data);
-    if (hasInternalSubset != 0 && !guarding.Stopped()) {
-        guarding.Stop({XmlFault::internalSubset, guarding.Line(), "a document type with an internal subset"});
-    }
-}
-
-// A parser created for UTF-8 reads UTF-8 whatever the document declares; a file that
-// declares another encoding was not written as a settings file.
-void OnXmlDeclaration(void* data, const XML_Char* /*version*/, const XML_Char* encoding, int /*standalone*/) {
-    auto& guarding = *static_cast<Guarding*>(data);
-    if (encoding == nullptr || guarding.Stopped()) {
-        return;
-    }
-    const std::string_view declared(encoding);
-    const std::string_view kUtf8 = "utf-8";
-    bool utf8 = declared.size() == kUtf8.size();
-    for (size_t i = 0; utf8 && i < declared.size(); ++i) {
-        utf8 = (declared[i] | 0x20) == kUtf8[i];
-    }
-    if (!utf8) {
-        guarding.Stop({XmlFault::malformed, guarding.Line(), "text declared in an encoding other than UTF-8"});
-    }
-}
 
 // The characters of the name of the end tag expat failed at: it reports the offset of
 // the name, just past "</". 0 when no end tag is there.
@@ -169,35 +144,13 @@ XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth) {
     if (!spaced.empty()) {
         xml = spaced;
     }
-    Guarding guarding;
-    guarding.parser = XML_ParserCreate("UTF-8");
-    if (guarding.parser == nullptr) {
-        return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
-    }
-    struct Freer {
-        XML_Parser parser;
-        ~Freer() { XML_ParserFree(parser); }
-    } freer{guarding.parser};
-    guarding.maxDepth = maxDepth;
-    XML_SetUserData(guarding.parser, &guarding);
-    XML_SetElementHandler(guarding.parser, OnStart, OnEnd);
-    XML_SetStartDoctypeDeclHandler(guarding.parser, OnDoctype);
-    XML_SetXmlDeclHandler(guarding.parser, OnXmlDeclaration);
-    // One call over the whole buffer: fed in pieces, expat rescans an unfinished token
-    // at each piece, and one long token took minutes.
-    if (XML_Parse(guarding.parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK ||
-        guarding.Stopped()) {
-        return guarding.fault;
-    }
-    const XML_Error error = XML_GetErrorCode(guarding.parser);
-    const size_t line = XML_GetErrorLineNumber(guarding.parser);
+    SettingsReader reader(maxDepth);
+    XmlFault fault = reader.Read(xml);
     // An end tag whose name no start tag has: expat only says it does not match, but a
     // long one is what the archive could not have read.
-    const XML_Index at = XML_GetErrorByteIndex(guarding.parser);
-    if (error == XML_ERROR_TAG_MISMATCH && at >= 0 &&
-        EndTagNameCharacters(xml, static_cast<size_t>(at)) > kMaxXmlNameCharacters) {
-        return LongName("element", line);
+    const long long at = reader.MismatchedEndTagAt();
+    if (at >= 0 && EndTagNameCharacters(xml, static_cast<size_t>(at)) > kMaxXmlNameCharacters) {
+        fault.what = LongName("element");
     }
-    const XML_LChar* text = XML_ErrorString(error);
-    return {XmlFault::malformed, line, text != nullptr ? text : "XML that cannot be parsed"};
+    return fault;
 }

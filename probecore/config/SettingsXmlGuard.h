@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "probecore/config/XmlNesting.h"
+#include "probecore/config/XmlReader.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // The longest element or attribute name, in characters, a settings or exchange file may
@@ -13,18 +13,33 @@
 // itself now); nothing here needs a longer name.
 constexpr size_t kMaxXmlNameCharacters = 128;
 
+// The most attributes a start tag of a settings or exchange file may hold; the
+// archive's own elements carry at most five.
+constexpr size_t kMaxXmlAttributes = 16;
+
+// The longest text (the characters between two tags) or attribute value, in
+// characters, a settings or exchange file may hold: the longest any field holds is a
+// pattern of a filter's rule in hexadecimal, three characters a byte, of a frame of
+// 65,536 bytes (names and comments hold at most 200, paths 4,096 bytes). The archive
+// copies a text many times over before a component can refuse it: a 16-million-
+// character filter name cost thirty times the parse of its file.
+constexpr size_t kMaxXmlTextCharacters = 3 * 65536;
+
 // The guard in front of the settings archives, which trust what they read: one pass of
-// expat over the whole buffer, reading it as UTF-8 (as the archives are read), finds the
-// first of
+// the program's XML reader (XmlReader) over the whole buffer, reading it as UTF-8 (as
+// the archives are read), finds the first of
 // - bytes that are not UTF-8, or a NUL (a file in UTF-16 or UTF-32, with or without its
 //   byte order mark), found before the parse;
 // - an encoding declared other than UTF-8;
 // - a document type with an internal subset;
 // - an element deeper than maxDepth;
 // - an element or attribute name longer than kMaxXmlNameCharacters, in a start or an end tag;
+// - a start tag with more than kMaxXmlAttributes attributes, a text or an attribute
+//   value longer than kMaxXmlTextCharacters, each found where the parser hands it over;
 // - a class_name attribute that is not ASCII;
 // - anything else expat finds malformed, except the controls (and U+FFFE, U+FFFF) that
-//   the program's writer puts into a file as they are: the parser sees spaces there.
+//   the program's writer put into a file as they were before it wrote XML 1.0 only
+//   (ConfigOutputFile): the parser sees spaces there.
 // kind none when xml holds none of these; otherwise what names the fault for the user
 // ("an element name longer than 128 characters") and line where it is, from 1. Pure
 // and wx-free; any thread.

@@ -37,6 +37,16 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file as the program's writer wrote it before it kept to XML 1.0: each U+FFFD it
+// wrote for a character XML cannot carry put back as that character.
+inline void PutBackRaw(const std::string& path, const std::string& raw) {
+    std::string text = ReadFile(path);
+    for (size_t at = 0; (at = text.find("\xEF\xBF\xBD", at)) != std::string::npos; at += raw.size()) {
+        text.replace(at, 3, raw);
+    }
+    WriteFile(path, text);
+}
+
 inline bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }

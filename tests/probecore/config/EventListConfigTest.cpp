@@ -241,6 +241,7 @@ TYPED_TEST(EventListConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     names.push_back(std::wstring(100, L'\u00fc'));
     const std::string path = this->m_dir.Path() + "mixed.evt";
     ASSERT_TRUE(source.Export(path, names));
+    PutBackRaw(path, "\a");
 
     TypeParam config;
     this->AddNumbered(config, 2);

@@ -7,6 +7,7 @@
 
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/OwnedPointerArchive.h"
+#include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/include/RuleData.h"
 #include "tests/probecore/config/ConfigTestSupport.h"
 
@@ -427,7 +428,7 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     } kCases[] = {
         {"empty name", L"", 0},
         {"name of 101 characters", std::wstring(101, L'n'), 0},
-        {"name of a million characters", std::wstring(1000000, L'n'), 0},
+        {"name of the longest text a file holds", std::wstring(kMaxXmlTextCharacters, L'n'), 0},
         {"line break", L"two\nlines", 0},
         {"escape", L"esc\x1b[31m", 0},
         {"C1 control", L"c1\x85", 0},
@@ -447,6 +448,7 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         source.GetFilters().push_back(bad);  // as a file could hold it
         ASSERT_TRUE(source.AddFilter(MakeFilter(L"good")));
         ASSERT_TRUE(source.Save(Path("in.flt")));
+        PutBackRaw(Path("in.flt"), "\x1b");
 
         FilterConfigLocal config;
         Fill(config, 2);

@@ -269,6 +269,25 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const auto entryWithAttribute = [](size_t i) {
         return "<ip entry='192.0.2.9' name='n' a" + std::to_string(i) + "=''/>";
     };
+    // The attributes of one tag in UTF-16, each value holding U+013C, the bytes 3C 01:
+    // a '<' to a scan of the bytes.
+    const auto utf16Attributes = [&](size_t count) {
+        std::string text = "\xFF\xFE";
+        const auto add = [&](const std::string& ascii) {
+            for (const char c : ascii) {
+                text += c;
+                text += '\0';
+            }
+        };
+        add("<?xml version=\"1.0\" encoding=\"UTF-16\"?><wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'");
+        for (size_t i = 0; i < count; ++i) {
+            add(" a" + std::to_string(i) + "='");
+            text += "\x3C\x01";
+            add("'");
+        }
+        add("/></wellknownip>");
+        return text;
+    };
     enum Kind { kBytes, kPipe };
     const struct {
         const char* what;
@@ -290,7 +309,12 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
          kSound + std::string(NameResolver::kMaxDataFileBytes + 1 - kSound.size(), ' '), "It is too large: "},
         {"at the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
-        {"a value of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), ""},
+        // A name longer than the name table's longest is left out, not widened whole.
+        {"a name of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), "1 entry was left out."},
+        {"a name as long as the name table's longest", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars),
+         ""},
+        {"one character longer", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars + 1),
+         "1 entry was left out."},
         {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1),
          "It is damaged at line 2: a tag with more than 16 attributes."},
         {"16 attributes", "wellknownip.xml", kBytes, attributes(14, 1),
@@ -307,6 +331,17 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         {"a distinct attribute in each entry, 16 MiB", "wellknownip.xml", kBytes,
          filled(kHead + "<wellknownip>", entryWithAttribute, "</wellknownip>"),
          "It is damaged at line 1: an attribute \"a0\", which this file does not have."},
+        {"100,000 attributes in UTF-16, each value holding U+013C", "wellknownip.xml", kBytes,
+         utf16Attributes(100000), "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"17 attributes in UTF-16, each value holding U+013C", "wellknownip.xml", kBytes, utf16Attributes(15),
+         "It is damaged at line 2: a tag with more than 16 attributes."},
+        {"declared ISO-8859-15", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<wellknownip>" + kEntry +
+             "<ip entry=\"192.0.2.3\" name=\"\xA4\xBD\"/></wellknownip>",
+         ""},
+        {"declared in an encoding of two bytes a character", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<wellknownip>" + kEntry + "</wellknownip>",
+         "It is damaged at line 1: text in the encoding \"Shift_JIS\", which cannot be read."},
         {"another root", "wellknownip.xml", kBytes, kHead + "<vendorcode>" + kEntry + "</vendorcode>",
          "It is damaged at line 1: an element \"vendorcode\", which this file does not have."},
         {"a long unknown name, quoted cut", "wellknownip.xml", kBytes,
@@ -355,6 +390,10 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         many += "<ip entry='192.0.2." + std::to_string(i) + "'/>";
     }
     many += "<ip entry='192.0.2.99' name='last'/></wellknownip>";
+    std::string accented;  // 200 characters in 400 bytes
+    for (int i = 0; i < 200; ++i) {
+        accented += "\xC3\xA9";
+    }
     const struct {
         const char* what;
         std::string xml;
@@ -377,6 +416,14 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         {"more left out than named", many, {{"192.0.2.99", "last"}}, 7,
          {"\"192.0.2.0\": it has no name.", "\"192.0.2.1\": it has no name.", "\"192.0.2.2\": it has no name.",
           "\"192.0.2.3\": it has no name.", "\"192.0.2.4\": it has no name."}},
+        {"names longer than the name table's longest, with and without an address",
+         "<wellknownip><ip entry='192.0.2.1' name='" + std::string(201, 'n') + "'/>\n<ip name='" +
+             std::string(1000000, 'n') + "'/><ip entry='192.0.2.2' name='" + accented +
+             "'/></wellknownip>",
+         {{"192.0.2.1", "192.0.2.1"}, {"192.0.2.2", accented.c_str()}},
+         2,
+         {"\"192.0.2.1\": its name is longer than 200 characters.",
+          "The entry at line 2: it has no address (\"entry\")."}},
         {"broken after its entries", "<wellknownip><ip entry='192.0.2.1' name='Doc'/></wellknownip><junk/>",
          {{"192.0.2.1", "192.0.2.1"}},
          0,
@@ -392,7 +439,7 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
             NameResolver::SetConfigManager(&manager);
             const NameResolver resolver;
             for (const auto& [address, shown] : c.names) {
-                if (resolver.GetName(ENTRY_NAME_IP, address) != shown) {
+                if (resolver.GetName(ENTRY_NAME_IP, address) != wxString::FromUTF8(shown)) {
                     return 10;
                 }
             }
@@ -413,4 +460,59 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         });
         EXPECT_EQ(code, 0);  // 10: a name not as shown; 11: named or not; 12: the count; 13: the entries named
     }
+}
+
+// The tables are looked up as their wide texts compare: an address or name in any
+// script, an ill-formed byte of the asked address standing for U+FFFD as it does in
+// the file, a vendor prefix in upper case; an empty name names nothing. A new manager's
+// files replace the earlier ones whole, however often they are read.
+TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
+    TempDir first;
+    TempDir second;
+    WriteFile(first.Path() + "wellknownip.xml",
+              "<wellknownip><ip entry='h\xC3\xB4te' name='Z\xC3\xBCrich'/><ip entry='h&#xFFFD;te' name='replaced'/>"
+              "<ip entry='192.0.2.5' name=''/><ip entry='192.0.2.6' name='\xF0\x9F\x90\x9F'/></wellknownip>");
+    WriteFile(first.Path() + "vendorcode.xml",
+              "<vendorcode><v entry='0a:0b:0c' name='V\xC3\xA9ndor'/><v entry='\xC3\xA9\xC3\xA9:0b:0c' "
+              "name='wide'/></vendorcode>");
+    WriteFile(second.Path() + "wellknownip.xml", "<wellknownip><ip entry='192.0.2.7' name='second'/></wellknownip>");
+    WriteFile(second.Path() + "vendorcode.xml", "<vendorcode/>");
+    const int code = RunInChild([&] {
+        alarm(20);
+        fuzz::DataFolderManager one(first.Path());
+        fuzz::DataFolderManager two(second.Path());
+        const struct {
+            int kind;
+            std::string address;
+            const char* shown;
+        } kFirst[] = {
+            {ENTRY_NAME_IP, "h\xC3\xB4te", "Z\xC3\xBCrich"},
+            {ENTRY_NAME_IP, "h\xF4te", "replaced"},
+            {ENTRY_NAME_IP, "h\xEF\xBF\xBDte", "replaced"},
+            {ENTRY_NAME_IP, "192.0.2.5", "192.0.2.5"},
+            {ENTRY_NAME_IP, "192.0.2.6", "\xF0\x9F\x90\x9F"},
+            {ENTRY_NAME_IP, "192.0.2.7", "192.0.2.7"},
+            {ENTRY_NAME_PHYSICAL, "0A:0B:0C:01:02:03", "V\xC3\xA9ndor:01:02:03"},
+            // Eight characters, not eight bytes, are the vendor's.
+            {ENTRY_NAME_PHYSICAL, "\xC3\xA9\xC3\xA9:0b:0c:01:02:03", "wide:01:02:03"},
+        };
+        for (int round = 0; round < 2; ++round) {
+            NameResolver::SetConfigManager(&one);
+            const NameResolver resolver;
+            for (const auto& c : kFirst) {
+                if (resolver.GetName(static_cast<EntryNameType>(c.kind), c.address) != wxString::FromUTF8(c.shown)) {
+                    return 10 + round;
+                }
+            }
+            NameResolver::SetConfigManager(&two);
+            if (resolver.GetName(ENTRY_NAME_IP, "192.0.2.7") != "second" ||
+                resolver.GetName(ENTRY_NAME_IP, "h\xC3\xB4te") != wxString::FromUTF8("h\xC3\xB4te") ||
+                resolver.GetName(ENTRY_NAME_PHYSICAL, "0a:0b:0c:01:02:03") != "0a:0b:0c:01:02:03") {
+                return 20 + round;
+            }
+        }
+        NameResolver::SetConfigManager(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);  // 1x: a name of the first files not as shown; 2x: the second files'
 }

@@ -12,6 +12,7 @@
 #include "ConfigTestSupport.h"
 #include "basekit/Utf8Text.h"
 #include "probecore/config/NameTableLocal.h"
+#include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/include/EditableName.h"
 
 using namespace configtest;
@@ -432,7 +433,7 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         {ENTRY_NAME_IP, L"10.0.0.256", L"name"},
         {ENTRY_NAME_IP, L"02:00:00:00:00:01", L"a MAC in the IP table"},
         {ENTRY_NAME_IP, L"10.0.0.3", std::wstring(201, L'n')},
-        {ENTRY_NAME_IP, L"10.0.0.4", std::wstring(1000000, L'n')},
+        {ENTRY_NAME_IP, L"10.0.0.4", std::wstring(kMaxXmlTextCharacters, L'n')},
         {ENTRY_NAME_IP, L"10.0.0.5", L"line\r\nbreak"},
         {ENTRY_NAME_IP, L"10.0.0.6", L"\u202etxt.exe"},
         {ENTRY_NAME_PHYSICAL, L"02:00:00:00:00:07", L"del\x7f"},

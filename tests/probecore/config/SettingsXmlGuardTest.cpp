@@ -51,6 +51,15 @@ std::string Nested(size_t depth, const std::string& open = "<a>", const std::str
     return text;
 }
 
+// count distinct attributes, each with an empty value.
+std::string Attributes(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + "=''";
+    }
+    return text;
+}
+
 std::string Repeat(const std::string& piece, size_t times) {
     if (piece.size() == 1) {
         return std::string(times, piece[0]);
@@ -137,6 +146,30 @@ TEST(SettingsXmlGuard, RefusesWhatTheArchiveCannotBeGiven) {
         {"a class name that is not ASCII", "<r>\n<a class_id='0' class_name='K\xC3\xA9'/></r>", XmlFault::malformed,
          2, "a class name that is not ASCII"},
         {"an ASCII class name", "<r>\n<a class_id='0' class_name='Kind'/></r>", XmlFault::none, 0, ""},
+        // Texts and attributes no field holds, found where the parser hands them over.
+        {"a text as long as any field holds, in characters",
+         "<r>\n<a>" + Repeat("\xC3\xA9", kMaxXmlTextCharacters) + "</a></r>", XmlFault::none, 0, ""},
+        {"a text one character longer, after a reference",
+         "<r>\n<a>&amp;\n" + std::string(kMaxXmlTextCharacters - 1, 'n') + "</a></r>", XmlFault::malformed, 3,
+         "a text longer than 196608 characters"},
+        {"a text of 16 million characters", "<r>\n<a>" + std::string(16000000, 'n') + "</a></r>",
+         XmlFault::malformed, 2, "a text longer than 196608 characters"},
+        {"an attribute value one longer", "<r>\n<a v='" + std::string(kMaxXmlTextCharacters + 1, 'n') + "'/></r>",
+         XmlFault::malformed, 2, "an attribute value longer than 196608 characters"},
+        {"an attribute value as long, in characters of four bytes",
+         "<r>\n<a v='" + Repeat("\xF0\x9F\x98\x80", kMaxXmlTextCharacters) + "'/></r>", XmlFault::none, 0, ""},
+        {"one longer, in characters of two bytes",
+         "<r>\n<a v='" + Repeat("\xC3\xA9", kMaxXmlTextCharacters + 1) + "'/></r>", XmlFault::malformed, 2,
+         "an attribute value longer than 196608 characters"},
+        {"a text one longer, in characters of three bytes, in pieces",
+         "<r>\n<a>" + Repeat("\xE4\xB8\xAD\n", kMaxXmlTextCharacters / 2) + "x</a></r>", XmlFault::malformed,
+         2 + kMaxXmlTextCharacters / 2, "a text longer than 196608 characters"},
+        {"as many attributes as the bound", "<r>\n<a" + Attributes(kMaxXmlAttributes) + "/></r>", XmlFault::none, 0,
+         ""},
+        {"one attribute more", "<r>\n<a" + Attributes(kMaxXmlAttributes + 1) + "/></r>", XmlFault::malformed, 2,
+         "a tag with more than 16 attributes"},
+        {"a million attributes", "<r>\n<a" + Attributes(1000000) + "/></r>", XmlFault::malformed, 2,
+         "a tag with more than 16 attributes"},
         {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + kDoc, XmlFault::none, 0, ""},
         {"UTF-8 declared in lower case", "<?xml version='1.0' encoding='utf-8'?><r/>", XmlFault::none, 0, ""},
         {"another encoding declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r/>", XmlFault::malformed, 1,

@@ -1,0 +1,236 @@
+#include "probecore/config/XmlReader.h"
+
+#include <expat.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Characters in UTF-8 text, as the parser hands it over, counted up to one past
+// limit: a text of 16 million characters comes in one piece.
+size_t Characters(const char* text, size_t bytes, size_t limit) {
+    size_t count = 0;
+    for (size_t i = 0; i < bytes && count <= limit; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    return count;
+}
+
+// The longest encoding name a reason quotes; a longer one is cut.
+constexpr size_t kQuotedEncodingBytes = 40;
+
+std::string UnreadableEncoding(const char* name) {
+    std::string quoted(name, strnlen(name, kQuotedEncodingBytes + 1));
+    if (quoted.size() > kQuotedEncodingBytes) {
+        quoted.resize(kQuotedEncodingBytes);
+        // Cut between characters: the name is ASCII for any encoding there is.
+        while (!quoted.empty() && (static_cast<unsigned char>(quoted.back()) & 0x80) != 0) {
+            quoted.pop_back();
+        }
+        quoted += "\u2026";
+    }
+    return "text in the encoding \"" + quoted + "\", which cannot be read";
+}
+
+// The code point each byte stands for in the encoding of one byte a character that
+// the system converter knows as name, -1 for a byte the encoding does not define.
+// False when the converter does not know it or it takes more than one byte for a
+// character (a byte that begins one converts to nothing alone).
+bool MapOneByteEncoding(const char* name, int (&map)[256]) {
+    const iconv_t converter = iconv_open("UTF-32LE", name);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    bool oneByte = true;
+    for (int byte = 0; byte < 256 && oneByte; ++byte) {
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char in[1] = {static_cast<char>(byte)};
+        unsigned char out[8] = {};
+        char* from = in;
+        char* to = reinterpret_cast<char*>(out);
+        size_t inLeft = 1;
+        size_t outLeft = sizeof out;
+        const size_t done = iconv(converter, &from, &inLeft, &to, &outLeft);
+        if (done == static_cast<size_t>(-1) && errno == EINVAL) {
+            oneByte = false;  // the start of a longer character
+        } else if (done == static_cast<size_t>(-1) || outLeft != sizeof out - 4) {
+            map[byte] = -1;
+        } else {
+            map[byte] = static_cast<int>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        }
+    }
+    iconv_close(converter);
+    return oneByte;
+}
+
+}  // namespace
+
+struct XmlReader::Callbacks {
+    static XmlReader& Of(void* data) { return *static_cast<XmlReader*>(data); }
+    static XML_Parser ParserOf(const XmlReader& reader) { return static_cast<XML_Parser>(reader.m_parser); }
+
+    static void Start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        XmlReader& reader = Of(data);
+        // A stopped parser may still report what it has read.
+        if (reader.Stopped()) {
+            return;
+        }
+        reader.m_textCharacters = 0;
+        if (++reader.m_depth > reader.m_limits.depth) {
+            reader.Stop(XmlFault::nested,
+                        "elements nested more than " + std::to_string(reader.m_limits.depth) + " deep");
+            return;
+        }
+        // The parser counts them: name and value each.
+        const auto count = static_cast<size_t>(XML_GetSpecifiedAttributeCount(ParserOf(reader))) / 2;
+        if (count > reader.m_limits.attributes) {
+            reader.Stop(XmlFault::malformed,
+                        "a tag with more than " + std::to_string(reader.m_limits.attributes) + " attributes");
+            return;
+        }
+        if (reader.m_limits.textCharacters != static_cast<size_t>(-1)) {
+            for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
+                const size_t limit = reader.m_limits.textCharacters;
+                // limit + 1 characters take at most four bytes each.
+                if (Characters(at[1], strnlen(at[1], 4 * (limit + 1)), limit) > limit) {
+                    reader.Stop(XmlFault::malformed, reader.LongText("an attribute value"));
+                    return;
+                }
+            }
+        }
+        reader.OnStart(reader.m_depth, name, attributes);
+    }
+
+    static void End(void* data, const XML_Char* /*name*/) {
+        XmlReader& reader = Of(data);
+        reader.m_textCharacters = 0;
+        if (!reader.Stopped() && reader.m_depth > 0) {
+            reader.OnEnd(reader.m_depth);
+        }
+        reader.m_depth -= reader.m_depth > 0;
+    }
+
+    static void Text(void* data, const XML_Char* text, int bytes) {
+        XmlReader& reader = Of(data);
+        if (reader.Stopped()) {
+            return;
+        }
+        const size_t limit = reader.m_limits.textCharacters;
+        reader.m_textCharacters += Characters(text, static_cast<size_t>(bytes), limit - reader.m_textCharacters);
+        if (reader.m_textCharacters > limit) {
+            reader.Stop(XmlFault::malformed, reader.LongText("a text"));
+        }
+    }
+
+    // Called at the '[' of an internal subset (or the '>' of a document type without one).
+    static void Doctype(void* data, const XML_Char* /*name*/, const XML_Char* /*system*/,
+                        const XML_Char* /*public*/, int hasInternalSubset) {
+        XmlReader& reader = Of(data);
+        if (hasInternalSubset != 0 && !reader.Stopped()) {
+            reader.Stop(XmlFault::internalSubset, "a document type with an internal subset");
+        }
+    }
+
+    static void Declaration(void* data, const XML_Char* /*version*/, const XML_Char* encoding,
+                            int /*standalone*/) {
+        XmlReader& reader = Of(data);
+        if (encoding != nullptr && !reader.Stopped()) {
+            reader.OnDeclaredEncoding(encoding);
+        }
+    }
+
+    // An encoding expat does not know itself (it knows UTF-8, UTF-16, ISO-8859-1 and
+    // US-ASCII): one of one byte a character, through the system's converter.
+    static int UnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
+        XmlReader& reader = Of(data);
+        reader.m_unknownEncoding = name;
+        if (!MapOneByteEncoding(name, info->map)) {
+            if (!reader.Stopped()) {
+                reader.m_fault = {XmlFault::malformed, 1, UnreadableEncoding(name)};
+            }
+            return XML_STATUS_ERROR;
+        }
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
+    }
+};
+
+XmlReader::XmlReader(const char* encoding, Limits limits) : m_encoding(encoding), m_limits(limits) {}
+
+XmlReader::~XmlReader() = default;
+
+void XmlReader::OnStart(unsigned /*depth*/, const char* /*name*/, const char** /*attributes*/) {}
+
+void XmlReader::OnEnd(unsigned /*depth*/) {}
+
+void XmlReader::OnDeclaredEncoding(std::string_view /*encoding*/) {}
+
+void XmlReader::Stop(XmlFault::Kind kind, std::string what) {
+    if (Stopped()) {
+        return;
+    }
+    m_fault = {kind, Line(), std::move(what)};
+    XML_StopParser(static_cast<XML_Parser>(m_parser), XML_FALSE);
+}
+
+size_t XmlReader::Line() const {
+    return XML_GetCurrentLineNumber(static_cast<XML_Parser>(m_parser));
+}
+
+std::string XmlReader::LongText(const char* what) const {
+    return std::string(what) + " longer than " + std::to_string(m_limits.textCharacters) + " characters";
+}
+
+XmlFault XmlReader::Read(std::string_view xml) {
+    m_fault = XmlFault();
+    m_depth = 0;
+    m_textCharacters = 0;
+    m_mismatchedEndTag = -1;
+    m_parserFailed = false;
+    m_unknownEncoding.clear();
+    if (xml.size() > static_cast<size_t>(INT_MAX)) {
+        return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
+    }
+    const XML_Parser parser = XML_ParserCreate(m_encoding);
+    if (parser == nullptr) {
+        return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
+    }
+    struct Freer {
+        XmlReader& reader;
+        ~Freer() {
+            XML_ParserFree(static_cast<XML_Parser>(reader.m_parser));
+            reader.m_parser = nullptr;
+        }
+    } freer{*this};
+    m_parser = parser;
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, Callbacks::Start, Callbacks::End);
+    if (m_limits.textCharacters != static_cast<size_t>(-1)) {
+        XML_SetCharacterDataHandler(parser, Callbacks::Text);
+    }
+    XML_SetStartDoctypeDeclHandler(parser, Callbacks::Doctype);
+    XML_SetXmlDeclHandler(parser, Callbacks::Declaration);
+    XML_SetUnknownEncodingHandler(parser, Callbacks::UnknownEncoding, this);
+    if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK || Stopped()) {
+        return m_fault;
+    }
+    const XML_Error error = XML_GetErrorCode(parser);
+    const size_t line = XML_GetErrorLineNumber(parser);
+    if (error == XML_ERROR_TAG_MISMATCH) {
+        m_mismatchedEndTag = XML_GetErrorByteIndex(parser);
+    }
+    // One expat does not know and the system converts as one byte a character, but
+    // that does not keep the characters of markup where XML has them.
+    if (error == XML_ERROR_UNKNOWN_ENCODING && !m_unknownEncoding.empty()) {
+        return {XmlFault::malformed, line, UnreadableEncoding(m_unknownEncoding.c_str())};
+    }
+    m_parserFailed = true;
+    const XML_LChar* text = XML_ErrorString(error);
+    return {XmlFault::malformed, line, text != nullptr ? text : "XML that cannot be parsed"};
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "probecore/include/ProbeCoreExport.h"
+
+// How deep the elements of a file the program reads may nest. An XML tree is built
+// and freed one call deeper per level, so a file nested a hundred thousand deep
+// overflowed the stack before any check of its contents could run. The program's own
+// files nest a dozen levels, a filter's rule tree three more per rule: the deepest
+// rule tree the archive takes (OwnedPointers::kMaxNesting lists) stays within this.
+constexpr unsigned kMaxXmlNesting = 256;
+
+// What is wrong with the XML of a file, as a reading of it found.
+struct XmlFault {
+    enum Kind {
+        none,
+        nested,          // an element deeper than the limit
+        internalSubset,  // a document type with an internal subset: no file of the program has one,
+                         // and its entities could make of a small file a tree of any size
+        malformed,       // the parser failed, or the reader refused what it read
+    };
+    Kind kind = none;
+    size_t line = 0;   // from 1, each of LF, CR LF and a lone CR ending one, as XML counts
+    std::string what;  // for the log and the user: "elements nested more than 256 deep"
+};
+
+// The one expat reading of the files the program reads (the settings guard, the data
+// files): one parse over the whole buffer (fed in pieces, expat rescans an unfinished
+// token at each piece, and one long token took minutes), which stops at
+// - an element deeper than the reader's depth limit (OnStart never sees it);
+// - a document type with an internal subset;
+// - a start tag with more attributes than the reader's limit, or a text between two
+//   tags or an attribute value longer than its limit in characters: each counted where
+//   the parser hands it over, in the encoding it reads, so no spelling of the file
+//   steps around it and its cost is the parser's own;
+// - whatever a subclass refuses (Stop), and whatever expat finds malformed.
+// A subclass sees the elements through OnStart and OnEnd. Any thread, one Read at a time.
+class PROBECORE_API XmlReader {
+public:
+    struct Limits {
+        unsigned depth = kMaxXmlNesting;
+        size_t attributes = static_cast<size_t>(-1);      // of one start tag
+        size_t textCharacters = static_cast<size_t>(-1);  // of one text or attribute value
+    };
+
+    // encoding: the one the file is read in, whatever it declares ("UTF-8"); null reads
+    // the encoding the file declares: UTF-8 or UTF-16 by its byte order mark or
+    // declaration, ISO-8859-1, US-ASCII, or any encoding of one byte a character the
+    // system converts (ISO-8859-15, windows-1252 ...); a byte that encoding does not
+    // define is no text, and an encoding of more bytes a character is refused by name.
+    XmlReader(const char* encoding, Limits limits);
+    virtual ~XmlReader();
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // Reads xml whole; kind none when it was read to its end.
+    XmlFault Read(std::string_view xml);
+    // After a Read that failed at an end tag no start tag matches: the offset of its
+    // name, just past "</"; -1 otherwise.
+    long long MismatchedEndTagAt() const { return m_mismatchedEndTag; }
+    // After a Read: the parser found the bytes malformed (the fault is expat's own
+    // text), not the reader or its limits.
+    bool ParserFailed() const { return m_parserFailed; }
+
+protected:
+    // An element no deeper than the limit: its depth (the root's is 1), name and
+    // attributes (name then value, ending in null), as UTF-8.
+    virtual void OnStart(unsigned depth, const char* name, const char** attributes);
+    virtual void OnEnd(unsigned depth);
+    // The encoding the XML declaration names, when it names one.
+    virtual void OnDeclaredEncoding(std::string_view encoding);
+    // Ends the reading with fault kind, at the line of what is read now; the first
+    // Stop wins.
+    void Stop(XmlFault::Kind kind, std::string what);
+    bool Stopped() const { return m_fault.kind != XmlFault::none; }
+    // The line of the event being reported, from 1.
+    size_t Line() const;
+
+private:
+    struct Callbacks;
+    std::string LongText(const char* what) const;
+
+    const char* m_encoding;
+    Limits m_limits;
+    void* m_parser = nullptr;  // XML_Parser
+    unsigned m_depth = 0;
+    size_t m_textCharacters = 0;  // of the text since the last tag
+    XmlFault m_fault;
+    long long m_mismatchedEndTag = -1;
+    bool m_parserFailed = false;
+    std::string m_unknownEncoding;  // the last the file declared that expat does not know
+};
