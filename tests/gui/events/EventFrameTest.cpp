@@ -4,6 +4,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/bmpcbox.h>
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/textctrl.h>
 
@@ -241,6 +242,16 @@ TEST_F(EventManager, AnImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge) {
     ASSERT_TRUE(Events().AddEvent(Event(L"bell\a")));
     ASSERT_TRUE(Events().AddEvent(Event(L"new one")));
     m_window->ExportTo(folder + "mixed.pevt", false);
+    {
+        // The writer keeps to XML 1.0 (U+FFFD for the bell): put the bell back, as a
+        // file written by hand or by an older version holds it.
+        wxFile file(folder + "mixed.pevt");
+        wxString text;
+        ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
+        file.Close();
+        ASSERT_EQ(text.Replace(wxString(wxUniChar(0xFFFD)), "\a"), 1u);
+        ASSERT_TRUE(wxFile(folder + "mixed.pevt", wxFile::write).Write(text, wxConvUTF8));
+    }
     ASSERT_TRUE(Events().DeleteEvent(L"bell\a"));
     ASSERT_TRUE(Events().DeleteEvent(L"new one"));
     const Names before = StoredNames();

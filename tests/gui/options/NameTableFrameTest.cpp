@@ -403,24 +403,40 @@ TEST_F(NameTableFrameTest, ANearLimitImportLeavesTheWindowAnsweringAndCancelKeep
     ASSERT_TRUE(m_table->Save(stored));
     m_table->SetNeedSave(false);
 
-    // Read whole, the file would rename the gateway; its second entry's name fills it
-    // to just under the limit.
+    // Read whole, the file would rename the gateway; the entries after it fill it to
+    // just under the limit.
     const std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
         "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
         "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
         "<m_phyEntryTable><count>0</count><item_version>0</item_version></m_phyEntryTable>\n"
-        "<m_ipEntryTable><count>2</count><item_version>0</item_version>\n"
+        "<m_ipEntryTable><count>";
+    const std::string first =
+        "</count><item_version>0</item_version>\n"
         "<item class_id=\"1\" tracking_level=\"0\" version=\"0\"><item.entry>10.0.0.1</item.entry>"
-        "<item.name>imported</item.name><item.color>0</item.color></item>\n"
-        "<item><item.entry>10.0.0.2</item.entry><item.name>";
-    const std::string end = "</item.name><item.color>0</item.color></item>\n</m_ipEntryTable>\n</name_table>\n"
-                            "</boost_serialization>\n";
+        "<item.name>imported</item.name><item.color>0</item.color></item>\n";
+    const std::string end = "</m_ipEntryTable>\n</name_table>\n</boost_serialization>\n";
+    // The rest is entries of names as long as a name may be, to just under the limit
+    // (one text longer than any field is refused before the parse begins).
+    std::string entries;
+    size_t count = 1;
+    const std::string name(200, 'n');
+    while (true) {
+        const std::string item = "<item><item.entry>10." + std::to_string(count >> 16 & 255) + "." +
+                                 std::to_string(count >> 8 & 255) + "." + std::to_string(count & 255) +
+                                 "</item.entry><item.name>" + name + "</item.name><item.color>0</item.color></item>\n";
+        if (head.size() + 16 + first.size() + entries.size() + item.size() + end.size() + 1024 >
+            kMaxNameImportBytes) {
+            break;
+        }
+        entries += item;
+        ++count;
+    }
     const std::string path = guitest::TestHome() + "near-limit-\xE9.ntab";  // Latin-1: not UTF-8
     {
         // The name's bytes as they are: wxFile would take the name through a conversion.
         std::ofstream out(path, std::ios::binary);
-        out << head << std::string(kMaxNameImportBytes - head.size() - end.size() - 1024, 'n') << end;
+        out << head << count << first << entries << end;
         ASSERT_TRUE(out.good());
     }
 
