@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/uiaction.h>
 #include <wx/bookctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -10,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -39,6 +46,7 @@
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 #include "gui/hosts/AppEditDlg.h"
+#include "gui/kit/HelpAccess.h"
 #include "gui/kit/Notebook.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
@@ -77,20 +85,22 @@
 // The screenshots (layout_<name>.png) are kept for a person to look at.
 namespace {
 
-class WindowLayoutTest : public guitest::TracePageFixture {
-protected:
-    void SetUp() override {
-        StartRoot();
-        LoadPage("http.pcap");
-    }
-};
-
 // One window of the table: how it is made over its parent, and what is done to it
 // once it is shown (a choice a person makes first), or nothing.
 struct LayoutCase {
     const char* name;
     std::function<wxTopLevelWindow*(wxWindow* parent)> make;
     std::function<void(wxTopLevelWindow&)> then;
+};
+
+class WindowLayoutTest : public guitest::TracePageFixture {
+protected:
+    void SetUp() override {
+        StartRoot();
+        LoadPage("http.pcap");
+    }
+
+    std::vector<LayoutCase> EveryWindow();
 };
 
 void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
@@ -109,8 +119,8 @@ void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
 
 }  // namespace
 
-TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
-    OpenFrame(wxSize(1024, 700), "owner");
+// Every dialog and manager frame of the program, made over a page's owner.
+std::vector<LayoutCase> WindowLayoutTest::EveryWindow() {
     static NameTableLocal names;
     static PacketFindOptions find;
     static ApplicationConfig application;
@@ -173,7 +183,12 @@ TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
         {"adapter", [](wxWindow* p) { return new AdapterDlg(p, {}, "Open Adapter", "", true); }, {}},
         {"capture_options", [](wxWindow* p) { return new CaptureOptionDlg(p, "Capture Options"); }, {}},
     };
-    for (const LayoutCase& row : table) {
+    return std::vector<LayoutCase>(std::begin(table), std::end(table));
+}
+
+TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
+    OpenFrame(wxSize(1024, 700), "owner");
+    for (const LayoutCase& row : EveryWindow()) {
         SCOPED_TRACE(row.name);
         LayoutLookAtTopLevel(row.make(frame->get()), row);
     }
@@ -687,4 +702,121 @@ TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
         window->Destroy();
         guitest::Settle();
     }
+}
+
+namespace {
+
+// The Help a person clicks in window: its button, or a tool of its tool bar, as
+// a window and a point in it; null when window has no Help.
+std::pair<wxWindow*, wxPoint> LayoutHelpControl(wxWindow* window) {
+    if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(wxID_HELP)); button != nullptr && button->IsShown()) {
+        return {button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)};
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(child); bar != nullptr && bar->FindTool(wxID_HELP) != nullptr) {
+            const wxRect tool = bar->GetToolRect(wxID_HELP);
+            return {bar, tool.GetPosition() + tool.GetSize() / 2};
+        }
+        if (!child->IsTopLevel()) {
+            if (auto found = LayoutHelpControl(child); found.first != nullptr) {
+                return found;
+            }
+        }
+    }
+    return {nullptr, wxDefaultPosition};
+}
+
+// What a person saw of the help of one window: shown, closed by Esc, and its window
+// still there after.
+struct HelpRound {
+    bool shown = false;
+    bool closed = false;
+    bool windowStayed = false;
+};
+
+// Clicks window's Help, then presses Esc with the help in front, as a person does.
+HelpRound LayoutHelpThenEsc(wxTopLevelWindow& window, const std::pair<wxWindow*, wxPoint>& help,
+                            const std::string& name) {
+    HelpRound round;
+    guitest::WaitUntilPlaced(&window);
+    guitest::Click(help.first, help.second);
+    wxHtmlHelpFrame* viewer = nullptr;
+    round.shown = guitest::PumpUntil([&] {
+        viewer = GetHelpController()->GetFrame();
+        return viewer != nullptr && viewer->IsShownOnScreen();
+    });
+    if (!round.shown) {
+        return round;
+    }
+    guitest::WaitUntilPlaced(viewer);
+    // The window manager gives the new viewer the keyboard.
+    guitest::PumpUntil([&] { return viewer->IsActive(); });
+    guitest::SaveScreen(wxString::FromUTF8("help_esc_" + name));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    round.closed = guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
+    if (!round.closed) {
+        GetHelpController()->GetFrame()->Close(true);
+        guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
+    }
+    guitest::Settle();
+    round.windowStayed = window.IsShownOnScreen() && (!window.IsKindOf(wxCLASSINFO(wxDialog)) ||
+                                                     static_cast<wxDialog&>(window).IsModal());
+    return round;
+}
+
+}  // namespace
+
+// Esc closed help opened from Edit Statistic Event but not from Capture Options,
+// whose help showed its page alone with nothing in it holding the keyboard. Every
+// dialog and manager window with a Help, as the program opens it (a dialog modal
+// over the main window): Help, then Esc, closes the help and leaves the window.
+TEST_F(WindowLayoutTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager to give the help the keyboard";
+    }
+    // The main window as a person has it, maximised.
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    OpenFrame(area.GetSize(), "owner");
+    frame->get()->SetSize(area);
+    guitest::WaitUntilPlaced(frame->get());
+    std::vector<LayoutCase> windows = EveryWindow();
+    windows.push_back({"options", [](wxWindow* p) { return new OptionsDlg(p, wxEmptyString, false); }, {}});
+    std::vector<std::string> walked;
+    for (const LayoutCase& row : windows) {
+        SCOPED_TRACE(row.name);
+        wxTopLevelWindow* window = row.make(frame->get());
+        const auto help = LayoutHelpControl(window);
+        if (help.first == nullptr) {
+            window->Destroy();
+            guitest::Settle();
+            continue;
+        }
+        walked.push_back(row.name);
+        HelpRound round;
+        if (auto* dialog = dynamic_cast<wxDialog*>(window)) {
+            guitest::ModalAnswer answer([&](wxDialog& shown) {
+                round = LayoutHelpThenEsc(shown, help, row.name);
+                shown.EndModal(wxID_CANCEL);
+            });
+            dialog->ShowModal();
+            dialog->Destroy();
+        } else {
+            window->Show();
+            round = LayoutHelpThenEsc(*window, help, row.name);
+            window->Destroy();
+        }
+        guitest::Settle();
+        EXPECT_TRUE(round.shown) << "Help showed no help";
+        EXPECT_TRUE(round.closed) << "Esc left the help open";
+        EXPECT_TRUE(round.windowStayed) << "Esc in the help closed its window";
+        CloseHelpController();
+        guitest::Settle();
+    }
+    std::string all;
+    for (const std::string& name : walked) {
+        all += " " + name;
+    }
+    // Every window of the table that has a Help was reached through it.
+    EXPECT_EQ(walked.size(), 28u) << "walked:" << all;
+    std::cout << "help walked " << walked.size() << ":" << all << "\n";
 }
