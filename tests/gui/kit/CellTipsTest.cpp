@@ -254,17 +254,38 @@ TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
             EXPECT_TRUE(guitest::PumpUntil([&] { return TipAt(at) == kTime; }))
                 << "tooltip \"" << TipAt(at).utf8_string() << "\"";
         }
-        // The pointer rests on the cut cell, its tooltip up; a modal box opens.
-        ASSERT_EQ(TipOfList(list.window), kTime);
-        wxString underTheBox = "not asked";
-        guitest::ModalAnswer answer([&](wxDialog& box) {
-            underTheBox = TipOfList(list.window);
-            guitest::SaveScreen(wxString("tooltip_under_modal_box_") + kind.name);
-            box.EndModal(wxID_NO);
-        });
-        ShowMessageBox(frame.get(), "Are you sure you want to reset all monitor statistics?", "Tarvine",
-                       wxYES_NO | wxICON_EXCLAMATION);
-        EXPECT_EQ(answer.Count(), 1);
-        EXPECT_EQ(underTheBox, "") << "the tooltip stayed above the modal box";
+        // The pointer rests on the cut cell, its tooltip up; a modal window opens
+        // over it: a question box, a program's dialog.
+        struct Modal {
+            const char* name;
+            std::function<void(wxWindow* parent)> open;
+        } const modals[] = {
+            {"question box",
+             [](wxWindow* parent) {
+                 ShowMessageBox(parent, "Are you sure you want to reset all monitor statistics?", "Tarvine",
+                                wxYES_NO | wxICON_EXCLAMATION);
+             }},
+            {"dialog",
+             [](wxWindow* parent) {
+                 wxDialog dialog(parent, wxID_ANY, "Capture Options", wxDefaultPosition, wxSize(300, 200));
+                 dialog.ShowModal();
+             }},
+        };
+        const wxPoint at = wxGetMousePosition();
+        for (const Modal& modal : modals) {
+            SCOPED_TRACE(modal.name);
+            guitest::MovePointer(mouse, list.window->GetScreenPosition() - wxPoint(20, 20));
+            guitest::MovePointer(mouse, at);
+            ASSERT_TRUE(guitest::PumpUntil([&] { return TipOfList(list.window) == kTime; }));
+            wxString underTheBox = "not asked";
+            guitest::ModalAnswer answer([&](wxDialog& box) {
+                underTheBox = TipOfList(list.window);
+                guitest::SaveScreen(wxString("tooltip_under_modal_") + modal.name + "_" + kind.name);
+                box.EndModal(wxID_NO);
+            });
+            modal.open(frame.get());
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_EQ(underTheBox, "") << "the tooltip stayed above the modal window";
+        }
     }
 }
