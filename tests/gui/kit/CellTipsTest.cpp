@@ -2,6 +2,7 @@
 #include <wx/dataview.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,12 @@ wxString TipAt(const wxPoint& at) {
     return {};
 }
 
+// A point on the screen beside the list, where the pointer leaves its tooltip.
+wxPoint TipAway(wxWindow* list) {
+    const wxPoint corner = list->GetScreenPosition();
+    return {std::max(0, corner.x - 20), std::max(0, corner.y - 20)};
+}
+
 // The tooltip list holds on itself or its rows window, whatever lies over them.
 wxString TipOfList(wxWindow* list) {
     if (!list->GetToolTipText().empty()) {
@@ -248,7 +255,7 @@ TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
             ASSERT_FALSE(cell.IsEmpty()) << "the cell is not on screen";
             ASSERT_LT(cell.width, time) << "the cell is not cut";
             // Away first, so the tooltip is asked for anew.
-            guitest::MovePointer(mouse, list.window->GetScreenPosition() - wxPoint(20, 20));
+            guitest::MovePointer(mouse, TipAway(list.window));
             const wxPoint at(cell.x + cell.width / 2, cell.y + cell.height / 2);
             guitest::MovePointer(mouse, at);
             EXPECT_TRUE(guitest::PumpUntil([&] { return TipAt(at) == kTime; }))
@@ -274,7 +281,7 @@ TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
         const wxPoint at = wxGetMousePosition();
         for (const Modal& modal : modals) {
             SCOPED_TRACE(modal.name);
-            guitest::MovePointer(mouse, list.window->GetScreenPosition() - wxPoint(20, 20));
+            guitest::MovePointer(mouse, TipAway(list.window));
             guitest::MovePointer(mouse, at);
             ASSERT_TRUE(guitest::PumpUntil([&] { return TipOfList(list.window) == kTime; }));
             wxString underTheBox = "not asked";

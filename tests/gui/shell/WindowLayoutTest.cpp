@@ -979,7 +979,9 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
             }
             walked.push_back(what);
             wxUIActionSimulator mouse;
-            guitest::MovePointer(mouse, page->GetScreenPosition() - wxPoint(10, 10));
+            // Away first (on the screen), so the tooltip is asked for anew.
+            const wxPoint corner = page->GetScreenPosition();
+            guitest::MovePointer(mouse, wxPoint(std::max(0, corner.x - 10), std::max(0, corner.y - 10)));
             const wxPoint at(cell.shown.x + cell.shown.width / 2, cell.shown.y + cell.shown.height / 2);
             guitest::MovePointer(mouse, at);
             if (!guitest::PumpUntil([&] { return LayoutTipAt(at) == cell.text; })) {
