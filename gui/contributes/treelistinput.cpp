@@ -1,12 +1,15 @@
 // The item area's selection, mouse and keyboard handling, type-ahead search and
 // in-place editing.
 
+#include "celltips.h"
 #include "treelistctrl.h"
 #include "treelisteditctrl.h"
 #include "treelistheaderwindow.h"
 #include "treelistmainwindow.h"
 
 #include <wx/dcclient.h>
+
+#include <algorithm>
 
 namespace treelist {
 
@@ -286,7 +289,30 @@ void wxTreeListMainWindow::StopDragging() {
     RefreshSelectedRows();
 }
 
+wxString wxTreeListMainWindow::CutCellText(const wxPoint& point) {
+    int flags = 0;
+    int column = -1;
+    wxTreeListItem* item = m_rootItem ? Item(HitTest(point, flags, column)) : nullptr;
+    if (item == nullptr || column < 0 || column >= GetColumnCount() || !m_header->IsColumnShown(column)) {
+        return {};
+    }
+    int cellLeft = 0;
+    for (int before = 0; before < column; ++before) {
+        cellLeft += m_header->IsColumnShown(before) ? m_header->GetColumnWidth(before) : 0;
+    }
+    const wxString text = item->GetText(column);
+    const int textX = column == m_mainColumn ? item->GetTextX() : cellLeft + 2;
+    const int shownRight = std::min(cellLeft + m_header->GetColumnWidth(column),
+                                    CalcUnscrolledPosition(wxPoint(GetClientSize().x, 0)).x);
+    wxClientDC dc(this);
+    dc.SetFont(ItemFont(item));
+    return !text.empty() && textX + dc.GetTextExtent(text).x > shownRight ? text : wxString();
+}
+
 void wxTreeListMainWindow::OnMouse(wxMouseEvent& event) {
+    if (event.Moving() || event.Entering()) {
+        SetCellTip(this, m_cellTip, CutCellText(CalcUnscrolledPosition(event.GetPosition())));
+    }
     // The owner may take the mouse events first.
     event.SetEventObject(m_owner);
     if (m_owner->GetEventHandler()->ProcessEvent(event)) return;

@@ -4,6 +4,7 @@
 #include "treelistheaderwindow.h"
 #include "treelistmainwindow.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/renderer.h>
@@ -266,7 +267,10 @@ void wxTreeListMainWindow::PaintRow(wxTreeListItem* item, wxDC& dc) {
         }
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetTextForeground(textColour);
-        dc.DrawText(text, textX, y + textOffset);
+        // A text its column cuts ends in an ellipsis, as every list's does.
+        const int room = cellLeft + width - colOff - 2 - textX;
+        const bool cut = room > 0 && dc.GetTextExtent(text).x > room;
+        dc.DrawText(cut ? wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room) : text, textX, y + textOffset);
         cellLeft += width;
     }
     dc.DestroyClippingRegion();

@@ -190,6 +190,9 @@ private:
     // events, keys and a program's Scroll alike.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
     void OnMouse(wxMouseEvent& event);
+    // The whole text of the cell at a point (unscrolled) when its column or the
+    // window's right edge cuts it; empty otherwise.
+    wxString CutCellText(const wxPoint& point);
     void OnChar(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
@@ -197,6 +200,7 @@ private:
     wxTreeListCtrl* m_owner = nullptr;
     wxTreeListHeaderWindow* m_header = nullptr;
     int m_mainColumn = 0;
+    wxString m_cellTip;  // the cell tooltip shown (contributes/celltips.h)
     wxFont m_normalFont;
     wxFont m_boldFont;
     wxTreeListItem* m_rootItem = nullptr;

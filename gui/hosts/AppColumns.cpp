@@ -13,12 +13,9 @@ void AddAppColumns(DataViewCtrlEx* view, const AppColumn* columns, size_t count,
             view->AddProgressColumn(int(i), title, columns[i].width, 100, kFlags);
         } else {
             view->AddTextColumn(int(i), title, columns[i].alignment, columns[i].width, kFlags);
-            // Cut at the end, never in the middle: a description holds addresses
-            // and URLs ("10.99.1.20/36504 <-> 239.255.255.250/1900"), and a cut
-            // inside one reads as another address.
-            if (wxDataViewColumn* column = view->GetColumn(view->GetColumnCount() - 1)) {
-                column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
-            }
+            // A description ("10.99.1.20/36504 <-> 239.255.255.250/1900") is cut
+            // at its end rather than the view scroll its counters out of sight.
+            view->LetColumnGiveWay(view->GetColumnCount() - 1);
         }
     }
 }

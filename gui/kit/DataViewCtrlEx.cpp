@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/contributes/celltips.h"
 #include "gui/kit/DataViewListModelEx.h"
 #include "gui/kit/DataViewProgressRenderer.h"
 #include "gui/kit/ListExport.h"
@@ -51,10 +52,10 @@ wxDataViewColumn* DataViewCtrlEx::AddAtLeastTitleWide(wxDataViewColumn* column, 
     if (column == nullptr) {
         return nullptr;
     }
-    // A cut text keeps both ends: names that share a long vendor prefix differ
-    // at their end ("Intel Corporate:a1:20:51").
+    // A cut text keeps its start, as every list cuts it: a cut inside an address
+    // or a number reads as another one. Its whole text is the cell's tooltip.
     if (column->GetRenderer() != nullptr) {
-        column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_MIDDLE);
+        column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
     }
     // The toolkit reports a column's width only once it is on screen: the width
     // given is remembered here.
@@ -84,7 +85,12 @@ void DataViewCtrlEx::OnMotion(wxMouseEvent& event) {
     auto* model = dynamic_cast<wxDataViewListModel*>(GetModel());
     if (item.IsOk() && column != nullptr && model != nullptr) {
         const unsigned row = model->GetRow(item);
-        if (CellWidth(*this, row, *column) > column->GetWidth()) {
+        // The part of the cell on screen: the column's width, less what lies
+        // past the list's edges.
+        const wxRect cell = GetItemRect(item, column);
+        const int shown = cell.IsEmpty() ? column->GetWidth()
+                                         : std::min(cell.GetRight(), GetClientSize().x - 1) + 1 - std::max(cell.x, 0);
+        if (CellWidth(*this, row, *column) > std::min(shown, column->GetWidth())) {
             wxVariant value;
             model->GetValueByRow(value, row, column->GetModelColumn());
             if (value.GetType() == "wxDataViewIconText") {
@@ -96,14 +102,7 @@ void DataViewCtrlEx::OnMotion(wxMouseEvent& event) {
             }
         }
     }
-    if (tip != m_cellTip) {
-        m_cellTip = tip;
-        if (tip.empty()) {
-            UnsetToolTip();
-        } else {
-            SetToolTip(tip);
-        }
-    }
+    SetCellTip(this, m_cellTip, tip);
 }
 
 int DataViewCtrlEx::GetStretchColumn() const {
@@ -128,6 +127,12 @@ void DataViewCtrlEx::SetColumnWidth(unsigned viewColumn, int width) {
     GetColumn(viewColumn)->SetWidth(width);
     if (IsShownOnScreen()) {
         CallAfter([this] { FitColumns(); });
+    }
+}
+
+void DataViewCtrlEx::LetColumnGiveWay(unsigned viewColumn) {
+    if (viewColumn < m_columns.size()) {
+        m_columns[viewColumn].givesWay = true;
     }
 }
 
@@ -294,9 +299,7 @@ void DataViewCtrlEx::FitColumns() {
     // stretch column cuts its texts down to its title rather than push the last
     // columns out of sight. Otherwise no column is cut to fit: the view scrolls.
     const bool dragged = std::any_of(fits.begin(), fits.end(), [](const Fit& fit) { return fit.user; });
-    const wxDataViewRenderer* stretchRenderer =
-        stretch >= 0 && unsigned(stretch) < GetColumnCount() ? GetColumn(unsigned(stretch))->GetRenderer() : nullptr;
-    const bool cutsAtEnd = stretchRenderer != nullptr && stretchRenderer->GetEllipsizeMode() == wxELLIPSIZE_END;
+    const bool cutsAtEnd = stretch >= 0 && unsigned(stretch) < m_columns.size() && m_columns[stretch].givesWay;
     for (Fit& fit : fits) {
         if ((dragged || cutsAtEnd) && spare < 0 && !fit.user && static_cast<int>(fit.index) == stretch &&
             fit.width > fit.title) {

@@ -3,9 +3,9 @@
 // The control of the sortable grids: a wxDataViewCtrl over a DataViewListModelEx
 // with column adders, a percentage-bar column, copying rows (Ctrl+C: the selected
 // rows; the context menu's Copy: the clicked row), the context menu with Copy and
-// the two exports, CSV export, the whole text of a cell too narrow for it as the
-// tooltip over it, and scroll bars that are drawn whenever the rows or columns
-// reach past the control. The model sorts when the user clicks a sortable
+// the two exports, CSV export, the whole text of a cell its column or the view's
+// edge cuts as the tooltip over it (contributes/celltips.h), and scroll bars that
+// are drawn whenever the rows or columns reach past the control. The model sorts when the user clicks a sortable
 // header. GUI thread only.
 
 #include <wx/dataview.h>
@@ -44,8 +44,8 @@ public:
     // Column adders; each appends one column showing the model column. A column
     // starts at the width given, no narrower than its title needs (with the sort
     // arrow of a sortable column). Each time the control is shown or resized the
-    // columns are fitted to it (FitColumns). A text too long for its cell is cut in
-    // the middle.
+    // columns are fitted to it (FitColumns). A text too long for its cell is cut at
+    // its end.
     bool AddTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     void AddToggleColumn(int modelColumn, const wxString& title, int align, int width, int flags);
     bool AddIconTextColumn(int modelColumn, const wxString& title, int align, int width, int flags);
@@ -72,8 +72,8 @@ public:
     // - the others start from the width they were added with; when they do not all
     //   fit, a column wider than its title and the shown cells need gives up what it
     //   does not need, the one with most to spare first; when they still do not
-    //   fit because the user dragged a column wider, or the stretch column cuts
-    //   its texts at their end (wxELLIPSIZE_END), the stretch column gives way
+    //   fit because the user dragged a column wider, or the stretch column may
+    //   give way (LetColumnGiveWay), the stretch column gives way
     //   down to its title's width (else the view scrolls);
     // - the width left over goes first to columns whose shown cells are cut (up to
     //   what their texts need), then to the stretch column.
@@ -85,6 +85,13 @@ public:
     // Gives a view column a new width to fit from, as if it had been added with it
     // (an owner widening a column to a text it knows).
     void SetColumnWidth(unsigned viewColumn, int width);
+    // Lets the view column, as the stretch column, cut its texts down to its title
+    // rather than have the view scroll its last columns out of sight (a
+    // description whose whole text is its tooltip).
+    void LetColumnGiveWay(unsigned viewColumn);
+    bool ColumnGivesWay(unsigned viewColumn) const {
+        return viewColumn < m_columns.size() && m_columns[viewColumn].givesWay;
+    }
     // The width the user dragged the view column to in the header, -1 when the user
     // did not.
     int GetUserWidth(unsigned viewColumn) const;
@@ -120,6 +127,7 @@ private:
     struct ColumnState {
         int added = 0;         // the width it was added with, or an owner gave it
         int user = -1;         // the width the user dragged it to, -1 none
+        bool givesWay = false;  // LetColumnGiveWay
         int atDragStart = -1;  // its width when the header drag under way started
         int fitted = -1;       // the width the last FitColumns with rows gave it, -1 none
     };

@@ -102,6 +102,13 @@ class HelpViewerFrame : public wxHtmlHelpFrame {
 public:
     explicit HelpViewerFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {
         // Esc closes the help as it closes a dialog; the toolkit's frame has no key for it.
+        Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+            event.Skip();
+            if (event.GetActive()) {
+                // After the toolkit has put its own focus, if any.
+                CallAfter([this] { KeepKeyboardInside(); });
+            }
+        });
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
                 Close();
@@ -113,6 +120,21 @@ public:
 
     void AddGrab() override {}
     void RemoveGrab() override {}
+
+    // Gives the page the keyboard when nothing shown inside the viewer holds it:
+    // the viewer opens showing the page alone, with its contents pane (where the
+    // toolkit put the focus) folded away, and a window that holds no focus gets
+    // no key at all, Esc included.
+    void KeepKeyboardInside() {
+        wxWindow* focus = FindFocus();
+        if (focus != nullptr && wxGetTopLevelParent(focus) == this && focus->IsShownOnScreen()) {
+            return;
+        }
+        wxHtmlHelpWindow* help = GetHelpWindow();
+        if (help != nullptr && help->GetHtmlWindow() != nullptr) {
+            help->GetHtmlWindow()->SetFocus();
+        }
+    }
 
     // Whatever disables the program's windows (a progress or busy box, a dialog
     // that disables the others) leaves the help usable.
@@ -218,6 +240,10 @@ private:
             wxCommandEvent toggle(wxEVT_TOOL, wxID_HTML_PANEL);
             toggle.SetEventObject(help);
             help->GetEventHandler()->ProcessEvent(toggle);
+            // The folded pane may have held the keyboard.
+            if (auto* viewer = dynamic_cast<HelpViewerFrame*>(GetFrame()); viewer != nullptr && viewer->IsActive()) {
+                viewer->KeepKeyboardInside();
+            }
         }
         if (panes->IsSplit()) {
             long& contentsWidth = help->GetCfgData().sashpos;

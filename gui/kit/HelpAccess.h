@@ -10,7 +10,8 @@
 // while any dialog is modal (the first-start dialog, which runs before the main
 // window, included), nested ones too, or a progress or busy box disables the
 // program's windows, the viewer stays enabled, takes its own clicks and keys, and
-// closes by its title bar's button or the window manager's close.
+// closes by its title bar's button, the window manager's close or Esc (its page
+// takes the keyboard whenever nothing else inside it holds it).
 //
 // Where it goes: wholly on the screen of the window it explains, never over that
 // window's dialog buttons (OK, Cancel, Help and their kind) nor a frame's menu and

@@ -11,6 +11,8 @@
 #include <memory>
 #include <unordered_set>
 
+#include "gui/contributes/celltips.h"
+
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
@@ -96,6 +98,62 @@ wxBEGIN_EVENT_TABLE(ListCtrlEx, wxListCtrl) EVT_LIST_COL_CLICK(wxID_ANY, ListCtr
     }
 
 }  // namespace
+
+namespace {
+
+// The whole text of the cell of list under point (in rows' coordinates, rows being
+// the list's rows window) when the part of it on screen is narrower than the text;
+// empty otherwise. Columns before firstColumn are left alone.
+wxString CutCellText(wxListCtrl* list, wxWindow* rows, const wxPoint& point, int firstColumn) {
+    int flags = 0;
+    const long item = list->HitTest(point, flags);
+    if (item < 0) {
+        return {};
+    }
+    // The cell rectangles are the control's coordinates; a cell shows only where
+    // it lies over the rows window (the list's edges cut it too).
+    const wxPoint at = list->ScreenToClient(rows->ClientToScreen(point));
+    const wxRect shown(list->ScreenToClient(rows->ClientToScreen(wxPoint(0, 0))), rows->GetClientSize());
+    for (int column = firstColumn; column < list->GetColumnCount(); ++column) {
+        wxRect cell;
+        if (list->GetSubItemRect(item, column, cell, wxLIST_RECT_BOUNDS) && cell.Contains(at)) {
+            const wxString text = list->GetItemText(item, column);
+            return !text.empty() && ListCellTextWidth(list, text) > cell.Intersect(shown).width ? text : wxString();
+        }
+    }
+    return {};
+}
+
+// The generic list's rows window: the child that is not the header.
+wxWindow* RowsOf(wxListCtrl* list) {
+    for (wxWindow* child : list->GetChildren()) {
+        if (static_cast<void*>(child) == static_cast<void*>(list->m_mainWin)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int ListCellTextWidth(const wxListCtrl* list, const wxString& text) {
+    // The generic list draws a cell's text within its width less 8 pixels; 2 more
+    // a side keep the text off the column's rules.
+    constexpr int kCellMargins = 12;
+    return list->GetTextExtent(text).x + kCellMargins;
+}
+
+void ShowCutCellsAsTooltips(wxListCtrl* list) {
+    wxWindow* rows = RowsOf(list);
+    if (rows == nullptr) {
+        return;
+    }
+    auto shown = std::make_shared<wxString>();
+    rows->Bind(wxEVT_MOTION, [list, rows, shown](wxMouseEvent& event) {
+        event.Skip();
+        SetCellTip(rows, *shown, CutCellText(list, rows, event.GetPosition(), 0));
+    });
+}
 
 void KeepHeaderOverRows(wxListCtrl* list) {
     wxWindow* header = nullptr;
@@ -232,10 +290,7 @@ void ListCtrlEx::LayOutRows() {
 }
 
 int ListCtrlEx::CellTextWidth(const wxString& text) const {
-    // The generic list draws a cell's text within its width less 8 pixels; 2 more
-    // a side keep the text off the column's rules.
-    constexpr int kCellMargins = 12;
-    return GetTextExtent(text).x + kCellMargins;
+    return ListCellTextWidth(this, text);
 }
 
 int ListCtrlEx::TitleTextWidth(const wxString& title) const {
@@ -591,33 +646,7 @@ void ListCtrlEx::OnIdle(wxIdleEvent& event) {
 void ListCtrlEx::OnRowsMotion(wxMouseEvent& event) {
     event.Skip();
     auto* rows = static_cast<wxWindow*>(event.GetEventObject());
-    wxString tip;
-    int flags = 0;
-    const long item = HitTest(event.GetPosition(), flags);
-    if (item >= 0) {
-        // The cell rectangles are the control's coordinates; a cell shows only
-        // where it lies over the rows window (the list's edges cut it too).
-        const wxPoint at = ScreenToClient(rows->ClientToScreen(event.GetPosition()));
-        const wxRect shown(ScreenToClient(rows->ClientToScreen(wxPoint(0, 0))), rows->GetClientSize());
-        for (int column = m_firstDataColumn; column < GetColumnCount(); ++column) {
-            wxRect cell;
-            if (GetSubItemRect(item, column, cell, wxLIST_RECT_BOUNDS) && cell.Contains(at)) {
-                const wxString text = GetItemText(item, column);
-                if (!text.empty() && CellTextWidth(text) > cell.Intersect(shown).width) {
-                    tip = text;
-                }
-                break;
-            }
-        }
-    }
-    if (tip != m_cellTip) {
-        m_cellTip = tip;
-        if (tip.empty()) {
-            rows->UnsetToolTip();
-        } else {
-            rows->SetToolTip(tip);
-        }
-    }
+    SetCellTip(rows, m_cellTip, CutCellText(this, rows, event.GetPosition(), m_firstDataColumn));
 }
 
 void ListCtrlEx::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos,

@@ -32,6 +32,12 @@ wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
 // are drawn where the rows' are. Once per list, after it was created; nothing for
 // a list without a header. The list's own windows hold the bindings.
 void KeepHeaderOverRows(wxListCtrl* list);
+// Shows the whole text of a cell its column or the list's edge cuts as the tooltip
+// over it, in a report-view list that is not a ListCtrlEx (which does this itself).
+// Once per list, after it was created; the list's rows window holds the binding.
+void ShowCutCellsAsTooltips(wxListCtrl* list);
+// The width a report-view list's cell needs to show text whole.
+int ListCellTextWidth(const wxListCtrl* list, const wxString& text);
 
 // Check state bits of GetCheckState.
 enum ListCheckState {

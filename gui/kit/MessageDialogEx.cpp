@@ -94,6 +94,9 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     if (first != nullptr) {
         first->SetDefault();  // Enter answers with the first choice (Yes or OK)
     }
+    // Esc and the title bar's close give the answer that changes nothing: Cancel,
+    // else No; a notice's OK where it has neither.
+    SetEscapeId((style & wxCANCEL) != 0 ? wxID_CANCEL : (style & wxNO) != 0 ? wxID_NO : wxID_ANY);
     buttons->AddStretchSpacer();
 
     if (withSwitch) {

@@ -18,6 +18,7 @@ public:
     // (the first of them in this order; the question icon when none). The dialog
     // takes parent's font; parent may be null (the screen's centre then).
     // withSwitch false leaves "Do not warn me again" out: a plain message box.
+    // Esc and closing answer Cancel where there is one, else No, else OK.
     MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
                     const wxPoint& pos = wxDefaultPosition, bool withSwitch = true);
 

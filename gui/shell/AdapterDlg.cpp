@@ -100,6 +100,7 @@ void AdapterDlg::CreateControls() {
     m_properties = new wxListCtrl(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_THEME);
     KeepHeaderOverRows(m_properties);
+    ShowCutCellsAsTooltips(m_properties);
     m_properties->InsertColumn(0, _("Property"), wxLIST_FORMAT_LEFT, 150);
     m_properties->InsertColumn(1, _("Value"), wxLIST_FORMAT_LEFT, 280);
     // An empty 1-pixel image list: the rows keep the height they would have with

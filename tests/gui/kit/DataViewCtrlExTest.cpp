@@ -474,8 +474,8 @@ TEST(DataViewCtrlEx, ColumnsFitTheirTitlesAndTheFirstTakesTheSpareWidth) {
     EXPECT_TRUE(guitest::LayoutFaults(frame.get()).empty());
     EXPECT_GE(grid->GetColumn(1)->GetWidth(), grid->TitleWidth("Total Packets", true));
     EXPECT_GE(grid->GetColumn(2)->GetWidth(), grid->TitleWidth("Enabled", false));
-    // The host names cut in the middle, keeping their distinguishing end.
-    EXPECT_EQ(grid->GetColumn(0)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_MIDDLE);
+    // Texts cut at their end, as every list cuts them (the whole text in the tooltip).
+    EXPECT_EQ(grid->GetColumn(0)->GetRenderer()->GetEllipsizeMode(), wxELLIPSIZE_END);
     // The last column keeps its width; the first has what is left.
     EXPECT_LE(grid->GetColumn(3)->GetWidth(), 150 + 8);
     int sum = 0;

@@ -116,6 +116,58 @@ TEST(ShowWarning, IdsOutsideTheSwitchesFollowTheConfiguration) {
     }
 }
 
+// Esc used to leave a Yes/No question open ("Switching adapter will reset monitor
+// statistics. Continue?"): the dialog's own Esc looks for Cancel, then OK. Every
+// kind of box the program asks through, with a real Esc key on the shown box and
+// "Do not warn me again" ticked: the answer is the one that changes nothing, and
+// the warning stays on.
+TEST(ShowWarning, EscGivesTheAnswerThatChangesNothing) {
+    guitest::TestConfig config;
+    guitest::TestFrame frame;
+    struct Case {
+        const char* what;
+        long style;
+        bool withSwitch;
+        int answer;  // what the box ends with
+    } const cases[] = {
+        {"question Yes/No", kQuestion, true, wxID_NO},
+        {"question Yes/No, warning icon", wxYES_NO | wxICON_WARNING, true, wxID_NO},
+        {"question Yes/No/Cancel", wxYES | wxNO | wxCANCEL | wxICON_QUESTION, true, wxID_CANCEL},
+        {"question OK/Cancel", wxOK | wxCANCEL | wxICON_EXCLAMATION, true, wxID_CANCEL},
+        {"plain box Yes/No", wxYES_NO | wxICON_QUESTION, false, wxID_NO},
+        {"plain box OK/Cancel", wxOK | wxCANCEL | wxICON_WARNING, false, wxID_CANCEL},
+        {"plain notice OK", wxOK | wxICON_WARNING, false, wxID_OK},
+    };
+    constexpr int kSwitch = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool escaped = false;
+        guitest::ModalAnswer answer([&](wxDialog& dialog) {
+            if (auto* box = guitest::FindChild<wxCheckBox>(&dialog)) {
+                box->SetValue(true);
+            }
+            ASSERT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "the box never took the keyboard";
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            escaped = guitest::PumpUntil([&] { return !dialog.IsModal(); });
+            if (!escaped) {
+                dialog.EndModal(wxID_ABORT);
+            }
+        });
+        if (c.withSwitch) {
+            const bool yes = ShowWarning(frame.get(), kSwitch,
+                                         "Switching adapter will reset monitor statistics. Continue?", c.style);
+            EXPECT_EQ(yes, c.answer == wxID_OK || c.answer == wxID_YES);
+            EXPECT_TRUE(config.General().IsWarningEnabled(kSwitch)) << "Esc switched the warning off";
+        } else {
+            EXPECT_EQ(ShowMessageBox(frame.get(), "Are you sure you want to reset all monitor statistics?",
+                                     "Tarvine", c.style),
+                      c.answer);
+        }
+        EXPECT_EQ(answer.Count(), 1);
+        EXPECT_TRUE(escaped) << "Esc left the box open";
+    }
+}
+
 TEST(MessageDialogEx, ButtonsIconAndLayout) {
     guitest::TestFrame frame;
     struct Case {

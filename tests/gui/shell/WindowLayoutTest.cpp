@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/display.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/listctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/stattext.h>
@@ -30,6 +36,8 @@
 #include "gui/base/Navigatable.h"
 #include "gui/base/PacketColumn.h"
 #include "gui/base/ViewRegistry.h"
+#include "gui/contributes/treelistctrl.h"
+#include "gui/contributes/treelistmainwindow.h"
 #include "gui/events/AdvEventDlg.h"
 #include "gui/events/EventFrame.h"
 #include "gui/events/PktEventDlg.h"
@@ -47,6 +55,7 @@
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 #include "gui/hosts/AppEditDlg.h"
+#include "gui/kit/HelpAccess.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
 #include "gui/options/NameItemEditDlg.h"
@@ -1017,4 +1026,337 @@ TEST_F(WindowLayoutTest, EveryDialogOpensAtOneSizeAndPlaceEveryTime) {
     for (const std::string& fault : faults) {
         ADD_FAILURE() << fault;
     }
+}
+
+namespace {
+
+// The Help a person clicks in window: its button, or a tool of its tool bar, as
+// a window and a point in it; null when window has no Help.
+std::pair<wxWindow*, wxPoint> LayoutHelpControl(wxWindow* window) {
+    if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(wxID_HELP)); button != nullptr && button->IsShown()) {
+        return {button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)};
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(child); bar != nullptr && bar->FindTool(wxID_HELP) != nullptr) {
+            const wxRect tool = bar->GetToolRect(wxID_HELP);
+            return {bar, tool.GetPosition() + tool.GetSize() / 2};
+        }
+        if (!child->IsTopLevel()) {
+            if (auto found = LayoutHelpControl(child); found.first != nullptr) {
+                return found;
+            }
+        }
+    }
+    return {nullptr, wxDefaultPosition};
+}
+
+// What a person saw of the help of one window: shown, closed by Esc, and its window
+// still there after.
+struct HelpRound {
+    bool shown = false;
+    bool closed = false;
+    bool windowStayed = false;
+};
+
+// Clicks window's Help, then presses Esc with the help in front, as a person does.
+HelpRound LayoutHelpThenEsc(wxTopLevelWindow& window, const std::pair<wxWindow*, wxPoint>& help,
+                            const std::string& name) {
+    HelpRound round;
+    guitest::WaitUntilPlaced(&window);
+    guitest::Click(help.first, help.second);
+    wxHtmlHelpFrame* viewer = nullptr;
+    round.shown = guitest::PumpUntil([&] {
+        viewer = GetHelpController()->GetFrame();
+        return viewer != nullptr && viewer->IsShownOnScreen();
+    });
+    if (!round.shown) {
+        return round;
+    }
+    guitest::WaitUntilPlaced(viewer);
+    // The window manager gives the new viewer the keyboard.
+    guitest::PumpUntil([&] { return viewer->IsActive(); });
+    guitest::SaveScreen(wxString::FromUTF8("help_esc_" + name));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    round.closed = guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
+    if (!round.closed) {
+        GetHelpController()->GetFrame()->Close(true);
+        guitest::PumpUntil([] { return GetHelpController()->GetFrame() == nullptr; });
+    }
+    guitest::Settle();
+    round.windowStayed = window.IsShownOnScreen() && (!window.IsKindOf(wxCLASSINFO(wxDialog)) ||
+                                                     static_cast<wxDialog&>(window).IsModal());
+    return round;
+}
+
+}  // namespace
+
+// Esc closed help opened from Edit Statistic Event but not from Capture Options,
+// whose help showed its page alone with nothing in it holding the keyboard. Every
+// dialog and manager window with a Help, as the program opens it (a dialog modal
+// over the main window): Help, then Esc, closes the help and leaves the window.
+TEST_F(WindowLayoutTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager to give the help the keyboard";
+    }
+    // The main window as a person has it, maximised.
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    OpenFrame(area.GetSize(), "owner");
+    frame->get()->SetSize(area);
+    guitest::WaitUntilPlaced(frame->get());
+    std::vector<LayoutCase> windows = LayoutEveryDialog(engine->GetRegisterMgr(), page.get());
+    windows.push_back({"options", [](wxWindow* p) { return new OptionsDlg(p, wxEmptyString, false); }, {}});
+    std::vector<std::string> walked;
+    for (const LayoutCase& row : windows) {
+        SCOPED_TRACE(row.name);
+        wxTopLevelWindow* window = row.make(frame->get());
+        const auto help = LayoutHelpControl(window);
+        if (help.first == nullptr) {
+            window->Destroy();
+            guitest::Settle();
+            continue;
+        }
+        walked.push_back(row.name);
+        HelpRound round;
+        if (auto* dialog = dynamic_cast<wxDialog*>(window)) {
+            guitest::ModalAnswer answer([&](wxDialog& shown) {
+                round = LayoutHelpThenEsc(shown, help, row.name);
+                shown.EndModal(wxID_CANCEL);
+            });
+            dialog->ShowModal();
+            dialog->Destroy();
+        } else {
+            window->Show();
+            round = LayoutHelpThenEsc(*window, help, row.name);
+            window->Destroy();
+        }
+        guitest::Settle();
+        EXPECT_TRUE(round.shown) << "Help showed no help";
+        EXPECT_TRUE(round.closed) << "Esc left the help open";
+        EXPECT_TRUE(round.windowStayed) << "Esc in the help closed its window";
+        CloseHelpController();
+        guitest::Settle();
+    }
+    std::string all;
+    for (const std::string& name : walked) {
+        all += " " + name;
+    }
+    // Every window of the table that has a Help was reached through it.
+    EXPECT_EQ(walked.size(), 29u) << "walked:" << all;
+    std::cout << "help walked " << walked.size() << ":" << all << "\n";
+}
+
+namespace {
+
+// The tooltip over a screen point: of the window there or the first of its
+// parents inside its top-level window that has one.
+wxString LayoutTipAt(const wxPoint& at) {
+    for (wxWindow* window = wxFindWindowAtPoint(at); window != nullptr && !window->IsTopLevel();
+         window = window->GetParent()) {
+        if (!window->GetToolTipText().empty()) {
+            return window->GetToolTipText();
+        }
+    }
+    return {};
+}
+
+// One cell of a list as the walk cuts it: its whole text and the part on screen.
+struct LayoutCutCell {
+    wxString text;
+    wxRect shown;  // screen pixels; empty when the cell could not be cut
+};
+
+// Narrows the column of the longest text of the first row until the cell shows
+// half of it, the way each kind of list is narrowed (a data view by a drag of its
+// header, as its columns are fitted again otherwise).
+LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
+    LayoutCutCell found;
+    if (auto* report = dynamic_cast<wxListCtrl*>(list); report != nullptr && report->GetItemCount() > 0) {
+        // Longest first; a column the list widens again (its stretch column) is
+        // passed over for the next.
+        std::vector<int> columns;
+        for (int column = 0; column < report->GetColumnCount(); ++column) {
+            if (report->GetColumnWidth(column) > 0 && report->GetItemText(0, column).length() >= 4) {
+                columns.push_back(column);
+            }
+        }
+        std::stable_sort(columns.begin(), columns.end(), [report](int a, int b) {
+            return report->GetItemText(0, a).length() > report->GetItemText(0, b).length();
+        });
+        for (const int column : columns) {
+            found.text = report->GetItemText(0, column);
+            const int width = report->GetColumnWidth(column);
+            report->SetColumnWidth(column, report->GetTextExtent(found.text).x / 2);
+            guitest::Settle();
+            wxRect cell;
+            report->GetSubItemRect(0, column, cell, wxLIST_RECT_BOUNDS);
+            found.shown = wxRect(report->ClientToScreen(cell.GetPosition()), cell.GetSize())
+                              .Intersect(wxRect(report->GetScreenPosition(), report->GetClientSize()));
+            if (found.shown.width < report->GetTextExtent(found.text).x) {
+                break;
+            }
+            report->SetColumnWidth(column, width);
+        }
+    } else if (auto* view = dynamic_cast<wxDataViewCtrl*>(list)) {
+        auto* model = dynamic_cast<wxDataViewVirtualListModel*>(view->GetModel());
+        if (model == nullptr || model->GetCount() == 0) {
+            return {};
+        }
+        unsigned best = view->GetColumnCount();
+        for (unsigned column = 0; column < view->GetColumnCount(); ++column) {
+            wxVariant value;
+            model->GetValueByRow(value, 0, view->GetColumn(column)->GetModelColumn());
+            wxString text;
+            if (value.GetType() == "wxDataViewIconText") {
+                wxDataViewIconText both;
+                both << value;
+                text = both.GetText();
+            } else if (value.GetType() == "string") {
+                text = value.GetString();
+            }
+            if (!view->GetColumn(column)->IsHidden() && text.length() > found.text.length()) {
+                found.text = text;
+                best = column;
+            }
+        }
+        if (best == view->GetColumnCount() || found.text.length() < 4) {
+            return {};
+        }
+        int border = 0;
+        for (unsigned column = 0; column <= best; ++column) {
+            border += view->GetColumn(column)->IsHidden() ? 0 : view->GetColumn(column)->GetWidth();
+        }
+        const int width = view->GetColumn(best)->GetWidth();
+        guitest::DragAcross(view->GetScreenPosition() + wxPoint(border, 12),
+                            view->GetTextExtent(found.text).x / 2 - width);
+        const wxRect cell = view->GetItemRect(model->GetItem(0), view->GetColumn(best));
+        found.shown = wxRect(view->ClientToScreen(cell.GetPosition()), cell.GetSize())
+                          .Intersect(wxRect(view->GetScreenPosition(), view->GetClientSize()));
+    } else if (auto* tree = dynamic_cast<treelist::wxTreeListCtrl*>(list)) {
+        treelist::wxTreeListMainWindow* rows = tree->GetMainWindow();
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = rows->GetFirstChild(rows->GetRootItem(), cookie);
+        if (!first.IsOk()) {
+            return {};
+        }
+        int best = -1;
+        for (int column = 0; column < tree->GetColumnCount(); ++column) {
+            if (best < 0 || tree->GetItemText(first, column).length() > tree->GetItemText(first, best).length()) {
+                best = column;
+            }
+        }
+        found.text = tree->GetItemText(first, best);
+        if (found.text.length() < 4) {
+            return {};
+        }
+        tree->SetColumnWidth(best, tree->GetTextExtent(found.text).x / 2);
+        rows->Refresh();
+        guitest::Settle();
+        wxRect line;
+        rows->GetBoundingRect(first, line);
+        int left = 0;
+        for (int column = 0; column < best; ++column) {
+            left += tree->GetColumnWidth(column);
+        }
+        found.shown = wxRect(rows->ClientToScreen(wxPoint(left, line.y)), wxSize(tree->GetColumnWidth(best), line.height))
+                          .Intersect(wxRect(rows->GetScreenPosition(), rows->GetClientSize()));
+    }
+    return found;
+}
+
+void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShownOnScreen() || child->IsTopLevel()) {
+            continue;
+        }
+        if (dynamic_cast<wxListCtrl*>(child) != nullptr || dynamic_cast<wxDataViewCtrl*>(child) != nullptr ||
+            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr) {
+            lists.push_back(child);
+            continue;
+        }
+        LayoutShownLists(child, lists);
+    }
+}
+
+// Shows each view below nav in turn and each tab of its inner tab books; in every
+// list shown, cuts a cell of the first row, hovers it, and reads the tooltip.
+void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
+                    std::vector<std::string>& walked, std::vector<std::string>& faults) {
+    auto look = [&](const std::string& name) {
+        guitest::Settle();
+        std::vector<wxWindow*> lists;
+        LayoutShownLists(page, lists);
+        for (wxWindow* list : lists) {
+            const std::string what = name + " " + wxString(list->GetClassInfo()->GetClassName()).utf8_string();
+            const LayoutCutCell cell = LayoutCutFirstRow(list);
+            if (cell.text.empty()) {
+                std::cout << "no row to cut: " << what << "\n";
+                continue;
+            }
+            if (cell.shown.IsEmpty() || cell.shown.width >= list->GetTextExtent(cell.text).x) {
+                // A list that fits its columns to their texts again (the packet list).
+                std::cout << "could not be cut: " << what << "\n";
+                continue;
+            }
+            walked.push_back(what);
+            wxUIActionSimulator mouse;
+            // Away first (on the screen), so the tooltip is asked for anew.
+            const wxPoint corner = page->GetScreenPosition();
+            guitest::MovePointer(mouse, wxPoint(std::max(0, corner.x - 10), std::max(0, corner.y - 10)));
+            const wxPoint at(cell.shown.x + cell.shown.width / 2, cell.shown.y + cell.shown.height / 2);
+            guitest::MovePointer(mouse, at);
+            if (!guitest::PumpUntil([&] { return LayoutTipAt(at) == cell.text; })) {
+                faults.push_back(what + ": over \"" + cell.text.utf8_string() + "\" the tooltip is \"" +
+                                 LayoutTipAt(at).utf8_string() + "\"");
+            }
+        }
+    };
+    for (int index = 0; index < 64; ++index) {
+        nav->SelectIndex(index, false);
+        if (nav->GetCurrentIndex() != index) {
+            return;
+        }
+        const std::string name = path + "_" + std::to_string(index);
+        if (Navigatable* below = nav->GetChild(unsigned(index))) {
+            LayoutWalkTips(below, page, pageBook, name, walked, faults);
+            continue;
+        }
+        look(name);
+        std::vector<Notebook*> books;
+        LayoutShownInnerBooks(page, pageBook, books);
+        for (size_t b = 0; b < books.size(); ++b) {
+            const int shown = books[b]->GetSelection();
+            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
+                if (tab != shown) {
+                    books[b]->SetSelection(tab, false);
+                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
+                }
+            }
+            books[b]->SetSelection(shown, false);
+        }
+    }
+}
+
+}  // namespace
+
+// A cell cut by its column showed its whole text as a tooltip in the packet list
+// but not in every list (the counter trees showed none). Every view of a trace
+// page, every list it shows with rows: the first row's longest text, its column
+// narrowed to half of it, hovered. Lists without rows and lists that fit their
+// columns to their texts again are named in the output.
+TEST_F(WindowLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
+    TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
+    guitest::Settle();
+    std::vector<std::string> walked;
+    std::vector<std::string> faults;
+    LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "trace_page", walked, faults);
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+    std::string all;
+    for (const std::string& name : walked) {
+        all += "\n  " + name;
+    }
+    std::cout << "tooltips walked " << walked.size() << ":" << all << "\n";
+    // The lists of the capture's page with rows: its hosts, flows, pages, counters.
+    EXPECT_GE(walked.size(), 6u);
 }

@@ -550,7 +550,7 @@ void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
     // A column reaching past the view's right edge is cut there (the user would
     // have to scroll to read it) while the columns to its left have that room to
     // give: more than their titles and shown cells need, or the stretch column of
-    // a DataViewCtrlEx that cuts its texts at their end anyway down to its title.
+    // a DataViewCtrlEx that lets it give way (LetColumnGiveWay) down to its title.
     // A view whose columns all need their widths scrolls sideways, with a drawn
     // scroll bar.
     const bool hidden = LayoutHidesScrollBars(view);
@@ -579,8 +579,8 @@ void CutCellsOfView(wxDataViewCtrl* view, std::vector<std::string>& found) {
             title = view->GetTextExtent(column->GetTitle()).x + kRendererHeaderMargin;
         }
         int need = title;
-        const bool cutsAtEnd = int(i) == stretch && column->GetRenderer() != nullptr &&
-                               column->GetRenderer()->GetEllipsizeMode() == wxELLIPSIZE_END;
+        const auto* own = dynamic_cast<const DataViewCtrlEx*>(view);
+        const bool cutsAtEnd = int(i) == stretch && own != nullptr && own->ColumnGivesWay(i);
         for (unsigned row = first; row < last && !cutsAtEnd; ++row) {
             need = std::max(need, DataViewCtrlEx::CellWidth(*view, row, *column));
         }

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+#include <wx/dataview.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/contributes/treelistctrl.h"
+#include "gui/contributes/treelistmainwindow.h"
+#include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/DataViewListModelEx.h"
+#include "gui/kit/ListCtrlEx.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "tests/gui/support/GuiTestKit.h"
+
+// The whole text of a cut cell as its tooltip, in every kind of list (the report
+// lists, a plain report list, the data views, the tree list): a cell cut by a
+// narrowed column and one cut by the list's right edge (the data view showed none
+// there: an event's layer "Net/Transpo…", a host's time "2026-12-15 03:11:1…"; the
+// tree list none at all); and a tooltip shown goes when a modal box opens over it.
+namespace {
+
+// Two columns of text: an address list long enough to fill the list but for its
+// last pixels, and a time.
+const wxString kTime = "2026-12-15 03:11:14.123456789";
+
+wxString TipFiller(wxWindow* list, int width) {
+    wxString text = "10.99.1.20";
+    while (list->GetTextExtent(text + " 10.99.1.21").x < width) {
+        text += " 10.99.1.21";
+    }
+    return text;
+}
+
+class TipReportList : public ListCtrlEx {
+public:
+    explicit TipReportList(wxWindow* parent)
+        : ListCtrlEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL) {
+        AppendColumn("Hosts", wxLIST_FORMAT_LEFT, 100);
+        AppendColumn("Update Time", wxLIST_FORMAT_LEFT, 100);
+        SetItemCount(2);
+    }
+    std::vector<wxString> cells = {"", kTime};
+
+protected:
+    wxString OnGetItemText(long, long column) const override { return cells[size_t(column)]; }
+};
+
+class TipModel : public DataViewListModelEx {
+public:
+    explicit TipModel(DataViewCtrlEx* owner) : DataViewListModelEx(owner) { Reset(2); }
+    unsigned int GetColumnCount() const override { return 2; }
+    void GetValueByRow(wxVariant& value, unsigned int, unsigned int column) const override {
+        value = cells[column];
+    }
+    std::vector<wxString> cells = {"", kTime};
+};
+
+// One list of a kind under test, filling a frame: its cells set, its columns
+// given widths, and where a cell lies on the screen.
+struct TipList {
+    std::function<void(const wxString& first)> setFirst;
+    std::function<void(int first, int second)> widths;
+    std::function<wxRect(int column)> cellOnScreen;  // the part inside the list
+    std::function<int()> firstWidth;
+    wxWindow* window = nullptr;
+};
+
+TipList MakeReportList(wxWindow* parent) {
+    auto* list = new TipReportList(parent);
+    TipList made;
+    made.window = list;
+    made.setFirst = [list](const wxString& text) {
+        list->cells[0] = text;
+        list->Refresh();
+    };
+    made.widths = [list](int first, int second) {
+        list->SetColumnWidth(0, first);
+        list->SetColumnWidth(1, second);
+    };
+    made.firstWidth = [list] { return list->GetColumnWidth(0); };
+    made.cellOnScreen = [list](int column) {
+        wxRect cell;
+        list->GetSubItemRect(0, column, cell, wxLIST_RECT_BOUNDS);
+        return wxRect(list->ClientToScreen(cell.GetPosition()), cell.GetSize())
+            .Intersect(wxRect(list->GetScreenPosition(), list->GetClientSize()));
+    };
+    return made;
+}
+
+// A list that is not a ListCtrlEx (an adapter's properties), given its cut cells'
+// tooltips.
+TipList MakePlainList(wxWindow* parent) {
+    auto* list = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES);
+    list->InsertColumn(0, "Property", wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(1, "Value", wxLIST_FORMAT_LEFT, 100);
+    list->InsertItem(0, "");
+    list->SetItem(0, 1, kTime);
+    ShowCutCellsAsTooltips(list);
+    TipList made;
+    made.window = list;
+    made.setFirst = [list](const wxString& text) { list->SetItem(0, 0, text); };
+    made.widths = [list](int first, int second) {
+        list->SetColumnWidth(0, first);
+        list->SetColumnWidth(1, second);
+    };
+    made.firstWidth = [list] { return list->GetColumnWidth(0); };
+    made.cellOnScreen = [list](int column) {
+        wxRect cell;
+        list->GetSubItemRect(0, column, cell, wxLIST_RECT_BOUNDS);
+        return wxRect(list->ClientToScreen(cell.GetPosition()), cell.GetSize())
+            .Intersect(wxRect(list->GetScreenPosition(), list->GetClientSize()));
+    };
+    return made;
+}
+
+TipList MakeDataView(wxWindow* parent) {
+    auto* view = new DataViewCtrlEx(parent, wxID_ANY);
+    auto* model = new TipModel(view);
+    view->AssociateModel(model);
+    model->DecRef();
+    view->AddTextColumn(0, "Hosts", wxALIGN_LEFT, 100, wxDATAVIEW_COL_RESIZABLE);
+    view->AddTextColumn(1, "Update Time", wxALIGN_LEFT, 100, wxDATAVIEW_COL_RESIZABLE);
+    TipList made;
+    made.window = view;
+    made.setFirst = [view, model](const wxString& text) {
+        model->cells[0] = text;
+        model->RowChanged(0);
+        view->FitColumns();
+    };
+    // As the toolkit sets them while the user drags the borders.
+    made.widths = [view](int first, int second) {
+        view->GetColumn(0)->SetWidth(first);
+        view->GetColumn(1)->SetWidth(second);
+    };
+    made.firstWidth = [view] { return view->GetColumn(0)->GetWidth(); };
+    made.cellOnScreen = [view, model](int column) {
+        const wxRect cell = view->GetItemRect(model->GetItem(0), view->GetColumn(unsigned(column)));
+        return wxRect(view->ClientToScreen(cell.GetPosition()), cell.GetSize())
+            .Intersect(wxRect(view->GetScreenPosition(), view->GetClientSize()));
+    };
+    return made;
+}
+
+using treelist::wxTreeListCtrl;
+using treelist::wxTreeListMainWindow;
+
+TipList MakeTreeList(wxWindow* parent) {
+    auto* tree = new wxTreeListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_ROW_LINES | wxTR_HIDE_ROOT |
+                                        treelist::wxTR_COLUMN_LINES | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_NONE);
+    tree->AddColumn("Hosts", 100, wxALIGN_LEFT);
+    tree->AddColumn("Update Time", 100, wxALIGN_LEFT);
+    const wxTreeItemId root = tree->AddRoot("root");
+    const wxTreeItemId row = tree->AppendItem(root, "");
+    tree->SetItemText(row, 1, kTime);
+    TipList made;
+    made.window = tree;
+    made.setFirst = [tree, row](const wxString& text) { tree->SetItemText(row, 0, text); };
+    made.widths = [tree](int first, int second) {
+        tree->SetColumnWidth(0, first);
+        tree->SetColumnWidth(1, second);
+    };
+    made.firstWidth = [tree] { return tree->GetColumnWidth(0); };
+    made.cellOnScreen = [tree, row](int column) {
+        wxTreeListMainWindow* rows = tree->GetMainWindow();
+        wxRect line;
+        rows->GetBoundingRect(row, line);
+        const int left = column == 0 ? 0 : tree->GetColumnWidth(0);
+        const wxRect cell(rows->ClientToScreen(wxPoint(left, line.y)), wxSize(tree->GetColumnWidth(column), line.height));
+        return cell.Intersect(wxRect(rows->GetScreenPosition(), rows->GetClientSize()));
+    };
+    return made;
+}
+
+// The tooltip over a screen point: of the window there or the first of its
+// parents inside its top-level window that has one.
+wxString TipAt(const wxPoint& at) {
+    for (wxWindow* window = wxFindWindowAtPoint(at); window != nullptr && !window->IsTopLevel();
+         window = window->GetParent()) {
+        if (!window->GetToolTipText().empty()) {
+            return window->GetToolTipText();
+        }
+    }
+    return {};
+}
+
+// A point on the screen beside the list, where the pointer leaves its tooltip.
+wxPoint TipAway(wxWindow* list) {
+    const wxPoint corner = list->GetScreenPosition();
+    return {std::max(0, corner.x - 20), std::max(0, corner.y - 20)};
+}
+
+// The tooltip list holds on itself or its rows window, whatever lies over them.
+wxString TipOfList(wxWindow* list) {
+    if (!list->GetToolTipText().empty()) {
+        return list->GetToolTipText();
+    }
+    for (wxWindow* child : list->GetChildren()) {
+        if (!child->GetToolTipText().empty()) {
+            return child->GetToolTipText();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
+    struct Kind {
+        const char* name;
+        TipList (*make)(wxWindow*);
+    } const kinds[] = {{"report list", MakeReportList},
+                       {"plain report list", MakePlainList},
+                       {"data view", MakeDataView},
+                       {"tree list", MakeTreeList}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        guitest::TestFrame frame(wxSize(620, 300), kind.name);
+        TipList list = kind.make(frame.get());
+        frame.Fill(list.window);
+        guitest::Settle();
+        const int client = list.window->GetClientSize().x;
+        const int time = list.window->GetTextExtent(kTime).x;
+        struct Cut {
+            const char* name;
+            wxString first;  // the first column's text
+            int firstWidth;
+            int secondWidth;
+            int column;  // the cut cell's, whose text is the time
+            int dragTo;  // the width the user drags the first column to, 0 none
+        } const cuts[] = {
+            // The time in the first column, narrowed below its text by the user.
+            {"narrowed column", kTime, time + 40, 120, 0, time / 2},
+            // The time's column wide enough, but starting 70 pixels before the
+            // list's right edge, after a column whose own text fills it.
+            {"right edge", TipFiller(list.window, client - 110), client - 70, time + 60, 1, 0},
+        };
+        wxUIActionSimulator mouse;
+        for (const Cut& cut : cuts) {
+            SCOPED_TRACE(cut.name);
+            list.setFirst(cut.first);
+            guitest::Settle();
+            list.widths(cut.firstWidth, cut.secondWidth);
+            guitest::Settle();
+            if (cut.dragTo > 0) {
+                // The user drags the first column's right border in the header.
+                const int before = list.firstWidth();
+                guitest::DragAcross(list.window->GetScreenPosition() + wxPoint(before, 12), cut.dragTo - before);
+            }
+            const wxRect cell = list.cellOnScreen(cut.column);
+            ASSERT_FALSE(cell.IsEmpty()) << "the cell is not on screen";
+            ASSERT_LT(cell.width, time) << "the cell is not cut";
+            // Away first, so the tooltip is asked for anew.
+            guitest::MovePointer(mouse, TipAway(list.window));
+            const wxPoint at(cell.x + cell.width / 2, cell.y + cell.height / 2);
+            guitest::MovePointer(mouse, at);
+            EXPECT_TRUE(guitest::PumpUntil([&] { return TipAt(at) == kTime; }))
+                << "tooltip \"" << TipAt(at).utf8_string() << "\"";
+        }
+        // The pointer rests on the cut cell, its tooltip up; a modal window opens
+        // over it: a question box, a program's dialog.
+        struct Modal {
+            const char* name;
+            std::function<void(wxWindow* parent)> open;
+        } const modals[] = {
+            {"question box",
+             [](wxWindow* parent) {
+                 ShowMessageBox(parent, "Are you sure you want to reset all monitor statistics?", "Tarvine",
+                                wxYES_NO | wxICON_EXCLAMATION);
+             }},
+            {"dialog",
+             [](wxWindow* parent) {
+                 wxDialog dialog(parent, wxID_ANY, "Capture Options", wxDefaultPosition, wxSize(300, 200));
+                 dialog.ShowModal();
+             }},
+        };
+        const wxPoint at = wxGetMousePosition();
+        for (const Modal& modal : modals) {
+            SCOPED_TRACE(modal.name);
+            guitest::MovePointer(mouse, TipAway(list.window));
+            guitest::MovePointer(mouse, at);
+            ASSERT_TRUE(guitest::PumpUntil([&] { return TipOfList(list.window) == kTime; }));
+            wxString underTheBox = "not asked";
+            guitest::ModalAnswer answer([&](wxDialog& box) {
+                underTheBox = TipOfList(list.window);
+                guitest::SaveScreen(wxString("tooltip_under_modal_") + modal.name + "_" + kind.name);
+                box.EndModal(wxID_NO);
+            });
+            modal.open(frame.get());
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_EQ(underTheBox, "") << "the tooltip stayed above the modal window";
+        }
+    }
+}
