@@ -1310,30 +1310,7 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
             }
         }
     };
-    for (int index = 0; index < 64; ++index) {
-        nav->SelectIndex(index, false);
-        if (nav->GetCurrentIndex() != index) {
-            return;
-        }
-        const std::string name = path + "_" + std::to_string(index);
-        if (Navigatable* below = nav->GetChild(unsigned(index))) {
-            LayoutWalkTips(below, page, pageBook, name, walked, faults);
-            continue;
-        }
-        look(name);
-        std::vector<Notebook*> books;
-        LayoutShownInnerBooks(page, pageBook, books);
-        for (size_t b = 0; b < books.size(); ++b) {
-            const int shown = books[b]->GetSelection();
-            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
-                if (tab != shown) {
-                    books[b]->SetSelection(tab, false);
-                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
-                }
-            }
-            books[b]->SetSelection(shown, false);
-        }
-    }
+    LayoutVisitViews(nav, page, pageBook, path, look);
 }
 
 }  // namespace
