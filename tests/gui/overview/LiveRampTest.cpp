@@ -8,24 +8,15 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include <net/if.h>
-#include <netinet/in.h>
-#include <linux/if_ether.h>
-#include <linux/if_packet.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/base/MonitorPageContext.h"
@@ -38,6 +29,7 @@
 #include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
+#include "tests/probecore/engine/FrameRecorder.h"
 
 namespace {
 
@@ -46,72 +38,6 @@ double WallSeconds() {
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-
-// Every frame that crosses a device, with the capture time the kernel gives it:
-// the one the monitor's capture reads, which keeps it to the microsecond.
-class FrameWatch {
-public:
-    explicit FrameWatch(const std::string& device) : m_fd(socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL))) {
-        sockaddr_ll at{};
-        at.sll_family = AF_PACKET;
-        at.sll_protocol = htons(ETH_P_ALL);
-        at.sll_ifindex = int(if_nametoindex(device.c_str()));
-        const int on = 1;
-        m_ok = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
-               setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~FrameWatch() {
-        m_stop = true;
-        m_thread.join();
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    bool Ok() const { return m_ok; }
-    // Capture times so far, ns since 1970, whole microseconds.
-    std::vector<uint64_t> Times() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_times;
-    }
-
-private:
-    void Run() {
-        while (m_ok && !m_stop) {
-            pollfd wait = {m_fd, POLLIN, 0};
-            if (poll(&wait, 1, 20) <= 0) {
-                continue;
-            }
-            unsigned char frame[2048];
-            alignas(cmsghdr) unsigned char control[256];
-            iovec io = {frame, sizeof frame};
-            msghdr message{};
-            message.msg_iov = &io;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            if (recvmsg(m_fd, &message, 0) < 0) {
-                continue;
-            }
-            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                    timespec at{};
-                    std::memcpy(&at, CMSG_DATA(c), sizeof at);
-                    const uint64_t ns = uint64_t(at.tv_sec) * 1000000000u + uint64_t(at.tv_nsec);
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    m_times.push_back(ns - ns % 1000);
-                }
-            }
-        }
-    }
-
-    int m_fd;
-    bool m_ok = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    std::mutex m_lock;
-    std::vector<uint64_t> m_times;
-};
 
 // Sends the ramp: for each step one second of bursts every 50 ms, step k at
 // 20 + 40k frames a second; each second the trend gets the page's refresh.
@@ -181,7 +107,7 @@ TEST(LiveRamp, EachSampleIsDrawnOverTheStretchItsFramesCameIn) {
     ShellTestEngine engine;
     LIVE_VETH_OR_SKIP(veth, adapter);
     // Watching before the monitor starts: every frame the monitor counts is seen.
-    FrameWatch watch(veth.Name());
+    livetest::FrameRecorder watch(veth.Name());
     ASSERT_TRUE(watch.Ok());
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     ASSERT_TRUE(monitor.Start(adapter, true));
