@@ -4,7 +4,6 @@
 // the loading thread is what counts; the data files are read from a configuration
 // folder of the benchmark's own, the other data file there a sound empty one.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,24 +13,14 @@
 #include <functional>
 #include <string>
 
+#include "ExpatReference.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/NameResolver.h"
 
 namespace {
 
-// The CPU time of the calling thread, in seconds.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// expat reading bytes whole with nothing set up: the reference.
-void BareParse(const std::string& bytes) {
-    const XML_Parser parser = XML_ParserCreate(nullptr);
-    benchmark::DoNotOptimize(XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE));
-    XML_ParserFree(parser);
-}
+using benchsupport::BareParse;
+using benchsupport::ThreadSeconds;
 
 // As many pieces as the largest data file holds, between head and tail.
 std::string Filled(const std::string& head, const std::function<std::string(size_t)>& piece,

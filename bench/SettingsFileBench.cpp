@@ -5,7 +5,6 @@
 // fit, one text of as many characters as fit (in the first element holding a text, or
 // in a name, where the kind has one), and, for the name table, as many short entries.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "ExpatReference.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
@@ -27,17 +27,8 @@
 
 namespace {
 
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-void BareParse(const std::string& bytes) {
-    const XML_Parser parser = XML_ParserCreate(nullptr);
-    benchmark::DoNotOptimize(XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE));
-    XML_ParserFree(parser);
-}
+using benchsupport::BareParse;
+using benchsupport::ThreadSeconds;
 
 // The largest a file of the kind may be read at: 16 MiB, graphs 8 MiB.
 size_t FileBytes(IConfigManager::Slot slot) {
