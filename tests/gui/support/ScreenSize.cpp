@@ -81,7 +81,9 @@ bool WorkAreaIs(Display* display, const wxSize& size) {
         return true;
     }
     const auto* values = reinterpret_cast<const long*>(data);
-    const bool whole = count >= 4 && values[2] >= size.x && values[3] >= size.y;
+    // The whole screen and no more: one left from a larger screen also holds a
+    // smaller one.
+    const bool whole = count >= 4 && values[2] == size.x && values[3] == size.y;
     XFree(data);
     return whole;
 }
@@ -159,9 +161,9 @@ bool ToolkitSees(const wxSize& size, bool managed) {
     if (wxGetDisplaySize() != size) {
         return false;
     }
-    // Under a window manager, its work area over the whole new screen.
-    const wxSize area = wxDisplay(0u).GetClientArea().GetSize();
-    return !managed || (area.x >= size.x && area.y >= size.y);
+    // Under a window manager, its work area over the whole new screen, not one
+    // left from a larger screen.
+    return !managed || wxDisplay(0u).GetClientArea().GetSize() == size;
 }
 
 }  // namespace
