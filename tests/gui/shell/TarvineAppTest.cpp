@@ -584,6 +584,9 @@ TEST_P(FirstStartBox, TheFramedBoxAndItsOkStayOnTheScreenWhateverItLists) {
             ++boxes;
             guitest::WaitUntilPlaced(box);
             guitest::Settle();
+            // The box fits itself once it is on screen; the window manager gives it
+            // that size in its own time.
+            guitest::WaitUntilServerHasItsSize(box);
             guitest::SaveScreen("start_box_largest_" + name);
             const wxRect screen(wxPoint(0, 0), size);
             const wxRect framed = guitest::FramedScreenRect(box);

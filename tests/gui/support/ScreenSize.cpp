@@ -238,4 +238,21 @@ wxRect FramedScreenRect(wxTopLevelWindow* window) {
     return rect;
 }
 
+void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* own = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (own == nullptr || !GDK_IS_X11_WINDOW(own)) {
+        return;
+    }
+    WaitUntil(
+        [&] {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), &attributes);
+            return attributes.width == gtk_widget_get_allocated_width(widget) &&
+                   attributes.height == gtk_widget_get_allocated_height(widget);
+        },
+        "the window manager to give the window its size");
+    Settle();
+}
+
 }  // namespace guitest

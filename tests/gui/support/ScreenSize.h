@@ -41,4 +41,9 @@ private:
 // client rectangle without a frame where none was drawn.
 wxRect FramedScreenRect(wxTopLevelWindow* window);
 
+// Waits until the X server holds window at the size the toolkit last gave it: a
+// window manager applies a new size on its own time, and until it has, the server
+// (and a person) still sees the size before.
+void WaitUntilServerHasItsSize(wxTopLevelWindow* window);
+
 }  // namespace guitest
