@@ -16,6 +16,7 @@
 #include <wx/listctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -1276,6 +1277,29 @@ LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
         }
         found.shown = wxRect(rows->ClientToScreen(wxPoint(left, line.y)), wxSize(tree->GetColumnWidth(best), line.height))
                           .Intersect(wxRect(rows->GetScreenPosition(), rows->GetClientSize()));
+    } else if (auto* grid = dynamic_cast<wxGrid*>(list); grid != nullptr && grid->GetNumberRows() > 0) {
+        // The longest text of the first row among the columns wholly in view.
+        wxWindow* cells = grid->GetGridWindow();
+        int best = -1;
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            if (grid->CalcScrolledPosition(grid->CellToRect(0, column).GetBottomRight()).x >= cells->GetClientSize().x) {
+                break;
+            }
+            if (grid->GetColSize(column) > 0 &&
+                (best < 0 || grid->GetCellValue(0, column).length() > grid->GetCellValue(0, best).length())) {
+                best = column;
+            }
+        }
+        if (best < 0 || grid->GetCellValue(0, best).length() < 4) {
+            return {};
+        }
+        found.text = grid->GetCellValue(0, best);
+        grid->SetColSize(best, grid->GetTextExtent(found.text).x / 2);
+        grid->ForceRefresh();
+        guitest::Settle();
+        const wxRect cell = grid->CellToRect(0, best);
+        found.shown = wxRect(cells->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())), cell.GetSize())
+                          .Intersect(wxRect(cells->GetScreenPosition(), cells->GetClientSize()));
     }
     return found;
 }
@@ -1286,7 +1310,7 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
             continue;
         }
         if (dynamic_cast<wxListCtrl*>(child) != nullptr || dynamic_cast<wxDataViewCtrl*>(child) != nullptr ||
-            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr) {
+            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr || dynamic_cast<wxGrid*>(child) != nullptr) {
             lists.push_back(child);
             continue;
         }
@@ -1356,8 +1380,9 @@ TEST_F(WindowLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
         all += "\n  " + name;
     }
     std::cout << "tooltips walked " << walked.size() << ":" << all << "\n";
-    // The lists of the capture's page with rows: its hosts, flows, pages, counters.
-    EXPECT_GE(walked.size(), 6u);
+    // The lists of the capture's page with rows: its hosts, flows, pages, counters,
+    // and the grids of its overview's counter sets.
+    EXPECT_GE(walked.size(), 13u);
 }
 
 namespace {
@@ -1445,9 +1470,9 @@ TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) 
         std::vector<std::string> faults;
         LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "monitor_page", walked, faults, &context);
         LayoutReportTips("monitor page", walked, faults);
-        // The layered view's overviews, IP hosts and flows with their detail lists,
-        // and the event log.
-        EXPECT_GE(walked.size(), 10u);
+        // The layered view's overviews and their counter grids, IP hosts and flows
+        // with their detail lists, and the event log.
+        EXPECT_GE(walked.size(), 17u);
         EXPECT_NE(std::find(walked.begin(), walked.end(), "monitor_page_2 wxDataViewCtrl"), walked.end())
             << "the event log holds no row";
         panel->Destroy();
@@ -1473,6 +1498,8 @@ TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) 
         std::vector<std::string> faults;
         LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "capture_page", walked, faults, &context);
         LayoutReportTips("capture page", walked, faults);
+        // The capture status grid; the packet list fits its columns again.
+        EXPECT_GE(walked.size(), 1u);
         panel->Destroy();
         guitest::Settle();
     }
