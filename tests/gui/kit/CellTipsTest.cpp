@@ -12,6 +12,7 @@
 #include "gui/contributes/treelistmainwindow.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/DataViewListModelEx.h"
+#include "gui/kit/GroupTable.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -176,6 +177,41 @@ TipList MakeTreeList(wxWindow* parent) {
     return made;
 }
 
+// A counter set whose labels are the first column's cells and whose values the
+// second's, row 0 holding the texts under test.
+class TipCounter : public GroupCounter {
+public:
+    TipCounter() : GroupCounter("General", 100, 100) { m_labels = {"", "Packets"}; }
+    wxString GetValue(int row) override { return row == 0 ? kTime : "12"; }
+    void SetFirst(const wxString& text) { m_labels[0] = text; }
+};
+
+// The grid of counters (the capture status, an application's flows).
+TipList MakeGroupTable(wxWindow* parent) {
+    auto* grid = new GroupTable(parent, wxID_ANY);
+    auto* counter = new TipCounter();
+    grid->GetModel()->AddCounter(counter);
+    TipList made;
+    made.window = grid;
+    made.setFirst = [grid, counter](const wxString& text) {
+        counter->SetFirst(text);
+        grid->ForceRefresh();
+    };
+    made.widths = [grid](int first, int second) {
+        grid->SetColSize(0, first);
+        grid->SetColSize(1, second);
+        grid->ForceRefresh();
+    };
+    made.firstWidth = [grid] { return grid->GetColSize(0); };
+    made.cellOnScreen = [grid](int column) {
+        wxWindow* cells = grid->GetGridWindow();
+        const wxRect cell = grid->CellToRect(0, column);
+        return wxRect(cells->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())), cell.GetSize())
+            .Intersect(wxRect(cells->GetScreenPosition(), cells->GetClientSize()));
+    };
+    return made;
+}
+
 // The tooltip over a screen point: of the window there or the first of its
 // parents inside its top-level window that has one.
 wxString TipAt(const wxPoint& at) {
@@ -216,7 +252,8 @@ TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
     } const kinds[] = {{"report list", MakeReportList},
                        {"plain report list", MakePlainList},
                        {"data view", MakeDataView},
-                       {"tree list", MakeTreeList}};
+                       {"tree list", MakeTreeList},
+                       {"counter grid", MakeGroupTable}};
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         guitest::TestFrame frame(wxSize(620, 300), kind.name);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
@@ -12,6 +16,7 @@
 #include <wx/listctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -76,18 +81,25 @@
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/IProtoConfig.h"
+#include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IConfigManager.h"
+#include "probecore/include/IEventManager.h"
+#include "probecore/include/IEventSetting.h"
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/IMonitorObj.h"
+#include "probecore/include/IPktEventConfig.h"
 #include "probecore/include/IRegisterMgr.h"
 #include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/include/PacketEvent.h"
+#include "probecore/include/RuleData.h"
 #include "probecore/include/StatisticEvent.h"
 #include "tests/CaptureReference.h"
+#include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/support/TracePageFixture.h"
 
@@ -1202,7 +1214,13 @@ LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
             return {};
         }
         unsigned best = view->GetColumnCount();
+        // Only a column whose right border lies in the view can be dragged narrower.
+        int right = 0;
         for (unsigned column = 0; column < view->GetColumnCount(); ++column) {
+            right += view->GetColumn(column)->IsHidden() ? 0 : view->GetColumn(column)->GetWidth();
+            if (right >= view->GetClientSize().x) {
+                break;
+            }
             wxVariant value;
             model->GetValueByRow(value, 0, view->GetColumn(column)->GetModelColumn());
             wxString text;
@@ -1259,6 +1277,29 @@ LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
         }
         found.shown = wxRect(rows->ClientToScreen(wxPoint(left, line.y)), wxSize(tree->GetColumnWidth(best), line.height))
                           .Intersect(wxRect(rows->GetScreenPosition(), rows->GetClientSize()));
+    } else if (auto* grid = dynamic_cast<wxGrid*>(list); grid != nullptr && grid->GetNumberRows() > 0) {
+        // The longest text of the first row among the columns wholly in view.
+        wxWindow* cells = grid->GetGridWindow();
+        int best = -1;
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            if (grid->CalcScrolledPosition(grid->CellToRect(0, column).GetBottomRight()).x >= cells->GetClientSize().x) {
+                break;
+            }
+            if (grid->GetColSize(column) > 0 &&
+                (best < 0 || grid->GetCellValue(0, column).length() > grid->GetCellValue(0, best).length())) {
+                best = column;
+            }
+        }
+        if (best < 0 || grid->GetCellValue(0, best).length() < 4) {
+            return {};
+        }
+        found.text = grid->GetCellValue(0, best);
+        grid->SetColSize(best, grid->GetTextExtent(found.text).x / 2);
+        grid->ForceRefresh();
+        guitest::Settle();
+        const wxRect cell = grid->CellToRect(0, best);
+        found.shown = wxRect(cells->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())), cell.GetSize())
+                          .Intersect(wxRect(cells->GetScreenPosition(), cells->GetClientSize()));
     }
     return found;
 }
@@ -1269,7 +1310,7 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
             continue;
         }
         if (dynamic_cast<wxListCtrl*>(child) != nullptr || dynamic_cast<wxDataViewCtrl*>(child) != nullptr ||
-            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr) {
+            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr || dynamic_cast<wxGrid*>(child) != nullptr) {
             lists.push_back(child);
             continue;
         }
@@ -1278,10 +1319,15 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
 }
 
 // Shows each view below nav in turn and each tab of its inner tab books; in every
-// list shown, cuts a cell of the first row, hovers it, and reads the tooltip.
+// list shown, cuts a cell of the first row, hovers it, and reads the tooltip. A
+// live page's context (live) refreshes each view as it is shown, as its tick would.
 void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
-                    std::vector<std::string>& walked, std::vector<std::string>& faults) {
+                    std::vector<std::string>& walked, std::vector<std::string>& faults,
+                    PageContext* live = nullptr) {
     auto look = [&](const std::string& name) {
+        if (live != nullptr) {
+            live->Refresh(false);
+        }
         guitest::Settle();
         std::vector<wxWindow*> lists;
         LayoutShownLists(page, lists);
@@ -1334,6 +1380,130 @@ TEST_F(WindowLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
         all += "\n  " + name;
     }
     std::cout << "tooltips walked " << walked.size() << ":" << all << "\n";
-    // The lists of the capture's page with rows: its hosts, flows, pages, counters.
-    EXPECT_GE(walked.size(), 6u);
+    // The lists of the capture's page with rows: its hosts, flows, pages, counters,
+    // and the grids of its overview's counter sets.
+    EXPECT_GE(walked.size(), 13u);
+}
+
+namespace {
+
+// Sends frames out of device as they stand; the number sent.
+int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& frames) {
+    const int fd = socket(AF_PACKET, SOCK_RAW, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_ll to{};
+    to.sll_family = AF_PACKET;
+    to.sll_ifindex = static_cast<int>(if_nametoindex(device.c_str()));
+    to.sll_halen = 6;
+    int sent = 0;
+    for (const LayoutBytes& frame : frames) {
+        std::memcpy(to.sll_addr, frame.data(), 6);
+        sent += sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+                static_cast<ssize_t>(frame.size());
+    }
+    close(fd);
+    return sent;
+}
+
+void LayoutReportTips(const std::string& page, const std::vector<std::string>& walked,
+                      const std::vector<std::string>& faults) {
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+    std::string all;
+    for (const std::string& name : walked) {
+        all += "\n  " + name;
+    }
+    std::cout << page << ": tooltips walked " << walked.size() << ":" << all << "\n";
+}
+
+}  // namespace
+
+// The same walk over the live pages: the monitor page of a monitor on a test veth
+// pair after UDP traffic between hosts of one subnet, an event raised for each
+// frame (so the event log holds rows), and the capture page of a capture running
+// beside it.
+TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) {
+    LIVE_VETH_OR_SKIP(veth, adapter);
+    IConfigManager& config = *IModuleRoot::GetConfigManager();
+    config.GetEventSetting()->SetMinInterval(0);
+    PacketEvent event;
+    event.name = L"Every frame of the test's hosts, a name too long for its column";
+    event.severity = 2;
+    event.belongsTo = 2;
+    event.actionKind = ACTION_KIND_NONE;
+    auto* length = new RuleDataLength();
+    length->SetMinLength(0);
+    length->SetMaxLength(65535);
+    event.rules.push_back(length);
+    ASSERT_TRUE(config.GetPktEventConfig()->AddEvent(event));
+    IMonitorObj& monitor = *IModuleRoot::GetMonitorObj();
+    ASSERT_TRUE(monitor.Start(adapter, true));
+    IVaEngine* live = monitor.GetVaEngine();
+    ASSERT_NE(live, nullptr);
+    ICaptureObj& capture = *IModuleRoot::GetCaptureObj();
+    ASSERT_TRUE(capture.Start());
+    std::vector<LayoutBytes> frames;
+    for (uint8_t host = 1; host <= 12; ++host) {
+        const LayoutParty client{host, uint16_t(40000 + host)};
+        const LayoutParty server{200, 5353};
+        frames.push_back(LayoutUdp(client, server, LayoutBytes(64, host)));
+        frames.push_back(LayoutUdp(server, client, LayoutBytes(96, host)));
+    }
+    ASSERT_EQ(LayoutSendFrames(veth.Name(), frames), int(frames.size()));
+    OpenFrame(wxSize(1270, 720), "live pages");
+    {
+        MonitorPageContext context("::monitor", PAGE_MONITOR, live, nullptr);
+        context.SetMonitorObj(&monitor);
+        auto* panel = new MonitorPanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        ASSERT_TRUE(guitest::PumpUntil([&] {
+            context.Refresh(false);
+            return live->GetEventManager()->GetTotalEventCount() >= frames.size();
+        })) << live->GetEventManager()->GetTotalEventCount();
+        context.Refresh(false);
+        guitest::Settle();
+        std::vector<std::string> walked;
+        std::vector<std::string> faults;
+        LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "monitor_page", walked, faults, &context);
+        LayoutReportTips("monitor page", walked, faults);
+        // The layered view's overviews and their counter grids, IP hosts and flows
+        // with their detail lists, and the event log.
+        EXPECT_GE(walked.size(), 17u);
+        EXPECT_NE(std::find(walked.begin(), walked.end(), "monitor_page_2 wxDataViewCtrl"), walked.end())
+            << "the event log holds no row";
+        panel->Destroy();
+        guitest::Settle();
+    }
+    {
+        CapturePageContext context("::capture", PAGE_CAPTURE, capture.GetVaEngine(), capture.GetDissectEngine());
+        context.SetCaptureObj(&capture);
+        auto* panel = new CapturePanel(frame->get(), &context);
+        context.SetNavigatable(panel);
+        Fill(panel);
+        // The packet list follows the capture on a timer of its own.
+        panel->SelectIndex(1, false);
+        EXPECT_TRUE(guitest::PumpUntil([&] {
+            std::vector<wxWindow*> lists;
+            LayoutShownLists(frame->get(), lists);
+            return std::any_of(lists.begin(), lists.end(), [&](wxWindow* list) {
+                auto* report = dynamic_cast<wxListCtrl*>(list);
+                return report != nullptr && report->GetItemCount() >= long(frames.size());
+            });
+        })) << "the capture page's packet list holds no row";
+        std::vector<std::string> walked;
+        std::vector<std::string> faults;
+        LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "capture_page", walked, faults, &context);
+        LayoutReportTips("capture page", walked, faults);
+        // The capture status grid; the packet list fits its columns again.
+        EXPECT_GE(walked.size(), 1u);
+        panel->Destroy();
+        guitest::Settle();
+    }
+    capture.Stop();
+    capture.ClearUnsavedData();
+    monitor.Stop();
 }
