@@ -24,33 +24,8 @@ using namespace std::chrono_literals;
 
 class LiveListOnScreen : public LiveFrameTest {
 protected:
-    void TearDown() override {
-        m_stop = true;
-        if (m_sender.joinable()) {
-            m_sender.join();
-        }
-        LiveFrameTest::TearDown();
-    }
-
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-
     // About 1,500 frames a second out of the veth pair until TearDown.
-    void StartTraffic() {
-        m_sender = std::thread([this] {
-            auto next = std::chrono::steady_clock::now();
-            while (!m_stop) {
-                m_veth->Send(15, 100);
-                next += 10ms;
-                std::this_thread::sleep_until(next);
-            }
-        });
-    }
-
-    std::thread m_sender;
-    std::atomic<bool> m_stop{false};
+    void StartTraffic() { LiveFrameTest::StartTraffic(15, 10ms); }
 };
 
 // The list's own window of rows (the control's other child is its header).

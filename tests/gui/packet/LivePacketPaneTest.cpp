@@ -75,29 +75,8 @@ TEST(LivePacketPane, ScrollsAsPacketsArriveUntilAnEarlierRowIsPicked) {
 // through Reset All, while traffic arrives as it does on a busy adapter.
 class LivePacketPaneOnCapturePage : public LiveFrameTest {
 protected:
-    void TearDown() override {
-        m_stop = true;
-        if (m_sender.joinable()) {
-            m_sender.join();
-        }
-        LiveFrameTest::TearDown();
-    }
-
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    // About 400 frames a second out of the veth pair from a thread of its own,
-    // from now until TearDown: they keep arriving while commands and their
-    // dialogs run, as on a busy adapter.
-    void StartTraffic() {
-        m_sender = std::thread([this] {
-            while (!m_stop) {
-                m_veth->Send(4, 100);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-    }
+    // About 400 frames a second out of the veth pair until TearDown.
+    void StartTraffic() { LiveFrameTest::StartTraffic(4, std::chrono::milliseconds(10)); }
     // Stop, then the record tool again: the save question answered No, the
     // options OK. The new capture's first refresh finds packets already (the
     // list had more before) and the same page.
@@ -137,9 +116,6 @@ protected:
             EXPECT_TRUE(pane->GetBackHistory().empty()) << pane->GetBackHistory().size();
         }
     }
-
-    std::thread m_sender;
-    std::atomic<bool> m_stop{false};
 };
 
 TEST_F(LivePacketPaneOnCapturePage, FollowsTheNewestPacketInEveryCaptureAndThroughResetAll) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <wx/weakref.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "gui/shell/MainFrame.h"
 #include "probecore/include/AdapterInfo.h"
@@ -39,6 +42,10 @@ protected:
     // stopped and its packets forgotten: no save question comes up), then the
     // engine and the pair go.
     void TearDown() override {
+        m_stop = true;
+        if (m_sender.joinable()) {
+            m_sender.join();
+        }
         if (m_frame) {
             Capture().Stop();
             Capture().ClearUnsavedData();
@@ -51,8 +58,30 @@ protected:
 
     static ICaptureObj& Capture() { return *IModuleRoot::GetCaptureObj(); }
 
+    // A menu command of the main frame, as its menu sends it.
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // count frames out of the veth pair every period, from a thread of its own,
+    // until TearDown: they keep arriving while commands and their dialogs run, as
+    // on a busy adapter.
+    void StartTraffic(int count, std::chrono::milliseconds period) {
+        m_sender = std::thread([this, count, period] {
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop) {
+                m_veth->Send(count, 100);
+                next += period;
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+
     std::unique_ptr<ShellTestEngine> m_engine;
     std::unique_ptr<VethPair> m_veth;
     AdapterInfo m_adapter;
     wxWeakRef<MainFrame> m_frame;
+    std::thread m_sender;
+    std::atomic<bool> m_stop{false};
 };
