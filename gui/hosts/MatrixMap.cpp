@@ -661,6 +661,9 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
         }
     } else if (type == wxEVT_LEFT_UP) {
         if (m_dragState == DRAG_MOVING) {
+            // Dropped where the button went up: the toolkit may fold the last
+            // motion into the release.
+            MoveDraggedNode(point);
             EndDrag();
         }
         m_dragState = DRAG_IDLE;

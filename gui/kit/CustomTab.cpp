@@ -313,6 +313,11 @@ void CustomTab::QueueCloseRequest() {
 }
 
 void CustomTab::OnLeftUp(wxMouseEvent& event) {
+    // The toolkit may fold the last motion into the release: the tab goes where
+    // the button went up.
+    if (m_leftDown) {
+        FollowDrag(event.GetPosition());
+    }
     m_leftDown = false;
     if (wxTabContainer* strip = Strip()) {
         strip->SetDraggedTab(nullptr);
@@ -327,24 +332,31 @@ void CustomTab::OnLeftUp(wxMouseEvent& event) {
 }
 
 void CustomTab::OnMotion(wxMouseEvent& event) {
-    wxTabContainer* strip = Strip();
-    if (strip != nullptr && event.LeftIsDown() && m_leftDown) {
-        strip->SetDraggedTab(this);
-        // GTK grabs the pointer for the pressed tab, so while it is dragged the
-        // other tabs see no enter: the tab under the pointer is looked up here, and
-        // entering it (not every move over it) moves the dragged tab there.
-        auto* over = dynamic_cast<CustomTab*>(wxFindWindowAtPoint(ClientToScreen(event.GetPosition())));
-        if (over != nullptr && over->GetParent() != strip) {
-            over = nullptr;
-        }
-        if (over != m_dragOver) {
-            m_dragOver = over;
-            if (over != nullptr && over != this && !(m_style & NB_NO_DRAG)) {
-                strip->MoveDraggedTab(over);
-            }
-        }
+    if (event.LeftIsDown() && m_leftDown) {
+        FollowDrag(event.GetPosition());
     }
     event.Skip();
+}
+
+void CustomTab::FollowDrag(const wxPoint& point) {
+    wxTabContainer* strip = Strip();
+    if (strip == nullptr) {
+        return;
+    }
+    strip->SetDraggedTab(this);
+    // GTK grabs the pointer for the pressed tab, so while it is dragged the other
+    // tabs see no enter: the tab under the pointer is looked up here, and entering
+    // it (not every move over it) moves the dragged tab there.
+    auto* over = dynamic_cast<CustomTab*>(wxFindWindowAtPoint(ClientToScreen(point)));
+    if (over != nullptr && over->GetParent() != strip) {
+        over = nullptr;
+    }
+    if (over != m_dragOver) {
+        m_dragOver = over;
+        if (over != nullptr && over != this && !(m_style & NB_NO_DRAG)) {
+            strip->MoveDraggedTab(over);
+        }
+    }
 }
 
 void CustomTab::OnEnterWindow(wxMouseEvent& event) {

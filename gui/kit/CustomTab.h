@@ -49,6 +49,9 @@ public:
 private:
     wxTabContainer* Strip() const;
     void QueueCloseRequest();
+    // Moves the dragged tab to the tab under point (client coordinates) once the
+    // pointer has entered it.
+    void FollowDrag(const wxPoint& point);
 
     wxString m_text;
     wxBitmap m_bitmap;

@@ -281,11 +281,11 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     wxUIActionSimulator sim;
     auto dragBorder = [&](int from, int to) {
         guitest::MovePointer(sim, header->ClientToScreen(wxPoint(from, y)));
-        sim.MouseDown();
+        guitest::MouseDown();
         guitest::Settle();
         guitest::MovePointer(sim, header->ClientToScreen(wxPoint((from + to) / 2, y)));
         guitest::MovePointer(sim, header->ClientToScreen(wxPoint(to, y)));
-        sim.MouseUp();
+        guitest::MouseUp();
         guitest::Settle();
     };
     dragBorder(300, 340);
@@ -297,7 +297,7 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
                                                 wxEVT_LIST_COL_BEGIN_DRAG, wxEVT_LIST_COL_END_DRAG}));
     events.clear();
     guitest::MovePointer(sim, header->ClientToScreen(wxPoint(100, y)));
-    sim.MouseClick();
+    guitest::MouseClick();
     guitest::PumpUntil([&] { return !events.empty(); });
     EXPECT_EQ(events, (std::vector<wxEventType>{wxEVT_LIST_COL_CLICK})) << "off the borders: a title click";
     EXPECT_EQ(columns, (std::vector<int>{0, 0, 0, 0, 1})) << "the 7-pixel first column ends left of x 100";
@@ -314,7 +314,7 @@ TEST(TreeListCtrl, HeaderDragResizesAndDoubleClickGivesTheBestWidth) {
     header->SetColumnWidth(0, 300);
     tree.Settle();
     guitest::MovePointer(sim, header->ClientToScreen(wxPoint(300, y)));
-    sim.MouseDblClick();
+    guitest::MouseDoubleClick();
     EXPECT_TRUE(guitest::PumpUntil([&] { return header->GetColumnWidth(0) != 300; }));
     EXPECT_EQ(header->GetColumnWidth(0), tree.main->BestColumnWidth(0));
 }

@@ -372,7 +372,7 @@ TEST_F(EventLogOnPages, TheLiveLogFollowsAFullLogScrollsAndIsCleaned) {
         wxUIActionSimulator mouse;
         guitest::MovePointer(mouse,
                              list->GetMainWindow()->ClientToScreen(rect.GetPosition() + wxPoint(10, rect.height / 2)));
-        mouse.MouseClick();
+        guitest::MouseClick();
         ASSERT_TRUE(guitest::PumpUntil([&] { return !log.IsAutoScroll(); })) << "a click on row 2";
         const uint64_t clicked = model.Rows().Row(2)->timestamp;
         ASSERT_EQ(veth.Send(2, 350), 2);

@@ -160,7 +160,7 @@ protected:
         ASSERT_TRUE(tree->GetBoundingRect(Item(dialog, text), rect, true)) << text;
         wxUIActionSimulator mouse;
         guitest::MovePointer(mouse, tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-        mouse.MouseDblClick();
+        guitest::MouseDoubleClick();
         guitest::Settle();
     }
 

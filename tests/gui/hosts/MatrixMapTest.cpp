@@ -503,7 +503,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     EXPECT_TRUE(ip->GetHoveredAddress() == kServer);
     EXPECT_TRUE(ip->GetToolTipText().StartsWith("IP Address:  10.99.1.20\r\nHost Name:  www.shop.test\r\n"))
         << ip->GetToolTipText();
-    mouse.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     EXPECT_TRUE(ip->GetSelectedAddress() == kServer);
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_ARMED);
@@ -515,7 +515,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     Tick();
     ip->Update();
     guitest::SaveScreenshot(frame->get(), "matrix_map_dragging");
-    mouse.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     ip->Update();
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_IDLE);
@@ -533,10 +533,10 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     const MapPoint away{ip->GetLayout().GetCentre().x + 5, ip->GetLayout().GetCentre().y + 3};
     const wxPoint from = LabelOf(ip, kServer);
     guitest::MovePointer(mouse, from);
-    mouse.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     MoveTo(mouse, from, OnScreen(ip, away));
-    mouse.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     ip->Update();
     EXPECT_TRUE(ip->GetLayout().HasRelativePosition(kServer));
@@ -546,10 +546,28 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     std::string why;
     EXPECT_TRUE(ip->GetLayout().CheckInvariant(&why)) << why;
 
+    // The toolkit may fold the last motion into the release: the node is dropped
+    // where the button went up, not where the pointer last moved.
+    const MapPoint released{away.x - 30, away.y + 20};
+    const wxPoint grip = LabelOf(ip, kServer);
+    guitest::MovePointer(mouse, grip);
+    guitest::MouseDown();
+    MoveTo(mouse, grip, OnScreen(ip, away));
+    ASSERT_EQ(ip->GetDragState(), IpMap::DRAG_MOVING);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(ip->CalcScrolledPosition(wxPoint(released.x, released.y)));
+    up.SetEventObject(ip);
+    ip->GetEventHandler()->ProcessEvent(up);
+    guitest::MouseUp();
+    ip->Update();
+    ASSERT_TRUE(ip->FindNode(kServer, centre, label));
+    EXPECT_LE(std::abs(centre.x - released.x), 1);
+    EXPECT_LE(std::abs(centre.y - released.y), 1);
+
     // A reset in the middle of a drag ends it and lets the mouse go.
     const wxPoint again = LabelOf(ip, kServer);
     guitest::MovePointer(mouse, again);
-    mouse.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     MoveTo(mouse, again, again + wxPoint(40, 40));
     ASSERT_EQ(ip->GetDragState(), IpMap::DRAG_MOVING);
@@ -559,7 +577,7 @@ TEST_F(MatrixMapView, ADraggedNodeDocksOrStaysWhereDropped) {
     EXPECT_EQ(ip->GetDragState(), IpMap::DRAG_IDLE);
     EXPECT_FALSE(ip->HasCapture());
     EXPECT_EQ(ip->GetHostCount(), 0u);
-    mouse.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     ip->Update();
     EXPECT_TRUE(ip->GetLayout().CheckInvariant(&why)) << why;
@@ -615,7 +633,7 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
 
     wxUIActionSimulator mouse;
     guitest::MovePointer(mouse, LabelOf(ip, kClient));
-    mouse.MouseClick();
+    guitest::MouseClick();
     guitest::Settle();
     ASSERT_TRUE(panel->GetSelectedAddress() == kClient);
     EXPECT_EQ(Tool(ID_MATRIX_JUMP), std::make_pair(true, false));
@@ -639,7 +657,7 @@ TEST_F(MatrixMapView, MakeFilterAndDoubleClickActOnTheSelectedHost) {
 
     // A double-click on the label shows the host in the IP host table.
     guitest::MovePointer(mouse, LabelOf(ip, kServer));
-    mouse.MouseDblClick();
+    guitest::MouseDoubleClick();
     guitest::Settle();
     EXPECT_EQ(pagePanel->GetCurrent(), (Navigator::Path{1, 1, 1}))
         << "IP Hosts in Net/Transport in Layered View";

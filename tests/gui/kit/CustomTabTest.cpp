@@ -120,13 +120,13 @@ TEST(CustomTab, OnlyTheSelectedTabShowsItsCloseButton) {
     // Held down, the cross turns black and moves one pixel right and down.
     wxUIActionSimulator sim;
     guitest::MovePointer(sim, f.Tab(0)->ClientToScreen(wxPoint(close.x + 8, close.y + 8)));
-    sim.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     const wxImage pressed = Shot(f.Tab(0), "tab-top-close-pressed");
     EXPECT_EQ(Pixel(pressed, close.x + 5, close.y + 1 + 5), *wxBLACK);
     EXPECT_NE(Pixel(pressed, close.x + 4, close.y + 1 + 4), wxColour(85, 85, 85));
     guitest::MovePointer(sim, f.notebook->GetPage(0)->GetScreenRect().GetPosition() + wxPoint(40, 40));
-    sim.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }

@@ -282,8 +282,8 @@ TEST(DataViewCtrlEx, ContextMenuGetsTheClickedRowAndFollowsTheFlags) {
     wxRect row1 = on.grid->GetItemRect(on.model->GetItem(1), on.grid->GetColumn(2));
     for (const wxPoint at : {row1.GetTopLeft() + wxPoint(10, row1.height / 2), wxPoint(200, 300)}) {
         wxUIActionSimulator sim;
-        sim.MouseMove(on.grid->GetMainWindow()->ClientToScreen(at));
-        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        guitest::MovePointer(sim, on.grid->GetMainWindow()->ClientToScreen(at));
+        guitest::MouseClick(wxMOUSE_BTN_RIGHT);
         guitest::Settle();
     }
     EXPECT_EQ(on.model->menuRows, (std::vector<int>{1, -1}));

@@ -37,12 +37,12 @@ protected:
 
 TEST_F(FlatButtonTest, ClicksOnlyWhenReleasedOverTheButton) {
     MoveTo(Inside());
-    m_sim.MouseDown();
+    guitest::MouseDown();
     ASSERT_TRUE(guitest::PumpUntil([&] { return m_button->IsPressed(); }));
     EXPECT_TRUE(m_button->HasPushedLook());
     MoveTo(Outside());
     EXPECT_TRUE(guitest::PumpUntil([&] { return !m_button->HasPushedLook(); }));
-    m_sim.MouseUp();
+    guitest::MouseUp();
     guitest::PumpUntil([&] { return !m_button->IsPressed(); });
     EXPECT_EQ(m_clicks, 0);
     EXPECT_FALSE(m_button->IsPressed());
@@ -51,22 +51,22 @@ TEST_F(FlatButtonTest, ClicksOnlyWhenReleasedOverTheButton) {
     // again sooner would be a double click, which the button ignores.)
     guitest::WaitPastDoubleClickTime();
     MoveTo(Inside());
-    m_sim.MouseDown();
+    guitest::MouseDown();
     guitest::PumpUntil([&] { return m_button->IsPressed(); });
     MoveTo(Outside());
     MoveTo(Inside());
     EXPECT_TRUE(guitest::PumpUntil([&] { return m_button->HasPushedLook(); }));
-    m_sim.MouseUp();
+    guitest::MouseUp();
     EXPECT_TRUE(guitest::PumpUntil([&] { return m_clicks == 1; }));
     EXPECT_FALSE(m_button->HasPushedLook());
 
     // Pressed elsewhere and released over the button: nothing.
     guitest::WaitPastDoubleClickTime();
     MoveTo(Outside());
-    m_sim.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     MoveTo(Inside());
-    m_sim.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     EXPECT_EQ(m_clicks, 1);
 }
@@ -86,11 +86,11 @@ TEST_F(FlatButtonTest, TheLabelIsCentredAndShiftsWhilePushed) {
     m_button->SetSize(m_button->GetBestSize());
     const wxPoint rest = m_button->LabelPosition(dc);
     MoveTo(Inside());
-    m_sim.MouseDown();
+    guitest::MouseDown();
     guitest::PumpUntil([&] { return m_button->HasPushedLook(); });
     EXPECT_EQ(m_button->LabelPosition(dc), rest + wxPoint(1, 1));
     guitest::SaveScreenshot(m_frame.get(), "flat-button-pushed");
-    m_sim.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
 }
 

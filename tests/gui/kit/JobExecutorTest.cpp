@@ -103,8 +103,8 @@ public:
             }
             clicked = true;
             wxUIActionSimulator simulator;
-            simulator.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-            simulator.MouseClick();
+            guitest::MovePointer(simulator, cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+            guitest::MouseClick();
         });
         m_timer.Start(50);
     }

@@ -325,8 +325,8 @@ TEST(ListCtrlEx, DoubleClickOnARowIsReported) {
     wxRect r;
     list->GetItemRect(1, r, wxLIST_RECT_LABEL);
     wxUIActionSimulator sim;
-    sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
-    sim.MouseDblClick();
+    guitest::MovePointer(sim, list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    guitest::MouseDoubleClick();
     EXPECT_TRUE(guitest::PumpUntil([&] { return !rows.empty(); }));
     EXPECT_EQ(rows, std::vector<long>{1});
 }
@@ -453,8 +453,8 @@ TEST(ListCtrlEx, MenuCopyCopiesTheClickedRowNotTheSelection) {
             keys.Char(WXK_RETURN);
         });
     });
-    sim.MouseMove(list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    guitest::MovePointer(sim, list->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    guitest::MouseClick(wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(guitest::PumpUntil([&] { return kittest::ClipboardText() != "unchanged"; }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(kittest::ClipboardText(), "c\t1\tz");
@@ -471,8 +471,8 @@ TEST(ListCtrlEx, RightClickBesideTheRowsOrWithoutItemsShowsNoMenu) {
     wxRect last;
     list->GetItemRect(2, last, wxLIST_RECT_BOUNDS);
     wxUIActionSimulator sim;
-    sim.MouseMove(list->ClientToScreen(wxPoint(last.x + 20, last.GetBottom() + 40)));
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    guitest::MovePointer(sim, list->ClientToScreen(wxPoint(last.x + 20, last.GetBottom() + 40)));
+    guitest::MouseClick(wxMOUSE_BTN_RIGHT);
     guitest::Settle();
     EXPECT_EQ(list->menusBuilt, 0);
 }

@@ -116,14 +116,14 @@ TEST(ListSideways, TheHeaderStaysOverTheRowsByWheelScrollBarAndKeyboard) {
         ASSERT_GT(bar.height, 0) << "no horizontal scroll bar";
         wxPoint at(bar.x + 8, bar.y + bar.height / 2);
         guitest::MovePointer(sim, at);
-        sim.MouseDown();
+        guitest::MouseDown();
         guitest::Settle();
         for (int step = 0; step < 12; ++step) {
             at.x += 15;
             guitest::MovePointer(sim, at);
             EXPECT_TRUE(HeaderOverRows(list, header)) << "after drag step " << step;
         }
-        sim.MouseUp();
+        guitest::MouseUp();
         EXPECT_GT(RowsShift(list), 0);
         EXPECT_TRUE(HeaderOverRows(list, header)) << "after the drag";
     }

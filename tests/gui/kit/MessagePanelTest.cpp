@@ -118,19 +118,19 @@ TEST_F(MessagePanelTest, PressOnCloseReleasedElsewhereDoesNothing) {
     const wxRect close = m_strip->GetCloseRect();
     wxUIActionSimulator simulator;
     guitest::MovePointer(simulator, m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    simulator.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     guitest::MovePointer(simulator, m_strip->ClientToScreen(wxPoint(60, 8)));
-    simulator.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());
     // A press on the box released on the close button neither ticks nor closes.
     const wxRect box = m_strip->GetCheckRect();
     guitest::MovePointer(simulator, m_strip->ClientToScreen(box.GetPosition() + box.GetSize() / 2));
-    simulator.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     guitest::MovePointer(simulator, m_strip->ClientToScreen(close.GetPosition() + close.GetSize() / 2));
-    simulator.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     EXPECT_TRUE(m_strip->IsShown());
     EXPECT_FALSE(m_strip->IsDoNotWarnTicked());

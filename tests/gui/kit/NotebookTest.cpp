@@ -244,11 +244,11 @@ public:
         guitest::MovePointer(m_sim, window->ClientToScreen(point));
     }
     void Down(int button = wxMOUSE_BTN_LEFT) {
-        m_sim.MouseDown(button);
+        guitest::MouseDown(button);
         guitest::Settle();
     }
     void Up(int button = wxMOUSE_BTN_LEFT) {
-        m_sim.MouseUp(button);
+        guitest::MouseUp(button);
         guitest::Settle();
     }
     void ClickAt(wxWindow* window, wxPoint point, int button = wxMOUSE_BTN_LEFT) {
@@ -364,6 +364,16 @@ TEST(NotebookMouse, AVetoedCloseRequestKeepsThePage) {
     EXPECT_EQ(f.notebook->GetPageCount(), 2);
 }
 
+// The first move with the button down starts the drag. GTK passes a move made
+// just after the press only now and then (it emulates the motion hints the windows
+// ask for), so the pointer goes on a pixel at a time, as a hand does, until one
+// arrives.
+void StartDrag(TabMouse& mouse, NotebookFixture& f, CustomTab* dragged) {
+    for (int dx = 3; dx < 8 && f.notebook->GetTabContainer()->GetDraggedTab() == nullptr; ++dx) {
+        mouse.MoveTo(dragged, Centre(dragged) + wxPoint(dx, 0));
+    }
+}
+
 TEST(NotebookMouse, DraggingATabReordersTheStrip) {
     NotebookFixture f(NB_TABS_TOP);
     f.Add(4);
@@ -373,12 +383,7 @@ TEST(NotebookMouse, DraggingATabReordersTheStrip) {
     CustomTab* dragged = f.Tab(0);
     mouse.MoveTo(dragged, Centre(dragged));
     mouse.Down();
-    // The first move with the button down starts the drag. Under load the toolkit
-    // was seen to drop a single move made just after the press, so the pointer
-    // goes on a pixel at a time, as a hand does, until a move arrives.
-    for (int dx = 3; dx < 8 && f.notebook->GetTabContainer()->GetDraggedTab() == nullptr; ++dx) {
-        mouse.MoveTo(dragged, Centre(dragged) + wxPoint(dx, 0));
-    }
+    StartDrag(mouse, f, dragged);
     EXPECT_EQ(f.notebook->GetTabContainer()->GetDraggedTab(), dragged);
     mouse.MoveTo(f.Tab(2), Centre(f.Tab(2)));
     mouse.Up();
@@ -387,6 +392,20 @@ TEST(NotebookMouse, DraggingATabReordersTheStrip) {
     EXPECT_EQ(f.notebook->GetPageText(0), "Page 1");
     EXPECT_EQ(f.notebook->GetSelection(), 2);
     EXPECT_EQ(f.recorder->Take(), Lines{}) << "moving sends nothing";
+
+    // The toolkit may fold the last motion into the release: the tab goes where
+    // the button went up. (Pressing again sooner would be a double click.)
+    guitest::WaitPastDoubleClickTime();
+    mouse.MoveTo(dragged, Centre(dragged));
+    mouse.Down();
+    StartDrag(mouse, f, dragged);
+    ASSERT_EQ(f.notebook->GetTabContainer()->GetDraggedTab(), dragged);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(dragged->ScreenToClient(f.Tab(0)->ClientToScreen(Centre(f.Tab(0)))));
+    up.SetEventObject(dragged);
+    dragged->GetEventHandler()->ProcessEvent(up);
+    mouse.Up();
+    EXPECT_EQ(f.notebook->GetTabContainer()->TabToIndex(dragged), 0);
 }
 
 TEST(Notebook, MovingTheDraggedTabPutsItBeforeOrAfterItsTarget) {

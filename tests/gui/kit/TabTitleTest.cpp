@@ -98,10 +98,10 @@ TEST(TabTitle, OnlyACompletedClickOnAnUnselectedButtonIsReported) {
 
     // Pressed, dragged off and released outside: nothing.
     f.Hover();
-    f.sim.MouseDown();
+    guitest::MouseDown();
     guitest::Settle();
     f.Leave();
-    f.sim.MouseUp();
+    guitest::MouseUp();
     guitest::Settle();
     EXPECT_EQ(f.clicks, 1);
     EXPECT_FALSE(f.button->HasCapture());

@@ -63,9 +63,9 @@ protected:
         wxUIActionSimulator simulator;
         guitest::MovePointer(simulator, m_tree->ClientToScreen(at));
         if (twice) {
-            simulator.MouseDblClick();
+            guitest::MouseDoubleClick();
         } else {
-            simulator.MouseClick();
+            guitest::MouseClick();
         }
         guitest::Settle();
     }

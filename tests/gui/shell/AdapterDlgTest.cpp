@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(m_tree->GetBoundingRect(item, label, true));
         wxUIActionSimulator simulator;
         guitest::MovePointer(simulator, m_tree->ClientToScreen(label.GetPosition() + wxPoint(label.width / 2, label.height / 2)));
-        simulator.MouseDblClick();
+        guitest::MouseDoubleClick();
         guitest::Settle();
     }
 

@@ -952,7 +952,7 @@ LayoutOpening LayoutLookAtOpening(wxTopLevelWindow* window, const LayoutOpening*
         opening.fields.push_back(fields[i]->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
         const wxPoint at = first != nullptr && i < first->fields.size() ? first->fields[i] : opening.fields[i];
         guitest::MovePointer(mouse, at);
-        mouse.MouseClick();
+        guitest::MouseClick();
         guitest::Settle();
         if (wxWindow::FindFocus() != fields[i]) {
             wxWindow* focus = wxWindow::FindFocus();

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 #include "gui/contributes/treelistctrl.h"
@@ -130,8 +131,7 @@ void ClickTitleBarClose(wxWindow* window) {
     const int border = std::max(outer.GetRight() - (client.x + window->GetClientSize().x - 1), 0);
     wxUIActionSimulator mouse;
     MovePointer(mouse, wxPoint(outer.GetRight() - border - title / 2, outer.y + title / 2));
-    mouse.MouseClick();
-    Settle();
+    MouseClick();
 }
 
 bool PumpUntil(const std::function<bool()>& condition) {
@@ -829,12 +829,146 @@ wxColour PixelAt(const wxBitmap& bitmap, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+namespace {
+
+// X's test extension on a connection of the kit's own. Sync returns once the server
+// has done every request sent on it: the events a fake press made are then queued
+// for the toolkit's connection before the answer to its next round trip (Settle).
+// The simulator's own calls only flush theirs, and a server may serve another
+// connection first, so a press could still be on its way when a test looked.
+struct XTest {
+    void* display = nullptr;
+    int (*fakeButton)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*sync)(void*, int) = nullptr;
+    int (*queryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
+                        unsigned int*) = nullptr;
+    unsigned long (*rootWindow)(void*) = nullptr;
+
+    static const XTest& Get() {
+        static const XTest xtest = [] {
+            XTest made;
+            void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+            void* extension = dlopen("libXtst.so.6", RTLD_NOW);
+            if (x11 == nullptr || extension == nullptr) {
+                return made;
+            }
+            using OpenDisplay = void* (*)(const char*);
+            made.fakeButton = reinterpret_cast<decltype(made.fakeButton)>(dlsym(extension, "XTestFakeButtonEvent"));
+            made.sync = reinterpret_cast<decltype(made.sync)>(dlsym(x11, "XSync"));
+            made.queryPointer = reinterpret_cast<decltype(made.queryPointer)>(dlsym(x11, "XQueryPointer"));
+            made.rootWindow = reinterpret_cast<decltype(made.rootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+            if (auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay")); open != nullptr) {
+                made.display = open(nullptr);
+            }
+            return made;
+        }();
+        return xtest;
+    }
+    bool Usable() const {
+        return display != nullptr && fakeButton != nullptr && sync != nullptr && queryPointer != nullptr &&
+               rootWindow != nullptr;
+    }
+    // Where the server has the pointer now.
+    wxPoint Pointer() const {
+        unsigned long root = 0;
+        unsigned long child = 0;
+        int x = -1;
+        int y = -1;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned int mask = 0;
+        queryPointer(display, rootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return {x, y};
+    }
+};
+
+// Counts the button presses and releases GDK hands to this program, by a handler
+// of GDK's events put before GTK's. The toolkit's yield puts a handler of its own in
+// for its time and then GTK's again, so Watch() puts this one back before each look.
+struct ButtonEventCount {
+    unsigned long presses = 0;
+    unsigned long releases = 0;
+
+    static ButtonEventCount& Get() {
+        static ButtonEventCount count;
+        return count;
+    }
+    // False when GDK's or GTK's functions are not there.
+    bool Watch() {
+        if (setHandler == nullptr || gtkHandler == nullptr) {
+            return false;
+        }
+        setHandler(Handle, this, nullptr);
+        return true;
+    }
+
+private:
+    using HandlerFn = void (*)(void* event, void* data);
+    // GdkEventType's GDK_BUTTON_PRESS and GDK_BUTTON_RELEASE.
+    static constexpr int kPress = 4;
+    static constexpr int kRelease = 7;
+
+    static void Handle(void* event, void* data) {
+        auto* self = static_cast<ButtonEventCount*>(data);
+        const int type = *static_cast<const int*>(event);
+        self->presses += type == kPress;
+        self->releases += type == kRelease;
+        self->gtkHandler(event);
+    }
+
+    void (*setHandler)(HandlerFn, void*, void (*)(void*)) =
+        reinterpret_cast<decltype(setHandler)>(dlsym(RTLD_DEFAULT, "gdk_event_handler_set"));
+    void (*gtkHandler)(void*) = reinterpret_cast<decltype(gtkHandler)>(dlsym(RTLD_DEFAULT, "gtk_main_do_event"));
+};
+
+// Whether point (on the screen) lies in the client area of a window of this program:
+// a press there comes to the toolkit, one on a frame's title bar to the window manager.
+bool InOurClientArea(const wxPoint& point) {
+    wxWindow* window = wxFindWindowAtPoint(point);
+    return window != nullptr && wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()).Contains(point);
+}
+
+// Sends the presses (true) and releases (false) of button in order, waits until the
+// server has done them and, where the pointer is over a window of this program, until
+// the toolkit has the first of them: a window manager takes a press on a window first
+// (to focus and raise it) and hands it on when its turn comes; what follows comes
+// straight. Then handles what they made. The first may also never come (a press that
+// hid the window under the pointer leaves its release to no window of ours), so the
+// wait for it is short and fails nothing.
+bool FakeButtons(unsigned button, std::initializer_list<bool> presses) {
+    const XTest& xtest = XTest::Get();
+    if (!xtest.Usable()) {
+        ADD_FAILURE() << "X's test extension cannot be reached";
+        return false;
+    }
+    ButtonEventCount& events = ButtonEventCount::Get();
+    const bool watched = events.Watch();
+    const unsigned long& counted = *presses.begin() ? events.presses : events.releases;
+    const unsigned long before = counted;
+    for (const bool press : presses) {
+        xtest.fakeButton(xtest.display, button, press ? 1 : 0, 0);
+    }
+    xtest.sync(xtest.display, 0);
+    const bool ours = wxWindow::GetCapture() != nullptr || InOurClientArea(xtest.Pointer());
+    if (ours && watched && button <= 3) {
+        HandleEventsUntil([&] { return events.Watch() && counted > before; }, HangGuard() / 10);
+    }
+    Settle();
+    return true;
+}
+
+}  // namespace
+
 void MovePointer(wxUIActionSimulator& mouse, const wxPoint& point) {
     mouse.MouseMove(point);
-    // The toolkit's query goes over its own connection: once the server answers
-    // with the new position, the motion it sent before is in the toolkit's queue.
-    WaitUntil([&] { return wxGetMousePosition() == point; },
-              "the pointer's move to " + std::to_string(point.x) + "," + std::to_string(point.y));
+    // Once the server answers with the new position, the motion it made is queued
+    // for the toolkit's connection, and Settle's round trip brings it in. The
+    // question goes over the kit's own connection: GDK emulates the motion hints
+    // wxWidgets' windows ask for, and after the toolkit's own question of the
+    // pointer it passes no motion the server made before it.
+    const XTest& xtest = XTest::Get();
+    const auto there = [&] { return xtest.Usable() ? xtest.Pointer() == point : wxGetMousePosition() == point; };
+    WaitUntil(there, "the pointer's move to " + std::to_string(point.x) + "," + std::to_string(point.y));
     Settle();
 }
 
@@ -842,14 +976,12 @@ void DragAcross(const wxPoint& from, int dx) {
     constexpr int kStep = 20;
     wxUIActionSimulator mouse;
     MovePointer(mouse, from);
-    mouse.MouseDown();
-    Settle();
+    MouseDown();
     const int steps = std::max(1, std::abs(dx) / kStep);
     for (int step = 1; step <= steps; ++step) {
         MovePointer(mouse, from + wxPoint(dx * step / steps, 0));
     }
-    mouse.MouseUp();
-    Settle();
+    MouseUp();
 }
 
 void Click(wxWindow* window, wxPoint point) {
@@ -860,8 +992,7 @@ void Click(wxWindow* window, wxPoint point) {
     }
     wxUIActionSimulator simulator;
     MovePointer(simulator, window->ClientToScreen(point));
-    simulator.MouseClick();
-    Settle();
+    MouseClick();
 }
 
 TestFrame::TestFrame(const wxSize& size, const wxString& title)
@@ -913,25 +1044,27 @@ int ModalAnswer::Enter(wxDialog* dialog) {
     return wxID_NONE;  // show the dialog as usual
 }
 
+void MouseDown(int button) {
+    FakeButtons(static_cast<unsigned>(button), {true});
+}
+
+void MouseUp(int button) {
+    FakeButtons(static_cast<unsigned>(button), {false});
+}
+
+void MouseClick(int button) {
+    FakeButtons(static_cast<unsigned>(button), {true, false});
+}
+
+void MouseDoubleClick() {
+    FakeButtons(1, {true, false, true, false});
+}
+
 bool ClickXButton(unsigned button) {
-    using OpenDisplay = void* (*)(const char*);
-    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
-    using Flush = int (*)(void*);
-    static void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    static void* xtest = dlopen("libXtst.so.6", RTLD_NOW);
-    if (x11 == nullptr || xtest == nullptr) {
+    if (!XTest::Get().Usable()) {
         return false;
     }
-    static void* display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
-    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
-    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
-    if (display == nullptr || fake == nullptr || flush == nullptr) {
-        return false;
-    }
-    fake(display, button, 1, 0);
-    fake(display, button, 0, 0);
-    flush(display);
-    return true;
+    return FakeButtons(button, {true, false});
 }
 
 int NoModalBox::Enter(wxDialog* dialog) {

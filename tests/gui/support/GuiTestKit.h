@@ -160,6 +160,19 @@ private:
 // not wait for.
 void MovePointer(wxUIActionSimulator& mouse, const wxPoint& point);
 
+// Press, release or click mouse button button (wxMOUSE_BTN_LEFT, _MIDDLE, _RIGHT)
+// where the pointer is (MovePointer), and handle what it made (Settle). The events
+// reach the X server through its test extension, as the simulator's do; the call
+// waits until the server has done them and, over a window of this program, until
+// the toolkit has the first (a window manager holds a press until it has focused
+// the window). Use these, not the simulator's button calls, which only send: the
+// server may serve the toolkit's next round trip first. A double click's four
+// events go out together, well within the toolkit's double-click time.
+void MouseDown(int button = wxMOUSE_BTN_LEFT);
+void MouseUp(int button = wxMOUSE_BTN_LEFT);
+void MouseClick(int button = wxMOUSE_BTN_LEFT);
+void MouseDoubleClick();
+
 // Presses and releases X's mouse button button (4 and 5 turn the wheel, 6 and 7
 // tilt it) at the pointer through X's test extension, the library the toolkit's
 // simulator uses, so the toolkit routes it as a real one. False when the extension
