@@ -316,8 +316,9 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     report.cause = wxString::Format(_("It is damaged at line %u: %s."), line, wxString(Utf8ToDisplay(what)));
 }
 
-bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report) {
-    const XmlFault fault = GuardSettingsXml(bytes);
+bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
+                             SettingsXmlWatcher* watcher) {
+    const XmlFault fault = GuardSettingsXml(bytes, kMaxXmlNesting, watcher);
     if (fault.kind == XmlFault::none) {
         return true;
     }

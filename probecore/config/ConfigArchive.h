@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "basekit/ProgressCallback.h"
@@ -225,7 +226,25 @@ public:
         result = ReadReport();
         const Remembered remembered(result);
         std::string bytes;
-        if (!ReadBytes(path, maxBytes, bytes, result) || !CheckXml(path, bytes, result)) {
+        if (!ReadBytes(path, maxBytes, bytes, result)) {
+            return false;
+        }
+        // A kind whose file may be large reads it as its component wrote it in the
+        // guard's pass (T::WrittenForm, a SettingsXmlWatcher with Take(T&), false for
+        // any other spelling); the archive reads every other spelling, as before.
+        if constexpr (HasWrittenForm<T>::value) {
+            if (progress == nullptr) {
+                typename T::WrittenForm written;
+                if (!CheckXml(path, bytes, result, &written)) {
+                    return false;
+                }
+                if (written.Take(object)) {
+                    return true;
+                }
+            } else if (!CheckXml(path, bytes, result, nullptr)) {
+                return false;
+            }
+        } else if (!CheckXml(path, bytes, result, nullptr)) {
             return false;
         }
         ConfigTextBuffer text(bytes, progress, context);
@@ -312,7 +331,12 @@ public:
     // attributes or a text longer than any field holds): checked before
     // the archive reads them. Whether the file is then kept from being written over is
     // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
-    static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report);
+    static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
+                         SettingsXmlWatcher* watcher);
+    template <class T, class = void>
+    struct HasWrittenForm : std::false_type {};
+    template <class T>
+    struct HasWrittenForm<T, std::void_t<typename T::WrittenForm>> : std::true_type {};
     // Sets report as for a file damaged at fault.line (fault.what says how), and logs it.
     static void DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);

@@ -12,6 +12,7 @@
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/MergeByKey.h"
+#include "probecore/config/NameTableWrittenForm.h"
 #include "probecore/include/EditableName.h"
 
 // The hash index reserves these two texts; neither can be an address of the table.

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<FileImport> NewImport(const std::string& path) override;
     // An import's merge (ArchiveImport): takes what it keeps out of read.
     void MergeImport(const std::string& path, NameTableLocal& read, ImportCounts& counts);
+    // The file as Save writes it, read in the settings guard's pass (NameTableWrittenForm.h).
+    class WrittenForm;
 
     const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;

@@ -84,11 +84,31 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
 // it could not copy, an encoding other than the one it is read in.
 class SettingsReader : public XmlReader {
 public:
-    explicit SettingsReader(unsigned maxDepth)
-        : XmlReader("UTF-8", {maxDepth, kMaxXmlAttributes, kMaxXmlTextCharacters}) {}
+    SettingsReader(unsigned maxDepth, SettingsXmlWatcher* watcher)
+        : XmlReader("UTF-8", {maxDepth, kMaxXmlAttributes, kMaxXmlTextCharacters}), m_watcher(watcher) {}
 
 private:
-    void OnStart(unsigned /*depth*/, const char* name, const char** attributes) override {
+    void OnStart(unsigned depth, const char* name, const char** attributes) override {
+        Check(name, attributes);
+        if (m_watcher != nullptr && !Stopped()) {
+            const std::string_view tag = EventBytes();
+            m_watcher->OnStart(depth, name, attributes, tag.size() >= 2 && tag.substr(tag.size() - 2) == "/>");
+        }
+    }
+
+    void OnEnd(unsigned depth) override {
+        if (m_watcher != nullptr) {
+            m_watcher->OnEnd(depth);
+        }
+    }
+
+    void OnText(std::string_view text) override {
+        if (m_watcher != nullptr) {
+            m_watcher->OnText(text);
+        }
+    }
+
+    void Check(const char* name, const char** attributes) {
         if (Characters(name) > kMaxXmlNameCharacters) {
             Stop(XmlFault::malformed, LongName("element"));
             return;
@@ -119,6 +139,8 @@ private:
             Stop(XmlFault::malformed, "text declared in an encoding other than UTF-8");
         }
     }
+
+    SettingsXmlWatcher* m_watcher;
 };
 
 // The characters of the name of the end tag expat failed at: it reports the offset of
@@ -133,7 +155,7 @@ size_t EndTagNameCharacters(std::string_view xml, size_t at) {
 
 }  // namespace
 
-XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth) {
+XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWatcher* watcher) {
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
@@ -143,8 +165,13 @@ XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth) {
     }
     if (!spaced.empty()) {
         xml = spaced;
+        // The archive reads those characters as they are: the watcher would not.
+        watcher = nullptr;
     }
-    SettingsReader reader(maxDepth);
+    if (watcher != nullptr) {
+        watcher->Begin(xml);
+    }
+    SettingsReader reader(maxDepth, watcher);
     XmlFault fault = reader.Read(xml);
     // An end tag whose name no start tag has: expat only says it does not match, but a
     // long one is what the archive could not have read.

@@ -41,6 +41,24 @@ constexpr size_t kMaxXmlTextCharacters = 3 * 65536;
 //   the program's writer put into a file as they were before it wrote XML 1.0 only
 //   (ConfigOutputFile): the parser sees spaces there.
 // kind none when xml holds none of these; otherwise what names the fault for the user
-// ("an element name longer than 128 characters") and line where it is, from 1. Pure
-// and wx-free; any thread.
-PROBECORE_API XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth = kMaxXmlNesting);
+// ("an element name longer than 128 characters") and line where it is, from 1.
+// watcher, when given, reads the file in the same pass (SettingsXmlWatcher). Pure and
+// wx-free; any thread.
+class SettingsXmlWatcher;
+PROBECORE_API XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth = kMaxXmlNesting,
+                                        SettingsXmlWatcher* watcher = nullptr);
+
+// A reader of one settings kind that reads the file as its component wrote it in the
+// guard's own pass, so that the archive need not read it again. It is shown the bytes
+// first, and only when they hold no character the guard made a space; then each
+// element the guard let through, with its depth (the root's is 1) and whether it is
+// an empty-element tag, and the pieces of each text, until the guard stops. What it
+// read counts only when the guard found nothing.
+class PROBECORE_API SettingsXmlWatcher {
+public:
+    virtual ~SettingsXmlWatcher() = default;
+    virtual void Begin(std::string_view xml) = 0;
+    virtual void OnStart(unsigned depth, const char* name, const char** attributes, bool emptyTag) = 0;
+    virtual void OnEnd(unsigned depth) = 0;
+    virtual void OnText(std::string_view text) = 0;
+};

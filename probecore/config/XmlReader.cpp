@@ -123,7 +123,9 @@ struct XmlReader::Callbacks {
         reader.m_textCharacters += Characters(text, static_cast<size_t>(bytes), limit - reader.m_textCharacters);
         if (reader.m_textCharacters > limit) {
             reader.Stop(XmlFault::malformed, reader.LongText("a text"));
+            return;
         }
+        reader.OnText(std::string_view(text, static_cast<size_t>(bytes)));
     }
 
     // Called at the '[' of an internal subset (or the '>' of a document type without one).
@@ -171,6 +173,8 @@ void XmlReader::OnEnd(unsigned /*depth*/) {}
 
 void XmlReader::OnDeclaredEncoding(std::string_view /*encoding*/) {}
 
+void XmlReader::OnText(std::string_view /*text*/) {}
+
 void XmlReader::Stop(XmlFault::Kind kind, std::string what) {
     if (Stopped()) {
         return;
@@ -181,6 +185,16 @@ void XmlReader::Stop(XmlFault::Kind kind, std::string what) {
 
 size_t XmlReader::Line() const {
     return XML_GetCurrentLineNumber(static_cast<XML_Parser>(m_parser));
+}
+
+std::string_view XmlReader::EventBytes() const {
+    const auto parser = static_cast<XML_Parser>(m_parser);
+    const XML_Index at = XML_GetCurrentByteIndex(parser);
+    const int count = XML_GetCurrentByteCount(parser);
+    if (at < 0 || count <= 0 || static_cast<size_t>(at) + static_cast<size_t>(count) > m_xml.size()) {
+        return {};
+    }
+    return m_xml.substr(static_cast<size_t>(at), static_cast<size_t>(count));
 }
 
 std::string XmlReader::LongText(const char* what) const {
@@ -194,6 +208,7 @@ XmlFault XmlReader::Read(std::string_view xml) {
     m_mismatchedEndTag = -1;
     m_parserFailed = false;
     m_unknownEncoding.clear();
+    m_xml = xml;
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
@@ -206,6 +221,7 @@ XmlFault XmlReader::Read(std::string_view xml) {
         ~Freer() {
             XML_ParserFree(static_cast<XML_Parser>(reader.m_parser));
             reader.m_parser = nullptr;
+            reader.m_xml = {};
         }
     } freer{*this};
     m_parser = parser;

@@ -70,6 +70,9 @@ protected:
     // attributes (name then value, ending in null), as UTF-8.
     virtual void OnStart(unsigned depth, const char* name, const char** attributes);
     virtual void OnEnd(unsigned depth);
+    // A piece of the text between two tags, as UTF-8 (one text may come in pieces);
+    // only while a text limit is set.
+    virtual void OnText(std::string_view text);
     // The encoding the XML declaration names, when it names one.
     virtual void OnDeclaredEncoding(std::string_view encoding);
     // Ends the reading with fault kind, at the line of what is read now; the first
@@ -78,6 +81,9 @@ protected:
     bool Stopped() const { return m_fault.kind != XmlFault::none; }
     // The line of the event being reported, from 1.
     size_t Line() const;
+    // The bytes of the event being reported, as the file spells them (a start tag
+    // whole, "<a/>" for an empty element).
+    std::string_view EventBytes() const;
 
 private:
     struct Callbacks;
@@ -86,6 +92,7 @@ private:
     const char* m_encoding;
     Limits m_limits;
     void* m_parser = nullptr;  // XML_Parser
+    std::string_view m_xml;    // what Read reads
     unsigned m_depth = 0;
     size_t m_textCharacters = 0;  // of the text since the last tag
     XmlFault m_fault;

@@ -12,6 +12,7 @@
 #include "ConfigTestSupport.h"
 #include "basekit/Utf8Text.h"
 #include "probecore/config/NameTableLocal.h"
+#include "probecore/config/NameTableWrittenForm.h"
 #include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/include/EditableName.h"
 
@@ -685,4 +686,79 @@ TEST_F(NameTableTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_EQ(ReadFile(Path("nametable.xml")), stored);
     EXPECT_NE(std::wstring(table.GetLastError()).find(L"too large to import"), std::wstring::npos);
     EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
+}
+
+// A table file as Save writes it is read in the settings guard's own pass; any other
+// spelling goes to the archive. Both readings must give the same answer for every
+// file: the written form of tricky names, and that form changed at every byte.
+TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
+    NameTableLocal table;
+    const EntryName ip[] = {{L"10.0.0.1", L"  spaced  ", 0},
+                            {L"10.0.0.2", L"a &amp; <b> \"q\" 'a'", 4294967295u},
+                            {L"10.0.0.3", L"na\u00efve \u05e9\u05dc\u05d5\u05dd \U0001F600", 7},
+                            {L"10.0.0.4", L"x", 0x123456}};
+    for (const EntryName& item : ip) {
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, item, false), RESULT_OK);
+    }
+    ASSERT_EQ(table.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"Router", 1}, false), RESULT_OK);
+    ASSERT_TRUE(table.Save(Path("written.xml")));
+    const std::string written = ReadFile(Path("written.xml"));
+
+    // Both tables and an empty physical one are taken whole in the guard's pass.
+    for (const bool withPhysical : {true, false}) {
+        NameTableLocal source;
+        for (const EntryName& item : ip) {
+            source.AddEntry(ENTRY_NAME_IP, item, false);
+        }
+        if (withPhysical) {
+            source.AddEntry(ENTRY_NAME_PHYSICAL, {L"00:1a:2b:3c:4d:5e", L"Router", 1}, false);
+        }
+        ASSERT_TRUE(source.Save(Path("form.xml")));
+        NameTableLocal::WrittenForm form;
+        ASSERT_EQ(GuardSettingsXml(ReadFile(Path("form.xml")), kMaxXmlNesting, &form).kind, XmlFault::none);
+        NameTableLocal read;
+        ASSERT_TRUE(form.Take(read)) << "the written form, physical entries " << withPhysical;
+        EXPECT_EQ(read.GetEntries(ENTRY_NAME_IP).size(), std::size(ip));
+        EXPECT_EQ(read.GetEntries(ENTRY_NAME_PHYSICAL).size(), withPhysical ? 1u : 0u);
+    }
+
+    // The start's load reads the written form in the guard's pass; an import, which
+    // reports its progress, has the archive read it. Both keep what an import into an
+    // empty table keeps.
+    const auto compare = [&](const std::string& text, const std::string& what) {
+        WriteFile(Path("variant.xml"), text);
+        NameTableLocal loaded;
+        const bool load = loaded.Load(Path("variant.xml"));
+        NameTableLocal imported;
+        const auto import = imported.NewImport(Path("variant.xml"));
+        import->Read([](void*, unsigned) { return true; }, nullptr);
+        ImportCounts counts;
+        ASSERT_EQ(load, import->Apply(counts)) << what;
+        for (const EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
+            const auto& a = loaded.GetEntries(kind);
+            const auto& b = imported.GetEntries(kind);
+            ASSERT_EQ(a.size(), b.size()) << what;
+            for (size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].entry, b[i].entry) << what;
+                EXPECT_EQ(a[i].name, b[i].name) << what;
+                EXPECT_EQ(a[i].color, b[i].color) << what;
+            }
+        }
+    };
+    compare(written, "the file as written");
+    for (size_t at = 0; at <= written.size(); ++at) {
+        for (const char* insert : {" ", "\t", "\n", "x", "7", "<", "&#65;", "\r", "/"}) {
+            std::string changed = written;
+            changed.insert(at, insert);
+            compare(changed, "\"" + std::string(insert) + "\" inserted at byte " + std::to_string(at));
+        }
+        if (at < written.size()) {
+            std::string changed = written;
+            changed.erase(at, 1);
+            compare(changed, "byte " + std::to_string(at) + " removed");
+        }
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
 }

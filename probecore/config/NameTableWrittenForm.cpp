@@ -1,0 +1,213 @@
+#include "probecore/config/NameTableWrittenForm.h"
+
+#include <boost/archive/basic_archive.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "basekit/Utf8Text.h"
+
+namespace {
+
+// The fewest bytes an item takes as Save writes it.
+constexpr size_t kLeastItemBytes = sizeof("<item><item.entry></item.entry><item.name></item.name><item.color>0</item.color></item>") - 1;
+
+// name then value, ending in null: exactly the pairs expected, in any order.
+bool AttributesAre(const char** attributes, std::initializer_list<std::pair<std::string_view, std::string_view>> expected) {
+    size_t count = 0;
+    for (const char** at = attributes; *at != nullptr; at += 2, ++count) {
+        bool found = false;
+        for (const auto& [name, value] : expected) {
+            found = found || (name == at[0] && value == at[1]);
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return count == expected.size();
+}
+
+// Decimal digits only, as many as fit 64 bits.
+bool Decimal(const std::string& text, uint64_t& value) {
+    if (text.empty() || text.size() > 19) {
+        return false;
+    }
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+bool Blank(std::string_view text) {
+    return text.find_first_not_of(" \t\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
+    m_begun = true;
+    // Save's declaration and document type begin the file, and nothing else of their kind follows.
+    static constexpr std::string_view kProlog =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n";
+    if (xml.substr(0, kProlog.size()) != kProlog) {
+        Leave();
+        return;
+    }
+    // One pass: "<" begins every tag, so a search for "<?" and then for "<!" would stop
+    // at each of them twice.
+    const std::string_view rest = xml.substr(kProlog.size());
+    for (size_t at = 0; at < rest.size(); ++at) {
+        const char c = rest[at];
+        const char next = at + 1 < rest.size() ? rest[at + 1] : '\0';
+        if (c == '\r' || (c == '<' && (next == '?' || next == '!')) || (c == '&' && next == '#')) {
+            Leave();
+            return;
+        }
+    }
+    m_bytes = xml.size();
+}
+
+void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, const char** attributes, bool emptyTag) {
+    if (!m_written) {
+        return;
+    }
+    if (emptyTag || !Blank(m_text)) {
+        Leave();
+        return;
+    }
+    m_text.clear();
+    const std::string_view element = name;
+    switch (depth) {
+        case 1: {
+            const unsigned library = boost::archive::BOOST_ARCHIVE_VERSION();
+            if (element != "boost_serialization" ||
+                !AttributesAre(attributes, {{"signature", "serialization::archive"},
+                                            {"version", std::to_string(library)}})) {
+                Leave();
+            }
+            break;
+        }
+        case 2:
+            if (element != "name_table" ||
+                !AttributesAre(attributes,
+                               {{"class_id", "0"}, {"tracking_level", "1"}, {"version", "0"}, {"object_id", "_0"}})) {
+                Leave();
+            }
+            break;
+        case 3:
+            if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 ||
+                *attributes != nullptr) {
+                Leave();
+                break;
+            }
+            m_list = m_lists;
+            m_counted = m_versioned = false;
+            break;
+        case 4:
+            if (element == "count" && !m_counted && *attributes == nullptr) {
+                m_field = COUNT;
+            } else if (element == "item_version" && m_counted && !m_versioned && *attributes == nullptr) {
+                m_field = ITEM_VERSION;
+            } else if (element == "item" && m_versioned && m_tables[m_list].size() < m_count &&
+                       (m_firstItem ? AttributesAre(attributes,
+                                                    {{"class_id", "1"}, {"tracking_level", "0"}, {"version", "0"}})
+                                    : *attributes == nullptr)) {
+                m_firstItem = false;
+                m_inItem = true;
+                m_fieldsOfItem = 0;
+                m_tables[m_list].emplace_back();
+            } else {
+                Leave();
+            }
+            break;
+        case 5: {
+            static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
+            if (m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || *attributes != nullptr) {
+                Leave();
+                break;
+            }
+            m_field = static_cast<Field>(ENTRY + m_fieldsOfItem++);
+            break;
+        }
+        default:
+            Leave();
+    }
+}
+
+void NameTableLocal::WrittenForm::OnText(std::string_view text) {
+    if (m_written) {
+        m_text.append(text);
+    }
+}
+
+bool NameTableLocal::WrittenForm::TakeField() {
+    uint64_t value = 0;
+    switch (m_field) {
+        case COUNT:
+            m_counted = Decimal(m_text, m_count);
+            // Room for the items once, as many as the file's bytes could hold.
+            if (m_counted) {
+                m_tables[m_list].reserve(static_cast<size_t>(std::min<uint64_t>(m_count, m_bytes / kLeastItemBytes)));
+            }
+            return m_counted;
+        case ITEM_VERSION:
+            m_versioned = Decimal(m_text, value) && value == 0;
+            return m_versioned;
+        case ENTRY:
+            m_tables[m_list].back().entry = Utf8ToWide(m_text);
+            return true;
+        case NAME:
+            m_tables[m_list].back().name = Utf8ToWide(m_text);
+            return true;
+        case COLOR:
+            if (!Decimal(m_text, value) || value > UINT32_MAX) {
+                return false;
+            }
+            m_tables[m_list].back().color = static_cast<uint32_t>(value);
+            return true;
+        case NONE:
+            break;
+    }
+    return Blank(m_text);
+}
+
+void NameTableLocal::WrittenForm::OnEnd(unsigned depth) {
+    if (!m_written) {
+        return;
+    }
+    if (!TakeField()) {
+        Leave();
+        return;
+    }
+    m_field = NONE;
+    m_text.clear();
+    if (depth == 4 && m_inItem) {
+        m_inItem = false;
+        if (m_fieldsOfItem != 3) {
+            Leave();
+        }
+    } else if (depth == 3) {
+        if (!m_versioned || m_tables[m_list].size() != m_count) {
+            Leave();
+            return;
+        }
+        ++m_lists;
+        m_list = -1;
+    } else if (depth == 1) {
+        m_ended = true;
+    }
+}
+
+bool NameTableLocal::WrittenForm::Take(NameTableLocal& table) {
+    if (!m_begun || !m_written || !m_ended || m_lists != 2) {
+        return false;
+    }
+    table.m_phyEntryTable = std::move(m_tables[0]);
+    table.m_ipEntryTable = std::move(m_tables[1]);
+    return true;
+}
