@@ -299,7 +299,20 @@ bool ShowsInContext(std::wstring_view text, size_t at) {
     return IsShapingJoiner(text, at);
 }
 
+namespace {
+
+// No character below U+0300, where the combining marks begin, changes or composes
+// under NFC (ICU's own quick check starts there too): such a text is its NFC already.
+bool BelowCombiningMarks(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<uint32_t>(c) < 0x300; });
+}
+
+}  // namespace
+
 std::wstring ToNfc(std::wstring_view text) {
+    if (BelowCombiningMarks(text)) {
+        return std::wstring(text);
+    }
     std::u16string source;
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
@@ -329,6 +342,9 @@ std::wstring ToNfc(std::wstring_view text) {
 }
 
 bool IsNfc(std::wstring_view text) {
+    if (BelowCombiningMarks(text)) {
+        return true;
+    }
     std::u16string source;
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
