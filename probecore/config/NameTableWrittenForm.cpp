@@ -13,6 +13,18 @@ namespace {
 // The fewest bytes an item takes as Save writes it.
 constexpr size_t kLeastItemBytes = sizeof("<item><item.entry></item.entry><item.name></item.name><item.color>0</item.color></item>") - 1;
 
+// Whether text holds c followed by one of next.
+bool Follows(std::string_view text, char c, std::string_view next) {
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)))) != nullptr) {
+        if (++at < end && next.find(*at) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // name then value, ending in null: exactly the pairs expected, in any order.
 bool AttributesAre(const char** attributes, std::initializer_list<std::pair<std::string_view, std::string_view>> expected) {
     size_t count = 0;
@@ -58,16 +70,12 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
         Leave();
         return;
     }
-    // One pass: "<" begins every tag, so a search for "<?" and then for "<!" would stop
-    // at each of them twice.
+    // Each by memchr: "<" begins every tag, but most bytes of a long text are none of these.
     const std::string_view rest = xml.substr(kProlog.size());
-    for (size_t at = 0; at < rest.size(); ++at) {
-        const char c = rest[at];
-        const char next = at + 1 < rest.size() ? rest[at + 1] : '\0';
-        if (c == '\r' || (c == '<' && (next == '?' || next == '!')) || (c == '&' && next == '#')) {
-            Leave();
-            return;
-        }
+    if (Follows(rest, '<', "?!") || Follows(rest, '&', "#") ||
+        std::memchr(rest.data(), '\r', rest.size()) != nullptr) {
+        Leave();
+        return;
     }
     m_bytes = xml.size();
 }
