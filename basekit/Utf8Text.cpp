@@ -69,11 +69,18 @@ char32_t NextUtf8(std::string_view text, size_t& at) {
 }
 
 std::wstring Utf8ToWide(std::string_view text) {
-    std::wstring wide;
-    wide.reserve(text.size());
+    std::wstring wide(text.size(), L'\0');
+    size_t length = 0;
     for (size_t at = 0; at < text.size();) {
-        wide += static_cast<wchar_t>(NextUtf8(text, at));
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            wide[length++] = static_cast<wchar_t>(byte);
+            ++at;
+        } else {
+            wide[length++] = static_cast<wchar_t>(NextUtf8(text, at));
+        }
     }
+    wide.resize(length);
     return wide;
 }
 

@@ -229,16 +229,16 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         return tooLarge(static_cast<uint64_t>(info.st_size));
     }
     // The size may change under the read: at most one byte past the limit is read.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t done = 0;
+    // Read through a small buffer into reserved room: a string sized first is zeroed
+    // first, which at a start costs a third of parsing the file.
+    bytes.reserve(static_cast<size_t>(info.st_size) + 1);
+    char chunk[32 * 1024];
     for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes) {
-                break;
-            }
-            bytes.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, done + (done >> 1) + 4096)));
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes + 1 - bytes.size()));
+        if (room == 0) {
+            break;
         }
-        const ssize_t got = read(fd, &bytes[done], bytes.size() - done);
+        const ssize_t got = read(fd, chunk, room);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -253,13 +253,13 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         if (got == 0) {
             break;
         }
-        done += static_cast<size_t>(got);
+        bytes.append(chunk, static_cast<size_t>(got));
     }
+    const size_t done = bytes.size();
     if (done > maxBytes) {
         bytes.clear();
         return tooLarge(done);
     }
-    bytes.resize(done);
     return true;
 }
 

@@ -61,32 +61,40 @@ static int HexValue(wchar_t c) {
     return -1;
 }
 
-// Six hex pairs joined all by '-' or all by ':', as lower case joined by ':'.
-static bool CanonicalMac(const std::wstring& text, std::wstring& out) {
+// Six hex pairs joined all by '-' or all by ':'; sets out, when given, to lower case
+// joined by ':'. out may be text itself.
+static bool CanonicalMac(const std::wstring& text, std::wstring* out) {
     if (text.size() != 17 || (text[2] != L'-' && text[2] != L':')) {
         return false;
     }
     static constexpr wchar_t kHex[] = L"0123456789abcdef";
-    out.assign(17, L':');
+    wchar_t spelled[17];
     for (size_t i = 0; i < 17; ++i) {
         if (i % 3 == 2) {
             if (text[i] != text[2]) {
                 return false;
             }
+            spelled[i] = L':';
             continue;
         }
         const int value = HexValue(text[i]);
         if (value < 0) {
             return false;
         }
-        out[i] = kHex[value];
+        spelled[i] = kHex[value];
+    }
+    if (out != nullptr && out->compare(0, std::wstring::npos, spelled, 17) != 0) {
+        out->assign(spelled, 17);
     }
     return true;
 }
 
-// Four decimal numbers 0-255 joined by '.', without leading zeros.
-static bool CanonicalIpv4(const std::wstring& text, std::wstring& out) {
-    out.clear();
+// Four decimal numbers 0-255 joined by '.', without leading zeros; sets out, when
+// given, to that spelling. out may be text itself, and is written only when it differs:
+// a load canonicalises every entry, and most are spelled so already.
+static bool CanonicalIpv4(const std::wstring& text, std::wstring* out) {
+    wchar_t spelled[16];
+    size_t length = 0;
     size_t pos = 0;
     for (int part = 0; part < 4; ++part) {
         if (part > 0) {
@@ -94,7 +102,7 @@ static bool CanonicalIpv4(const std::wstring& text, std::wstring& out) {
                 return false;
             }
             ++pos;
-            out += L'.';
+            spelled[length++] = L'.';
         }
         unsigned value = 0;
         size_t digits = 0;
@@ -106,15 +114,27 @@ static bool CanonicalIpv4(const std::wstring& text, std::wstring& out) {
         if (digits == 0 || value > 255) {
             return false;
         }
-        out += std::to_wstring(value);
+        if (value >= 100) {
+            spelled[length++] = static_cast<wchar_t>(L'0' + value / 100);
+        }
+        if (value >= 10) {
+            spelled[length++] = static_cast<wchar_t>(L'0' + value / 10 % 10);
+        }
+        spelled[length++] = static_cast<wchar_t>(L'0' + value % 10);
     }
-    return pos == text.size();
+    if (pos != text.size()) {
+        return false;
+    }
+    if (out != nullptr && out->compare(0, std::wstring::npos, spelled, length) != 0) {
+        out->assign(spelled, length);
+    }
+    return true;
 }
 
 std::wstring CanonicalNameAddress(EntryNameType kind, const std::wstring& address) {
     std::wstring out;
-    const bool parsed = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(address, out)
-                        : kind == ENTRY_NAME_IP     ? CanonicalIpv4(address, out)
+    const bool parsed = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(address, &out)
+                        : kind == ENTRY_NAME_IP     ? CanonicalIpv4(address, &out)
                                                     : false;
     return parsed ? out : address;
 }
@@ -276,7 +296,11 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std
     // Keyed by the one spelling the table stores: two spellings of an address are one entry.
     // Names are kept in the form the editor brings them to.
     for (EntryName& item : from) {
-        item.entry = CanonicalNameAddress(kind, item.entry);
+        if (kind == ENTRY_NAME_PHYSICAL) {
+            CanonicalMac(item.entry, &item.entry);
+        } else {
+            CanonicalIpv4(item.entry, &item.entry);
+        }
         item.name = EditableNameForm(item.name);
     }
     MergeNamedByKey(
@@ -351,9 +375,8 @@ bool NameTableLocal::Export(const std::string& path, EntryNameType kind,
 }
 
 bool IsEditableNameEntry(EntryNameType kind, const EntryName& entry) {
-    std::wstring canonical;
-    const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(entry.entry, canonical)
-                         : kind == ENTRY_NAME_IP     ? CanonicalIpv4(entry.entry, canonical)
+    const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(entry.entry, nullptr)
+                         : kind == ENTRY_NAME_IP     ? CanonicalIpv4(entry.entry, nullptr)
                                                      : false;
     return address && IsEditableName(entry.name, kMaxEntryNameChars);
 }

@@ -13,12 +13,13 @@ namespace {
 // The fewest bytes an item takes as Save writes it.
 constexpr size_t kLeastItemBytes = sizeof("<item><item.entry></item.entry><item.name></item.name><item.color>0</item.color></item>") - 1;
 
-// Whether text holds c followed by one of next.
-bool Follows(std::string_view text, char c, std::string_view next) {
-    const char* at = text.data();
-    const char* const end = text.data() + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<size_t>(end - at)))) != nullptr) {
-        if (++at < end && next.find(*at) != std::string_view::npos) {
+// Whether text holds first followed by second. Sought by second, the rarer byte: '<'
+// begins every tag.
+bool HoldsPair(std::string_view text, char first, char second) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, second, static_cast<size_t>(end - at)))) != nullptr; ++at) {
+        if (at > begin && at[-1] == first) {
             return true;
         }
     }
@@ -56,7 +57,12 @@ bool Decimal(const std::string& text, uint64_t& value) {
 }
 
 bool Blank(std::string_view text) {
-    return text.find_first_not_of(" \t\n") == std::string_view::npos;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,9 +76,8 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
         Leave();
         return;
     }
-    // Each by memchr: "<" begins every tag, but most bytes of a long text are none of these.
     const std::string_view rest = xml.substr(kProlog.size());
-    if (Follows(rest, '<', "?!") || Follows(rest, '&', "#") ||
+    if (HoldsPair(rest, '<', '?') || HoldsPair(rest, '<', '!') || HoldsPair(rest, '&', '#') ||
         std::memchr(rest.data(), '\r', rest.size()) != nullptr) {
         Leave();
         return;
@@ -84,11 +89,11 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
     if (!m_written) {
         return;
     }
-    if (emptyTag || !Blank(m_text)) {
+    // No element inside a field.
+    if (emptyTag || m_field != NONE) {
         Leave();
         return;
     }
-    m_text.clear();
     const std::string_view element = name;
     switch (depth) {
         case 1: {
@@ -135,7 +140,7 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             break;
         case 5: {
             static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
-            if (m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || *attributes != nullptr) {
+            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || *attributes != nullptr) {
                 Leave();
                 break;
             }
@@ -148,9 +153,17 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
 }
 
 void NameTableLocal::WrittenForm::OnText(std::string_view text) {
-    if (m_written) {
-        m_text.append(text);
+    if (!m_written) {
+        return;
     }
+    // Between tags only the indentation Save writes: looked at, not kept.
+    if (m_field == NONE) {
+        if (!Blank(text)) {
+            Leave();
+        }
+        return;
+    }
+    m_text.append(text);
 }
 
 bool NameTableLocal::WrittenForm::TakeField() {

@@ -120,6 +120,7 @@ TEST_F(NameTableTest, AddressesAreCanonicalInEveryOperation) {
         {ENTRY_NAME_PHYSICAL, L"0:11:22:33:44:55", L"0:11:22:33:44:55"},
         {ENTRY_NAME_IP, L"010.000.0.001", L"10.0.0.1"},
         {ENTRY_NAME_IP, L"192.168.1.20", L"192.168.1.20"},
+        {ENTRY_NAME_IP, L"255.100.010.00", L"255.100.10.0"},
         {ENTRY_NAME_IP, L"256.1.1.1", L"256.1.1.1"},
         {ENTRY_NAME_IP, L"1.2.3", L"1.2.3"},
         {ENTRY_NAME_IP, L"1.2.3.4.", L"1.2.3.4."},
@@ -747,7 +748,11 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
     };
     compare(written, "the file as written");
     for (size_t at = 0; at <= written.size(); ++at) {
-        for (const char* insert : {" ", "\t", "\n", "x", "7", "<", "&#65;", "\r", "/"}) {
+        // Single bytes, and whole elements of the form put where they do not belong.
+        for (const char* insert : {" ", "\t", "\n", "x", "7", "<", "&#65;", "\r", "/",
+                                   "<item.entry>10.0.0.9</item.entry>", "<count>1</count>",
+                                   "<item><item.entry>10.0.0.9</item.entry><item.name>n</item.name>"
+                                   "<item.color>0</item.color></item>"}) {
             std::string changed = written;
             changed.insert(at, insert);
             compare(changed, "\"" + std::string(insert) + "\" inserted at byte " + std::to_string(at));
