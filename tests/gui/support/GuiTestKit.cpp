@@ -192,6 +192,67 @@ wxString SaveScreen(const wxString& name) {
     return SaveBitmap(whole, name);
 }
 
+// GTK draws a tree view's column headers only in its own expose: a tree view drawn
+// into another surface leaves them blank. Each visible header button of the data
+// views under window is drawn over it, where it stands and clipped to its view.
+static void DrawDataViewHeaders(wxWindow* window, void* top, void* cairo) {
+    using DrawFn = void (*)(void* widget, void* cairo);
+    using CountFn = int (*)(void* treeView);
+    using ColumnFn = void* (*)(void* treeView, int n);
+    using ButtonFn = void* (*)(void* column);
+    using BoolFn = int (*)(void* widget);
+    using TranslateFn = int (*)(void* from, void* to, int x, int y, int* toX, int* toY);
+    using WidthFn = int (*)(void* widget);
+    using CairoFn = void (*)(void* cairo);
+    using TranslateCairoFn = void (*)(void* cairo, double x, double y);
+    using RectangleFn = void (*)(void* cairo, double x, double y, double width, double height);
+    static const auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    static const auto count = reinterpret_cast<CountFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_n_columns"));
+    static const auto column = reinterpret_cast<ColumnFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_column"));
+    static const auto button = reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    static const auto drawable = reinterpret_cast<BoolFn>(dlsym(RTLD_DEFAULT, "gtk_widget_is_drawable"));
+    static const auto translate =
+        reinterpret_cast<TranslateFn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    static const auto width = reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    static const auto height = reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    static const auto save = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_save"));
+    static const auto restore = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_restore"));
+    static const auto clip = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_clip"));
+    static const auto move = reinterpret_cast<TranslateCairoFn>(dlsym(RTLD_DEFAULT, "cairo_translate"));
+    static const auto rectangle = reinterpret_cast<RectangleFn>(dlsym(RTLD_DEFAULT, "cairo_rectangle"));
+    if (!draw || !count || !column || !button || !drawable || !translate || !width || !height || !save ||
+        !restore || !clip || !move || !rectangle) {
+        return;
+    }
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel()) {
+            continue;
+        }
+        DrawDataViewHeaders(child, top, cairo);
+        auto* view = wxDynamicCast(child, wxDataViewCtrl);
+        void* tree = view != nullptr ? static_cast<void*>(view->GtkGetTreeView()) : nullptr;
+        int viewX = 0;
+        int viewY = 0;
+        if (tree == nullptr || !drawable(tree) || !translate(tree, top, 0, 0, &viewX, &viewY)) {
+            continue;
+        }
+        for (int i = 0; i < count(tree); ++i) {
+            void* header = button(column(tree, i));
+            int x = 0;
+            int y = 0;
+            if (header == nullptr || !drawable(header) || !translate(header, top, 0, 0, &x, &y)) {
+                continue;
+            }
+            save(cairo);
+            rectangle(cairo, viewX, viewY, width(tree), height(tree));
+            clip(cairo);
+            move(cairo, x, y);
+            draw(header, cairo);
+            restore(cairo);
+        }
+    }
+}
+
 // The toolkit's own rendering of a widget and its children into an image, as
 // GTK draws it on screen. The calls are looked up at run time: the GTK and cairo
 // libraries are loaded with wx, their headers are not needed.
@@ -228,6 +289,7 @@ static wxBitmap RenderWithToolkit(wxWindow* window) {
     void* surface = surfaceCreate(0 /* CAIRO_FORMAT_ARGB32 */, size.x, size.y);
     void* cairo = create(surface);
     draw(window->GetHandle(), cairo);
+    DrawDataViewHeaders(window, window->GetHandle(), cairo);
     destroy(cairo);
     flush(surface);
     // Premultiplied ARGB in native (little-endian) order, laid on white.
