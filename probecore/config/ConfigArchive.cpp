@@ -234,7 +234,8 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
     bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     char chunk[32 * 1024];
     for (;;) {
-        const size_t room = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes + 1 - bytes.size()));
+        const size_t room =
+            static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes + 1 - bytes.size()));
         if (room == 0) {
             break;
         }

@@ -18,7 +18,9 @@ constexpr size_t kLeastItemBytes = sizeof("<item><item.entry></item.entry><item.
 bool HoldsPair(std::string_view text, char first, char second) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(at, second, static_cast<size_t>(end - at)))) != nullptr; ++at) {
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, second, static_cast<size_t>(end - at)))) != nullptr;
+         ++at) {
         if (at > begin && at[-1] == first) {
             return true;
         }
@@ -140,7 +142,8 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             break;
         case 5: {
             static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
-            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || *attributes != nullptr) {
+            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] ||
+                *attributes != nullptr) {
                 Leave();
                 break;
             }

@@ -59,13 +59,11 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
         if (at == xml.size()) {
             break;
         }
-        // Tabs and line ends stop the word at every line of an indented file.
-        if (const auto byte = static_cast<unsigned char>(xml[at]); (byte >= 0x20 && byte < 0x80) || byte == '\t') {
+        // Tabs and LFs stop the word at every line of an indented file.
+        if (const auto byte = static_cast<unsigned char>(xml[at]);
+            (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n') {
+            line += byte == '\n';
             ++at;
-            continue;
-        } else if (byte == '\n') {
-            ++at;
-            ++line;
             continue;
         }
         const size_t from = at;

@@ -209,12 +209,15 @@ static void DrawDataViewHeaders(wxWindow* window, void* top, void* cairo) {
     static const auto draw = reinterpret_cast<DrawFn>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
     static const auto count = reinterpret_cast<CountFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_n_columns"));
     static const auto column = reinterpret_cast<ColumnFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_column"));
-    static const auto button = reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+    static const auto button =
+        reinterpret_cast<ButtonFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
     static const auto drawable = reinterpret_cast<BoolFn>(dlsym(RTLD_DEFAULT, "gtk_widget_is_drawable"));
     static const auto translate =
         reinterpret_cast<TranslateFn>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
-    static const auto width = reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
-    static const auto height = reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    static const auto width =
+        reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    static const auto height =
+        reinterpret_cast<WidthFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
     static const auto save = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_save"));
     static const auto restore = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_restore"));
     static const auto clip = reinterpret_cast<CairoFn>(dlsym(RTLD_DEFAULT, "cairo_clip"));
