@@ -13,15 +13,19 @@
 
 namespace {
 
-// A frame whose maximized state the test sets: Xvfb has no window manager to
-// maximize a window.
+// A frame whose maximized state the test sets with its size: the bar reads the state
+// as its size changes.
 class MaximizableFrame : public wxFrame {
 public:
     MaximizableFrame() : wxFrame(nullptr, wxID_ANY, "Tarvine", wxDefaultPosition, wxSize(800, 400)) {}
     bool IsMaximized() const override { return m_maximized; }
+    // The window manager answers each resize in its own time: one answered late, after
+    // the next was asked for, would set the size that request asks for, and the bar
+    // would see no change. Each waits for its answer.
     void SetMaximized(bool on) {
         m_maximized = on;
         SetSize(on ? wxSize(1000, 500) : wxSize(800, 400));
+        guitest::WaitUntilPlaced(this);
     }
 
 private:
@@ -79,6 +83,7 @@ TEST(StatusBarEx, LastFixedFieldGivesBackItsSixPixelsWhileMaximized) {
     auto* frame = new MaximizableFrame;
     wxWeakRef<wxFrame> alive(frame);
     frame->Show();
+    guitest::WaitUntilPlaced(frame);
     auto* bar = new wxStatusBarEx(frame);
     frame->SetStatusBar(bar);
     bar->SetFieldsCount(6);
