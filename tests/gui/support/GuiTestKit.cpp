@@ -232,7 +232,7 @@ static void DrawDataViewHeaders(wxWindow* window, void* top, void* cairo) {
             continue;
         }
         DrawDataViewHeaders(child, top, cairo);
-        auto* view = wxDynamicCast(child, wxDataViewCtrl);
+        auto* view = dynamic_cast<wxDataViewCtrl*>(child);
         void* tree = view != nullptr ? static_cast<void*>(view->GtkGetTreeView()) : nullptr;
         int viewX = 0;
         int viewY = 0;
