@@ -185,6 +185,11 @@ protected:
         // at a size too small for their scroll bars, when the viewer is first shown.
         KeepScrollBarsWhole(frame);
         m_helpFrame = frame;
+        // Closed (its button, the window manager, Esc) or destroyed with the controller.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            event.Skip();
+            ReturnMovedOwner();
+        });
         // The window manager frames the viewer once shown: placed with a frame of
         // another size, it is placed again with the frame it has.
         frame->Bind(wxEVT_SIZE, [this, frame](wxSizeEvent& event) {
@@ -219,7 +224,14 @@ private:
         const HelpPlacement placed =
             PlaceHelpViewer(area, ownerRect, KeepClearOf(owner), ControlsOf(owner), ownerMoves, m_contents);
         if (placed.owner != ownerRect.GetPosition()) {
+            // Where it stood before any help moved it, for when the help goes.
+            if (m_moved.get() != owner) {
+                ReturnMovedOwner();
+                m_moved = owner;
+                m_movedFrom = ownerRect.GetPosition();
+            }
             owner->Move(placed.owner);
+            m_movedTo = placed.owner;
         }
         m_framedWith = viewer->GetSize() - viewer->GetClientSize();
         m_owner = owner;
@@ -252,8 +264,22 @@ private:
         }
     }
 
+public:
+    // Puts the window the help moved aside back where it stood, unless it was
+    // moved since (by the user): the help leaves its window as it found it.
+    void ReturnMovedOwner() {
+        if (m_moved != nullptr && m_moved->GetPosition() == m_movedTo) {
+            m_moved->Move(m_movedFrom);
+        }
+        m_moved = nullptr;
+    }
+
+private:
     wxWeakRef<wxTopLevelWindow> m_nextOwner;
     wxWeakRef<wxTopLevelWindow> m_owner;  // the window the viewer stands beside
+    wxWeakRef<wxTopLevelWindow> m_moved;  // the window moved aside for the viewer
+    wxPoint m_movedFrom;                  // where it stood
+    wxPoint m_movedTo;                    // where the help put it
     wxSize m_framedWith;                  // the viewer's frame when it was placed
     bool m_contents = false;              // the page shown is the book's contents
 };
@@ -327,6 +353,7 @@ bool ShowHelpContents(wxWindow* from) {
 void CloseHelpController() {
     if (g_controller != nullptr) {
         // The viewer frame belongs to the controller and goes with it.
+        g_controller->ReturnMovedOwner();
         delete g_controller;
         g_controller = nullptr;
         g_bookLoaded = false;

@@ -16,7 +16,8 @@
 // Where it goes: wholly on the screen of the window it explains, never over that
 // window's dialog buttons (OK, Cancel, Help and their kind) nor a frame's menu and
 // tool bars; beside the window where the screen has room for a readable viewer
-// (a dialog moving aside where the screen holds both but not where it stands),
+// (a dialog moving aside where the screen holds both but not where it stands, and
+// back once the help closes unless the user moved it meanwhile),
 // else where it covers the fewest controls of the window. A narrow viewer shows the page alone
 // (its contents pane folded away, one toolbar click brings it back).
 

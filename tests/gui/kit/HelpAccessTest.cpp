@@ -1,35 +1,36 @@
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/filesys.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
-#include <wx/button.h>
-#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/progdlg.h>
-#include <wx/splitter.h>
-#include <wx/toolbar.h>
-#include <wx/filesys.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/txtstrm.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/JobExecutor.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -634,6 +635,65 @@ TEST(HelpAccess, EscClosesTheHelpAndLeavesItsDialogOpen) {
     EXPECT_TRUE(dialogStayed) << "Esc in the help closed the dialog";
     CloseHelpController();
     guitest::Settle();
+}
+
+// Help opened from Create Statistic Event moved the dialog 150 pixels aside to make
+// room and left it there once it closed. However the help closes (Esc, the title
+// bar's button, the controller closed at exit), the dialog stands again where it
+// stood, as the X server holds it.
+TEST(HelpAccess, HelpPutsTheDialogItMovedBackWhenItCloses) {
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager places windows";
+    }
+    const wxRect area = WorkArea();
+    guitest::TestFrame owner(wxSize(400, 300), "owner");
+    // Centred with less than a readable help's width on either side: the help
+    // moves it aside.
+    const wxSize size(area.width - 2 * (kHelpReadableSize.x - 140), 400);
+    const wxRect at(area.x + (area.width - size.x) / 2, area.y + 100, size.x, size.y);
+    enum Closing { byEsc, byTitleBar, byExit };
+    struct Case {
+        const char* name;
+        Closing closing;
+    } const cases[] = {{"Esc", byEsc}, {"title bar", byTitleBar}, {"exit", byExit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AskingDialog dialog(owner.get(), at);
+        wxPoint before;
+        wxPoint aside;
+        wxPoint after;
+        bool closed = false;
+        guitest::ModalAnswer answer([&](wxDialog& shown) {
+            guitest::WaitUntilPlaced(&shown);
+            before = guitest::FramedScreenRect(&shown).GetPosition();
+            wxHtmlHelpFrame* viewer = OpenHelpFor(&shown);
+            if (viewer != nullptr) {
+                guitest::WaitUntilPlaced(&shown);
+                aside = guitest::FramedScreenRect(&shown).GetPosition();
+                if (c.closing == byEsc) {
+                    wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();
+                    guitest::Click(page, wxPoint(page->GetClientSize().x / 2, page->GetClientSize().y / 2));
+                    guitest::PumpUntil([&] { return viewer->IsActive(); });
+                    wxUIActionSimulator().Char(WXK_ESCAPE);
+                } else if (c.closing == byTitleBar) {
+                    guitest::ClickTitleBarClose(viewer);
+                } else {
+                    CloseHelpController();
+                }
+                closed = HelpGone();
+                guitest::PumpUntil([&] { return guitest::FramedScreenRect(&shown).GetPosition() == before; });
+                after = guitest::FramedScreenRect(&shown).GetPosition();
+            }
+            CloseHelpController();
+            guitest::Settle();
+            shown.EndModal(wxID_CANCEL);
+        });
+        dialog.ShowModal();
+        ASSERT_TRUE(closed) << "the help did not close";
+        EXPECT_NE(aside, before) << "the help did not move the dialog: the case shows nothing";
+        EXPECT_EQ(after, before) << "moved from " << before.x << "," << before.y << " to " << aside.x << ","
+                                 << aside.y << ", left at " << after.x << "," << after.y;
+    }
 }
 
 }  // namespace
