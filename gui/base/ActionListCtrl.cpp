@@ -1,14 +1,14 @@
 #include "gui/base/ActionListCtrl.h"
 
-#include <wx/busyinfo.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/time.h>
 
 #include "gui/base/ActionDialog.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/EventLog.h"
 #include "probecore/include/IConfigManager.h"
@@ -170,12 +170,12 @@ bool ActionListCtrl::TestAction(long row) {
     const EventLog& sample = SampleEvent();
     bool done = false;
     {
-        wxBusyInfo busy(_("Please wait, testing..."), this);
+        WaitPanel busy(_("Please wait, testing..."), this);
         done = m_actions[row]->DoAction(&sample);
     }
     if (!done) {
-        wxMessageBox(_("Test failed, please check the configuration!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE,
-                     this);
+        ShowMessageBox(this, _("Test failed, please check the configuration!"), "Tarvine",
+                       wxOK | wxICON_ERROR);
     }
     return true;
 }

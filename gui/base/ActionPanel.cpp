@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -12,6 +11,7 @@
 
 #include "gui/base/EditorHelpers.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/OneLineTextCtrl.h"
 #include "probecore/include/ActionEmail.h"
 #include "probecore/include/ActionExecute.h"
@@ -45,7 +45,7 @@ bool RefuseEmptyPath(wxWindow* panel, wxFilePickerCtrl* picker, const wxString& 
     if (!picker->GetPath().empty()) {
         return true;
     }
-    wxMessageBox(message, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, panel);
+    ShowMessageBox(panel, message, "Tarvine", wxOK | wxICON_WARNING);
     picker->SetFocus();
     return false;
 }

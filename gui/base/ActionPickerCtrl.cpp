@@ -1,12 +1,10 @@
 #include "gui/base/ActionPickerCtrl.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -14,6 +12,8 @@
 #include "gui/base/ActionPickerDlg.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventSetting.h"
@@ -97,7 +97,7 @@ bool ActionPickerCtrl::Validate() {
     if (GetActionKind() != ACTION_KIND_OWN || m_ownAction != nullptr) {
         return true;
     }
-    wxMessageBox(_("Please set action!"), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, GetParent());
+    ShowMessageBox(GetParent(), _("Please set action!"), "Tarvine", wxOK | wxICON_WARNING);
     m_actionText->SetFocus();
     return false;
 }
@@ -203,12 +203,12 @@ void ActionPickerCtrl::OnRemove() {
 void ActionPickerCtrl::OnTest() {
     bool done = false;
     if (m_ownAction != nullptr) {
-        wxBusyInfo busy(_("Please wait, testing..."), GetParent());
+        WaitPanel busy(_("Please wait, testing..."), GetParent());
         done = m_ownAction->DoAction(nullptr);
     }
     if (!done) {
-        wxMessageBox(_("Test failed, please check the configuration!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE,
-                     this);
+        ShowMessageBox(this, _("Test failed, please check the configuration!"), "Tarvine",
+                       wxOK | wxICON_ERROR);
     }
 }
 

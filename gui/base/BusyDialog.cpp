@@ -5,9 +5,10 @@
 #include <wx/stattext.h>
 
 #include "gui/base/ResourceArchive.h"
+#include "gui/kit/WaitPanel.h"
 
 BusyDialog::BusyDialog(wxWindow* parent, const wxString& message) {
-    Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxDialogNameStr);
+    Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, kWaitPanelName);
     SetBackgroundColour(*wxWHITE);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

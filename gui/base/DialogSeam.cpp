@@ -1,10 +1,11 @@
 #include "gui/base/DialogSeam.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 #include <utility>
+
+#include "gui/kit/MessageDialogEx.h"
 
 DialogHooks& DialogSeam::Hooks() {
     static DialogHooks hooks;
@@ -53,8 +54,8 @@ void DialogSeam::SetShowGraphManager(std::function<void(wxWindow*)> hook) {
 }
 
 void DialogSeam::NotAvailable(wxWindow* parent, const wxString& what) {
-    wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
-                 wxOK | wxICON_INFORMATION | wxCENTRE, parent);
+    ShowMessageBox(parent, wxString::Format(_("%s is not available in this version of Tarvine yet."), what),
+                   "Tarvine", wxOK | wxICON_INFORMATION);
 }
 
 FilterData* DialogSeam::PickFilter(wxWindow* parent) {

@@ -59,6 +59,19 @@ wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText) 
                             FormatCount64(counts.refused));
 }
 
+wxString LeftOutListText(const std::vector<wxString>& named, size_t total) {
+    wxString text;
+    for (const wxString& line : named) {
+        text += (text.empty() ? "" : "\n") + wxString::FromUTF8("\u2022 ") + line;
+    }
+    if (!named.empty() && total > named.size()) {
+        const size_t more = total - named.size();
+        text += "\n" + wxString::Format(wxPLURAL("And %s more entry.", "And %s more entries.", more),
+                                        FormatCount64(more));
+    }
+    return text;
+}
+
 wxString ImportInvalidText(size_t invalid, const std::vector<LeftOutEntry>& leftOut) {
     if (invalid == 0) {
         return wxString();
@@ -71,17 +84,14 @@ wxString ImportInvalidText(size_t invalid, const std::vector<LeftOutEntry>& left
                                               invalid),
                                      FormatCount64(invalid), NameRuleText());
     // The first ones named as the start box names those a load left out.
-    size_t named = 0;
+    std::vector<wxString> named;
     for (const LeftOutEntry& entry : leftOut) {
         if (entry.why == LeftOutEntry::refused) {
-            text += wxString::FromUTF8("\n\u2022 ") + LeftOutEntryText(entry);
-            ++named;
+            named.push_back(LeftOutEntryText(entry));
         }
     }
-    if (named > 0 && invalid > named) {
-        const size_t more = invalid - named;
-        text += "\n" + wxString::Format(wxPLURAL("And %lu more entry.", "And %lu more entries.", more),
-                                        static_cast<unsigned long>(more));
+    if (!named.empty()) {
+        text += "\n" + LeftOutListText(named, invalid);
     }
     return text;
 }

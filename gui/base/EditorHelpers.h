@@ -44,6 +44,13 @@ wxString FormatInt(int value);
 // limitText names the limit ("500 filters"), already translated.
 wxString ImportLimitText(const ImportCounts& counts, const wxString& limitText);
 
+// The entries a load, an import or a copy left out as every notice lists them:
+// named (the first few, each already worded) one a line after a bullet, then
+// "And 9,995 more entries." for the total beyond them, grouped as every count of
+// the notice is (FormatCount64); lines without a line break at either end. Empty
+// when named is empty.
+wxString LeftOutListText(const std::vector<wxString>& named, size_t total);
+
 // How many entries of an imported file were refused because their editor would not
 // take them, then the refused ones among leftOut (the file's first left-out entries,
 // ImportCounts::leftOut), one a line with why (LeftOutEntryText: a refused

@@ -3,7 +3,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "gui/base/EditorHelpers.h"
 #include "gui/kit/GuiConfig.h"
@@ -72,12 +71,12 @@ wxString WithExtension(const wxString& path, const wxString& extension) {
 }
 
 void ShowExchangeError(wxWindow* parent, const wxString& text) {
-    wxMessageBox(text, "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, parent);
+    ShowMessageBox(parent, text, "Tarvine", wxOK | wxICON_ERROR);
 }
 
 void ShowImportNotice(wxWindow* parent, const wxString& text) {
     if (!text.empty()) {
-        wxMessageBox(text, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, parent);
+        ShowMessageBox(parent, text, "Tarvine", wxOK | wxICON_WARNING);
     }
 }
 

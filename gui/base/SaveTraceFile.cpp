@@ -1,7 +1,6 @@
 #include "gui/base/SaveTraceFile.h"
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/SaveReportText.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/ITraceFileObjManager.h"
@@ -55,25 +55,27 @@ bool SaveTraceFile(wxWindow* parent, const wxString& path, int32_t type, const T
     if (files != nullptr && files->IsFileOpened(CanonicalPath(path).utf8_string())) {
         SaveReport refused;
         refused.refusal = SaveRefusal::SameFile;
-        wxMessageBox(SaveFailureText(refused), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, parent);
+        ShowMessageBox(parent, SaveFailureText(refused), "Tarvine", wxOK | wxICON_ERROR);
         return false;
     }
     TraceSaveJob job(path, type, save);
     if (!RunWithBusyDialog(&job, _("Please wait, saving..."))) {
         VaeLogger::AddLineV("%s: the saving thread could not be started", logWhat);
-        wxMessageBox(wxString(_("Save to file failed!")) + "\n\n" + _("The saving thread could not be started."),
-                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, parent);
+        ShowMessageBox(
+            parent,
+            wxString(_("Save to file failed!")) + "\n\n" + _("The saving thread could not be started."),
+            "Tarvine", wxOK | wxICON_ERROR);
         return false;
     }
     if (job.GetResult()) {
         // Frames the format cannot hold are left out of the file: the user is told.
         const wxString omitted = SaveOmissionText(job.GetReport());
         if (!omitted.empty()) {
-            wxMessageBox(omitted, "Tarvine", wxOK | wxCENTRE | wxICON_WARNING, parent);
+            ShowMessageBox(parent, omitted, "Tarvine", wxOK | wxICON_WARNING);
         }
         return true;
     }
     VaeLogger::AddLineV("%s failed, file name=%s, fileType = %d", logWhat, path.utf8_str().data(), int(type));
-    wxMessageBox(SaveFailureText(job.GetReport()), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, parent);
+    ShowMessageBox(parent, SaveFailureText(job.GetReport()), "Tarvine", wxOK | wxICON_ERROR);
     return false;
 }

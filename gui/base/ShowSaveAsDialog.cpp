@@ -3,11 +3,11 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include <iterator>
 
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -114,8 +114,8 @@ bool ShowSaveAsDialog(const wxString& defaultName, wxString& path, int32_t& type
     // The dialog asked about the name as typed, not about the one with the
     // type's extension.
     if (chosen != dialog.GetPath() && wxFileName::Exists(chosen) &&
-        wxMessageBox(wxString::Format(_("%s already exists.\nDo you want to replace it?"), chosen), _("Save As"),
-                     wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION | wxCENTRE) != wxYES) {
+        ShowMessageBox(nullptr, wxString::Format(_("%s already exists.\nDo you want to replace it?"), chosen),
+                       _("Save As"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) != wxID_YES) {
         return false;
     }
     path = chosen;

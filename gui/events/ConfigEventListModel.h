@@ -12,7 +12,6 @@
 // editor, built as Dialog(parent, title, const Event*). GUI thread only.
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include <memory>
 #include <set>
@@ -22,6 +21,7 @@
 #include "gui/base/ImportFileJob.h"
 #include "gui/events/EventListModel.h"
 #include "gui/kit/DataViewCtrlEx.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/ImportCounts.h"
 
 template <class Event, class Config, class Dialog>
@@ -283,9 +283,9 @@ private:
                 Rebuild();
                 break;
             }
-            wxMessageBox(wxString(config->GetLastError()),
-                         edited != nullptr ? GetTexts().editFailed : GetTexts().createFailed,
-                         wxOK | wxICON_ERROR | wxCENTRE, DialogParent());
+            ShowMessageBox(DialogParent(), wxString(config->GetLastError()),
+                           edited != nullptr ? GetTexts().editFailed : GetTexts().createFailed,
+                           wxOK | wxICON_ERROR);
         }
         if (changed) {
             NotifyChanged();

@@ -5,7 +5,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -319,8 +318,9 @@ void EventFrame::ImportFrom(const wxString& path) {
         return;
     }
     if (!imported) {
-        wxMessageBox(ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),
-                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this,
+                       ImportFailureText(_("Import event failed!"), model->GetLastImport().error.wc_str()),
+                       "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     const EventListModel::ImportCount& count = model->GetLastImport();
@@ -337,7 +337,7 @@ void EventFrame::ImportFrom(const wxString& path) {
         notice += (notice.empty() ? "" : "\n") + invalid;
     }
     if (!notice.empty()) {
-        wxMessageBox(notice, "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+        ShowMessageBox(this, notice, "Tarvine", wxOK | wxICON_WARNING);
     }
 }
 
@@ -373,6 +373,6 @@ void EventFrame::ExportTo(const wxString& path, bool selectedOnly) {
     }
     const bool written = selectedOnly ? model->ExportSelected(name.GetFullPath()) : model->ExportAll(name.GetFullPath());
     if (!written) {
-        wxMessageBox(_("Export events failed!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, _("Export events failed!"), "Tarvine", wxOK | wxICON_ERROR);
     }
 }

@@ -1,7 +1,6 @@
 #include "gui/events/EventLogPanel.h"
 
 #include <wx/aui/auibar.h>
-#include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -16,6 +15,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/IEventManager.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IMonitorObj.h"
@@ -91,7 +91,7 @@ bool EventLogModel::Sort(int modelColumn, bool descending) {
         (modelColumn == 3 || modelColumn == 5) && (general == nullptr || general->GetResolution());
     bool sorted = false;
     if (byNames) {
-        wxBusyInfo busy(_("Please wait, sorting..."), m_owner);
+        WaitPanel busy(_("Please wait, sorting..."), m_owner);
         sorted = m_rows.Sort(modelColumn, descending, &m_namer);
     } else {
         sorted = m_rows.Sort(modelColumn, descending, nullptr);

@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -19,6 +18,7 @@
 #include "gui/events/EventListModel.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/PacketEvent.h"
 #include "probecore/include/RuleData.h"
@@ -95,7 +95,7 @@ bool PktEventDlg::Validate() {
         return false;
     }
     if (!m_rules.ruleCount || m_rules.ruleCount() == 0) {
-        wxMessageBox(_("Please add rule!"), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+        ShowMessageBox(this, _("Please add rule!"), "Tarvine", wxOK | wxICON_WARNING);
         m_rules.window->SetFocus();
         return false;
     }

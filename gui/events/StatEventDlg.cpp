@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -24,6 +23,7 @@
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/ActionBase.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/IMonitorObj.h"
@@ -187,8 +187,8 @@ void StatEventDlg::ApplySampleRule(bool tell) {
         return;
     }
     if (tell) {
-        wxMessageBox(_("The sample type must be \"Total\" for real-time statistic!"), "Tarvine",
-                     wxOK | wxICON_WARNING | wxCENTRE, this);
+        ShowMessageBox(this, _("The sample type must be \"Total\" for real-time statistic!"), "Tarvine",
+                       wxOK | wxICON_WARNING);
     }
     m_form.sampleType = StatEventForm::SAMPLE_TOTAL;
     m_sample->SetSelection(StatEventForm::SAMPLE_TOTAL);
@@ -205,8 +205,8 @@ void StatEventDlg::SetStatistic(const PersistentID& statistic) {
 void StatEventDlg::OnPick(wxCommandEvent&) {
     IRegisterMgr* registry = m_registry();
     if (registry == nullptr) {
-        wxMessageBox(_("There are no statistics to pick from before monitoring has started."), "Tarvine",
-                     wxOK | wxICON_INFORMATION | wxCENTRE, this);
+        ShowMessageBox(this, _("There are no statistics to pick from before monitoring has started."),
+                       "Tarvine", wxOK | wxICON_INFORMATION);
         return;
     }
     StatisticDlg picker(this, _("Pick a Statistic"), registry, &m_form.statistic);
@@ -230,7 +230,7 @@ bool StatEventDlg::Validate() {
         return false;
     }
     if (!m_form.HasStatistic()) {
-        wxMessageBox(_("Please specify a statistic!"), "Tarvine", wxOK | wxICON_WARNING | wxCENTRE, this);
+        ShowMessageBox(this, _("Please specify a statistic!"), "Tarvine", wxOK | wxICON_WARNING);
         m_pick->SetFocus();
         return false;
     }

@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +17,7 @@
 #include "gui/events/StatisticTree.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/TreeCtrlEx.h"
 
 namespace {
@@ -207,7 +207,8 @@ void StatisticDlg::FindNext() {
     }
     const int found = m_nodes->FindNext(NodeOf(m_tree->GetSelection()), m_search->GetValue());
     if (found < 0) {
-        wxMessageBox(StatisticNotFoundText(m_search->GetValue()), "Tarvine", wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox(this, StatisticNotFoundText(m_search->GetValue()), "Tarvine",
+                       wxOK | wxICON_INFORMATION);
         return;
     }
     m_tree->SelectItem(m_items[found]);

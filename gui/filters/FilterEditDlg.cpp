@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/clrpicker.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -19,6 +18,7 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/StoredColour.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
@@ -99,7 +99,7 @@ bool FilterEditDlg::Validate() {
                       : refusal == FilterEditForm::Refusal::CommentLength ? static_cast<wxWindow*>(m_commentText)
                                                                           : static_cast<wxWindow*>(m_rules);
     focus->SetFocus();
-    wxMessageBox(FilterEditForm::Message(refusal), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+    ShowMessageBox(this, FilterEditForm::Message(refusal), "Tarvine", wxOK | wxICON_ERROR);
     return false;
 }
 
@@ -124,14 +124,14 @@ void FilterEditDlg::OnOk(wxCommandEvent&) {
         IConfigManager* manager = GetConfigManager();
         IFilterConfig* config = manager != nullptr ? manager->GetFilterConfig() : nullptr;
         if (config == nullptr) {
-            wxMessageBox(_("The filter configuration is not available."), _("Add filter failed"),
-                         wxOK | wxICON_ERROR | wxCENTRE, this);
+            ShowMessageBox(this, _("The filter configuration is not available."), _("Add filter failed"),
+                           wxOK | wxICON_ERROR);
             return;
         }
         const FilterEditForm::StoreResult stored =
             FilterEditForm::Store(*config, m_filter, m_editExisting, m_oldName);
         if (!stored.ok) {
-            wxMessageBox(stored.message, stored.caption, wxOK | wxICON_ERROR | wxCENTRE, this);
+            ShowMessageBox(this, stored.message, stored.caption, wxOK | wxICON_ERROR);
             return;
         }
         m_filter = nullptr;

@@ -3,17 +3,16 @@
 #include <wx/aui/framemanager.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <string>
 #include <vector>
 
-#include "gui/base/ImportFileJob.h"
-#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ExchangeFileDialogs.h"
+#include "gui/base/ImportFileJob.h"
+#include "gui/base/SingleFrame.h"
 #include "gui/filters/FilterListCtrl.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"

@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
@@ -15,6 +14,7 @@
 #include "gui/contributes/custombtn.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 
 FilterRuleDlg::FilterRuleDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                              const wxSize& size, long style)
@@ -44,8 +44,8 @@ bool FilterRuleDlg::ShowRefusal(const RuleCheck& check, std::initializer_list<wx
     if (control != nullptr) {
         control->SetFocus();
     }
-    wxMessageBox(check->message, "Tarvine", wxOK | wxCENTRE | (check->byExpression ? wxICON_EXCLAMATION : wxICON_ERROR),
-                 this);
+    ShowMessageBox(this, check->message, "Tarvine",
+                   wxOK | (check->byExpression ? wxICON_EXCLAMATION : wxICON_ERROR));
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -18,6 +17,7 @@
 #include "gui/filters/FilterRuleProtoDlg.h"
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/FiltersCommandIds.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/StreamCtrl.h"
 
 namespace {
@@ -188,8 +188,10 @@ void RuleEditCtrl::AddRuleItem(StreamItem* target, const RuleData& rule, bool or
 void RuleEditCtrl::AddRule(int kind, bool orMode) {
     m_orMode = orMode;
     if (m_model.IsFull()) {
-        wxMessageBox(wxString::Format(_("Too many filter rules (should not more than %d)!"), RuleTree::kMaxRules),
-                     "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        ShowMessageBox(
+            this,
+            wxString::Format(_("Too many filter rules (should not more than %d)!"), RuleTree::kMaxRules),
+            "Tarvine", wxOK | wxICON_EXCLAMATION);
         return;
     }
     FilterRuleDlg* dialog = CreateRuleDialog(this, kind, nullptr);

@@ -3,18 +3,19 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 
 #include "basekit/Utf8Text.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/AppObject.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/INameTable.h"
 
@@ -43,6 +44,27 @@ bool LearntEntry(const ResolvedAddress& row, EntryName& entry) {
     return WideToUtf8(entry.name) == row.second && IsEditableNameEntry(ENTRY_NAME_IP, entry);
 }
 
+namespace {
+
+// Counts a pair LearntEntry refused and names the first few, as a load names the
+// entries it left out.
+void NoteRefused(const ResolvedAddress& row, NameTableAdded& done) {
+    if (++done.refused > kLeftOutNamed) {
+        return;
+    }
+    LeftOutEntry named;
+    named.key = Utf8ToWide(row.first);
+    const std::wstring name = Utf8ToWide(row.second);
+    const auto refused = std::find_if(name.begin(), name.end(), IsRefusedNameCharacter);
+    if (refused != name.end()) {
+        named.character = static_cast<char32_t>(*refused);
+        named.position = static_cast<size_t>(refused - name.begin()) + 1;
+    }
+    done.refusedEntries.push_back(named);
+}
+
+}  // namespace
+
 NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
                               const NameTableQuestions& questions) {
     NameTableAdded done;
@@ -51,7 +73,7 @@ NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddre
     for (const ResolvedAddress& row : rows) {
         EntryName entry;
         if (!LearntEntry(row, entry)) {
-            ++done.refused;
+            NoteRefused(row, done);
             continue;
         }
         bool retry = false;
@@ -102,6 +124,11 @@ wxString NameTableAddedText(const NameTableAdded& done) {
                                                     "bytes that are not text.",
                                                     done.refused),
                                            static_cast<unsigned long>(done.refused), int(kMaxEntryNameChars));
+        std::vector<wxString> named;
+        for (const LeftOutEntry& entry : done.refusedEntries) {
+            named.push_back(LeftOutEntryText(entry));
+        }
+        text += "\n" + LeftOutListText(named, done.refused);
     }
     return text;
 }
@@ -202,7 +229,7 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
     IConfigManager* manager = GetConfigManager();
     INameTable* table = manager != nullptr ? manager->GetNameTable() : nullptr;
     if (table == nullptr) {
-        wxMessageBox(_("The name table is not available."), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, _("The name table is not available."), "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     NameTableQuestions questions;
@@ -216,7 +243,7 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
         return yes;
     };
     questions.refused = [this](const wxString& message) {
-        wxMessageBox(message, "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, message, "Tarvine", wxOK | wxICON_ERROR);
     };
     const NameTableAdded done = AddToNameTable(*table, rows, questions);
     if (done.added > 0) {
@@ -224,7 +251,7 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
         DialogSeam::NameTableChanged();
     }
     if (done.added >= 0) {
-        wxMessageBox(NameTableAddedText(done), "Tarvine",
-                     wxOK | (done.refused > 0 ? wxICON_WARNING : wxICON_INFORMATION) | wxCENTRE, this);
+        ShowMessageBox(this, NameTableAddedText(done), "Tarvine",
+                       wxOK | (done.refused > 0 ? wxICON_WARNING : wxICON_INFORMATION));
     }
 }

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "gui/kit/ListCtrlEx.h"
 #include "gui/hosts/HostCommandIds.h"
+#include "gui/kit/ListCtrlEx.h"
+#include "probecore/include/ImportCounts.h"
 
 class AppObject;
 class INameTable;
@@ -45,6 +46,7 @@ struct NameTableAdded {
     int added = 0;         // entries added or overwritten; -1 when the table refused one
                            // (entries added before stay) and the run ended
     size_t refused = 0;    // learnt pairs LearntEntry refused (not offered to the table)
+    std::vector<LeftOutEntry> refusedEntries;  // the first kLeftOutNamed of them, by address
 };
 
 // Adds rows to the IP table in order, asking before it overwrites (overwrite all

@@ -6,7 +6,6 @@
 #include <wx/dcmemory.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/EditableName.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IProtoConfig.h"
@@ -27,7 +27,7 @@
 namespace {
 
 void Warn(wxWindow* parent, const wxString& message) {
-    wxMessageBox(message, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, parent);
+    ShowMessageBox(parent, message, "Tarvine", wxOK | wxICON_EXCLAMATION);
 }
 
 // The rule menu's button: a black triangle pointing right, 12 x 14.

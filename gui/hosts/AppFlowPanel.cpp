@@ -1,6 +1,5 @@
 #include "gui/hosts/AppFlowPanel.h"
 
-#include <wx/busyinfo.h>
 #include <wx/grid.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -24,6 +23,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookStyle.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/AppFlow.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -195,9 +195,9 @@ bool AppFlowModel::Sort(int column, bool descending) {
     }
     std::vector<AppFlow*>& flows = m_flows.Records();
     const bool byName = (column == COL_CLIENT || column == COL_SERVER) && m_resolver != nullptr && ResolveNames();
-    std::unique_ptr<wxBusyInfo> busy;
+    std::unique_ptr<WaitPanel> busy;
     if (byName) {
-        busy = std::make_unique<wxBusyInfo>(_("Please wait, sorting..."));
+        busy = std::make_unique<WaitPanel>(_("Please wait, sorting..."));
     }
     std::vector<Keyed> keyed;
     keyed.reserve(flows.size());

@@ -1,6 +1,5 @@
 #include "gui/hosts/HostPanel.h"
 
-#include <wx/busyinfo.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -15,6 +14,7 @@
 #include "gui/hosts/HostCommandIds.h"
 #include "gui/hosts/LayeredPanel.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/NameResolver.h"
@@ -206,7 +206,7 @@ template <class Trait>
 bool HostListModel<Trait>::Sort(int column, bool descending) {
     const Record* selected = m_owner != nullptr ? SelectedOf<Record>(m_owner, *this, m_rows) : nullptr;
     if (column == 0 && SortByNames()) {
-        wxBusyInfo busy(_("Please wait, sorting..."), m_owner);
+        WaitPanel busy(_("Please wait, sorting..."), m_owner);
         m_rows.Sort(column, descending, &m_namer);
     } else if (!m_rows.Sort(column, descending, nullptr)) {
         return false;
@@ -323,7 +323,7 @@ template <class Trait>
 bool HostMatrixModel<Trait>::Sort(int column, bool descending) {
     const Record* selected = SelectedRecord();
     if ((column == 0 || column == 1) && SortByNames()) {
-        wxBusyInfo busy(_("Please wait, sorting..."), m_owner);
+        WaitPanel busy(_("Please wait, sorting..."), m_owner);
         m_rows.Sort(column, descending, &m_namer);
     } else if (!m_rows.Sort(column, descending, nullptr)) {
         return false;

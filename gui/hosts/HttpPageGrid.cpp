@@ -3,7 +3,6 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/AppCounters.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/HttpPageRow.h"
 
@@ -219,12 +219,12 @@ void HttpPageGrid::OpenUrl(long row) {
     wxString url;
     wxString error;
     if (!MakeBrowserUrl(BrowserUrlText(page.url), url, error)) {
-        wxMessageBox(error, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        ShowMessageBox(this, error, "Tarvine", wxOK | wxICON_EXCLAMATION);
         return;
     }
     if (!m_launcher(url)) {
-        wxMessageBox(wxString::Format(_("The browser could not be started for %s."), url), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, wxString::Format(_("The browser could not be started for %s."), url), "Tarvine",
+                       wxOK | wxICON_ERROR);
     }
 }
 

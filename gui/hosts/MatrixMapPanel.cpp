@@ -6,7 +6,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/wupdlock.h>
@@ -19,6 +18,7 @@
 #include "gui/base/DisabledPanel.h"
 #include "gui/base/PageContext.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IVaEngine.h"
 #include "probecore/include/RuleData.h"
@@ -260,8 +260,8 @@ bool MatrixMapPanel::SavePicture(const wxString& path, int filterIndex) {
         reason = errno != 0 ? wxSysErrorMsgStr(errno) : _("the picture could not be written");
     }
     if (!saved) {
-        wxMessageBox(wxString::Format(_("The picture cannot be saved to %s: %s."), target, reason), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, wxString::Format(_("The picture cannot be saved to %s: %s."), target, reason),
+                       "Tarvine", wxOK | wxICON_ERROR);
     }
     return saved;
 }

@@ -1,6 +1,5 @@
 #include "gui/kit/DataViewCtrlEx.h"
 
-#include <wx/busyinfo.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -13,6 +12,7 @@
 #include "gui/kit/DataViewProgressRenderer.h"
 #include "gui/kit/ListExport.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WaitPanel.h"
 
 wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
                     wxDataViewCtrl) EVT_DATAVIEW_ITEM_CONTEXT_MENU(wxID_ANY, DataViewCtrlEx::OnContextMenu)
@@ -498,7 +498,7 @@ void DataViewCtrlEx::ExportCsv(bool all) {
     wxSafeYield();
     bool ok = false;
     {
-        wxBusyInfo busy(_("Please wait, saving..."), this);
+        WaitPanel busy(_("Please wait, saving..."), this);
         const std::vector<unsigned> selected = all ? std::vector<unsigned>() : GetSelectedRows();
         const size_t count = all ? m_model->GetCount() : selected.size();
         ok = WriteCsvFile(path, HeaderCells(), count,

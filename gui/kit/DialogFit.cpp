@@ -2,14 +2,16 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/intl.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
+#include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
@@ -170,6 +172,61 @@ void KeepContentsInside(wxWindow* window) {
             ++growths;
         }
     });
+}
+
+namespace {
+
+void KeepWithinWorkArea(wxTopLevelWindow* window) {
+    if (!window->IsShown() || window->IsMaximized() || window->IsFullScreen() || window->IsIconized()) {
+        return;
+    }
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    const wxRect rect = window->GetRect();  // with the window manager's frame
+    wxSize size = rect.GetSize();
+    size.DecTo(area.GetSize());
+    const wxRect placed = PushedInto(area, rect.GetPosition(), size);
+    if (placed == rect) {
+        return;
+    }
+    if (size != rect.GetSize()) {
+        wxSize least = window->GetMinSize();
+        least.DecTo(size);
+        window->SetMinSize(least);
+    }
+    window->SetSize(placed);
+}
+
+class OnScreenKeeper : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_SHOW && type != wxEVT_SIZE) {
+            return Event_Skip;
+        }
+        auto* window = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject());
+        if (window == nullptr || (type == wxEVT_SHOW && !static_cast<wxShowEvent&>(event).IsShown())) {
+            return Event_Skip;
+        }
+        // After the handlers of the show or size, which may place the window themselves.
+        wxWeakRef<wxTopLevelWindow> shown(window);
+        window->CallAfter([shown] {
+            if (shown != nullptr) {
+                KeepWithinWorkArea(shown.get());
+            }
+        });
+        return Event_Skip;
+    }
+};
+
+}  // namespace
+
+void KeepWindowsOnScreen() {
+    static OnScreenKeeper* keeper = nullptr;
+    if (keeper == nullptr) {
+        keeper = new OnScreenKeeper;
+        wxEvtHandler::AddFilter(keeper);
+    }
 }
 
 void CentreOnOwner(wxTopLevelWindow* window) {

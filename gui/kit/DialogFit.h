@@ -69,6 +69,14 @@ void LayOutNoSmallerThanContents(wxWindow* window);
 // screen. GUI thread.
 void CentreOnOwner(wxTopLevelWindow* window);
 
+// Keeps every top-level window of the program, frame included, inside the work
+// area of its screen whenever it is shown or changes its size: one larger is made
+// as large as the area (its minimum with it), one reaching past an edge is pushed
+// in. Maximised, full-screen and iconised windows are the window manager's. One
+// filter on every event, installed once (later calls do nothing); the message
+// boxes wrap and scroll their texts themselves (MessageDialogEx). GUI thread.
+void KeepWindowsOnScreen();
+
 // Centres window on its owner (CentreOnOwner) now and again when it is first shown: a window manager places a new window itself unless the program
 // moves it as it is shown, and a parent's size read while the window was built
 // can be one the window manager has changed since (a maximised main window).

@@ -1,6 +1,5 @@
 #include "gui/kit/ListCtrlEx.h"
 
-#include <wx/busyinfo.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
@@ -12,6 +11,7 @@
 #include <unordered_set>
 
 #include "gui/contributes/celltips.h"
+#include "gui/kit/WaitPanel.h"
 
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_CHECK, wxListEvent);
@@ -606,13 +606,13 @@ void ListCtrlEx::ExportCsv(bool all) {
         return;
     }
     wxSafeYield();
-    wxBusyInfo busy(_("Please wait, saving..."), this);
+    WaitPanel busy(_("Please wait, saving..."), this);
     const std::vector<long> selected = all ? std::vector<long>() : GetSelectedRows();
     const size_t count = all ? static_cast<size_t>(GetItemCount()) : selected.size();
     const bool ok = WriteCsvFile(path, HeaderCells(), count, [&](size_t i) {
         return RowCells(all ? static_cast<long>(i) : selected[i]);
     });
-    // The busy notice stays until the message is closed.
+    // The answer box hides the wait panel before it shows.
     ShowCsvExportResult(this, ok);
 }
 

@@ -4,7 +4,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/OutputFile.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -165,8 +165,8 @@ bool AskCsvExportPath(wxWindow* parent, wxString& path) {
 
 void ShowCsvExportResult(wxWindow* parent, bool ok) {
     if (ok) {
-        wxMessageBox(_("Export items success!"), "Tarvine", wxOK | wxCENTRE | wxICON_INFORMATION, parent);
+        ShowMessageBox(parent, _("Export items success!"), "Tarvine", wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(_("Export items failed!"), "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, parent);
+        ShowMessageBox(parent, _("Export items failed!"), "Tarvine", wxOK | wxICON_ERROR);
     }
 }

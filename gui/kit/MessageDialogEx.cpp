@@ -1,6 +1,5 @@
 #include "gui/kit/MessageDialogEx.h"
 
-
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -19,6 +18,7 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/IGeneralConfig.h"
 
 wxBEGIN_EVENT_TABLE(MessageDialogEx, wxDialog)
@@ -91,8 +91,14 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
             first = first != nullptr ? first : button;
         }
     }
-    if (first != nullptr) {
-        first->SetDefault();  // Enter answers with the first choice (Yes or OK)
+    // Enter answers with the first choice (Yes or OK), or No where the style asks.
+    wxButton* chosen = (style & wxNO_DEFAULT) != 0 ? dynamic_cast<wxButton*>(FindWindow(wxID_NO)) : nullptr;
+    chosen = chosen != nullptr ? chosen : first;
+    if (chosen != nullptr) {
+        chosen->SetDefault();
+    }
+    if (chosen != first) {
+        chosen->SetFocus();  // Enter presses the focused button
     }
     // Esc and the title bar's close give the answer that changes nothing: Cancel,
     // else No; a notice's OK where it has neither.
@@ -230,6 +236,11 @@ void MessageDialogEx::KeepFramedOnScreen(wxIdleEvent& event) {
     SetMinSize(GetSize());
     Layout();
     CentreOnOwner(this);
+}
+
+int MessageDialogEx::ShowModal() {
+    HideWaitPanels();
+    return wxDialog::ShowModal();
 }
 
 void MessageDialogEx::OnYesNo(wxCommandEvent& event) {

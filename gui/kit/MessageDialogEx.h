@@ -1,5 +1,10 @@
 #pragma once
 
+// The program's one answer box: every notice and question the program shows is
+// one (ShowMessageBox, ShowWarning); no source calls the toolkit's message box
+// (.ci/check-message-boxes). Before it shows, every wait panel is hidden
+// (HideWaitPanels), so none lies over it.
+//
 // The question or notice that the user can switch off: an icon, the message, a
 // centred row of buttons and, under a line, "Do not warn me again". Lines of the
 // message wider than a readable measure or the screen are wrapped; a message still
@@ -15,14 +20,20 @@ class MessageDialogEx : public wxDialog {
 public:
     // style: wxYES, wxOK, wxNO, wxCANCEL choose the buttons (in that order);
     // wxICON_QUESTION, wxICON_EXCLAMATION, wxICON_HAND, wxICON_INFORMATION the icon
-    // (the first of them in this order; the question icon when none). The dialog
+    // (the first of them in this order; the question icon when none); wxNO_DEFAULT
+    // makes No the default button (else the first button is). The dialog
     // takes parent's font; parent may be null (the screen's centre then).
     // withSwitch false leaves "Do not warn me again" out: a plain message box.
-    // Esc and closing answer Cancel where there is one, else No, else OK.
+    // Esc and closing answer Cancel where there is one, else No, else OK: a
+    // question whose No changes something (does a thing another way) offers
+    // Cancel, and its caller does nothing on it.
     MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
                     const wxPoint& pos = wxDefaultPosition, bool withSwitch = true);
 
     const wxString& GetMessage() const { return m_message; }
+
+    // Hides the wait panels, then shows the box modally.
+    int ShowModal() override;
 
     // The check box's state once the dialog has ended with Yes, No or OK.
     bool DoNotWarn() const { return m_doNotWarn; }

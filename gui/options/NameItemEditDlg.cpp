@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -13,6 +12,7 @@
 #include "gui/kit/ColourPicker.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/StoredColour.h"
 
 NameItemEditDlg::NameItemEditDlg(wxWindow* parent, const wxString& title, const EntryName* entry,
@@ -88,7 +88,7 @@ bool NameItemEditDlg::TransferDataFromWindow() {
 bool NameItemEditDlg::Apply() {
     const auto refusal = m_form.Apply(m_table);
     if (refusal) {
-        wxMessageBox(refusal->message, refusal->caption, wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, refusal->message, refusal->caption, wxOK | wxICON_ERROR);
         return false;
     }
     return true;

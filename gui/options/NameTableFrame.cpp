@@ -3,7 +3,6 @@
 #include <wx/aui/aui.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "gui/base/BitmapCache.h"

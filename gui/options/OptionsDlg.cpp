@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/treebook.h>
 #include <wx/treectrl.h>
@@ -143,9 +142,10 @@ bool OptionsDlg::ApplyPages() {
             wxString reason;
             if (!page->ApplyChanges(reason)) {
                 m_treebook->SetSelection(static_cast<size_t>(m_treebook->FindPage(page)));
-                wxMessageBox(wxString::Format(_("The options of the page \"%s\" could not be saved: %s"),
-                                              page->GetTitle(), reason),
-                             "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+                ShowMessageBox(this,
+                               wxString::Format(_("The options of the page \"%s\" could not be saved: %s"),
+                                                page->GetTitle(), reason),
+                               "Tarvine", wxOK | wxICON_ERROR);
                 return false;
             }
             page->MarkApplied();

@@ -2,14 +2,13 @@
 
 #include <wx/aui/aui.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "gui/base/SingleFrame.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/base/SingleFrame.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/EditToolBar.h"
@@ -202,7 +201,7 @@ bool ProtocolFrame::EditUntilStored(const wxString& title, ApplicationConfig& ap
         if (store(app)) {
             return true;
         }
-        wxMessageBox(config->GetLastError(), failedCaption, wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, config->GetLastError(), failedCaption, wxOK | wxICON_ERROR);
     }
     return false;
 }
@@ -286,7 +285,7 @@ void ProtocolFrame::OnReset(wxCommandEvent&) {
         return;
     }
     if (!config->ResetBuildinApplications()) {
-        wxMessageBox(config->GetLastError(), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, config->GetLastError(), "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     Changed();

@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -20,6 +19,7 @@
 #include "gui/base/NameValidator.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/DialogFit.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/overview/MyPlotModel.h"
 #include "probecore/include/IRegisterMgr.h"
 
@@ -203,8 +203,8 @@ bool GraphGeneralPnl::Validate() {
     scratch.durationValue = m_duration->GetValue();
     scratch.durationUnit = static_cast<DurationUnit>(std::max(m_unit->GetSelection(), 0));
     if (!IsSampleCountAllowed(scratch)) {
-        wxMessageBox(_("Too many samples (samples = duration in seconds / interval)!"), "Tarvine",
-                     wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        ShowMessageBox(this, _("Too many samples (samples = duration in seconds / interval)!"), "Tarvine",
+                       wxOK | wxICON_EXCLAMATION);
         return false;
     }
     return true;
@@ -252,7 +252,7 @@ GraphStatisticPnl::GraphStatisticPnl(wxWindow* parent, IRegisterMgr* registry, G
 
 bool GraphStatisticPnl::Validate() {
     if (m_list->GetStatistics().empty()) {
-        wxMessageBox(_("At least one statistic!"), "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, this);
+        ShowMessageBox(this, _("At least one statistic!"), "Tarvine", wxOK | wxICON_EXCLAMATION);
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 
 #include <wx/aui/aui.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -131,7 +130,7 @@ bool GraphDataModel::SetValueByRow(const wxVariant& value, unsigned int row, uns
         // The box shows what is stored, and the user learns why.
         graph.enable = before;
         m_owner->Refresh();
-        wxMessageBox(wxString(config->GetLastError()), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, m_owner);
+        ShowMessageBox(m_owner, wxString(config->GetLastError()), "Tarvine", wxOK | wxICON_ERROR);
         return false;
     }
     m_owner->Refresh();
@@ -207,8 +206,8 @@ void GraphFrame::ShowChangedNotice() {
 
 void GraphFrame::ShowLastError(const wxString& caption) {
     IGraphConfig* config = ConfiguredGraphs();
-    wxMessageBox(config != nullptr ? wxString(config->GetLastError()) : wxString(), caption,
-                 wxOK | wxICON_ERROR | wxCENTRE, this);
+    ShowMessageBox(this, config != nullptr ? wxString(config->GetLastError()) : wxString(), caption,
+                   wxOK | wxICON_ERROR);
 }
 
 bool GraphFrame::RunAddDialog(GraphSetting& graph) {

@@ -6,7 +6,6 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -16,6 +15,7 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/MessagePanel.h"
 #include "gui/overview/BarPlot.h"
 #include "gui/overview/GraphCommandIds.h"
@@ -220,8 +220,8 @@ void PlotPanel::OnSave(wxCommandEvent&) {
         path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
     }
     if (!SaveChart(path, dialog.GetFilterIndex())) {
-        wxMessageBox(wxString::Format(_("The picture could not be written to %s."), path), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, wxString::Format(_("The picture could not be written to %s."), path), "Tarvine",
+                       wxOK | wxICON_ERROR);
     }
 }
 

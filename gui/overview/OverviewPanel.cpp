@@ -4,7 +4,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -545,9 +544,10 @@ void OverviewPanel::OnComponentToggled(wxCommandEvent&) {
 
 void OverviewPanel::OnAddComponent(wxCommandEvent&) {
     if (m_components.size() >= kMaxOverviewComponents) {
-        wxMessageBox(wxString::Format(_("Too many components (should not more than %d)!"),
-                                      static_cast<int>(kMaxOverviewComponents)),
-                     "Tarvine", wxOK | wxICON_EXCLAMATION, this);
+        ShowMessageBox(this,
+                       wxString::Format(_("Too many components (should not more than %d)!"),
+                                        static_cast<int>(kMaxOverviewComponents)),
+                       "Tarvine", wxOK | wxICON_EXCLAMATION);
         return;
     }
     AddComponentDlg dialog(this, ComponentRegistry::Instance().List(m_page->GetType()), GetRowSizes());

@@ -2,22 +2,22 @@
 
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "gui/base/BitmapCache.h"
-#include "gui/base/SharedHelpers.h"
 #include "basekit/VaeLogger.h"
+#include "gui/base/BitmapCache.h"
+#include "gui/base/PacketColumn.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListExport.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/StoredColour.h"
-#include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IDissectConfig.h"
@@ -331,8 +331,10 @@ wxString PacketListCtrl::FetchCopyText(const std::vector<long>& rows, size_t wor
     }
     if (!ran) {
         VaeLogger::AddLine("Can't create thread for copying packet rows!");
-        wxMessageBox(wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
-                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(
+            this,
+            wxString(_("The rows cannot be copied.")) + "\n\n" + _("No thread could be started for it."),
+            "Tarvine", wxOK | wxICON_ERROR);
         return wxString();
     }
     return executor.IsCancelled() ? wxString() : std::move(job.text);

@@ -1,11 +1,10 @@
 #include "gui/packet/PacketPanel.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/aui/auibar.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -32,6 +31,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/WindowPlacement.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/FilterApplyJob.h"
@@ -476,8 +476,8 @@ bool PacketPanel::ExecuteHeld(JobExecutor& executor, const char* failure, const 
     HoldEngine(false);
     if (!ran) {
         VaeLogger::AddLine(failure);
-        wxMessageBox(told + "\n\n" + _("No thread could be started for it."), "Tarvine",
-                     wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, told + "\n\n" + _("No thread could be started for it."), "Tarvine",
+                       wxOK | wxICON_ERROR);
     }
     return ran;
 }
@@ -631,8 +631,8 @@ void PacketPanel::GoToPacket(int32_t index) {
         m_list->SelectOnly(row);
         return;
     }
-    wxMessageBox(_("The Packet number is out range or the packet is currently hidden."), _("Invalid packet number"),
-                 wxOK | wxICON_ERROR | wxCENTRE, this);
+    ShowMessageBox(this, _("The Packet number is out range or the packet is currently hidden."),
+                   _("Invalid packet number"), wxOK | wxICON_ERROR);
 }
 
 void PacketPanel::OnApplyFilter(wxCommandEvent&) {
@@ -703,9 +703,10 @@ void PacketPanel::OnUpdate(UpdateEvent& event) {
     HoldEngine(false);
     if (!ran) {
         VaeLogger::AddLine("Can't execute thread for applying flow filter!");
-        wxMessageBox(wxString(_("The flow's packets cannot be shown.")) + "\n\n" +
-                         _("No thread could be started for it."),
-                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this,
+                       wxString(_("The flow's packets cannot be shown.")) + "\n\n" +
+                           _("No thread could be started for it."),
+                       "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     SetFilterLabel(event.m_caption);
@@ -720,9 +721,11 @@ void PacketPanel::OnMakeFilter(wxCommandEvent&) {
     PacketInfo info;
     if (m_engine->GetPacketInfo(uint32_t(row), &info) != RESULT_OK) {
         VaeLogger::AddLine("GetPacketInfo failed in PacketPanel::OnMakeFilter!");
-        wxMessageBox(wxString::Format(_("No filter can be made from packet %u: its addresses cannot be read."),
-                                      m_engine->FilteredIdxToRealIdx(row) + 1),
-                     "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(
+            this,
+            wxString::Format(_("No filter can be made from packet %u: its addresses cannot be read."),
+                             m_engine->FilteredIdxToRealIdx(row) + 1),
+            "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     const std::unique_ptr<FilterData> filter = MakePacketFilter(info);
@@ -812,7 +815,7 @@ void PacketPanel::DoFind() {
         if (m_findDialog && m_findDialog->IsShown()) {
             owner = m_findDialog.get();
         }
-        wxMessageBox(text, "Tarvine", wxOK | wxICON_INFORMATION | wxCENTRE, owner);
+        ShowMessageBox(owner, text, "Tarvine", wxOK | wxICON_INFORMATION);
         return;
     }
     m_list->SelectOnly(job.GetResult());

@@ -4,7 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/filepicker.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -19,6 +18,7 @@
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IFilterConfig.h"
@@ -183,7 +183,7 @@ bool CaptureOptionDlg::Validate() {
         return false;
     }
     if (m_savePath->IsEnabled() && m_savePath->GetPath().empty()) {
-        wxMessageBox(_("The file path is invalid!"), "Tarvine", wxOK | wxICON_ERROR | wxCENTRE, this);
+        ShowMessageBox(this, _("The file path is invalid!"), "Tarvine", wxOK | wxICON_ERROR);
         return false;
     }
     return true;

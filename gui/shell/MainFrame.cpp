@@ -8,7 +8,6 @@
 #include <wx/icon.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -422,8 +421,8 @@ void MainFrame::SaveWindowState() {
 }
 
 void MainFrame::NotAvailable(const wxString& what) {
-    wxMessageBox(wxString::Format(_("%s is not available in this version of Tarvine yet."), what), "Tarvine",
-                 wxOK | wxICON_INFORMATION | wxCENTRE, this);
+    ShowMessageBox(this, wxString::Format(_("%s is not available in this version of Tarvine yet."), what),
+                   "Tarvine", wxOK | wxICON_INFORMATION);
 }
 
 // --- closing ---
@@ -453,8 +452,9 @@ void MainFrame::OnExit(wxCommandEvent&) {
 void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
     ICaptureObj* capture = IModuleRoot::GetCaptureObj();
     if (capture != nullptr && !capture->IsStopped()) {
-        wxMessageBox(_("Switching adapter is not allowed during capturing, please stop capture first!"), "Tarvine",
-                     wxOK | wxCENTRE | wxICON_EXCLAMATION, this);
+        ShowMessageBox(this,
+                       _("Switching adapter is not allowed during capturing, please stop capture first!"),
+                       "Tarvine", wxOK | wxICON_EXCLAMATION);
         return;
     }
     if (!ShowWarning(this, kWarnSwitchAdapter, _("Switching adapter will reset monitor statistics. Continue?"),
@@ -505,12 +505,11 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
     });
     if (!switched) {
         // Only now: the box's event loop paints the views, which know of the reset by then.
-        wxMessageDialog failed(nullptr,
-                               wxString(_("Something wrong during opening adapter")) + ": " +
-                                   ToWxString(adapter.description) + ".\n\n" +
-                                   ToWxString(monitor->GetLastErrorText()),
-                               _("Switch Adapter"), wxOK | wxICON_ERROR);
-        failed.ShowModal();
+        ShowMessageBox(nullptr,
+                       wxString(_("Something wrong during opening adapter")) + ": " +
+                           ToWxString(adapter.description) + ".\n\n" +
+                           ToWxString(monitor->GetLastErrorText()),
+                       _("Switch Adapter"), wxOK | wxICON_ERROR);
         VaeLogger::AddLine("Restart failed during switching adapter!");
     }
     return switched;

@@ -2,7 +2,6 @@
 // guard the capture buffer.
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -40,8 +39,7 @@ void MainFrame::OnStartCapture(wxCommandEvent&) {
         wxString::Format(_("There is not enough memory to start capture: a capture buffer of %d megabytes could not "
                            "be allocated."),
                          static_cast<int>(general->GetCaptureConfig().bufferSize));
-    wxMessageDialog failed(this, text, _("Capture Failed"), wxOK | wxICON_ERROR);
-    failed.ShowModal();
+    ShowMessageBox(this, text, _("Capture Failed"), wxOK | wxICON_ERROR);
 }
 
 void MainFrame::OnCaptureOptions(wxCommandEvent&) {
@@ -54,9 +52,8 @@ bool MainFrame::AskSaveCaptureBuffer(bool withCancel) {
     if (capture == nullptr || !capture->HasUnsavedData()) {
         return true;
     }
-    wxMessageDialog ask(this, _("Would you like to save the capture buffer?"), _("Capture"),
-                        (withCancel ? wxYES_NO | wxCANCEL : wxYES_NO) | wxICON_QUESTION);
-    const int answer = ask.ShowModal();
+    const int answer = ShowMessageBox(this, _("Would you like to save the capture buffer?"), _("Capture"),
+                                      (withCancel ? wxYES_NO | wxCANCEL : wxYES_NO) | wxICON_QUESTION);
     if (answer == wxID_CANCEL) {
         return false;
     }

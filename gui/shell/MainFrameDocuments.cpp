@@ -8,7 +8,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "gui/base/TracePageContext.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/OutputFile.h"
 #include "gui/kit/SaveReportText.h"
 #include "gui/shell/CapturePanel.h"
@@ -222,8 +222,10 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
         return;
     }
     if (static_cast<int>(files->GetTraceFileCount()) >= general->GetMaxTraceFiles()) {
-        wxMessageBox(_("The number of openned trace files reaches the limit, please close some trace files first!"),
-                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        ShowMessageBox(
+            this,
+            _("The number of openned trace files reaches the limit, please close some trace files first!"),
+            "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     ITraceFileObj* object = files->GetTraceFileObj(key);
@@ -235,9 +237,11 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
     if (!executor.Execute()) {
         VaeLogger::AddLine("Can't create thread for loading trace file!");
         files->CloseTraceFileObj(key);
-        wxMessageBox(wxString::Format(_("The file \"%s\" cannot be opened: no thread could be started to load it."),
-                                      path),
-                     "Tarvine", wxOK | wxCENTRE | wxICON_ERROR, this);
+        ShowMessageBox(
+            this,
+            wxString::Format(_("The file \"%s\" cannot be opened: no thread could be started to load it."),
+                             path),
+            "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     if (executor.IsCancelled()) {
@@ -268,7 +272,7 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
         const wxString damage =
             LoadDamageText(object->GetLoadDamage(), path, packets != nullptr ? packets->GetPacketCount() : 0);
         if (!damage.empty()) {
-            wxMessageBox(damage, "Tarvine", wxOK | wxCENTRE | wxICON_WARNING, this);
+            ShowMessageBox(this, damage, "Tarvine", wxOK | wxICON_WARNING);
         }
         return;
     }
@@ -280,8 +284,8 @@ void MainFrame::OpenTraceFile(const wxString& openedPath) {
         m_root->RemovePage(index);
     }
     files->CloseTraceFileObj(key);
-    wxMessageBox(_("The analysis of the trace file could not be started; the file was closed."), "Tarvine",
-                 wxOK | wxCENTRE | wxICON_ERROR, this);
+    ShowMessageBox(this, _("The analysis of the trace file could not be started; the file was closed."),
+                   "Tarvine", wxOK | wxICON_ERROR);
 }
 
 void MainFrame::ShowOpenError(int code, const wxString& path, const TraceFileRefusal& why) {
@@ -290,8 +294,7 @@ void MainFrame::ShowOpenError(int code, const wxString& path, const TraceFileRef
     if (text.empty()) {
         text = OpenErrorText(static_cast<uint32_t>(code), quoted);
     }
-    wxMessageDialog dialog(this, text, _("Open file failed"), wxOK | wxICON_ERROR);
-    dialog.ShowModal();
+    ShowMessageBox(this, text, _("Open file failed"), wxOK | wxICON_ERROR);
 }
 
 // --- post analysis ---
@@ -503,8 +506,13 @@ bool MainFrame::SaveToFile(const wxString& defaultName, T* object, int32_t ownTy
         const wxString question = wxString(_("There is a filter applied. Do you want to save only filtered packets?")) +
                                   "\n\n" + _("Click \"Yes\" to save only filtered packets.") + "\n" +
                                   _("Click \"No\" to save all packets.");
-        wxMessageDialog ask(this, question, _("Save As"), wxYES_NO | wxICON_QUESTION);
-        filteredOnly = ask.ShowModal() == wxID_YES;
+        // Cancel, and Esc with it, saves nothing.
+        const int answer =
+            ShowMessageBox(this, question, _("Save As"), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        if (answer != wxID_YES && answer != wxID_NO) {
+            return false;
+        }
+        filteredOnly = answer == wxID_YES;
     }
     wxString path;
     int32_t fileType = 0;
@@ -544,8 +552,8 @@ void MainFrame::OnSaveCounters(wxCommandEvent&) {
         const int error = errno;
         VaeLogger::AddLine("Create dump file failed!");
         VaeLogger::AddLineV("%s: %s", ToKey(dialog.GetPath()).c_str(), strerror(error));
-        wxMessageBox(wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error), "Tarvine",
-                     wxOK | wxCENTRE | wxICON_ERROR, this);
+        ShowMessageBox(this, wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error),
+                       "Tarvine", wxOK | wxICON_ERROR);
         return;
     }
     IVaEngine* engine = page->GetEngine();
@@ -565,7 +573,7 @@ void MainFrame::OnSaveCounters(wxCommandEvent&) {
         const int error = errno;
         VaeLogger::AddLine("Write dump file failed!");
         VaeLogger::AddLineV("%s: %s", ToKey(dialog.GetPath()).c_str(), strerror(error));
-        wxMessageBox(wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error), "Tarvine",
-                     wxOK | wxCENTRE | wxICON_ERROR, this);
+        ShowMessageBox(this, wxString(_("Save to file failed!")) + "\n\n" + wxSysErrorMsgStr(error),
+                       "Tarvine", wxOK | wxICON_ERROR);
     }
 }

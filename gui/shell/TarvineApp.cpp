@@ -1,6 +1,5 @@
 #include "gui/shell/TarvineApp.h"
 
-#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/splash.h>
 #include <wx/translation.h>
@@ -10,9 +9,11 @@
 
 #include "basekit/VaeLogger.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/EditorHelpers.h"
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -51,6 +52,7 @@ bool TarvineApp::OnInit() {
     ShowMessageBoxIcons();
     KeepFrameSizesOfHiddenWindowsOut();
     KeepOneLineFieldsAtTheirHeight();
+    KeepWindowsOnScreen();
     RegisterViewFolders();
     InitLocale();
     ShowSplash();
@@ -79,12 +81,13 @@ bool TarvineApp::OnInit() {
     wxSafeYield(nullptr, false);
     if (!monitoring) {
         // The frame still opens: trace files can be read without a live adapter.
-        wxMessageBox(
+        ShowMessageBox(
+            frame,
             wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
                                "empty. Switch Adapter chooses another one."),
                              ToWxString(adapter.description)) +
                 "\n\n" + ToWxString(monitor != nullptr ? monitor->GetLastErrorText() : ""),
-            "Tarvine", wxOK | wxICON_ERROR, frame);
+            "Tarvine", wxOK | wxICON_ERROR);
     }
     return true;
 }
@@ -146,8 +149,8 @@ void TarvineApp::CloseSplash() {
 bool TarvineApp::CheckSingleInstance() {
     m_checker = std::make_unique<wxSingleInstanceChecker>("AGYMYUU_16914020");
     if (m_checker->IsAnotherRunning()) {
-        wxMessageBox(_("Another program instance is already running, aborting."), "Tarvine",
-                     wxOK | wxICON_EXCLAMATION | wxCENTRE | wxSTAY_ON_TOP, nullptr);
+        ShowMessageBox(nullptr, _("Another program instance is already running, aborting."), "Tarvine",
+                       wxOK | wxICON_EXCLAMATION | wxSTAY_ON_TOP);
         m_checker.reset();
         return false;
     }
@@ -163,14 +166,8 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
             text += file.reason + "\n";
         }
         // The first entries left out, one a line, and how many more there are.
-        for (const wxString& entry : file.leftOutEntries) {
-            text += wxString::FromUTF8("\u2022 ") + entry + "\n";
-        }
-        if (!file.leftOutEntries.empty() && file.leftOut > file.leftOutEntries.size()) {
-            const size_t more = file.leftOut - file.leftOutEntries.size();
-            text += wxString::Format(wxPLURAL("And %lu more entry.", "And %lu more entries.", more),
-                                     static_cast<unsigned long>(more)) +
-                    "\n";
+        if (!file.leftOutEntries.empty()) {
+            text += LeftOutListText(file.leftOutEntries, file.leftOut) + "\n";
         }
         if (file.leftAlone) {
             text += _("Tarvine does not change it.");
@@ -224,11 +221,12 @@ bool TarvineApp::SelectStartupAdapter(AdapterInfo& adapter, bool& promiscuous) {
     std::vector<AdapterInfo> adapters;
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     if (monitor == nullptr || !monitor->GetAdapterList(adapters)) {
-        wxMessageBox(_("Unable to load the packet capture library (libpcap); Tarvine will not be able to "
-                       "monitor/capture packets.\n\nIn order to monitor/capture packets, libpcap must be "
-                       "installed.\n\n") +
-                         wxString("See https://www.tcpdump.org/ please."),
-                     "Tarvine", wxOK | wxICON_ERROR, nullptr);
+        ShowMessageBox(nullptr,
+                       _("Unable to load the packet capture library (libpcap); Tarvine will not be able to "
+                         "monitor/capture packets.\n\nIn order to monitor/capture packets, libpcap must be "
+                         "installed.\n\n") +
+                           wxString("See https://www.tcpdump.org/ please."),
+                       "Tarvine", wxOK | wxICON_ERROR);
     }
     for (const AdapterInfo& candidate : adapters) {
         if (candidate.name == name) {

@@ -257,6 +257,30 @@ TEST(EditorHelpers, ImportNoticeNamesTheRefusedEntries) {
     EXPECT_EQ(ImportInvalidText(1, {leftOut[0]}).Freq('\n'), 1u) << "no count of more when all are named";
 }
 
+// An import notice said "10,000 entries" and then "And 9995 more entries.": every
+// notice that lists the entries left out (an import's, a load's, a copy's) lists
+// them through one function, its counts grouped as the notice's own.
+TEST(EditorHelpers, LeftOutListsGroupEveryCountAsTheirNotice) {
+    const std::vector<LeftOutEntry> five(5, LeftOutEntry{L"gateway ", LeftOutEntry::refused});
+    const wxString notice = ImportInvalidText(10000, five);
+    EXPECT_TRUE(notice.StartsWith("10,000 entries of the file were refused")) << notice;
+    EXPECT_TRUE(notice.EndsWith("\nAnd 9,995 more entries.")) << notice;
+    const wxString bullet = wxString::FromUTF8("\u2022 ");
+    struct Case {
+        std::vector<wxString> named;
+        size_t total;
+        wxString text;
+    } const cases[] = {
+        {{}, 12, ""},
+        {{"a"}, 1, bullet + "a"},
+        {{"a", "b"}, 3, bullet + "a\n" + bullet + "b\nAnd 1 more entry."},
+        {{"a"}, 1234568, bullet + "a\nAnd 1,234,567 more entries."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LeftOutListText(c.named, c.total), c.text) << c.total;
+    }
+}
+
 TEST(EditorHelpers, FormatIntGroupsThousands) {
     const std::pair<int, const char*> cases[] = {
         {0, "0"},           {7, "7"},

@@ -4,12 +4,11 @@
 // with the filter folder's rule editor installed, packet events made in code, and
 // answering the dialogs the commands open.
 
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-
-#include <gtest/gtest.h>
-#include <wx/aui/auibook.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -25,6 +24,7 @@
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IPktEventConfig.h"
 #include "probecore/include/PacketEvent.h"
@@ -81,7 +81,7 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
             messages.push_back(box->GetMessage());
             return wxID_OK;
         }

@@ -465,6 +465,14 @@ TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
         << text;
     EXPECT_NE(text.Find(wxString::Format("%zu learnt names were not added", refused)), wxNOT_FOUND) << text;
     EXPECT_NE(text.Find("hidden or layout characters"), wxNOT_FOUND) << text;
+    // And names the first of them as a load or an import names what it left out
+    // (it named none), the rest counted.
+    EXPECT_NE(text.Find(wxString::FromUTF8("\n\u2022 \"10.0.1.4\": its editor refuses it: its name holds a "
+                                           "character that shows as nothing or moves the text (U+200B at "
+                                           "position 3).")),
+              wxNOT_FOUND)
+        << text;
+    EXPECT_TRUE(text.EndsWith(wxString::Format("\nAnd %zu more entries.", refused - kLeftOutNamed))) << text;
     EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0}), "2 addresses have been added to the name table.");
 }
 

@@ -15,6 +15,7 @@
 #include "gui/filters/FilterPickerDlg.h"
 #include "gui/hosts/AppEditDlg.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IConfigManager.h"
@@ -116,7 +117,10 @@ protected:
         bool ok = false;
         wxString message;
         // A refusal shows its message box; it is answered and kept.
-        wxTEST_DIALOG(ok = dialog.Validate(), wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+        {
+            guitest::ModalAnswer answer([](wxDialog& box) { box.EndModal(wxID_OK); });
+            ok = dialog.Validate();
+        }
         if (ok) {
             dialog.TransferDataFromWindow();
         }

@@ -6,12 +6,18 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <iostream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -237,6 +243,107 @@ TEST(MessageBoxIcons, ANativeErrorBoxShowsItsIcon) {
     timer.StartOnce(1500);
     wxMessageBox("Something wrong during opening adapter", "Switch Adapter", wxOK | wxICON_ERROR, frame.get());
     EXPECT_GT(reddish, 50) << "no error sign on the box";
+}
+
+}  // namespace
+
+namespace {
+
+// Texts no line of a box holds: one word of 3,000 characters (a filter's name),
+// an address of 3,008, and 300 short lines.
+std::vector<wxString> LongBoxTexts() {
+    wxString lines;
+    for (int i = 1; i <= 300; ++i) {
+        lines += wxString::Format("\"host-%d.example\": its editor refuses it.\n", i);
+    }
+    return {
+        "\"" + wxString(3000, 'f') + "\": its editor refuses it.",
+        "The address " + wxString("10.0.0.1") + wxString(3000, '0') + " already exists in the name table.",
+        lines};
+}
+
+// Every kind of box the program shows (each set of buttons the box offers, with
+// and without "Do not warn me again", the icons in turn) with texts far longer
+// than a screen, at a user's screen and a larger one: as the X server holds it
+// with the window manager's frame, each lies within the work area, and the
+// button it answers with lies on the screen. The kinds come from the box's own
+// style bits, so a button added later is walked too.
+TEST(MessageDialogEx, EveryKindOfBoxWithLongTextsLiesWithinTheWorkArea) {
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager gives a work area and frames";
+    }
+    KeepWindowsOnScreen();
+    const long kButtonBits[] = {wxYES, wxOK, wxNO, wxCANCEL};
+    const long kIconBits[] = {wxICON_QUESTION, wxICON_EXCLAMATION, wxICON_HAND, wxICON_INFORMATION};
+    const std::vector<wxString> texts = LongBoxTexts();
+    for (const wxSize& screen : {guitest::kUsersScreen, wxSize(1600, 1000)}) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the X server cannot show " << screen.x << "x" << screen.y;
+        }
+        guitest::TestFrame frame(wxSize(600, 400));
+        int walked = 0;
+        for (unsigned set = 1; set < 1u << std::size(kButtonBits); ++set) {
+            long style = kIconBits[set % std::size(kIconBits)];
+            for (size_t bit = 0; bit < std::size(kButtonBits); ++bit) {
+                style |= (set >> bit & 1u) != 0 ? kButtonBits[bit] : 0;
+            }
+            const wxString& text = texts[set % texts.size()];
+            const bool withSwitch = set % 2 == 0;
+            SCOPED_TRACE(wxString::Format("%dx%d, style %#lx, text %u, switch %d", screen.x, screen.y, style,
+                                          set % unsigned(texts.size()), int(withSwitch))
+                             .utf8_string());
+            MessageDialogEx box(frame.get(), text, "Tarvine", style, wxDefaultPosition, withSwitch);
+            std::vector<std::string> faults;
+            guitest::ModalAnswer answer([&](wxDialog& shown) {
+                guitest::WaitUntilPlaced(&shown);
+                guitest::WaitUntilServerHasItsSize(&shown);
+                guitest::Settle();
+                faults = guitest::OffTheWorkArea(&shown);
+                if (set == 1) {
+                    guitest::SaveScreen(wxString::Format("long_box_%dx%d", screen.x, screen.y));
+                }
+                shown.EndModal(wxID_CANCEL);
+            });
+            box.ShowModal();
+            ++walked;
+            for (const std::string& fault : faults) {
+                ADD_FAILURE() << fault;
+            }
+        }
+        std::cout << "[ walked   ] " << walked << " boxes at " << screen.x << "x" << screen.y << std::endl;
+    }
+}
+
+// After Export All the "Please wait, saving..." panel stayed over the box that
+// told the result and hid its text. When an answer box shows, no wait panel does:
+// the box is the only window besides its owner.
+TEST(MessageDialogEx, NoWaitPanelStaysOverAnAnswer) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    WaitPanel saving("Please wait, saving...", frame.get());
+    guitest::Settle();
+    const auto shownBesides = [&](wxWindow* box) {
+        std::vector<std::string> shown;
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (window != box && window != frame.get() && window->IsShown()) {
+                shown.push_back((window->GetClassInfo()->GetClassName() + wxString(" \"") +
+                                 window->GetLabel() + "\" named " + window->GetName())
+                                    .utf8_string());
+            }
+        }
+        return shown;
+    };
+    ASSERT_EQ(shownBesides(nullptr).size(), 1u) << "no wait panel to hide";
+    std::vector<std::string> over;
+    guitest::ModalAnswer answer([&](wxDialog& box) {
+        over = shownBesides(&box);
+        box.EndModal(wxID_OK);
+    });
+    ShowMessageBox(frame.get(), "Export items success!", "Tarvine", wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(answer.Count(), 1);
+    for (const std::string& window : over) {
+        ADD_FAILURE() << "shown with the answer: " << window;
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/MessagePanel.h"
 #include "gui/overview/BarPlot.h"
 #include "gui/overview/ComponentGraph.h"
@@ -72,7 +73,7 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
+        if (auto* message = dynamic_cast<MessageDialogEx*>(dialog)) {
             messages.push_back(message->GetMessage());
             return wxID_OK;
         }

@@ -8,10 +8,9 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-
-#include <wx/testing.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,14 +24,15 @@
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
 #include "gui/base/DialogSeam.h"
+#include "gui/base/PacketColumn.h"
 #include "gui/base/PageType.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListCtrlEx.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/packet/DetailTreeCtrl.h"
-#include "gui/base/PacketColumn.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
 #include "gui/packet/PacketHexCtrl.h"
@@ -1128,12 +1128,12 @@ TEST_F(PacketPane, ToolBarKeepsItsShapeThroughFiltersAndLiveRefreshes) {
 }
 
 // Answers a message box with OK, keeping the window it was raised over.
-class ParentOfMessage : public wxExpectModalBase<wxMessageDialog> {
+class ParentOfMessage : public wxExpectModalBase<MessageDialogEx> {
 public:
     explicit ParentOfMessage(wxWindow** parent) : m_parent(parent) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
+    int OnInvoked(MessageDialogEx* dialog) const override {
         *m_parent = dialog->GetParent();
         return wxID_OK;
     }
@@ -1141,7 +1141,6 @@ protected:
 private:
     wxWindow** m_parent;
 };
-
 
 // The not-found box of a search started from the Find dialog is raised over that
 // dialog, so that it stays above it; without the dialog, over the pane's window.

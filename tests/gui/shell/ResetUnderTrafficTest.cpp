@@ -36,6 +36,7 @@
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GroupTable.h"
 #include "gui/kit/GroupTableModel.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/Notebook.h"
 #include "gui/overview/ComponentTopHost.h"
 #include "gui/overview/OverviewPanel.h"
@@ -189,12 +190,12 @@ private:
 
 // Runs check when the expected message box would be shown (in its place: what the
 // box's event loop would do, check does), then answers OK.
-class CheckInMessageBox : public wxExpectModalBase<wxMessageDialog> {
+class CheckInMessageBox : public wxExpectModalBase<MessageDialogEx> {
 public:
     explicit CheckInMessageBox(std::function<void()> check) : m_check(std::move(check)) {}
 
 protected:
-    int OnInvoked(wxMessageDialog*) const override {
+    int OnInvoked(MessageDialogEx*) const override {
         m_check();
         return wxID_OK;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/TarvineRoot.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -87,21 +88,21 @@ inline bool WaitForMonitorToSettle(IMonitorObj& monitor) {
         GTEST_SKIP() << "the engine library has no monitor and capture objects yet"; \
     }
 
-// A message box (wxMessageBox, wxMessageDialog) expected inside wxTEST_DIALOG,
+// A message box (ShowMessageBox, ShowWarning) expected inside wxTEST_DIALOG,
 // answered with answer; its message must contain part.
-class ExpectMessage : public wxExpectModal<wxMessageDialog> {
+class ExpectMessage : public wxExpectModalBase<MessageDialogEx> {
 public:
-    explicit ExpectMessage(const wxString& part, int answer = wxID_OK)
-        : wxExpectModal<wxMessageDialog>(answer), m_part(part) {}
+    explicit ExpectMessage(const wxString& part, int answer = wxID_OK) : m_part(part), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
+    int OnInvoked(MessageDialogEx* dialog) const override {
         EXPECT_TRUE(dialog->GetMessage().Contains(m_part)) << dialog->GetMessage() << " lacks " << m_part;
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+        return m_answer;
     }
 
 private:
     wxString m_part;
+    int m_answer;
 };
 
 // The save dialog answered as a user would: the folder of path opened, the

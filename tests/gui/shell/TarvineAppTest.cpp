@@ -214,11 +214,6 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            messages.push_back(box->GetMessage());
-            captions.push_back(box->GetCaption());
-            return wxID_OK;
-        }
         if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
             messages.push_back(box->GetMessage());
             captions.push_back(box->GetTitle());

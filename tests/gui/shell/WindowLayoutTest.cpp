@@ -1,3 +1,4 @@
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -11,12 +12,12 @@
 #include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
-#include <wx/html/helpctrl.h>
-#include <wx/html/helpfrm.h>
-#include <wx/listctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -24,14 +25,19 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "gui/base/ActionDialog.h"
@@ -60,11 +66,13 @@
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 #include "gui/hosts/AppEditDlg.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
+#include "gui/options/OptDissectDisplayPnl.h"
 #include "gui/options/OptionsDlg.h"
 #include "gui/options/ProtocolFrame.h"
 #include "gui/overview/AddComponentDlg.h"
@@ -80,18 +88,18 @@
 #include "gui/shell/TraceFilePanel.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/include/ActionBase.h"
-#include "probecore/include/IProtoConfig.h"
+#include "probecore/include/FilterData.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventManager.h"
 #include "probecore/include/IEventSetting.h"
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/IGeneralConfig.h"
-#include "probecore/include/FilterData.h"
 #include "probecore/include/IGraphConfig.h"
 #include "probecore/include/IModuleRoot.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/IPktEventConfig.h"
+#include "probecore/include/IProtoConfig.h"
 #include "probecore/include/IRegisterMgr.h"
 #include "probecore/include/IStatEventConfig.h"
 #include "probecore/include/IVaEngine.h"
@@ -1506,4 +1514,144 @@ TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) 
     capture.Stop();
     capture.ClearUnsavedData();
     monitor.Stop();
+}
+
+namespace {
+
+// The top-level window classes of the program's sources (those deriving, through
+// any of the program's classes, from the toolkit's dialog or frame classes), read
+// from the headers and sources under gui/; a class that others derive from is a
+// base and left out.
+std::set<std::string> TopLevelClassesOfTheSources() {
+    const std::regex declared(R"(class\s+(?:\w+\s+)?(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+))");
+    std::map<std::string, std::string> bases;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TARVINE_SOURCE_DIR "/gui")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".h" && extension != ".cpp") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator at(text.begin(), text.end(), declared), end; at != end; ++at) {
+            bases[(*at)[1]] = (*at)[2];
+        }
+    }
+    const std::set<std::string> toolkit = {
+        "wxDialog", "wxFrame", "wxTopLevelWindow", "wxPropertySheetDialog", "wxHtmlHelpFrame", "wxMiniFrame"};
+    std::set<std::string> derivedFrom;
+    for (const auto& [name, base] : bases) {
+        derivedFrom.insert(base);
+    }
+    std::set<std::string> classes;
+    for (const auto& [name, base] : bases) {
+        std::string root = name;
+        for (int depth = 0; depth < 16 && bases.count(root) != 0; ++depth) {
+            root = bases[root];
+        }
+        if (toolkit.count(root) != 0 && derivedFrom.count(name) == 0) {
+            classes.insert(name);
+        }
+    }
+    return classes;
+}
+
+std::string DemangledClassOf(const wxWindow& window) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(window).name(), nullptr, nullptr, &status);
+    const std::string demangled = status == 0 && name != nullptr ? name : typeid(window).name();
+    std::free(name);
+    return demangled;
+}
+
+// Fills every shown one-line or multi-line text field and editable combo box
+// inside window with text, as a person pastes a long name.
+int FillEveryField(wxWindow* window, const wxString& text) {
+    int filled = 0;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) {
+            continue;
+        }
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child); field != nullptr && field->IsEditable()) {
+            field->ChangeValue(text);
+            ++filled;
+        } else if (auto* combo = dynamic_cast<wxComboBox*>(child);
+                   combo != nullptr && (combo->GetWindowStyle() & wxCB_READONLY) == 0) {
+            combo->ChangeValue(text);
+            ++filled;
+        }
+        filled += FillEveryField(child, text);
+    }
+    return filled;
+}
+
+}  // namespace
+
+// Every dialog and manager window of the program, with a text of 3,000 characters
+// in every field, at a user's screen and a larger one, as the program keeps its
+// windows (KeepWindowsOnScreen): as the X server holds it with its frame, each lies
+// within the work area with the button it answers with on it. The walk covers
+// every top-level window class of the sources but the few named below; a class
+// added later fails here until it is walked.
+TEST_F(WindowLayoutTest, EveryWindowWithLongTextsInItsFieldsLiesWithinTheWorkArea) {
+    if (!guitest::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager gives a work area and frames";
+    }
+    KeepWindowsOnScreen();
+    // Walked elsewhere, or not a window of their own to open.
+    const std::map<std::string, std::string> walkedElsewhere = {
+        {"MessageDialogEx", "every kind walked with long texts by the kit's box walk"},
+        {"BusyDialog", "a wait panel, hidden before any box shows"},
+        {"HelpViewerFrame", "placed by the help, whose own tests measure it"},
+        {"MainFrame", "the main window, maximised over the work area"},
+        {"NotebookNavDialog", "the notebook's page switcher, shown while Ctrl is held"},
+        {"GraphInfoDlg", "the point details of a drawn graph"},
+    };
+    const wxString longText = wxString(3000, 'x');
+    std::set<std::string> made;
+    for (const wxSize& screen : {guitest::kUsersScreen, wxSize(1600, 1000)}) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the X server cannot show " << screen.x << "x" << screen.y;
+        }
+        OpenFrame(wxSize(1024, 700), "owner");
+        std::vector<LayoutCase> windows = LayoutEveryDialog(engine->GetRegisterMgr(), page.get());
+        windows.push_back(
+            {"options", [](wxWindow* p) { return new OptionsDlg(p, wxEmptyString, false); }, {}});
+        windows.push_back({"protocol_colour",
+                           [](wxWindow* p) {
+                               return new ProtocolColorDlg(p, {"TCP", "UDP"}, nullptr);
+                           },
+                           {}});
+        int walked = 0;
+        int fields = 0;
+        for (const LayoutCase& row : windows) {
+            SCOPED_TRACE(wxString::Format("%s at %dx%d", row.name, screen.x, screen.y).utf8_string());
+            wxTopLevelWindow* window = row.make(frame->get());
+            ASSERT_NE(window, nullptr);
+            made.insert(DemangledClassOf(*window));
+            window->Show();
+            guitest::WaitUntilPlaced(window);
+            if (row.then) {
+                row.then(*window);
+            }
+            fields += FillEveryField(window, longText);
+            guitest::Settle();
+            guitest::WaitUntilPlaced(window);
+            guitest::WaitUntilServerHasItsSize(window);
+            for (const std::string& fault : guitest::OffTheWorkArea(window)) {
+                ADD_FAILURE() << fault;
+            }
+            ++walked;
+            window->Destroy();
+            guitest::Settle();
+        }
+        std::cout << "[ walked   ] " << walked << " windows, " << fields << " fields at " << screen.x << "x"
+                  << screen.y << std::endl;
+        frame.reset();
+        guitest::Settle();
+    }
+    for (const std::string& name : TopLevelClassesOfTheSources()) {
+        EXPECT_TRUE(made.count(name) != 0 || walkedElsewhere.count(name) != 0)
+            << name << " is a window of the program that no walk opens";
+    }
 }

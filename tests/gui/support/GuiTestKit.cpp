@@ -1,30 +1,29 @@
 #include "tests/gui/support/GuiTestKit.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <wx/clipbrd.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataview.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/dataview.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +35,7 @@
 #include "gui/contributes/treelistheaderwindow.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/WindowPlacement.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -1134,7 +1134,7 @@ bool ClickXButton(unsigned button) {
 
 int NoModalBox::Enter(wxDialog* dialog) {
     wxString text = dialog->GetTitle();
-    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+    if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
         text += ": " + box->GetMessage();
     }
     ADD_FAILURE() << "a box was shown unexpectedly: " << text.utf8_string();

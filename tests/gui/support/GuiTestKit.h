@@ -13,23 +13,23 @@
 // Modal dialogs are answered from inside their modal loop with ModalAnswer (or
 // wxTEST_DIALOG from <wx/testing.h> for the stock dialogs).
 
+#include <pthread.h>
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/string.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
-#include <wx/string.h>
 #include <wx/weakref.h>
-
-#include <pthread.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/kit/MessageDialogEx.h"
 #include "tests/gui/support/WaitFor.h"
 
 class ConfigManagerLocal;
@@ -214,19 +214,19 @@ protected:
     void Exit(wxDialog* dialog) override {}
 };
 
-// Answers a wxMessageBox or wxMessageDialog (native on GTK, so ModalAnswer cannot
-// end it) with OK inside wxTEST_DIALOG, keeping its message (and its caption when
-// asked):
+// Answers the program's message box (ShowMessageBox, ShowWarning: a
+// MessageDialogEx) with OK inside wxTEST_DIALOG, keeping its message (and its
+// caption when asked):
 //     wxTEST_DIALOG(call(), guitest::MessageAnswer(&message));
-class MessageAnswer : public wxExpectModalBase<wxMessageDialog> {
+class MessageAnswer : public wxExpectModalBase<MessageDialogEx> {
 public:
     explicit MessageAnswer(wxString* message, wxString* caption = nullptr) : m_message(message), m_caption(caption) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
+    int OnInvoked(MessageDialogEx* dialog) const override {
         *m_message = dialog->GetMessage();
         if (m_caption != nullptr) {
-            *m_caption = dialog->GetCaption();
+            *m_caption = dialog->GetTitle();
         }
         return wxID_OK;
     }

@@ -1,6 +1,8 @@
 #include "tests/gui/support/ScreenSize.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
@@ -236,6 +238,81 @@ wxRect FramedScreenRect(wxTopLevelWindow* window) {
         XFree(data);
     }
     return rect;
+}
+
+wxRect XWorkArea() {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes screen;
+    XGetWindowAttributes(display, root, &screen);
+    wxRect area(0, 0, screen.width, screen.height);
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (workArea != None &&
+        XGetWindowProperty(display, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (count == 4) {
+            const auto* value = reinterpret_cast<const long*>(data);  // x, y, width, height of desktop 0
+            area = wxRect(int(value[0]), int(value[1]), int(value[2]), int(value[3]));
+        }
+        XFree(data);
+    }
+    return area;
+}
+
+namespace {
+
+wxButton* AnsweringButton(wxWindow* window) {
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
+        if (auto* button = dynamic_cast<wxButton*>(top->GetDefaultItem());
+            button != nullptr && button->IsShown()) {
+            return button;
+        }
+    }
+    for (int id : {wxID_OK, wxID_YES, wxID_CLOSE}) {
+        if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(id));
+            button != nullptr && button->IsShown()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> OffTheWorkArea(wxTopLevelWindow* window) {
+    std::vector<std::string> faults;
+    const wxRect area = XWorkArea();
+    const wxRect framed = FramedScreenRect(window);
+    const auto text = [](const wxRect& r) {
+        return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
+               std::to_string(r.y);
+    };
+    if (!area.Contains(framed)) {
+        faults.push_back("the window (" + text(framed) + ") reaches past the work area (" + text(area) + ")");
+    }
+    wxButton* button = AnsweringButton(window);
+    if (button == nullptr) {
+        // A manager window answers nothing: its own close button ends it.
+        if (dynamic_cast<wxDialog*>(window) != nullptr) {
+            faults.push_back("no button to answer with");
+        }
+        return faults;
+    }
+    const wxRect at = button->GetScreenRect();
+    const std::string label = button->GetLabel().utf8_string();
+    if (!area.Contains(at)) {
+        faults.push_back("its button \"" + label + "\" (" + text(at) + ") lies outside the work area");
+    }
+    if (!framed.Contains(at)) {
+        faults.push_back("its button \"" + label + "\" (" + text(at) + ") lies outside the window");
+    }
+    return faults;
 }
 
 void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {

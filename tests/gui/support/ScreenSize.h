@@ -7,6 +7,9 @@
 
 #include <wx/gdicmn.h>
 
+#include <string>
+#include <vector>
+
 class wxTopLevelWindow;
 
 namespace guitest {
@@ -40,6 +43,16 @@ private:
 // round it, as the X server has them (not as the toolkit remembers them); its
 // client rectangle without a frame where none was drawn.
 wxRect FramedScreenRect(wxTopLevelWindow* window);
+
+// The work area the window manager gives windows (_NET_WORKAREA of the root, as
+// the X server holds it); the whole screen without one.
+wxRect XWorkArea();
+
+// What a person finds wrong with where a shown window lies, one line each; empty
+// when it is whole: its framed rectangle (FramedScreenRect) reaches past the work
+// area (XWorkArea), or its default button (else its OK, Yes or first button) lies
+// outside the area or the window, or a dialog has no button to answer with.
+std::vector<std::string> OffTheWorkArea(wxTopLevelWindow* window);
 
 // Waits until the X server holds window at the size the toolkit last gave it: a
 // window manager applies a new size on its own time, and until it has, the server
