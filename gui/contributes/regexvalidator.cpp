@@ -9,8 +9,23 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxRegExValidator, wxValidator);
 
-wxBEGIN_EVENT_TABLE(wxRegExValidator, wxValidator)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxRegExValidator, wxValidator) wxEND_EVENT_TABLE()
+
+    namespace {
+    void ToolkitRefusalBox(wxWindow * parent, const wxString& message, const wxString& caption, long style) {
+        wxMessageBox(message, caption, style, parent);
+    }
+
+    RegExRefusalBox& RefusalBox() {
+        static RegExRefusalBox box = ToolkitRefusalBox;
+        return box;
+    }
+
+}  // namespace
+
+void SetRegExRefusalBox(RegExRefusalBox box) {
+    RefusalBox() = box != nullptr ? box : ToolkitRefusalBox;
+}
 
 wxRegExValidator::wxRegExValidator(const wxString& pattern, wxString* storage, const wxString& errorMessage)
     : m_strErrorMsg(errorMessage), m_storage(storage) {
@@ -108,7 +123,7 @@ bool wxRegExValidator::Validate(wxWindow* parent) {
     }
     wxASSERT_MSG(!m_strErrorMsg.empty(), "you forgot to set errormsg");
     m_validatorWindow->SetFocus();
-    wxMessageBox(m_strErrorMsg, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE, parent);
+    RefusalBox()(parent, m_strErrorMsg, "Tarvine", wxOK | wxICON_EXCLAMATION | wxCENTRE);
     return false;
 }
 

@@ -13,6 +13,12 @@
 #include <wx/regex.h>
 #include <wx/validate.h>
 
+// Shows a refusal's message box: the toolkit's own until the program gives the
+// validators its box (the kit does, as its box is linked in). GUI thread.
+using RegExRefusalBox = void (*)(wxWindow* parent, const wxString& message, const wxString& caption,
+                                 long style);
+void SetRegExRefusalBox(RegExRefusalBox box);
+
 class wxRegExValidator : public wxValidator {
 public:
     explicit wxRegExValidator(const wxString& pattern = wxString(), wxString* storage = nullptr,

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "gui/contributes/regexvalidator.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/NativeToolkit.h"
@@ -62,10 +63,11 @@ wxString MessageDialogEx::IconArtId(long style) {
     return wxART_QUESTION;
 }
 
-MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                                 const wxPoint& pos, bool withSwitch)
+MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption,
+                                 long style, const wxPoint& pos, bool withSwitch)
     : wxDialog(parent, wxID_ANY, caption, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER),
-      m_message(message) {
+      m_message(message),
+      m_style(style) {
     if (parent != nullptr) {
         SetFont(parent->GetFont());
     }
@@ -237,6 +239,19 @@ void MessageDialogEx::KeepFramedOnScreen(wxIdleEvent& event) {
     Layout();
     CentreOnOwner(this);
 }
+
+namespace {
+
+// The validators below the kit show their refusals in this box too, once it is
+// part of the program.
+const bool g_validatorsUseTheBox = [] {
+    SetRegExRefusalBox([](wxWindow* parent, const wxString& message, const wxString& caption, long style) {
+        ShowMessageBox(parent, message, caption, style);
+    });
+    return true;
+}();
+
+}  // namespace
 
 int MessageDialogEx::ShowModal() {
     HideWaitPanels();

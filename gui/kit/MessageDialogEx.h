@@ -31,6 +31,8 @@ public:
                     const wxPoint& pos = wxDefaultPosition, bool withSwitch = true);
 
     const wxString& GetMessage() const { return m_message; }
+    // The style as given.
+    long GetStyle() const { return m_style; }
 
     // Hides the wait panels, then shows the box modally.
     int ShowModal() override;
@@ -61,6 +63,7 @@ private:
     void KeepFramedOnScreen(wxIdleEvent& event);
 
     wxString m_message;
+    long m_style;
     wxWindow* m_messageArea = nullptr;
     bool m_doNotWarn = false;
     int m_screenFits = 0;  // times KeepFramedOnScreen made the box smaller

@@ -7,22 +7,23 @@
 #include <wx/textctrl.h>
 
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "tests/gui/contributes/AssertCatcher.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
 
 // Answers the warning box and keeps what it said.
-class ExpectWarning : public wxExpectModal<wxMessageDialog> {
+class ExpectWarning : public wxExpectModalBase<MessageDialogEx> {
 public:
     ExpectWarning(wxString* message, wxString* caption, long* style)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), m_message(message), m_caption(caption), m_style(style) {}
+        : m_message(message), m_caption(caption), m_style(style) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
+    int OnInvoked(MessageDialogEx* dialog) const override {
         *m_message = dialog->GetMessage();
-        *m_caption = dialog->GetCaption();
-        *m_style = dialog->GetMessageDialogStyle();
+        *m_caption = dialog->GetTitle();
+        *m_style = dialog->GetStyle();
         return wxID_OK;
     }
 
