@@ -339,6 +339,11 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
          "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<wellknownip>" + kEntry +
              "<ip entry=\"192.0.2.3\" name=\"\xA4\xBD\"/></wellknownip>",
          ""},
+        // Hebrew letters, which the converter holds back for a combining mark.
+        {"declared windows-1255", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"windows-1255\"?>\n<wellknownip>" + kEntry +
+             "<ip entry=\"192.0.2.3\" name=\"\xF9\xEC\xE5\xED\"/></wellknownip>",
+         ""},
         {"declared in an encoding of two bytes a character", "wellknownip.xml", kBytes,
          "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<wellknownip>" + kEntry + "</wellknownip>",
          "It is damaged at line 1: text in the encoding \"Shift_JIS\", which cannot be read."},
@@ -361,7 +366,7 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
             WriteFile(path, c.bytes);
         }
         const int code = RunInChild([&] {
-            alarm(20);  // a load that waits fails instead of hanging the test
+            BoundChild();  // a load that spins or waits fails instead of hanging the test
             fuzz::DataFolderManager manager(dir.Path());
             NameResolver::SetConfigManager(&manager);
             const auto& unread = manager.GetUnreadFiles();
@@ -434,7 +439,7 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         TempDir dir;
         WriteFile(dir.Path() + "wellknownip.xml", c.xml);
         const int code = RunInChild([&] {
-            alarm(20);
+            BoundChild();
             fuzz::DataFolderManager manager(dir.Path());
             NameResolver::SetConfigManager(&manager);
             const NameResolver resolver;
@@ -478,7 +483,7 @@ TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
     WriteFile(second.Path() + "wellknownip.xml", "<wellknownip><ip entry='192.0.2.7' name='second'/></wellknownip>");
     WriteFile(second.Path() + "vendorcode.xml", "<vendorcode/>");
     const int code = RunInChild([&] {
-        alarm(20);
+        BoundChild();
         fuzz::DataFolderManager one(first.Path());
         fuzz::DataFolderManager two(second.Path());
         const struct {
