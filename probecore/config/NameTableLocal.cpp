@@ -320,7 +320,8 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std
         }
         if (item.name.size() > kMaxReadNameCharacters) {
             std::wstring().swap(item.name);
-        } else {
+        } else if (!IsNfc(item.name)) {
+            // Most names are composed already: only the others are copied.
             item.name = EditableNameForm(item.name);
         }
     }

@@ -151,8 +151,9 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
     }
     switch (m_field) {
         case NONE:
-            // Between tags only the indentation Save writes: looked at, not kept.
-            if (!Blank(text)) {
+            // Between tags only the indentation Save writes, spelled as it is (the archive
+            // passes over blanks, not a reference to one): looked at, not kept.
+            if (!Blank(text) || text != spelled) {
                 Leave();
             }
             return;
@@ -162,8 +163,8 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
         case NAME:
             // Past what the merge keeps the name is not kept here either.
             if (m_characters <= kMaxReadNameCharacters) {
-                for (const char c : text) {
-                    m_characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                for (size_t i = 0; i < text.size() && m_characters <= kMaxReadNameCharacters; ++i) {
+                    m_characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
                 }
                 if (m_characters <= kMaxReadNameCharacters) {
                     m_text.append(text);

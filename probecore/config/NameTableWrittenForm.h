@@ -20,7 +20,8 @@
 //   quoting, other attributes or spaces, an empty-element tag), an archive signature or
 //   version other than Save's;
 // - an element Save does not write where it writes it, or one more (a second table);
-// - text outside count, item_version and an item's three fields, a count that is not
+// - text outside count, item_version and an item's three fields but blanks spelled as
+//   they are, a count that is not
 //   the number of items, or a number that is not decimal digits as spelled (the
 //   archive reads no reference there), a colour beyond 32 bits.
 // A reference in an address or a name is read as the archive reads it: the character

@@ -5,16 +5,24 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 // Characters in UTF-8 text, as the parser hands it over, counted up to one past
-// limit: a text of 16 million characters comes in one piece.
+// limit: a text of 16 million characters comes in one piece. Eight bytes at a time,
+// each byte but a continuation byte (10xxxxxx) beginning a character.
 size_t Characters(const char* text, size_t bytes, size_t limit) {
     size_t count = 0;
-    for (size_t i = 0; i < bytes && count <= limit; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= bytes && count <= limit; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i, sizeof word);
+        count += 8 - static_cast<size_t>(__builtin_popcountll(word & ~(word << 1) & 0x8080808080808080u));
+    }
+    for (; i < bytes && count <= limit; ++i) {
         count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     }
     return count;

@@ -117,6 +117,7 @@ TEST(ConfigFuzzRegression, EveryKeptDataFileRunsClean) {
 // a table Save wrote that its bytes choose.
 TEST(ConfigFuzzRegression, EveryKeptNameTableHasOneAnswer) {
     EXPECT_EQ(ReplayAll("nametable", fuzz::NameTableTarget),
+              "blank-as-reference-between-tags: - -\n"
               "count-as-reference: - -\n"
               "empty-table-after: - -\n"
               "empty-table-before: - -\n"

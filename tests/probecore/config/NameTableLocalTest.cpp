@@ -871,3 +871,22 @@ TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
         }
     }
 }
+
+// A wide character beyond Unicode given through the interface (-1 ends a wide stream:
+// the whole save failed) is stored as U+FFFD, as a file gives such a character back;
+// the table saves and loads back what it holds.
+TEST_F(NameTableTest, ACharacterBeyondUnicodeIsKeptAsTheReplacementCharacter) {
+    NameTableLocal table;
+    for (const wchar_t beyond : {static_cast<wchar_t>(0xFFFFFFFF), static_cast<wchar_t>(0x110000)}) {
+        SCOPED_TRACE(static_cast<unsigned>(beyond));
+        const std::wstring name = std::wstring(L"a") + beyond + L"b";
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", name, 0}, true), RESULT_OK);
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdb");
+        ASSERT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.1", {L"10.0.0.1", name + L"c", 0}), RESULT_OK);
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
+        ASSERT_TRUE(table.Save(Path("beyond.xml")));
+        NameTableLocal read;
+        ASSERT_TRUE(read.Load(Path("beyond.xml")));
+        EXPECT_EQ(read.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
+    }
+}
