@@ -1,13 +1,12 @@
-// The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings kind,
-// against expat's own bare parse of the same bytes in the same run: the counter "ratio"
-// is the load's CPU time over that parse's (at most 2). The shapes grow the file the
-// kind's component writes itself: one start tag with as many distinct attributes as
-// fit, one text of as many characters as fit (in the first element holding a text, or
-// in a name, where the kind has one), every text that is not a number just under the
-// longest a text may be, as many as fit (in several named entries where the kind has
-// them); and, for the name table, as many short entries of either table, one address
-// repeated, names just under the bound, names spelled as character references, and
-// 70,000 physical entries of 200-character names (past the table's limit).
+// The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings
+// kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
+// CPU time over that parse's (at most 2). The shapes grow the file the kind's component writes itself: one
+// start tag with as many distinct attributes as fit, one text of as many characters as fit (in the first
+// element holding a text, or in a name, where the kind has one), every text that is not a number just under
+// the longest a text may be, as many as fit (in several named entries where the kind has them); and, for the
+// name table, as many short entries of either table, one address repeated, names just under the bound, names
+// spelled as character references, and 70,000 physical entries of 200-character names (past the table's
+// limit).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -107,9 +106,10 @@ const Kind kKinds[] = {
      [](const std::string& path, unsigned count) {
          NameTableLocal table;
          for (unsigned i = 0; i < count; ++i) {
-             if (table.AddEntry(ENTRY_NAME_IP,
-                                {L"10.0." + std::to_wstring(i >> 8) + L"." + std::to_wstring(i & 255), MarkNumber(i), 0},
-                                false) != RESULT_OK) {
+             if (table.AddEntry(
+                     ENTRY_NAME_IP,
+                     {L"10.0." + std::to_wstring(i >> 8) + L"." + std::to_wstring(i & 255), MarkNumber(i), 0},
+                     false) != RESULT_OK) {
                  return false;
              }
          }
@@ -227,7 +227,8 @@ std::string TableOf(const Kind& kind, EntryNameType list, const std::function<st
 }
 
 std::string Ip(size_t i) {
-    return std::to_string(10 + (i >> 16) % 200) + "." + std::to_string((i >> 8) & 255) + "." + std::to_string(i & 255);
+    return std::to_string(10 + (i >> 16) % 200) + "." + std::to_string((i >> 8) & 255) + "." +
+           std::to_string(i & 255);
 }
 
 std::string Mac(size_t i) {
@@ -243,7 +244,8 @@ std::string Item(const std::string& address, const std::string& name) {
 
 // Short distinct entries of the IP table up to the kind's bytes.
 std::string ShortEntries(const Kind& kind) {
-    return TableOf(kind, ENTRY_NAME_IP, [](size_t i) { return Item(Ip(i + 2), std::string(1, 'a' + i % 26)); });
+    return TableOf(kind, ENTRY_NAME_IP,
+                   [](size_t i) { return Item(Ip(i + 2), std::string(1, 'a' + i % 26)); });
 }
 
 std::string ShortPhysicalEntries(const Kind& kind) {
@@ -275,7 +277,8 @@ std::string NamesAsReferences(const Kind& kind) {
 std::string LongNamesPastTheLimit(const Kind& kind) {
     const std::string name(kMaxEntryNameChars, 'n');
     return TableOf(
-        kind, ENTRY_NAME_PHYSICAL, [&](size_t i) { return Item(Mac(i + 2), name); }, kMaxNameImportBytes, 70000);
+        kind, ENTRY_NAME_PHYSICAL, [&](size_t i) { return Item(Mac(i + 2), name); }, kMaxNameImportBytes,
+        70000);
 }
 
 void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) {

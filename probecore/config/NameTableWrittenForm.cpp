@@ -86,8 +86,9 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
     // and an attribute it does not know it passes over where the parser would not.
     const std::string_view element = name;
     const auto spelled = [&](std::string_view attributes) {
-        return tag.size() == element.size() + attributes.size() + 2 && tag.front() == '<' && tag.back() == '>' &&
-               tag.substr(1, element.size()) == element && tag.substr(1 + element.size(), attributes.size()) == attributes;
+        return tag.size() == element.size() + attributes.size() + 2 && tag.front() == '<' &&
+               tag.back() == '>' && tag.substr(1, element.size()) == element &&
+               tag.substr(1 + element.size(), attributes.size()) == attributes;
     };
     switch (depth) {
         case 1: {
@@ -108,7 +109,8 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             m_tabled = true;
             break;
         case 3:
-            if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 || !spelled("")) {
+            if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 ||
+                !spelled("")) {
                 Leave();
                 break;
             }

@@ -28,21 +28,24 @@ std::string Kept(NameTableLocal& read) {
     for (const EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
         kept += kind == ENTRY_NAME_PHYSICAL ? "physical:\n" : "IP:\n";
         for (const EntryName& item : table.GetEntries(kind)) {
-            kept += WideToUtf8(item.entry) + " = " + WideToUtf8(item.name) + " / " + std::to_string(item.color) + "\n";
+            kept += WideToUtf8(item.entry) + " = " + WideToUtf8(item.name) + " / " +
+                    std::to_string(item.color) + "\n";
         }
     }
     kept += "added " + std::to_string(counts.added) + ", replaced " + std::to_string(counts.replaced) +
-            ", refused " + std::to_string(counts.refused) + ", invalid " + std::to_string(counts.invalid) + "\n";
+            ", refused " + std::to_string(counts.refused) + ", invalid " + std::to_string(counts.invalid) +
+            "\n";
     for (const LeftOutEntry& entry : counts.leftOut) {
         kept += "left out " + WideToUtf8(entry.key) + " " + std::to_string(entry.why) + " " +
-                std::to_string(static_cast<unsigned>(entry.character)) + " at " + std::to_string(entry.position) +
-                "\n";
+                std::to_string(static_cast<unsigned>(entry.character)) + " at " +
+                std::to_string(entry.position) + "\n";
     }
     return kept;
 }
 
 [[noreturn]] void Disagree(const std::string& xml, const std::string& what) {
-    std::fprintf(stderr, "the two readers answer this file differently: %s\n%.4000s\n", what.c_str(), xml.c_str());
+    std::fprintf(stderr, "the two readers answer this file differently: %s\n%.4000s\n", what.c_str(),
+                 xml.c_str());
     std::abort();
 }
 
@@ -55,7 +58,8 @@ std::string Outcome(const std::string& xml) {
     const bool taken = written.Take(byWritten);
     NameTableLocal byArchive;
     ConfigArchive::ReadReport report;
-    const bool archived = ConfigArchive::ReadArchive("name-table.xml", xml, byArchive, report, nullptr, nullptr);
+    const bool archived =
+        ConfigArchive::ReadArchive("name-table.xml", xml, byArchive, report, nullptr, nullptr);
     if (!taken) {
         return archived ? "archive" : "-";
     }
@@ -95,7 +99,8 @@ const std::vector<std::string>& Bases() {
         add({{ENTRY_NAME_PHYSICAL, {L"02:00:00:00:00:01", std::wstring(800, L'n'), 0}},
              {ENTRY_NAME_PHYSICAL, {L"02:00:00:00:00:02", std::wstring(801, L'n'), 0}},
              {ENTRY_NAME_IP, {L"10.0.0.3", L"ab\u200bc", 2}},
-             {ENTRY_NAME_IP, {L"10.0.0.4", std::wstring(500, L'x') + L"\u200b" + std::wstring(400, L'e'), 3}}});
+             {ENTRY_NAME_IP,
+              {L"10.0.0.4", std::wstring(500, L'x') + L"\u200b" + std::wstring(400, L'e'), 3}}});
         return texts;
     }();
     return bases;
@@ -173,11 +178,13 @@ std::string NameTableSpelling(const uint8_t* data, size_t size) {
     Recipe recipe(data, size);
     const std::vector<std::string>& bases = Bases();
     std::string xml = bases[recipe.Byte() % bases.size()];
-    static const char* const kNumbers[] = {"0", "1", "2", "17", "18", "19", "65554", "4294967295", "4294967296",
-                                           "18446744073709551615", "007", "-1", "+1", " 1", "1 ", "&#49;"};
-    static const char* const kInserts[] = {" ", "\n", "\t", "\r", "<!-- c -->", "<![CDATA[x]]>", "<?pi x?>",
-                                           "&amp;", "&#65;", "&#x1F600;", "&#10;", "&#13;", "x", "<x/>", "<item/>",
-                                           "</item>", "'", "\"", "&quot;", "&apos;", "&gt;", "\xC2\xA0"};
+    static const char* const kNumbers[] = {
+        "0",   "1",  "2",  "17", "18", "19",   "65554", "4294967295", "4294967296", "18446744073709551615",
+        "007", "-1", "+1", " 1", "1 ", "&#49;"};
+    static const char* const kInserts[] = {
+        " ",     "\n",        "\t",     "\r",     "<!-- c -->", "<![CDATA[x]]>", "<?pi x?>", "&amp;",
+        "&#65;", "&#x1F600;", "&#10;",  "&#13;",  "x",          "<x/>",          "<item/>",  "</item>",
+        "'",     "\"",        "&quot;", "&apos;", "&gt;",       "\xC2\xA0"};
     for (unsigned ops = recipe.Byte() % 6; ops > 0; --ops) {
         const unsigned op = recipe.Byte() % 11;
         const size_t number = recipe.Number();
@@ -217,9 +224,9 @@ std::string NameTableSpelling(const uint8_t* data, size_t size) {
                 xml.erase(first, attribute.size());
                 break;
             }
-            case 2:  // an element repeated, before or after itself
-            case 3:  // an empty copy of an element, before or after it
-            case 4:  // an element left out
+            case 2:     // an element repeated, before or after itself
+            case 3:     // an empty copy of an element, before or after it
+            case 4:     // an element left out
             case 10: {  // an element's content gone, as an empty-element tag
                 const size_t* at = Pick(tags, number);
                 if (at == nullptr) {
@@ -281,10 +288,13 @@ std::string NameTableSpelling(const uint8_t* data, size_t size) {
                 std::string own;
                 for (unsigned length = recipe.Byte() % 32; length > 0; --length) {
                     const char c = static_cast<char>(recipe.Byte());
-                    own += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+                    own += c == '<'   ? std::string("&lt;")
+                           : c == '&' ? std::string("&amp;")
+                                      : std::string(1, c);
                 }
                 std::string repeated;
-                for (unsigned times = 1 + recipe.Byte() % 64 * ((number >> 12) != 0 ? 16 : 1); times > 0; --times) {
+                for (unsigned times = 1 + recipe.Byte() % 64 * ((number >> 12) != 0 ? 16 : 1); times > 0;
+                     --times) {
                     repeated += own;
                 }
                 xml.replace(text->first, text->second - text->first, repeated);

@@ -338,7 +338,8 @@ TEST(ConfigArchiveTest, AVersionPastTheLibrarysIsRefusedInEveryKind) {
                            "serialization::archive\" version=\"" + std::to_string(spelled) + "\"");
             WriteFile(path, edited);
             Manager read;
-            EXPECT_EQ(read.GetComponent(static_cast<IConfigManager::Slot>(slot))->Load(path), spelled == library)
+            EXPECT_EQ(read.GetComponent(static_cast<IConfigManager::Slot>(slot))->Load(path),
+                      spelled == library)
                 << "version " << spelled;
         }
     }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <wx/string.h>
 
 #include <algorithm>
@@ -60,7 +59,8 @@ std::string Kept(const NameTableLocal& table) {
     for (const EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
         kept += kind == ENTRY_NAME_PHYSICAL ? "physical:\n" : "IP:\n";
         for (const EntryName& item : table.GetEntries(kind)) {
-            kept += WideToUtf8(item.entry) + " = " + WideToUtf8(item.name) + " / " + std::to_string(item.color) + "\n";
+            kept += WideToUtf8(item.entry) + " = " + WideToUtf8(item.name) + " / " +
+                    std::to_string(item.color) + "\n";
         }
     }
     return kept;
@@ -803,7 +803,8 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
 TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
     const std::string golden = ReadFile(FixturePath("nametable-golden.xml"));
     const std::string version = " version=\"18\">";
-    const std::string table = "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">";
+    const std::string table =
+        "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">";
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = golden;
         const size_t at = text.find(from);
@@ -834,11 +835,14 @@ TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
          }(),
          false},
         {"the table's attributes in another order",
-         replaced(table, "<name_table tracking_level=\"1\" class_id=\"0\" version=\"0\" object_id=\"_0\">"), true},
-        {"a blank before a tag's end", replaced("<item class_id=\"1\" tracking_level=\"0\" version=\"0\">",
-                                                "<item class_id=\"1\" tracking_level=\"0\" version=\"0\" >"),
+         replaced(table, "<name_table tracking_level=\"1\" class_id=\"0\" version=\"0\" object_id=\"_0\">"),
          true},
-        {"a second, empty table before the real one", replaced(table, table + "</name_table>\n" + table), false},
+        {"a blank before a tag's end",
+         replaced("<item class_id=\"1\" tracking_level=\"0\" version=\"0\">",
+                  "<item class_id=\"1\" tracking_level=\"0\" version=\"0\" >"),
+         true},
+        {"a second, empty table before the real one", replaced(table, table + "</name_table>\n" + table),
+         false},
         {"a second, empty table after the real one",
          replaced("</name_table>\n", "</name_table>\n" + table + "</name_table>\n"), false},
         {"a version beyond 16 bits that is 18 cut to them", replaced(version, " version=\"65554\">"), false},
@@ -861,15 +865,17 @@ TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
             NameTableLocal target;
             const auto import = target.NewImport(path);
             if (progress) {
-                import->Read([](void*, unsigned) { return true; }, nullptr);
-            } else {
-                import->Read(nullptr, nullptr);
-            }
-            ImportCounts counts;
-            const Answer imported{import->Apply(counts), Kept(target)};
-            EXPECT_EQ(imported, loaded) << "an import, progress " << progress;
+                import->Read([](void*, unsigned) { return true;
+            }, nullptr);
         }
+        else {
+            import->Read(nullptr, nullptr);
+        }
+        ImportCounts counts;
+        const Answer imported{import->Apply(counts), Kept(target)};
+        EXPECT_EQ(imported, loaded) << "an import, progress " << progress;
     }
+}
 }
 
 // A wide character beyond Unicode given through the interface (-1 ends a wide stream:

@@ -140,8 +140,8 @@ TEST(XmlReader, EveryEncodingTheConverterListsIsReadAsItReadsEachByteOrRefusedBy
             std::all_of(name.begin(), name.end(), [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
             });
-        if (!declarable || upper == "UTF-8" || upper == "UTF-16" || upper == "UTF-16BE" || upper == "UTF-16LE" ||
-            upper == "ISO-8859-1" || upper == "US-ASCII") {
+        if (!declarable || upper == "UTF-8" || upper == "UTF-16" || upper == "UTF-16BE" ||
+            upper == "UTF-16LE" || upper == "ISO-8859-1" || upper == "US-ASCII") {
             continue;
         }
         const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
@@ -171,14 +171,16 @@ TEST(XmlReader, EveryEncodingTheConverterListsIsReadAsItReadsEachByteOrRefusedBy
         }
         iconv_close(converter);
         Recorder reader(nullptr, {5, 16});
-        const XmlFault fault = reader.Read("<?xml version='1.0' encoding='" + name + "'?>\n<r a='x" + bytes + "'/>");
+        const XmlFault fault =
+            reader.Read("<?xml version='1.0' encoding='" + name + "'?>\n<r a='x" + bytes + "'/>");
         if (fault.kind == XmlFault::none) {
             read.push_back(upper);
             EXPECT_EQ(reader.attributes, "a=x" + expected + ";");
         } else {
             refused.push_back(upper);
             EXPECT_EQ(fault.what, "text in the encoding \"" + name + "\", which cannot be read");
-            EXPECT_FALSE(keepsAscii && oneByte) << "one byte a character, keeping ASCII, refused: " << fault.what;
+            EXPECT_FALSE(keepsAscii && oneByte)
+                << "one byte a character, keeping ASCII, refused: " << fault.what;
         }
     }
     for (const char* composing : {"WINDOWS-1255", "WINDOWS-1258", "TCVN"}) {
