@@ -1,16 +1,17 @@
 // The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings
 // kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
-// CPU time over that parse's (at most 2). The shapes grow the file the kind's component writes itself: one
-// start tag with as many distinct attributes as fit, one text of as many characters as fit (in the first
-// element holding a text, or in a name, where the kind has one), every text that is not a number just under
-// the longest a text may be, as many as fit (in several named entries where the kind has them); and, for the
-// name table, as many short entries of either table, one address repeated, names just under the bound, names
-// spelled as character references, and 70,000 physical entries of 200-character names (past the table's
-// limit).
+// CPU time over that parse's (at most 2), the fastest of five of each. The shapes grow the file the kind's
+// component writes itself: one start tag with as many distinct attributes as fit, one text of as many
+// characters as fit (in the first element holding a text, or in a name, where the kind has one), every text
+// that is not a number just under the longest a text may be, as many as fit (in several named entries where
+// the kind has them); and, for the name table, as many short entries of either table, one address repeated,
+// names just under the bound, names spelled as character references, and 70,000 physical entries of
+// 200-character names (past the table's limit).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -288,23 +289,24 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     }
     const std::string path = Folder() + kind.name + ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    double loads = 0;
-    double parses = 0;
+    // The fastest of each: on a shared machine a slow round is another's load.
+    double load = 1e9;
+    double parse = 1e9;
     bool read = false;
     for (auto _ : state) {
         double start = ThreadSeconds();
         BareParse(text);
-        parses += ThreadSeconds() - start;
+        parse = std::min(parse, ThreadSeconds() - start);
         Manager manager;
         ConfigBase* component = manager.GetComponent(kind.slot);
         start = ThreadSeconds();
         read = component->Load(path);
-        const double load = ThreadSeconds() - start;
-        loads += load;
-        state.SetIterationTime(load);
+        const double took = ThreadSeconds() - start;
+        load = std::min(load, took);
+        state.SetIterationTime(took);
     }
-    state.counters["expat_ms"] = 1000 * parses / static_cast<double>(state.iterations());
-    state.counters["ratio"] = loads / parses;
+    state.counters["expat_ms"] = 1000 * parse;
+    state.counters["ratio"] = load / parse;
     state.counters["read"] = read ? 1 : 0;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
@@ -334,7 +336,7 @@ const bool kRegistered = [] {
                                          [&kind, make](benchmark::State& state) { LoadAs(state, kind, make(kind)); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(5);
         }
     }
     return true;
