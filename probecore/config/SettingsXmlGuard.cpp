@@ -94,8 +94,7 @@ private:
     void OnStart(unsigned depth, const char* name, const char** attributes) override {
         Check(name, attributes);
         if (m_watcher != nullptr && !Stopped()) {
-            const std::string_view tag = EventBytes();
-            m_watcher->OnStart(depth, name, attributes, tag.size() >= 2 && tag.substr(tag.size() - 2) == "/>");
+            m_watcher->OnStart(depth, name, attributes, EventBytes());
         }
     }
 
@@ -107,7 +106,7 @@ private:
 
     void OnText(std::string_view text) override {
         if (m_watcher != nullptr) {
-            m_watcher->OnText(text);
+            m_watcher->OnText(text, EventBytes());
         }
     }
 

@@ -49,8 +49,9 @@ public:
     // encoding: the one the file is read in, whatever it declares ("UTF-8"); null reads
     // the encoding the file declares: UTF-8 or UTF-16 by its byte order mark or
     // declaration, ISO-8859-1, US-ASCII, or any encoding of one byte a character the
-    // system converts (ISO-8859-15, windows-1252 ...); a byte that encoding does not
-    // define is no text, and an encoding of more bytes a character is refused by name.
+    // system converts (ISO-8859-15, windows-1252, windows-1255 ...), each byte as the
+    // converter reads it alone; a byte that encoding does not define is no text, and an
+    // encoding of more bytes a character, or of more characters a byte, is refused by name.
     XmlReader(const char* encoding, Limits limits);
     virtual ~XmlReader();
     XmlReader(const XmlReader&) = delete;
