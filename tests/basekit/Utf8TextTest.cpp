@@ -203,8 +203,8 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
         {"an extended Arabic digit", L"\u062E\u0627\u062F\u0645 \u06F1", L"\u200E\u062E\u0627\u062F\u0645 \u06F1\u200F\u200E"},
         {"an Arabic digit", L"\u062E\u0627\u062F\u0645 \u0661", L"\u200E\u062E\u0627\u062F\u0645 \u0661\u200F\u200E"},
         {"dots and hyphens", L"\u05D1\u05E0\u05E7-1.\u05D0", L"\u200E\u05D1\u05E0\u05E7-1.\u05D0\u200E"},
-        {"a non-joiner that changes nothing is written out: mixed", L"\u0627\u200C\u0628",
-         L"\u200E\u0627\\u200c\u0628\u200E"},
+        {"a non-joiner that changes nothing is written out: mixed", L"\u062F\u200C\u0628",
+         L"\u200E\u062F\\u200c\u0628\u200E"},
         {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"pay.\u05E9\u200E.1.test"},
         {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"pay.1.\u05E9.test"},
         {"a bracket after a Hebrew word, mixed", L"a \u05D0 (\u05D1)", L"a \u05D0\u200E (\u05D1\u200E)"},
@@ -455,7 +455,15 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
         {"noncharacters", L"a\uFFFE\uFFFF\uFDD0\U0010FFFF", L"a\\ufffe\\uffff\\ufdd0\\U0010ffff"},
         {"no code point at all", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000),
          L"a\\ud800\\U00110000"},
-        {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469", L"\U0001F468\u200D\U0001F469"},
+        {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469\u200D\U0001F466",
+         L"\U0001F468\u200D\U0001F469\u200D\U0001F466"},
+        // Pictographs that make no recommended sequence are drawn side by side, the
+        // joiner as nothing: "\u2615\u200d\u2615" drew as "\u2615\u2615".
+        {"a joiner between pictographs that make no sequence", L"\u2615\u200D\u2615", L"\u2615\\u200d\u2615"},
+        {"a man and a woman are no sequence", L"\U0001F468\u200D\U0001F469", L"\U0001F468\\u200d\U0001F469"},
+        // A non-joiner beside an escaped character joins nothing any more.
+        {"a non-joiner beside an escape", L"\u0628\u200C\u200B\u0628", L"\u200E\u0628\\u200c\\u200b\u0628\u200E"},
+        {"a joiner beside an escape", L"\u0915\u094D\u200B\u200D\u0937", L"\u0915\u094D\\u200b\\u200d\u0937"},
         {"a joiner after a virama stays", L"\u0915\u094D\u200D\u0937", L"\u0915\u094D\u200D\u0937"},
     };
     for (const Case& c : cases) {
@@ -538,7 +546,10 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
         // The joiner after the escaped virama joins nothing any more.
         {"a joiner beside an escaped mark", L"e\u0301 \u0915\u094D\u200D\u0937", L"e\\u0301 \u0915\\u094d\\u200d\u0937"},
         {"Cyrillic a in a Latin label", L"\u0430pple.com", L"\\u0430pple.com"},
-        {"the minority script goes, whichever it is", L"\u0440\u0430\u0443p\u0430\u043B", L"\u0440\u0430\u0443\\x70\u0430\u043B"},
+        {"the minority script goes, whichever it is", L"\u0440\u0430\u043Bp\u0430\u043B",
+         L"\u0440\u0430\u043B\\x70\u0430\u043B"},
+        // Taken as shown: what is left of the label beside the escape draws as "pay".
+        {"what is left draws as ASCII", L"\u0440\u0430\u0443p\u0430\u043B", L"\\u0440\\u0430\\u0443\\x70\u0430\u043B"},
         // Whole labels of Cyrillic or Greek letters that draw as Latin ones, as
         // browsers take such host names: "scope.com", "paypal.com", "TOP.net".
         {"a Cyrillic label that draws as a Latin one", L"\u0455\u0441\u043E\u0440\u0435.com",
@@ -597,7 +608,8 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
 
 // The display's rule for a label of Cyrillic or Greek letters, made per character,
 // against ICU's confusable skeleton of the whole label (UTS #39): written out
-// exactly when the skeleton is ASCII letters, digits and "-". Every letter of both
+// exactly when the skeleton is ASCII letters, digits and "-" but for combining
+// marks ("\u0386" draws as "A\u0301", a Latin letter with an accent). Every letter of both
 // scripts in the first plane, alone, doubled, beside a digit and a hyphen, and
 // beside a letter that draws as Latin and one that does not.
 TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
@@ -614,13 +626,16 @@ TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
         const int32_t length = uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), skeleton.data(),
                                                   int32_t(skeleton.size()), &error);
         EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+        bool ascii = false;
         for (int32_t i = 0; i < length; ++i) {
             const char16_t c = skeleton[size_t(i)];
-            if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+            if (!letter && (U_GET_GC_MASK(c) & U_GC_M_MASK) == 0) {
                 return false;
             }
+            ascii = ascii || letter;
         }
-        return length > 0;
+        return ascii;
     };
     size_t letters = 0;
     size_t written = 0;
