@@ -473,8 +473,9 @@ USpoofChecker* SpoofChecker() {
 // How a character's confusable skeleton (UTS #39, ICU's data) draws: ASCII letters,
 // digits and "-" with nothing but combining marks after them (kDrawsAscii), and
 // whether the character stands in a label for an ASCII one (kPosesAscii): it is
-// no ASCII letter with marks on it (NFD: "\u00e9" is "e" and a mark) and no
-// digit of a script's own (the Arabic-Indic ones), which its writers use as such.
+// no ASCII letter with marks on it (NFD: "\u00e9" is "e" and a mark), no Latin
+// letter drawn as one with a mark ("\u00f8") and no digit of a script's own (the
+// Arabic-Indic ones), which its writers use as such.
 uint8_t SkeletonFlags(UChar32 u);
 
 // What the display asks of a character, from ICU.
@@ -542,6 +543,12 @@ uint8_t SkeletonFlags(UChar32 u) {
     const int32_t parts =
         U_SUCCESS(nfdStatus) ? unorm2_normalize(nfd, source, length, decomposed, 32, &nfdStatus) : 0;
     if (U_SUCCESS(nfdStatus) && parts > 0 && decomposed[0] < 0x80) {
+        return kDrawsAscii;
+    }
+    // A Latin letter drawn as an ASCII one with a mark ("\u00f8" as "o\u0338",
+    // "\u0141" as "L\u0335") is a letter of Latin alphabets, written so by their
+    // readers: it poses as nothing of another script.
+    if (i < size && script == USCRIPT_LATIN) {
         return kDrawsAscii;
     }
     return kDrawsAscii | kPosesAscii;
