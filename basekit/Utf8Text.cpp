@@ -619,22 +619,36 @@ std::atomic<uint32_t>& InfoEntry(char32_t c) {
     return block[c & ((1u << kBlockBits) - 1)];
 }
 
-CharInfo InfoOf(char32_t c) {
+inline CharInfo Unpack(uint32_t known) {
+    // The script is kept plus one: 0 for kNoScript.
+    return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
+            static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+}
+
+__attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
     if (!IsCodePoint(c)) {
         return AskIcu(c);
     }
     std::atomic<uint32_t>& entry = InfoEntry(c);
     const uint32_t known = entry.load(std::memory_order_relaxed);
     if ((known & kKnown) != 0) {
-        // The script is kept plus one: 0 for kNoScript.
-        return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
-                static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+        return Unpack(known);
     }
     const CharInfo info = AskIcu(c);
     entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 8 |
                     (static_cast<uint32_t>(info.script + 1) & 0x7FFF) << 16,
                 std::memory_order_relaxed);
     return info;
+}
+
+inline CharInfo InfoOf(char32_t c) {
+    if (c < kFirstPlane) {
+        const uint32_t known = g_firstPlaneInfo[c].load(std::memory_order_relaxed);
+        if ((known & kKnown) != 0) {
+            return Unpack(known);
+        }
+    }
+    return InfoOfSlow(c);
 }
 
 // Printable ASCII as a label sees it, the bulk of every name: fixed by Unicode for
@@ -840,6 +854,13 @@ struct Utf8Source {
             ++at;
             return first;
         }
+        // Two bytes (Latin, Greek, Cyrillic, Hebrew, Arabic), well formed: read here.
+        if (first >= 0xC2 && first <= 0xDF && at + 1 < text.size() &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+            const char32_t c = static_cast<char32_t>(first & 0x1F) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3F);
+            at += 2;
+            return c;
+        }
         const size_t start = at;
         const char32_t c = NextUtf8(text, at);
         if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
@@ -865,25 +886,25 @@ struct WideSource {
 // draws as an ASCII label while one of its characters poses as an ASCII one.
 struct LabelState {
     int16_t script = kNoScript;
-    bool drawsAscii = true;
-    bool posesAscii = false;
+    uint8_t all = kDrawsAscii;  // the flags every character of the label has
+    uint8_t any = 0;            // the flags one of them has
 
     // The label ends: false when it must be written apart (LookAlikeCharacters).
     bool End() {
-        const bool lookAlike = drawsAscii && posesAscii;
+        const bool lookAlike = (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
         *this = LabelState();
         return !lookAlike;
     }
     // A character of the label: false when it brings a second script.
     bool Take(const CharInfo& info) {
-        if (info.script != kNoScript) {
-            if (script != kNoScript && info.script != script) {
+        if (info.script != script && info.script != kNoScript) {
+            if (script != kNoScript) {
                 return false;
             }
             script = info.script;
         }
-        drawsAscii = drawsAscii && (info.flags & kDrawsAscii) != 0;
-        posesAscii = posesAscii || (info.flags & kPosesAscii) != 0;
+        all &= info.flags;
+        any |= info.flags;
         return true;
     }
 };
@@ -1163,6 +1184,25 @@ std::wstring UserTextToDisplay(std::wstring_view text) {
         }
     }
     return utf8display::WriteEach(text, nullptr, {}, false);
+}
+
+size_t FirstWireEscape(std::wstring_view text) {
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
+            // Written at once, an escape is a hidden character or an odd space.
+            for (size_t i = 0; i < text.size(); ++i) {
+                const uint8_t flags = utf8display::InfoOf(static_cast<char32_t>(text[i])).flags;
+                if ((flags & (utf8display::kHidden | utf8display::kOddSpace)) != 0) {
+                    return i;
+                }
+            }
+            return text.size();
+        }
+    }
+    const std::vector<bool> escaped = utf8display::LookAlikeCharacters(text, nullptr);
+    const auto first = std::find(escaped.begin(), escaped.end(), true);
+    return static_cast<size_t>(first - escaped.begin());
 }
 
 std::wstring WithoutLayoutMarks(std::wstring_view display) {
