@@ -88,25 +88,22 @@ namespace utf8display {
 
 void AppendEscape(std::wstring& out, char32_t c) {
     static constexpr char kHex[] = "0123456789abcdef";
+    wchar_t escape[10] = {L'\\'};
+    size_t length = 2;
     switch (c) {
-        case U'\t': out += L"\\t"; return;
-        case U'\r': out += L"\\r"; return;
-        case U'\n': out += L"\\n"; return;
-        default: break;
+        case U'\t': escape[1] = L't'; break;
+        case U'\r': escape[1] = L'r'; break;
+        case U'\n': escape[1] = L'n'; break;
+        default: {
+            const int digits = c < 0x80 ? 2 : c <= 0xFFFF ? 4 : 8;
+            escape[1] = digits == 2 ? L'x' : digits == 4 ? L'u' : L'U';
+            for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+                escape[length++] = static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
+            }
+            break;
+        }
     }
-    int digits = 8;
-    if (c < 0x80) {
-        out += L"\\x";
-        digits = 2;
-    } else if (c <= 0xFFFF) {
-        out += L"\\u";
-        digits = 4;
-    } else {
-        out += L"\\U";
-    }
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out += static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
-    }
+    out.append(escape, length);
 }
 
 // "\xff": a byte of an ill-formed UTF-8 piece.
@@ -888,6 +885,7 @@ struct LabelState {
     int16_t script = kNoScript;
     uint8_t all = kDrawsAscii;  // the flags every character of the label has
     uint8_t any = 0;            // the flags one of them has
+    uint32_t taken = 0;         // its characters past ASCII
 
     // The label ends: false when it must be written apart (LookAlikeCharacters).
     bool End() {
@@ -905,7 +903,14 @@ struct LabelState {
         }
         all &= info.flags;
         any |= info.flags;
+        ++taken;
         return true;
+    }
+    // Long enough to be written apart already, as far as it goes: a long look-alike
+    // label goes to WriteEach without being written here first.
+    bool LongLookAlike() const {
+        constexpr uint32_t kLongLabel = 32;
+        return taken > kLongLabel && (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
     }
 };
 
@@ -969,8 +974,8 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (!label.End()) {
                     return false;
                 }
-            } else if (!label.Take(info)) {
-                return false;  // a label of two scripts
+            } else if (!label.Take(info) || label.LongLookAlike()) {
+                return false;  // a label of two scripts, or one written apart
             }
             if (c == U'\\') {
                 out.Backslash(source.DotAt(at));
@@ -1014,9 +1019,9 @@ bool SuspiciousLabel(std::wstring_view label) {
 //    ASCII character (kPosesAscii): every character that is not ASCII;
 // 4. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
-std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
     const size_t size = text.size();
-    std::vector<bool> escaped(size, false);
+    std::vector<uint8_t> escaped(size, 0);
     std::vector<uint8_t> flags(size);
     std::vector<int16_t> scriptOf(size);
     bool mayCompose = false;
@@ -1109,9 +1114,11 @@ std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<
 // character, its ill-formed byte or 0. escaped: from the wire, the characters
 // written as escapes (LookAlikeCharacters); empty for the user's own text, whose
 // hidden characters each show in their neighbours.
-std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<bool>& escaped,
+std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<uint8_t>& escaped,
                        bool wire) {
-    DisplayWriter out(text.size(), !wire);
+    // An escape takes up to ten characters for one.
+    const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
+    DisplayWriter out(text.size() + 9 * escapes, !wire);
     for (size_t i = 0; i < text.size(); ++i) {
         if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
             out.Byte((*rawBytes)[i]);
@@ -1200,8 +1207,8 @@ size_t FirstWireEscape(std::wstring_view text) {
             return text.size();
         }
     }
-    const std::vector<bool> escaped = utf8display::LookAlikeCharacters(text, nullptr);
-    const auto first = std::find(escaped.begin(), escaped.end(), true);
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr);
+    const auto first = std::find(escaped.begin(), escaped.end(), 1);
     return static_cast<size_t>(first - escaped.begin());
 }
 

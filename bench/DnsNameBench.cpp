@@ -16,7 +16,7 @@
 // - LongLabel/kind: the display text of one label of 256 KiB of a kind against a
 //   Russian word's label of the same size, timed in turns on the thread's CPU
 //   clock in the same run: "ratio" is the kind's cost a byte over the Russian
-//   one's (at most 2 for any kind). Kinds: Russian (1), Cyrillic letters that draw
+//   one's, which stays the same at any length (the display grows linearly). Kinds: Russian (1), Cyrillic letters that draw
 //   as Latin ones, mathematical bold letters, Cyrillic with Latin letters (two
 //   scripts), Cyrillic with a mark after each letter, with a soft hyphen after
 //   each, pictographs joined by joiners that make no sequence, Armenian letters
