@@ -95,7 +95,8 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   sequence, a presentation selector after an emoji), and the system draws the
 //   text without one: "\U0001f468\u200d\U0001f469\u200d\U0001f466" is drawn as
 //   its three people, "\u2615\ufe0e" as "\u2615", by text fonts alone. Every other
-//   joiner and selector shows in the glyphs beside it or is written out;
+//   joiner and selector shows in the glyphs beside it (where a font of the system
+//   draws them) or is written out;
 // - two texts that show right-to-left letters and no left-to-right one (laid out
 //   in their own direction, below), hold the same characters and the same
 //   right-to-left letters in the same order: where a digit group and the signs

@@ -1,3 +1,4 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <wx/dcmemory.h>
@@ -15,7 +16,8 @@
 // Pairs generated from ICU's data, each text with the joiner or selector and
 // without it: a joiner between every two of a set of pictographs, a text
 // presentation selector after every emoji of the first plane, a non-joiner
-// between every two Arabic letters, alone and beside an escaped character. The
+// between every two Arabic letters a font of the system draws, alone and beside
+// an escaped character. The
 // display texts of a pair must be drawn apart, but where the header names them
 // alike (the joiner or selector shows in its neighbours only as an emoji font
 // draws them: a recommended ZWJ sequence, a selector after an emoji, which these
@@ -64,6 +66,25 @@ bool DrawnByAnEmojiFont(const std::wstring& text, size_t at) {
             text[at - 1] == L'\uFE0F');
 }
 
+// Whether a font of the system has a glyph for c: a letter drawn as a box shapes
+// with nothing, whatever stands beside it.
+bool SomeFontDraws(char32_t c) {
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, FcChar32(c));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts != nullptr && fonts->nfont > 0;
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(characters);
+    return found;
+}
+
 }  // namespace
 
 TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
@@ -89,7 +110,7 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
             pairs.push_back({a + L"\u200D" + b, a.size(), a + b});
         }
     }
-    pairs.push_back({L"\U0001F468\u200D\U0001F469\u200D\U0001F466", 2, L"\U0001F468\U0001F469\u200D\U0001F466"});
+    pairs.push_back({L"\U0001F468\u200D\U0001F469\u200D\U0001F466", 1, L"\U0001F468\U0001F469\u200D\U0001F466"});
     for (char32_t c = 0xA0; c < 0x10000; ++c) {
         if (Has(c, UCHAR_EMOJI) && u_isdefined(UChar32(c))) {
             pairs.push_back({std::wstring(1, wchar_t(c)) + L"\uFE0E", 1, std::wstring(1, wchar_t(c))});
@@ -97,7 +118,7 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
     }
     std::vector<wchar_t> arabic;
     for (char32_t c = 0x0626; c <= 0x064A; c += 2) {
-        if (u_charType(UChar32(c)) == U_OTHER_LETTER) {
+        if (u_charType(UChar32(c)) == U_OTHER_LETTER && SomeFontDraws(c)) {
             arabic.push_back(wchar_t(c));
         }
     }
