@@ -7,9 +7,9 @@
 // An entry of a file that a merge did not keep, named for the user.
 struct LeftOutEntry {
     enum Why {
-        refused,   // its editor refuses it (a name or value it would not take)
-        full,      // the list was full
-        repeated,  // a later entry of the file has the same name or address
+        refused,    // its editor refuses it (a name or value it would not take)
+        full,       // the list was full
+        repeated,   // a later entry of the file has the same name or address
         lookAlike,  // a name learnt from the wire that its display writes out in part
     };
     std::wstring key;  // its name or address; empty for an entry that holds none

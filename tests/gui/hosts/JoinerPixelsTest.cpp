@@ -95,8 +95,8 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
         }
     }
     // People and a heart, which recommended sequences join.
-    for (const wchar_t* more : {L"\U0001F468", L"\U0001F469", L"\U0001F466", L"\u2764\uFE0F", L"\U0001F3F3\uFE0F",
-                                L"\U0001F308"}) {
+    for (const wchar_t* more :
+         {L"\U0001F468", L"\U0001F469", L"\U0001F466", L"\u2764\uFE0F", L"\U0001F3F3\uFE0F", L"\U0001F308"}) {
         pictographs.emplace_back(more);
     }
     struct Pair {
@@ -110,7 +110,8 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
             pairs.push_back({a + L"\u200D" + b, a.size(), a + b});
         }
     }
-    pairs.push_back({L"\U0001F468\u200D\U0001F469\u200D\U0001F466", 1, L"\U0001F468\U0001F469\u200D\U0001F466"});
+    pairs.push_back(
+        {L"\U0001F468\u200D\U0001F469\u200D\U0001F466", 1, L"\U0001F468\U0001F469\u200D\U0001F466"});
     for (char32_t c = 0xA0; c < 0x10000; ++c) {
         if (Has(c, UCHAR_EMOJI) && u_isdefined(UChar32(c))) {
             pairs.push_back({std::wstring(1, wchar_t(c)) + L"\uFE0E", 1, std::wstring(1, wchar_t(c))});
@@ -141,7 +142,8 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
     for (const Pair& pair : pairs) {
         const std::wstring shown = Utf8ToDisplay(WideToUtf8(pair.with));
         const std::wstring other = Utf8ToDisplay(WideToUtf8(pair.without));
-        const std::string what = WideToUtf8(pair.with) + " (" + WideToUtf8(shown) + ") and " + WideToUtf8(pair.without);
+        const std::string what =
+            WideToUtf8(pair.with) + " (" + WideToUtf8(shown) + ") and " + WideToUtf8(pair.without);
         if (ink.Of(shown) != ink.Of(other)) {
             ++apart;
         } else if (DrawnByAnEmojiFont(pair.with, pair.at)) {
@@ -150,7 +152,8 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
             fail(what + " are drawn alike");
         }
         // The user's own name: a joiner or selector the display writes out is refused where it stands.
-        const bool written = shown.find(L"\\u200") != std::wstring::npos || shown.find(L"\\ufe0e") != std::wstring::npos;
+        const bool written =
+            shown.find(L"\\u200") != std::wstring::npos || shown.find(L"\\ufe0e") != std::wstring::npos;
         if (written) {
             size_t at = 0;
             const NameRefusal why = CheckEditableName(pair.with, 64, &at);
@@ -168,5 +171,6 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
     EXPECT_EQ(failures, 0u);
     EXPECT_GT(apart, 1000u);
     EXPECT_GT(refused, 500u);
-    printf("%zu pairs drawn apart, %zu alike as the header names them, %zu refused as names\n", apart, named, refused);
+    printf("%zu pairs drawn apart, %zu alike as the header names them, %zu refused as names\n", apart, named,
+           refused);
 }
