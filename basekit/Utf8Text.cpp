@@ -995,8 +995,13 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
 // Latin with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
 bool SuspiciousLabel(std::wstring_view label) {
     USpoofChecker* const checker = SpoofChecker();
+    // The level follows from the set of the label's characters alone (their
+    // scripts and script extensions): each is asked once.
+    std::wstring characters(label);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
     std::u16string text;
-    if (checker == nullptr || !ToUtf16(label, text)) {
+    if (checker == nullptr || !ToUtf16(characters, text)) {
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;
