@@ -233,6 +233,20 @@ ResultCode DiskTraceFile::GetPacket(uint32_t index, DataBuffer* buffer, FrameDat
     return ReadPacket(buffer, *out);
 }
 
+void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                               ResultCode* results) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t offset = 0;
+        if (!FindRecordLocked(first + i, offset)) {
+            results[i] = RESULT_FAILED;
+            continue;
+        }
+        m_packetReader.Seek(offset);
+        results[i] = ReadPacket(&buffers[i], out[i]);
+    }
+}
+
 TraceFileDamage DiskTraceFile::GetDamage() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_damage;

@@ -43,6 +43,8 @@ public:
     TraceFileRefusal GetRefusal() const;
 
     ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) final;
+    void GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                    ResultCode* results) final;
 
     // True when path names the file this object reads (same device and inode).
     bool IsSameFile(const char* path) const;

@@ -42,8 +42,8 @@ FrameReadAhead::~FrameReadAhead() {
 void FrameReadAhead::Fill(Batch& batch, uint32_t first) {
     batch.first = first;
     batch.count = std::min(kBatchSize, m_count - first);
+    m_file.GetPackets(first, batch.count, batch.buffers.get(), batch.records.get(), batch.results.get());
     for (uint32_t i = 0; i < batch.count; ++i) {
-        batch.results[i] = m_file.GetPacket(first + i, &batch.buffers[i], &batch.records[i]);
         if (batch.results[i] == RESULT_OK) {
             ConstructFrame& frame = batch.frames[i];
             frame.SetPacket(batch.records[i], first + i);
