@@ -28,7 +28,9 @@ class VaEngine;
 // under m_mutex, once per kBatchSize packets. A side that waits is woken only when
 // there is work for several batches (the reader: half the ring free), so the
 // threads do not wake each other per batch. Memory: kBatches batches of
-// kBatchSize records, frames and packet buffers, whatever the file's size.
+// kBatchSize records, frames and packet buffers (the first holding the batch's
+// records when they are read at once, at most DiskTraceFile::kRunBytes), whatever
+// the file's size.
 class FrameReadAhead {
 public:
     static constexpr uint32_t kBatchSize = 512;
