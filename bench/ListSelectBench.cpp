@@ -33,7 +33,9 @@ bool StartGui() {
 
 class Rows : public ListCtrlEx {
 public:
-    explicit Rows(wxWindow* parent) : ListCtrlEx(parent, wxID_ANY) { InsertColumn(0, "Row", wxLIST_FORMAT_LEFT, 200); }
+    explicit Rows(wxWindow* parent) : ListCtrlEx(parent, wxID_ANY) {
+        InsertColumn(0, "Row", wxLIST_FORMAT_LEFT, 200);
+    }
 
 protected:
     wxString OnGetItemText(long, long) const override { return "row"; }
@@ -57,7 +59,8 @@ double SelectSeconds(long rows) {
         for (int i = 0; i < kSelections; ++i) {
             list->SelectOnly(rows - 1 - (i % 2));
         }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         wxYield();  // the paints the selections asked for, outside the timing
     }
     frame->Destroy();

@@ -256,11 +256,13 @@ void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffe
     uint64_t end = 0;
     uint8_t* bytes = nullptr;
     size_t got = 0;
-    if (count > 0 && FindRecordLocked(first, begin) && runEnd(end) && end > begin && end - begin <= kRunBytes) {
+    if (count > 0 && FindRecordLocked(first, begin) && runEnd(end) && end > begin &&
+        end - begin <= kRunBytes) {
         const size_t size = static_cast<size_t>(end - begin);
         bytes = static_cast<uint8_t*>(buffers[0].Allocate(static_cast<uint32_t>(size), 0));
         while (bytes != nullptr && got < size) {
-            const ssize_t read = pread(fileno(m_file), bytes + got, size - got, static_cast<off_t>(begin + got));
+            const ssize_t read =
+                pread(fileno(m_file), bytes + got, size - got, static_cast<off_t>(begin + got));
             if (read <= 0) {
                 break;  // the records past what was read fail as a short file's do
             }

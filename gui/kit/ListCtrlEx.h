@@ -194,6 +194,5 @@ private:
     bool m_rowsPainted = false;
     long m_selectedOnly = -1;  // the row SelectOnly selected last
 
-
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,7 +10,8 @@ namespace {
 // call: every event is asked for every packet.
 class CompiledPacketEventFilter : public PacketEventFilter {
 public:
-    explicit CompiledPacketEventFilter(std::vector<std::unique_ptr<Rule>> rules) : m_rules(std::move(rules)) {}
+    explicit CompiledPacketEventFilter(std::vector<std::unique_ptr<Rule>> rules)
+        : m_rules(std::move(rules)) {}
     bool Match(const ConstructFrame& frame) const override {
         for (const std::unique_ptr<Rule>& rule : m_rules) {
             if (rule->Match(frame)) {

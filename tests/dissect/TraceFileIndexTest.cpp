@@ -247,8 +247,10 @@ TEST(TraceFileRuns, EveryRunReadsWhatEachPacketReadsAlone) {
             FrameData frame;
             alone[i] = file->GetPacket(i, &buffer, &frame);
             if (alone[i] == RESULT_OK) {
-                expected[i] = Packet{frame.timestamp, frame.capturedLength, frame.wireLength, frame.phyErrors,
-                                     frame.status, std::vector<uint8_t>(frame.data, frame.data + frame.capturedLength)};
+                expected[i] = Packet{
+                    frame.timestamp,  frame.capturedLength,
+                    frame.wireLength, frame.phyErrors,
+                    frame.status,     std::vector<uint8_t>(frame.data, frame.data + frame.capturedLength)};
             }
         }
         for (const uint32_t run : {1u, 7u, 512u, count}) {
@@ -264,7 +266,8 @@ TEST(TraceFileRuns, EveryRunReadsWhatEachPacketReadsAlone) {
                     if (results[i] == RESULT_OK) {
                         EXPECT_TRUE(SamePacket(frames[i], expected[index]))
                             << path << " packet " << index << " run " << run;
-                        EXPECT_EQ(frames[i].phyErrors, expected[index].phyErrors) << path << " packet " << index;
+                        EXPECT_EQ(frames[i].phyErrors, expected[index].phyErrors)
+                            << path << " packet " << index;
                         EXPECT_EQ(frames[i].status, expected[index].status) << path << " packet " << index;
                     }
                 }
