@@ -250,10 +250,19 @@ void ListCtrlEx::SelectItem(long item) {
 }
 
 void ListCtrlEx::SelectOnly(long item) {
-    for (long selected : GetSelectedRows()) {
-        SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+    // A virtual list counts its selected rows without walking them; finding them
+    // walks every row, millions in a live packet list at every tick.
+    const int selected = GetSelectedItemCount();
+    if (selected == 1 && m_selectedOnly >= 0 && m_selectedOnly < GetItemCount() &&
+        GetItemState(m_selectedOnly, wxLIST_STATE_SELECTED) != 0) {
+        SetItemState(m_selectedOnly, 0, wxLIST_STATE_SELECTED);
+    } else if (selected != 0) {
+        for (long row : GetSelectedRows()) {
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        }
     }
     SelectItem(item);
+    m_selectedOnly = item;
 }
 
 void ListCtrlEx::ResizeColumn(int column, int width) {

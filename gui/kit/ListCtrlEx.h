@@ -74,7 +74,9 @@ public:
 
     // Selects and focuses the item and scrolls it into view.
     void SelectItem(long item);
-    // The same after clearing every other selection.
+    // The same after clearing every other selection. Costs the same however many
+    // rows the list has when the one row selected is the one SelectOnly selected
+    // last (a live list's auto scroll); otherwise it walks the rows.
     void SelectOnly(long item);
     // The width a column needs to show text whole in its cells (the text in the
     // list's font and the cell's margins), and to show title whole in its header.
@@ -190,7 +192,7 @@ private:
     wxString m_cellTip;
     // Whether the rows window has painted once (the list is on screen and made).
     bool m_rowsPainted = false;
-
+    long m_selectedOnly = -1;  // the row SelectOnly selected last
 
     wxDECLARE_EVENT_TABLE();
 };
