@@ -16,12 +16,21 @@ wxString CutGridText(wxGrid* grid, const wxPoint& point) {
     if (row == wxNOT_FOUND || col == wxNOT_FOUND) {
         return {};
     }
-    // Inside a cell another spans: that cell's text is drawn here.
+    // Inside a cell another spans: that cell's text is drawn here. A span a table
+    // gives through its attributes marks only its first cell, so the cells to the
+    // left are asked too.
     int rows = 0;
     int cols = 0;
     if (grid->GetCellSize(row, col, &rows, &cols) == wxGrid::CellSpan_Inside) {
         row += rows;
         col += cols;
+    } else {
+        for (int left = col - 1; left >= 0; --left) {
+            if (grid->GetCellSize(row, left, &rows, &cols) == wxGrid::CellSpan_Main && left + cols > col) {
+                col = left;
+                break;
+            }
+        }
     }
     const wxString text = grid->GetCellValue(row, col);
     if (text.empty()) {
