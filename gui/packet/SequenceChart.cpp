@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/kit/GridCutTexts.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/packet/SequenceModel.h"
 
 SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID id, const wxPoint& pos,
@@ -37,6 +38,9 @@ SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID 
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &SequenceChart::OnCellLeftClick, this);
     GetGridWindow()->Bind(wxEVT_MOTION, &SequenceChart::OnMotion, this);
     ShowCutGridTexts(this);
+    // Columns past the right edge (the times beside a narrow chart) are reached by
+    // a scroll bar that is always drawn.
+    KeepScrollBarsShown(this);
 }
 
 void SequenceChart::OnColSize(wxGridSizeEvent& event) {
