@@ -33,8 +33,8 @@ wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
 // a list without a header. The list's own windows hold the bindings.
 void KeepHeaderOverRows(wxListCtrl* list);
 // Shows the whole text of a cell its column or the list's edge cuts as the tooltip
-// over it, in a report-view list that is not a ListCtrlEx (which does this itself).
-// Once per list, after it was created; the list's rows window holds the binding.
+// over it (contributes/celltips.h), in a report-view list that is not a ListCtrlEx
+// (which does this itself). Once per list, after it was created.
 void ShowCutCellsAsTooltips(wxListCtrl* list);
 // The width a report-view list's cell needs to show text whole.
 int ListCellTextWidth(const wxListCtrl* list, const wxString& text);
@@ -176,9 +176,6 @@ private:
     void OnColumnEndDrag(wxListEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
-    // Over a cell whose text is wider than the part of the cell on screen (a
-    // narrow column, or one the list's edge cuts): that text as the tooltip.
-    void OnRowsMotion(wxMouseEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnExportAll(wxCommandEvent& event);
@@ -188,8 +185,6 @@ private:
 
     // The row a context menu was opened on while it is shown, else -1.
     long m_contextRow = -1;
-    // The tooltip the rows window shows now.
-    wxString m_cellTip;
     // Whether the rows window has painted once (the list is on screen and made).
     bool m_rowsPainted = false;
     long m_selectedOnly = -1;  // the row SelectOnly selected last
