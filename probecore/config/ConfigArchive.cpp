@@ -319,10 +319,14 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
 }
 
 bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
-                             SettingsXmlWatcher* watcher) {
-    const XmlFault fault = GuardSettingsXml(bytes, kMaxXmlNesting, watcher);
+                             SettingsXmlWatcher* watcher, ProgressCallback progress, void* context) {
+    const XmlFault fault = GuardSettingsXml(bytes, kMaxXmlNesting, watcher, progress, context);
     if (fault.kind == XmlFault::none) {
         return true;
+    }
+    if (fault.kind == XmlFault::cancelled) {
+        report.failure = ConfigReadFailure::cancelled;
+        return false;
     }
     DamagedXml(path, fault, report);
     return false;

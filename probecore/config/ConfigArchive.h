@@ -235,7 +235,9 @@ public:
         // the archive reads every other spelling.
         if constexpr (HasWrittenForm<T>::value) {
             typename T::WrittenForm written;
-            if (!CheckXml(path, bytes, result, &written)) {
+            // The guard's pass is then the reading: it tells progress; the archive tells
+            // it again from the start for a spelling the written form leaves to it.
+            if (!CheckXml(path, bytes, result, &written, progress, context)) {
                 return false;
             }
             if (written.Take(object)) {
@@ -335,9 +337,12 @@ public:
     // deeper than kMaxXmlNesting, an internal subset, a name too long, a tag with more
     // attributes or a text longer than any field holds): checked before
     // the archive reads them. Whether the file is then kept from being written over is
-    // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
+    // the caller's (Read keeps a settings file, an import keeps nothing). progress, when
+    // given, hears how far the check is; when it says stop, false as cancelled, not
+    // logged. Any thread.
     static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
-                         SettingsXmlWatcher* watcher);
+                         SettingsXmlWatcher* watcher, ProgressCallback progress = nullptr,
+                         void* context = nullptr);
     template <class T, class = void>
     struct HasWrittenForm : std::false_type {};
     template <class T>

@@ -157,7 +157,8 @@ size_t EndTagNameCharacters(std::string_view xml, size_t at) {
 
 }  // namespace
 
-XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWatcher* watcher) {
+XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWatcher* watcher,
+                          ProgressCallback progress, void* context) {
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
@@ -174,6 +175,7 @@ XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWa
         watcher->Begin(xml);
     }
     SettingsReader reader(maxDepth, watcher);
+    reader.SetProgress(progress, context);
     XmlFault fault = reader.Read(xml);
     // An end tag whose name no start tag has: expat only says it does not match, but a
     // long one is what the archive could not have read.

@@ -42,11 +42,13 @@ constexpr size_t kMaxXmlTextCharacters = 3 * 65536;
 //   (ConfigOutputFile): the parser sees spaces there.
 // kind none when xml holds none of these; otherwise what names the fault for the user
 // ("an element name longer than 128 characters") and line where it is, from 1.
-// watcher, when given, reads the file in the same pass (SettingsXmlWatcher). Pure and
-// wx-free; any thread.
+// watcher, when given, reads the file in the same pass (SettingsXmlWatcher); progress,
+// when given, hears how far the pass is, and when it says stop the kind is cancelled.
+// Pure and wx-free; any thread.
 class SettingsXmlWatcher;
 PROBECORE_API XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth = kMaxXmlNesting,
-                                        SettingsXmlWatcher* watcher = nullptr);
+                                        SettingsXmlWatcher* watcher = nullptr, ProgressCallback progress = nullptr,
+                                        void* context = nullptr);
 
 // A reader of one settings kind that reads the file as its component wrote it in the
 // guard's own pass, so that the archive need not read it again. It is shown the bytes

@@ -98,6 +98,9 @@ struct XmlReader::Callbacks {
         if (reader.Stopped()) {
             return;
         }
+        if (reader.m_progress != nullptr && !reader.ReportProgress()) {
+            return;
+        }
         reader.m_textCharacters = 0;
         if (++reader.m_depth > reader.m_limits.depth) {
             reader.Stop(XmlFault::nested,
@@ -220,8 +223,23 @@ std::string XmlReader::LongText(const char* what) const {
     return std::string(what) + " longer than " + std::to_string(m_limits.textCharacters) + " characters";
 }
 
+bool XmlReader::ReportProgress() {
+    const XML_Index at = XML_GetCurrentByteIndex(static_cast<XML_Parser>(m_parser));
+    if (at < 0 || static_cast<size_t>(at) < m_nextReport || m_xml.empty()) {
+        return true;
+    }
+    const auto percent = static_cast<unsigned>(static_cast<size_t>(at) * 100 / m_xml.size());
+    m_nextReport = (static_cast<size_t>(percent) + 1) * m_xml.size() / 100;
+    if (!m_progress(m_progressContext, percent)) {
+        Stop(XmlFault::cancelled, "the reading was cancelled");
+        return false;
+    }
+    return true;
+}
+
 XmlFault XmlReader::Read(std::string_view xml) {
     m_fault = XmlFault();
+    m_nextReport = 0;
     m_depth = 0;
     m_textCharacters = 0;
     m_mismatchedEndTag = -1;

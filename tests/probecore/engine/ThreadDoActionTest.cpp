@@ -74,9 +74,10 @@ TEST(ThreadDoActionTest, AFullRingDropsNewRequests) {
             expected.push_back(std::to_string(i));
         }
         EXPECT_EQ(seen->Runs(), expected);
-        // Freed slots take requests again.
+        // Freed slots take requests again. The last action has returned, but its slot is freed
+        // after that on the action thread: a refused request is not queued, so try until one is.
         const EventLog later = Record(L"later");
-        EXPECT_TRUE(thread.Enqueue(action, &later));
+        EXPECT_TRUE(WaitUntil([&] { return thread.Enqueue(action, &later); }));
         ASSERT_TRUE(WaitUntil([&] { return seen->Count() == static_cast<size_t>(row.kept) + 1; }));
     }
 }
