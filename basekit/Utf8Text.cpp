@@ -88,25 +88,22 @@ namespace utf8display {
 
 void AppendEscape(std::wstring& out, char32_t c) {
     static constexpr char kHex[] = "0123456789abcdef";
+    wchar_t escape[10] = {L'\\'};
+    size_t length = 2;
     switch (c) {
-        case U'\t': out += L"\\t"; return;
-        case U'\r': out += L"\\r"; return;
-        case U'\n': out += L"\\n"; return;
-        default: break;
+        case U'\t': escape[1] = L't'; break;
+        case U'\r': escape[1] = L'r'; break;
+        case U'\n': escape[1] = L'n'; break;
+        default: {
+            const int digits = c < 0x80 ? 2 : c <= 0xFFFF ? 4 : 8;
+            escape[1] = digits == 2 ? L'x' : digits == 4 ? L'u' : L'U';
+            for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+                escape[length++] = static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
+            }
+            break;
+        }
     }
-    int digits = 8;
-    if (c < 0x80) {
-        out += L"\\x";
-        digits = 2;
-    } else if (c <= 0xFFFF) {
-        out += L"\\u";
-        digits = 4;
-    } else {
-        out += L"\\U";
-    }
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out += static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
-    }
+    out.append(escape, length);
 }
 
 // "\xff": a byte of an ill-formed UTF-8 piece.
@@ -221,6 +218,89 @@ bool IsVisibleBaseCharacter(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)) != 0;
 }
 
+namespace {
+
+// The start of the emoji element (a pictograph, then skin tones and presentation
+// selectors) that ends just before end, or end when there is none there.
+size_t ElementBefore(std::wstring_view text, size_t end) {
+    size_t start = end;
+    // An element holds a few components; a longer run of them is no element.
+    constexpr size_t kLongestElement = 4;
+    while (start > 0 && end - start < kLongestElement &&
+           (text[start - 1] == kEmojiPresentationSelector || HasProperty(text[start - 1], UCHAR_EMOJI_MODIFIER))) {
+        --start;
+    }
+    if (start == 0 || !HasProperty(text[start - 1], UCHAR_EXTENDED_PICTOGRAPHIC)) {
+        return end;
+    }
+    return start - 1;
+}
+
+// The end of the emoji element that starts at start, or start when there is none.
+size_t ElementAfter(std::wstring_view text, size_t start) {
+    if (start >= text.size() || !HasProperty(text[start], UCHAR_EXTENDED_PICTOGRAPHIC)) {
+        return start;
+    }
+    size_t end = start + 1;
+    constexpr size_t kLongestElement = 4;
+    while (end < text.size() && end - start < kLongestElement &&
+           (text[end] == kEmojiPresentationSelector || HasProperty(text[end], UCHAR_EMOJI_MODIFIER))) {
+        ++end;
+    }
+    return end;
+}
+
+// Whether the joiner at text[at] stands inside an emoji ZWJ sequence that ICU
+// names a recommended emoji (RGI_Emoji_ZWJ_Sequence: a family, a profession, a
+// rainbow flag), which an emoji font draws as one picture. Two pictographs that
+// make none are drawn side by side, the joiner as nothing. Such sequences join at
+// most four elements: the windows of up to four elements around the joiner are
+// asked, so a long run of joined pictographs costs what its length costs.
+bool InEmojiZwjSequence(std::wstring_view text, size_t at) {
+    constexpr size_t kMostElements = 4;
+    // Element bounds: starts[i] .. starts[i + 1] - 1 (its joiner) around at.
+    size_t left[kMostElements];
+    size_t leftCount = 0;
+    for (size_t end = at; leftCount < kMostElements - 1;) {
+        const size_t start = ElementBefore(text, end);
+        if (start == end) {
+            break;
+        }
+        left[leftCount++] = start;
+        if (start == 0 || text[start - 1] != kZeroWidthJoiner) {
+            break;
+        }
+        end = start - 1;
+    }
+    size_t right[kMostElements];
+    size_t rightCount = 0;
+    for (size_t start = at + 1; rightCount < kMostElements - 1;) {
+        const size_t end = ElementAfter(text, start);
+        if (end == start) {
+            break;
+        }
+        right[rightCount++] = end;
+        if (end >= text.size() || text[end] != kZeroWidthJoiner) {
+            break;
+        }
+        start = end + 1;
+    }
+    std::u16string sequence;
+    for (size_t l = 1; l <= leftCount; ++l) {
+        for (size_t r = 1; r <= rightCount && l + r <= kMostElements; ++r) {
+            const size_t from = left[l - 1];
+            if (ToUtf16(text.substr(from, right[r - 1] - from), sequence) &&
+                u_stringHasBinaryProperty(sequence.data(), static_cast<int32_t>(sequence.size()),
+                                          UCHAR_RGI_EMOJI_ZWJ_SEQUENCE)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool IsShapingJoiner(std::wstring_view text, size_t at) {
     if (at == 0 || at + 1 >= text.size() || (text[at] != kZeroWidthNonJoiner && text[at] != kZeroWidthJoiner)) {
         return false;
@@ -231,10 +311,7 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
         return true;
     }
     if (text[at] == kZeroWidthJoiner) {
-        const bool pictographBefore = HasProperty(before, UCHAR_EXTENDED_PICTOGRAPHIC) ||
-                                      HasProperty(before, UCHAR_EMOJI_MODIFIER) ||
-                                      (before == kEmojiPresentationSelector && ShowsInContext(text, at - 1));
-        return pictographBefore && HasProperty(text[at + 1], UCHAR_EXTENDED_PICTOGRAPHIC);
+        return InEmojiZwjSequence(text, at);
     }
     size_t left = at;
     while (left > 0 && JoiningType(text[left - 1]) == U_JT_TRANSPARENT) {
@@ -292,9 +369,17 @@ bool ShowsInContext(std::wstring_view text, size_t at) {
     const wchar_t c = text[at];
     if (c == kEmojiPresentationSelector || c == kTextPresentationSelector) {
         // An emoji's presentation, as emoji or as text; after an ASCII digit, "#" or
-        // "*" (emoji too) only as part of a keycap.
-        return at > 0 && HasProperty(text[at - 1], UCHAR_EMOJI) &&
-               (text[at - 1] >= 0x80 || (at + 1 < text.size() && text[at + 1] == kCombiningEnclosingKeycap));
+        // "*" (emoji too) only as part of a keycap. The text presentation changes
+        // only what is drawn as emoji without it (Emoji_Presentation): after a
+        // character drawn as text anyway ("\u00a9") it is drawn as nothing.
+        if (at == 0 || !HasProperty(text[at - 1], UCHAR_EMOJI)) {
+            return false;
+        }
+        const bool keycap = at + 1 < text.size() && text[at + 1] == kCombiningEnclosingKeycap;
+        if (text[at - 1] < 0x80) {
+            return keycap;
+        }
+        return c == kEmojiPresentationSelector || keycap || HasProperty(text[at - 1], UCHAR_EMOJI_PRESENTATION);
     }
     if (c > 0xFFFF && HasProperty(c, UCHAR_VARIATION_SELECTOR)) {
         // An ideographic variation sequence: the glyph a name's ideograph is written with.
@@ -382,35 +467,13 @@ USpoofChecker* SpoofChecker() {
     return checker;
 }
 
-// Whether text's confusable skeleton (UTS #39) is ASCII letters, digits and "-":
-// text draws like an ASCII host label.
-bool SkeletonIsLatin(std::wstring_view text) {
-    USpoofChecker* const checker = SpoofChecker();
-    std::u16string source;
-    if (checker == nullptr || !ToUtf16(text, source)) {
-        return false;
-    }
-    std::u16string skeleton(source.size() * 2 + 8, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = uspoof_getSkeleton(checker, 0, source.data(), static_cast<int32_t>(source.size()),
-                                        skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        skeleton.assign(static_cast<size_t>(length), u'\0');
-        length = uspoof_getSkeleton(checker, 0, source.data(), static_cast<int32_t>(source.size()), skeleton.data(),
-                                    static_cast<int32_t>(skeleton.size()), &status);
-    }
-    if (U_FAILURE(status)) {
-        return false;
-    }
-    for (int32_t i = 0; i < length; ++i) {
-        const char16_t c = skeleton[static_cast<size_t>(i)];
-        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
-            return false;
-        }
-    }
-    return length > 0;
-}
+// How a character's confusable skeleton (UTS #39, ICU's data) draws: ASCII letters,
+// digits and "-" with nothing but combining marks after them (kDrawsAscii), and
+// whether the character stands in a label for an ASCII one (kPosesAscii): it is
+// no ASCII letter with marks on it (NFD: "\u00e9" is "e" and a mark), no Latin
+// letter drawn as one with a mark ("\u00f8") and no digit of a script's own (the
+// Arabic-Indic ones), which its writers use as such.
+uint8_t SkeletonFlags(UChar32 u);
 
 // What the display asks of a character, from ICU.
 struct CharInfo {
@@ -423,13 +486,70 @@ constexpr int16_t kNoScript = -1;
 
 enum CharFlag : uint8_t {
     kMirrored = 1,
-    kHidden = 2,         // IsHiddenControl
-    kComposes = 4,       // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
-    kLabelBreak = 8,     // ends a label: neither letter, mark, number, format character nor "-"
+    kHidden = 2,           // IsHiddenControl
+    kComposes = 4,         // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
+    kLabelBreak = 8,       // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
     kOddSpace = 32,        // White_Space, shown, and not U+0020: drawn as a space is
-    kLatinLike = 64,       // a Cyrillic or Greek letter whose confusable skeleton is ASCII letters, digits, "-"
+    kDrawsAscii = 64,      // its skeleton is ASCII letters, digits or "-", and combining marks
+    kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
 };
+
+uint8_t SkeletonFlags(UChar32 u) {
+    if (u < 0x80) {
+        return kDrawsAscii;  // a letter, digit or "-" of a label draws as itself
+    }
+    USpoofChecker* const checker = SpoofChecker();
+    if (checker == nullptr) {
+        return 0;
+    }
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, u);
+    // A skeleton of one character is a few characters long.
+    UChar skeleton[32];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t size = uspoof_getSkeleton(checker, 0, source, length, skeleton, 32, &status);
+    if (U_FAILURE(status) || size == 0) {
+        return 0;
+    }
+    int32_t i = 0;
+    for (; i < size; ++i) {
+        const UChar c = skeleton[i];
+        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+            break;
+        }
+    }
+    for (int32_t j = i; j < size; ++j) {
+        if ((U_GET_GC_MASK(skeleton[j]) & U_GC_M_MASK) == 0) {
+            return 0;  // a surrogate half is no mark either
+        }
+    }
+    const uint32_t category = U_GET_GC_MASK(u);
+    if (i == 0 || (category & U_GC_M_MASK) != 0) {
+        return kDrawsAscii;  // marks only: drawn on whatever stands before them
+    }
+    UErrorCode scriptStatus = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u, &scriptStatus);
+    if ((category & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
+        return kDrawsAscii;
+    }
+    UChar decomposed[32];
+    UErrorCode nfdStatus = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&nfdStatus);
+    const int32_t parts =
+        U_SUCCESS(nfdStatus) ? unorm2_normalize(nfd, source, length, decomposed, 32, &nfdStatus) : 0;
+    if (U_SUCCESS(nfdStatus) && parts > 0 && decomposed[0] < 0x80) {
+        return kDrawsAscii;
+    }
+    // A Latin letter drawn as an ASCII one with a mark ("\u00f8" as "o\u0338",
+    // "\u0141" as "L\u0335") is a letter of Latin alphabets, written so by their
+    // readers: it poses as nothing of another script.
+    if (i < size && script == USCRIPT_LATIN) {
+        return kDrawsAscii;
+    }
+    return kDrawsAscii | kPosesAscii;
+}
 
 CharInfo AskIcu(char32_t c) {
     if (!IsCodePoint(c)) {
@@ -456,62 +576,85 @@ CharInfo AskIcu(char32_t c) {
     if (c != U' ' && (flags & kHidden) == 0 && u_hasBinaryProperty(u, UCHAR_WHITE_SPACE)) {
         flags |= kOddSpace;
     }
+    if ((flags & (kLabelBreak | kHidden)) == 0) {
+        flags |= SkeletonFlags(u);
+    }
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(u, &status);
     const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
                           script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
-    if (scripted && (script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK) && SkeletonIsLatin(std::wstring(1, static_cast<wchar_t>(c)))) {
-        flags |= kLatinLike;
-    }
     return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
 }
 
-// The answers for the characters of one and two UTF-8 bytes (ASCII, Latin,
-// Greek, Cyrillic, Hebrew, Arabic: nearly every character of a name), asked of ICU
-// once and kept.
-constexpr char32_t kKeptInfo = 0x800;
-
-const CharInfo* KeptInfo() {
-    static const std::vector<CharInfo> kept = [] {
-        std::vector<CharInfo> read(kKeptInfo);
-        for (char32_t c = 0; c < kKeptInfo; ++c) {
-            read[c] = AskIcu(c);
-        }
-        return read;
-    }();
-    return kept.data();
-}
-
-// The answers for the rest of the first plane (Japanese, Chinese, Korean, Indic
-// names ...), asked of ICU at a character's first use and kept: packed into one
-// word each, 0 until known. Any thread may fill an entry; each writes the same.
-constexpr char32_t kLearntInfo = 0x10000;
+// What ICU said of each character, asked at its first use and kept: packed into
+// one word each, 0 until known. Nothing is asked before a text needs it, so a run
+// that shows only ASCII asks nothing. The first plane (every script of a name) is
+// one table; past it a table of 4,096 characters is made for each block in use.
+// Any thread may fill an entry; each writes the same.
 constexpr uint32_t kKnown = 1u << 31;
+constexpr char32_t kFirstPlane = 0x10000;
+constexpr unsigned kBlockBits = 12;
+constexpr size_t kBlocks = (0x110000 - kFirstPlane) >> kBlockBits;
 
-std::atomic<uint32_t>* LearntInfo() {
-    static std::atomic<uint32_t>* const learnt = new std::atomic<uint32_t>[kLearntInfo - kKeptInfo]();
-    return learnt;
+std::atomic<uint32_t> g_firstPlaneInfo[kFirstPlane];
+std::atomic<std::atomic<uint32_t>*> g_blockInfo[kBlocks];
+
+std::atomic<uint32_t>& InfoEntry(char32_t c) {
+    if (c < kFirstPlane) {
+        return g_firstPlaneInfo[c];
+    }
+    std::atomic<std::atomic<uint32_t>*>& slot = g_blockInfo[(c - kFirstPlane) >> kBlockBits];
+    std::atomic<uint32_t>* block = slot.load(std::memory_order_acquire);
+    if (block == nullptr) {
+        auto* made = new std::atomic<uint32_t>[size_t{1} << kBlockBits]();
+        if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) {
+            block = made;  // kept for the run, as the first plane's table is
+        } else {
+            delete[] made;
+        }
+    }
+    return block[c & ((1u << kBlockBits) - 1)];
 }
 
-inline CharInfo InfoOf(const CharInfo* kept, char32_t c) {
-    if (c < kKeptInfo) {
-        return kept[c];
-    }
-    if (c >= kLearntInfo) {
+inline CharInfo Unpack(uint32_t known) {
+    // The script is kept plus one: 0 for kNoScript.
+    return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
+            static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+}
+
+__attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
+    if (!IsCodePoint(c)) {
         return AskIcu(c);
     }
-    std::atomic<uint32_t>& entry = LearntInfo()[c - kKeptInfo];
+    std::atomic<uint32_t>& entry = InfoEntry(c);
     const uint32_t known = entry.load(std::memory_order_relaxed);
     if ((known & kKnown) != 0) {
-        // The script is kept plus one: 0 for kNoScript.
-        return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
-                static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+        return Unpack(known);
     }
     const CharInfo info = AskIcu(c);
     entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 8 |
                     (static_cast<uint32_t>(info.script + 1) & 0x7FFF) << 16,
                 std::memory_order_relaxed);
     return info;
+}
+
+inline CharInfo InfoOf(char32_t c) {
+    if (c < kFirstPlane) {
+        const uint32_t known = g_firstPlaneInfo[c].load(std::memory_order_relaxed);
+        if ((known & kKnown) != 0) {
+            return Unpack(known);
+        }
+    }
+    return InfoOfSlow(c);
+}
+
+// Printable ASCII as a label sees it, the bulk of every name: fixed by Unicode for
+// good, so no table is asked of ICU for it.
+constexpr bool IsAsciiLetter(unsigned c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool IsAsciiLabelCharacter(unsigned c) {
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-';
 }
 
 // Builds a display text. The bidi algorithm lays a right-to-left run out in
@@ -708,6 +851,13 @@ struct Utf8Source {
             ++at;
             return first;
         }
+        // Two bytes (Latin, Greek, Cyrillic, Hebrew, Arabic), well formed: read here.
+        if (first >= 0xC2 && first <= 0xDF && at + 1 < text.size() &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+            const char32_t c = static_cast<char32_t>(first & 0x1F) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3F);
+            at += 2;
+            return c;
+        }
         const size_t start = at;
         const char32_t c = NextUtf8(text, at);
         if (c == kReplacementCharacter && text.substr(start, at - start) != "\xEF\xBF\xBD") {
@@ -729,35 +879,50 @@ struct WideSource {
     bool DotAt(size_t at) const { return at < text.size() && text[at] == L'.'; }
 };
 
-// The display text written in one pass, for a text that needs nothing of its
-// neighbours' (no joiner, no presentation selector) and, from the wire, whose
-// labels are each of one script, none of Cyrillic or Greek letters that all look
-// Latin, and whose characters show it is in NFC. False (out half written) for any
-// other: WriteEach writes it.
-template <class Source>
-bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
-    const CharInfo* kept = KeptInfo();
-    const uint8_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
-    int16_t labelScript = kNoScript;
-    bool labelLatinLike = true;  // every letter of the label so far is kLatinLike
-    // The label ends: false when it is one the look-alike check must see whole.
-    const auto labelEnds = [&]() {
-        const bool lookAlike = wire && labelLatinLike && (labelScript == USCRIPT_CYRILLIC || labelScript == USCRIPT_GREEK);
-        labelScript = kNoScript;
-        labelLatinLike = true;
+// The label being read from the wire: the script of its letters, and whether it
+// draws as an ASCII label while one of its characters poses as an ASCII one.
+struct LabelState {
+    int16_t script = kNoScript;
+    uint8_t all = kDrawsAscii;  // the flags every character of the label has
+    uint8_t any = 0;            // the flags one of them has
+    uint32_t taken = 0;         // its characters past ASCII
+
+    // The label ends: false when it must be written apart (LookAlikeCharacters).
+    bool End() {
+        const bool lookAlike = (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
+        *this = LabelState();
         return !lookAlike;
-    };
-    // A letter of script: false for a label of two scripts.
-    const auto letterOf = [&](const CharInfo& info) {
-        if (info.script != labelScript) {
-            if (wire && labelScript != kNoScript) {
+    }
+    // A character of the label: false when it brings a second script.
+    bool Take(const CharInfo& info) {
+        if (info.script != script && info.script != kNoScript) {
+            if (script != kNoScript) {
                 return false;
             }
-            labelScript = info.script;
+            script = info.script;
         }
-        labelLatinLike = labelLatinLike && (info.flags & kLatinLike) != 0;
+        all &= info.flags;
+        any |= info.flags;
+        ++taken;
         return true;
-    };
+    }
+    // Long enough to be written apart already, as far as it goes: a long look-alike
+    // label goes to WriteEach without being written here first.
+    bool LongLookAlike() const {
+        constexpr uint32_t kLongLabel = 32;
+        return taken > kLongLabel && (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
+    }
+};
+
+// The display text written in one pass, for a text that needs nothing of its
+// neighbours' (no joiner, no selector, no tag) and, from the wire, whose labels
+// are each of one script and none of them drawn as an ASCII label by a character
+// that poses as one, and whose characters show it is in NFC. False (out half
+// written) for any other: WriteEach writes it.
+template <class Source>
+bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
+    const uint8_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
+    LabelState label;
     const size_t size = source.Size();
     for (size_t at = 0; at < size;) {
         if (out.TakesAsciiRun()) {
@@ -769,18 +934,16 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (unit - 0x20 >= 0x5F || unit == '\\') {
                     break;
                 }
-                const CharInfo& info = kept[unit];
-                if ((info.flags & kLabelBreak) != 0) {
-                    if (labelScript != kNoScript && !labelEnds()) {
+                if (!IsAsciiLabelCharacter(unit)) {
+                    if (wire && !label.End()) {
                         return false;
                     }
-                } else if (info.script != kNoScript) {
-                    // A Latin letter: a label of it is no Cyrillic or Greek one.
-                    if (info.script != labelScript) {
-                        if (wire && labelScript != kNoScript) {
+                } else if (IsAsciiLetter(unit)) {
+                    if (wire && label.script != USCRIPT_LATIN) {
+                        if (label.script != kNoScript) {
                             return false;  // a label of two scripts
                         }
-                        labelScript = info.script;
+                        label.script = USCRIPT_LATIN;
                     }
                     letter = true;
                 }
@@ -796,22 +959,23 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
         const char32_t c = source.Next(at, raw);
         if (raw != 0) {
             out.Byte(raw);
-            if (!labelEnds()) {
+            if (!label.End()) {
                 return false;
             }
             continue;
         }
-        const CharInfo info = InfoOf(kept, c);
+        const CharInfo info = InfoOf(c);
         if ((info.flags & elsewhere) != 0) {
             return false;
         }
         if (wire) {
-            if ((info.flags & kLabelBreak) != 0) {
-                if (!labelEnds()) {
+            // An escape ends a label as any character that is no part of one.
+            if ((info.flags & (kLabelBreak | kHidden)) != 0) {
+                if (!label.End()) {
                     return false;
                 }
-            } else if (info.script != kNoScript && !letterOf(info)) {
-                return false;  // a label of two scripts
+            } else if (!label.Take(info) || label.LongLookAlike()) {
+                return false;  // a label of two scripts, or one written apart
             }
             if (c == U'\\') {
                 out.Backslash(source.DotAt(at));
@@ -824,15 +988,20 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
         }
         out.Shown(c, info);
     }
-    return labelEnds();
+    return !wire || label.End();
 }
 
 // The UTS #39 check of a label, at the highly restrictive level: one script, or
 // Latin with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
 bool SuspiciousLabel(std::wstring_view label) {
     USpoofChecker* const checker = SpoofChecker();
+    // The level follows from the set of the label's characters alone (their
+    // scripts and script extensions): each is asked once.
+    std::wstring characters(label);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
     std::u16string text;
-    if (checker == nullptr || !ToUtf16(label, text)) {
+    if (checker == nullptr || !ToUtf16(characters, text)) {
         return true;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -840,109 +1009,129 @@ bool SuspiciousLabel(std::wstring_view label) {
     return U_FAILURE(status) || failed != 0;
 }
 
-// The characters of a text from the wire written as escapes so that it shows apart
-// from its look-alikes: in a text not in NFC, every character that composes or is
-// reordered by it (its combining marks); in a label of letters of several scripts
-// that the spoof check calls suspicious, the letters of the scripts other than
-// the one most of its letters are of (the first of equals). Empty when none.
-std::vector<bool> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
-    const CharInfo* kept = KeptInfo();
-    std::vector<bool> escaped;
-    const auto mark = [&](size_t i) {
-        escaped.resize(text.size(), false);
-        escaped[i] = true;
-    };
+// The characters of a text from the wire that are written as escapes (true), each
+// decided on the text as shown, where an escaped character is the ASCII of its
+// escape and so ends a label and joins nothing:
+// 1. every hidden character that cannot show in its neighbours, every ill-formed
+//    byte, every space other than U+0020 and, in a text not in NFC, every
+//    character that composes or is reordered by it (its combining marks);
+// 2. in each label (a run of letters, marks and digits between characters that
+//    are no part of one, hidden ones and those of 1. included) of letters of
+//    several scripts that the spoof check calls suspicious, the letters of the
+//    scripts other than the one most of its letters are of (the first of equals);
+// 3. in each part of a label between those, when every character's skeleton is
+//    ASCII letters, digits and "-" (marks after them) and one of them poses as an
+//    ASCII character (kPosesAscii): every character that is not ASCII;
+// 4. each joiner, selector and tag that does not show in its neighbours as they
+//    are shown: selectors and tags first, then the joiners that look through them.
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
+    const size_t size = text.size();
+    std::vector<uint8_t> escaped(size, 0);
+    std::vector<uint8_t> flags(size);
+    std::vector<int16_t> scriptOf(size);
+    bool mayCompose = false;
+    bool context = false;
+    for (size_t i = 0; i < size; ++i) {
+        const CharInfo info = InfoOf(static_cast<char32_t>(text[i]));
+        flags[i] = info.flags;
+        scriptOf[i] = info.script;
+        mayCompose = mayCompose || (info.flags & kComposes) != 0;
+        context = context || (info.flags & kShowsInContext) != 0;
+        escaped[i] = (rawBytes != nullptr && (*rawBytes)[i] != 0) || (info.flags & kOddSpace) != 0 ||
+                     ((info.flags & kHidden) != 0 && (info.flags & kShowsInContext) == 0);
+    }
     // Only a character that may compose can make a text other than NFC.
-    const bool mayCompose = std::any_of(text.begin(), text.end(), [&](wchar_t c) {
-        return (InfoOf(kept, static_cast<char32_t>(c)).flags & kComposes) != 0;
-    });
     if (mayCompose && !IsNfc(text)) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            if ((InfoOf(kept, static_cast<char32_t>(text[i])).flags & kComposes) != 0) {
-                mark(i);
-            }
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] = escaped[i] || (flags[i] & kComposes) != 0;
         }
     }
-    const auto isRaw = [&](size_t i) { return rawBytes != nullptr && (*rawBytes)[i] != 0; };
+    const auto inLabel = [&](size_t i) { return !escaped[i] && (flags[i] & (kLabelBreak | kHidden)) == 0; };
     std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
-    for (size_t start = 0; start < text.size();) {
+    for (size_t start = 0; start < size;) {
+        if (!inLabel(start)) {
+            ++start;
+            continue;
+        }
         size_t end = start;
         scripts.clear();
-        // The label's skeleton is its characters' skeletons in turn: ASCII letters,
-        // digits and "-" when each letter's is ASCII (kLatinLike) and the rest are
-        // ASCII digits and "-".
-        bool latinLike = true;
-        for (; end < text.size() && !isRaw(end); ++end) {
-            const CharInfo info = InfoOf(kept, static_cast<char32_t>(text[end]));
-            if ((info.flags & kLabelBreak) != 0) {
-                break;
-            }
-            if (info.script == kNoScript) {
-                latinLike = latinLike && (text[end] == L'-' || (text[end] >= L'0' && text[end] <= L'9'));
+        for (; end < size && inLabel(end); ++end) {
+            if (scriptOf[end] == kNoScript) {
                 continue;
             }
-            latinLike = latinLike && (info.flags & kLatinLike) != 0;
-            auto found = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == info.script; });
+            auto found =
+                std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == scriptOf[end]; });
             if (found == scripts.end()) {
-                scripts.emplace_back(info.script, 1);
+                scripts.emplace_back(scriptOf[end], 1);
             } else {
                 ++found->second;
             }
         }
-        const std::wstring_view label = text.substr(start, end - start);
-        if (scripts.size() == 1 && (scripts[0].first == USCRIPT_CYRILLIC || scripts[0].first == USCRIPT_GREEK) &&
-            latinLike) {
-            // A whole label that draws as a Latin one ("\u0455\u0441\u043e\u0440\u0435"
-            // as "scope"), as browsers treat such host names: its letters are written out.
-            for (size_t i = start; i < end; ++i) {
-                if (InfoOf(kept, static_cast<char32_t>(text[i])).script != kNoScript) {
-                    mark(i);
-                }
-            }
-        } else if (scripts.size() > 1 && SuspiciousLabel(label)) {
+        if (scripts.size() > 1 && SuspiciousLabel(text.substr(start, end - start))) {
             const int16_t main = std::max_element(scripts.begin(), scripts.end(), [](const auto& a, const auto& b) {
                                      return a.second < b.second;
                                  })->first;
             for (size_t i = start; i < end; ++i) {
-                const int16_t script = InfoOf(kept, static_cast<char32_t>(text[i])).script;
-                if (script != kNoScript && script != main) {
-                    mark(i);
+                escaped[i] = escaped[i] || (scriptOf[i] != kNoScript && scriptOf[i] != main);
+            }
+        }
+        for (size_t from = start; from < end;) {
+            size_t to = from;
+            bool drawsAscii = true;
+            bool posesAscii = false;
+            for (; to < end && !escaped[to]; ++to) {
+                drawsAscii = drawsAscii && (flags[to] & kDrawsAscii) != 0;
+                posesAscii = posesAscii || (flags[to] & kPosesAscii) != 0;
+            }
+            if (drawsAscii && posesAscii) {
+                // Drawn as an ASCII label ("\u0455\u0441\u043e\u0440\u0435" as "scope",
+                // "\u0261oo\u0261le" as "google"): all but its ASCII is written out.
+                for (size_t i = from; i < to; ++i) {
+                    escaped[i] = text[i] >= 0x80;
+                }
+            }
+            from = to + 1;
+        }
+        start = end;
+    }
+    if (context) {
+        std::wstring shown(text);
+        for (size_t i = 0; i < size; ++i) {
+            if (escaped[i]) {
+                shown[i] = L'x';
+            }
+        }
+        for (const bool joiners : {false, true}) {
+            for (size_t i = 0; i < size; ++i) {
+                const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
+                if (!escaped[i] && (flags[i] & kShowsInContext) != 0 && joiner == joiners &&
+                    !ShowsInContext(shown, i)) {
+                    escaped[i] = true;
+                    shown[i] = L'x';
                 }
             }
         }
-        start = end + 1;
     }
     return escaped;
 }
 
-// The display text written character by character, each with its neighbours in
-// reach. rawBytes (may be null): per character, its ill-formed byte or 0; escaped
-// (may be empty): the characters written as escapes besides the hidden ones.
-std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<bool>& escaped,
+// The display text written character by character. rawBytes (may be null): per
+// character, its ill-formed byte or 0. escaped: from the wire, the characters
+// written as escapes (LookAlikeCharacters); empty for the user's own text, whose
+// hidden characters each show in their neighbours.
+std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<uint8_t>& escaped,
                        bool wire) {
-    const CharInfo* kept = KeptInfo();
-    // Whether a character shows in its neighbours is asked of them as shown: an
-    // escaped one is letters of the escape.
-    std::wstring context;
-    if (!escaped.empty()) {
-        context = text;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (escaped[i]) {
-                context[i] = L'x';
-            }
-        }
-    }
-    const std::wstring_view shown = escaped.empty() ? text : std::wstring_view(context);
-    DisplayWriter out(text.size(), !wire);
+    // An escape takes up to ten characters for one.
+    const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
+    DisplayWriter out(text.size() + 9 * escapes, !wire);
     for (size_t i = 0; i < text.size(); ++i) {
         if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
             out.Byte((*rawBytes)[i]);
             continue;
         }
         const char32_t c = static_cast<char32_t>(text[i]);
-        const CharInfo info = InfoOf(kept, c);
-        if ((!escaped.empty() && escaped[i]) || ((info.flags & kHidden) != 0 && !ShowsInContext(shown, i)) ||
-            (wire && (info.flags & kOddSpace) != 0)) {
+        const CharInfo info = InfoOf(c);
+        if (escaped.empty() ? (info.flags & kHidden) != 0 && !ShowsInContext(text, i) : escaped[i]) {
             out.Escape(c);
         } else if (wire && c == U'\\') {
             out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
@@ -1009,6 +1198,25 @@ std::wstring UserTextToDisplay(std::wstring_view text) {
     return utf8display::WriteEach(text, nullptr, {}, false);
 }
 
+size_t FirstWireEscape(std::wstring_view text) {
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
+            // Written at once, an escape is a hidden character or an odd space.
+            for (size_t i = 0; i < text.size(); ++i) {
+                const uint8_t flags = utf8display::InfoOf(static_cast<char32_t>(text[i])).flags;
+                if ((flags & (utf8display::kHidden | utf8display::kOddSpace)) != 0) {
+                    return i;
+                }
+            }
+            return text.size();
+        }
+    }
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr);
+    const auto first = std::find(escaped.begin(), escaped.end(), 1);
+    return static_cast<size_t>(first - escaped.begin());
+}
+
 std::wstring WithoutLayoutMarks(std::wstring_view display) {
     std::wstring text;
     text.reserve(display.size());
@@ -1028,3 +1236,4 @@ std::string WideToUtf8(std::wstring_view text) {
     }
     return out;
 }
+

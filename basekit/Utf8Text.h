@@ -52,14 +52,18 @@ BASEKIT_API bool IsVisibleBaseCharacter(char32_t c);
 // True when text[at] is a zero-width non-joiner or joiner that changes how its
 // neighbours are drawn, and so shows: after a virama (canonical combining class 9),
 // a non-joiner between letters that would join across it (joining types, marks of
-// type T looked through: IDNA's CONTEXTJ, RFC 5892 A.1, A.2), or a joiner between
-// pictographs (an emoji sequence: ICU's Extended_Pictographic, a skin tone or an
-// emoji's presentation selector before it).
+// type T looked through: IDNA's CONTEXTJ, RFC 5892 A.1, A.2), or a joiner inside
+// an emoji ZWJ sequence that ICU names a recommended emoji (RGI_Emoji_ZWJ_Sequence,
+// of up to four pictographs with their skin tones and selectors: a family, a
+// rainbow flag), which an emoji font draws as one picture. Between pictographs
+// that make no such sequence ("\u2615\u200d\u2615") a joiner is drawn as nothing.
 BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
 // True when text[at] is a hidden character that shows in the characters beside it:
-// a shaping joiner; the emoji or text presentation selector (U+FE0F, U+FE0E) after
-// a character of ICU's Emoji property (after an ASCII digit, "#" or "*" only in a
-// keycap, before U+20E3); a tag character of a tag sequence that ICU names a
+// a shaping joiner; the emoji presentation selector (U+FE0F) after a character of
+// ICU's Emoji property, the text presentation selector (U+FE0E) after one drawn as
+// emoji without it (Emoji_Presentation: after "\u00a9", drawn as text anyway, it is
+// drawn as nothing), either after an ASCII digit, "#" or "*" only in a keycap
+// (before U+20E3); a tag character of a tag sequence that ICU names a
 // recommended emoji (RGI_Emoji_Tag_Sequence: the flags of England, Scotland and
 // Wales, U+1F3F4 with tag letters and U+E007F); a variation selector past U+FFFF
 // (Variation_Selector) after an Ideographic character (an ideographic variation
@@ -86,6 +90,13 @@ constexpr wchar_t kLayoutMark = 0x200E;
 // left-to-right line, except:
 // - where their difference is an emoji presentation selector after a character
 //   drawn as emoji anyway ("\u2615" and "\u2615\ufe0f");
+// - where their difference is a character that shows in its neighbours only as an
+//   emoji font draws them (ShowsInContext: the joiners of a recommended ZWJ
+//   sequence, a presentation selector after an emoji), and the system draws the
+//   text without one: "\U0001f468\u200d\U0001f469\u200d\U0001f466" is drawn as
+//   its three people, "\u2615\ufe0e" as "\u2615", by text fonts alone. Every other
+//   joiner and selector shows in the glyphs beside it (where a font of the system
+//   draws them) or is written out;
 // - two texts that show right-to-left letters and no left-to-right one (laid out
 //   in their own direction, below), hold the same characters and the same
 //   right-to-left letters in the same order: where a digit group and the signs
@@ -119,12 +130,26 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   finds below its highly restrictive level (one script, or Latin with the
 //   scripts of Chinese, Japanese or Korean), has the letters of every script but
 //   the one most of its letters are of (the first of equals) written out: Cyrillic
-//   "\u0430pple.com" stands apart from "apple.com". A label whose letters are all
-//   Cyrillic or all Greek and whose confusable skeleton (UTS #39) is ASCII letters,
-//   digits and "-" draws as an ASCII one and has its letters written out too, as
-//   browsers treat such host names: "\u0455\u0441\u043e\u0440\u0435.com" stands
-//   apart from "scope.com", "\u0417\u0417.com" from "33.com"; a word of the script
-//   ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as it is;
+//   "\u0430pple.com" stands apart from "apple.com";
+// - a label as shown (split too at every hidden or escaped character, so that no
+//   mark, hidden character or joiner steps around the rule) whose characters each
+//   have a confusable skeleton (UTS #39, ICU's data) of ASCII letters, digits and
+//   "-" with combining marks after them, and one of which stands for an ASCII
+//   character (not ASCII, no ASCII letter with marks on it, no Latin letter drawn
+//   as one with a mark such as "\u00f8", no digit of a script's own such as the
+//   Arabic-Indic "\u0661") draws as an ASCII label: all of it that is not ASCII
+//   is written out, whatever its scripts. "\u0455\u0441\u043e\u0440\u0435.com"
+//   stands apart from "scope.com", Armenian "\u0561\u0561\u0561" from "www",
+//   "\u0261oo\u0261le" (Latin IPA) from "google", "\u0417\u0417" from "33",
+//   Cherokee, Lisu, Coptic, mathematical and fullwidth letters alike,
+//   "\u0455\u0441\u043e\u0440\u0435\u0307" from "scop\u0117" and
+//   "\u0455\u0441\u00ad\u043e\u0440\u0435" from "sc\u00adope"; a word of a script
+//   with a letter of its own ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as
+//   it is. Labels that look alike and are neither ASCII nor drawn as ASCII (two
+//   words of other scripts) are not told apart;
+// - a joiner or selector that does not show in its neighbours as they are shown
+//   (ShowsInContext, asked with every escaped character standing as its escape):
+//   a non-joiner beside an escaped character joins nothing and is written out;
 // - a space other than U+0020 (every other White_Space character ICU names that
 //   is not hidden: no-break, figure, thin, hair, narrow no-break, medium
 //   mathematical, ogham, ideographic ...) is written out: "my\u00a0pc" stands
@@ -145,9 +170,10 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   or other neutral characters between them are one run and read in their
 //   natural order.
 // Allocates the result; one pass over a text whose labels are each of one script,
-// with no character that NFC may change and none that shows in its neighbours
-// (nearly every name), two otherwise (and for a label of Cyrillic or Greek letters
-// that each draw as Latin ones). Not for per-packet paths.
+// none drawn as an ASCII one, with no character that NFC may change and none that
+// shows in its neighbours (nearly every name), two otherwise. What ICU says of a
+// character is asked at its first use and kept; ASCII asks nothing of it. Not for
+// per-packet paths.
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (read from a file).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
@@ -168,6 +194,12 @@ BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 // A text holding a hidden character is no kept text and is shown as WideToDisplay
 // shows it.
 BASEKIT_API std::wstring UserTextToDisplay(std::wstring_view text);
+// The first character of text that its display from the wire (WideToDisplay)
+// writes out as an escape: a hidden character that shows in no neighbours, a
+// space other than U+0020, a mark of a text not in NFC, a letter of a look-alike
+// label; text.size() when every character shows as it is. What tells a name the
+// wire marks from one a user could have typed and kept.
+BASEKIT_API size_t FirstWireEscape(std::wstring_view text);
 // A display text without its layout marks (both directions): what a copy or an
 // export carries (the text as shown, which pastes back into an editor) and what a
 // sort compares.

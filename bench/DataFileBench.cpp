@@ -114,8 +114,11 @@ const Shape kShapes[] = {
      [](const Kind& kind) {
          return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, "n") + "\n"; }, Tail(kind));
      }},
-    {"ShortEntries", [](const Kind& kind) { return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, "n"); },
-                                                         Tail(kind)); }},
+    {"ShortEntries",
+     [](const Kind& kind) {
+         return Filled(
+             Head(kind), [&](size_t i) { return Entry(kind, i, "n"); }, Tail(kind));
+     }},
     {"LongNames",
      [](const Kind& kind) {
          return Filled(Head(kind), [&](size_t i) { return Entry(kind, i, std::string(4000, 'n')) + "\n"; },
@@ -149,6 +152,23 @@ const Shape kShapes[] = {
                                   "=''/>";
                        },
                        Tail(kind));
+     }},
+    // Names of 200 characters, each a character reference.
+    {"NamesAsReferences",
+     [](const Kind& kind) {
+         std::string name;
+         for (size_t i = 0; i < 200; ++i) {
+             name += "&#x" + std::to_string(61 + i % 9) + ";";
+         }
+         return Filled(
+             Head(kind), [&](size_t i) { return Entry(kind, i, name) + "\n"; }, Tail(kind));
+     }},
+    // One key in every entry: the last name stays.
+    {"OneKeyRepeated",
+     [](const Kind& kind) {
+         return Filled(
+             Head(kind), [&](size_t i) { return Entry(kind, 0, "n" + std::to_string(i)) + "\n"; },
+             Tail(kind));
      }},
     {"ManyAttributesOfOneTag", [](const Kind& kind) { return Crowded(kind, false); }},
     // As many bytes, half as many characters: each value U+013C (whose first byte is

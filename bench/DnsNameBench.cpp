@@ -13,8 +13,17 @@
 //   Hebrew and Arabic names with digits (right to left), Russian names, names
 //   whose first label is Cyrillic letters that draw as Latin ones (written out),
 //   names holding a no-break space (written out), Japanese names. Per name.
+// - LongLabel/kind: the display text of one label of 256 KiB of a kind against a
+//   Russian word's label of the same size, timed in turns on the thread's CPU
+//   clock in the same run: "ratio" is the kind's cost a byte over the Russian
+//   one's, which stays the same at any length (the display grows linearly). Kinds: Russian (1), Cyrillic letters that draw
+//   as Latin ones, mathematical bold letters, Cyrillic with Latin letters (two
+//   scripts), Cyrillic with a mark after each letter, with a soft hyphen after
+//   each, pictographs joined by joiners that make no sequence, Armenian letters
+//   that draw as ASCII ones.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -190,6 +199,71 @@ BENCHMARK(BM_DisplayNames)
     ->Arg(kSpaces)
     ->Arg(kJapanese)
     ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+
+enum LabelKind : int64_t {
+    kRussianLabel,
+    kLookAlikeLabel,
+    kMathematicalLabel,
+    kTwoScriptLabel,
+    kMarkedLabel,
+    kHiddenLabel,
+    kJoinedLabel,
+    kArmenianLabel
+};
+
+// One label of about bytes bytes of kind.
+std::string LongLabel(int64_t kind, size_t bytes) {
+    static const char* const kUnits[] = {
+        "\u043f\u0440\u0438\u043c\u0435\u0440",  // Russian word
+        "\u0455\u0441\u043e\u0440\u0435",         // draws as "scope"
+        "\U0001d41a\U0001d41b",                // mathematical bold a b
+        "\u043f\u0440\u0438mer",              // Cyrillic and Latin
+        "\u0435\u0307\u0441\u0301",              // marks
+        "\u0441\u00ad\u043e",                   // soft hyphens
+        "\u2615\u200d",                         // joined cups
+        "\u0561\u0578",                         // Armenian "wn"
+    };
+    const std::string unit = kUnits[kind];
+    std::string label;
+    label.reserve(bytes + unit.size());
+    while (label.size() < bytes) {
+        label += unit;
+    }
+    return label;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_LongLabel(benchmark::State& state) {
+    constexpr size_t kBytes = 256 * 1024;
+    const std::string label = LongLabel(state.range(0), kBytes);
+    const std::string russian = LongLabel(kRussianLabel, kBytes);
+    double kindSeconds = 0;
+    double russianSeconds = 0;
+    size_t shown = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        shown += Utf8ToDisplay(label).size();
+        kindSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        shown += Utf8ToDisplay(russian).size();
+        russianSeconds += ThreadSeconds() - start;
+    }
+    benchmark::DoNotOptimize(shown);
+    const double iterations = double(state.iterations());
+    state.counters["ns/byte"] = kindSeconds / iterations / double(label.size()) * 1e9;
+    state.counters["ratio"] = (kindSeconds / double(label.size())) / (russianSeconds / double(russian.size()));
+}
+
+BENCHMARK(BM_LongLabel)
+    ->ArgName("kind")
+    ->DenseRange(kRussianLabel, kArmenianLabel)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

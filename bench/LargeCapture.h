@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <pcap/pcap.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,30 +201,48 @@ inline const bool g_libpcapReference = [] {
         return false;
     }
     LibpcapLibrary();  // loaded before the clock starts
+    const auto cpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double cpuStart = cpu();
     const auto start = std::chrono::steady_clock::now();
     const uint64_t packets = LibpcapReadAll(path);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.9f %llu\n", seconds, static_cast<unsigned long long>(packets));
+    const double cpuSeconds = cpu() - cpuStart;
+    std::printf("%.9f %llu %.9f\n", seconds, static_cast<unsigned long long>(packets), cpuSeconds);
     std::fflush(stdout);
     _exit(packets != 0 ? 0 : 1);
 }();
 
-// Seconds a plain pcap_next_ex loop takes over path, timed in a fresh process of
-// this program: once a process has started a thread, glibc locks every stdio
-// call, which slows libpcap's reads by a quarter, and the code the benches
-// measure starts threads. Negative when the reference cannot run.
-inline double LibpcapReadSeconds(const std::string& path) {
+// What one run of the libpcap reference took: wall and CPU seconds (the CPU time
+// of its one thread, user and system); negative when it could not run.
+struct LibpcapRead {
+    double seconds = -1;
+    double cpuSeconds = -1;
+};
+
+// A plain pcap_next_ex loop over path, timed in a fresh process of this program:
+// once a process has started a thread, glibc locks every stdio call, which slows
+// libpcap's reads by a quarter, and the code the benches measure starts threads.
+// The program is started by its own path, so that a tool that runs the bench
+// (callgrind --trace-children=yes) runs the reference too.
+inline LibpcapRead ReadWithLibpcap(const std::string& path) {
     int output[2];
     if (pipe(output) != 0) {
-        return -1;
+        return {};
     }
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
     const pid_t child = fork();
     if (child == 0) {
         dup2(output[1], STDOUT_FILENO);
         close(output[0]);
         close(output[1]);
         setenv(kLibpcapReadVariable, path.c_str(), 1);
-        execl("/proc/self/exe", "libpcap-reference", static_cast<char*>(nullptr));
+        execl(program.empty() ? "/proc/self/exe" : program.c_str(), "libpcap-reference",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(output[1]);
@@ -235,9 +254,19 @@ inline double LibpcapReadSeconds(const std::string& path) {
     close(output[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
+        return {};
     }
-    return std::strtod(text.c_str(), nullptr);
+    LibpcapRead read;
+    unsigned long long packets = 0;
+    if (std::sscanf(text.c_str(), "%lf %llu %lf", &read.seconds, &packets, &read.cpuSeconds) != 3) {
+        return {};
+    }
+    return read;
+}
+
+// The wall seconds of ReadWithLibpcap; negative when the reference cannot run.
+inline double LibpcapReadSeconds(const std::string& path) {
+    return ReadWithLibpcap(path).seconds;
 }
 
 // Packets a bench parses outside its timing before it times them.

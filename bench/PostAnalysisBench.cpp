@@ -3,7 +3,8 @@
 // the shipped defaults (every statistics module on). Reports packets/s of the
 // analysis, its time (load included) over a plain libpcap read of the same file in
 // the same run (in a fresh process: "ratio to libpcap", best of interleaved
-// rounds), the CPU time of the analysis's threads, and the process's
+// rounds), the CPU time of the analysis's threads over the CPU time of that read
+// ("cpu ratio to libpcap", best of the same rounds), and the process's
 // peak resident memory; when tshark is installed, the same file goes through
 // tshark's endpoint, conversation and io statistics in the same run, and the ratio
 // is reported. A second case indexes the capture and reads every packet beside the
@@ -99,6 +100,7 @@ void BM_PostAnalysis(benchmark::State& state) {
     config.SetBaseDir(benchcapture::ShippedConfigDir());
     config.LoadAll();
     double libpcap = 1e9;
+    double libpcapCpu = 1e9;
     double analysis = 1e9;
     double load = 1e9;
     double total = 1e9;
@@ -106,12 +108,13 @@ void BM_PostAnalysis(benchmark::State& state) {
     uint64_t packets = 0;
     for (auto _ : state) {
         for (int round = 0, rounds = Rounds(); round < rounds; ++round) {
-            const double read = benchcapture::LibpcapReadSeconds(file);
-            if (read <= 0) {
+            const benchcapture::LibpcapRead read = benchcapture::ReadWithLibpcap(file);
+            if (read.seconds <= 0 || read.cpuSeconds <= 0) {
                 state.SkipWithError("no libpcap reference");
                 return;
             }
-            libpcap = std::min(libpcap, read);
+            libpcap = std::min(libpcap, read.seconds);
+            libpcapCpu = std::min(libpcapCpu, read.cpuSeconds);
             TraceFileObjLocal object(config);
             const Clock::time_point loading = Clock::now();
             if (object.Load(file, nullptr, nullptr) != RESULT_OK) {
@@ -145,8 +148,11 @@ void BM_PostAnalysis(benchmark::State& state) {
     state.counters["analysis ms"] = analysis * 1000;
     // Of every thread the analysis runs on: above "analysis ms" when they overlap.
     state.counters["analysis cpu ms"] = analysisCpu * 1000;
-    // The aims: load and analysis together within 3 reads by libpcap.
+    state.counters["libpcap cpu ms"] = libpcapCpu * 1000;
+    // The aims: load and analysis together within 3 reads by libpcap in wall time,
+    // and the analysis's CPU time on all its threads within 2.5 of libpcap's.
     state.counters["ratio to libpcap"] = total / libpcap;
+    state.counters["cpu ratio to libpcap"] = analysisCpu / libpcapCpu;
     state.counters["peak RSS MiB"] = usage.ru_maxrss / 1024.0;
     double tsharkPeak = 0;
     const double tshark = TimeTshark(file, tsharkPeak);

@@ -1,13 +1,19 @@
-// The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings kind,
-// against expat's own bare parse of the same bytes in the same run: the counter "ratio"
-// is the load's CPU time over that parse's (at most 2). The shapes grow the file the
-// kind's component writes itself: one start tag with as many distinct attributes as
-// fit, one text of as many characters as fit (in the first element holding a text, or
-// in a name, where the kind has one), and, for the name table, as many short entries.
+// The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings
+// kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
+// CPU time over that parse's (at most 2), the fastest of five of each. The shapes grow the file the kind's
+// component writes itself: one start tag with as many distinct attributes as fit, one text of as many
+// characters as fit (in the first element holding a text, or in a name, where the kind has one), every text
+// that is not a number just under the longest a text may be, as many as fit (in several named entries where
+// the kind has them); and, for the name table, as many short entries of either table, one address repeated,
+// names just under the bound, names spelled as character references, and 70,000 physical entries of
+// 200-character names (past the table's limit).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +28,7 @@
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
 #include "probecore/config/NameTableLocal.h"
+#include "probecore/config/SettingsXmlGuard.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/IGraphConfig.h"
 
@@ -62,36 +69,52 @@ public:
 struct Kind {
     const char* name;
     IConfigManager::Slot slot;
-    // Writes a sound file of the kind holding the text "name-to-grow" where a user's name goes;
-    // null: the component's own defaults are written.
-    std::function<bool(const std::string&)> writeNamed;
+    // Writes a sound file of the kind holding the text "name-to-grow" where a user's name goes,
+    // in as many entries as given where the kind has a list (the first "name-to-grow", the
+    // others after it); null: the component's own defaults are written.
+    std::function<bool(const std::string&, unsigned)> writeNamed;
 };
 
 const std::string kMark = "name-to-grow";
 
+std::wstring MarkNumber(unsigned i) {
+    return i == 0 ? L"name-to-grow" : L"name-to-grow-" + std::to_wstring(i);
+}
+
 const Kind kKinds[] = {
     {"general", IConfigManager::SLOT_GENERAL,
-     [](const std::string& path) {
+     [](const std::string& path, unsigned count) {
          GeneralConfigLocal general;
-         general.AddRecentFile(L"name-to-grow");
+         for (unsigned i = count; i-- > 0;) {
+             general.AddRecentFile(MarkNumber(i));
+         }
          return general.Save(path);
      }},
     {"dissect", IConfigManager::SLOT_DISSECT, nullptr},
     {"protocol", IConfigManager::SLOT_PROTO, nullptr},
     {"graph", IConfigManager::SLOT_GRAPH, nullptr},
     {"filter", IConfigManager::SLOT_FILTER,
-     [](const std::string& path) {
+     [](const std::string& path, unsigned count) {
          FilterConfigLocal filters;
-         auto* filter = new FilterData;
-         filter->SetName(L"name-to-grow");
-         filters.GetFilters().push_back(filter);
+         for (unsigned i = 0; i < count; ++i) {
+             auto* filter = new FilterData;
+             filter->SetName(MarkNumber(i).c_str());
+             filters.GetFilters().push_back(filter);
+         }
          return filters.Save(path);
      }},
     {"nametable", IConfigManager::SLOT_NAME_TABLE,
-     [](const std::string& path) {
+     [](const std::string& path, unsigned count) {
          NameTableLocal table;
-         return table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"name-to-grow", 0}, false) == RESULT_OK &&
-                table.Save(path);
+         for (unsigned i = 0; i < count; ++i) {
+             if (table.AddEntry(
+                     ENTRY_NAME_IP,
+                     {L"10.0." + std::to_wstring(i >> 8) + L"." + std::to_wstring(i & 255), MarkNumber(i), 0},
+                     false) != RESULT_OK) {
+                 return false;
+             }
+         }
+         return table.Save(path);
      }},
     {"eventsetting", IConfigManager::SLOT_EVENT_SETTING, nullptr},
     {"advancedevent", IConfigManager::SLOT_ADV_EVENT, nullptr},
@@ -100,11 +123,11 @@ const Kind kKinds[] = {
     {"component", IConfigManager::SLOT_COMPONENT, nullptr},
 };
 
-// The file the kind's component writes: with a name to grow where it has one.
-std::string Sample(const Kind& kind) {
+// The file the kind's component writes: with a name to grow where it has one, in count entries.
+std::string Sample(const Kind& kind, unsigned count = 1) {
     const std::string path = Folder() + kind.name + ".sample.xml";
     if (kind.writeNamed) {
-        kind.writeNamed(path);
+        kind.writeNamed(path, count);
     } else {
         Manager manager;
         manager.GetComponent(kind.slot)->Save(path);
@@ -145,37 +168,118 @@ std::string LongText(const Kind& kind) {
     return sample.replace(at, length, std::string(kFileBytes - (sample.size() - length), 'n'));
 }
 
-// A name table of short distinct entries up to kFileBytes.
-std::string ShortEntries(const Kind& kind) {
+// Every text of the kind's file that is not a number (its strings, in as many entries as
+// its list may hold) just under the longest a text may be, as many as fit.
+std::string LongValues(const Kind& kind) {
+    const size_t kFileBytes = FileBytes(kind.slot);
+    const std::string sample = Sample(kind, 100);
+    const std::string value(kMaxXmlTextCharacters - 1, 'n');
+    std::string out;
+    size_t at = 0;
+    for (size_t open = sample.find('>'); open != std::string::npos; open = sample.find('>', at)) {
+        const size_t close = sample.find('<', open + 1);
+        if (close == std::string::npos || sample.compare(close, 2, "</") != 0) {
+            out.append(sample, at, (close == std::string::npos ? sample.size() : close) - at);
+            at = close == std::string::npos ? sample.size() : close;
+            continue;
+        }
+        const std::string_view text(sample.data() + open + 1, close - open - 1);
+        out.append(sample, at, open + 1 - at);
+        if (!text.empty() && text.find_first_not_of("0123456789-. \t\n") != std::string_view::npos &&
+            out.size() + value.size() + (sample.size() - close) <= kFileBytes) {
+            out += value;
+        } else {
+            out += text;
+        }
+        at = close;
+    }
+    return out.append(sample, at);
+}
+
+// A name table of one table's entries, each made by item(i) from the item Save writes
+// second (without the class attributes of the first), up to bytes (the kind's limit
+// when 0) or count entries; empty for another kind.
+std::string TableOf(const Kind& kind, EntryNameType list, const std::function<std::string(size_t)>& item,
+                    size_t bytes = 0, size_t count = SIZE_MAX) {
     if (kind.slot != IConfigManager::SLOT_NAME_TABLE) {
         return std::string();
     }
-    const size_t kFileBytes = FileBytes(kind.slot);
+    const size_t kFileBytes = bytes != 0 ? bytes : FileBytes(kind.slot);
     const std::string path = Folder() + "entries.sample.xml";
     NameTableLocal table;
-    table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"a", 0}, false);
-    table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.2", L"b", 0}, false);
+    const std::wstring first = list == ENTRY_NAME_IP ? L"10.0.0.1" : L"02:00:00:00:00:01";
+    table.AddEntry(list, {first, L"a", 0}, false);
     table.Save(path);
     std::string sample = ReadAll(path);
-    // The second item as written, without the class attributes of the first.
-    const size_t second = sample.find("<item>", sample.find("10.0.0.1"));
-    const size_t end = sample.find("</item>", second) + 7;
-    const std::string item = sample.substr(second, end - second);
+    const char* element = list == ENTRY_NAME_IP ? "m_ipEntryTable" : "m_phyEntryTable";
+    const size_t end = sample.find("</item>", sample.find(element)) + 7;
     std::string items;
-    size_t count = 2;
-    for (size_t i = 3;; ++i, ++count) {
-        std::string next = item;
-        next.replace(next.find("10.0.0.2"), 8,
-                     std::to_string(10 + (i >> 16) % 200) + "." + std::to_string((i >> 8) & 255) + "." +
-                         std::to_string(i & 255));
-        if (sample.size() + items.size() + next.size() + 8 > kFileBytes) {
+    size_t made = 1;
+    for (size_t i = 1; made < count; ++i, ++made) {
+        const std::string next = item(i);
+        if (sample.size() + items.size() + next.size() + 16 > kFileBytes) {
             break;
         }
         items += next;
     }
     sample.insert(end, items);
-    const size_t counted = sample.find("<count>2</count>", sample.find("m_ipEntryTable"));
-    return sample.replace(counted, 16, "<count>" + std::to_string(count) + "</count>");
+    const size_t counted = sample.find("<count>1</count>", sample.find(element));
+    return sample.replace(counted, 16, "<count>" + std::to_string(made) + "</count>");
+}
+
+std::string Ip(size_t i) {
+    return std::to_string(10 + (i >> 16) % 200) + "." + std::to_string((i >> 8) & 255) + "." +
+           std::to_string(i & 255);
+}
+
+std::string Mac(size_t i) {
+    char text[18];
+    std::snprintf(text, sizeof text, "02:00:00:%02zx:%02zx:%02zx", (i >> 16) & 255, (i >> 8) & 255, i & 255);
+    return text;
+}
+
+std::string Item(const std::string& address, const std::string& name) {
+    return "\n\t\t<item>\n\t\t\t<item.entry>" + address + "</item.entry>\n\t\t\t<item.name>" + name +
+           "</item.name>\n\t\t\t<item.color>0</item.color>\n\t\t</item>";
+}
+
+// Short distinct entries of the IP table up to the kind's bytes.
+std::string ShortEntries(const Kind& kind) {
+    return TableOf(kind, ENTRY_NAME_IP,
+                   [](size_t i) { return Item(Ip(i + 2), std::string(1, 'a' + i % 26)); });
+}
+
+std::string ShortPhysicalEntries(const Kind& kind) {
+    return TableOf(kind, ENTRY_NAME_PHYSICAL,
+                   [](size_t i) { return Item(Mac(i + 2), std::string(1, 'a' + i % 26)); });
+}
+
+// One address in every entry: the last name stays.
+std::string OneAddressRepeated(const Kind& kind) {
+    return TableOf(kind, ENTRY_NAME_IP, [](size_t i) { return Item("10.0.0.1", "n" + std::to_string(i)); });
+}
+
+// Names of one character less than the longest text, which the merge refuses.
+std::string LongNames(const Kind& kind) {
+    const std::string name(kMaxXmlTextCharacters - 1, 'n');
+    return TableOf(kind, ENTRY_NAME_IP, [&](size_t i) { return Item(Ip(i + 2), name); });
+}
+
+// Names of 200 characters, each spelled as a character reference.
+std::string NamesAsReferences(const Kind& kind) {
+    std::string name;
+    for (size_t i = 0; i < kMaxEntryNameChars; ++i) {
+        name += "&#x" + std::to_string(61 + i % 9) + ";";
+    }
+    return TableOf(kind, ENTRY_NAME_IP, [&](size_t i) { return Item(Ip(i + 2), name); });
+}
+
+// 70,000 physical entries of 200-character names, 50,000 past the table's limit.
+std::string LongNamesPastTheLimit(const Kind& kind) {
+    const std::string name(kMaxEntryNameChars, 'n');
+    return TableOf(
+        kind, ENTRY_NAME_PHYSICAL, [&](size_t i) { return Item(Mac(i + 2), name); }, kMaxNameImportBytes,
+        70000);
 }
 
 void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) {
@@ -185,23 +289,24 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     }
     const std::string path = Folder() + kind.name + ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    double loads = 0;
-    double parses = 0;
+    // The fastest of each: on a shared machine a slow round is another's load.
+    double load = 1e9;
+    double parse = 1e9;
     bool read = false;
     for (auto _ : state) {
         double start = ThreadSeconds();
         BareParse(text);
-        parses += ThreadSeconds() - start;
+        parse = std::min(parse, ThreadSeconds() - start);
         Manager manager;
         ConfigBase* component = manager.GetComponent(kind.slot);
         start = ThreadSeconds();
         read = component->Load(path);
-        const double load = ThreadSeconds() - start;
-        loads += load;
-        state.SetIterationTime(load);
+        const double took = ThreadSeconds() - start;
+        load = std::min(load, took);
+        state.SetIterationTime(took);
     }
-    state.counters["expat_ms"] = 1000 * parses / static_cast<double>(state.iterations());
-    state.counters["ratio"] = loads / parses;
+    state.counters["expat_ms"] = 1000 * parse;
+    state.counters["ratio"] = load / parse;
     state.counters["read"] = read ? 1 : 0;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
@@ -210,10 +315,19 @@ const bool kRegistered = [] {
     const struct {
         const char* name;
         std::string (*make)(const Kind&);
-    } kShapes[] = {{"ManyAttributes", ManyAttributes}, {"LongText", LongText}, {"ShortEntries", ShortEntries}};
+        bool nameTable;  // a shape of the name table alone
+    } kShapes[] = {{"ManyAttributes", ManyAttributes, false},
+                   {"LongText", LongText, false},
+                   {"LongValues", LongValues, false},
+                   {"ShortEntries", ShortEntries, true},
+                   {"ShortPhysicalEntries", ShortPhysicalEntries, true},
+                   {"OneAddressRepeated", OneAddressRepeated, true},
+                   {"LongNames", LongNames, true},
+                   {"NamesAsReferences", NamesAsReferences, true},
+                   {"LongNamesPastTheLimit", LongNamesPastTheLimit, true}};
     for (const Kind& kind : kKinds) {
         for (const auto& shape : kShapes) {
-            if (shape.make == ShortEntries && kind.slot != IConfigManager::SLOT_NAME_TABLE) {
+            if (shape.nameTable && kind.slot != IConfigManager::SLOT_NAME_TABLE) {
                 continue;
             }
             const std::string name = std::string("BM_Settings/") + kind.name + "/" + shape.name;
@@ -222,7 +336,7 @@ const bool kRegistered = [] {
                                          [&kind, make](benchmark::State& state) { LoadAs(state, kind, make(kind)); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(5);
         }
     }
     return true;

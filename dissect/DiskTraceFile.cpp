@@ -29,11 +29,14 @@ bool DiskTraceFile::Reader::Read(void* bytes, size_t size) {
         if (m_cursor >= m_start && m_cursor - m_start < m_length) {
             const size_t offset = static_cast<size_t>(m_cursor - m_start);
             const size_t count = std::min(size, m_length - offset);
-            memcpy(out, m_window.data() + offset, count);
+            memcpy(out, (m_lent != nullptr ? m_lent : m_window.data()) + offset, count);
             out += count;
             size -= count;
             m_cursor += count;
             continue;
+        }
+        if (m_lent != nullptr) {
+            return false;
         }
         // A block larger than the window goes straight to the caller.
         const bool direct = size >= m_window.size();
@@ -55,7 +58,7 @@ bool DiskTraceFile::Reader::Read(void* bytes, size_t size) {
 }
 
 const uint8_t* DiskTraceFile::Reader::Refill(size_t size) {
-    if (size > m_window.size()) {
+    if (size > m_window.size() || m_lent != nullptr) {
         return nullptr;
     }
     const ssize_t got = pread(m_fd, m_window.data(), m_window.size(), static_cast<off_t>(m_cursor));
@@ -231,6 +234,64 @@ ResultCode DiskTraceFile::GetPacket(uint32_t index, DataBuffer* buffer, FrameDat
     }
     m_packetReader.Seek(offset);
     return ReadPacket(buffer, *out);
+}
+
+void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                               ResultCode* results) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    // The records of a run lie one after the other: from the first one's offset to
+    // the next one's, or to the end of the file after the last record.
+    const auto runEnd = [&](uint64_t& end) {
+        struct stat file {};
+        if (FindRecordLocked(first + count, end)) {
+            return true;
+        }
+        if (fstat(fileno(m_file), &file) != 0) {
+            return false;
+        }
+        end = static_cast<uint64_t>(file.st_size);
+        return true;
+    };
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    uint8_t* bytes = nullptr;
+    size_t got = 0;
+    if (count > 0 && FindRecordLocked(first, begin) && runEnd(end) && end > begin &&
+        end - begin <= kRunBytes) {
+        const size_t size = static_cast<size_t>(end - begin);
+        bytes = static_cast<uint8_t*>(buffers[0].Allocate(static_cast<uint32_t>(size), 0));
+        while (bytes != nullptr && got < size) {
+            const ssize_t read =
+                pread(fileno(m_file), bytes + got, size - got, static_cast<off_t>(begin + got));
+            if (read <= 0) {
+                break;  // the records past what was read fail as a short file's do
+            }
+            got += static_cast<size_t>(read);
+        }
+        if (bytes != nullptr) {
+            m_packetReader.Lend(bytes, begin, got);
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t offset = 0;
+        if (!FindRecordLocked(first + i, offset)) {
+            results[i] = RESULT_FAILED;
+            continue;
+        }
+        m_packetReader.Seek(offset);
+        results[i] = ReadPacket(&buffers[i], out[i]);
+        if (results[i] != RESULT_OK && i > 0 && m_packetReader.IsLent()) {
+            // A record that does not lie within the run's bytes (a ring the trace
+            // wrapped around) is read on its own, into its own buffer.
+            m_packetReader.Unlend();
+            m_packetReader.Seek(offset);
+            results[i] = ReadPacket(&buffers[i], out[i]);
+            m_packetReader.Lend(bytes, begin, got);
+        }
+    }
+    if (m_packetReader.IsLent()) {
+        m_packetReader.Unlend();
+    }
 }
 
 TraceFileDamage DiskTraceFile::GetDamage() const {

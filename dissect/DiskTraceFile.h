@@ -43,6 +43,12 @@ public:
     TraceFileRefusal GetRefusal() const;
 
     ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) final;
+    // Reads the records of the run with one read of the file into buffers[0], each
+    // out[i].data pointing into it, when they take at most kRunBytes; else each
+    // packet's bytes into its own buffer.
+    void GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                    ResultCode* results) final;
+    static constexpr uint64_t kRunBytes = 1 << 20;
 
     // True when path names the file this object reads (same device and inode).
     bool IsSameFile(const char* path) const;
@@ -63,7 +69,7 @@ protected:
         // Spares Read's copy for a record read in place.
         const uint8_t* Take(size_t size) {
             if (m_cursor >= m_start && m_cursor - m_start + size <= m_length) {
-                const uint8_t* bytes = m_window.data() + (m_cursor - m_start);
+                const uint8_t* bytes = (m_lent != nullptr ? m_lent : m_window.data()) + (m_cursor - m_start);
                 m_cursor += size;
                 return bytes;
             }
@@ -72,12 +78,26 @@ protected:
         size_t WindowSize() const { return m_window.size(); }
         // Forgets the window (the file may have changed).
         void Drop() { m_length = 0; }
+        // Until Unlend the reader reads the length bytes of the file from start on
+        // out of bytes (the caller's, which stay valid and unchanged till then),
+        // never the file: a read beyond them fails.
+        void Lend(const uint8_t* bytes, uint64_t start, size_t length) {
+            m_lent = bytes;
+            m_start = start;
+            m_length = length;
+        }
+        void Unlend() {
+            m_lent = nullptr;
+            m_length = 0;
+        }
+        bool IsLent() const { return m_lent != nullptr; }
 
     private:
         // Take's slow path: the window refilled from the cursor on.
         const uint8_t* Refill(size_t size);
 
         int m_fd;
+        const uint8_t* m_lent = nullptr;  // Lend's bytes, read instead of the window
         std::vector<uint8_t> m_window;
         uint64_t m_start = 0;
         size_t m_length = 0;
@@ -169,6 +189,15 @@ protected:
     // Reads length frame bytes into buffer and points out.data at them. Inline: it
     // runs once per packet read.
     ResultCode ReadFrameBytes(DataBuffer* buffer, uint32_t length, FrameData& out) {
+        // A run of records read at once (GetPackets): out.data points into it.
+        if (m_packetReader.IsLent()) {
+            const uint8_t* stored = TakeNext(length);
+            if (stored == nullptr) {
+                return RESULT_FILE_CORRUPT;
+            }
+            out.data = stored;
+            return RESULT_OK;
+        }
         uint8_t* bytes = static_cast<uint8_t*>(buffer->Allocate(length, 0));
         if (bytes == nullptr) {
             return RESULT_FAILED;

@@ -7,6 +7,13 @@ bool TraceFile::GetRecordOffset(uint32_t index, uint64_t& offset) const {
     return FindRecordLocked(index, offset);
 }
 
+void TraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                           ResultCode* results) {
+    for (uint32_t i = 0; i < count; ++i) {
+        results[i] = GetPacket(first + i, &buffers[i], &out[i]);
+    }
+}
+
 void TraceFile::ReplaceIndexLocked(std::vector<uint64_t>& index) {
     m_index.swap(index);
     // The generation moves first: a reader that sees the new count also sees a

@@ -109,6 +109,11 @@ public:
     // bytes are read into it and out->data points at them until the next read
     // into the same buffer.
     virtual ResultCode GetPacket(uint32_t index, DataBuffer* buffer, FrameData* out) = 0;
+    // GetPacket of packets first to first + count - 1, each with its own buffer:
+    // packet first + i into buffers[i] and out[i], with results[i] its result. A
+    // store that can read a run at once (a disk file: under one lock) does so.
+    virtual void GetPackets(uint32_t first, uint32_t count, DataBuffer* buffers, FrameData* out,
+                            ResultCode* results);
     // What log lines call this store (a disk file: its path).
     virtual const char* GetLogName() const { return "trace"; }
 

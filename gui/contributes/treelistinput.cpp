@@ -1,7 +1,6 @@
 // The item area's selection, mouse and keyboard handling, type-ahead search and
 // in-place editing.
 
-#include "celltips.h"
 #include "treelistctrl.h"
 #include "treelisteditctrl.h"
 #include "treelistheaderwindow.h"
@@ -310,9 +309,6 @@ wxString wxTreeListMainWindow::CutCellText(const wxPoint& point) {
 }
 
 void wxTreeListMainWindow::OnMouse(wxMouseEvent& event) {
-    if (event.Moving() || event.Entering()) {
-        SetCellTip(this, m_cellTip, CutCellText(CalcUnscrolledPosition(event.GetPosition())));
-    }
     // The owner may take the mouse events first.
     event.SetEventObject(m_owner);
     if (m_owner->GetEventHandler()->ProcessEvent(event)) return;

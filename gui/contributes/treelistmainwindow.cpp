@@ -1,5 +1,6 @@
 #include "treelistmainwindow.h"
 
+#include "celltips.h"
 #include "treelistctrl.h"
 #include "treelisteditctrl.h"
 #include "treelistheaderwindow.h"
@@ -33,6 +34,7 @@ wxTreeListMainWindow::wxTreeListMainWindow(wxTreeListCtrl* parent, wxWindowID id
     Bind(wxEVT_PAINT, &wxTreeListMainWindow::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     BindMouseEvents(this, &wxTreeListMainWindow::OnMouse);
+    ShowCutTexts(this, [this](const wxPoint& point) { return CutCellText(CalcUnscrolledPosition(point)); });
     Bind(wxEVT_CHAR, &wxTreeListMainWindow::OnChar, this);
     Bind(wxEVT_SET_FOCUS, &wxTreeListMainWindow::OnSetFocus, this);
     Bind(wxEVT_KILL_FOCUS, &wxTreeListMainWindow::OnKillFocus, this);

@@ -200,7 +200,6 @@ private:
     wxTreeListCtrl* m_owner = nullptr;
     wxTreeListHeaderWindow* m_header = nullptr;
     int m_mainColumn = 0;
-    wxString m_cellTip;  // the cell tooltip shown (contributes/celltips.h)
     wxFont m_normalFont;
     wxFont m_boldFont;
     wxTreeListItem* m_rootItem = nullptr;

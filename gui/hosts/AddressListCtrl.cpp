@@ -36,31 +36,48 @@ std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& 
     return pairs;
 }
 
-bool LearntEntry(const ResolvedAddress& row, EntryName& entry) {
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry, LeftOutEntry* why) {
     entry.entry = Utf8ToWide(row.first);
     entry.name = Utf8ToWide(row.second);
     entry.color = 0;
+    if (why != nullptr) {
+        *why = LeftOutEntry{Utf8ToWide(row.second), LeftOutEntry::refused, 0, 0};
+    }
     // Bytes that are not UTF-8 would be stored as U+FFFD: another name than learnt.
-    return WideToUtf8(entry.name) == row.second && IsEditableNameEntry(ENTRY_NAME_IP, entry);
+    if (WideToUtf8(entry.name) != row.second || !IsEditableNameEntry(ENTRY_NAME_IP, entry)) {
+        return false;
+    }
+    // A name the wire shows marked would lose its marks as the user's own.
+    const size_t escaped = FirstWireEscape(entry.name);
+    if (escaped < entry.name.size()) {
+        if (why != nullptr) {
+            why->why = LeftOutEntry::lookAlike;
+            why->character = static_cast<char32_t>(entry.name[escaped]);
+            why->position = escaped + 1;
+        }
+        return false;
+    }
+    return true;
 }
 
 namespace {
 
-// Counts a pair LearntEntry refused and names the first few, as a load names the
-// entries it left out.
-void NoteRefused(const ResolvedAddress& row, NameTableAdded& done) {
+// Counts a pair LearntEntry refused, as why says, and names the first few by their
+// address, as a load names the entries it left out.
+void NoteRefused(const ResolvedAddress& row, LeftOutEntry why, NameTableAdded& done) {
     if (++done.refused > kLeftOutNamed) {
         return;
     }
-    LeftOutEntry named;
-    named.key = Utf8ToWide(row.first);
-    const std::wstring name = Utf8ToWide(row.second);
-    const auto refused = std::find_if(name.begin(), name.end(), IsRefusedNameCharacter);
-    if (refused != name.end()) {
-        named.character = static_cast<char32_t>(*refused);
-        named.position = static_cast<size_t>(refused - name.begin()) + 1;
+    why.key = Utf8ToWide(row.first);
+    if (why.why == LeftOutEntry::refused && why.position == 0) {
+        const std::wstring name = Utf8ToWide(row.second);
+        const auto refused = std::find_if(name.begin(), name.end(), IsRefusedNameCharacter);
+        if (refused != name.end()) {
+            why.character = static_cast<char32_t>(*refused);
+            why.position = static_cast<size_t>(refused - name.begin()) + 1;
+        }
     }
-    done.refusedEntries.push_back(named);
+    done.refusedEntries.push_back(why);
 }
 
 }  // namespace
@@ -72,8 +89,9 @@ NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddre
     bool overwriteAll = false;
     for (const ResolvedAddress& row : rows) {
         EntryName entry;
-        if (!LearntEntry(row, entry)) {
-            NoteRefused(row, done);
+        LeftOutEntry why;
+        if (!LearntEntry(row, entry, &why)) {
+            NoteRefused(row, why, done);
             continue;
         }
         bool retry = false;
@@ -116,12 +134,12 @@ wxString NameTableAddedText(const NameTableAdded& done) {
         // Worded for the whole rule: the name check says exactly which character.
         text += "\n\n" + wxString::Format(wxPLURAL("%lu learnt name was not added: the name table takes no "
                                                     "name that is blank at either end, longer than %d "
-                                                    "characters, or holds hidden or layout characters or "
-                                                    "bytes that are not text.",
+                                                    "characters, or holds hidden or layout characters, "
+                                                    "bytes that are not text, or what shows as another name.",
                                                     "%lu learnt names were not added: the name table takes no "
                                                     "name that is blank at either end, longer than %d "
-                                                    "characters, or holds hidden or layout characters or "
-                                                    "bytes that are not text.",
+                                                    "characters, or holds hidden or layout characters, "
+                                                    "bytes that are not text, or what shows as another name.",
                                                     done.refused),
                                            static_cast<unsigned long>(done.refused), int(kMaxEntryNameChars));
         std::vector<wxString> named;

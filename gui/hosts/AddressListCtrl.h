@@ -27,10 +27,14 @@ using ResolvedAddress = std::pair<std::string, std::string>;
 // The pairs of a flat address/name list, up to the last complete pair.
 std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& flat);
 // The entry a learnt pair makes in the IP table, when the name item editor would
-// take it as it was learnt (IsEditableNameEntry, and UTF-8 throughout): a name with a
+// take it as it was learnt (IsEditableNameEntry, and UTF-8 throughout) and its
+// display from the wire writes none of it out (FirstWireEscape): a name with a
 // hidden or layout character, a blank at either end or more characters than the
-// editor takes is refused, never changed into another host's name.
-bool LearntEntry(const ResolvedAddress& row, EntryName& entry);
+// editor takes is refused, never changed into another host's name; so is a name
+// that the wire rule marks (a look-alike label, a space other than U+0020), which
+// as the user's own name would show unmarked. why (may be null) receives the
+// refusal: refused, or lookAlike with the first character written out.
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry, LeftOutEntry* why = nullptr);
 
 // The questions of one run that copies learnt names into the name table.
 struct NameTableQuestions {

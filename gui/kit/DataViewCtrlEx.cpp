@@ -25,7 +25,7 @@ wxBEGIN_EVENT_TABLE(DataViewCtrlEx,
     wxAcceleratorEntry copy(wxACCEL_CTRL, 'C', ID_LIST_COPY);
     SetAcceleratorTable(wxAcceleratorTable(1, &copy));
     Bind(wxEVT_SIZE, &DataViewCtrlEx::OnSize, this);
-    Bind(wxEVT_MOTION, &DataViewCtrlEx::OnMotion, this);
+    ShowCutTexts(this, [this](const wxPoint& point) { return CutTextAt(point); });
     // Columns past the right edge (a host list's times beside a navigation tree)
     // are reached by a scroll bar that is always drawn.
     KeepScrollBarsShown(this);
@@ -74,35 +74,33 @@ void DataViewCtrlEx::OnSize(wxSizeEvent& event) {
     CallAfter([this] { FitColumns(); });
 }
 
-void DataViewCtrlEx::OnMotion(wxMouseEvent& event) {
-    event.Skip();
-    wxString tip;
+wxString DataViewCtrlEx::CutTextAt(const wxPoint& point) {
     wxDataViewItem item;
     wxDataViewColumn* column = nullptr;
-    // The toolkit reports the motion in the rows' own coordinates, below the
-    // header; HitTest takes the control's, as the pointer is.
-    HitTest(ScreenToClient(wxGetMousePosition()), item, column);
+    HitTest(point, item, column);
     auto* model = dynamic_cast<wxDataViewListModel*>(GetModel());
-    if (item.IsOk() && column != nullptr && model != nullptr) {
-        const unsigned row = model->GetRow(item);
-        // The part of the cell on screen: the column's width, less what lies
-        // past the list's edges.
-        const wxRect cell = GetItemRect(item, column);
-        const int shown = cell.IsEmpty() ? column->GetWidth()
-                                         : std::min(cell.GetRight(), GetClientSize().x - 1) + 1 - std::max(cell.x, 0);
-        if (CellWidth(*this, row, *column) > std::min(shown, column->GetWidth())) {
-            wxVariant value;
-            model->GetValueByRow(value, row, column->GetModelColumn());
-            if (value.GetType() == "wxDataViewIconText") {
-                wxDataViewIconText both;
-                both << value;
-                tip = both.GetText();
-            } else {
-                tip = value.MakeString();
-            }
-        }
+    if (!item.IsOk() || column == nullptr || model == nullptr) {
+        return {};
     }
-    SetCellTip(this, m_cellTip, tip);
+    const unsigned row = model->GetRow(item);
+    // The part of the cell on screen: the column's width, less what lies past
+    // the rows the view shows (its edges and the scroll bars drawn over them).
+    const wxRect cell = GetItemRect(item, column);
+    const wxRect rows = ShownRowsRect(this);
+    const int shown = cell.IsEmpty()
+                          ? column->GetWidth()
+                          : std::min(cell.GetRight(), rows.GetRight()) + 1 - std::max(cell.x, rows.x);
+    if (CellWidth(*this, row, *column) <= std::min(shown, column->GetWidth())) {
+        return {};
+    }
+    wxVariant value;
+    model->GetValueByRow(value, row, column->GetModelColumn());
+    if (value.GetType() == "wxDataViewIconText") {
+        wxDataViewIconText both;
+        both << value;
+        return both.GetText();
+    }
+    return value.MakeString();
 }
 
 int DataViewCtrlEx::GetStretchColumn() const {

@@ -106,7 +106,9 @@ private:
     // Gives a column just appended width, or its title's width when that is more.
     wxDataViewColumn* AddAtLeastTitleWide(wxDataViewColumn* column, int width);
     void OnSize(wxSizeEvent& event);
-    void OnMotion(wxMouseEvent& event);
+    // The whole text of the cell at point (client coordinates) when less of it is
+    // on screen than it takes; empty otherwise.
+    wxString CutTextAt(const wxPoint& point);
     // A drag of a column border in the header starts (dragging) or ends.
     void OnColumnDrag(bool dragging);
     // The width a column's shown cells need for their texts, 0 for a column
@@ -138,8 +140,6 @@ private:
     // giving the dragged column its widths, and no fit may undo them.
     bool m_dragging = false;
     int m_stretchColumn = -1;
-    // The tooltip shown now.
-    wxString m_cellTip;
 
     wxDECLARE_EVENT_TABLE();
 };

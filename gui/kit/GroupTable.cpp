@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "gui/contributes/celltips.h"
+#include "gui/kit/GridCutTexts.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/PageUpdateEvent.h"
 
@@ -29,7 +29,7 @@ wxBEGIN_EVENT_TABLE(GroupTable, wxGrid) EVT_GRID_COL_SIZE(GroupTable::OnColumnSi
     // Counters past the right edge (a flow's fourth set beside a navigation tree)
     // are reached by a scroll bar that is always drawn.
     KeepScrollBarsShown(this);
-    GetGridWindow()->Bind(wxEVT_MOTION, &GroupTable::OnCellsMotion, this);
+    ShowCutGridTexts(this);
 }
 
 void GroupTable::DrawGroupLabel(wxDC& dc, int counterIndex) {
@@ -75,29 +75,6 @@ void GroupTable::DrawColLabels(wxDC& dc, const wxArrayInt& cols) {
 void GroupTable::OnColumnSize(wxGridSizeEvent& event) {
     ForceRefresh();
     event.Skip();
-}
-
-void GroupTable::OnCellsMotion(wxMouseEvent& event) {
-    event.Skip();
-    wxWindow* cells = GetGridWindow();
-    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
-    const int row = YToRow(at.y);
-    const int col = XToCol(at.x);
-    wxString tip;
-    if (row != wxNOT_FOUND && col != wxNOT_FOUND) {
-        const wxString text = GetCellValue(row, col);
-        // The part of the cell on screen; the renderer draws the text a pixel in.
-        const wxRect shown =
-            CellToRect(row, col).Intersect(wxRect(CalcUnscrolledPosition(wxPoint(0, 0)), cells->GetClientSize()));
-        const wxFont font = GetCellFont(row, col);
-        int width = 0;
-        int height = 0;
-        cells->GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
-        if (!text.empty() && width > shown.width - 2) {
-            tip = text;
-        }
-    }
-    SetCellTip(cells, m_cellTip, tip);
 }
 
 void GroupTable::ShownValuesChanged() {

@@ -5,7 +5,7 @@
 // shows the counter's title. Clicking selects whole rows; no cell cursor is drawn.
 // Counters past its edge are reached by scroll bars that are always drawn.
 // A cell its column or the grid's edge cuts shows its whole text as the tooltip
-// over it (contributes/celltips.h).
+// over it (GridCutTexts.h).
 // Every page update (wxEVT_PAGE_UPDATE) repaints it, so the values shown are the
 // counters' current ones; scroll position and selection stay. GUI thread only.
 
@@ -38,11 +38,9 @@ protected:
 
 private:
     void OnColumnSize(wxGridSizeEvent& event);
-    void OnCellsMotion(wxMouseEvent& event);
     void OnUpdate(wxEvent& event);
 
     GroupTableModel* m_model;
-    wxString m_cellTip;  // the cell tooltip shown
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -148,11 +148,7 @@ void ShowCutCellsAsTooltips(wxListCtrl* list) {
     if (rows == nullptr) {
         return;
     }
-    auto shown = std::make_shared<wxString>();
-    rows->Bind(wxEVT_MOTION, [list, rows, shown](wxMouseEvent& event) {
-        event.Skip();
-        SetCellTip(rows, *shown, CutCellText(list, rows, event.GetPosition(), 0));
-    });
+    ShowCutTexts(rows, [list, rows](const wxPoint& point) { return CutCellText(list, rows, point, 0); });
 }
 
 void KeepHeaderOverRows(wxListCtrl* list) {
@@ -207,7 +203,9 @@ ListCtrlEx::ListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
         rows->Bind(wxEVT_LEFT_DOWN, &ListCtrlEx::OnLeftDown, this);
         rows->Bind(wxEVT_LEFT_DCLICK, &ListCtrlEx::OnLeftDoubleClick, this);
         rows->Bind(wxEVT_ERASE_BACKGROUND, &ListCtrlEx::OnEraseBackground, this);
-        rows->Bind(wxEVT_MOTION, &ListCtrlEx::OnRowsMotion, this);
+        ShowCutTexts(rows, [this, rows](const wxPoint& point) {
+            return CutCellText(this, rows, point, m_firstDataColumn);
+        });
         rows->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             event.Skip();
             m_rowsPainted = true;
@@ -250,10 +248,19 @@ void ListCtrlEx::SelectItem(long item) {
 }
 
 void ListCtrlEx::SelectOnly(long item) {
-    for (long selected : GetSelectedRows()) {
-        SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+    // A virtual list counts its selected rows without walking them; finding them
+    // walks every row, millions in a live packet list at every tick.
+    const int selected = GetSelectedItemCount();
+    if (selected == 1 && m_selectedOnly >= 0 && m_selectedOnly < GetItemCount() &&
+        GetItemState(m_selectedOnly, wxLIST_STATE_SELECTED) != 0) {
+        SetItemState(m_selectedOnly, 0, wxLIST_STATE_SELECTED);
+    } else if (selected != 0) {
+        for (long row : GetSelectedRows()) {
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        }
     }
     SelectItem(item);
+    m_selectedOnly = item;
 }
 
 void ListCtrlEx::ResizeColumn(int column, int width) {
@@ -641,12 +648,6 @@ void ListCtrlEx::OnIdle(wxIdleEvent& event) {
     if (width != GetColumnWidth(m_stretchColumn)) {
         ResizeColumn(m_stretchColumn, width);
     }
-}
-
-void ListCtrlEx::OnRowsMotion(wxMouseEvent& event) {
-    event.Skip();
-    auto* rows = static_cast<wxWindow*>(event.GetEventObject());
-    SetCellTip(rows, m_cellTip, CutCellText(this, rows, event.GetPosition(), m_firstDataColumn));
 }
 
 void ListCtrlEx::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos,

@@ -33,8 +33,8 @@ wxDECLARE_EVENT(wxEVT_LISTEX_ITEM_UNCHECK, wxListEvent);
 // a list without a header. The list's own windows hold the bindings.
 void KeepHeaderOverRows(wxListCtrl* list);
 // Shows the whole text of a cell its column or the list's edge cuts as the tooltip
-// over it, in a report-view list that is not a ListCtrlEx (which does this itself).
-// Once per list, after it was created; the list's rows window holds the binding.
+// over it (contributes/celltips.h), in a report-view list that is not a ListCtrlEx
+// (which does this itself). Once per list, after it was created.
 void ShowCutCellsAsTooltips(wxListCtrl* list);
 // The width a report-view list's cell needs to show text whole.
 int ListCellTextWidth(const wxListCtrl* list, const wxString& text);
@@ -74,7 +74,9 @@ public:
 
     // Selects and focuses the item and scrolls it into view.
     void SelectItem(long item);
-    // The same after clearing every other selection.
+    // The same after clearing every other selection. Costs the same however many
+    // rows the list has when the one row selected is the one SelectOnly selected
+    // last (a live list's auto scroll); otherwise it walks the rows.
     void SelectOnly(long item);
     // The width a column needs to show text whole in its cells (the text in the
     // list's font and the cell's margins), and to show title whole in its header.
@@ -174,9 +176,6 @@ private:
     void OnColumnEndDrag(wxListEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
-    // Over a cell whose text is wider than the part of the cell on screen (a
-    // narrow column, or one the list's edge cuts): that text as the tooltip.
-    void OnRowsMotion(wxMouseEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnExportAll(wxCommandEvent& event);
@@ -186,11 +185,9 @@ private:
 
     // The row a context menu was opened on while it is shown, else -1.
     long m_contextRow = -1;
-    // The tooltip the rows window shows now.
-    wxString m_cellTip;
     // Whether the rows window has painted once (the list is on screen and made).
     bool m_rowsPainted = false;
-
+    long m_selectedOnly = -1;  // the row SelectOnly selected last
 
     wxDECLARE_EVENT_TABLE();
 };

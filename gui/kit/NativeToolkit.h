@@ -3,6 +3,8 @@
 // What the kit asks of the native toolkit where wx has no call for it. One source
 // per toolkit, chosen by the build (gui/kit/gtk, gui/kit/other). GUI thread only.
 
+#include <wx/gdicmn.h>
+
 #include <functional>
 
 class wxDataViewCtrl;
@@ -29,6 +31,12 @@ void StandForOwner(wxTopLevelWindow* window, wxTopLevelWindow* owner);
 // thread for as long as view's native widget lives; set once per view. Where the
 // toolkit cannot tell, never called.
 void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool dragging)> dragging);
+
+// The part of view's rows on screen, in the coordinates its GetItemRect gives: its
+// rows area without its header, frame and the scroll bars drawn beside the rows
+// (the control's client area holds them). The client area where the toolkit
+// cannot tell.
+wxRect ShownRowsRect(wxDataViewCtrl* view);
 
 // Calls changed() each time the entry of dialog's type list changes, by the user or
 // by SetFilterIndex, after the dialog's GetFilterIndex gives the new entry. Called

@@ -1,8 +1,10 @@
 #include "gui/kit/OneLineTextCtrl.h"
 
 #include <wx/app.h>
-#include <wx/eventfilter.h>
 #include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/eventfilter.h>
+#include <wx/spinctrl.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
@@ -21,37 +23,47 @@ wxSize OneLineTextCtrl::DoGetBestSize() const {
     return best;
 }
 
+bool IsOneLineInput(const wxWindow* window) {
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(window)) {
+        return !text->IsMultiLine();
+    }
+    // Each a GTK entry the toolkit draws with its buttons or its list beside it.
+    return dynamic_cast<const wxSpinCtrl*>(window) != nullptr ||
+           dynamic_cast<const wxSpinCtrlDouble*>(window) != nullptr ||
+           dynamic_cast<const wxComboBox*>(window) != nullptr;
+}
+
 namespace {
 
-// Pins each one-line text field's least height as the toolkit realises it.
+// Pins each one-line input's least height as the toolkit realises it.
 class OneLineHeightKeeper : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_CREATE) {
             return Event_Skip;
         }
-        auto* text = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+        auto* field = dynamic_cast<wxWindow*>(event.GetEventObject());
         // A height the program chose itself stays, and a tool bar gives its
         // fields its own.
-        if (text == nullptr || text->IsMultiLine() || text->GetMinSize().y != wxDefaultCoord ||
-            dynamic_cast<wxToolBar*>(text->GetParent()) != nullptr ||
-            dynamic_cast<wxAuiToolBar*>(text->GetParent()) != nullptr) {
+        if (!IsOneLineInput(field) || field->GetMinSize().y != wxDefaultCoord ||
+            dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
+            dynamic_cast<wxAuiToolBar*>(field->GetParent()) != nullptr) {
             return Event_Skip;
         }
-        const int natural = NaturalHeight(text);
+        const int natural = NaturalHeight(field);
         if (natural <= 0) {
             return Event_Skip;
         }
-        text->SetMinSize(wxSize(text->GetMinSize().x, natural));
-        text->InvalidateBestSize();
+        field->SetMinSize(wxSize(field->GetMinSize().x, natural));
+        field->InvalidateBestSize();
         // Laid out taller before it was realised (on a book's page), its panel is
         // laid out again after the toolkit's realising is over. A dialog lays
         // itself out as it is shown and grows (DialogFit.h): laid out here, it
         // could be over a size from before its last growth.
-        wxWindow* parent = text->GetParent();
-        if (text->GetSize().y != natural && parent != nullptr && !parent->IsTopLevel()) {
+        wxWindow* parent = field->GetParent();
+        if (field->GetSize().y != natural && parent != nullptr && !parent->IsTopLevel()) {
             wxWeakRef<wxWindow> panel(parent);
-            text->CallAfter([panel] {
+            field->CallAfter([panel] {
                 if (panel) {
                     panel->Layout();
                 }

@@ -18,8 +18,13 @@ protected:
     wxSize DoGetBestSize() const override;
 };
 
-// Keeps every one-line text field of the program as tall as the toolkit draws one,
-// those wx makes itself (a file or folder picker's) too: as each is realised, its
+// A one-line input: a text field that is not multi-line, a spin control (of
+// integers or of doubles) or a combo box: each stands as tall as the toolkit draws
+// one, as tall as a button beside it.
+bool IsOneLineInput(const wxWindow* window);
+
+// Keeps every one-line input of the program (IsOneLineInput) as tall as the toolkit
+// draws one, those wx makes itself (a file or folder picker's) too: as each is realised, its
 // least height becomes the toolkit's own, so no layout grows it from a taller size
 // it was once given (see above). Once per program, before the first window; later
 // calls do nothing. GUI thread.

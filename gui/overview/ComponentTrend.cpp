@@ -46,19 +46,16 @@ void ComponentTrend::OnUpdate(UpdateEvent& event) {
         Restart();
         ResetSample();
     } else {
-        double value = 0.0;
-        double time = 0.0;
-        if (NextSample(value, time)) {
-            m_model.GetDataset().AddSample(value, time);
+        NextSamples(m_next);
+        for (const Sample& sample : m_next) {
+            m_model.GetDataset().AddSample(sample.value, sample.time);
         }
     }
     UpdatePlot();
 }
 
-bool ComponentTrend::NextSample(double& value, double& time) {
-    value = SampleValue();
-    time = SampleTime();
-    return true;
+void ComponentTrend::NextSamples(std::vector<Sample>& out) {
+    out.assign(1, Sample{SampleValue(), SampleTime()});
 }
 
 double ComponentTrend::StartTime() { return SampleTime(); }
@@ -82,18 +79,20 @@ double ComponentTrendMonitor::StartTime() {
     return m_startTick.serial != 0 ? double(m_startTick.end) / 1e9 : ComponentTrend::StartTime();
 }
 
-bool ComponentTrendMonitor::NextSample(double& value, double& time) {
-    const MonitorTick tick = m_monitor != nullptr ? m_monitor->GetLastTick() : MonitorTick{};
-    if (tick.serial == 0) {
-        return ComponentTrend::NextSample(value, time);
+void ComponentTrendMonitor::NextSamples(std::vector<Sample>& out) {
+    const MonitorTick last = m_monitor != nullptr ? m_monitor->GetLastTick() : MonitorTick{};
+    if (last.serial == 0) {
+        ComponentTrend::NextSamples(out);
+        return;
     }
-    if (tick.serial == m_tickSerial) {
-        return false;  // no second closed since the last sample
+    // Every second closed since the last refresh is a sample of its own: two
+    // seconds never add up to one.
+    m_monitor->GetTicksSince(m_tickSerial, m_ticks);
+    out.clear();
+    for (const MonitorTick& tick : m_ticks) {
+        m_tickSerial = tick.serial;
+        out.push_back(Sample{TickValue(tick), double(tick.end) / 1e9});
     }
-    m_tickSerial = tick.serial;
-    value = TickValue(tick);
-    time = double(tick.end) / 1e9;
-    return true;
 }
 
 ComponentPktTrend::ComponentPktTrend(wxWindow* parent, PageContext* page, ComponentData* data)

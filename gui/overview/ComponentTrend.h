@@ -5,12 +5,16 @@
 // packets received per tick, utilisation in percent, events raised per tick. A
 // sample covers the stretch from the sample before it to its own time: the packet
 // and utilisation trends take one sample per second the receive thread closed,
-// at its end (MonitorTick), the same stretch the engine's history samples cover;
-// without a receive thread, and for events, one per refresh at the wall clock's
-// time. The first sample after construction or a reset is 0. Counts are
-// differences from the previous reading: a baseline read at construction, 0 after
-// a reset (the page resets the monitor's statistics before it sends the reset), and
-// a total below the previous one counts from 0. GUI thread only.
+// at its end (MonitorTick), the same stretch the engine's history samples cover,
+// each of the seconds closed since the last refresh however many (a refresh may
+// come late or the update interval be longer than a second); without a receive
+// thread, and for events, one per refresh at the wall clock's time. The first
+// sample after construction or a reset is 0. Counts are differences from the
+// previous reading: a baseline read at construction, 0 after a reset (the page
+// resets the monitor's statistics before it sends the reset), and a total below
+// the previous one counts from 0. GUI thread only.
+
+#include <vector>
 
 #include "gui/overview/MonitorMeter.h"
 #include "gui/overview/OverviewComponent.h"
@@ -35,10 +39,15 @@ public:
 protected:
     // The next sample.
     virtual double SampleValue() = 0;
-    // The next sample and where its stretch ends (s since 1970, with the
-    // fraction); false when there is none since the last. By default SampleValue
-    // at the wall clock's time.
-    virtual bool NextSample(double& value, double& time);
+    // One sample: its value and where its stretch ends (s since 1970, with the
+    // fraction).
+    struct Sample {
+        double value = 0.0;
+        double time = 0.0;
+    };
+    // The samples since the last call, oldest first, into out (emptied first). By
+    // default one: SampleValue at the wall clock's time.
+    virtual void NextSamples(std::vector<Sample>& out);
     // Where the trend starts (s): the wall clock's time by default.
     virtual double StartTime();
     // Empties the samples and starts again at StartTime with a 0.
@@ -53,6 +62,7 @@ private:
 
     ComponentType m_type;
     TinyPlotModel m_model;
+    std::vector<Sample> m_next;  // scratch of OnUpdate
 };
 
 // A trend of the monitor page's monitor; throws on any other page.
@@ -61,7 +71,7 @@ public:
     ComponentTrendMonitor(wxWindow* parent, PageContext* page, ComponentType type);
 
 protected:
-    bool NextSample(double& value, double& time) override;
+    void NextSamples(std::vector<Sample>& out) override;
     double StartTime() override;
     // The value of a tick's sample; SampleValue by default.
     virtual double TickValue(const MonitorTick&) { return SampleValue(); }
@@ -69,6 +79,7 @@ protected:
     IMonitorObj* m_monitor;  // not owned; null while the page has none
     MonitorTick m_startTick;  // the tick the trend started at (serial 0: none)
     uint64_t m_tickSerial = 0;  // the last tick sampled
+    std::vector<MonitorTick> m_ticks;  // scratch of NextSamples
 };
 
 class ComponentPktTrend : public ComponentTrendMonitor {

@@ -186,6 +186,16 @@ void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
     ComputeWindow();
     area = RectTrimBottom(area, m_timeAxis->GetHeight(dc));
     m_valueAxis->SetUnit(m_timeModel->GetUnit());
+    // Whether the columns need saying depends on the plotting area's width, taken
+    // with the note's line below the time axis.
+    const int noteHeight = dc.GetCharHeight() + 2;
+    const wxRect withNote = RectTrimBottom(area, noteHeight);
+    m_valueAxis->SetRange(m_timeModel->GetMaxY(), withNote);
+    const int labels = dc.GetTextExtent(m_valueAxis->Label(m_valueAxis->GetScale().top)).x + 4;
+    m_note = ColumnNote(m_span, std::max(m_timeModel->GetInterval(), 1), withNote.width - labels);
+    if (!m_note.empty()) {
+        area = withNote;
+    }
     m_valueAxis->SetRange(m_timeModel->GetMaxY(), area);
     area = RectTrimLeft(area, m_valueAxis->Draw(dc));
     dc.SetTextForeground(m_textColour);
@@ -195,8 +205,20 @@ void TrendPlot::DrawAxes(wxDC& dc, wxRect& area) {
     m_timeAxis->Update(bound(m_fitted ? double(m_from) : m_timeModel->GetMinX()), bound(double(m_to)),
                        uint32_t(m_span), area, m_fitted);
     m_timeAxis->Draw(dc);
+    if (!m_note.empty()) {
+        const int top = area.y + area.height + m_timeAxis->GetHeight(dc);
+        DrawTextInRect(dc, m_note, wxRect(area.x, top, area.width, noteHeight), wxALIGN_RIGHT);
+    }
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(area);
+}
+
+wxString ColumnNote(int64_t span, int interval, int width) {
+    if (width <= 1 || span <= 0 || double(span) / double(width - 1) <= double(std::max(interval, 1))) {
+        return wxString();
+    }
+    const auto seconds = static_cast<unsigned long long>(std::ceil(double(span) / double(width - 1)));
+    return wxString::Format(_("Each pixel column: lowest to highest of its %llu s"), seconds);
 }
 
 void AddStepRun(std::vector<StepRun>& runs, int x0, int x1, double value, bool part, bool joined) {
@@ -206,16 +228,58 @@ void AddStepRun(std::vector<StepRun>& runs, int x0, int x1, double value, bool p
     if (x1 < x0) {
         std::swap(x0, x1);
     }
-    // A sample that ends in the column where a step of at most one column ended
-    // joins that step at the larger value: the curve's cost follows the width,
-    // not the number of samples.
-    if (joined && !runs.empty() && runs.back().x1 == x1 && runs.back().x1 - runs.back().x0 <= 1) {
+    if (joined && x0 == x1 && !runs.empty() && runs.back().x0 == x0 && runs.back().x1 == x1) {
         StepRun& last = runs.back();
         last.value = std::max(last.value, value);
+        last.low = std::min(last.low, value);
+        ++last.samples;
         last.part = last.part || part;
         return;
     }
-    runs.push_back(StepRun{x0, x1, value, part, joined});
+    runs.push_back(StepRun{x0, x1, value, value, 1, part, joined});
+}
+
+void FoldColumns(const std::vector<wxPoint>& path, std::vector<wxPoint>& folded) {
+    folded.clear();
+    const auto add = [&](int x, int row) {
+        const size_t n = folded.size();
+        if (n >= 1 && folded[n - 1].x == x && folded[n - 1].y == row) {
+            return;
+        }
+        // A vertex on the way between the two before it adds nothing.
+        if (n >= 2 && folded[n - 1].x == x && folded[n - 2].x == x &&
+            std::min(folded[n - 2].y, row) <= folded[n - 1].y &&
+            folded[n - 1].y <= std::max(folded[n - 2].y, row)) {
+            folded[n - 1].y = row;
+            return;
+        }
+        folded.emplace_back(x, row);
+    };
+    for (size_t i = 0; i < path.size();) {
+        size_t j = i + 1;
+        int low = path[i].y;
+        int high = path[i].y;
+        for (; j < path.size() && path[j].x == path[i].x; ++j) {
+            low = std::min(low, path[j].y);
+            high = std::max(high, path[j].y);
+        }
+        if (j - i <= 2) {
+            // Entered and left: nothing to fold.
+            folded.insert(folded.end(), path.begin() + std::ptrdiff_t(i), path.begin() + std::ptrdiff_t(j));
+            i = j;
+            continue;
+        }
+        const int x = path[i].x;
+        const int entry = path[i].y;
+        const int exit = path[j - 1].y;
+        // Entered, to the extreme farther from where it is left, to the other, left.
+        const bool lowFirst = exit - low > high - exit;
+        add(x, entry);
+        add(x, lowFirst ? low : high);
+        add(x, lowFirst ? high : low);
+        add(x, exit);
+        i = j;
+    }
 }
 
 void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
@@ -279,18 +343,24 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
             }
             size_t j = i;
             for (; j < m_runs.size() && m_runs[j].part == part && (j == i || m_runs[j].joined); ++j) {
-                const int row = m_valueAxis->RowOf(m_runs[j].value);
-                m_vertices.emplace_back(m_runs[j].x0, row);
-                if (m_runs[j].x1 != m_runs[j].x0) {
-                    m_vertices.emplace_back(m_runs[j].x1, row);
+                const StepRun& run = m_runs[j];
+                const int row = m_valueAxis->RowOf(run.value);
+                m_vertices.emplace_back(run.x0, row);
+                if (run.x1 != run.x0) {
+                    m_vertices.emplace_back(run.x1, row);
+                } else if (run.low != run.value) {
+                    m_vertices.emplace_back(run.x0, m_valueAxis->RowOf(run.low));
                 }
             }
-            vertices += m_vertices.size() - (m_runs[i].joined && i > 0 ? 1 : 0);
+            // Steps within one column draw that column from their lowest to their
+            // highest, whatever their number.
+            FoldColumns(m_vertices, m_folded);
+            vertices += m_folded.size() - (m_runs[i].joined && i > 0 ? 1 : 0);
             dc.SetPen(part ? dashed : solid);
-            if (m_vertices.size() >= 2) {
-                dc.DrawLines(int(m_vertices.size()), m_vertices.data());
+            if (m_folded.size() >= 2) {
+                dc.DrawLines(int(m_folded.size()), m_folded.data());
             } else {
-                dc.DrawLine(m_vertices[0], m_vertices[0] + wxPoint(1, 0));
+                dc.DrawLine(m_folded[0], m_folded[0] + wxPoint(1, 0));
             }
             i = j;
         }
@@ -299,11 +369,14 @@ void TrendPlot::DrawCurves(wxDC& dc, const wxRect& area) {
         // their middle. The pitch is measured where the samples lie, not over the
         // whole width: a young monitor's first minute, crowded at the right, would
         // be a band of dots over the axis.
+        // A column of several samples is no single stroke: no dot.
         const size_t samples = m_runs.size();
-        bool sparse = samples == 1;
+        const bool single =
+            std::all_of(m_runs.begin(), m_runs.end(), [](const StepRun& run) { return run.samples == 1; });
+        bool sparse = single && samples == 1;
         if (samples >= 2) {
             const int extent = m_runs.back().x0 - m_runs.front().x0;
-            sparse = size_t(extent) >= (samples - 1) * size_t(kMarkerPitch);
+            sparse = single && size_t(extent) >= (samples - 1) * size_t(kMarkerPitch);
         }
         m_markerCounts.push_back(sparse ? samples : 0);
         if (sparse) {

@@ -7,9 +7,12 @@
 // its first sample starts to the one after its last ends. Each sample is drawn as
 // a step over the stretch of time it covers (SpanOfSample), live and on a trace
 // alike, dashed where that is less than its interval; nothing is drawn where no
-// sample is. A curve has at most two vertices per pixel column (samples narrower
-// than a column keep their largest value), whatever the number of samples; a
-// sparse curve marks its samples with dots. GUI thread only.
+// sample is. Where samples are narrower than a pixel column, each column runs
+// from the lowest to the highest value of the samples within it, so an idle
+// second between bursts stays a drop to 0 and a burst its peak, and the chart
+// says so under its time axis (ColumnNote). A curve has at most four vertices per
+// pixel column, whatever the number of samples; a sparse curve marks its samples
+// with dots. GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -19,20 +22,33 @@
 
 class PlotModel;
 
-// One or more samples of a curve drawn as one step: pixel columns x0 to x1 at
-// value; part when one of them covers less than its interval; joined when it
+// One sample of a curve drawn as one step, pixel columns x0 to x1 at value; or,
+// when x0 == x1, the samples that lie within that one column, drawn from low to
+// value. part when one of them covers less than its interval; joined when it
 // begins where the one before ends.
 struct StepRun {
     int x0 = 0;
     int x1 = 0;
-    double value = 0.0;
+    double value = 0.0;  // the highest value of its samples
+    double low = 0.0;    // the lowest
+    unsigned samples = 1;
     bool part = false;
     bool joined = false;
 };
-// Adds a sample's step in time order: one that joins a step of at most one column
-// and ends in the same column raises that step's value instead. Non-finite values
-// are skipped.
+// Adds a sample's step in time order: one within a single column that joins a
+// step within that same column widens that step to its value instead, so the
+// steps follow the width, not the number of samples. Non-finite values are
+// skipped.
 void AddStepRun(std::vector<StepRun>& runs, int x0, int x1, double value, bool part, bool joined);
+// The vertices of a curve whose successive vertices may stand in one column:
+// each column of three or more keeps the vertex it is entered at, the lowest and
+// highest row between and the one it is left at (fewer where they coincide or lie
+// on the way), so the column still covers every row the whole path covered there.
+void FoldColumns(const std::vector<wxPoint>& path, std::vector<wxPoint>& folded);
+// What each pixel column of a window of span seconds over width columns shows,
+// when its samples (interval seconds apart) are narrower than a column; empty
+// when each sample is a column wide or more.
+wxString ColumnNote(int64_t span, int interval, int width);
 
 class TrendPlot : public Plot {
 public:
@@ -58,6 +74,9 @@ public:
     int64_t GetTo() const { return m_to; }
     const TimeAxis& GetTimeAxis() const { return *m_timeAxis; }
     const ValueAxis& GetValueAxis() const { return *m_valueAxis; }
+    // What the columns showed in the last drawing (ColumnNote); empty when the
+    // samples were a column wide or more.
+    const wxString& GetLastNote() const { return m_note; }
     // Vertices of the curves drawn last, for each visible dataset.
     const std::vector<size_t>& GetLastVertexCounts() const { return m_vertexCounts; }
 
@@ -106,7 +125,9 @@ private:
     std::vector<size_t> m_partCounts;
     std::vector<StepRun> m_runs;         // scratch of DrawCurves
     wxRect m_area;
+    wxString m_note;
     std::vector<wxPoint> m_vertices;     // scratch of DrawCurves
+    std::vector<wxPoint> m_folded;       // scratch of DrawCurves
 };
 
 // Column of time t in an area [left, left + width) whose right edge is time to,

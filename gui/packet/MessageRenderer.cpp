@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/DrawHelpers.h"
@@ -27,6 +28,32 @@ ArrowShared& Shared() {
     return shared;
 }
 
+// The font of the message texts.
+wxFont MessageFont() {
+    return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+}
+
+// The host icon, loaded once.
+void LoadIcon(ArrowShared& shared) {
+    if (shared.icon == nullptr) {
+        shared.icon = BitmapCache::Instance()->GetBitmap("computer_net.png");
+        shared.halfWidth = shared.icon->GetWidth() / 2;
+        shared.halfHeight = shared.icon->GetHeight() / 2;
+    }
+}
+
+// The room a message text has in a cell width wide: between the icons, with
+// their margins.
+int TextRoom(const ArrowShared& shared, int width) {
+    return std::max(0, width - 2 * shared.halfWidth - 80);
+}
+
+// The box a message text extent wide is drawn in inside cell, centred.
+wxRect MessageBox(const ArrowShared& shared, const wxRect& cell, int extent) {
+    const int boxWidth = std::min(TextRoom(shared, cell.width), extent);
+    return wxRect(cell.x + (cell.width - boxWidth) / 2, cell.y, boxWidth, cell.height);
+}
+
 // y of the line from (x1, y1) to (x2, y2) at x, by integer interpolation.
 int LineYAt(int x1, int y1, int x2, int y2, int x) {
     return x2 == x1 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
@@ -37,11 +64,7 @@ int LineYAt(int x1, int y1, int x2, int y2, int x) {
 void MessageRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
                            bool isSelected) {
     ArrowShared& shared = Shared();
-    if (shared.icon == nullptr) {
-        shared.icon = BitmapCache::Instance()->GetBitmap("computer_net.png");
-        shared.halfWidth = shared.icon->GetWidth() / 2;
-        shared.halfHeight = shared.icon->GetHeight() / 2;
-    }
+    LoadIcon(shared);
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
 
     wxGraphicsContext* context = wxGraphicsContext::CreateFromUnknownDC(dc);
@@ -52,7 +75,7 @@ void MessageRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
     wxGCDC gc(context);  // owns the context
     gc.SetBrush(*wxBLACK_BRUSH);
     gc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
-    gc.SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    gc.SetFont(MessageFont());
     gc.SetTextForeground(*wxBLUE);
     gc.SetBackgroundMode(wxTRANSPARENT);
 
@@ -78,9 +101,9 @@ void MessageRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
 
     const wxString message = grid.GetCellValue(row, col);
     const wxSize extent = gc.GetTextExtent(message);
-    const int boxWidth = std::max(0, std::min(w - 2 * hw - 80, extent.GetWidth()));
-    const int boxLeft = x + (w - boxWidth) / 2;
-    const wxString text = EllipsizeText(gc, message, boxWidth);
+    const wxRect box = MessageBox(shared, rect, extent.GetWidth());
+    const int boxLeft = box.x;
+    const wxString text = EllipsizeText(gc, message, box.width);
 
     const bool leftToRight = m_model->IsLeftToRight(row);
     wxPoint from(leftToRight ? xL : xR, my - 7);
@@ -103,4 +126,24 @@ void MessageRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const w
     const int rightY = leftToRight ? my + 7 : my - 7;
     gc.DrawBitmap(*shared.icon, x + 20 - hw, leftY - hh, true);
     gc.DrawBitmap(*shared.icon, right - 20 - hw, rightY - hh, true);
+}
+
+int MessageRenderer::TextWidth(wxGrid& grid, int row, int col) {
+    // Measured as Draw measures it: on a graphics context of the same renderer.
+    std::unique_ptr<wxGraphicsContext> measure(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    if (measure == nullptr) {
+        return 0;
+    }
+    measure->SetFont(MessageFont(), *wxBLUE);
+    wxDouble width = 0;
+    wxDouble height = 0;
+    measure->GetTextExtent(grid.GetCellValue(row, col), &width, &height);
+    return static_cast<int>(std::ceil(width));
+}
+
+wxRect MessageRenderer::TextBox(wxGrid& grid, const wxRect& cell, int row, int col) {
+    ArrowShared& shared = Shared();
+    LoadIcon(shared);
+    return MessageBox(shared, cell, TextWidth(grid, row, col));
 }

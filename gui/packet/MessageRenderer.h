@@ -2,14 +2,17 @@
 
 // Draws one message of a SequenceModel as a slanted arrow between the two
 // parties' lifelines, labelled with the message text along the arrow, a host
-// icon at each end. The arrow falls 14 pixels in its direction of travel. GUI
-// thread only.
+// icon at each end. The arrow falls 14 pixels in its direction of travel; a text
+// longer than the room between the icons is cut at its end, and shown whole as
+// the tooltip over it (GridCutTexts.h). GUI thread only.
 
 #include <wx/grid.h>
 
+#include "gui/kit/GridCutTexts.h"
+
 class SequenceModel;
 
-class MessageRenderer : public wxGridCellRenderer {
+class MessageRenderer : public wxGridCellRenderer, public CutTextRenderer {
 public:
     // model: not owned; asked for each row's direction.
     explicit MessageRenderer(SequenceModel* model) : m_model(model) {}
@@ -20,6 +23,9 @@ public:
         return wxSize(100, 46);
     }
     wxGridCellRenderer* Clone() const override { return new MessageRenderer(m_model); }
+
+    wxRect TextBox(wxGrid& grid, const wxRect& cell, int row, int col) override;
+    int TextWidth(wxGrid& grid, int row, int col) override;
 
 private:
     SequenceModel* m_model;

@@ -1,8 +1,10 @@
 #include "gui/packet/SequenceChart.h"
 
-#include "gui/packet/SequenceModel.h"
-
 #include <algorithm>
+
+#include "gui/kit/GridCutTexts.h"
+#include "gui/kit/NativeToolkit.h"
+#include "gui/packet/SequenceModel.h"
 
 SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style)
@@ -35,6 +37,10 @@ SequenceChart::SequenceChart(wxWindow* parent, SequenceModel* table, wxWindowID 
     Bind(wxEVT_GRID_COL_SIZE, &SequenceChart::OnColSize, this);
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, &SequenceChart::OnCellLeftClick, this);
     GetGridWindow()->Bind(wxEVT_MOTION, &SequenceChart::OnMotion, this);
+    ShowCutGridTexts(this);
+    // Columns past the right edge (the times beside a narrow chart) are reached by
+    // a scroll bar that is always drawn.
+    KeepScrollBarsShown(this);
 }
 
 void SequenceChart::OnColSize(wxGridSizeEvent& event) {

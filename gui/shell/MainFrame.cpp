@@ -496,12 +496,14 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
 bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuous) {
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     bool switched = false;
+    bool reset = false;
     ChangeMonitor([&] {
         const uint32_t resets = monitor->GetResetCount();
         switched = monitor->SwitchAdapter(adapter, promiscuous);
         // One that failed once the engine was reset (the receive thread would not
         // start) cleared the statistics all the same.
-        return switched || monitor->GetResetCount() != resets;
+        reset = monitor->GetResetCount() != resets;
+        return switched || reset;
     });
     if (!switched) {
         // Only now: the box's event loop paints the views, which know of the reset by then.
@@ -511,6 +513,15 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
                            ToWxString(monitor->GetLastErrorText()),
                        _("Switch Adapter"), wxOK | wxICON_ERROR);
         VaeLogger::AddLine("Restart failed during switching adapter!");
+        // And what the failure left: the old adapter read on (the new one could not
+        // be opened), or nothing read (it was, but no receive thread started on it).
+        if (reset) {
+            VaeLogger::AddLineV("The monitor is stopped: %s", monitor->GetLastErrorText().c_str());
+        } else {
+            const IGeneralConfig* general = GetGeneralConfig();
+            VaeLogger::AddLineV("The monitor goes on with the adapter %s.",
+                                general != nullptr ? general->GetAdapterName().c_str() : "");
+        }
     }
     return switched;
 }

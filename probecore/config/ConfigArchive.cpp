@@ -31,10 +31,11 @@ template class boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
     : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0), m_stream(stream) {
     init();
-    // The library's XML reader takes whatever version the envelope names (a number
-    // too large for it is cut to its width); a later library may lay out its
-    // elements differently, so such a file is not read at all.
-    if (get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
+    // The library's XML reader takes whatever version the envelope names and cuts it to
+    // 16 bits (65554 read as 18): the number as the file spells it is compared. A later
+    // library may lay out its elements differently, so such a file is not read at all.
+    if (gimpl->rv.version > boost::archive::BOOST_ARCHIVE_VERSION() ||
+        get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
     }
 }
@@ -318,10 +319,14 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
 }
 
 bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
-                             SettingsXmlWatcher* watcher) {
-    const XmlFault fault = GuardSettingsXml(bytes, kMaxXmlNesting, watcher);
+                             SettingsXmlWatcher* watcher, ProgressCallback progress, void* context) {
+    const XmlFault fault = GuardSettingsXml(bytes, kMaxXmlNesting, watcher, progress, context);
     if (fault.kind == XmlFault::none) {
         return true;
+    }
+    if (fault.kind == XmlFault::cancelled) {
+        report.failure = ConfigReadFailure::cancelled;
+        return false;
     }
     DamagedXml(path, fault, report);
     return false;

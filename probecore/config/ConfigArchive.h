@@ -217,9 +217,9 @@ public:
     // is refused (both logged with the reason) or the archive fails (logged with the
     // damage and where it is); report, when given, says which and why. object may
     // then be half read, so callers read into a copy and take it only on success.
-    // progress (optional) hears how much is parsed; when it says stop, the read
-    // fails as cancelled and nothing is logged. Touches nothing but object: any
-    // thread.
+    // progress (optional) hears how much of the archive's reading is done; when it
+    // says stop, the read fails as cancelled and nothing is logged. Whether it is
+    // given changes nothing else. Touches nothing but object: any thread.
     template <class T>
     static bool Parse(const std::string& path, T& object, uint64_t maxBytes, ReadReport& result,
                       ProgressCallback progress, void* context) {
@@ -231,22 +231,29 @@ public:
         }
         // A kind whose file may be large reads it as its component wrote it in the
         // guard's pass (T::WrittenForm, a SettingsXmlWatcher with Take(T&), false for
-        // any other spelling); the archive reads every other spelling, as before.
+        // any spelling the archive might read otherwise), a load and an import alike;
+        // the archive reads every other spelling.
         if constexpr (HasWrittenForm<T>::value) {
-            if (progress == nullptr) {
-                typename T::WrittenForm written;
-                if (!CheckXml(path, bytes, result, &written)) {
-                    return false;
-                }
-                if (written.Take(object)) {
-                    return true;
-                }
-            } else if (!CheckXml(path, bytes, result, nullptr)) {
+            typename T::WrittenForm written;
+            // The guard's pass is then the reading: it tells progress; the archive tells
+            // it again from the start for a spelling the written form leaves to it.
+            if (!CheckXml(path, bytes, result, &written, progress, context)) {
                 return false;
+            }
+            if (written.Take(object)) {
+                return true;
             }
         } else if (!CheckXml(path, bytes, result, nullptr)) {
             return false;
         }
+        return ReadArchive(path, bytes, object, result, progress, context);
+    }
+
+    // The archive's reading of bytes, the file at path, that CheckXml passed, as Parse
+    // does it; progress as there.
+    template <class T>
+    static bool ReadArchive(const std::string& path, const std::string& bytes, T& object, ReadReport& result,
+                            ProgressCallback progress, void* context) {
         ConfigTextBuffer text(bytes, progress, context);
         std::wistream stream(&text);
         try {
@@ -330,9 +337,12 @@ public:
     // deeper than kMaxXmlNesting, an internal subset, a name too long, a tag with more
     // attributes or a text longer than any field holds): checked before
     // the archive reads them. Whether the file is then kept from being written over is
-    // the caller's (Read keeps a settings file, an import keeps nothing). Any thread.
+    // the caller's (Read keeps a settings file, an import keeps nothing). progress, when
+    // given, hears how far the check is; when it says stop, false as cancelled, not
+    // logged. Any thread.
     static bool CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
-                         SettingsXmlWatcher* watcher);
+                         SettingsXmlWatcher* watcher, ProgressCallback progress = nullptr,
+                         void* context = nullptr);
     template <class T, class = void>
     struct HasWrittenForm : std::false_type {};
     template <class T>

@@ -44,6 +44,11 @@ void NameTableLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& make_nvp("m_ipEntryTable", AsList(m_ipEntryTable));
 }
 
+// The archive's reading of a table, for a reading of the archive alone
+// (ConfigArchive::ReadArchive) outside this file: the fuzzer and the tests of the two
+// readers.
+template PROBECORE_API void NameTableLocal::serialize<ConfigInputArchive>(ConfigInputArchive&, unsigned);
+
 wxString NameTableLocal::EmptyNameMessage() {
     return _("The name of an address must not be empty!");
 }
@@ -139,9 +144,21 @@ std::wstring CanonicalNameAddress(EntryNameType kind, const std::wstring& addres
     return parsed ? out : address;
 }
 
+// A wide character beyond Unicode has no spelling in any file (and -1 ends a wide
+// stream, which failed the whole save): stored as U+FFFD, as a file gives it back.
+static void KeepUnicode(std::wstring& text) {
+    for (wchar_t& c : text) {
+        if (static_cast<uint32_t>(c) > 0x10FFFF) {
+            c = static_cast<wchar_t>(kReplacementCharacter);
+        }
+    }
+}
+
 static EntryName Canonical(EntryNameType kind, const EntryName& item) {
     EntryName stored = item;
     stored.entry = CanonicalNameAddress(kind, item.entry);
+    KeepUnicode(stored.entry);
+    KeepUnicode(stored.name);
     return stored;
 }
 
@@ -301,7 +318,12 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std
         } else {
             CanonicalIpv4(item.entry, &item.entry);
         }
-        item.name = EditableNameForm(item.name);
+        if (item.name.size() > kMaxReadNameCharacters) {
+            std::wstring().swap(item.name);
+        } else if (!IsNfc(item.name)) {
+            // Most names are composed already: only the others are copied.
+            item.name = EditableNameForm(item.name);
+        }
     }
     MergeNamedByKey(
         table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },

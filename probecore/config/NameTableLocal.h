@@ -32,6 +32,11 @@ public:
     void MergeImport(const std::string& path, NameTableLocal& read, ImportCounts& counts);
     // The file as Save writes it, read in the settings guard's pass (NameTableWrittenForm.h).
     class WrittenForm;
+    // The longest name a file's entry keeps for the merge, in characters: composing
+    // (EditableNameForm) makes of a character at most four, so a longer name can never
+    // come within kMaxEntryNameChars. The merge refuses a longer one as the empty name,
+    // and it is not copied whole.
+    static constexpr size_t kMaxReadNameCharacters = 4 * kMaxEntryNameChars;
 
     const std::vector<EntryName>& GetEntries(EntryNameType kind) const override;
     ResultCode AddEntry(EntryNameType kind, const EntryName& item, bool replace) override;

@@ -28,21 +28,6 @@ bool HoldsPair(std::string_view text, char first, char second) {
     return false;
 }
 
-// name then value, ending in null: exactly the pairs expected, in any order.
-bool AttributesAre(const char** attributes, std::initializer_list<std::pair<std::string_view, std::string_view>> expected) {
-    size_t count = 0;
-    for (const char** at = attributes; *at != nullptr; at += 2, ++count) {
-        bool found = false;
-        for (const auto& [name, value] : expected) {
-            found = found || (name == at[0] && value == at[1]);
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    return count == expected.size();
-}
-
 // Decimal digits only, as many as fit 64 bits.
 bool Decimal(const std::string& text, uint64_t& value) {
     if (text.empty() || text.size() > 19) {
@@ -79,7 +64,7 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
         return;
     }
     const std::string_view rest = xml.substr(kProlog.size());
-    if (HoldsPair(rest, '<', '?') || HoldsPair(rest, '<', '!') || HoldsPair(rest, '&', '#') ||
+    if (HoldsPair(rest, '<', '?') || HoldsPair(rest, '<', '!') ||
         std::memchr(rest.data(), '\r', rest.size()) != nullptr) {
         Leave();
         return;
@@ -87,36 +72,45 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
     m_bytes = xml.size();
 }
 
-void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, const char** attributes, bool emptyTag) {
+void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, const char** /*attributes*/,
+                                          std::string_view tag) {
     if (!m_written) {
         return;
     }
     // No element inside a field.
-    if (emptyTag || m_field != NONE) {
+    if (m_field != NONE) {
         Leave();
         return;
     }
+    // Each start tag as Save spells it: the archive's grammar reads only double quotes,
+    // and an attribute it does not know it passes over where the parser would not.
     const std::string_view element = name;
+    const auto spelled = [&](std::string_view attributes) {
+        return tag.size() == element.size() + attributes.size() + 2 && tag.front() == '<' &&
+               tag.back() == '>' && tag.substr(1, element.size()) == element &&
+               tag.substr(1 + element.size(), attributes.size()) == attributes;
+    };
     switch (depth) {
         case 1: {
-            const unsigned library = boost::archive::BOOST_ARCHIVE_VERSION();
-            if (element != "boost_serialization" ||
-                !AttributesAre(attributes, {{"signature", "serialization::archive"},
-                                            {"version", std::to_string(library)}})) {
+            static const std::string kRoot =
+                " signature=\"serialization::archive\" version=\"" +
+                std::to_string(static_cast<unsigned>(boost::archive::BOOST_ARCHIVE_VERSION())) + "\"";
+            if (element != "boost_serialization" || !spelled(kRoot)) {
                 Leave();
             }
             break;
         }
         case 2:
-            if (element != "name_table" ||
-                !AttributesAre(attributes,
-                               {{"class_id", "0"}, {"tracking_level", "1"}, {"version", "0"}, {"object_id", "_0"}})) {
+            // One table: the archive reads the first element below the root as it.
+            if (element != "name_table" || m_tabled ||
+                !spelled(" class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\"")) {
                 Leave();
             }
+            m_tabled = true;
             break;
         case 3:
             if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 ||
-                *attributes != nullptr) {
+                !spelled("")) {
                 Leave();
                 break;
             }
@@ -124,14 +118,12 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             m_counted = m_versioned = false;
             break;
         case 4:
-            if (element == "count" && !m_counted && *attributes == nullptr) {
+            if (element == "count" && !m_counted && spelled("")) {
                 m_field = COUNT;
-            } else if (element == "item_version" && m_counted && !m_versioned && *attributes == nullptr) {
+            } else if (element == "item_version" && m_counted && !m_versioned && spelled("")) {
                 m_field = ITEM_VERSION;
             } else if (element == "item" && m_versioned && m_tables[m_list].size() < m_count &&
-                       (m_firstItem ? AttributesAre(attributes,
-                                                    {{"class_id", "1"}, {"tracking_level", "0"}, {"version", "0"}})
-                                    : *attributes == nullptr)) {
+                       spelled(m_firstItem ? " class_id=\"1\" tracking_level=\"0\" version=\"0\"" : "")) {
                 m_firstItem = false;
                 m_inItem = true;
                 m_fieldsOfItem = 0;
@@ -142,12 +134,12 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             break;
         case 5: {
             static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
-            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] ||
-                *attributes != nullptr) {
+            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || !spelled("")) {
                 Leave();
                 break;
             }
             m_field = static_cast<Field>(ENTRY + m_fieldsOfItem++);
+            m_characters = 0;
             break;
         }
         default:
@@ -155,18 +147,42 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
     }
 }
 
-void NameTableLocal::WrittenForm::OnText(std::string_view text) {
+void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view spelled) {
     if (!m_written) {
         return;
     }
-    // Between tags only the indentation Save writes: looked at, not kept.
-    if (m_field == NONE) {
-        if (!Blank(text)) {
-            Leave();
-        }
-        return;
+    switch (m_field) {
+        case NONE:
+            // Between tags only the indentation Save writes, spelled as it is (the archive
+            // passes over blanks, not a reference to one): looked at, not kept.
+            if (!Blank(text) || text != spelled) {
+                Leave();
+            }
+            return;
+        case ENTRY:
+            m_text.append(text);
+            return;
+        case NAME:
+            // Past what the merge keeps the name is not kept here either.
+            if (m_characters <= kMaxReadNameCharacters) {
+                for (size_t i = 0; i < text.size() && m_characters <= kMaxReadNameCharacters; ++i) {
+                    m_characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+                }
+                if (m_characters <= kMaxReadNameCharacters) {
+                    m_text.append(text);
+                } else {
+                    std::string().swap(m_text);
+                }
+            }
+            return;
+        default:
+            // The archive reads a number from the text as spelled.
+            if (text != spelled) {
+                Leave();
+                return;
+            }
+            m_text.append(text);
     }
-    m_text.append(text);
 }
 
 bool NameTableLocal::WrittenForm::TakeField() {
@@ -186,7 +202,9 @@ bool NameTableLocal::WrittenForm::TakeField() {
             m_tables[m_list].back().entry = Utf8ToWide(m_text);
             return true;
         case NAME:
-            m_tables[m_list].back().name = Utf8ToWide(m_text);
+            if (m_characters <= kMaxReadNameCharacters) {
+                m_tables[m_list].back().name = Utf8ToWide(m_text);
+            }
             return true;
         case COLOR:
             if (!Decimal(m_text, value) || value > UINT32_MAX) {
@@ -222,6 +240,10 @@ void NameTableLocal::WrittenForm::OnEnd(unsigned depth) {
         }
         ++m_lists;
         m_list = -1;
+    } else if (depth == 2) {
+        if (m_lists != 2) {
+            Leave();
+        }
     } else if (depth == 1) {
         m_ended = true;
     }

@@ -94,8 +94,7 @@ private:
     void OnStart(unsigned depth, const char* name, const char** attributes) override {
         Check(name, attributes);
         if (m_watcher != nullptr && !Stopped()) {
-            const std::string_view tag = EventBytes();
-            m_watcher->OnStart(depth, name, attributes, tag.size() >= 2 && tag.substr(tag.size() - 2) == "/>");
+            m_watcher->OnStart(depth, name, attributes, EventBytes());
         }
     }
 
@@ -107,7 +106,7 @@ private:
 
     void OnText(std::string_view text) override {
         if (m_watcher != nullptr) {
-            m_watcher->OnText(text);
+            m_watcher->OnText(text, EventBytes());
         }
     }
 
@@ -158,7 +157,8 @@ size_t EndTagNameCharacters(std::string_view xml, size_t at) {
 
 }  // namespace
 
-XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWatcher* watcher) {
+XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWatcher* watcher,
+                          ProgressCallback progress, void* context) {
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
@@ -175,6 +175,7 @@ XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth, SettingsXmlWa
         watcher->Begin(xml);
     }
     SettingsReader reader(maxDepth, watcher);
+    reader.SetProgress(progress, context);
     XmlFault fault = reader.Read(xml);
     // An end tag whose name no start tag has: expat only says it does not match, but a
     // long one is what the archive could not have read.

@@ -42,23 +42,26 @@ constexpr size_t kMaxXmlTextCharacters = 3 * 65536;
 //   (ConfigOutputFile): the parser sees spaces there.
 // kind none when xml holds none of these; otherwise what names the fault for the user
 // ("an element name longer than 128 characters") and line where it is, from 1.
-// watcher, when given, reads the file in the same pass (SettingsXmlWatcher). Pure and
-// wx-free; any thread.
+// watcher, when given, reads the file in the same pass (SettingsXmlWatcher); progress,
+// when given, hears how far the pass is, and when it says stop the kind is cancelled.
+// Pure and wx-free; any thread.
 class SettingsXmlWatcher;
 PROBECORE_API XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth = kMaxXmlNesting,
-                                        SettingsXmlWatcher* watcher = nullptr);
+                                        SettingsXmlWatcher* watcher = nullptr, ProgressCallback progress = nullptr,
+                                        void* context = nullptr);
 
 // A reader of one settings kind that reads the file as its component wrote it in the
 // guard's own pass, so that the archive need not read it again. It is shown the bytes
 // first, and only when they hold no character the guard made a space; then each
-// element the guard let through, with its depth (the root's is 1) and whether it is
-// an empty-element tag, and the pieces of each text, until the guard stops. What it
-// read counts only when the guard found nothing.
+// element the guard let through, with its depth (the root's is 1) and its start tag as
+// the file spells it, and the pieces of each text, each with the bytes that spell it
+// (a reference spells one character), until the guard stops. What it read counts only
+// when the guard found nothing.
 class PROBECORE_API SettingsXmlWatcher {
 public:
     virtual ~SettingsXmlWatcher() = default;
     virtual void Begin(std::string_view xml) = 0;
-    virtual void OnStart(unsigned depth, const char* name, const char** attributes, bool emptyTag) = 0;
+    virtual void OnStart(unsigned depth, const char* name, const char** attributes, std::string_view tag) = 0;
     virtual void OnEnd(unsigned depth) = 0;
-    virtual void OnText(std::string_view text) = 0;
+    virtual void OnText(std::string_view text, std::string_view spelled) = 0;
 };

@@ -5,16 +5,24 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 // Characters in UTF-8 text, as the parser hands it over, counted up to one past
-// limit: a text of 16 million characters comes in one piece.
+// limit: a text of 16 million characters comes in one piece. Eight bytes at a time,
+// each byte but a continuation byte (10xxxxxx) beginning a character.
 size_t Characters(const char* text, size_t bytes, size_t limit) {
     size_t count = 0;
-    for (size_t i = 0; i < bytes && count <= limit; ++i) {
+    size_t i = 0;
+    for (; i + 8 <= bytes && count <= limit; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + i, sizeof word);
+        count += 8 - static_cast<size_t>(__builtin_popcountll(word & ~(word << 1) & 0x8080808080808080u));
+    }
+    for (; i < bytes && count <= limit; ++i) {
         count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
     }
     return count;
@@ -37,9 +45,12 @@ std::string UnreadableEncoding(const char* name) {
 }
 
 // The code point each byte stands for in the encoding of one byte a character that
-// the system converter knows as name, -1 for a byte the encoding does not define.
-// False when the converter does not know it or it takes more than one byte for a
-// character (a byte that begins one converts to nothing alone).
+// the system converter knows as name, -1 for a byte the encoding does not define: as
+// the converter reads that byte alone, flushed. It holds back a letter that may take
+// a combining mark (windows-1255, windows-1258, TCVN) until the next byte or the
+// flush. False when the converter does not know the encoding, or it takes more than
+// one byte for a character (a byte that begins one converts to nothing alone), or a
+// byte stands for more than one character (TSCII): the parser maps a byte to one.
 bool MapOneByteEncoding(const char* name, int (&map)[256]) {
     const iconv_t converter = iconv_open("UTF-32LE", name);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
@@ -49,16 +60,24 @@ bool MapOneByteEncoding(const char* name, int (&map)[256]) {
     for (int byte = 0; byte < 256 && oneByte; ++byte) {
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
         char in[1] = {static_cast<char>(byte)};
-        unsigned char out[8] = {};
+        unsigned char out[32] = {};
         char* from = in;
         char* to = reinterpret_cast<char*>(out);
         size_t inLeft = 1;
         size_t outLeft = sizeof out;
-        const size_t done = iconv(converter, &from, &inLeft, &to, &outLeft);
+        size_t done = iconv(converter, &from, &inLeft, &to, &outLeft);
         if (done == static_cast<size_t>(-1) && errno == EINVAL) {
             oneByte = false;  // the start of a longer character
-        } else if (done == static_cast<size_t>(-1) || outLeft != sizeof out - 4) {
+            break;
+        }
+        if (done != static_cast<size_t>(-1)) {
+            done = iconv(converter, nullptr, nullptr, &to, &outLeft);
+        }
+        const size_t written = sizeof out - outLeft;
+        if (done == static_cast<size_t>(-1) || written == 0) {
             map[byte] = -1;
+        } else if (written != 4) {
+            oneByte = false;
         } else {
             map[byte] = static_cast<int>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
         }
@@ -77,6 +96,9 @@ struct XmlReader::Callbacks {
         XmlReader& reader = Of(data);
         // A stopped parser may still report what it has read.
         if (reader.Stopped()) {
+            return;
+        }
+        if (reader.m_progress != nullptr && !reader.ReportProgress()) {
             return;
         }
         reader.m_textCharacters = 0;
@@ -201,8 +223,23 @@ std::string XmlReader::LongText(const char* what) const {
     return std::string(what) + " longer than " + std::to_string(m_limits.textCharacters) + " characters";
 }
 
+bool XmlReader::ReportProgress() {
+    const XML_Index at = XML_GetCurrentByteIndex(static_cast<XML_Parser>(m_parser));
+    if (at < 0 || static_cast<size_t>(at) < m_nextReport || m_xml.empty()) {
+        return true;
+    }
+    const auto percent = static_cast<unsigned>(static_cast<size_t>(at) * 100 / m_xml.size());
+    m_nextReport = (static_cast<size_t>(percent) + 1) * m_xml.size() / 100;
+    if (!m_progress(m_progressContext, percent)) {
+        Stop(XmlFault::cancelled, "the reading was cancelled");
+        return false;
+    }
+    return true;
+}
+
 XmlFault XmlReader::Read(std::string_view xml) {
     m_fault = XmlFault();
+    m_nextReport = 0;
     m_depth = 0;
     m_textCharacters = 0;
     m_mismatchedEndTag = -1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "basekit/ProgressCallback.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // How deep the elements of a file the program reads may nest. An XML tree is built
@@ -21,6 +22,7 @@ struct XmlFault {
         internalSubset,  // a document type with an internal subset: no file of the program has one,
                          // and its entities could make of a small file a tree of any size
         malformed,       // the parser failed, or the reader refused what it read
+        cancelled,       // the progress callback said stop
     };
     Kind kind = none;
     size_t line = 0;   // from 1, each of LF, CR LF and a lone CR ending one, as XML counts
@@ -49,8 +51,9 @@ public:
     // encoding: the one the file is read in, whatever it declares ("UTF-8"); null reads
     // the encoding the file declares: UTF-8 or UTF-16 by its byte order mark or
     // declaration, ISO-8859-1, US-ASCII, or any encoding of one byte a character the
-    // system converts (ISO-8859-15, windows-1252 ...); a byte that encoding does not
-    // define is no text, and an encoding of more bytes a character is refused by name.
+    // system converts (ISO-8859-15, windows-1252, windows-1255 ...), each byte as the
+    // converter reads it alone; a byte that encoding does not define is no text, and an
+    // encoding of more bytes a character, or of more characters a byte, is refused by name.
     XmlReader(const char* encoding, Limits limits);
     virtual ~XmlReader();
     XmlReader(const XmlReader&) = delete;
@@ -58,6 +61,12 @@ public:
 
     // Reads xml whole; kind none when it was read to its end.
     XmlFault Read(std::string_view xml);
+    // Has the Reads that follow tell progress, at an element start, each whole percent of
+    // the bytes read; when it says stop, the Read ends as cancelled. Null: nobody listens.
+    void SetProgress(ProgressCallback progress, void* context) {
+        m_progress = progress;
+        m_progressContext = context;
+    }
     // After a Read that failed at an end tag no start tag matches: the offset of its
     // name, just past "</"; -1 otherwise.
     long long MismatchedEndTagAt() const { return m_mismatchedEndTag; }
@@ -88,11 +97,17 @@ protected:
 private:
     struct Callbacks;
     std::string LongText(const char* what) const;
+    // Tells progress when the parser has passed the next whole percent; false when it
+    // said stop (the reading is stopped then).
+    bool ReportProgress();
 
     const char* m_encoding;
     Limits m_limits;
     void* m_parser = nullptr;  // XML_Parser
     std::string_view m_xml;    // what Read reads
+    ProgressCallback m_progress = nullptr;
+    void* m_progressContext = nullptr;
+    size_t m_nextReport = 0;  // the byte offset past which progress hears the next percent
     unsigned m_depth = 0;
     size_t m_textCharacters = 0;  // of the text since the last tag
     XmlFault m_fault;

@@ -83,6 +83,15 @@ void CaptureObjLocal::Stop() {
     if (m_monitor != nullptr) {
         m_monitor->DetachCapture(this);
     }
+    // Detached, nothing hands the writer a job: the one it has is finished first, so
+    // that the files the capture names are whole once it says it stopped.
+    {
+        std::unique_lock<std::mutex> lock(m_jobLock);
+        m_jobDone.wait(lock, [this] { return !m_writerBusy.load(std::memory_order_acquire); });
+    }
+    if (m_saveFailed.load(std::memory_order_acquire) && !IsStopped()) {
+        OnSaveFailed();  // the receive thread is detached: it can no longer see it
+    }
     if (m_state.exchange(STOPPED) == RUNNING) {
         m_duration = PacketClock::WallNow() - m_startTime;
         m_stopReason.store(uint32_t(CaptureStopReason::User), std::memory_order_release);
@@ -111,10 +120,11 @@ bool CaptureObjLocal::SaveAs(const char* path, TraceFileType type, bool filtered
 }
 
 CaptureStatistics& CaptureObjLocal::GetStatistics(CaptureStatistics& out) {
-    if (!IsStopped()) {
+    if (const uint64_t end = m_endTime.load(std::memory_order_acquire);
+        end > m_startTime && m_startTime != 0) {
+        m_duration = end - m_startTime;  // it ended itself (and may still write its last file)
+    } else if (!IsStopped()) {
         m_duration = PacketClock::WallNow() - m_startTime;
-    } else if (const uint64_t end = m_endTime.load(std::memory_order_acquire); end > m_startTime && m_startTime != 0) {
-        m_duration = end - m_startTime;  // it ended itself, between two reads
     }
     out.packetsSeen = m_packetsSeen.load(std::memory_order_relaxed);
     out.bytesSeen = m_bytesSeen.load(std::memory_order_relaxed);
@@ -210,17 +220,22 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     m_jobReady.notify_one();
     if (last) {
         m_dropped.fetch_add(1, std::memory_order_relaxed);  // not stored: the last file is full
-        EndFromReceiveThread(CaptureStopReason::FileCount);
+        // The writer says stopped once the file is whole (WriterLoop).
+        EndReceiving();
         return false;
     }
     Keep(frame);
     return true;
 }
 
-void CaptureObjLocal::EndFromReceiveThread(CaptureStopReason reason) {
+void CaptureObjLocal::EndReceiving() {
     m_buffer.Publish(false);
     m_rate.store(0, std::memory_order_relaxed);
     m_endTime.store(PacketClock::WallNow(), std::memory_order_release);
+}
+
+void CaptureObjLocal::EndFromReceiveThread(CaptureStopReason reason) {
+    EndReceiving();
     m_stopReason.store(uint32_t(reason), std::memory_order_release);
     m_state.store(STOPPED, std::memory_order_release);
 }
@@ -380,6 +395,13 @@ void CaptureObjLocal::WriterLoop() {
         if (!saved) {
             m_saveFailed.store(true, std::memory_order_release);
         }
+        if (endsCapture) {
+            // The receive thread let go of the capture when it handed this file over.
+            m_stopReason.store(uint32_t(saved ? CaptureStopReason::FileCount : CaptureStopReason::SaveFailed),
+                               std::memory_order_release);
+            m_state.store(STOPPED, std::memory_order_release);
+        }
         m_writerBusy.store(false, std::memory_order_release);
+        m_jobDone.notify_all();
     }
 }

@@ -21,12 +21,15 @@ class MonitorObjLocal;
 // into the capture buffer, which the dissection front end reads like a trace file.
 // A full buffer is written as the next numbered file ("<prefix><n>.pcap") by a
 // writer thread while the packets go on into a second block, or ends the capture.
+// A capture that ends itself with its last file says so (IsStopped, the stop
+// reason) once the writer has that file whole on disk; Stop returns once the file
+// being written, if any, is whole.
 //
 // Threads: the ICaptureObj slots and the setters on the GUI thread; OnPacket and
 // OnTick on the receive thread while attached (the monitor attaches and detaches
 // with the thread paused); the auto-save writer on its own thread, started by
-// Start, joined by the next Start, Stop or the destructor. Counters are atomics
-// the GUI reads without a lock.
+// Start, joined by the next Start or the destructor (Stop waits for its job).
+// Counters are atomics the GUI reads without a lock.
 class PROBECORE_API CaptureObjLocal final : public ICaptureObj {
 public:
     CaptureObjLocal();
@@ -53,8 +56,8 @@ public:
     IVaEngine* GetVaEngine() override { return nullptr; }
 
     // Receive thread: one parsed packet. False when the capture has ended itself
-    // (the buffer was full, the last numbered file is written, or a save failed):
-    // the caller detaches it.
+    // (the buffer was full, the last numbered file is handed to the writer, or a
+    // save failed): the caller detaches it.
     bool OnPacket(const ConstructFrame& frame);
     // Receive thread: the one-second tick; elapsed in ns. False as OnPacket.
     bool OnTick(uint64_t elapsed);
@@ -76,6 +79,8 @@ private:
     bool OnFull(const ConstructFrame& frame);
     // Stores frame (it fits) and counts it as captured.
     void Keep(const ConstructFrame& frame);
+    // Receive thread: no packet is taken any more (the capture may still write its last file).
+    void EndReceiving();
     // Receive thread: the capture ends itself.
     void EndFromReceiveThread(CaptureStopReason reason);
     // Receive thread: a failed save has been seen.
@@ -120,6 +125,7 @@ private:
     std::thread m_writer;
     std::mutex m_jobLock;  // receive thread and writer only (and the GUI at start and stop)
     std::condition_variable m_jobReady;
+    std::condition_variable m_jobDone;  // the writer finished a job
     bool m_jobPending = false;   // under m_jobLock
     bool m_writerQuit = false;   // under m_jobLock
     int m_jobNumber = 0;         // under m_jobLock

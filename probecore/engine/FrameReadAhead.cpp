@@ -8,12 +8,16 @@
 #include "dissect/TraceFile.h"
 #include "probecore/engine/VaEngine.h"
 
-FrameReadAhead::FrameReadAhead(TraceFile& file, uint32_t count)
+FrameReadAhead::FrameReadAhead(TraceFile& file, uint32_t count, uint32_t crcLength,
+                               ConstructFailures& failures)
     : m_file(file),
       m_count(count),
+      m_crcLength(crcLength),
+      m_failures(failures),
       m_batchCount(static_cast<uint32_t>((uint64_t(count) + kBatchSize - 1) / kBatchSize)) {
     for (Batch& batch : m_batches) {
         batch.records = std::make_unique<FrameData[]>(kBatchSize);
+        batch.frames = std::make_unique<ConstructFrame[]>(kBatchSize);
         batch.results = std::make_unique<ResultCode[]>(kBatchSize);
         batch.buffers = std::make_unique<DataBuffer[]>(kBatchSize);
     }
@@ -38,8 +42,14 @@ FrameReadAhead::~FrameReadAhead() {
 void FrameReadAhead::Fill(Batch& batch, uint32_t first) {
     batch.first = first;
     batch.count = std::min(kBatchSize, m_count - first);
+    m_file.GetPackets(first, batch.count, batch.buffers.get(), batch.records.get(), batch.results.get());
     for (uint32_t i = 0; i < batch.count; ++i) {
-        batch.results[i] = m_file.GetPacket(first + i, &batch.buffers[i], &batch.records[i]);
+        if (batch.results[i] == RESULT_OK) {
+            ConstructFrame& frame = batch.frames[i];
+            frame.SetPacket(batch.records[i], first + i);
+            // Every record is counted: one too short to parse goes on unparsed.
+            frame.ConstructLogged(m_crcLength, m_failures);
+        }
     }
 }
 
@@ -96,8 +106,7 @@ void FrameReadAhead::Release() {
     }
 }
 
-CountingLane::CountingLane(FrameReadAhead& packets, VaEngine& engine, uint32_t crcLength)
-    : m_packets(packets), m_engine(engine), m_crcLength(crcLength) {
+CountingLane::CountingLane(FrameReadAhead& packets, VaEngine& engine) : m_packets(packets), m_engine(engine) {
     try {
         m_thread = std::thread(&CountingLane::Run, this);
     } catch (const std::system_error& e) {
@@ -141,7 +150,6 @@ void CountingLane::CatchUp(uint32_t end) {
 }
 
 void CountingLane::Run() {
-    ConstructFrame frame;
     uint32_t next = 0;
     for (;;) {
         const uint32_t allowed = m_allowed.load(std::memory_order_acquire);
@@ -160,11 +168,8 @@ void CountingLane::Run() {
             const FrameReadAhead::Batch& batch = m_packets.BatchOf(next);
             const uint32_t n = next - batch.first;
             if (batch.results[n] == RESULT_OK) {
-                frame.SetPacket(batch.records[n], next);
-                // The owner parses the same bytes and logs what fails.
-                frame.ConstructQuietly(m_crcLength);
                 try {
-                    m_engine.ProcessCounting(frame);
+                    m_engine.ProcessCounting(batch.frames[n]);
                 } catch (const std::exception& e) {
                     VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", next, e.what());
                 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "basekit/CounterGrowth.h"
@@ -333,6 +334,20 @@ MonitorTick MonitorObjLocal::GetLastTick() {
     return m_lastTick;
 }
 
+void MonitorObjLocal::GetTicksSince(uint64_t serial, std::vector<MonitorTick>& out) {
+    out.clear();
+    std::lock_guard<std::mutex> lock(m_tickLock);
+    const uint64_t last = m_lastTick.serial;
+    for (uint64_t n = std::max(serial, last > kTicksKept ? last - kTicksKept : 0) + 1; n <= last; ++n) {
+        out.push_back(m_ticks[n % kTicksKept]);
+    }
+}
+
+void MonitorObjLocal::KeepTick(const MonitorTick& tick) {
+    m_lastTick = tick;
+    m_ticks[tick.serial % kTicksKept] = tick;
+}
+
 uint64_t MonitorObjLocal::GetTotalPackets() {
     return m_totalPackets.load(std::memory_order_relaxed);
 }
@@ -393,8 +408,8 @@ void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed, bool sampled)
     {
         // The packet that made this tick is counted after it (ThreadRealtimeRx).
         std::lock_guard<std::mutex> lock(m_tickLock);
-        m_lastTick = MonitorTick{m_lastTick.serial + 1, now, elapsed,
-                                 m_totalPackets.load(std::memory_order_relaxed), utilisation};
+        KeepTick(MonitorTick{m_lastTick.serial + 1, now, elapsed,
+                             m_totalPackets.load(std::memory_order_relaxed), utilisation});
     }
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
         m_engine->OnTimer(now, elapsed, false, sampled);
@@ -406,7 +421,7 @@ void MonitorObjLocal::ZeroCounters() {
         // The counts start again now: a tick of its own, so that a trend starting
         // again reads its start and no count from before.
         std::lock_guard<std::mutex> lock(m_tickLock);
-        m_lastTick = MonitorTick{m_lastTick.serial + 1, PacketClock::WallNow(), 0, 0, 0};
+        KeepTick(MonitorTick{m_lastTick.serial + 1, PacketClock::WallNow(), 0, 0, 0});
     }
     m_totalPackets.store(0);
     m_secondBytes.store(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,7 @@ public:
     std::string GetLastErrorText() const override { return m_lastError; }
     uint64_t GetKernelDrops() override;
     MonitorTick GetLastTick() override;
+    void GetTicksSince(uint64_t serial, std::vector<MonitorTick>& out) override;
 
     // The MAC address, link speed, carrier and MTU of the device adapter.name, from
     // the kernel; fields that cannot be read stay as they were. False when the
@@ -114,4 +116,7 @@ private:
     // Written by the receive thread once a second, copied by the GUI.
     std::mutex m_tickLock;
     MonitorTick m_lastTick;  // guarded by m_tickLock
+    // The last kTicksKept ticks, tick n at n % kTicksKept; guarded by m_tickLock.
+    std::array<MonitorTick, kTicksKept> m_ticks{};
+    void KeepTick(const MonitorTick& tick);  // under m_tickLock
 };

@@ -1,18 +1,28 @@
 #include "probecore/engine/PacketEventFilter.h"
 
-#include "probecore/engine/Filter.h"
-#include "probecore/include/FilterData.h"
+#include "probecore/engine/Rule.h"
+#include "probecore/include/RuleData.h"
 
 namespace {
 
-// A packet event's rules compiled as any filter's.
+// A packet event's rules compiled as any filter's (FilterData::CreateFilter) and
+// matched as Filter::Match matches them, from the rules themselves in this one
+// call: every event is asked for every packet.
 class CompiledPacketEventFilter : public PacketEventFilter {
 public:
-    explicit CompiledPacketEventFilter(std::unique_ptr<Filter> filter) : m_filter(std::move(filter)) {}
-    bool Match(const ConstructFrame& frame) const override { return m_filter->Match(frame); }
+    explicit CompiledPacketEventFilter(std::vector<std::unique_ptr<Rule>> rules)
+        : m_rules(std::move(rules)) {}
+    bool Match(const ConstructFrame& frame) const override {
+        for (const std::unique_ptr<Rule>& rule : m_rules) {
+            if (rule->Match(frame)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
-    std::unique_ptr<Filter> m_filter;
+    std::vector<std::unique_ptr<Rule>> m_rules;
 };
 
 }  // namespace
@@ -20,9 +30,14 @@ private:
 PacketEventFilter::~PacketEventFilter() = default;
 
 std::unique_ptr<PacketEventFilter> CompilePacketEventFilter(const std::vector<RuleData*>& rules) {
-    std::unique_ptr<Filter> filter = FilterData::CreateFilter(rules);
-    if (filter == nullptr) {
-        return nullptr;
+    std::vector<std::unique_ptr<Rule>> compiled;
+    for (const RuleData* rule : rules) {
+        if (rule == nullptr) {
+            continue;
+        }
+        if (std::unique_ptr<Rule> made = rule->CreateRule()) {
+            compiled.push_back(std::move(made));
+        }
     }
-    return std::make_unique<CompiledPacketEventFilter>(std::move(filter));
+    return std::make_unique<CompiledPacketEventFilter>(std::move(compiled));
 }

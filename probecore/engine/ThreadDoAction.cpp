@@ -62,6 +62,16 @@ void ThreadDoAction::Stop() {
         m_thread.join();
     }
     LogDrops();
+    // What is still queued is not run: it is on record as a full ring's drops are.
+    int queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_countLock);
+        queued = m_pending;
+        m_pending = 0;
+    }
+    if (queued != 0) {
+        VaeLogger::AddLineV("Action thread stopped: %d queued action request(s) dropped", queued);
+    }
     for (ActionRequest& slot : m_ring) {
         slot.action.reset();
     }

@@ -17,7 +17,9 @@
 // queue is a ring of fixed capacity; a request that finds it full is dropped, and
 // counted: the action thread logs one line for the requests dropped while each
 // action ran (a burst ends when a slot frees), and Stop for those since, so a
-// missed action is on record without a line per drop. One producer (the engine thread) and one consumer (the action thread).
+// missed action is on record without a line per drop. Stop runs no request still
+// queued: it logs their number in one line the same way. One producer (the engine
+// thread) and one consumer (the action thread).
 class PROBECORE_API ThreadDoAction {
 public:
     // capacity: the ring's size; below 1 it is 1.
@@ -37,8 +39,9 @@ public:
     // the log). Allocates nothing once every slot has held a record.
     bool Enqueue(const std::shared_ptr<const ActionBase>& action, const EventLog* record);
 
-    // Asks the thread to end, drops the requests still queued and joins it. Bounded:
-    // the running action's waits give up once StopRequested is true. Idempotent.
+    // Asks the thread to end, drops the requests still queued (logged with their
+    // number) and joins it. Bounded: the running action's waits give up once
+    // StopRequested is true. Idempotent.
     void Stop();
 
     int GetCapacity() const { return static_cast<int>(m_ring.size()); }

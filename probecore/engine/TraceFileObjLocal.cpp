@@ -22,7 +22,8 @@ constexpr uint32_t kProgressStep = 2000;
 // the two threads do not share a cache line per packet, often enough that a tick
 // finds it close behind.
 constexpr uint32_t kLaneStep = 128;
-// Packets ahead of the one parsed whose first bytes are fetched into the cache.
+// Packets ahead of the one analysed whose frame and first bytes are fetched into
+// the cache.
 constexpr uint32_t kPrefetchAhead = 2;
 // The counting gets a thread of its own only with at least this many packets
 // per second of capture: at each tick the two threads meet, and meetings every few
@@ -142,13 +143,12 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
     // The file is read on one thread and the counting runs on another, both
     // beside this one (declared in this order: the lane stops first).
-    FrameReadAhead packets(*m_file, count);
+    FrameReadAhead packets(*m_file, count, crcLength, m_constructFailures);
     std::optional<CountingLane> lane;
     if (packets.IsThreaded() && TicksAreSparse(*m_file, record.timestamp)) {
-        lane.emplace(packets, m_engine->GetCore(), crcLength);
+        lane.emplace(packets, m_engine->GetCore());
     }
     const bool apart = lane && lane->IsRunning();
-    ConstructFrame frame;
     TraceClock::Tick tick;
     uint32_t end = 0;  // packets handled
     uint32_t percent = 0;
@@ -173,12 +173,16 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                 VaeLogger::AddLineV("GetPacket failed during DoPostAnalysis(packet index=%u)", i);
                 continue;
             }
-            // The reading thread wrote the packets on another core: the headers of
-            // the one after next are asked for now, to be here when it is parsed.
+            // The reading thread wrote the packets and their frames on another core:
+            // those of the one after next are asked for now, to be here when it is
+            // analysed.
             if (n + kPrefetchAhead < batch->count && batch->results[n + kPrefetchAhead] == RESULT_OK) {
-                const uint8_t* ahead = batch->records[n + kPrefetchAhead].data;
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
+                const ConstructFrame& ahead = batch->frames[n + kPrefetchAhead];
+                __builtin_prefetch(&ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + 128);
+                __builtin_prefetch(ahead.data);
+                __builtin_prefetch(ahead.data + 64);
             }
             // The ticks of the seconds before this packet's come first: it counts
             // in the second it came in.
@@ -199,9 +203,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
                 }
             }
             end = i + 1;
-            frame.SetPacket(batch->records[n], i);
-            // Every record is counted: one too short to parse goes on unparsed.
-            frame.ConstructLogged(crcLength, m_constructFailures);
+            ConstructFrame& frame = batch->frames[n];
             try {
                 if (apart) {
                     m_engine->ProcessApart(frame);

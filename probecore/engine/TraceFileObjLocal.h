@@ -38,7 +38,8 @@ public:
     uint32_t Load(const std::string& path, ProgressCallback callback, void* context) override;
     void Close() override;
     // Every packet, or only the shown ones when filteredOnly and a filter is in force.
-    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly, SaveReport* report = nullptr) override;
+    bool SaveAs(const char* path, TraceFileType type, bool filteredOnly,
+                SaveReport* report = nullptr) override;
     IDissectEngine* GetDissectEngine() override;
     // RESULT_OK when every packet went through; RESULT_CANCELLED when the callback
     // stopped the run (the packets so far stay analysed); 0 for a medium other than
@@ -55,7 +56,7 @@ private:
     std::unique_ptr<DiskTraceFile> m_file;
     std::unique_ptr<IDissectEngine> m_dissect;
     std::unique_ptr<VaEngineLocal> m_engine;
-    ConstructFailures m_constructFailures;  // the analysing thread
+    ConstructFailures m_constructFailures;  // the reading thread of a post analysis
     // The object's lock: a flag under m_mutex, so it may be held across calls and
     // the object deleted while it is held.
     std::mutex m_mutex;

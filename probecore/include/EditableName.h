@@ -55,8 +55,12 @@ PROBECORE_API std::wstring EditableNameForm(const std::wstring& name);
 // it changes the letters beside it, an emoji's presentation selector, the tags of
 // an emoji flag and an ideographic variation selector (basekit's ShowsInContext)
 // are taken, so names in Persian, Arabic, Indic or Japanese scripts and emoji
-// sequences ("\u2615\ufe0f cafe", "\u2615\ufe0e", keycaps, joined pictographs,
-// England's flag, "\u845b\U000e0100") can be kept. Noncharacters (U+FFFE ...) are
+// sequences ("\u2615\ufe0f cafe", "\u2615\ufe0e", keycaps, recommended ZWJ
+// sequences, England's flag, "\u845b\U000e0100") can be kept. A joiner or
+// selector that would draw as nothing, so that the name draws as another, is
+// refused with its position: a joiner between pictographs that make no
+// recommended sequence ("\u2615\u200d\u2615" draws as "\u2615\u2615"), U+FE0E
+// after a character drawn as text anyway ("\u00a9\ufe0e" as "\u00a9"). Noncharacters (U+FFFE ...) are
 // refused as hidden characters are. at (may be null) receives the position of the refused character for
 // HiddenCharacter.
 PROBECORE_API NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t* at = nullptr);

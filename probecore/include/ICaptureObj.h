@@ -45,7 +45,10 @@ public:
 
     // Starts with the configured capture options; false when the buffer cannot be made.
     virtual bool Start() = 0;
+    // Returns once the file auto-save is writing, if any, is whole on disk.
     virtual void Stop() = 0;
+    // A capture that ends itself with auto-save's last file is stopped once that
+    // file is whole on disk (until then it reads as running).
     virtual bool IsStopped() = 0;
     virtual bool HasUnsavedData() = 0;
     virtual void ClearUnsavedData() = 0;

@@ -23,14 +23,24 @@ struct HistoryKey {
 // generation (a trace's analysis; live: from the monitor's start, or from a Reset
 // All) counts its seconds from its first frame: sample k covers
 // [first + k s, first + (k + 1) s) and holds the frames whose own time stamps lie
-// in it. A second without frames is a sample of 0 over that second. (A trace
-// closes a long idle gap in a few stretches, the last ending at the second its
-// next frame falls in; live, each idle second closes on its own.) Live, a second
-// closes at the first frame stamped at or after its end, or once the wall clock
-// is past its end by the time the kernel may still hold its frames; a frame
-// handed over after its second closed counts in the open one, so no frame is lost
-// and no published sample changes. A series of interval n samples every n-th of
-// these ticks.
+// in it. A second without frames is a sample of 0 over that second. A long idle
+// gap closes in a bounded number of samples: its first idle seconds one by one,
+// then the seconds some series wants, the last sample covering the rest up to the
+// second the next frame falls in. Live, a second closes at the first frame
+// stamped at or after its end, or once the wall clock is past its end by the time
+// the kernel may still hold its frames, so the seconds of a line watched without
+// a break close one by one; a gap the receive thread did not watch (it was paused
+// or busy, or the clock stepped forward) closes as a trace's does. A frame handed
+// over after its second closed counts in the open one, so no frame is lost and no
+// published sample changes.
+//
+// Live, sample times never run backwards: a clock stepped back (a frame or the
+// wall clock more than a second behind the newest time seen) does not restart the
+// seconds, the times that follow are shifted to go on from the newest one; and a
+// frame stamped more than a second past the wall clock counts in the open second.
+// (A trace's time is its packets': one older than the open second opens a second
+// there.)
+// A series of interval n samples every n-th of these ticks.
 //
 // A sample covers the stretch of time from the end of the sample before it (the
 // first of a generation: from HistoryChunk::start, the first frame's time) to its

@@ -60,4 +60,15 @@ public:
     // The last tick of the receive thread: the figures a chart draws over the
     // stretch the engine's samples cover. None without a receive thread.
     virtual MonitorTick GetLastTick() { return MonitorTick{}; }
+    // The ticks after the one numbered serial, oldest first, into out (replaced):
+    // the last kTicksKept of them at most, so a reader that looks once a refresh
+    // misses none of the seconds closed meanwhile. Empty when serial is the last.
+    static constexpr uint32_t kTicksKept = 64;
+    virtual void GetTicksSince(uint64_t serial, std::vector<MonitorTick>& out) {
+        out.clear();
+        const MonitorTick last = GetLastTick();
+        if (last.serial > serial) {
+            out.push_back(last);
+        }
+    }
 };

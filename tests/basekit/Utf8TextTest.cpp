@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -203,8 +205,8 @@ TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
         {"an extended Arabic digit", L"\u062E\u0627\u062F\u0645 \u06F1", L"\u200E\u062E\u0627\u062F\u0645 \u06F1\u200F\u200E"},
         {"an Arabic digit", L"\u062E\u0627\u062F\u0645 \u0661", L"\u200E\u062E\u0627\u062F\u0645 \u0661\u200F\u200E"},
         {"dots and hyphens", L"\u05D1\u05E0\u05E7-1.\u05D0", L"\u200E\u05D1\u05E0\u05E7-1.\u05D0\u200E"},
-        {"a non-joiner that changes nothing is written out: mixed", L"\u0627\u200C\u0628",
-         L"\u200E\u0627\\u200c\u0628\u200E"},
+        {"a non-joiner that changes nothing is written out: mixed", L"\u062F\u200C\u0628",
+         L"\u200E\u062F\\u200c\u0628\u200E"},
         {"digit label after a Hebrew one", L"pay.\u05E9.1.test", L"pay.\u05E9\u200E.1.test"},
         {"digit label before a Hebrew one", L"pay.1.\u05E9.test", L"pay.1.\u05E9.test"},
         {"a bracket after a Hebrew word, mixed", L"a \u05D0 (\u05D1)", L"a \u05D0\u200E (\u05D1\u200E)"},
@@ -455,7 +457,15 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
         {"noncharacters", L"a\uFFFE\uFFFF\uFDD0\U0010FFFF", L"a\\ufffe\\uffff\\ufdd0\\U0010ffff"},
         {"no code point at all", std::wstring(L"a") + wchar_t(0xD800) + wchar_t(0x110000),
          L"a\\ud800\\U00110000"},
-        {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469", L"\U0001F468\u200D\U0001F469"},
+        {"a joiner in an emoji sequence stays", L"\U0001F468\u200D\U0001F469\u200D\U0001F466",
+         L"\U0001F468\u200D\U0001F469\u200D\U0001F466"},
+        // Pictographs that make no recommended sequence are drawn side by side, the
+        // joiner as nothing: "\u2615\u200d\u2615" drew as "\u2615\u2615".
+        {"a joiner between pictographs that make no sequence", L"\u2615\u200D\u2615", L"\u2615\\u200d\u2615"},
+        {"a man and a woman are no sequence", L"\U0001F468\u200D\U0001F469", L"\U0001F468\\u200d\U0001F469"},
+        // A non-joiner beside an escaped character joins nothing any more.
+        {"a non-joiner beside an escape", L"\u0628\u200C\u200B\u0628", L"\u200E\u0628\\u200c\\u200b\u0628\u200E"},
+        {"a joiner beside an escape", L"\u0915\u094D\u200B\u200D\u0937", L"\u0915\u094D\\u200b\\u200d\u0937"},
         {"a joiner after a virama stays", L"\u0915\u094D\u200D\u0937", L"\u0915\u094D\u200D\u0937"},
     };
     for (const Case& c : cases) {
@@ -538,7 +548,10 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
         // The joiner after the escaped virama joins nothing any more.
         {"a joiner beside an escaped mark", L"e\u0301 \u0915\u094D\u200D\u0937", L"e\\u0301 \u0915\\u094d\\u200d\u0937"},
         {"Cyrillic a in a Latin label", L"\u0430pple.com", L"\\u0430pple.com"},
-        {"the minority script goes, whichever it is", L"\u0440\u0430\u0443p\u0430\u043B", L"\u0440\u0430\u0443\\x70\u0430\u043B"},
+        {"the minority script goes, whichever it is", L"\u0440\u0430\u043Bp\u0430\u043B",
+         L"\u0440\u0430\u043B\\x70\u0430\u043B"},
+        // Taken as shown: what is left of the label beside the escape draws as "pay".
+        {"what is left draws as ASCII", L"\u0440\u0430\u0443p\u0430\u043B", L"\\u0440\\u0430\\u0443\\x70\u0430\u043B"},
         // Whole labels of Cyrillic or Greek letters that draw as Latin ones, as
         // browsers take such host names: "scope.com", "paypal.com", "TOP.net".
         {"a Cyrillic label that draws as a Latin one", L"\u0455\u0441\u043E\u0440\u0435.com",
@@ -559,6 +572,20 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
         {"Latin with Japanese stays", L"abc\u65E5\u672C\u3072.jp", L"abc\u65E5\u672C\u3072.jp"},
         {"Greek omicron in a Latin word of a URL", L"http://g\u03BFogle.com/a", L"http://g\\u03bfogle.com/a"},
         {"Hebrew and Arabic in one label", L"\u05D0\u05D1\u0628", L"\u200E\u05D0\u05D1\\u0628"},
+        // Labels that ICU's skeleton draws as ASCII, in any script.
+        {"Latin IPA letters", L"\u0261oo\u0261le.com", L"\\u0261oo\\u0261le.com"},
+        {"a dotless i", L"\u0131ntel.com", L"\\u0131ntel.com"},
+        {"Armenian", L"\u0561\u0561\u0561.com", L"\\u0561\\u0561\\u0561.com"},
+        {"Cherokee", L"\u13AA\u13F4\u13DF.com", L"\\u13aa\\u13f4\\u13df.com"},
+        {"a Cyrillic label with a mark", L"\u0455\u0441\u043E\u0440\u0435\u0307.com",
+         L"\\u0455\\u0441\\u043e\\u0440\\u0435\\u0307.com"},
+        {"a Cyrillic label with a hidden character", L"\u0455\u0441\u00AD\u043E\u0440\u0435.com",
+         L"\\u0455\\u0441\\u00ad\\u043e\\u0440\\u0435.com"},
+        {"a Greek letter with its accent", L"\u0386.com", L"\\u0386.com"},
+        {"Latin letters with a stroke are letters of their own", L"bj\u00F8rn.\u0141\u00F3d\u017A",
+         L"bj\u00F8rn.\u0141\u00F3d\u017A"},
+        {"a word with one letter of its own stays", L"\u0570\u0561\u0575", L"\u0570\u0561\u0575"},
+        {"Arabic-Indic digits are their script's", L"\u0661\u0665", L"\u0661\u0665\u200E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;
@@ -597,7 +624,8 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
 
 // The display's rule for a label of Cyrillic or Greek letters, made per character,
 // against ICU's confusable skeleton of the whole label (UTS #39): written out
-// exactly when the skeleton is ASCII letters, digits and "-". Every letter of both
+// exactly when the skeleton is ASCII letters, digits and "-" but for combining
+// marks ("\u0386" draws as "A\u0301", a Latin letter with an accent). Every letter of both
 // scripts in the first plane, alone, doubled, beside a digit and a hyphen, and
 // beside a letter that draws as Latin and one that does not.
 TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
@@ -614,13 +642,16 @@ TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
         const int32_t length = uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), skeleton.data(),
                                                   int32_t(skeleton.size()), &error);
         EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+        bool ascii = false;
         for (int32_t i = 0; i < length; ++i) {
             const char16_t c = skeleton[size_t(i)];
-            if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
+            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+            if (!letter && (U_GET_GC_MASK(c) & U_GC_M_MASK) == 0) {
                 return false;
             }
+            ascii = ascii || letter;
         }
-        return length > 0;
+        return ascii;
     };
     size_t letters = 0;
     size_t written = 0;
@@ -651,6 +682,120 @@ TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
     uspoof_close(checker);
     EXPECT_GT(letters, 300u);
     EXPECT_GT(written, 50u);
+}
+
+// Labels that draw as ASCII ones, in every script: generated from ICU's confusable
+// data, every character whose skeleton (UTS #39) is ASCII letters and digits and
+// which is no ASCII letter with marks on it: Armenian "\u0561\u0561\u0561" as "www",
+// Cherokee, Lisu, Coptic, Greek-block Coptic ("\u03e8"), mathematical, fullwidth and
+// Latin IPA letters ("\u0261oo\u0261le" as "google"); each alone, doubled, before a
+// digit and a hyphen, beside an ASCII letter, with a combining mark after it
+// ("\u0455\u0441\u043e\u0440\u0435\u0307" as "scop\u0117") and with a hidden
+// character inside ("\u0455\u0441\u00ad\u043e\u0440\u0435" as "sc\u00adope"). Its twin, the
+// same label with each such character written as its skeleton, has the same
+// skeleton; the two display texts must not: the one from the wire shows apart.
+// Digits of a script's own (Arabic-Indic "\u0661" as "l") show as they are, as
+// their writers use them, and are counted apart.
+TEST(Utf8TextTest, LabelsThatDrawAsAsciiShowApartInEveryScript) {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* checker = uspoof_open(&status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    const auto toUtf16 = [](const std::wstring& text) {
+        std::u16string out;
+        for (const wchar_t w : text) {
+            const char32_t c = char32_t(w);
+            if (c < 0x10000) {
+                out += char16_t(c);
+            } else {
+                out += char16_t(0xD7C0 + (c >> 10));
+                out += char16_t(0xDC00 | (c & 0x3FF));
+            }
+        }
+        return out;
+    };
+    const auto skeleton = [&](const std::wstring& text) {
+        const std::u16string source = toUtf16(text);
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t needed = uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), nullptr, 0, &error);
+        std::u16string out(size_t(needed) + 1, u'\0');
+        error = U_ZERO_ERROR;
+        const int32_t length =
+            uspoof_getSkeleton(checker, 0, source.data(), int32_t(source.size()), out.data(), int32_t(out.size()), &error);
+        EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+        out.resize(U_SUCCESS(error) ? size_t(length) : 0);
+        return out;
+    };
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::map<std::string, size_t> perScript;
+    size_t scriptDigits = 0;
+    size_t labels = 0;
+    size_t failures = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        const UChar32 u = UChar32(c);
+        if (!u_isdefined(u) || (c >= 0xD800 && c <= 0xDFFF) || IsHiddenControl(c) ||
+            (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_N_MASK)) == 0) {
+            continue;
+        }
+        const std::wstring l(1, wchar_t(c));
+        const std::u16string twin16 = skeleton(l);
+        if (twin16.empty() || !std::all_of(twin16.begin(), twin16.end(), [](char16_t t) {
+                return (t >= u'a' && t <= u'z') || (t >= u'A' && t <= u'Z') || (t >= u'0' && t <= u'9');
+            })) {
+            continue;
+        }
+        // An ASCII letter with marks on it is that letter's own.
+        UChar decomposed[8];
+        UErrorCode error = U_ZERO_ERROR;
+        const std::u16string one = toUtf16(l);
+        if (unorm2_normalize(nfd, one.data(), int32_t(one.size()), decomposed, 8, &error) > 0 && decomposed[0] < 0x80) {
+            continue;
+        }
+        UErrorCode scriptError = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(u, &scriptError);
+        if ((U_GET_GC_MASK(u) & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
+            ++scriptDigits;
+            EXPECT_EQ(CodePoints(WithoutLayoutMarks(WideToDisplay(l + L".com"))), CodePoints(l + L".com"));
+            continue;
+        }
+        const std::wstring twin(twin16.begin(), twin16.end());
+        ++perScript[uscript_getShortName(script)];
+        const std::pair<std::wstring, std::wstring> pairs[] = {
+            {l, twin},
+            {l + l, twin + twin},
+            {l + L"1-", twin + L"1-"},
+            {L"x" + l, L"x" + twin},
+            {l + L"\u0307", twin + L"\u0307"},
+            {l + L"\u00AD" + l, twin + L"\u00AD" + twin},
+        };
+        for (const auto& [label, ascii] : pairs) {
+            const std::wstring text = label + L".com";
+            const std::wstring asciiText = ascii + L".com";
+            if (!IsNfc(text) || !IsNfc(asciiText)) {
+                continue;  // composed otherwise: no twin as its own text
+            }
+            ++labels;
+            const std::wstring shown = WideToDisplay(text);
+            // The twins are confusable, and their display texts are not.
+            const bool twins = skeleton(text) == skeleton(asciiText);
+            const bool apart = skeleton(WithoutLayoutMarks(shown)) != skeleton(WithoutLayoutMarks(WideToDisplay(asciiText)));
+            if ((!twins || !apart || Utf8ToDisplay(WideToUtf8(text)) != shown) && failures++ < 10) {
+                ADD_FAILURE() << CodePoints(text) << "shows as " << CodePoints(shown) << "beside " << CodePoints(asciiText)
+                              << (twins ? "" : "(no twins)");
+            }
+        }
+    }
+    uspoof_close(checker);
+    EXPECT_EQ(failures, 0u);
+    std::string counts;
+    for (const auto& [script, count] : perScript) {
+        counts += script + " " + std::to_string(count) + ", ";
+    }
+    printf("characters that draw as ASCII, per script: %s%zu labels; script digits shown as they are: %zu\n",
+           counts.c_str(), labels, scriptDigits);
+    for (const char* script : {"Armn", "Cher", "Lisu", "Copt", "Grek", "Cyrl", "Latn", "Zyyy"}) {
+        EXPECT_GT(perScript[script], 2u) << script;
+    }
 }
 
 // Emoji sequences show as they are, the presentation selector, keycaps and joined

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 #include "TraceFileTestSupport.h"
@@ -199,6 +202,81 @@ TEST(DissectEngineGeneration, UnreadablePacketIsLoggedOnceWithFileAndResult) {
     const std::string text = log.Text();
     EXPECT_EQ(text.find(line), text.rfind(line)) << text;
     EXPECT_NE(text.find(line), std::string::npos) << text;
+}
+
+// Every trace file the tests have, of each of the three formats (wrapped ClearSight
+// rings, damaged and cut files among them), and a capture cut inside its last
+// record: reading runs of packets at once (GetPackets, what a post analysis
+// reads) gives each packet and each result exactly as reading it alone does,
+// whatever the run's length and start.
+TEST(TraceFileRuns, EveryRunReadsWhatEachPacketReadsAlone) {
+    ScratchDir dir;
+    const std::string cut = dir / "cut.pcap";
+    {
+        auto file = OpenCopy("arp-vlan.pcap", cut);
+        ASSERT_NE(file, nullptr);
+        uint64_t last = 0;
+        ASSERT_TRUE(file->GetRecordOffset(file->GetPacketCount() - 1, last));
+        ASSERT_EQ(truncate(cut.c_str(), static_cast<off_t>(last + 20)), 0);
+    }
+    std::vector<std::string> paths = {cut};
+    for (const std::string& folder : {Fixture(""), capturetest::CapturesFolder()}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".pcap" || extension == ".enc" || extension == ".trc") {
+                paths.push_back(entry.path().string());
+            }
+        }
+    }
+    std::map<std::string, int> formats;
+    for (const std::string& path : paths) {
+        DiskTraceFile* raw = nullptr;
+        if (TraceFileFactory::CreateTraceFile(path.c_str(), raw) != RESULT_OK) {
+            continue;
+        }
+        std::unique_ptr<DiskTraceFile> file(raw);
+        if (file->BuildIndex(nullptr, nullptr) != RESULT_OK || file->GetPacketCount() == 0) {
+            continue;
+        }
+        ++formats[std::filesystem::path(path).extension().string()];
+        const uint32_t count = file->GetPacketCount();
+        std::vector<ResultCode> alone(count);
+        std::vector<Packet> expected(count);
+        DataBuffer buffer;
+        for (uint32_t i = 0; i < count; ++i) {
+            FrameData frame;
+            alone[i] = file->GetPacket(i, &buffer, &frame);
+            if (alone[i] == RESULT_OK) {
+                expected[i] = Packet{
+                    frame.timestamp,  frame.capturedLength,
+                    frame.wireLength, frame.phyErrors,
+                    frame.status,     std::vector<uint8_t>(frame.data, frame.data + frame.capturedLength)};
+            }
+        }
+        for (const uint32_t run : {1u, 7u, 512u, count}) {
+            std::vector<DataBuffer> buffers(run);
+            std::vector<FrameData> frames(run);
+            std::vector<ResultCode> results(run);
+            for (uint32_t first = 0; first < count; first += run) {
+                const uint32_t n = std::min(run, count - first);
+                file->GetPackets(first, n, buffers.data(), frames.data(), results.data());
+                for (uint32_t i = 0; i < n; ++i) {
+                    const uint32_t index = first + i;
+                    ASSERT_EQ(results[i], alone[index]) << path << " packet " << index << " run " << run;
+                    if (results[i] == RESULT_OK) {
+                        EXPECT_TRUE(SamePacket(frames[i], expected[index]))
+                            << path << " packet " << index << " run " << run;
+                        EXPECT_EQ(frames[i].phyErrors, expected[index].phyErrors)
+                            << path << " packet " << index;
+                        EXPECT_EQ(frames[i].status, expected[index].status) << path << " packet " << index;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(formats[".pcap"], 1) << "libpcap files";
+    EXPECT_GT(formats[".enc"], 0) << "Sniffer files";
+    EXPECT_GT(formats[".trc"], 1) << "ClearSight files";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ libpcap captures behind the two-byte prefix DissectTarget reads) and
 <output>/textparser (UDP and TCP payloads), <output>/config (the configuration
 fixtures and the shipped default files, and the written settings files at the edges
 of the guard in front of the archives: long names, document types, UTF-16) and <output>/datafile (the same, the shipped
-name data files and the head of the vendor table).
+name data files and the head of the vendor table) and <output>/nametable (the name
+table fixtures).
 """
 import os
 import shutil
@@ -15,7 +16,7 @@ import struct
 import sys
 
 captures, tests, out = sys.argv[1:4]
-for sub in ("tracefile", "dissect", "textparser", "config", "datafile"):
+for sub in ("tracefile", "dissect", "textparser", "config", "datafile", "nametable"):
     os.makedirs(os.path.join(out, sub), exist_ok=True)
 
 
@@ -130,6 +131,12 @@ if os.path.isdir(files):
                 if data is not None and len(data) <= 1 << 16:
                     with open(os.path.join(out, "config", f"{name}-{edge}"), "wb") as f:
                         f.write(data)
+# The name table's differential target reads each fixture as it is, and as a spelling
+# of a table Save wrote that its bytes choose.
+if os.path.isdir(files):
+    for name in sorted(os.listdir(files)):
+        if name.startswith("nametable-") and os.path.getsize(os.path.join(files, name)) < 1 << 16:
+            shutil.copy(os.path.join(files, name), os.path.join(out, "nametable", name))
 # The vendor table is too large for one input: its first entries, closed.
 vendors = os.path.join(repo, "probecore", "config", "data", "vendorcode.xml")
 if os.path.isfile(vendors):

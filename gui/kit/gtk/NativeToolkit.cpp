@@ -103,6 +103,20 @@ void StandForOwner(wxTopLevelWindow* window, wxTopLevelWindow* owner) {
     gdk_window_set_transient_for(gtk_widget_get_window(widget), ownerWindow);
 }
 
+wxRect ShownRowsRect(wxDataViewCtrl* view) {
+    GtkWidget* tree = view->GtkGetTreeView();
+    if (tree == nullptr || !GTK_IS_TREE_VIEW(tree)) {
+        return wxRect(view->GetClientSize());
+    }
+    // The rows the tree shows, in its own coordinates (where GetItemRect's lie).
+    GdkRectangle visible;
+    gtk_tree_view_get_visible_rect(GTK_TREE_VIEW(tree), &visible);
+    int x = 0;
+    int y = 0;
+    gtk_tree_view_convert_tree_to_widget_coords(GTK_TREE_VIEW(tree), visible.x, visible.y, &x, &y);
+    return wxRect(x, y, visible.width, visible.height);
+}
+
 void WatchColumnDrags(wxDataViewCtrl* view, std::function<void(bool)> dragging) {
     GtkWidget* tree = view->GtkGetTreeView();
     GtkWidget* parent = tree != nullptr ? gtk_widget_get_parent(tree) : nullptr;

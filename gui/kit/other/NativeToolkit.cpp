@@ -3,9 +3,15 @@
 
 #include "gui/kit/NativeToolkit.h"
 
+#include <wx/dataview.h>
+
 void TakeOwnInputGroup(wxTopLevelWindow*) {}
 
 void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
+
+wxRect ShownRowsRect(wxDataViewCtrl* view) {
+    return wxRect(view->GetClientSize());
+}
 
 void WatchColumnDrags(wxDataViewCtrl*, std::function<void(bool)>) {}
 

@@ -11,6 +11,7 @@
 #include "gui/hosts/AppGuiObject.h"
 #include "gui/hosts/AppNavTree.h"
 #include "gui/hosts/HttpPageGrid.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/INameTable.h"
 #include "tests/gui/hosts/AppFakes.h"
 
@@ -474,6 +475,61 @@ TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
         << text;
     EXPECT_TRUE(text.EndsWith(wxString::Format("\nAnd %zu more entries.", refused - kLeftOutNamed))) << text;
     EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0}), "2 addresses have been added to the name table.");
+}
+
+// Add All took learnt wire names as the user's own: from then on the Cyrillic
+// "scope.com", the mixed-script "apple.com", "33.com" of two Cyrillic Ze, a name
+// with a no-break space and one with an ideographic space showed in every view
+// without the marks the wire gives them. A name the wire rule marks is refused,
+// with the first character its display writes out; names that show as they are
+// are taken.
+TEST(ResolvedAddresses, NamesTheWireMarksStayWireNames) {
+    const std::wstring marked[] = {
+        L"\u0455\u0441\u043E\u0440\u0435.com",        // Cyrillic "scope"
+        L"\u0430pple.com",                               // a Cyrillic a
+        L"\u0417\u0417.com",                             // "33"
+        L"my\u00A0pc.test",                              // a no-break space
+        L"ide\u3000sp.test",                             // an ideographic space
+        L"\u0261oo\u0261le.com",                         // Latin IPA g
+        L"\u13AA\u13F4\u13DF.com",                       // Cherokee "ABC"
+        L"\uA4E0\uA4F0\uA4D4.com",                       // Lisu "NET"
+        L"\u2C8E\u2CA2.com",                             // Coptic "HP"
+        L"\u0455\u0441\u043E\u0440\u0435\u0307.com",  // with a mark
+    };
+    const std::wstring plain[] = {L"www.example.com", L"\u043F\u0440\u0438\u043C\u0435\u0440.\u0440\u0444",
+                                  L"caf\u00E9.example"};
+    std::vector<ResolvedAddress> rows;
+    for (const std::wstring& name : marked) {
+        rows.emplace_back("10.0.2." + std::to_string(rows.size() + 1), WideToUtf8(name));
+        EntryName entry;
+        LeftOutEntry why;
+        EXPECT_FALSE(LearntEntry(rows.back(), entry, &why)) << rows.back().second;
+        EXPECT_EQ(why.why, LeftOutEntry::lookAlike) << rows.back().second;
+        ASSERT_GT(why.position, 0u) << rows.back().second;
+        EXPECT_EQ(why.character, char32_t(name[why.position - 1]));
+        EXPECT_NE(Utf8ToDisplay(rows.back().second).find(L"\\"), std::wstring::npos)
+            << "the display marks it too: " << rows.back().second;
+        const wxString text = LeftOutEntryText(why);
+        EXPECT_TRUE(text.Contains(RefusedCharacterText(why.character, why.position))) << text;
+        EXPECT_TRUE(text.Contains("shows as another name")) << text;
+    }
+    for (const std::wstring& name : plain) {
+        rows.emplace_back("10.0.2." + std::to_string(rows.size() + 1), WideToUtf8(name));
+        EntryName entry;
+        EXPECT_TRUE(LearntEntry(rows.back(), entry)) << rows.back().second;
+    }
+    FakeNameTable table;
+    NameTableQuestions ask;
+    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), false; };
+    ask.refused = [](const wxString& message) { ADD_FAILURE() << message; };
+    const NameTableAdded done = AddToNameTable(table, rows, ask);
+    EXPECT_EQ(done.added, int(std::size(plain)));
+    EXPECT_EQ(done.refused, std::size(marked));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::wstring stored = table.GetName(ENTRY_NAME_IP, Utf8ToWide(rows[i].first));
+        EXPECT_EQ(stored, i < std::size(marked) ? std::wstring() : Utf8ToWide(rows[i].second)) << i;
+    }
+    EXPECT_NE(NameTableAddedText(done).Find("what shows as another name"), wxNOT_FOUND) << NameTableAddedText(done);
 }
 
 TEST(ResolvedAddresses, PairsComplete) {

@@ -16,6 +16,7 @@
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ListLook.h"
 
 // The whole text of a cut cell as its tooltip, in every kind of list (the report
 // lists, a plain report list, the data views, the tree list): a cell cut by a
@@ -331,5 +332,225 @@ TEST(CellTips, EveryListShowsACutCellWholeAsItsTooltipAndDropsItForAModalBox) {
             EXPECT_EQ(answer.Count(), 1);
             EXPECT_EQ(underTheBox, "") << "the tooltip stayed above the modal window";
         }
+    }
+}
+
+namespace {
+
+constexpr int kManyRows = 60;
+
+// Row r's texts: a host name longer than its column, and a time.
+wxString ManyRowsText(int row, int column) {
+    return column == 0 ? wxString::Format("Host %d of the test's subnet, a name longer than its column", row)
+                       : wxString::Format("2026-12-15 03:11:%02d.123456789", row % 60);
+}
+
+class ManyRowsReportList : public ListCtrlEx {
+public:
+    explicit ManyRowsReportList(wxWindow* parent)
+        : ListCtrlEx(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL) {
+        AppendColumn("Hosts", wxLIST_FORMAT_LEFT, 100);
+        AppendColumn("Update Time", wxLIST_FORMAT_LEFT, 100);
+        SetItemCount(kManyRows);
+    }
+
+protected:
+    wxString OnGetItemText(long row, long column) const override {
+        return ManyRowsText(int(row), int(column));
+    }
+};
+
+class ManyRowsModel : public DataViewListModelEx {
+public:
+    explicit ManyRowsModel(DataViewCtrlEx* owner) : DataViewListModelEx(owner) { Reset(kManyRows); }
+    unsigned int GetColumnCount() const override { return 2; }
+    void GetValueByRow(wxVariant& value, unsigned int row, unsigned int column) const override {
+        value = ManyRowsText(int(row), int(column));
+    }
+};
+
+class ManyRowsCounter : public GroupCounter {
+public:
+    ManyRowsCounter() : GroupCounter("General", 100, 100) {
+        for (int row = 0; row < kManyRows; ++row) {
+            m_labels.push_back(ManyRowsText(row, 0));
+        }
+    }
+    wxString GetValue(int row) override { return ManyRowsText(row, 1); }
+};
+
+// A list of a kind with more rows than it shows (its vertical scroll bar drawn):
+// its columns given widths, where a cell lies on the screen (the part inside the
+// list), and a scroll to its last row that the pointer takes no part in.
+struct ManyRows {
+    wxWindow* window = nullptr;
+    std::function<void(int first, int second)> widths;
+    std::function<wxRect(int row, int column)> cellOnScreen;
+    std::function<void()> scrollToEnd;
+};
+
+ManyRows MakeManyRowsReportList(wxWindow* parent) {
+    auto* list = new ManyRowsReportList(parent);
+    return {list,
+            [list](int first, int second) {
+                list->SetColumnWidth(0, first);
+                list->SetColumnWidth(1, second);
+            },
+            [list](int row, int column) {
+                wxRect cell;
+                list->GetSubItemRect(row, column, cell, wxLIST_RECT_BOUNDS);
+                return wxRect(list->ClientToScreen(cell.GetPosition()), cell.GetSize())
+                    .Intersect(wxRect(list->GetScreenPosition(), list->GetClientSize()));
+            },
+            [list] { list->EnsureVisible(kManyRows - 1); }};
+}
+
+ManyRows MakeManyRowsDataView(wxWindow* parent) {
+    auto* view = new DataViewCtrlEx(parent, wxID_ANY);
+    auto* model = new ManyRowsModel(view);
+    view->AssociateModel(model);
+    model->DecRef();
+    view->AddTextColumn(0, "Hosts", wxALIGN_LEFT, 100, wxDATAVIEW_COL_RESIZABLE);
+    view->AddTextColumn(1, "Update Time", wxALIGN_LEFT, 100, wxDATAVIEW_COL_RESIZABLE);
+    return {view,
+            [view](int first, int second) {
+                view->GetColumn(0)->SetWidth(first);
+                view->GetColumn(1)->SetWidth(second);
+            },
+            [view, model](int row, int column) {
+                const wxRect cell =
+                    view->GetItemRect(model->GetItem(unsigned(row)), view->GetColumn(unsigned(column)));
+                return wxRect(view->ClientToScreen(cell.GetPosition()), cell.GetSize())
+                    .Intersect(wxRect(view->GetScreenPosition(), view->GetClientSize()));
+            },
+            [view, model] { view->EnsureVisible(model->GetItem(kManyRows - 1)); }};
+}
+
+ManyRows MakeManyRowsTreeList(wxWindow* parent) {
+    auto* tree =
+        new wxTreeListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_ROW_LINES | wxTR_HIDE_ROOT |
+                               treelist::wxTR_COLUMN_LINES | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_NONE);
+    tree->AddColumn("Hosts", 100, wxALIGN_LEFT);
+    tree->AddColumn("Update Time", 100, wxALIGN_LEFT);
+    const wxTreeItemId root = tree->AddRoot("root");
+    auto rows = std::make_shared<std::vector<wxTreeItemId>>();
+    for (int row = 0; row < kManyRows; ++row) {
+        rows->push_back(tree->AppendItem(root, ManyRowsText(row, 0)));
+        tree->SetItemText(rows->back(), 1, ManyRowsText(row, 1));
+    }
+    return {tree,
+            [tree](int first, int second) {
+                tree->SetColumnWidth(0, first);
+                tree->SetColumnWidth(1, second);
+            },
+            [tree, rows](int row, int column) {
+                wxTreeListMainWindow* main = tree->GetMainWindow();
+                wxRect line;
+                main->GetBoundingRect((*rows)[size_t(row)], line);
+                const int left = column == 0 ? 0 : tree->GetColumnWidth(0);
+                const wxRect cell(main->ClientToScreen(wxPoint(left, line.y)),
+                                  wxSize(tree->GetColumnWidth(column), line.height));
+                return cell.Intersect(wxRect(main->GetScreenPosition(), main->GetClientSize()));
+            },
+            [tree, rows] { tree->GetMainWindow()->EnsureVisible(rows->back()); }};
+}
+
+ManyRows MakeManyRowsGroupTable(wxWindow* parent) {
+    auto* grid = new GroupTable(parent, wxID_ANY);
+    grid->GetModel()->AddCounter(new ManyRowsCounter());
+    return {grid,
+            [grid](int first, int second) {
+                grid->SetColSize(0, first);
+                grid->SetColSize(1, second);
+                grid->ForceRefresh();
+            },
+            [grid](int row, int column) {
+                wxWindow* cells = grid->GetGridWindow();
+                const wxRect cell = grid->CellToRect(row, column);
+                return wxRect(cells->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())),
+                              cell.GetSize())
+                    .Intersect(wxRect(cells->GetScreenPosition(), cells->GetClientSize()));
+            },
+            [grid] { grid->MakeCellVisible(kManyRows - 1, 0); }};
+}
+
+struct ManyRowsKind {
+    const char* name;
+    ManyRows (*make)(wxWindow*);
+    // Its vertical scroll bar is drawn beside the rows while the pointer rests (the
+    // tree list's lies over them, hidden then, and cuts nothing).
+    bool barDrawn;
+};
+const ManyRowsKind kManyRowsKinds[] = {{"report list", MakeManyRowsReportList, true},
+                                       {"data view", MakeManyRowsDataView, true},
+                                       {"tree list", MakeManyRowsTreeList, false},
+                                       {"counter grid", MakeManyRowsGroupTable, true}};
+
+// The row whose cell in column lies under the screen point, -1 none.
+int ManyRowsRowAt(const ManyRows& list, int column, const wxPoint& at) {
+    for (int row = 0; row < kManyRows; ++row) {
+        if (list.cellOnScreen(row, column).Contains(at)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// Moves the pointer away and back onto at, and waits for the toolkit's tooltip
+// window to show tip there.
+bool ShowsTipAt(wxUIActionSimulator& mouse, wxWindow* list, const wxPoint& at, const wxString& tip) {
+    guitest::MovePointer(mouse, TipAway(list));
+    guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
+    guitest::MovePointer(mouse, at);
+    return guitest::PumpUntil([&] { return guitest::ShownTooltipText() == tip; });
+}
+
+}  // namespace
+
+// The time of a host list cut by the list's right edge by its last character,
+// which lay under the vertical scroll bar ("2026-12-15 16:04:1"), showed no
+// tooltip: the data view took its scroll bar for rows. And a list whose rows
+// scroll under a still pointer kept the tooltip of the row that was there. Both
+// in every kind of list, read from the toolkit's tooltip window.
+TEST(CellTips, TextsUnderTheScrollBarAndRowsScrolledUnderTheStillPointerShowTheirOwnTooltip) {
+    for (const ManyRowsKind& kind : kManyRowsKinds) {
+        SCOPED_TRACE(kind.name);
+        guitest::TestFrame frame(wxSize(620, 300), kind.name);
+        ManyRows list = kind.make(frame.get());
+        frame.Fill(list.window);
+        guitest::Settle();
+        wxUIActionSimulator mouse;
+        const int time = list.window->GetTextExtent(ManyRowsText(0, 1)).x;
+        // The time's column as wide as its text needs with room to spare, starting
+        // where its text, a few pixels in, ends at the last pixels of the list:
+        // under its scroll bar and frame.
+        const wxRect outer = list.window->GetScreenRect();
+        const int start = outer.GetRight() - 3 - time - 2;
+        list.widths(start - list.cellOnScreen(0, 0).x, time + 40);
+        guitest::Settle();
+        wxRect cell = list.cellOnScreen(0, 1);
+        ASSERT_FALSE(cell.IsEmpty());
+        EXPECT_TRUE(!kind.barDrawn ||
+                    ShowsTipAt(mouse, list.window, wxPoint(cell.x + 10, cell.y + cell.height / 2),
+                               ManyRowsText(0, 1)))
+            << "under the scroll bar, tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+        guitest::SaveScreen(wxString("tooltip_under_scroll_bar_") + kind.name);
+        // Every host name cut by its column; the pointer on the first row's, its
+        // tooltip up; the rows scroll to the last without the pointer moving.
+        list.widths(120, time + 40);
+        guitest::Settle();
+        cell = list.cellOnScreen(0, 0);
+        const wxPoint at(cell.x + cell.width / 2, cell.y + cell.height / 2);
+        ASSERT_TRUE(ShowsTipAt(mouse, list.window, at, ManyRowsText(0, 0)))
+            << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+        list.scrollToEnd();
+        guitest::Settle();
+        const int now = ManyRowsRowAt(list, 0, at);
+        ASSERT_GT(now, 0) << "the rows did not scroll under the pointer";
+        EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == ManyRowsText(now, 0); }))
+            << "over row " << now << " the tooltip is \"" << guitest::ShownTooltipText().utf8_string()
+            << "\"";
+        guitest::MovePointer(mouse, TipAway(list.window));
     }
 }

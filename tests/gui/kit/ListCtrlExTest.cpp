@@ -216,6 +216,48 @@ TEST(ListCtrlEx, SortingAnnouncesTheSelectedRowAgain) {
     EXPECT_EQ(announced.size(), 1u);
 }
 
+// Whatever was selected before, by SelectOnly itself or by other selections after
+// it, SelectOnly leaves its row the one selected and announces each row it
+// clears as cleared.
+TEST(ListCtrlEx, SelectOnlyLeavesItsRowAloneSelected) {
+    struct Case {
+        const char* name;
+        std::vector<long> before;  // rows selected after SelectOnly(0), in order (-1: clear row 0)
+        long item;
+        std::vector<long> cleared;
+    };
+    const Case cases[] = {
+        {"after its own selection", {}, 2, {0}},
+        {"its own row again", {}, 0, {0}},
+        {"after more rows were selected", {3, 4}, 1, {0, 3, 4}},
+        {"after its row was cleared and another selected", {-1, 4}, 2, {4}},
+        {"after its row was cleared", {-1}, 3, {}},
+    };
+    std::vector<std::vector<wxString>> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back({wxString::Format("r%d", i), "1", "x"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListOnFrame on(rows);
+        TestList* list = on.list;
+        list->SelectOnly(0);
+        for (const long row : c.before) {
+            if (row < 0) {
+                list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+            } else {
+                list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            }
+        }
+        std::vector<long> cleared;
+        list->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent& e) { cleared.push_back(e.GetIndex()); });
+        list->SelectOnly(c.item);
+        EXPECT_EQ(list->GetSelectedRows(), std::vector<long>{c.item});
+        EXPECT_EQ(cleared, c.cleared);
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), c.item);
+    }
+}
+
 TEST(ListCtrlEx, BuiltInImagesHaveTheirPixels) {
     ListOnFrame on;
     TestList* list = on.list;

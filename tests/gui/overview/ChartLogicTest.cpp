@@ -355,7 +355,9 @@ TEST(TimeAxisTest, LabelsAreTheSamplesOwnLocalTime) {
     EXPECT_EQ(axis.LabelTemplate(), "00:00:00");
 }
 
-TEST(TrendCurveTest, NarrowStepsMergeToTheirLargestValue) {
+// Samples narrower than a column make one step of that column, from their lowest
+// value to their highest: an idle second between two bursts stays a drop to 0.
+TEST(TrendCurveTest, NarrowStepsKeepTheirLowestAndHighest) {
     std::vector<StepRun> runs;
     AddStepRun(runs, 10, 10, 1.0, false, false);
     AddStepRun(runs, 10, 10, 5.0, true, true);
@@ -365,20 +367,70 @@ TEST(TrendCurveTest, NarrowStepsMergeToTheirLargestValue) {
     AddStepRun(runs, 12, 12, 4.0, false, false);  // not joined: a step of its own
     AddStepRun(runs, 12, 30, std::numeric_limits<double>::infinity(), false, true);
     AddStepRun(runs, 30, 12, 6.0, false, true);  // ends swapped
-    AddStepRun(runs, 30, 30, 9.0, false, true);  // never raises a wide step
-    AddStepRun(runs, 30, 31, 1.0, false, true);
-    AddStepRun(runs, 31, 31, 2.0, false, true);  // ends where a narrow one ended
-    ASSERT_EQ(runs.size(), 6u);
-    EXPECT_EQ(runs[4].value, 9.0);
-    EXPECT_EQ(runs[5].value, 2.0);
-    EXPECT_EQ(runs[5].x0, 30);
+    AddStepRun(runs, 30, 30, 9.0, false, true);  // never widens a wide step
+    AddStepRun(runs, 30, 30, 0.0, false, true);
+    AddStepRun(runs, 30, 31, 1.0, false, true);  // a column wide: a step of its own
+    AddStepRun(runs, 31, 31, 2.0, false, true);
+    ASSERT_EQ(runs.size(), 7u);
     EXPECT_EQ(runs[0].x0, 10);
     EXPECT_EQ(runs[0].value, 5.0);
+    EXPECT_EQ(runs[0].low, 1.0);
     EXPECT_TRUE(runs[0].part) << "a merged step is dashed when one of its samples is short";
     EXPECT_EQ(runs[1].value, 3.0);
     EXPECT_EQ(runs[2].value, 4.0);
     EXPECT_EQ(runs[3].x0, 12);
     EXPECT_EQ(runs[3].x1, 30);
+    EXPECT_EQ(runs[3].value, 6.0);
+    EXPECT_EQ(runs[3].low, 6.0);
+    EXPECT_EQ(runs[4].x0, 30);
+    EXPECT_EQ(runs[4].value, 9.0);
+    EXPECT_EQ(runs[4].low, 0.0);
+    EXPECT_EQ(runs[5].value, 1.0);
+    EXPECT_EQ(runs[6].x0, 31);
+    EXPECT_EQ(runs[6].value, 2.0);
+}
+
+// A column the curve passes through several times keeps the rows it is entered
+// and left at and its lowest and highest, in an order that covers them all.
+TEST(TrendCurveTest, FoldedColumnsCoverEveryRowTheirPathCovered) {
+    struct Case {
+        const char* what;
+        std::vector<wxPoint> path;
+        std::vector<wxPoint> folded;
+    };
+    const Case cases[] = {
+        {"steps a column or more wide",
+         {{0, 50}, {3, 50}, {3, 20}, {6, 20}},
+         {{0, 50}, {3, 50}, {3, 20}, {6, 20}}},
+        {"a burst, an idle second, a burst in one column",
+         {{0, 50}, {3, 50}, {3, 90}, {3, 90}, {3, 10}, {6, 10}},
+         {{0, 50}, {3, 50}, {3, 90}, {3, 10}, {6, 10}}},
+        {"entered and left inside its span",
+         {{0, 50}, {3, 50}, {3, 10}, {3, 90}, {3, 60}, {6, 60}},
+         {{0, 50}, {3, 50}, {3, 10}, {3, 90}, {3, 60}, {6, 60}}},
+        {"many samples of one column",
+         {{3, 40}, {3, 30}, {3, 70}, {3, 20}, {3, 60}, {3, 45}},
+         {{3, 40}, {3, 70}, {3, 20}, {3, 45}}},
+        {"rising through a column",
+         {{0, 90}, {2, 90}, {2, 70}, {2, 50}, {2, 30}, {4, 30}},
+         {{0, 90}, {2, 90}, {2, 30}, {4, 30}}},
+        {"one vertex", {{5, 5}}, {{5, 5}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxPoint> folded;
+        FoldColumns(c.path, folded);
+        EXPECT_EQ(folded, c.folded) << c.what;
+    }
+}
+
+// A chart says what its columns show where a sample is narrower than one.
+TEST(TrendCurveTest, ColumnNoteSaysHowManySecondsAColumnSpans) {
+    EXPECT_EQ(ColumnNote(300, 1, 541), "") << "1.8 pixels a second";
+    EXPECT_EQ(ColumnNote(300, 1, 301), "") << "a pixel a second";
+    EXPECT_EQ(ColumnNote(600, 1, 301), "Each pixel column: lowest to highest of its 2 s");
+    EXPECT_EQ(ColumnNote(19200, 1, 301), "Each pixel column: lowest to highest of its 64 s");
+    EXPECT_EQ(ColumnNote(19200, 60, 401), "") << "a minute's samples, 48 s a column";
+    EXPECT_EQ(ColumnNote(300, 1, 1), "") << "no plotting area";
 }
 
 // Where a sample is drawn: the stretch it covers, live and on a trace. A trace

@@ -1,13 +1,18 @@
-// A live chart draws what the wire carried, second by second: a ramp and bursts
-// after idle seconds go out of a veth pair the test makes while the monitor
-// watches it and a packet socket of the test records every frame; the record is
-// then saved as a trace file and opened as a trace. Read from the drawn pixels
-// against each chart's own axes (the time axis's labelled ticks, the value axis's
-// rows), the live Graphs view, the overview's graph and the packet trend draw
-// each second of the generation, counted from its first frame, at the value the
-// trace's Graphs view and overview graph draw there, which is the number of
-// frames recorded in that second.
+// Every chart that draws history draws each second the wire carried, at every zoom
+// its user can choose: bursts with idle seconds between them, a Reset All inside
+// a second under traffic and a ramp after it go out of a veth pair the test makes
+// while the monitor watches it, refreshed once a second as the page refreshes,
+// and a packet socket of the test records every frame; each generation's record
+// is then opened as a trace. Read from the drawn pixels, each pixel column of the
+// live Graphs view, overview graph and packet trend and of the traces' Graphs
+// view and overview graph spans exactly the values of the seconds it covers,
+// counted from the generation's first frame: a second wider than a column is a
+// level at its count, an idle second a drop to 0, the generation's first second
+// its own count, and a column of several seconds runs from their lowest to their
+// highest, which the chart then says.
 #include <gtest/gtest.h>
+#include <time.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -20,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +53,39 @@
 namespace {
 
 constexpr uint64_t kNs = 1000000000;
+using Clock = std::chrono::steady_clock;
 
-// Frames a second: a ramp, then bursts with an idle second between them.
-const std::vector<int> kSeconds = {20, 60, 100, 140, 180, 40, 0, 40, 0, 120, 0, 20};
+// Frames a second of the first generation: bursts with an idle second between them.
+const std::vector<int> kFirst = {300, 0, 2000, 0, 300, 0, 2000};
+// Frames a second of the second generation, from the Reset All on: the second the
+// Reset All falls in goes on at its rate, then an idle second and a ramp.
+const std::vector<int> kSecond = {500, 0, 150, 400, 900};
+// Slots of the second the Reset All falls in that go before it.
+constexpr int kSlotsBeforeReset = 5;
+
+uint64_t WallNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return uint64_t(now.tv_sec) * kNs + uint64_t(now.tv_nsec);
+}
+
+// Sends seconds from start on, each in ten slots 100 ms apart (the first at start,
+// the others 50 ms into their tenth), slots of them in all; refresh runs once a
+// second, half a second in, as the page's timer would.
+void SendSeconds(VethPair& veth, Clock::time_point start, const std::vector<int>& seconds, int slots,
+                 const std::function<void()>& refresh) {
+    for (int i = 0; i < slots; ++i) {
+        const int k = i / 10;
+        const int slot = i % 10;
+        const int ms = i == 0 ? 0 : k * 1000 + slot * 100 + 50;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
+        const int n = seconds[k] / 10 + (slot < seconds[k] % 10 ? 1 : 0);
+        ASSERT_EQ(veth.Send(n, 80), n);
+        if (slot == 5) {
+            refresh();
+        }
+    }
+}
 
 // The charts of one page: the Graphs view showing Packets, the overview's graph
 // of Packets and, on a monitor page, the packet trend.
@@ -57,28 +94,32 @@ struct PageCharts {
     ComponentGraph* graph = nullptr;
     ComponentPktTrend* trend = nullptr;
 
-    void Update() {
+    void Send(int reason) {
         for (wxWindow* window : std::vector<wxWindow*>{view, graph, trend}) {
             if (window != nullptr) {
-                UpdateEvent event(0);
+                UpdateEvent event(reason);
                 window->GetEventHandler()->ProcessEvent(event);
             }
         }
     }
+    void Update() { Send(0); }
 };
 
-// The charts of page in frame, the curves zoomed by zoom.
-PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend, double zoom) {
+// The charts of page in frame as the overview lays them out: the Graphs view
+// above, the overview's graph and the trend side by side below.
+PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend) {
     PageCharts charts;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     charts.view = new GraphPanel(frame, page);
     sizer->Add(charts.view, 1, wxEXPAND);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
     charts.graph = new ComponentGraph(frame, page, new ComponentDataGraph(L"Packets", 0));
-    sizer->Add(charts.graph, 1, wxEXPAND);
+    row->Add(charts.graph, 1, wxEXPAND);
     if (trend) {
         charts.trend = new ComponentPktTrend(frame, page, nullptr);
-        sizer->Add(charts.trend, 1, wxEXPAND);
+        row->Add(charts.trend, 1, wxEXPAND);
     }
+    sizer->Add(row, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->Layout();
     wxTreeCtrl* tree = charts.view->GetTree();
@@ -90,23 +131,20 @@ PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend, double zoo
         }
     }
     guitest::Settle();
-    if (zoom != 1.0) {
-        charts.view->GetPlotPanel()->GetTrendPlot()->SetZoom(zoom);
-        charts.graph->GetTrendPlot()->SetZoom(zoom);
-        if (charts.trend != nullptr) {
-            charts.trend->SetZoom(zoom);
-        }
-    }
     charts.Update();
     return charts;
 }
 
-// What one chart drew, read back from its pixels.
+// What one chart drew at one zoom, kept to be read once the frames are counted.
 class DrawnChart {
 public:
-    DrawnChart(TrendPlot* plot, const wxString& name) : m_plot(plot) {
+    DrawnChart(TrendPlot* plot, const std::string& name) : m_name(name) {
+        plot->UpdatePlot();
         const wxBitmap picture = charttest::Rendered(plot);
-        guitest::SaveBitmap(picture, name);
+        wxString file = "live_trace_charts_" + name;
+        file.Replace(" ", "_");
+        file.Replace("%", "");
+        guitest::SaveBitmap(picture, file);
         m_image = picture.ConvertToImage();
         std::vector<XyDataset*> datasets;
         if (auto* model = dynamic_cast<PlotModel*>(plot->GetModel())) {
@@ -115,204 +153,380 @@ public:
         for (XyDataset* dataset : datasets) {
             m_colours.push_back(dataset->GetColour());
         }
-        // The time axis as drawn: its ticks, whose times its labels give, place
-        // every time.
-        TimeAxis axis = plot->GetTimeAxis();
+        m_area = plot->GetPlotArea();
+        m_to = double(plot->GetTo());
+        m_span = double(plot->GetSpan());
+        const ValueAxis& axis = plot->GetValueAxis();
+        m_zeroRow = axis.RowOf(0);
+        const double top = axis.GetScale().top;
+        m_valuePerRow = top / double(axis.RowOf(0) - axis.RowOf(top));
+        const auto& markers = plot->GetLastMarkerCounts();
+        m_markers = std::any_of(markers.begin(), markers.end(), [](size_t n) { return n > 0; });
+        // The time axis as drawn: its labelled ticks stand where the window puts their times.
+        TimeAxis timeAxis = plot->GetTimeAxis();
         wxMemoryDC dc;
         dc.SetFont(plot->GetFont());
-        m_labels = axis.Layout(dc.GetTextExtent(axis.LabelTemplate()).x);
-        m_labelled = std::any_of(m_labels.begin(), m_labels.end(), [](const TimeAxis::Tick& t) { return t.labelled; });
-    }
-
-    // Whether the axis labels two times or more, which place every other time.
-    bool HasAxis() const {
-        return m_labelled && m_labels.size() >= 2 && m_labels.back().time > m_labels.front().time;
-    }
-    // Pixels a second takes on the time axis.
-    double SecondWidth() const {
-        return double(m_labels.back().x - m_labels.front().x) / double(m_labels.back().time - m_labels.front().time);
-    }
-    // The column of time t (s) by the labelled ticks.
-    int ColumnOf(double t) const {
-        return int(std::lround(m_labels.front().x + (t - m_labels.front().time) * SecondWidth()));
-    }
-    // The value the curves draw at time t, by the value axis's rows: the top-most
-    // curve pixel in t's column (the curves of one value lie on each other, the
-    // total on top). NaN where no curve is drawn.
-    double ValueAt(double t) const {
-        const int x = ColumnOf(t);
-        const wxRect area = m_plot->GetPlotArea();
-        if (x < area.x || x >= area.x + area.width) {
-            return NAN;
-        }
-        for (int y = area.y - 2; y < area.y + area.height + 2; ++y) {
-            for (const wxColour& colour : m_colours) {
-                if (charttest::IsColour(m_image, x, y, colour)) {
-                    // A 2-pixel pen along the value's row covers the row above it too.
-                    return ValueOfRow(double(y) + 1.0);
-                }
+        for (const TimeAxis::Tick& tick : timeAxis.Layout(dc.GetTextExtent(timeAxis.LabelTemplate()).x)) {
+            if (tick.labelled) {
+                EXPECT_NEAR(tick.x, ColumnOf(double(tick.time)), 1.0)
+                    << name << ": the label of " << tick.time;
             }
         }
-        return NAN;
     }
-    // The value of one pixel row.
-    double ValuePerRow() const {
-        const ValueAxis& axis = m_plot->GetValueAxis();
-        const double top = axis.GetScale().top;
-        return top / double(axis.RowOf(0) - axis.RowOf(top));
+
+    const std::string& Name() const { return m_name; }
+    // The column, with its fraction, where time t (s) stands.
+    double ColumnOf(double t) const {
+        return double(m_area.x) + m_area.width - 1 - (m_to - t) * (m_area.width - 1) / m_span;
+    }
+    double SecondWidth() const { return (m_area.width - 1) / m_span; }
+    bool HasArea() const { return m_area.width > 1 && m_area.height > 1; }
+    int Left() const { return m_area.x; }
+    int Right() const { return m_area.x + m_area.width; }
+    // The highest and lowest value the top curve draws in column x (a 2-pixel pen
+    // along a value's row covers the row above it too): the curve that reaches
+    // highest there, the total of the curves that count parts of it (Packets
+    // draws the broadcast frames over the total, the multicast ones along 0).
+    // False where no curve is drawn.
+    bool SpanAt(int x, double& high, double& low) const {
+        int top = -1;
+        int bottom = -1;
+        const int pad = TrendPlot::kSinglePointRadius + 2;
+        const int from = std::max(m_area.y - pad, 0);
+        const int to = std::min(m_area.y + m_area.height + pad, m_image.GetHeight());
+        for (const wxColour& colour : m_colours) {
+            int first = -1;
+            int last = -1;
+            for (int y = from; y < to; ++y) {
+                if (charttest::IsColour(m_image, x, y, colour)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+            if (first >= 0 && (top < 0 || first < top || (first == top && last > bottom))) {
+                top = first;
+                bottom = last;
+            }
+        }
+        if (top < 0) {
+            return false;
+        }
+        high = ValueOfRow(double(top) + 1.0);
+        low = ValueOfRow(double(bottom));
+        return true;
+    }
+    // How far a drawn value may stand off its row: two rows and the pen, and the
+    // dots of a sparse curve.
+    double Tolerance() const {
+        return (2.0 + (m_markers ? TrendPlot::kSinglePointRadius : 0)) * m_valuePerRow;
     }
 
 private:
-    double ValueOfRow(double row) const {
-        const ValueAxis& axis = m_plot->GetValueAxis();
-        return (double(axis.RowOf(0)) - row) * ValuePerRow();
-    }
+    double ValueOfRow(double row) const { return (double(m_zeroRow) - row) * m_valuePerRow; }
 
-    TrendPlot* m_plot;
+    std::string m_name;
     wxImage m_image;
     std::vector<wxColour> m_colours;
-    std::vector<TimeAxis::Tick> m_labels;
-    bool m_labelled = false;
+    wxRect m_area;
+    double m_to = 0.0;
+    double m_span = 1.0;
+    int m_zeroRow = 0;
+    double m_valuePerRow = 1.0;
+    bool m_markers = false;
 };
+
+// The frames of one generation, counted in whole seconds from its first frame.
+struct Generation {
+    uint64_t first = 0;        // ns: the generation's first frame
+    std::vector<int> counts;   // frames of second k, for the seconds compared
+    std::vector<int> outside;  // frames of the seconds a chart may draw beyond them
+};
+
+Generation CountSeconds(const std::vector<uint64_t>& times, uint64_t from, uint64_t to, int seconds) {
+    Generation generation;
+    const auto first = std::find_if(times.begin(), times.end(), [&](uint64_t t) { return t >= from; });
+    generation.first = first != times.end() ? *first : 0;
+    for (int k = 0; k < seconds + 1; ++k) {
+        const uint64_t a = generation.first + uint64_t(k) * kNs;
+        const int n = livetest::FramesWithin(times, a, std::min(a + kNs, to));
+        (k < seconds ? generation.counts : generation.outside).push_back(n);
+    }
+    generation.outside.push_back(0);  // before the first frame, after the last
+    return generation;
+}
+
+// Checks each column of chart that the generation's seconds cover: its curve runs
+// from the lowest to the highest value of the seconds within the column, no
+// further than those of the seconds within reach of the pen, and at a second
+// wider than the column, at its count. Prints the value drawn at the middle of
+// each second when print.
+void ExpectColumnsDrawSeconds(const DrawnChart& chart, const Generation& generation, bool print) {
+    SCOPED_TRACE(chart.Name());
+    ASSERT_TRUE(chart.HasArea());
+    const double first = double(generation.first) / 1e9;
+    const int seconds = int(generation.counts.size());
+    const double tolerance = chart.Tolerance();
+    int faults = 0;
+    for (int x = chart.Left(); x < chart.Right(); ++x) {
+        // The seconds within the column (kept off its edges by a tenth of a
+        // column, where the curve may turn), and those within reach of a 2-pixel pen.
+        double mustHigh = -1.0;
+        double mustLow = 1e300;
+        double mayHigh = -1.0;
+        double mayLow = 1e300;
+        for (int k = -1; k <= seconds; ++k) {
+            // Before the generation: 0 or nothing; after the seconds compared: the
+            // next one's frames, or 0.
+            const double a = k < 0 ? -1e18 : chart.ColumnOf(first + k);
+            const double b = k == seconds ? 1e18 : chart.ColumnOf(first + k + 1);
+            std::vector<double> values;
+            if (k < 0) {
+                values = {0.0};
+            } else if (k == seconds) {
+                values.assign(generation.outside.begin(), generation.outside.end());
+            } else {
+                values = {double(generation.counts[size_t(k)])};
+            }
+            // The pen's butt end leaves the last column of a curve unpainted.
+            const double end = k == seconds - 1 ? b - 1.0 : b;
+            for (const double value : values) {
+                if (k >= 0 && k < seconds && end > x - 0.4 && a < x + 0.4) {
+                    mustHigh = std::max(mustHigh, value);
+                    mustLow = std::min(mustLow, value);
+                }
+                if (b > x - 1.5 && a < x + 1.5) {
+                    mayHigh = std::max(mayHigh, value);
+                    mayLow = std::min(mayLow, value);
+                }
+            }
+        }
+        if (mustHigh < 0.0) {
+            // Well before the generation's first frame a chart draws 0 or nothing:
+            // its first second is drawn over that second alone.
+            double high = 0.0;
+            double low = 0.0;
+            if (x + 1.5 < chart.ColumnOf(first) && chart.SpanAt(x, high, low) && high > tolerance &&
+                ++faults <= 12) {
+                ADD_FAILURE() << "column " << x << ", before the first frame, draws " << std::lround(low)
+                              << " to " << std::lround(high);
+            }
+            continue;
+        }
+        double high = 0.0;
+        double low = 0.0;
+        const bool drawn = chart.SpanAt(x, high, low);
+        const bool ok = drawn && high >= mustHigh - tolerance && high <= mayHigh + tolerance &&
+                        low <= mustLow + tolerance && low >= mayLow - tolerance;
+        if (!ok && ++faults <= 12) {
+            ADD_FAILURE() << "column " << x << " draws "
+                          << (drawn ? std::to_string(std::lround(low)) + " to " +
+                                          std::to_string(std::lround(high))
+                                    : std::string("nothing"))
+                          << "; its seconds hold " << mustLow << " to " << mustHigh
+                          << " (with the pen's reach " << mayLow << " to " << mayHigh << ", ± " << tolerance
+                          << ")";
+        }
+    }
+    EXPECT_EQ(faults, 0) << "columns that misdraw their seconds";
+    if (print) {
+        std::string line = chart.Name();
+        line.resize(34, ' ');
+        for (int k = 0; k < seconds; ++k) {
+            // The column of the second that draws the narrowest span: its level
+            // where the second is wider than the pen's turns.
+            double high = NAN;
+            double low = NAN;
+            const int a = int(std::lround(chart.ColumnOf(first + k)));
+            const int b = std::max(a, int(std::lround(chart.ColumnOf(first + k + 1))) - 1);
+            for (int x = a; x <= b; ++x) {
+                double h = 0.0;
+                double l = 0.0;
+                if (chart.SpanAt(x, h, l) && (std::isnan(high) || h - l < high - low)) {
+                    high = h;
+                    low = l;
+                }
+            }
+            if (std::isnan(high)) {
+                line += " -";
+            } else if (high - low <= tolerance) {
+                line += " " + std::to_string(std::lround(high));
+            } else {
+                line += " " + std::to_string(std::lround(low)) + ".." + std::to_string(std::lround(high));
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// One drawing of a chart at each zoom its user can choose, the default first:
+// the Graphs view's zoom steps; the overview's graph and trend have one zoom.
+struct ChartRef {
+    std::string name;
+    TrendPlot* plot = nullptr;
+    PlotPanel* zooms = nullptr;  // the Graphs view's plot panel; null: one zoom
+};
+
+std::vector<DrawnChart> DrawAtEveryZoom(const std::vector<ChartRef>& charts, const std::string& when) {
+    std::vector<DrawnChart> drawn;
+    for (const ChartRef& chart : charts) {
+        if (chart.zooms == nullptr) {
+            drawn.emplace_back(chart.plot, when + " " + chart.name);
+            continue;
+        }
+        wxChoice* choice = chart.zooms->GetZoomChoice();
+        const int byDefault = chart.zooms->GetZoomStep();
+        std::vector<int> steps = {byDefault};
+        for (int step = 0; step < int(choice->GetCount()); ++step) {
+            if (step != byDefault) {
+                steps.push_back(step);
+            }
+        }
+        for (int step : steps) {
+            chart.zooms->SetZoomStep(step);
+            drawn.emplace_back(
+                chart.plot, when + " " + chart.name + " " + choice->GetString(unsigned(step)).ToStdString());
+        }
+        chart.zooms->SetZoomStep(byDefault);
+    }
+    return drawn;
+}
+
+std::vector<ChartRef> ChartsOf(const PageCharts& charts, const std::string& page) {
+    std::vector<ChartRef> refs;
+    refs.push_back(
+        {page + " Graphs view", charts.view->GetPlotPanel()->GetTrendPlot(), charts.view->GetPlotPanel()});
+    refs.push_back({page + " overview graph", charts.graph->GetTrendPlot(), nullptr});
+    if (charts.trend != nullptr) {
+        refs.push_back({page + " packet trend", charts.trend, nullptr});
+    }
+    return refs;
+}
+
+// The charts of the frames in [from, to) opened as a trace, drawn at every zoom.
+std::vector<DrawnChart> DrawTrace(livetest::FrameRecorder& recorder, uint64_t from, uint64_t to,
+                                  const std::string& name) {
+    const std::string path = guitest::TestHome() + name + ".pcap";
+    EXPECT_TRUE(recorder.WriteTrace(path, from, to));
+    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
+    if (file == nullptr) {
+        ADD_FAILURE() << path;
+        return {};
+    }
+    EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u);
+    EXPECT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    TracePageContext page(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
+    page.SetTraceFileObj(file);
+    guitest::TestFrame frame(wxSize(1000, 700), name);
+    PageCharts charts = MakeCharts(frame.get(), &page, false);
+    EXPECT_NE(charts.view->GetPlotPanel()->GetModel(), nullptr);
+    EXPECT_NE(charts.graph->GetModel(), nullptr);
+    std::vector<DrawnChart> drawn = DrawAtEveryZoom(ChartsOf(charts, name), "");
+    frame.get()->DestroyChildren();
+    guitest::Settle();
+    return drawn;
+}
 
 }  // namespace
 
-TEST(LiveTraceCharts, LiveChartsDrawEachSecondAsTheSameFramesDrawAsATrace) {
+TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     const std::string config = ShellTestEngine::Folder() + "config";
     wxFileName::Mkdir(config, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     ASSERT_TRUE(wxCopyFile(TARVINE_SOURCE_DIR "/probecore/config/data/graph.dft", config + "/graph.dft"));
     ShellTestEngine engine;
     LIVE_VETH_OR_SKIP(veth, adapter);
-    // No frames of the kernel's own on the pair (IPv6's solicitations): the
-    // generation's first frame is the ramp's.
+    // No frames of the kernel's own on the pair (IPv6's solicitations): each
+    // generation's first frame is the test's.
     std::ofstream("/proc/sys/net/ipv6/conf/" + veth.Name() + "/disable_ipv6") << "1\n";
     // Recording before the monitor starts: every frame the monitor counts is recorded.
     livetest::FrameRecorder recorder(veth.Name());
     ASSERT_TRUE(recorder.Ok());
     IMonitorObj& monitor = ShellTestEngine::Monitor();
     ASSERT_TRUE(monitor.Start(adapter, true));
-    // Live curves zoomed beyond the view's own steps (400 %) to 30 s a window: a
-    // second some 25 pixels wide, read a quarter in from either edge.
-    const double zoom = 10.0;
     MonitorPageContext livePage("::monitor", PAGE_MONITOR, monitor.GetVaEngine(), nullptr);
     livePage.SetMonitorObj(&monitor);
-    guitest::TestFrame liveFrame(wxSize(1000, 900), "live charts");
-    PageCharts live = MakeCharts(liveFrame.get(), &livePage, true, zoom);
+    guitest::TestFrame liveFrame(wxSize(1000, 700), "live charts");
+    PageCharts live = MakeCharts(liveFrame.get(), &livePage, true);
     ASSERT_NE(live.view->GetPlotPanel()->GetModel(), nullptr) << "the Graphs view shows Packets";
     ASSERT_NE(live.graph->GetModel(), nullptr) << "the overview's graph shows Packets";
-
-    // Quiet first: the ticks before the first frame are no samples. Then the
-    // seconds, in ten slots 100 ms apart; the trend takes every tick's sample.
+    const std::vector<ChartRef> liveCharts = ChartsOf(live, "live");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetLastTick().serial != 0; }));
     guitest::Pump(1200);
-    // From 10 ms after a whole second of the system clock: the seconds from the
-    // first frame then hold the frames a reference capture's whole seconds hold.
-    {
-        using System = std::chrono::system_clock;
-        const auto now = System::now();
-        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::milliseconds(1010));
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (size_t k = 0; k < kSeconds.size(); ++k) {
-        for (int slot = 0; slot < 10; ++slot) {
-            const int ms = k == 0 && slot == 0 ? 0 : int(k) * 1000 + slot * 100 + 50;
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
-            const int n = kSeconds[k] / 10 + (slot < kSeconds[k] % 10 ? 1 : 0);
-            ASSERT_EQ(veth.Send(n, 80), n);
-            if (slot % 2 == 0) {
-                live.Update();
-            }
-        }
-    }
+
+    // The first generation, and the second the Reset All falls in up to it. From
+    // 10 ms after a whole second of the system clock: the seconds from the first
+    // frame then hold the frames a reference capture's whole seconds hold.
+    std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) +
+                                  std::chrono::milliseconds(1010));
+    std::vector<int> firstSeconds = kFirst;
+    firstSeconds.push_back(kSecond.front());
+    SendSeconds(veth, Clock::now(), firstSeconds, int(kFirst.size()) * 10 + kSlotsBeforeReset,
+                [&] { live.Update(); });
     int sent = 0;
-    for (int n : kSeconds) {
+    for (int n : kFirst) {
+        sent += n;
+    }
+    sent += kSecond.front() / 10 * kSlotsBeforeReset;
+    // Every frame sent is counted and each second of the generation closed: the
+    // charts are drawn at every zoom before the Reset All forgets them.
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        return recorder.Times().size() >= size_t(sent) && monitor.GetTotalPackets() >= uint64_t(sent);
+    }));
+    live.Update();
+    const std::vector<DrawnChart> firstLive = DrawAtEveryZoom(liveCharts, "first");
+
+    // Reset All as the page does it, then the second generation from that moment.
+    const uint64_t resetAt = WallNanos();
+    monitor.ResetStatistics();
+    live.Send(1);
+    SendSeconds(veth, Clock::now(), kSecond, int(kSecond.size()) * 10, [&] { live.Update(); });
+    for (int n : kSecond) {
         sent += n;
     }
     ASSERT_TRUE(guitest::PumpUntil([&] { return recorder.Times().size() >= size_t(sent); }));
-    // The kernel may send a frame of its own on the pair: it is recorded and counted too.
     std::vector<uint64_t> times = recorder.Times();
-    const uint64_t first = times.front();
-    // The whole seconds of the generation that hold frames (the last one, cut at
-    // the trace's last frame, is compared where it is whole: not at all).
-    const int seconds = int((times.back() - first) / kNs);
-    ASSERT_GE(seconds, int(kSeconds.size()) - 2);
-    // Every second of the record closes live, and one after it.
-    const uint64_t closed = first + uint64_t(seconds + 2) * kNs;
+    const auto after = std::find_if(times.begin(), times.end(), [&](uint64_t t) { return t >= resetAt; });
+    ASSERT_NE(after, times.end());
+    // Every second of the generation closes live, and the idle one after it.
+    const uint64_t closed = *after + uint64_t(kSecond.size() + 1) * kNs;
     ASSERT_TRUE(guitest::PumpUntil([&] {
-        live.Update();
-        guitest::Pump(50);
+        guitest::Pump(100);
         return monitor.GetLastTick().end >= closed;
     }));
     live.Update();
     guitest::Settle();
+    const std::vector<DrawnChart> secondLive = DrawAtEveryZoom(liveCharts, "second");
     times = recorder.Times();
 
-    // The same frames as a trace.
-    const std::string path = guitest::TestHome() + "live-record.pcap";
-    ASSERT_TRUE(recorder.WriteTrace(path));
-    ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(file->Load(path, nullptr, nullptr), 1u);
-    ASSERT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
-    TracePageContext tracePage(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
-    tracePage.SetTraceFileObj(file);
-    guitest::TestFrame traceFrame(wxSize(1000, 600), "trace charts");
-    PageCharts trace = MakeCharts(traceFrame.get(), &tracePage, false, 1.0);
-    ASSERT_NE(trace.view->GetPlotPanel()->GetModel(), nullptr);
-    ASSERT_NE(trace.graph->GetModel(), nullptr);
+    // The live charts' generations, and the same frames opened as traces, whose
+    // last second ends at their last frame.
+    const Generation firstGeneration = CountSeconds(times, 0, resetAt, int(kFirst.size()));
+    const Generation secondGeneration = CountSeconds(times, resetAt, UINT64_MAX, int(kSecond.size()));
+    const Generation secondTrace = CountSeconds(times, resetAt, UINT64_MAX, int(kSecond.size()) - 1);
+    const std::vector<DrawnChart> firstTraceCharts = DrawTrace(recorder, 0, resetAt, "first trace");
+    const std::vector<DrawnChart> secondTraceCharts =
+        DrawTrace(recorder, resetAt, UINT64_MAX, "second trace");
 
-    struct Chart {
-        const char* name;
-        TrendPlot* plot;
+    struct Reading {
+        const std::vector<DrawnChart>& charts;
+        const Generation& generation;
     };
-    const Chart liveCharts[] = {{"live Graphs view", live.view->GetPlotPanel()->GetTrendPlot()},
-                                {"live overview graph", live.graph->GetTrendPlot()},
-                                {"live packet trend", live.trend}};
-    const Chart traceCharts[] = {{"trace Graphs view", trace.view->GetPlotPanel()->GetTrendPlot()},
-                                 {"trace overview graph", trace.graph->GetTrendPlot()}};
-    const DrawnChart reference(traceCharts[0].plot, "live_trace_charts_trace_view");
-    ASSERT_TRUE(reference.HasAxis());
-    std::printf("first frame %llu.%06llu\n", static_cast<unsigned long long>(first / kNs),
-                static_cast<unsigned long long>(first % kNs / 1000));
-    for (const Chart& chart : {liveCharts[0], liveCharts[1], liveCharts[2], traceCharts[0], traceCharts[1]}) {
-        SCOPED_TRACE(chart.name);
-        wxString name = wxString("live_trace_charts_") + chart.name;
-        name.Replace(" ", "_");
-        const DrawnChart drawn(chart.plot, name);
-        ASSERT_TRUE(drawn.HasAxis());
-        EXPECT_GE(drawn.SecondWidth(), 8.0) << "a second wide enough to read";
-        // Two pixel rows of either chart, and the step's pen.
-        const double tolerance = 2.0 * (drawn.ValuePerRow() + reference.ValuePerRow());
-        std::string line = chart.name;
-        line.resize(22, ' ');
-        for (int k = 0; k < seconds; ++k) {
-            const int frames = livetest::FramesWithin(times, first + uint64_t(k) * kNs, first + uint64_t(k + 1) * kNs);
-            // A quarter into the second and three quarters: the step lies over the
-            // whole second, not a stretch beside it.
-            for (const double at : {0.25, 0.75}) {
-                const double t = double(first) / 1e9 + k + at;
-                const double value = drawn.ValueAt(t);
-                const double expected = reference.ValueAt(t);
-                EXPECT_NEAR(expected, frames, 2.0 * reference.ValuePerRow()) << "trace, second " << k << " + " << at;
-                EXPECT_NEAR(value, expected, tolerance) << "second " << k << " + " << at << ": " << frames << " frames";
-                if (at == 0.25) {
-                    line += " " + std::to_string(std::lround(value));
-                }
-            }
+    for (const Reading& reading :
+         {Reading{firstLive, firstGeneration}, Reading{firstTraceCharts, firstGeneration},
+          Reading{secondLive, secondGeneration}, Reading{secondTraceCharts, secondTrace}}) {
+        for (size_t i = 0; i < reading.charts.size(); ++i) {
+            // The default zoom of each chart comes first among its drawings.
+            const std::string& name = reading.charts[i].Name();
+            const bool byDefault = i == 0 || name.find("Graphs view") == std::string::npos ||
+                                   reading.charts[i - 1].Name().find("Graphs view") == std::string::npos;
+            ExpectColumnsDrawSeconds(reading.charts[i], reading.generation, byDefault);
+        }
+        std::string line = "recorded";
+        line.resize(34, ' ');
+        for (int n : reading.generation.counts) {
+            line += " " + std::to_string(n);
         }
         std::printf("%s\n", line.c_str());
     }
-    std::printf("%-22s", "recorded");
-    for (int k = 0; k < seconds; ++k) {
-        std::printf(" %d", livetest::FramesWithin(times, first + uint64_t(k) * kNs, first + uint64_t(k + 1) * kNs));
-    }
-    std::printf("\n%-22s", "whole system seconds");
-    const uint64_t second = first / kNs * kNs;
-    for (int k = 0; k < seconds; ++k) {
-        std::printf(" %d", livetest::FramesWithin(times, second + uint64_t(k) * kNs, second + uint64_t(k + 1) * kNs));
-    }
-    std::printf("\n");
-    traceFrame.get()->DestroyChildren();
     liveFrame.get()->DestroyChildren();
     guitest::Settle();
     monitor.Stop();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,8 @@
 #include "gui/overview/MonitorMeter.h"
 #include "gui/overview/OverviewComponent.h"
 #include "gui/overview/OverviewPanel.h"
-#include "gui/shell/TarvineRoot.h"
 #include "gui/overview/TopHostRows.h"
+#include "gui/shell/TarvineRoot.h"
 #include "probecore/include/IMonitorObj.h"
 #include "tests/gui/support/GuiTestKit.h"
 
@@ -47,10 +48,25 @@ public:
     uint32_t GetUtilization() override { return utilization; }
     std::string GetLastErrorText() const override { return {}; }
     uint64_t GetKernelDrops() override { return 0; }
+    MonitorTick GetLastTick() override { return ticks.empty() ? MonitorTick{} : ticks.back(); }
+    void GetTicksSince(uint64_t serial, std::vector<MonitorTick>& out) override {
+        out.clear();
+        for (const MonitorTick& tick : ticks) {
+            if (tick.serial > serial) {
+                out.push_back(tick);
+            }
+        }
+    }
+    // Closes a second of packets frames, ending at end (s).
+    void Tick(uint64_t frames, uint64_t end) {
+        packets += frames;
+        ticks.push_back(MonitorTick{ticks.size() + 1, end * 1000000000, 1000000000, packets, 0});
+    }
 
     uint32_t resets = 0;
     uint64_t packets = 0;
     uint32_t utilization = 0;
+    std::vector<MonitorTick> ticks;  // none: no receive thread
 };
 
 // A host table the test fills; its records live as long as it does, those it
@@ -395,6 +411,31 @@ TEST_F(MonitorComponents, TrendsSampleFromTheirBaseline) {
     EXPECT_EQ(last(packets), 4.0);
     std::unique_ptr<ComponentData> defaults(packets->CreateDefaultData());
     EXPECT_EQ(defaults->GetType(), COMPONENT_PACKET_TREND);
+}
+
+// A refresh that comes late, or an update interval of several seconds, finds
+// several seconds closed: each is a sample of its own, over its own second.
+TEST_F(MonitorComponents, PacketTrendTakesEverySecondClosedSinceTheLastRefresh) {
+    monitor.Tick(0, 1765500000);
+    auto* trend = new ComponentPktTrend(frame.get(), &page, nullptr);
+    for (const uint64_t frames : {300, 0, 2000, 0}) {
+        monitor.Tick(frames, 1765500001 + monitor.ticks.size() - 1);
+    }
+    UpdateEvent refresh(0);
+    trend->GetEventHandler()->ProcessEvent(refresh);
+    monitor.Tick(21, 1765500005);
+    monitor.Tick(139, 1765500006);
+    trend->GetEventHandler()->ProcessEvent(refresh);
+    trend->GetEventHandler()->ProcessEvent(refresh);  // nothing closed since
+    const double values[] = {0, 300, 0, 2000, 0, 21, 139};
+    ASSERT_EQ(trend->GetSamples().GetPointCount(), std::size(values));
+    for (unsigned i = 0; i < std::size(values); ++i) {
+        double x = 0;
+        double y = 0;
+        trend->GetSamples().GetPoint(i, x, y);
+        EXPECT_EQ(y, values[i]) << i;
+        EXPECT_EQ(x, 1765500000.0 + i) << i;
+    }
 }
 
 // Reset All under traffic: every component that keeps a previous reading starts

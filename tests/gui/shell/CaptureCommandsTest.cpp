@@ -377,6 +377,55 @@ TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
     }
 }
 
+// A failed switch logs what it left after its fixed line: the monitor on its old
+// adapter (the new one cannot be opened) and reading it, or stopped (no receive
+// thread could start on the new one).
+TEST_F(CaptureCommandsTest, AFailedSwitchLogsWhetherTheMonitorKeptItsAdapterOrStopped) {
+    ShellTestEngine::General().SetAdapterName(m_adapter.name);
+    AdapterInfo missing = m_adapter;
+    missing.name = "tarvine-gone0";
+    missing.description = "tarvine-gone0";
+    struct Case {
+        const AdapterInfo* adapter;
+        bool noThreads;
+        std::string follows;  // the line after the fixed one
+        bool reads;           // the monitor counts the pair's frames afterwards
+    };
+    const Case cases[] = {
+        {&missing, false, "The monitor goes on with the adapter " + m_adapter.name + ".", true},
+        {&m_adapter, true,
+         "The monitor is stopped: The thread receiving the adapter's packets could not be started.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.follows);
+        const size_t logged = ReadLog().size();
+        {
+            std::unique_ptr<guitest::NoNewThreads> failing;
+            if (c.noThreads) {
+                failing = std::make_unique<guitest::NoNewThreads>();
+            }
+            bool switched = true;
+            wxTEST_DIALOG(switched = m_frame->RestartMonitor(*c.adapter, true),
+                          ExpectMessage("Something wrong during opening adapter: " + c.adapter->description));
+            EXPECT_FALSE(switched);
+        }
+        const std::string log = ReadLog().substr(logged);
+        const size_t fixed = log.find("Restart failed during switching adapter!\n");
+        ASSERT_NE(fixed, std::string::npos) << log;
+        const size_t next = log.find('\n', fixed) + 1;
+        const std::string line = log.substr(next, log.find('\n', next) - next);
+        EXPECT_TRUE(line.ends_with(c.follows)) << log;
+        if (c.reads) {
+            const uint64_t before = ShellTestEngine::Monitor().GetTotalPackets();
+            m_veth->Send(5, 100);
+            EXPECT_TRUE(guitest::PumpUntil(
+                [&] { return ShellTestEngine::Monitor().GetTotalPackets() >= before + 5; }));
+        } else {
+            EXPECT_EQ(ShellTestEngine::Monitor().GetTotalPackets(), 0u);  // reset, and nothing reads
+        }
+    }
+}
+
 TEST_F(CaptureCommandsTest, EachToolKeepsItsStateWithAndWithoutACaptureAndAHiddenStatusBar) {
     Command(ID_SHOW_STATUSBAR, false);
     ASSERT_EQ(m_frame->GetStatusBar(), nullptr);

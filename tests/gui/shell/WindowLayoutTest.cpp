@@ -1,4 +1,5 @@
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -18,6 +19,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/listctrl.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -25,7 +27,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,11 +46,13 @@
 
 #include "gui/base/ActionDialog.h"
 #include "gui/base/ActionPickerDlg.h"
+#include "gui/base/BusyDialog.h"
 #include "gui/base/CapturePageContext.h"
 #include "gui/base/MonitorPageContext.h"
 #include "gui/base/Navigatable.h"
 #include "gui/base/PacketColumn.h"
 #include "gui/base/ViewRegistry.h"
+#include "gui/contributes/spinctld.h"
 #include "gui/contributes/treelistctrl.h"
 #include "gui/contributes/treelistmainwindow.h"
 #include "gui/events/AdvEventDlg.h"
@@ -68,8 +74,10 @@
 #include "gui/hosts/AppEditDlg.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
+#include "gui/kit/NotebookNavDialog.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
 #include "gui/options/OptDissectDisplayPnl.h"
@@ -108,6 +116,7 @@
 #include "probecore/include/StatisticEvent.h"
 #include "tests/CaptureReference.h"
 #include "tests/gui/shell/LiveVeth.h"
+#include "tests/gui/support/ListLook.h"
 #include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/support/TracePageFixture.h"
 
@@ -317,8 +326,32 @@ void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vect
     }
 }
 
-// Shows each view below nav and each tab of its inner tab books, as
-// LayoutWalkViews does, calling look with the name of each.
+// Shows each tab of every tab book shown inside within but the page's own, and of
+// the books each tab shows in turn, calling look with the name of each.
+void LayoutVisitTabs(wxWindow* within, const Notebook* pageBook, const std::string& name,
+                     const std::function<void(const std::string&)>& look) {
+    std::vector<Notebook*> books;
+    LayoutShownInnerBooks(within, pageBook, books);
+    for (size_t b = 0; b < books.size(); ++b) {
+        const int shown = books[b]->GetSelection();
+        for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
+            if (tab == shown) {
+                continue;
+            }
+            books[b]->SetSelection(tab, false);
+            guitest::Settle();
+            const std::string named = name + "_tab" + std::to_string(b) + "_" + std::to_string(tab);
+            look(named);
+            if (wxWindow* page = books[b]->GetPage(tab)) {
+                LayoutVisitTabs(page, pageBook, named, look);
+            }
+        }
+        books[b]->SetSelection(shown, false);
+    }
+}
+
+// Shows each view below nav and each tab of its inner tab books (those inside
+// a tab too), as LayoutWalkViews does, calling look with the name of each.
 void LayoutVisitViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
                       const std::function<void(const std::string&)>& look) {
     for (int index = 0; index < 64; ++index) {
@@ -333,19 +366,7 @@ void LayoutVisitViews(Navigatable* nav, wxWindow* page, const Notebook* pageBook
             continue;
         }
         look(name);
-        std::vector<Notebook*> books;
-        LayoutShownInnerBooks(page, pageBook, books);
-        for (size_t b = 0; b < books.size(); ++b) {
-            const int shown = books[b]->GetSelection();
-            for (int tab = 0; tab < books[b]->GetPageCount(); ++tab) {
-                if (tab != shown) {
-                    books[b]->SetSelection(tab, false);
-                    guitest::Settle();
-                    look(name + "_tab" + std::to_string(b) + "_" + std::to_string(tab));
-                }
-            }
-            books[b]->SetSelection(shown, false);
-        }
+        LayoutVisitTabs(page, pageBook, name, look);
     }
 }
 
@@ -756,6 +777,80 @@ bool LayoutIsOneLineField(wxWindow* window) {
     return text != nullptr && !text->IsMultiLine();
 }
 
+// A one-line input as a person meets one: a text field that is not multi-line, a
+// spin control (the program's own of doubles too, not its inner field) or a combo
+// box.
+bool LayoutIsOneLineInput(wxWindow* window) {
+    if (dynamic_cast<wxSpinCtrlDbl*>(window) != nullptr || dynamic_cast<wxSpinCtrl*>(window) != nullptr ||
+        dynamic_cast<wxSpinCtrlDouble*>(window) != nullptr || dynamic_cast<wxComboBox*>(window) != nullptr) {
+        return true;
+    }
+    return LayoutIsOneLineField(window) && dynamic_cast<wxSpinCtrlDbl*>(window->GetParent()) == nullptr;
+}
+
+// The pixels of a rectangle of the screen as the X server holds them now.
+wxImage LayoutGrabScreen(const wxRect& area) {
+    using RootFn = void* (*)();
+    using PixbufFn = void* (*)(void*, int, int, int, int);
+    using IntFn = int (*)(void*);
+    using PixelsFn = unsigned char* (*)(void*);
+    using UnrefFn = void (*)(void*);
+    static const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto grab = reinterpret_cast<PixbufFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    static const auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    static const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    wxImage image;
+    if (root == nullptr || grab == nullptr || stride == nullptr || channels == nullptr || pixels == nullptr ||
+        unref == nullptr || area.IsEmpty()) {
+        return image;
+    }
+    void* pixbuf = grab(root(), area.x, area.y, area.width, area.height);
+    if (pixbuf == nullptr) {
+        return image;
+    }
+    image.Create(area.width, area.height, false);
+    const unsigned char* data = pixels(pixbuf);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned char* at = data + y * stride(pixbuf) + x * channels(pixbuf);
+            image.SetRGB(x, y, at[0], at[1], at[2]);
+        }
+    }
+    unref(pixbuf);
+    return image;
+}
+
+// The height control is drawn at on the screen (shot holds the screen from
+// origin): down the column through its middle, from the first to the last pixel
+// within 3 pixels of where the toolkit put it that stands out from the background
+// just above (a frame's line does; a shadow a few shades darker does not). 0 where
+// the shot does not hold it.
+int LayoutDrawnHeight(const wxImage& shot, const wxPoint& origin, const wxRect& control) {
+    const int x = control.x + control.width / 2 - origin.x;
+    const int top = control.y - 3 - origin.y;
+    const int bottom = control.GetBottom() + 3 - origin.y;
+    if (!shot.IsOk() || x < 0 || x >= shot.GetWidth() || top < 1 || bottom >= shot.GetHeight()) {
+        return 0;
+    }
+    const auto differs = [&](int y) {
+        const int dr = std::abs(int(shot.GetRed(x, y)) - int(shot.GetRed(x, top - 1)));
+        const int dg = std::abs(int(shot.GetGreen(x, y)) - int(shot.GetGreen(x, top - 1)));
+        const int db = std::abs(int(shot.GetBlue(x, y)) - int(shot.GetBlue(x, top - 1)));
+        return std::max({dr, dg, db}) > 30;
+    };
+    int first = -1;
+    int last = -1;
+    for (int y = top; y <= bottom; ++y) {
+        if (differs(y)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 bool LayoutIsButtonOrChoice(wxWindow* window) {
     return dynamic_cast<wxButton*>(window) != nullptr || dynamic_cast<wxChoice*>(window) != nullptr ||
            dynamic_cast<wxComboBox*>(window) != nullptr;
@@ -765,7 +860,7 @@ bool LayoutIsButtonOrChoice(wxWindow* window) {
 // before the picker it lies in), its own text being what was typed.
 std::string LayoutControlName(wxWindow* window) {
     std::string label = window->GetLabel().utf8_string();
-    if (LayoutIsOneLineField(window)) {
+    if (LayoutIsOneLineInput(window)) {
         label.clear();
         for (wxWindow* inner = window; inner != nullptr && label.empty() && !inner->IsTopLevel();
              inner = inner->GetParent()) {
@@ -792,30 +887,47 @@ void LayoutCollectShown(wxWindow* window, std::vector<wxWindow*>& found) {
     }
 }
 
-// Each one-line text box inside window (not a tool bar's), under name: its height
-// beside the toolkit's own for it, and beside the height of each button or choice it stands
-// in a row with (their heights overlap by half the lower one's, at most 24 pixels
-// apart across), one line each. Where the heights differ the line goes to faults
-// as well.
+// Each one-line input inside window (not a tool bar's), under name: the height it
+// is drawn at on the screen beside the height of each button or choice drawn in a
+// row with it (their heights overlap by half the lower one's, at most 24 pixels
+// apart across), or, with none beside it, of the window's own standard button,
+// one line each. Where the heights differ the line goes to faults as well.
 void LayoutMeasureFieldRows(wxWindow* window, const std::string& name, std::vector<std::string>& measured,
                             std::vector<std::string>& faults) {
     constexpr int kBeside = 24;
     std::vector<wxWindow*> shown;
     LayoutCollectShown(window, shown);
+    wxWindow* top = wxGetTopLevelParent(window);
+    guitest::WaitForPaint(top);
+    guitest::Settle();
+    const wxRect area = top->GetScreenRect();
+    const wxImage shot = LayoutGrabScreen(area);
+    wxWindow* standard = nullptr;
+    for (const int id : {wxID_OK, wxID_CANCEL, wxID_CLOSE, wxID_HELP}) {
+        if (auto* button = dynamic_cast<wxButton*>(top->FindWindow(id));
+            standard == nullptr && button != nullptr && button->IsShownOnScreen()) {
+            standard = button;
+        }
+    }
+    const auto compare = [&](wxWindow* field, int drawn, wxWindow* other, const char* how) {
+        const int otherDrawn = LayoutDrawnHeight(shot, area.GetPosition(), other->GetScreenRect());
+        const std::string line = name + ": " + LayoutControlName(field) + " " + std::to_string(drawn) +
+                                 " px " + how + " " + LayoutControlName(other) + " " +
+                                 std::to_string(otherDrawn) + " px";
+        measured.push_back(line);
+        if (drawn != otherDrawn || drawn == 0) {
+            faults.push_back(line);
+        }
+    };
     for (wxWindow* field : shown) {
         // A tool bar gives its fields its own height.
-        if (!LayoutIsOneLineField(field) || dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
+        if (!LayoutIsOneLineInput(field) || dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
             dynamic_cast<wxAuiToolBar*>(field->GetParent()) != nullptr) {
             continue;
         }
         const wxRect at = field->GetScreenRect();
-        const int natural = NaturalHeight(field);
-        const std::string own = name + ": " + LayoutControlName(field) + " " + std::to_string(at.height) +
-                                " px, the toolkit's " + std::to_string(natural) + " px";
-        measured.push_back(own);
-        if (at.height != natural) {
-            faults.push_back(own);
-        }
+        const int drawn = LayoutDrawnHeight(shot, area.GetPosition(), at);
+        bool beside = false;
         for (wxWindow* other : shown) {
             if (!LayoutIsButtonOrChoice(other)) {
                 continue;
@@ -826,26 +938,113 @@ void LayoutMeasureFieldRows(wxWindow* window, const std::string& name, std::vect
             if (overlap * 2 < std::min(at.height, next.height) || gap > kBeside) {
                 continue;
             }
-            const std::string line = name + ": " + LayoutControlName(field) + " " + std::to_string(at.height) +
-                                     " px beside " + LayoutControlName(other) + " " + std::to_string(next.height) +
-                                     " px";
-            measured.push_back(line);
-            if (at.height != next.height) {
-                faults.push_back(line);
-            }
+            beside = true;
+            compare(field, drawn, other, "beside");
+        }
+        if (!beside && standard != nullptr) {
+            compare(field, drawn, standard, "in the window of");
+        } else if (!beside) {
+            measured.push_back(name + ": " + LayoutControlName(field) + " " + std::to_string(drawn) +
+                               " px, no button in its window");
         }
     }
 }
 
+// Every class the program's sources under gui/ declare with the one class it
+// derives from first, by name.
+const std::map<std::string, std::string>& LayoutDeclaredBases() {
+    static const std::map<std::string, std::string> bases = [] {
+        std::map<std::string, std::string> found;
+        const std::regex declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(\w+))");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TARVINE_SOURCE_DIR "/gui")) {
+            if (entry.path().extension() == ".h") {
+                std::ifstream in(entry.path());
+                const std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                for (std::sregex_iterator at(text.begin(), text.end(), declared), end; at != end; ++at) {
+                    found[(*at)[1]] = (*at)[2];
+                }
+            }
+        }
+        return found;
+    }();
+    return bases;
+}
+
+// Whether class name derives from base, at any depth.
+bool LayoutDerivesFrom(const std::string& name, const std::string& base) {
+    const auto& bases = LayoutDeclaredBases();
+    for (auto up = bases.find(name); up != bases.end(); up = bases.find(up->second)) {
+        if (up->second == base) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program's own windows that stand on their own: every class its sources
+// declare as a dialog or a frame at any depth.
+std::set<std::string> LayoutProgramWindowClasses() {
+    std::set<std::string> windows;
+    for (const auto& [name, base] : LayoutDeclaredBases()) {
+        if (LayoutDerivesFrom(name, "wxDialog") || LayoutDerivesFrom(name, "wxFrame")) {
+            windows.insert(name);
+        }
+    }
+    return windows;
+}
+
+// Whether a walked window's class derives from name (the walk opens the classes a
+// dialog base is made for).
+bool LayoutIsBaseOfWalked(const std::string& name, const std::set<std::string>& walked) {
+    return std::any_of(walked.begin(), walked.end(),
+                       [&](const std::string& window) { return LayoutDerivesFrom(window, name); });
+}
+
+// The class of window as its source names it.
+std::string LayoutClassOf(wxWindow* window) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(*window).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name != nullptr ? std::string(name.get()) : std::string();
+}
+
 }  // namespace
 
-// A one-line text box stands as tall as the button or choice beside it in every
-// dialog, frame, options page and page view, on both screens users have: the
-// action dialog's command, arguments and sound file boxes and the capture
-// options' folder and prefix boxes stood 39-45 pixels beside 34-pixel buttons.
+// A one-line input (a text field, a spin control, a combo box) stands as tall as
+// the button or choice beside it, or as its window's standard buttons, in every
+// dialog, frame, options page and page view, on both screens users have, as the
+// screen shows them: the action dialog's command, arguments and sound file boxes
+// and the capture options' folder and prefix boxes stood 39-45 pixels beside
+// 34-pixel buttons, and no spin control was measured at all. Every dialog and frame
+// class of the program is walked: one no walk reaches fails by name.
 TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) {
     std::vector<std::string> measured;
     std::vector<std::string> faults;
+    std::set<std::string> walkedClasses;
+    // Windows not opened here: the main window, whose views are walked as pages
+    // below, and a shown graph's information box, labels only.
+    const std::set<std::string> reachedOtherwise = {"MainFrame", "GraphInfoDlg"};
+    // Windows the dialogs and pages open from their own controls.
+    static const std::vector<std::string> kProtocols = {"TCP", "UDP"};
+    const LayoutCase opened[] = {
+        {"message_box",
+         [](wxWindow* p) {
+             return new MessageDialogEx(p, "Are you sure you want to reset all monitor statistics?",
+                                        "Tarvine", wxYES_NO | wxICON_EXCLAMATION);
+         },
+         {}},
+        {"busy", [](wxWindow* p) { return new BusyDialog(p, "Please wait, saving..."); }, {}},
+        {"protocol_colour", [](wxWindow* p) { return new ProtocolColorDlg(p, kProtocols, nullptr); }, {}},
+        {"notebook_navigation",
+         [](wxWindow* p) {
+             auto* book = new Notebook(p, wxID_ANY);
+             book->AddPage(new wxPanel(book), "Layered View");
+             book->AddPage(new wxPanel(book), "Packets");
+             return new NotebookNavDialog(book);
+         },
+         {}},
+    };
     for (const wxSize& screen : kLayoutScreens) {
         guitest::ScreenOfSize size(screen);
         if (!size.Resizable()) {
@@ -853,9 +1052,12 @@ TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
         }
         const std::string on = LayoutScreenName(screen) + " ";
         OpenFrame(wxSize(1024, 700), "owner");
-        for (const LayoutCase& row : LayoutEveryDialog(engine->GetRegisterMgr(), page.get())) {
+        std::vector<LayoutCase> windows = LayoutEveryDialog(engine->GetRegisterMgr(), page.get());
+        windows.insert(windows.end(), std::begin(opened), std::end(opened));
+        for (const LayoutCase& row : windows) {
             SCOPED_TRACE(row.name);
             wxTopLevelWindow* window = row.make(frame->get());
+            walkedClasses.insert(LayoutClassOf(window));
             window->Show();
             guitest::WaitUntilPlaced(window);
             guitest::Settle();
@@ -870,6 +1072,7 @@ TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
         }
         {
             OptionsDlg options(frame->get(), wxEmptyString, false);
+            walkedClasses.insert(LayoutClassOf(&options));
             options.TransferDataToWindow();
             options.Show();
             guitest::WaitUntilPlaced(&options);
@@ -889,6 +1092,19 @@ TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
         guitest::Settle();
         frame.reset();
     }
+    // Every window class of the program was walked, itself or as the class a
+    // walked window's class derives from.
+    std::set<std::string> reached = reachedOtherwise;
+    for (const std::string& name : walkedClasses) {
+        reached.insert(name);
+    }
+    const std::set<std::string> program = LayoutProgramWindowClasses();
+    for (const std::string& name : program) {
+        EXPECT_TRUE(reached.count(name) != 0 || LayoutIsBaseOfWalked(name, walkedClasses))
+            << name << " is a window of the program no walk opened";
+    }
+    std::cout << "window classes of the program " << program.size() << ", walked " << walkedClasses.size()
+              << "\n";
     // The panels named in the report are among those measured.
     std::string all;
     for (const std::string& line : measured) {
@@ -897,10 +1113,11 @@ TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
     for (const char* named :
          {"create_action: wxTextCtrl \"Action Type:\"", "create_action_execute: wxTextCtrl \"Command:\"",
           "create_action_execute: wxTextCtrl \"Arguments:\"", "capture_options: wxTextCtrl \"File Path:\"",
-          "capture_options: wxTextCtrl \"File Prefix:\"", "create_action_email: wxTextCtrl \"SMTP Server:\""}) {
+          "capture_options: wxTextCtrl \"File Prefix:\"", "create_action_email: wxTextCtrl \"SMTP Server:\"",
+          "capture_options: wxSpinCtrl", "graph_edit: wxSpinCtrl", "statistic_event: wxSpinCtrl"}) {
         EXPECT_NE(all.find(named), std::string::npos) << named << " not measured in\n" << all;
     }
-    std::cout << "measured:\n" << all;
+    std::cout << "measured " << measured.size() << ":\n" << all;
     for (const std::string& fault : faults) {
         ADD_FAILURE() << fault;
     }
@@ -1167,18 +1384,6 @@ TEST_F(WindowLayoutTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
 
 namespace {
 
-// The tooltip over a screen point: of the window there or the first of its
-// parents inside its top-level window that has one.
-wxString LayoutTipAt(const wxPoint& at) {
-    for (wxWindow* window = wxFindWindowAtPoint(at); window != nullptr && !window->IsTopLevel();
-         window = window->GetParent()) {
-        if (!window->GetToolTipText().empty()) {
-            return window->GetToolTipText();
-        }
-    }
-    return {};
-}
-
 // One cell of a list as the walk cuts it: its whole text and the part on screen.
 struct LayoutCutCell {
     wxString text;
@@ -1301,8 +1506,19 @@ LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
         if (best < 0 || grid->GetCellValue(0, best).length() < 4) {
             return {};
         }
+        // A text a cell spans columns with (a chart's message): each column
+        // narrowed, the span half as wide as the text.
+        int rows = 0;
+        int span = 0;
+        if (grid->GetCellSize(0, best, &rows, &span) == wxGrid::CellSpan_Inside) {
+            best += span;
+            grid->GetCellSize(0, best, &rows, &span);
+        }
+        span = std::max(span, 1);
         found.text = grid->GetCellValue(0, best);
-        grid->SetColSize(best, grid->GetTextExtent(found.text).x / 2);
+        for (int column = best; column < best + span; ++column) {
+            grid->SetColSize(column, grid->GetTextExtent(found.text).x / 2 / span);
+        }
         grid->ForceRefresh();
         guitest::Settle();
         const wxRect cell = grid->CellToRect(0, best);
@@ -1326,6 +1542,47 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
     }
 }
 
+// Hovers a cut cell and reads the toolkit's tooltip window: its text must be the
+// cell's whole text. A cell the walk could not cut is named in the output.
+void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell& cell,
+                    std::vector<std::string>& walked, std::vector<std::string>& faults) {
+    if (cell.text.empty()) {
+        std::cout << "no row to cut: " << what << "\n";
+        return;
+    }
+    if (cell.shown.IsEmpty() || cell.shown.width >= page->GetTextExtent(cell.text).x) {
+        // A list that fits its columns to their texts again (the packet list).
+        std::cout << "could not be cut: " << what << "\n";
+        return;
+    }
+    walked.push_back(what);
+    wxUIActionSimulator mouse;
+    // Away first (off the page), so the tooltip is asked for anew; then, once
+    // more if none showed, as a person points again.
+    const wxRect around = wxGetTopLevelParent(page)->GetScreenRect();
+    const wxPoint away(
+        around.x > 20 ? around.x - 10 : std::min(around.GetRight() + 10, wxGetDisplaySize().x - 1),
+        std::max(0, around.y + 10));
+    const wxPoint at(cell.shown.x + cell.shown.width / 2, cell.shown.y + cell.shown.height / 2);
+    for (int time = 0; time < 2 && guitest::ShownTooltipText() != cell.text; ++time) {
+        guitest::MovePointer(mouse, away);
+        guitest::MovePointer(mouse, at);
+        guitest::PumpUntil([&] { return guitest::ShownTooltipText() == cell.text; });
+    }
+    if (guitest::ShownTooltipText() != cell.text) {
+        faults.push_back(what + ": over \"" + cell.text.utf8_string() + "\" the tooltip shown is \"" +
+                         guitest::ShownTooltipText().utf8_string() + "\"");
+    } else if (what.find("Chart") != std::string::npos ||
+               what.find("_tab0_1 wxDataViewCtrl") != std::string::npos) {
+        // The screen with the tooltip, for a person to look at.
+        std::string file = "tooltip_" + what;
+        std::replace_if(
+            file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
+        guitest::SaveScreen(wxString::FromUTF8(file));
+    }
+}
+
 // Shows each view below nav in turn and each tab of its inner tab books; in every
 // list shown, cuts a cell of the first row, hovers it, and reads the tooltip. A
 // live page's context (live) refreshes each view as it is shown, as its tick would.
@@ -1340,31 +1597,38 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
         std::vector<wxWindow*> lists;
         LayoutShownLists(page, lists);
         for (wxWindow* list : lists) {
-            const std::string what = name + " " + wxString(list->GetClassInfo()->GetClassName()).utf8_string();
-            const LayoutCutCell cell = LayoutCutFirstRow(list);
-            if (cell.text.empty()) {
-                std::cout << "no row to cut: " << what << "\n";
-                continue;
-            }
-            if (cell.shown.IsEmpty() || cell.shown.width >= list->GetTextExtent(cell.text).x) {
-                // A list that fits its columns to their texts again (the packet list).
-                std::cout << "could not be cut: " << what << "\n";
-                continue;
-            }
-            walked.push_back(what);
-            wxUIActionSimulator mouse;
-            // Away first (on the screen), so the tooltip is asked for anew.
-            const wxPoint corner = page->GetScreenPosition();
-            guitest::MovePointer(mouse, wxPoint(std::max(0, corner.x - 10), std::max(0, corner.y - 10)));
-            const wxPoint at(cell.shown.x + cell.shown.width / 2, cell.shown.y + cell.shown.height / 2);
-            guitest::MovePointer(mouse, at);
-            if (!guitest::PumpUntil([&] { return LayoutTipAt(at) == cell.text; })) {
-                faults.push_back(what + ": over \"" + cell.text.utf8_string() + "\" the tooltip is \"" +
-                                 LayoutTipAt(at).utf8_string() + "\"");
-            }
+            const std::string what = name + " " +
+                                     wxString(list->GetClassInfo()->GetClassName()).utf8_string() + " " +
+                                     LayoutClassOf(list);
+            LayoutHoverCut(page, what, LayoutCutFirstRow(list), walked, faults);
         }
     };
     LayoutVisitViews(nav, page, pageBook, path, look);
+}
+
+}  // namespace
+
+namespace {
+
+void LayoutReportTips(const std::string& page, const std::vector<std::string>& walked,
+                      const std::vector<std::string>& faults) {
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+    std::string all;
+    std::set<std::string> lists;
+    std::set<std::string> grids;
+    std::set<std::string> charts;
+    for (const std::string& name : walked) {
+        all += "\n  " + name;
+        const std::string& list = name;
+        (list.find("Chart") != std::string::npos      ? charts
+         : list.find(" wxGrid ") != std::string::npos ? grids
+                                                      : lists)
+            .insert(list);
+    }
+    std::cout << page << ": tooltips walked " << walked.size() << " (lists " << lists.size() << ", grids "
+              << grids.size() << ", charts " << charts.size() << "):" << all << "\n";
 }
 
 }  // namespace
@@ -1375,22 +1639,29 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
 // narrowed to half of it, hovered. Lists without rows and lists that fit their
 // columns to their texts again are named in the output.
 TEST_F(WindowLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
-    TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
-    guitest::Settle();
-    std::vector<std::string> walked;
-    std::vector<std::string> faults;
-    LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "trace_page", walked, faults);
-    for (const std::string& fault : faults) {
-        ADD_FAILURE() << fault;
+    for (const wxSize& screen : kLayoutScreens) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << LayoutScreenName(screen);
+        }
+        TraceFilePanel* panel = OpenPagePanel(wxSize(screen.x, screen.y - 150), "trace page");
+        guitest::Settle();
+        std::vector<std::string> walked;
+        std::vector<std::string> faults;
+        LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), LayoutScreenName(screen) + " trace_page",
+                       walked, faults);
+        LayoutReportTips(LayoutScreenName(screen) + " trace page", walked, faults);
+        // The lists of the capture's page with rows: its hosts, flows, pages,
+        // counters, the grids of its overview's counter sets, and the flows'
+        // sequence chart.
+        EXPECT_GE(walked.size(), 14u);
+        EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [](const std::string& what) {
+            return what.find("SequenceChart") != std::string::npos;
+        })) << "no sequence chart walked";
+        frame->get()->DestroyChildren();
+        guitest::Settle();
+        frame.reset();
     }
-    std::string all;
-    for (const std::string& name : walked) {
-        all += "\n  " + name;
-    }
-    std::cout << "tooltips walked " << walked.size() << ":" << all << "\n";
-    // The lists of the capture's page with rows: its hosts, flows, pages, counters,
-    // and the grids of its overview's counter sets.
-    EXPECT_GE(walked.size(), 13u);
 }
 
 namespace {
@@ -1413,18 +1684,6 @@ int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& 
     }
     close(fd);
     return sent;
-}
-
-void LayoutReportTips(const std::string& page, const std::vector<std::string>& walked,
-                      const std::vector<std::string>& faults) {
-    for (const std::string& fault : faults) {
-        ADD_FAILURE() << fault;
-    }
-    std::string all;
-    for (const std::string& name : walked) {
-        all += "\n  " + name;
-    }
-    std::cout << page << ": tooltips walked " << walked.size() << ":" << all << "\n";
 }
 
 }  // namespace
@@ -1461,54 +1720,67 @@ TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) 
         frames.push_back(LayoutUdp(server, client, LayoutBytes(96, host)));
     }
     ASSERT_EQ(LayoutSendFrames(veth.Name(), frames), int(frames.size()));
-    OpenFrame(wxSize(1270, 720), "live pages");
-    {
-        MonitorPageContext context("::monitor", PAGE_MONITOR, live, nullptr);
-        context.SetMonitorObj(&monitor);
-        auto* panel = new MonitorPanel(frame->get(), &context);
-        context.SetNavigatable(panel);
-        Fill(panel);
-        ASSERT_TRUE(guitest::PumpUntil([&] {
+    for (const wxSize& screen : kLayoutScreens) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << LayoutScreenName(screen);
+        }
+        const std::string on = LayoutScreenName(screen) + " ";
+        OpenFrame(wxSize(screen.x, screen.y - 150), "live pages");
+        {
+            MonitorPageContext context("::monitor", PAGE_MONITOR, live, nullptr);
+            context.SetMonitorObj(&monitor);
+            auto* panel = new MonitorPanel(frame->get(), &context);
+            context.SetNavigatable(panel);
+            Fill(panel);
+            ASSERT_TRUE(guitest::PumpUntil([&] {
+                context.Refresh(false);
+                return live->GetEventManager()->GetTotalEventCount() >= frames.size();
+            })) << live->GetEventManager()->GetTotalEventCount();
             context.Refresh(false);
-            return live->GetEventManager()->GetTotalEventCount() >= frames.size();
-        })) << live->GetEventManager()->GetTotalEventCount();
-        context.Refresh(false);
-        guitest::Settle();
-        std::vector<std::string> walked;
-        std::vector<std::string> faults;
-        LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "monitor_page", walked, faults, &context);
-        LayoutReportTips("monitor page", walked, faults);
-        // The layered view's overviews and their counter grids, IP hosts and flows
-        // with their detail lists, and the event log.
-        EXPECT_GE(walked.size(), 17u);
-        EXPECT_NE(std::find(walked.begin(), walked.end(), "monitor_page_2 wxDataViewCtrl"), walked.end())
-            << "the event log holds no row";
-        panel->Destroy();
-        guitest::Settle();
-    }
-    {
-        CapturePageContext context("::capture", PAGE_CAPTURE, capture.GetVaEngine(), capture.GetDissectEngine());
-        context.SetCaptureObj(&capture);
-        auto* panel = new CapturePanel(frame->get(), &context);
-        context.SetNavigatable(panel);
-        Fill(panel);
-        // The packet list follows the capture on a timer of its own.
-        panel->SelectIndex(1, false);
-        EXPECT_TRUE(guitest::PumpUntil([&] {
-            std::vector<wxWindow*> lists;
-            LayoutShownLists(frame->get(), lists);
-            return std::any_of(lists.begin(), lists.end(), [&](wxWindow* list) {
-                auto* report = dynamic_cast<wxListCtrl*>(list);
-                return report != nullptr && report->GetItemCount() >= long(frames.size());
-            });
-        })) << "the capture page's packet list holds no row";
-        std::vector<std::string> walked;
-        std::vector<std::string> faults;
-        LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), "capture_page", walked, faults, &context);
-        LayoutReportTips("capture page", walked, faults);
-        // The capture status grid; the packet list fits its columns again.
-        EXPECT_GE(walked.size(), 1u);
-        panel->Destroy();
+            guitest::Settle();
+            std::vector<std::string> walked;
+            std::vector<std::string> faults;
+            LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), on + "monitor_page", walked, faults,
+                           &context);
+            LayoutReportTips(on + "monitor page", walked, faults);
+            // The layered view's overviews and their counter grids, IP hosts and flows
+            // with their detail lists, and the event log.
+            EXPECT_GE(walked.size(), 17u);
+            EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [](const std::string& what) {
+                return what.find("monitor_page_2 wxDataViewCtrl") != std::string::npos;
+            })) << "the event log holds no row";
+            panel->Destroy();
+            guitest::Settle();
+        }
+        {
+            CapturePageContext context("::capture", PAGE_CAPTURE, capture.GetVaEngine(),
+                                       capture.GetDissectEngine());
+            context.SetCaptureObj(&capture);
+            auto* panel = new CapturePanel(frame->get(), &context);
+            context.SetNavigatable(panel);
+            Fill(panel);
+            // The packet list follows the capture on a timer of its own.
+            panel->SelectIndex(1, false);
+            EXPECT_TRUE(guitest::PumpUntil([&] {
+                std::vector<wxWindow*> lists;
+                LayoutShownLists(frame->get(), lists);
+                return std::any_of(lists.begin(), lists.end(), [&](wxWindow* list) {
+                    auto* report = dynamic_cast<wxListCtrl*>(list);
+                    return report != nullptr && report->GetItemCount() >= long(frames.size());
+                });
+            })) << "the capture page's packet list holds no row";
+            std::vector<std::string> walked;
+            std::vector<std::string> faults;
+            LayoutWalkTips(panel, frame->get(), panel->GetNotebook(), on + "capture_page", walked, faults,
+                           &context);
+            LayoutReportTips(on + "capture page", walked, faults);
+            // The capture status grid; the packet list fits its columns again.
+            EXPECT_GE(walked.size(), 1u);
+            panel->Destroy();
+            guitest::Settle();
+        }
+        frame.reset();
         guitest::Settle();
     }
     capture.Stop();

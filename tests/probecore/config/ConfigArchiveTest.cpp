@@ -15,6 +15,7 @@
 
 #include "ConfigTestSupport.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
 
@@ -308,6 +309,38 @@ TEST(ConfigArchiveTest, ClosingNamesAreComparedWithinBothNames) {
         EXPECT_EQ(read, c.reads) << failure;
         if (!c.reads) {
             EXPECT_EQ(failure, "XML start/end tag mismatch - value");
+        }
+    }
+}
+
+// The archive's version on the root as the file spells it: the library's reader cut
+// it to 16 bits, so 65554 was read as 18. Every kind's own file, with its version as
+// written, one above and those two past 16 bits: only its own loads.
+TEST(ConfigArchiveTest, AVersionPastTheLibrarysIsRefusedInEveryKind) {
+    class Manager : public ConfigManagerLocal {
+    public:
+        using ConfigManagerLocal::GetComponent;
+    };
+    const unsigned library = boost::archive::BOOST_ARCHIVE_VERSION();
+    TempDir dir;
+    const std::string path = dir.Path() + "settings.xml";
+    for (int slot = 0; slot < IConfigManager::SLOT_COUNT; ++slot) {
+        SCOPED_TRACE(slot);
+        Manager written;
+        ASSERT_TRUE(written.GetComponent(static_cast<IConfigManager::Slot>(slot))->Save(path));
+        const std::string text = ReadFile(path);
+        const std::string version = "serialization::archive\" version=\"" + std::to_string(library) + "\"";
+        const size_t at = text.find(version);
+        ASSERT_NE(at, std::string::npos);
+        for (const unsigned spelled : {library, library + 1, 65536 + library, 65536 + library + 1}) {
+            std::string edited = text;
+            edited.replace(at, version.size(),
+                           "serialization::archive\" version=\"" + std::to_string(spelled) + "\"");
+            WriteFile(path, edited);
+            Manager read;
+            EXPECT_EQ(read.GetComponent(static_cast<IConfigManager::Slot>(slot))->Load(path),
+                      spelled == library)
+                << "version " << spelled;
         }
     }
 }

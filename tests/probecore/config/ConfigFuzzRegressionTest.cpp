@@ -1,5 +1,6 @@
-// Replays every input the configuration and data-file fuzzers have found a fault with
-// (tests/fuzz/regressions/config/, .../datafile/) through the same target functions;
+// Replays every input the configuration, data-file and name-table fuzzers have found a
+// fault with (tests/fuzz/regressions/config/, .../datafile/, .../nametable/) through the
+// same target functions;
 // under the sanitizers a regression shows as a crash or a report.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "ConfigTestSupport.h"
 #include "tests/fuzz/ConfigFuzzTargets.h"
 #include "tests/fuzz/DataFileFuzzTargets.h"
+#include "tests/fuzz/NameTableFuzzTargets.h"
 
 extern char** environ;
 
@@ -107,6 +109,24 @@ TEST(ConfigFuzzRegression, EveryKeptDataFileRunsClean) {
               "have.\n"
               "subset-comment-quote: unread: It is damaged at line 1: a document type with an internal subset.\n"
               "subset-pi-quote: unread: It is damaged at line 1: a document type with an internal subset.\n");
+}
+
+// The kept name table files have one answer from both readers (the target aborts
+// otherwise): the written form takes what it reads as the archive does, the archive
+// alone reads or refuses the rest. Each line: the file as it is, then the spelling of
+// a table Save wrote that its bytes choose.
+TEST(ConfigFuzzRegression, EveryKeptNameTableHasOneAnswer) {
+    EXPECT_EQ(ReplayAll("nametable", fuzz::NameTableTarget),
+              "blank-as-reference-between-tags: - -\n"
+              "count-as-reference: - -\n"
+              "empty-table-after: - -\n"
+              "empty-table-before: - -\n"
+              "names-as-references: written -\n"
+              "single-quoted-class-id: - -\n"
+              "single-quoted-object-id: - -\n"
+              "single-quoted-signature: - -\n"
+              "single-quoted-version: - -\n"
+              "version-65554: - -\n");
 }
 
 // A read that takes a value from memory it never set loads or fails by what that

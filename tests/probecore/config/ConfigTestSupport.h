@@ -5,6 +5,7 @@
 // limit) so the test process itself keeps its rights and limits.
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,16 @@ inline int RunInChild(const std::function<int()>& body) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Inside a child: bounds what it may do. One that keeps working is stopped after a
+// minute of CPU time (SIGXCPU), its own work, which a loaded machine does not stretch;
+// one that waits for something that never comes, after five minutes by the clock,
+// many times what any child here takes on a loaded two-core machine.
+inline void BoundChild() {
+    const rlimit cpu{60, 61};
+    setrlimit(RLIMIT_CPU, &cpu);
+    alarm(300);
 }
 
 // Exit code of a child that could not drop its rights: the test is skipped.

@@ -227,7 +227,9 @@ TEST(NameResolverData, ShippedFilesHaveTheResolverForm) {
 // and a million distinct attributes of one tag too: the parser keeps each new name.
 // Each is now read, or refused with its reason at the first name the file does not
 // have, before a tree of it could grow; the program never writes it, so its bytes stay.
-// Each load runs in a child with a deadline.
+// Each load runs in a child whose work is bounded (BoundChild). The shapes are a
+// megabyte here, which gives the same reasons: what each costs at the largest a data
+// file may be is measured against expat's own parse in bench/DataFileBench.cpp.
 TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
     const std::string kEntry = "<ip entry=\"192.0.2.1\" name=\"Doc\"/>\n";
     const std::string kSound =
@@ -251,13 +253,13 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         }
         return text + "/></wellknownip>";
     };
-    // As many distinct names as NameResolver::kMaxDataFileBytes holds: elements, made by
-    // piece(i), after head and before tail.
+    // As many distinct names as a megabyte holds: elements, made by piece(i), after head
+    // and before tail.
     const auto filled = [&](const std::string& head, const auto& piece, const std::string& tail) {
         std::string text = head;
         for (size_t i = 0;; ++i) {
             const std::string next = piece(i);
-            if (text.size() + next.size() + tail.size() > NameResolver::kMaxDataFileBytes) {
+            if (text.size() + next.size() + tail.size() > (size_t{1} << 20)) {
                 break;
             }
             text += next;
@@ -310,25 +312,27 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         {"at the limit", "wellknownip.xml", kBytes,
          kSound + std::string(NameResolver::kMaxDataFileBytes - kSound.size(), ' '), ""},
         // A name longer than the name table's longest is left out, not widened whole.
-        {"a name of 15 MB", "wellknownip.xml", kBytes, longValue(15000000), "1 entry was left out."},
-        {"a name as long as the name table's longest", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars),
-         ""},
+        {"a name of 1 MB", "wellknownip.xml", kBytes, longValue(1000000), "1 entry was left out."},
+        {"a name as long as the name table's longest", "wellknownip.xml", kBytes,
+         longValue(kMaxEntryNameChars), ""},
         {"one character longer", "wellknownip.xml", kBytes, longValue(kMaxEntryNameChars + 1),
          "1 entry was left out."},
-        {"500,000 attributes in 5.4 MB", "wellknownip.xml", kBytes, attributes(500000, 1),
+        {"100,000 attributes in 1 MB", "wellknownip.xml", kBytes, attributes(100000, 1),
          "It is damaged at line 2: a tag with more than 16 attributes."},
         {"16 attributes", "wellknownip.xml", kBytes, attributes(14, 1),
          "It is damaged at line 2: an attribute \"a0\", which this file does not have."},
-        {"distinct empty elements in one entry, 16 MiB", "wellknownip.xml", kBytes,
-         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'>", element, "</ip></wellknownip>"),
+        {"distinct empty elements in one entry, 1 MiB", "wellknownip.xml", kBytes,
+         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'>", element,
+                "</ip></wellknownip>"),
          "It is damaged at line 2: an element \"e0\" inside an entry, which this file does not have."},
-        {"distinct elements as entries, 16 MiB", "vendorcode.xml", kBytes,
+        {"distinct elements as entries, 1 MiB", "vendorcode.xml", kBytes,
          filled(kHead + "<vendorcode>\n", element, "</vendorcode>"),
          "It is damaged at line 2: an element \"e0\", which this file does not have."},
-        {"distinct attributes of one tag, 16 MiB", "wellknownip.xml", kBytes,
-         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'", attribute, "/></wellknownip>"),
+        {"distinct attributes of one tag, 1 MiB", "wellknownip.xml", kBytes,
+         filled(kHead + "<wellknownip>" + kEntry + "<ip entry='192.0.2.2' name='x'", attribute,
+                "/></wellknownip>"),
          "It is damaged at line 2: a tag with more than 16 attributes."},
-        {"a distinct attribute in each entry, 16 MiB", "wellknownip.xml", kBytes,
+        {"a distinct attribute in each entry, 1 MiB", "wellknownip.xml", kBytes,
          filled(kHead + "<wellknownip>", entryWithAttribute, "</wellknownip>"),
          "It is damaged at line 1: an attribute \"a0\", which this file does not have."},
         {"100,000 attributes in UTF-16, each value holding U+013C", "wellknownip.xml", kBytes,
@@ -338,6 +342,11 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
         {"declared ISO-8859-15", "wellknownip.xml", kBytes,
          "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<wellknownip>" + kEntry +
              "<ip entry=\"192.0.2.3\" name=\"\xA4\xBD\"/></wellknownip>",
+         ""},
+        // Hebrew letters, which the converter holds back for a combining mark.
+        {"declared windows-1255", "wellknownip.xml", kBytes,
+         "<?xml version=\"1.0\" encoding=\"windows-1255\"?>\n<wellknownip>" + kEntry +
+             "<ip entry=\"192.0.2.3\" name=\"\xF9\xEC\xE5\xED\"/></wellknownip>",
          ""},
         {"declared in an encoding of two bytes a character", "wellknownip.xml", kBytes,
          "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<wellknownip>" + kEntry + "</wellknownip>",
@@ -361,7 +370,7 @@ TEST(NameResolverData, DataFilesThatCannotBeReadAreNamedWithTheirReason) {
             WriteFile(path, c.bytes);
         }
         const int code = RunInChild([&] {
-            alarm(20);  // a load that waits fails instead of hanging the test
+            BoundChild();  // a load that spins or waits fails instead of hanging the test
             fuzz::DataFolderManager manager(dir.Path());
             NameResolver::SetConfigManager(&manager);
             const auto& unread = manager.GetUnreadFiles();
@@ -434,7 +443,7 @@ TEST(NameResolverData, EntriesWithoutAnAddressOrANameAreLeftOutAndNamed) {
         TempDir dir;
         WriteFile(dir.Path() + "wellknownip.xml", c.xml);
         const int code = RunInChild([&] {
-            alarm(20);
+            BoundChild();
             fuzz::DataFolderManager manager(dir.Path());
             NameResolver::SetConfigManager(&manager);
             const NameResolver resolver;
@@ -478,7 +487,7 @@ TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
     WriteFile(second.Path() + "wellknownip.xml", "<wellknownip><ip entry='192.0.2.7' name='second'/></wellknownip>");
     WriteFile(second.Path() + "vendorcode.xml", "<vendorcode/>");
     const int code = RunInChild([&] {
-        alarm(20);
+        BoundChild();
         fuzz::DataFolderManager one(first.Path());
         fuzz::DataFolderManager two(second.Path());
         const struct {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <wx/string.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "ConfigTestSupport.h"
 #include "basekit/Utf8Text.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/config/NameTableWrittenForm.h"
 #include "probecore/config/SettingsXmlGuard.h"
@@ -51,6 +51,44 @@ void ExpectIndexMirrorsTable(const NameTableLocal& table) {
             EXPECT_EQ(table.GetName(kind, item.entry), item.name);
         }
     }
+}
+
+// Each table's entries of table, one line each.
+std::string Kept(const NameTableLocal& table) {
+    std::string kept;
+    for (const EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
+        kept += kind == ENTRY_NAME_PHYSICAL ? "physical:\n" : "IP:\n";
+        for (const EntryName& item : table.GetEntries(kind)) {
+            kept += WideToUtf8(item.entry) + " = " + WideToUtf8(item.name) + " / " +
+                    std::to_string(item.color) + "\n";
+        }
+    }
+    return kept;
+}
+
+// Whether a reading of a file was read, and what a merge of it into an empty table keeps.
+struct Answer {
+    bool read = false;
+    std::string kept;
+    bool operator==(const Answer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Answer& answer) {
+    return out << (answer.read ? "read\n" : "refused\n") << answer.kept;
+}
+
+// The archive's own reading of text, the file at path, past the guard.
+Answer ArchiveAnswer(const std::string& path, const std::string& text) {
+    NameTableLocal read;
+    ConfigArchive::ReadReport report;
+    if (!ConfigArchive::CheckXml(path, text, report, nullptr) ||
+        !ConfigArchive::ReadArchive(path, text, read, report, nullptr, nullptr)) {
+        return {false, Kept(NameTableLocal())};
+    }
+    NameTableLocal merged;
+    ImportCounts counts;
+    merged.MergeImport(path, read, counts);
+    return {true, Kept(merged)};
 }
 
 std::vector<std::wstring> Addresses(const std::vector<EntryName>& entries) {
@@ -723,28 +761,16 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
         EXPECT_EQ(read.GetEntries(ENTRY_NAME_PHYSICAL).size(), withPhysical ? 1u : 0u);
     }
 
-    // The start's load reads the written form in the guard's pass; an import, which
-    // reports its progress, has the archive read it. Both keep what an import into an
-    // empty table keeps.
+    // A load reads the written form in the guard's pass; the archive alone reads the
+    // same bytes as every file the written form does not take. Both keep what an
+    // import into an empty table keeps.
     const auto compare = [&](const std::string& text, const std::string& what) {
         WriteFile(Path("variant.xml"), text);
         NameTableLocal loaded;
         const bool load = loaded.Load(Path("variant.xml"));
-        NameTableLocal imported;
-        const auto import = imported.NewImport(Path("variant.xml"));
-        import->Read([](void*, unsigned) { return true; }, nullptr);
-        ImportCounts counts;
-        ASSERT_EQ(load, import->Apply(counts)) << what;
-        for (const EntryNameType kind : {ENTRY_NAME_PHYSICAL, ENTRY_NAME_IP}) {
-            const auto& a = loaded.GetEntries(kind);
-            const auto& b = imported.GetEntries(kind);
-            ASSERT_EQ(a.size(), b.size()) << what;
-            for (size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i].entry, b[i].entry) << what;
-                EXPECT_EQ(a[i].name, b[i].name) << what;
-                EXPECT_EQ(a[i].color, b[i].color) << what;
-            }
-        }
+        const Answer archive = ArchiveAnswer(Path("variant.xml"), text);
+        ASSERT_EQ(load, archive.read) << what;
+        EXPECT_EQ(Kept(loaded), archive.kept) << what;
     };
     compare(written, "the file as written");
     for (size_t at = 0; at <= written.size(); ++at) {
@@ -765,5 +791,108 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
         if (::testing::Test::HasFailure()) {
             break;
         }
+    }
+}
+
+// A file has one answer whoever reads it: the start's load, an import without
+// progress and one with it (a progress callback once chose the reader), and the
+// archive alone. Single quotes, which XML allows and the archive's grammar does not,
+// were read at start and refused by an import; so was a second, empty table before or
+// after the real one. Spellings of the golden file that differ in quoting, attribute
+// order, a repeated table, the version, and references.
+TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
+    const std::string golden = ReadFile(FixturePath("nametable-golden.xml"));
+    const std::string version = " version=\"18\">";
+    const std::string table =
+        "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">";
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = golden;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    ASSERT_NE(golden.find(version), std::string::npos) << "the golden file's library version";
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+    } kCases[] = {
+        {"as written", golden, true},
+        {"the signature in single quotes",
+         replaced("signature=\"serialization::archive\"", "signature='serialization::archive'"), false},
+        {"the version in single quotes", replaced(version, " version='18'>"), false},
+        {"the first item's class_id in single quotes", replaced("class_id=\"1\"", "class_id='1'"), false},
+        {"the table's object_id in single quotes", replaced("object_id=\"_0\"", "object_id='_0'"), false},
+        {"the table's class_id in single quotes", replaced("class_id=\"0\"", "class_id='0'"), false},
+        {"every attribute in single quotes",
+         [&] {
+             std::string text = golden;
+             for (size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at)) {
+                 text[at + 1] = '\'';
+                 text[text.find('"', at + 2)] = '\'';
+             }
+             return text;
+         }(),
+         false},
+        {"the table's attributes in another order",
+         replaced(table, "<name_table tracking_level=\"1\" class_id=\"0\" version=\"0\" object_id=\"_0\">"),
+         true},
+        {"a blank before a tag's end",
+         replaced("<item class_id=\"1\" tracking_level=\"0\" version=\"0\">",
+                  "<item class_id=\"1\" tracking_level=\"0\" version=\"0\" >"),
+         true},
+        {"a second, empty table before the real one", replaced(table, table + "</name_table>\n" + table),
+         false},
+        {"a second, empty table after the real one",
+         replaced("</name_table>\n", "</name_table>\n" + table + "</name_table>\n"), false},
+        {"a version beyond 16 bits that is 18 cut to them", replaced(version, " version=\"65554\">"), false},
+        {"a name spelled in references", replaced("Router \u00fc", "&#82;&#x6F;uter &#xFC;"), true},
+        {"a count spelled as a reference", replaced("<count>1</count>", "<count>&#49;</count>"), false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("spelled.ntab");
+        WriteFile(path, c.text);
+        Answer loaded;
+        {
+            NameTableLocal target;
+            loaded.read = target.Load(path);
+            loaded.kept = Kept(target);
+        }
+        EXPECT_EQ(loaded.read, c.read);
+        EXPECT_EQ(ArchiveAnswer(path, c.text), loaded) << "the archive alone";
+        for (const bool progress : {false, true}) {
+            NameTableLocal target;
+            const auto import = target.NewImport(path);
+            if (progress) {
+                import->Read([](void*, unsigned) { return true;
+            }, nullptr);
+        }
+        else {
+            import->Read(nullptr, nullptr);
+        }
+        ImportCounts counts;
+        const Answer imported{import->Apply(counts), Kept(target)};
+        EXPECT_EQ(imported, loaded) << "an import, progress " << progress;
+    }
+}
+}
+
+// A wide character beyond Unicode given through the interface (-1 ends a wide stream:
+// the whole save failed) is stored as U+FFFD, as a file gives such a character back;
+// the table saves and loads back what it holds.
+TEST_F(NameTableTest, ACharacterBeyondUnicodeIsKeptAsTheReplacementCharacter) {
+    NameTableLocal table;
+    for (const wchar_t beyond : {static_cast<wchar_t>(0xFFFFFFFF), static_cast<wchar_t>(0x110000)}) {
+        SCOPED_TRACE(static_cast<unsigned>(beyond));
+        const std::wstring name = std::wstring(L"a") + beyond + L"b";
+        ASSERT_EQ(table.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", name, 0}, true), RESULT_OK);
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdb");
+        ASSERT_EQ(table.ModifyEntry(ENTRY_NAME_IP, L"10.0.0.1", {L"10.0.0.1", name + L"c", 0}), RESULT_OK);
+        EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
+        ASSERT_TRUE(table.Save(Path("beyond.xml")));
+        NameTableLocal read;
+        ASSERT_TRUE(read.Load(Path("beyond.xml")));
+        EXPECT_EQ(read.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
     }
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,7 +52,143 @@ std::u32string Crowded(size_t count, bool lt) {
     return text + U"/></r>";
 }
 
+// The names the system's converter lists ("iconv -l"), one a line, each ending in "//".
+std::vector<std::string> ConverterEncodings() {
+    std::vector<std::string> names;
+    FILE* listing = popen("iconv -l", "r");
+    if (listing == nullptr) {
+        return names;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, listing) != nullptr) {
+        std::string name = line;
+        while (!name.empty() && (name.back() == '\n' || name.back() == '/')) {
+            name.pop_back();
+        }
+        if (!name.empty()) {
+            names.push_back(name);
+        }
+    }
+    pclose(listing);
+    return names;
+}
+
+// The code points of byte read alone by converter and flushed; empty when it is no
+// text; lead set when it only begins a character.
+std::u32string ConvertAlone(iconv_t converter, unsigned char byte, bool& lead) {
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char in[1] = {static_cast<char>(byte)};
+    char32_t out[8] = {};
+    char* from = in;
+    char* to = reinterpret_cast<char*>(out);
+    size_t inLeft = 1;
+    size_t outLeft = sizeof out;
+    if (iconv(converter, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) {
+        lead = lead || errno == EINVAL;
+        return {};
+    }
+    if (iconv(converter, nullptr, nullptr, &to, &outLeft) == static_cast<size_t>(-1)) {
+        return {};
+    }
+    return std::u32string(out, (sizeof out - outLeft) / sizeof out[0]);
+}
+
+std::string Utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace
+
+// Every encoding the system's converter lists that a declaration can name (but the ones
+// expat reads itself), declared
+// by a file whose attribute holds each byte from 0x80 up that the converter reads alone
+// as one character XML allows: the file reads as the converter reads each of its bytes
+// alone, or is refused by the encoding's name, never called damaged; one of one byte a
+// character that keeps ASCII reads. glibc holds back a letter that may take a combining
+// mark until the next byte (windows-1255, windows-1258, TCVN): a reading byte by byte
+// that did not flush called a Hebrew file in windows-1255 damaged. TSCII gives more
+// than one character for some bytes, which the parser cannot take: refused by name.
+TEST(XmlReader, EveryEncodingTheConverterListsIsReadAsItReadsEachByteOrRefusedByName) {
+    const std::vector<std::string> names = ConverterEncodings();
+    ASSERT_GT(names.size(), 100u) << "iconv -l";
+    std::vector<std::string> read;
+    std::vector<std::string> refused;
+    for (const std::string& name : names) {
+        std::string upper;
+        for (const char c : name) {
+            upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        }
+        // A declaration names an encoding by a letter, then letters, digits, '.', '_' and '-'.
+        const bool declarable =
+            std::isalpha(static_cast<unsigned char>(name[0])) &&
+            std::all_of(name.begin(), name.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+            });
+        if (!declarable || upper == "UTF-8" || upper == "UTF-16" || upper == "UTF-16BE" ||
+            upper == "UTF-16LE" || upper == "ISO-8859-1" || upper == "US-ASCII") {
+            continue;
+        }
+        const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
+        if (converter == reinterpret_cast<iconv_t>(-1)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        // What the parser can take: ASCII kept, and each other byte one character, none
+        // of them ASCII, or none.
+        bool lead = false;
+        bool keepsAscii = true;
+        bool oneByte = true;
+        for (int byte = 0; byte < 0x80; ++byte) {
+            keepsAscii = keepsAscii && ConvertAlone(converter, static_cast<unsigned char>(byte), lead) ==
+                                           std::u32string(1, static_cast<char32_t>(byte));
+        }
+        std::string bytes;
+        std::string expected;
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const std::u32string c = ConvertAlone(converter, static_cast<unsigned char>(byte), lead);
+            oneByte = oneByte && !lead && (c.empty() || (c.size() == 1 && c[0] >= 0x80));
+            if (c.size() == 1 && c[0] >= 0x80 && (c[0] < 0xD800 || (c[0] > 0xDFFF && c[0] < 0xFFFE)) &&
+                c[0] <= 0x10FFFF) {
+                bytes += static_cast<char>(byte);
+                expected += Utf8(c[0]);
+            }
+        }
+        iconv_close(converter);
+        Recorder reader(nullptr, {5, 16});
+        const XmlFault fault =
+            reader.Read("<?xml version='1.0' encoding='" + name + "'?>\n<r a='x" + bytes + "'/>");
+        if (fault.kind == XmlFault::none) {
+            read.push_back(upper);
+            EXPECT_EQ(reader.attributes, "a=x" + expected + ";");
+        } else {
+            refused.push_back(upper);
+            EXPECT_EQ(fault.what, "text in the encoding \"" + name + "\", which cannot be read");
+            EXPECT_FALSE(keepsAscii && oneByte)
+                << "one byte a character, keeping ASCII, refused: " << fault.what;
+        }
+    }
+    for (const char* composing : {"WINDOWS-1255", "WINDOWS-1258", "TCVN"}) {
+        EXPECT_NE(std::find(read.begin(), read.end(), composing), read.end()) << composing;
+    }
+    EXPECT_NE(std::find(refused.begin(), refused.end(), "TSCII"), refused.end());
+    EXPECT_GT(read.size(), 300u);
+}
 
 // The reader reads the whole buffer in one call and hands over each element it builds
 // nothing of; it stops at the first element too deep (which it does not hand over), at

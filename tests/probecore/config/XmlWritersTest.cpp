@@ -51,10 +51,12 @@ std::string ExpatRefuses(const std::string& path) {
     return fault.kind == XmlFault::none ? "" : fault.what + " at line " + std::to_string(fault.line);
 }
 
-// xmllint's exit status over the file (0: well-formed); 0 when the machine has none.
+// xmllint's exit status over the file (0: well-formed). A machine without it
+// (.ci/deps installs it) fails the check: -2, not a pass that checked nothing.
 int XmllintStatus(const std::string& path) {
     if (access("/usr/bin/xmllint", X_OK) != 0) {
-        return 0;
+        ADD_FAILURE() << "no /usr/bin/xmllint to check " << path << " with (libxml2-utils)";
+        return -2;
     }
     const pid_t child = fork();
     if (child == 0) {

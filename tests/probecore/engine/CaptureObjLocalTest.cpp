@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "LiveTestSupport.h"
 #include "RuleTestSupport.h"
@@ -233,9 +237,16 @@ TEST(CaptureObjLocalTest, AutoSaveWritesNumberedFilesWithEveryFrameOnce) {
             CaptureStatistics statistics;
             return live.capture.GetStatistics(statistics).packetsSeen >= c.frames || live.capture.IsStopped();
         }));
-        live.capture.Stop();
+        // What the user is told is enough: once the capture says it stopped (by
+        // itself, or Stop returned), every file it names is whole.
+        if (!c.endsItself) {
+            live.capture.Stop();
+        }
+        ASSERT_TRUE(live.capture.IsStopped());
         CaptureStatistics statistics;
         live.capture.GetStatistics(statistics);
+        EXPECT_EQ(statistics.stopReason,
+                  c.endsItself ? CaptureStopReason::FileCount : CaptureStopReason::User);
         EXPECT_EQ(statistics.lastFileName, Utf8ToWide(live.dir.Path() + "saved/cap_" + std::to_string(c.files) + ".pcap"));
         // The frame that found the last file's buffer full is dropped, not captured.
         EXPECT_EQ(live.capture.GetDroppedPackets(), c.endsItself ? 1u : 0u);
@@ -260,6 +271,99 @@ TEST(CaptureObjLocalTest, AutoSaveWritesNumberedFilesWithEveryFrameOnce) {
             EXPECT_TRUE(live.capture.HasUnsavedData());
         }
     }
+}
+
+// Busy threads on every processor while it lives, so that the auto-save writer
+// competes for the CPU as on a loaded machine.
+class CpuLoad {
+public:
+    CpuLoad() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+            m_threads.emplace_back([this] {
+                while (!m_quit.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~CpuLoad() {
+        m_quit.store(true);
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+
+private:
+    std::atomic<bool> m_quit{false};
+    std::vector<std::thread> m_threads;
+};
+
+// Whether found is sent with frames left out (the kernel's drops), in order.
+bool InOrderFrom(const std::vector<Bytes>& found, const std::vector<Bytes>& sent) {
+    size_t next = 0;
+    for (const Bytes& frame : found) {
+        while (next < sent.size() && sent[next] != frame) {
+            ++next;
+        }
+        if (next++ == sent.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A capture that ends by its file count, under load: the moment it says it
+// stopped, its last file is whole and holds the frames that came last.
+TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenItSaysStopped) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    CaptureConfig options;
+    options.bufferSize = 1;
+    options.autoSaveEnable = true;
+    options.autoSavePath = Utf8ToWide(live.dir.Path());
+    options.autoSavePrefix = L"end_";
+    options.autoSaveCount = 3;
+    live.SetOptions(options);
+    ASSERT_TRUE(live.capture.Start());
+    std::vector<Bytes> sent;
+    for (uint32_t i = 0; i < 5 * 1032; ++i) {  // three files of 1032 frames, and room for the kernel's drops
+        sent.push_back(livetest::NumberedFrame(i, 1000));
+    }
+    CpuLoad load;
+    std::atomic<bool> told{false};
+    std::thread sender([&] {
+        for (size_t i = 0; i < sent.size() && !told.load(); ++i) {
+            EXPECT_TRUE(veth.Send(sent[i]));
+            if (i % 200 == 199) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));  // within the kernel's ring
+            }
+        }
+    });
+    // Polled without a pause, as closely as anyone can follow it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!live.capture.IsStopped() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+    }
+    told.store(true);
+    const bool stopped = live.capture.IsStopped();
+    CaptureStatistics statistics;
+    live.capture.GetStatistics(statistics);
+    std::vector<Bytes> saved;
+    for (int n = 1; stopped && n <= 3; ++n) {
+        const std::string file = live.dir.Path() + "end_" + std::to_string(n) + ".pcap";
+        const std::vector<Bytes> part = VethPair::ReadCapture(file);
+        EXPECT_EQ(part.size(), 1032u) << file;
+        saved = Concatenated({saved, part});
+    }
+    sender.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(statistics.stopReason, CaptureStopReason::FileCount);
+    EXPECT_EQ(statistics.lastFileName, Utf8ToWide(live.dir.Path() + "end_3.pcap"));
+    EXPECT_FALSE(live.capture.HasUnsavedData());
+    EXPECT_TRUE(InOrderFrom(saved, sent));
+    // The buffer that filled last is the last file.
+    EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
 }
 
 // A file that cannot be written stops the capture and keeps its packets in the
@@ -333,16 +437,12 @@ TEST(CaptureObjLocalTest, PacketsCapturedCountsOnlyWhatIsKept) {
             }
         }
         ++offered;
-        ASSERT_TRUE(capture.IsStopped());
+        // A capture that ends with its last file says stopped once the file is whole.
+        ASSERT_TRUE(WaitUntil([&] { return capture.IsStopped(); }));
         capture.Stop();
         CaptureStatistics statistics;
         capture.GetStatistics(statistics);
         uint64_t kept = 0;
-        for (int n = 1; n <= c.files; ++n) {
-            // Files are written under another name and renamed when complete.
-            const std::string file = dir.Path() + "tarvine_" + std::to_string(n) + ".pcap";
-            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << file;
-        }
         for (int n = 1; n <= c.files; ++n) {
             kept += VethPair::ReadCapture(dir.Path() + "tarvine_" + std::to_string(n) + ".pcap").size();
         }

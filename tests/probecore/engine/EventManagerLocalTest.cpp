@@ -671,6 +671,63 @@ TEST(EventManagerLocalTest, ABurstOfEventsRunsTheProgramOneAtATime) {
     EXPECT_EQ(ZombieChildren(), 0);
 }
 
+// The requests a log counts in lines of "<prefix><n><suffix>".
+size_t CountedInLog(const std::string& log, const std::string& prefix, const std::string& suffix) {
+    size_t total = 0;
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        size_t digits = 0;
+        const size_t count = std::stoul(log.substr(at + prefix.size()), &digits);
+        EXPECT_EQ(log.compare(at + prefix.size() + digits, suffix.size(), suffix), 0) << log;
+        total += count;
+    }
+    return total;
+}
+
+// Closed right after a burst, with a slow program queued: each event's action has
+// run or is counted in the log, the ones dropped at the close included.
+TEST(EventManagerLocalTest, ClosingWithActionsQueuedRunsOrCountsEachOne) {
+    VaEngine engine(0, 0, 0, VaEngine::kCrcLength);
+    StandInFilters filters;
+    filters.Add(Always());
+    auto settings = Settings(1000);
+    const int capacity = settings->GetMaxPendingActions();
+    TempDir dir;
+    const std::wstring program =
+        wxString::FromUTF8(HelperPath("note_run.sh") + " " + dir.Path()).ToStdWstring();
+    auto* run = new ActionExecute(program.c_str(), L"%p");
+    run->SetSeverity(1);
+    settings->AddAction(run);
+    constexpr uint16_t kEvents = 40;
+    LogCapture log;
+    {
+        EventManagerLocal events(engine, *settings, filters.Factory());
+        events.AddPacketEvent(Event(L"burst", 1, 0, ACTION_KIND_GLOBAL));
+        for (uint16_t i = 0; i < kEvents; ++i) {
+            ConstructFrame frame = Frame((i + 1) * kSecond);
+            frame.srcPort = static_cast<uint16_t>(40000 + i);
+            events.CheckPacketEvents(frame);
+        }
+        EXPECT_EQ(events.GetTotalEventCount(), kEvents);
+        // The first program runs (and holds the queue) when the program closes.
+        ASSERT_TRUE(WaitUntil([&] { return !FileLines(dir.Path() + "runs").empty(); }));
+    }
+    // Every program started has ended (and noted its run).
+    ASSERT_TRUE(WaitUntil([] { return ChildProcess::GetUnreapedCount() == 0; }));
+    const std::vector<std::string> runs = FileLines(dir.Path() + "runs");
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i], std::to_string(40000 + i));  // queue order, the first events
+    }
+    const size_t full = CountedInLog(log.Text(), "Action queue full: ", " action request(s) dropped");
+    const size_t atClose =
+        CountedInLog(log.Text(), "Action thread stopped: ", " queued action request(s) dropped");
+    EXPECT_EQ(runs.size() + full + atClose, kEvents) << log.Text();
+    // The close found a queue: what the running program left in it.
+    EXPECT_GE(runs.size(), 1u);
+    EXPECT_GT(atClose, 0u) << log.Text();
+    EXPECT_LE(atClose, static_cast<size_t>(capacity));
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
 // A compiled filter may keep the rules it was made from: they stay where they were
 // however many events follow.
 TEST(EventManagerLocalTest, FiltersMayKeepTheirRules) {

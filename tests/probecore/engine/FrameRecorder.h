@@ -68,9 +68,11 @@ public:
         }
         return times;
     }
-    // The frames recorded so far as a libpcap file (microsecond times, Ethernet).
-    bool WriteTrace(const std::string& path) {
-        const std::vector<Frame> frames = Frames();
+    // The frames recorded so far as a libpcap file (microsecond times, Ethernet):
+    // those stamped within [from, to) (ns since 1970), every one by default.
+    bool WriteTrace(const std::string& path, uint64_t from = 0, uint64_t to = UINT64_MAX) {
+        std::vector<Frame> frames = Frames();
+        std::erase_if(frames, [&](const Frame& frame) { return frame.time < from || frame.time >= to; });
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr) {
             return false;

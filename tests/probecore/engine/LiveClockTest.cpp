@@ -14,10 +14,12 @@ constexpr uint64_t kS = LiveClock::kSecond;
 constexpr uint64_t kMs = 1000000;
 constexpr uint64_t kT0 = 1700000000 * kS;  // the wall clock at the start
 
-// One input: a frame at time, or a quiet read at the wall clock's time.
+// One input: a frame at time, or a quiet read at the wall clock's time. The wall
+// clock a frame finds is its own time unless wall says otherwise.
 struct Input {
     bool frame;
     uint64_t time;
+    uint64_t wall = 0;
 };
 // A tick: where it ends, how long it lasted, whether the history samples it.
 struct Expected {
@@ -61,22 +63,59 @@ std::vector<ClockCase> Cases() {
           {first + 3 * kS, kS, true},
           {first + 10 * kS, 7 * kS, true},
           {first + 11 * kS, kS, true}}},
-        {"a clock stepped back by more than the late bound starts the seconds there",
-         {{true, first}, {true, first - 10 * kS}, {true, first - 9 * kS}},
-         {{first, first - kT0, false}, {first - 9 * kS, kS, true}}},
+        // A clock that jumps: the seconds go on from the newest time seen, without
+        // a run of ticks, a stall, or a tick that goes back.
+        {"a clock stepped back far goes on from the newest time: the open second goes on",
+         {{true, first}, {true, first - 10 * kS}, {true, first - 9 * kS}, {true, first - 8 * kS - 1}},
+         {{first, first - kT0, false}, {first + kS, kS, true}}},
+        {"a clock stepped back by 1.4 s ticks on at once with frames",
+         {{true, first},
+          {false, first + 800 * kMs},
+          {true, first - 600 * kMs},
+          {true, first - 400 * kMs},
+          {true, first + 500 * kMs}},
+         {{first, first - kT0, false}, {first + kS, kS, true}}},
+        {"a quiet wall clock stepped back by an hour ticks on with the newest time",
+         {{true, first},
+          {false, first + 800 * kMs},
+          {false, first - 3600 * kS},
+          {false, first - 3600 * kS + 1100 * kMs + LiveClock::kHeld}},
+         {{first, first - kT0, false}, {first + kS, kS, true}}},
+        {"a frame stamped an hour past the wall clock counts in the open second",
+         {{true, first},
+          {true, first + 3600 * kS, first + 600 * kMs},
+          {true, first + 900 * kMs},
+          {true, first + kS},
+          {true, first + 2 * kS}},
+         {{first, first - kT0, false}, {first + kS, kS, true}, {first + 2 * kS, kS, true}}},
+        {"a first frame stamped an hour past the wall clock anchors the seconds at the wall clock",
+         {{false, kT0 + 1400 * kMs}, {true, kT0 + 3600 * kS, kT0 + 1700 * kMs}, {true, first + kS}},
+         {{first, 1700 * kMs, false}, {first + kS, kS, true}}},
+        {"a clock stepped forward an hour closes the gap as a pause does",
+         {{true, first}, {true, first + 3600 * kS + 5}, {true, first + 3601 * kS}},
+         {{first, first - kT0, false},
+          {first + kS, kS, true},
+          {first + 2 * kS, kS, true},
+          {first + 3 * kS, kS, true},
+          {first + 3600 * kS, 3597 * kS, true},
+          {first + 3601 * kS, kS, true}}},
     };
 }
+
+uint64_t g_wall = 0;  // what the clock under test reads as the wall clock
 
 }  // namespace
 
 TEST(LiveClockTest, TicksCloseTheSecondsOfTheFirstFrame) {
     for (const ClockCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        LiveClock clock;
+        LiveClock clock(nullptr, [] { return g_wall; });
+        g_wall = kT0;
         clock.Restart(kT0, nullptr);
         std::vector<Expected> got;
         LiveClock::Tick tick;
         for (const Input& input : c.inputs) {
+            g_wall = input.wall != 0 ? input.wall : input.time;
             for (int n = 0; n < 100 && (input.frame ? clock.OnFrame(input.time, tick) : clock.OnIdle(input.time, tick));
                  ++n) {
                 got.push_back(Expected{tick.end, tick.elapsed, tick.sampled});

@@ -74,9 +74,10 @@ TEST(ThreadDoActionTest, AFullRingDropsNewRequests) {
             expected.push_back(std::to_string(i));
         }
         EXPECT_EQ(seen->Runs(), expected);
-        // Freed slots take requests again.
+        // Freed slots take requests again. The last action has returned, but its slot is freed
+        // after that on the action thread: a refused request is not queued, so try until one is.
         const EventLog later = Record(L"later");
-        EXPECT_TRUE(thread.Enqueue(action, &later));
+        EXPECT_TRUE(WaitUntil([&] { return thread.Enqueue(action, &later); }));
         ASSERT_TRUE(WaitUntil([&] { return seen->Count() == static_cast<size_t>(row.kept) + 1; }));
     }
 }
@@ -93,8 +94,14 @@ TEST(ThreadDoActionTest, StopEndsTheRunningActionAndDropsThePendingOnes) {
             ASSERT_TRUE(thread.Enqueue(action, &record));
         }
         ASSERT_TRUE(WaitUntil([&] { return seen->running == 1; }));
+        LogCapture log;
         thread.Stop();  // returns: the running action saw the stop
         EXPECT_EQ(seen->running, 0);
+        // The two never run are on record, once.
+        EXPECT_TRUE(Contains(log.Text(), "Action thread stopped: 2 queued action request(s) dropped"))
+            << log.Text();
+        thread.Stop();
+        EXPECT_EQ(log.Text().find("dropped"), log.Text().rfind("dropped")) << log.Text();
         EXPECT_EQ(action.use_count(), 1);  // the queue let go of every request
         const EventLog record = Record(L"after stop");
         EXPECT_FALSE(thread.Enqueue(action, &record));
