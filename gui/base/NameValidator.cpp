@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/textctrl.h>
 
+#include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/EditableName.h"
 
 NameValidator::NameValidator(size_t maxLength, wxString* storage, const wxString& lengthMessage)
@@ -10,6 +11,23 @@ NameValidator::NameValidator(size_t maxLength, wxString* storage, const wxString
 
 wxString NameValidator::IsValid(const wxString& text) const {
     return NameRefusalMessage(EditableNameForm(text.ToStdWstring()), m_maxLength, m_message);
+}
+
+bool NameValidator::Validate(wxWindow* parent) {
+    if (!m_validatorWindow->IsEnabled()) {
+        return true;
+    }
+    const wxTextEntry* const text = GetTextEntry();
+    if (text == nullptr) {
+        return false;
+    }
+    const wxString refusal = IsValid(text->GetValue());
+    if (refusal.empty()) {
+        return true;
+    }
+    m_validatorWindow->SetFocus();
+    ShowMessageBox(parent, refusal, _("Validation conflict"), wxOK | wxICON_EXCLAMATION);
+    return false;
 }
 
 bool NameValidator::TransferFromWindow() {

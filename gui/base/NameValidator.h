@@ -25,6 +25,8 @@ public:
     wxObject* Clone() const override { return new NameValidator(*this); }
     // Why the kept form of text is refused (NameRefusalMessage), else empty.
     wxString IsValid(const wxString& text) const override;
+    // As wxTextValidator's, telling a refusal in the kit's box (ShowMessageBox).
+    bool Validate(wxWindow* parent) override;
     bool TransferFromWindow() override;
 
 private:
