@@ -14,6 +14,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <set>
 
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/WindowPlacement.h"
@@ -176,7 +177,15 @@ void KeepContentsInside(wxWindow* window) {
 
 namespace {
 
+std::set<const wxWindow*>& SelfKeepingWindows() {
+    static std::set<const wxWindow*> windows;
+    return windows;
+}
+
 void KeepWithinWorkArea(wxTopLevelWindow* window) {
+    if (SelfKeepingWindows().count(window) != 0) {
+        return;
+    }
     if (!window->IsShown() || window->IsMaximized() || window->IsFullScreen() || window->IsIconized()) {
         return;
     }
@@ -220,6 +229,16 @@ public:
 };
 
 }  // namespace
+
+void KeepsItselfOnScreen(wxTopLevelWindow* window) {
+    SelfKeepingWindows().insert(window);
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == window) {
+            SelfKeepingWindows().erase(window);
+        }
+        event.Skip();
+    });
+}
 
 void KeepWindowsOnScreen() {
     static OnScreenKeeper* keeper = nullptr;

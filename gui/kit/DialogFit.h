@@ -77,6 +77,11 @@ void CentreOnOwner(wxTopLevelWindow* window);
 // boxes wrap and scroll their texts themselves (MessageDialogEx). GUI thread.
 void KeepWindowsOnScreen();
 
+// Leaves window, which keeps itself within the work area as it fits its contents
+// there (MessageDialogEx), to itself: KeepWindowsOnScreen does not size it over its
+// own fitting. GUI thread.
+void KeepsItselfOnScreen(wxTopLevelWindow* window);
+
 // Centres window on its owner (CentreOnOwner) now and again when it is first shown: a window manager places a new window itself unless the program
 // moves it as it is shown, and a parent's size read while the window was built
 // can be one the window manager has changed since (a maximised main window).

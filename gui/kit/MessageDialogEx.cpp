@@ -119,6 +119,7 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     BoundToScreen();
     if (pos == wxDefaultPosition) {
         FitDialogToContents(this);
+        KeepsItselfOnScreen(this);
         Bind(wxEVT_IDLE, &MessageDialogEx::KeepFramedOnScreen, this);
     } else {
         const wxSize best = GetBestSize();
