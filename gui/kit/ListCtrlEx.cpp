@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "gui/contributes/celltips.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/WaitPanel.h"
 
 wxDEFINE_EVENT(wxEVT_LISTEX_ITEM_DCLICK, wxListEvent);
@@ -229,6 +230,15 @@ wxWindow* ListCtrlEx::RowsWindow() const {
     return nullptr;
 }
 
+wxWindow* ListCtrlEx::HeaderWindow() const {
+    for (wxWindow* child : GetChildren()) {
+        if (static_cast<void*>(child) == static_cast<void*>(m_headerWin)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 void ListCtrlEx::AddStateImages(wxImageList* list, int which) {
     if (which == wxIMAGE_LIST_SMALL) {
         m_imageSortDescending = list->Add(wxBitmap(ArrowImage(true)));
@@ -279,6 +289,11 @@ void ListCtrlEx::SetItemCount(long count) {
 }
 
 bool ListCtrlEx::SetColumnWidth(int column, int width) {
+    // The generic list draws its header again at every width it is given, the
+    // width the column has too.
+    if (width >= 0 && column >= 0 && column < GetColumnCount() && GetColumnWidth(column) == width) {
+        return true;
+    }
     const bool set = wxListCtrl::SetColumnWidth(column, width);
     LayOutRows();
     return set;
@@ -667,6 +682,13 @@ void ListCtrlEx::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUni
         }
     }
     wxListCtrl::SetScrollbars(pixelsPerUnitX, pixelsPerUnitY, noUnitsX, noUnitsY, xPos, yPos, noRefresh);
+}
+
+void ListCtrlEx::AdjustScrollbars() {
+    // What changes the header asks for its own paint: a column's width or title
+    // (the generic list's header refresh), a sideways scroll (KeepHeaderOverRows),
+    // a new size (the toolkit's allocation).
+    WithoutRedrawing(HeaderWindow(), [this] { wxListCtrl::AdjustScrollbars(); });
 }
 
 void ListCtrlEx::OnItemRightClick(wxListEvent& event) {

@@ -118,6 +118,12 @@ public:
     // out of reach: the rows get enough units to hold every column whole.
     void SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos = 0,
                        int yPos = 0, bool noRefresh = false) override;
+    // Every scroll bar adjustment gives the control's drawing area the rows' whole
+    // size as its size request, and the toolkit draws a widget whose request
+    // changed again whole, the header too: at every row count change of a live
+    // list. The header is drawn when it changes (a column's width or title, a
+    // sideways scroll, a new size), not for the rows.
+    void AdjustScrollbars() override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -162,6 +168,7 @@ private:
     // The generic list's child window that shows the rows and gets their mouse
     // events.
     wxWindow* RowsWindow() const;
+    wxWindow* HeaderWindow() const;
     // Works out the rows' positions now where they wait for it.
     void LayOutRows();
     // Where the check box of a cell is drawn, in the control's coordinates.

@@ -80,3 +80,10 @@ void KeepScrollBarsWhole(wxWindow* window);
 // The height the toolkit asks for window's native widget by itself, whatever size
 // the program gave it; 0 where the toolkit cannot tell.
 int NaturalHeight(wxWindow* window);
+
+// Runs change, keeping window from being drawn again for what change made the
+// toolkit redraw of it: for a change that leaves window as it is but has the
+// toolkit redraw a parent whole (a scrolled window's content size set anew).
+// What was waiting to be drawn of window before change still is; what asks for a
+// paint after change is painted. Where the toolkit cannot tell, just runs change.
+void WithoutRedrawing(wxWindow* window, const std::function<void()>& change);

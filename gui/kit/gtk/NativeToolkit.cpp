@@ -406,3 +406,22 @@ int NaturalHeight(wxWindow* window) {
     gtk_widget_set_size_request(widget, width, height);
     return natural;
 }
+
+void WithoutRedrawing(wxWindow* window, const std::function<void()>& change) {
+    GdkWindow* drawn = window != nullptr ? window->GTKGetDrawingWindow() : nullptr;
+    if (drawn == nullptr) {
+        change();
+        return;
+    }
+    // The toolkit keeps what waits to be drawn per native window; taking a
+    // window's part of it leaves the rest (its parent's) to be drawn.
+    cairo_region_t* waiting = gdk_window_get_update_area(drawn);
+    change();
+    if (cairo_region_t* made = gdk_window_get_update_area(drawn)) {
+        cairo_region_destroy(made);
+    }
+    if (waiting != nullptr) {
+        gdk_window_invalidate_region(drawn, waiting, TRUE);
+        cairo_region_destroy(waiting);
+    }
+}

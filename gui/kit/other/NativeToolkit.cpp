@@ -24,3 +24,6 @@ void KeepScrollBarsWhole(wxWindow*) {}
 int NaturalHeight(wxWindow*) {
     return 0;
 }
+void WithoutRedrawing(wxWindow*, const std::function<void()>& change) {
+    change();
+}

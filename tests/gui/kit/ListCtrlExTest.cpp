@@ -15,6 +15,7 @@
 
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/ListExport.h"
+#include "gui/kit/NativeToolkit.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -851,6 +852,66 @@ TEST(ListCtrlEx, APaintBeforeIdleShowsTheRowsAfterEveryChangeThatMovesThem) {
             area->Update();
             EXPECT_FALSE(guitest::ScreenSampler::OneColourNow(onScreen)) << "tick " << i;
             guitest::Settle();
+        }
+    }
+}
+
+// A live list's tick adds rows and follows the newest: its header paints only
+// when the header itself changes (a column's width or title), never for rows.
+// The list's scroll bars stand beside its rows, as the packet list's do (an
+// overlay bar is drawn over the header's end).
+TEST(ListCtrlEx, TheHeaderPaintsOnlyWhenItChanges) {
+    std::vector<std::vector<wxString>> rows;
+    for (int i = 0; i < 2000; ++i) {
+        rows.push_back({wxString::Format("row %d", i), wxString::Format("%d", i * 7), "note"});
+    }
+    ListOnFrame shown(rows);
+    TestList* list = shown.list;
+    KeepScrollBarsShown(list);
+    list->SetItemCount(100);
+    list->SelectOnly(99);
+    guitest::Settle();
+    wxWindow* header = HeaderWindow(list);
+    wxWindow* area = RowsWindow(list);
+    guitest::EventCount headerPaints(wxEVT_PAINT, [&](wxEvent& e) { return e.GetEventObject() == header; });
+    guitest::EventCount rowPaints(wxEVT_PAINT, [&](wxEvent& e) { return e.GetEventObject() == area; });
+    struct Tick {
+        const char* name;
+        std::function<void(TestList&, int)> change;
+        bool headerChanges;
+    };
+    const Tick kTicks[] = {
+        {"rows added", [](TestList& list, int) { list.SetItemCount(list.GetItemCount() + 60); }, false},
+        {"a column set to the width it has",
+         [](TestList& list, int) {
+             list.SetItemCount(list.GetItemCount() + 60);
+             list.SetColumnWidth(1, list.GetColumnWidth(1));
+         },
+         false},
+        {"a column widened", [](TestList& list, int tick) { list.SetColumnWidth(1, 100 + 10 * tick); }, true},
+        {"a column retitled",
+         [](TestList& list, int tick) {
+             wxListItem item;
+             item.SetMask(wxLIST_MASK_TEXT);
+             item.SetText(wxString::Format("Count %d", tick));
+             list.SetColumn(1, item);
+         },
+         true},
+    };
+    for (const Tick& tick : kTicks) {
+        SCOPED_TRACE(tick.name);
+        for (int i = 1; i <= 4; ++i) {
+            const int headerBefore = headerPaints.Count();
+            const int rowsBefore = rowPaints.Count();
+            tick.change(*list, i);
+            list->SelectOnly(list->GetItemCount() - 1);
+            ASSERT_TRUE(rowPaints.WaitFor(rowsBefore + 1, "the rows painted"));
+            guitest::Settle();
+            if (tick.headerChanges) {
+                EXPECT_GE(headerPaints.Count(), headerBefore + 1) << "tick " << i;
+            } else {
+                EXPECT_EQ(headerPaints.Count(), headerBefore) << "tick " << i;
+            }
         }
     }
 }
