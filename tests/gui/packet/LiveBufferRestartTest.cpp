@@ -107,7 +107,9 @@ TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
 
         EXPECT_TRUE(restarted) << files() << " files saved";
         EXPECT_FALSE(capture->IsStopped());
-        EXPECT_GT(watcher.paints, 8);
+        // The list paints once a tick with new rows (no more for its header), and the
+        // buffer restarts about once a tick: the paints cover the restarts.
+        EXPECT_GE(watcher.paints * 2, files()) << watcher.paints << " paints over " << files() << " files";
         EXPECT_EQ(watcher.blank, 0) << "of " << watcher.paints << " paints; the first: " << watcher.firstBlank;
         EXPECT_GT(list->GetItemCount(), 0);
         EXPECT_FALSE(list->GetItemText(list->GetItemCount() - 1, 1).empty()) << "the newest row shows";
