@@ -20,6 +20,7 @@
 #include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
 #include "tests/gui/shell/VethPair.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ TEST(MainStatusBarText, ATenDigitCountWithDropsFitsItsFieldAtEveryWidth) {
     };
     for (const auto& row : kCases) {
         SCOPED_TRACE(testing::Message() << row.width << " wide, " << row.packets << " (" << row.drops << ")");
+        // A frame as wide as its screen: the program keeps every window within it.
+        guitest::ScreenOfSize screen(wxSize(row.width, row.width * 5 / 8));
+        if (!screen.Resizable()) {
+            GTEST_SKIP() << "the X server cannot show a screen " << row.width << " wide";
+        }
         guitest::TestFrame frame(wxSize(row.width, 200), "Tarvine");
         auto* bar = new MainStatusBar(frame.get());
         frame->SetStatusBar(bar);

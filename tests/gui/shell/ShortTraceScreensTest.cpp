@@ -26,6 +26,7 @@
 #include "probecore/include/ComponentDataGraph.h"
 #include "tests/CaptureReference.h"
 #include "tests/gui/shell/ShellTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ TEST_F(ShortTraceScreens, CurvesAndPiesOfShortTracesAtBothScreenSizes) {
         std::string path;
     } traces[] = {{"two_frames", two}, {"nine_seconds", mixed}};
     for (const wxSize size : {wxSize(1600, 1000), wxSize(1280, 800)}) {
+        // The main window fills its screen: the program keeps every window within it.
+        guitest::ScreenOfSize screen(size);
+        if (!screen.Resizable()) {
+            GTEST_SKIP() << "the X server cannot show " << size.x << "x" << size.y;
+        }
         for (const Trace& trace : traces) {
             const std::string name = std::string(trace.name) + "_" + std::to_string(size.x) + "x" +
                                      std::to_string(size.y);
