@@ -26,6 +26,16 @@ int SpinCtrlDblTextWidth(int width, int spinWidth, int frame) {
     return width - spinWidth >= std::max(frame, 1) ? width - spinWidth : 0;
 }
 
+// Keeps what is typed to a number's characters. What the text reads as is the
+// control's to decide when it commits, so a dialog's validation never refuses the
+// field (which the toolkit's text validator would do with a message box of its own).
+class NumberCharsValidator : public wxTextValidator {
+public:
+    NumberCharsValidator() : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST) {}
+    wxObject* Clone() const override { return new NumberCharsValidator(*this); }
+    bool Validate(wxWindow*) override { return true; }
+};
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(wxSpinCtrlDblTextCtrl, wxTextCtrl)
@@ -100,7 +110,7 @@ bool wxSpinCtrlDbl::Create(wxWindow* parent, wxWindowID id, const wxString& valu
     const int width = size.x == -1 ? best.x : size.x;
     const int height = size.y == -1 ? best.y : size.y;
 
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
+    NumberCharsValidator validator;
     wxArrayString chars;
     for (const wxUniChar c : kAllowedChars) {
         chars.Add(wxString(c));

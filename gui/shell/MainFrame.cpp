@@ -428,6 +428,13 @@ void MainFrame::NotAvailable(const wxString& what) {
 // --- closing ---
 
 void MainFrame::OnCloseWindow(wxCloseEvent& event) {
+    // Unsaved captured packets are asked about while the answer can still keep the
+    // program as it was: Cancel (Esc) leaves it running, the capture included. A
+    // close that cannot be refused asks later, with Yes and No only.
+    if (event.CanVeto() && !AskSaveCaptureBuffer(true)) {
+        event.Veto();
+        return;
+    }
     SaveWindowState();
     m_root->StopTimer();
     if (ICaptureObj* capture = IModuleRoot::GetCaptureObj(); capture != nullptr && !capture->IsStopped()) {

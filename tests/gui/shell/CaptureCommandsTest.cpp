@@ -250,15 +250,26 @@ TEST_F(CaptureCommandsTest, SaveQuestionsGuardTheCapturedPackets) {
     EXPECT_GE(copy->GetDissectEngine()->GetPacketCount(), 30u);
     IModuleRoot::GetTraceFileObjManager()->CloseTraceFileObj(saved);
 
-    // A new capture, then exit: Yes with a cancelled save asks again; No discards.
+    // A new capture, then exit. Cancel (Esc) keeps the program and the capture
+    // running; Yes with a cancelled save keeps the program and the packets; No
+    // discards them and exits.
     Command(ID_START_CAPTURE);
     ASSERT_TRUE(CaptureFrames(10));
+    wxTEST_DIALOG(m_frame->Close(), ExpectMessage("save the capture buffer", wxID_CANCEL));
+    guitest::Settle();
+    ASSERT_TRUE(m_frame);
+    EXPECT_FALSE(Capture().IsStopped());
+    EXPECT_TRUE(Capture().HasUnsavedData());
+    wxTEST_DIALOG(m_frame->Close(), ExpectMessage("save the capture buffer", wxID_YES),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    guitest::Settle();
+    ASSERT_TRUE(m_frame);
+    EXPECT_TRUE(Capture().HasUnsavedData());
     wxTEST_DIALOG(
         {
             m_frame->Close();
             guitest::PumpUntil([&] { return !m_frame; });
         },
-        ExpectMessage("save the capture buffer", wxID_YES), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL),
         ExpectMessage("save the capture buffer", wxID_NO));
     EXPECT_FALSE(m_frame);
     EXPECT_FALSE(Capture().HasUnsavedData());
