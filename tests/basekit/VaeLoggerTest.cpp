@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,11 +176,15 @@ TEST_F(VaeLoggerTest, UnusableFolderFailsWithoutLosingLines) {
 
 namespace {
 
-// Runs body in a child with a deadline; its exit code, -1 when it died or hung.
+// Runs body in a child with a bound; its exit code, -1 when it died or hung. A
+// child that keeps working stops after a minute of its own CPU time, which a loaded
+// machine does not stretch; one that waits for ever, after five minutes by the clock.
 int RunInChildWithDeadline(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child == 0) {
-        alarm(20);  // a start that waits fails instead of hanging the test
+        const rlimit cpu{60, 61};
+        setrlimit(RLIMIT_CPU, &cpu);
+        alarm(300);
         _exit(body());
     }
     int status = 0;

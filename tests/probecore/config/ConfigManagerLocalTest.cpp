@@ -419,7 +419,7 @@ TEST(ConfigManagerLocalTest, SettingsThatAreNoFileOrTooLargeAreNamedAndKept) {
             bytes += ' ';
         }
         const int code = RunInChild([&] {
-            alarm(20);  // a start that waits fails instead of hanging the test
+            BoundChild();
             ConfigManagerLocal manager;
             manager.SetBaseDir(dir.Path());
             manager.LoadAll();
@@ -519,7 +519,7 @@ TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
             std::filesystem::create_symlink("/dev/zero", path);
         }
         const int code = RunInChild([&] {
-            alarm(20);  // a read that waits fails instead of hanging the test
+            BoundChild();
             ConfigManagerLocal manager;
             return manager.GetLanguage(dir.Path()) == 1 ? 0 : 10;
         });
@@ -849,7 +849,7 @@ TEST(ConfigManagerLocalTest, RefusedLanguageFileIsNamedAtStart) {
             case kTooLarge: WriteFile(path, large); break;
         }
         const int code = RunInChild([&] {
-            alarm(20);  // a start that waits fails instead of hanging the test
+            BoundChild();
             ConfigManagerLocal manager;
             manager.SetBaseDir(dir.Path());
             if (manager.GetLanguage(dir.Path()) != 1) {

@@ -359,7 +359,7 @@ TEST_F(TraceFileObjTest, ATimeAtTheEndOfTheClockIsADamagedRecord) {
     fclose(file);
 
     const int code = configtest::RunInChild([&] {
-        alarm(20);
+        configtest::BoundChild();
         TraceFileObjLocal object(*m_config);
         if (object.Load(Path("three.adc"), nullptr, nullptr) != RESULT_OK) {
             return 1;
