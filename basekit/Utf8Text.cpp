@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <unordered_set>
 #include <utility>
@@ -32,13 +33,21 @@ constexpr LeadByte kLeadBytes[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-const LeadByte* FindLead(unsigned char byte) {
-    for (const LeadByte& lead : kLeadBytes) {
-        if (byte >= lead.low && byte <= lead.high) {
-            return &lead;
+// The row of kLeadBytes for each byte, -1 for a byte that starts no sequence.
+constexpr std::array<int8_t, 256> kLeadRows = [] {
+    std::array<int8_t, 256> rows{};
+    rows.fill(-1);
+    for (size_t row = 0; row < std::size(kLeadBytes); ++row) {
+        for (unsigned byte = kLeadBytes[row].low; byte <= kLeadBytes[row].high; ++byte) {
+            rows[byte] = static_cast<int8_t>(row);
         }
     }
-    return nullptr;
+    return rows;
+}();
+
+const LeadByte* FindLead(unsigned char byte) {
+    const int row = kLeadRows[byte];
+    return row < 0 ? nullptr : &kLeadBytes[row];
 }
 
 }  // namespace
@@ -89,7 +98,20 @@ std::wstring Utf8ToWide(std::string_view text) {
 namespace utf8display {
 
 void AppendEscape(std::wstring& out, char32_t c) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    if (c >= 0x80 && c <= 0xFFFF) {
+        // Nearly every escape of a name.
+        const wchar_t escape[6] = {
+            L'\\', L'u', kHex[c >> 12], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        out.append(escape, 6);
+        return;
+    }
+    if (c >= 0x20 && c < 0x80) {
+        // An ASCII letter of a look-alike script's label.
+        const wchar_t escape[4] = {L'\\', L'x', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, 4);
+        return;
+    }
     wchar_t escape[10] = {L'\\'};
     size_t length = 2;
     switch (c) {
@@ -97,10 +119,10 @@ void AppendEscape(std::wstring& out, char32_t c) {
         case U'\r': escape[1] = L'r'; break;
         case U'\n': escape[1] = L'n'; break;
         default: {
-            const int digits = c < 0x80 ? 2 : c <= 0xFFFF ? 4 : 8;
-            escape[1] = digits == 2 ? L'x' : digits == 4 ? L'u' : L'U';
+            const int digits = c < 0x80 ? 2 : 8;
+            escape[1] = digits == 2 ? L'x' : L'U';
             for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-                escape[length++] = static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
+                escape[length++] = kHex[(c >> shift) & 0xF];
             }
             break;
         }
@@ -1220,13 +1242,13 @@ bool IsNfcPiece(std::wstring_view piece) {
 }
 
 // IsNfc(text), asked of ICU only for the pieces that hold a character that may
-// compose (kComposes in flags, one per character): a text is in NFC when each
+// compose (kComposes, infos one per character): a text is in NFC when each
 // piece between NFC's boundaries is (a character that interacts with nothing
 // before it starts a piece), and most pieces of a name are one letter.
-bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<uint8_t>& flags) {
+bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<CharInfo>& infos) {
     const auto interacts = [&](size_t i) { return HasContext(text[i], kNfcInteracts); };
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((flags[i] & kComposes) == 0) {
+        if ((infos[i].flags & kComposes) == 0) {
             continue;
         }
         size_t start = i;
@@ -1260,29 +1282,34 @@ bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<uint8_t>& fl
 //    ASCII character (kPosesAscii): every character that is not ASCII;
 // 4. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
-std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                         std::vector<CharInfo>& infos) {
     const size_t size = text.size();
-    std::vector<uint8_t> escaped(size, 0);
-    std::vector<uint8_t> flags(size);
-    std::vector<int16_t> scriptOf(size);
-    bool mayCompose = false;
-    bool context = false;
+    std::vector<uint8_t> escaped(size);
+    infos.resize(size);
+    uint8_t any = 0;  // the flags of any character
     for (size_t i = 0; i < size; ++i) {
         const CharInfo info = InfoOf(static_cast<char32_t>(text[i]));
-        flags[i] = info.flags;
-        scriptOf[i] = info.script;
-        mayCompose = mayCompose || (info.flags & kComposes) != 0;
-        context = context || (info.flags & kShowsInContext) != 0;
-        escaped[i] = (rawBytes != nullptr && (*rawBytes)[i] != 0) || (info.flags & kOddSpace) != 0 ||
-                     ((info.flags & kHidden) != 0 && (info.flags & kShowsInContext) == 0);
+        infos[i] = info;
+        any |= info.flags;
+        escaped[i] = static_cast<uint8_t>(((info.flags & kOddSpace) != 0) |
+                                          ((info.flags & (kHidden | kShowsInContext)) == kHidden));
     }
-    // Only a character that may compose can make a text other than NFC.
-    if (mayCompose && !IsNfcWhereItMayNotBe(text, flags)) {
+    if (rawBytes != nullptr) {
         for (size_t i = 0; i < size; ++i) {
-            escaped[i] = escaped[i] || (flags[i] & kComposes) != 0;
+            escaped[i] |= static_cast<uint8_t>((*rawBytes)[i] != 0);
         }
     }
-    const auto inLabel = [&](size_t i) { return !escaped[i] && (flags[i] & (kLabelBreak | kHidden)) == 0; };
+    const bool context = (any & kShowsInContext) != 0;
+    // Only a character that may compose can make a text other than NFC.
+    if ((any & kComposes) != 0 && !IsNfcWhereItMayNotBe(text, infos)) {
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] |= static_cast<uint8_t>((infos[i].flags & kComposes) != 0);
+        }
+    }
+    const auto inLabel = [&](size_t i) {
+        return !escaped[i] && (infos[i].flags & (kLabelBreak | kHidden)) == 0;
+    };
     std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
     for (size_t start = 0; start < size;) {
         if (!inLabel(start)) {
@@ -1292,13 +1319,13 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         size_t end = start;
         scripts.clear();
         for (; end < size && inLabel(end); ++end) {
-            if (scriptOf[end] == kNoScript) {
+            if (infos[end].script == kNoScript) {
                 continue;
             }
-            auto found =
-                std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == scriptOf[end]; });
+            auto found = std::find_if(scripts.begin(), scripts.end(),
+                                      [&](const auto& s) { return s.first == infos[end].script; });
             if (found == scripts.end()) {
-                scripts.emplace_back(scriptOf[end], 1);
+                scripts.emplace_back(infos[end].script, 1);
             } else {
                 ++found->second;
             }
@@ -1308,18 +1335,19 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
                                      return a.second < b.second;
                                  })->first;
             for (size_t i = start; i < end; ++i) {
-                escaped[i] = escaped[i] || (scriptOf[i] != kNoScript && scriptOf[i] != main);
+                escaped[i] |=
+                    static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
             }
         }
         for (size_t from = start; from < end;) {
             size_t to = from;
-            bool drawsAscii = true;
-            bool posesAscii = false;
+            uint8_t all = kDrawsAscii;  // the flags every character of the part has
+            uint8_t some = 0;           // the flags one of them has
             for (; to < end && !escaped[to]; ++to) {
-                drawsAscii = drawsAscii && (flags[to] & kDrawsAscii) != 0;
-                posesAscii = posesAscii || (flags[to] & kPosesAscii) != 0;
+                all &= infos[to].flags;
+                some |= infos[to].flags;
             }
-            if (drawsAscii && posesAscii) {
+            if ((all & kDrawsAscii) != 0 && (some & kPosesAscii) != 0) {
                 // Drawn as an ASCII label ("\u0455\u0441\u043e\u0440\u0435" as "scope",
                 // "\u0261oo\u0261le" as "google"): all but its ASCII is written out.
                 for (size_t i = from; i < to; ++i) {
@@ -1340,7 +1368,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         for (const bool joiners : {false, true}) {
             for (size_t i = 0; i < size; ++i) {
                 const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
-                if (!escaped[i] && (flags[i] & kShowsInContext) != 0 && joiner == joiners &&
+                if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && joiner == joiners &&
                     !ShowsInContext(shown, i)) {
                     escaped[i] = true;
                     shown[i] = L'x';
@@ -1355,8 +1383,8 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
 // character, its ill-formed byte or 0. escaped: from the wire, the characters
 // written as escapes (LookAlikeCharacters); empty for the user's own text, whose
 // hidden characters each show in their neighbours.
-std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<uint8_t>& escaped,
-                       bool wire) {
+std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                       const std::vector<uint8_t>& escaped, const std::vector<CharInfo>* infos, bool wire) {
     // An escape takes up to ten characters for one.
     const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
     DisplayWriter out(text.size() + 9 * escapes, !wire);
@@ -1366,7 +1394,7 @@ std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBy
             continue;
         }
         const char32_t c = static_cast<char32_t>(text[i]);
-        const CharInfo info = InfoOf(c);
+        const CharInfo info = infos != nullptr ? (*infos)[i] : InfoOf(c);
         if (escaped.empty() ? (info.flags & kHidden) != 0 && !ShowsInContext(text, i) : escaped[i]) {
             out.Escape(c);
         } else if (wire && c == U'\\') {
@@ -1388,25 +1416,28 @@ std::wstring Utf8ToDisplay(std::string_view text) {
             return out.Finish();
         }
     }
-    std::wstring characters;
+    std::wstring characters(text.size(), L'\0');
+    size_t length = 0;
     // Made at the first ill-formed piece: 0 for each character before it.
     std::vector<uint8_t> rawBytes;
-    characters.reserve(text.size());
     const utf8display::Utf8Source source{text};
     for (size_t at = 0; at < text.size();) {
         uint8_t raw = 0;
         const char32_t c = source.Next(at, raw);
         if (raw != 0 && rawBytes.empty()) {
             rawBytes.reserve(text.size());
-            rawBytes.assign(characters.size(), 0);
+            rawBytes.assign(length, 0);
         }
         if (!rawBytes.empty()) {
             rawBytes.push_back(raw);
         }
-        characters += static_cast<wchar_t>(c);
+        characters[length++] = static_cast<wchar_t>(c);
     }
+    characters.resize(length);
     const std::vector<uint8_t>* raw = rawBytes.empty() ? nullptr : &rawBytes;
-    return utf8display::WriteEach(characters, raw, utf8display::LookAlikeCharacters(characters, raw), true);
+    std::vector<utf8display::CharInfo> infos;
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(characters, raw, infos);
+    return utf8display::WriteEach(characters, raw, escaped, &infos, true);
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
@@ -1416,7 +1447,9 @@ std::wstring WideToDisplay(std::wstring_view text) {
             return out.Finish();
         }
     }
-    return utf8display::WriteEach(text, nullptr, utf8display::LookAlikeCharacters(text, nullptr), true);
+    std::vector<utf8display::CharInfo> infos;
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr, infos);
+    return utf8display::WriteEach(text, nullptr, escaped, &infos, true);
 }
 
 std::wstring UserTextToDisplay(std::wstring_view text) {
@@ -1431,7 +1464,7 @@ std::wstring UserTextToDisplay(std::wstring_view text) {
             return WideToDisplay(text);  // no kept text: shown as one from a file
         }
     }
-    return utf8display::WriteEach(text, nullptr, {}, false);
+    return utf8display::WriteEach(text, nullptr, {}, nullptr, false);
 }
 
 size_t FirstWireEscape(std::wstring_view text) {
@@ -1448,7 +1481,8 @@ size_t FirstWireEscape(std::wstring_view text) {
             return text.size();
         }
     }
-    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr);
+    std::vector<utf8display::CharInfo> infos;
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr, infos);
     const auto first = std::find(escaped.begin(), escaped.end(), 1);
     return static_cast<size_t>(first - escaped.begin());
 }
