@@ -1004,6 +1004,49 @@ private:
     const bool m_editorOrder;
 };
 
+// The length of the well-formed sequence at text[at] (at < text.size()), its code
+// point in c; 0 for an ill-formed piece. Inlined where a long text is decoded.
+__attribute__((always_inline)) inline size_t WellFormedAt(std::string_view text, size_t at, char32_t& c) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char first = byte(0);
+    const size_t left = text.size() - at;
+    if (first < 0x80) {
+        c = first;
+        return 1;
+    }
+    if (first >= 0xC2 && first <= 0xDF) {
+        if (left < 2 || (byte(1) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x1F) << 6 | (byte(1) & 0x3F);
+        return 2;
+    }
+    if (first >= 0xE0 && first <= 0xEF) {
+        // No overlong form, no surrogate.
+        const unsigned char low = first == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = first == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || byte(1) < low || byte(1) > high || (byte(2) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x0F) << 12 | static_cast<char32_t>(byte(1) & 0x3F) << 6 |
+            (byte(2) & 0x3F);
+        return 3;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        // No overlong form, nothing past U+10FFFF.
+        const unsigned char low = first == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = first == 0xF4 ? 0x8F : 0xBF;
+        if (left < 4 || byte(1) < low || byte(1) > high || (byte(2) & 0xC0) != 0x80 ||
+            (byte(3) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x07) << 18 | static_cast<char32_t>(byte(1) & 0x3F) << 12 |
+            static_cast<char32_t>(byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
 // The characters of a text one after another: the UTF-8 bytes of a text from the
 // wire, or the code points of a wide one.
 struct Utf8Source {
@@ -1282,15 +1325,20 @@ bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<CharInfo>& i
 //    ASCII character (kPosesAscii): every character that is not ASCII;
 // 4. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
+// infos: InfoOf each character, read here unless known already.
 std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
-                                         std::vector<CharInfo>& infos) {
+                                         std::vector<CharInfo>& infos, bool known = false) {
     const size_t size = text.size();
     std::vector<uint8_t> escaped(size);
-    infos.resize(size);
+    if (!known) {
+        infos.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            infos[i] = InfoOf(static_cast<char32_t>(text[i]));
+        }
+    }
     uint8_t any = 0;  // the flags of any character
     for (size_t i = 0; i < size; ++i) {
-        const CharInfo info = InfoOf(static_cast<char32_t>(text[i]));
-        infos[i] = info;
+        const CharInfo info = infos[i];
         any |= info.flags;
         escaped[i] = static_cast<uint8_t>(((info.flags & kOddSpace) != 0) |
                                           ((info.flags & (kHidden | kShowsInContext)) == kHidden));
@@ -1417,26 +1465,41 @@ std::wstring Utf8ToDisplay(std::string_view text) {
         }
     }
     std::wstring characters(text.size(), L'\0');
+    // What ICU says of each character, read as it is decoded.
+    std::vector<utf8display::CharInfo> infos(text.size());
     size_t length = 0;
     // Made at the first ill-formed piece: 0 for each character before it.
     std::vector<uint8_t> rawBytes;
     const utf8display::Utf8Source source{text};
-    for (size_t at = 0; at < text.size();) {
-        uint8_t raw = 0;
-        const char32_t c = source.Next(at, raw);
-        if (raw != 0 && rawBytes.empty()) {
-            rawBytes.reserve(text.size());
-            rawBytes.assign(length, 0);
+    const size_t size = text.size();
+    for (size_t at = 0; at < size;) {
+        char32_t c = 0;
+        if (const size_t bytes = utf8display::WellFormedAt(text, at, c); bytes != 0) {
+            at += bytes;
+        } else {
+            uint8_t raw = 0;
+            c = source.Next(at, raw);
+            if (raw != 0 && rawBytes.empty()) {
+                rawBytes.reserve(size);
+                rawBytes.assign(length, 0);
+            }
+            if (!rawBytes.empty()) {
+                rawBytes.push_back(raw);
+            }
+            infos[length] = utf8display::InfoOf(c);
+            characters[length++] = static_cast<wchar_t>(c);
+            continue;
         }
         if (!rawBytes.empty()) {
-            rawBytes.push_back(raw);
+            rawBytes.push_back(0);
         }
+        infos[length] = utf8display::InfoOf(c);
         characters[length++] = static_cast<wchar_t>(c);
     }
     characters.resize(length);
+    infos.resize(length);
     const std::vector<uint8_t>* raw = rawBytes.empty() ? nullptr : &rawBytes;
-    std::vector<utf8display::CharInfo> infos;
-    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(characters, raw, infos);
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(characters, raw, infos, true);
     return utf8display::WriteEach(characters, raw, escaped, &infos, true);
 }
 
