@@ -1290,6 +1290,9 @@ bool IsNfcPiece(std::wstring_view piece) {
 // before it starts a piece), and most pieces of a name are one letter.
 bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<CharInfo>& infos) {
     const auto interacts = [&](size_t i) { return HasContext(text[i], kNfcInteracts); };
+    // The pieces of two characters found in NFC so far (a letter and its mark, most
+    // pieces of a text with marks), by a hash of the two: each is asked once.
+    std::pair<wchar_t, wchar_t> known[64] = {};
     for (size_t i = 0; i < text.size(); ++i) {
         if ((infos[i].flags & kComposes) == 0) {
             continue;
@@ -1302,10 +1305,21 @@ bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<CharInfo>& i
         while (end < text.size() && interacts(end)) {
             ++end;
         }
-        if (!IsNfcPiece(text.substr(start, end - start))) {
+        i = end - 1;
+        if (end - start == 2) {
+            const std::pair<wchar_t, wchar_t> piece(text[start], text[start + 1]);
+            auto& slot =
+                known[(static_cast<uint32_t>(piece.first) * 31 + static_cast<uint32_t>(piece.second)) % 64];
+            if (slot == piece) {
+                continue;
+            }
+            if (!IsNfcPiece(text.substr(start, 2))) {
+                return false;
+            }
+            slot = piece;
+        } else if (!IsNfcPiece(text.substr(start, end - start))) {
             return false;
         }
-        i = end - 1;
     }
     return true;
 }
