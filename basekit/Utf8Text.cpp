@@ -1443,20 +1443,40 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
 
 // The display text written character by character. rawBytes (may be null): per
 // character, its ill-formed byte or 0. escaped: from the wire, the characters
-// written as escapes (LookAlikeCharacters); empty for the user's own text, whose
-// hidden characters each show in their neighbours.
+// written as escapes (LookAlikeCharacters), with infos (InfoOf each character);
+// empty, and infos null, for the user's own text, whose hidden characters each
+// show in their neighbours.
 std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
                        const std::vector<uint8_t>& escaped, const std::vector<CharInfo>* infos, bool wire) {
     // An escape takes up to ten characters for one.
     const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
     DisplayWriter out(text.size() + 9 * escapes, !wire);
+    if (infos != nullptr) {
+        // From the wire, where escaped holds the ill-formed bytes too.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = static_cast<char32_t>(text[i]);
+            if (escaped[i] != 0) {
+                if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
+                    out.Byte((*rawBytes)[i]);
+                } else {
+                    out.Escape(c);
+                }
+            } else if (c == U'\\') {
+                out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
+                              (rawBytes == nullptr || (*rawBytes)[i + 1] == 0));
+            } else {
+                out.Shown(c, (*infos)[i]);
+            }
+        }
+        return out.Finish();
+    }
     for (size_t i = 0; i < text.size(); ++i) {
         if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
             out.Byte((*rawBytes)[i]);
             continue;
         }
         const char32_t c = static_cast<char32_t>(text[i]);
-        const CharInfo info = infos != nullptr ? (*infos)[i] : InfoOf(c);
+        const CharInfo info = InfoOf(c);
         if (escaped.empty() ? (info.flags & kHidden) != 0 && !ShowsInContext(text, i) : escaped[i]) {
             out.Escape(c);
         } else if (wire && c == U'\\') {
