@@ -106,6 +106,20 @@ void AppendEscape(std::wstring& out, char32_t c) {
         out.append(escape, 6);
         return;
     }
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+        const wchar_t escape[10] = {L'\\',
+                                    L'U',
+                                    L'0',
+                                    L'0',
+                                    kHex[c >> 20],
+                                    kHex[(c >> 16) & 0xF],
+                                    kHex[(c >> 12) & 0xF],
+                                    kHex[(c >> 8) & 0xF],
+                                    kHex[(c >> 4) & 0xF],
+                                    kHex[c & 0xF]};
+        out.append(escape, 10);
+        return;
+    }
     if (c >= 0x20 && c < 0x80) {
         // An ASCII letter of a look-alike script's label.
         const wchar_t escape[4] = {L'\\', L'x', kHex[c >> 4], kHex[c & 0xF]};
@@ -220,7 +234,6 @@ enum ContextFlag : uint32_t {
     kEmojiPresentation = 32,
     kVariationSelector = 64,
     kIdeographic = 128,
-    kTag = 256,                // of the Tags block
     kNfcInteracts = 512,       // may compose with or reorder against what precedes it under NFC
     kNfcSelf = 1024,           // NFC_Quick_Check Yes or Maybe, and no canonical decomposition
     kJoiningTypeShift = 11,    // three bits: its UJoiningType
@@ -247,9 +260,6 @@ __attribute__((noinline)) uint32_t AskContext(char32_t c) {
         if (u_hasBinaryProperty(u, property)) {
             flags |= flag;
         }
-    }
-    if (ublock_getCode(u) == UBLOCK_TAGS) {
-        flags |= kTag;
     }
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
@@ -392,8 +402,19 @@ public:
     size_t Longest() const { return m_longest; }
 
 private:
+    // Cheaper than the library's hash of the bytes, for strings of a few characters.
+    struct Hash {
+        size_t operator()(std::wstring_view text) const {
+            size_t hash = text.size();
+            for (const wchar_t c : text) {
+                hash = (hash ^ static_cast<uint32_t>(c)) * 0x100000001B3ull;
+            }
+            return hash;
+        }
+    };
+
     std::vector<std::wstring> m_texts;
-    std::unordered_set<std::wstring_view> m_set;
+    std::unordered_set<std::wstring_view, Hash> m_set;
     std::unordered_set<wchar_t> m_characters;
     size_t m_longest = 0;
 };
@@ -525,8 +546,9 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
 
 namespace {
 
+// The Tags block, U+E0000 to U+E007F (block ranges never change).
 bool IsTagCharacter(wchar_t c) {
-    return HasContext(c, kTag);
+    return static_cast<uint32_t>(c) - 0xE0000u <= 0x7Fu;
 }
 
 // Whether the tag character at text[at] belongs to a tag sequence that ICU knows as
