@@ -144,8 +144,9 @@ void AppendEscape(std::wstring& out, char32_t c) {
     out.append(escape, length);
 }
 
-// "\xff": a byte of an ill-formed UTF-8 piece.
-void AppendByteEscape(std::wstring& out, uint8_t byte) {
+// "\xff": a byte of an ill-formed UTF-8 piece. Out of line: rare, and kept out of
+// the loops that show a whole text.
+__attribute__((noinline)) void AppendByteEscape(std::wstring& out, uint8_t byte) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += L"\\x";
     out += static_cast<wchar_t>(kHex[byte >> 4]);
