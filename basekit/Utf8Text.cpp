@@ -3,11 +3,14 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,13 +33,21 @@ constexpr LeadByte kLeadBytes[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-const LeadByte* FindLead(unsigned char byte) {
-    for (const LeadByte& lead : kLeadBytes) {
-        if (byte >= lead.low && byte <= lead.high) {
-            return &lead;
+// The row of kLeadBytes for each byte, -1 for a byte that starts no sequence.
+constexpr std::array<int8_t, 256> kLeadRows = [] {
+    std::array<int8_t, 256> rows{};
+    rows.fill(-1);
+    for (size_t row = 0; row < std::size(kLeadBytes); ++row) {
+        for (unsigned byte = kLeadBytes[row].low; byte <= kLeadBytes[row].high; ++byte) {
+            rows[byte] = static_cast<int8_t>(row);
         }
     }
-    return nullptr;
+    return rows;
+}();
+
+const LeadByte* FindLead(unsigned char byte) {
+    const int row = kLeadRows[byte];
+    return row < 0 ? nullptr : &kLeadBytes[row];
 }
 
 }  // namespace
@@ -87,7 +98,34 @@ std::wstring Utf8ToWide(std::string_view text) {
 namespace utf8display {
 
 void AppendEscape(std::wstring& out, char32_t c) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    if (c >= 0x80 && c <= 0xFFFF) {
+        // Nearly every escape of a name.
+        const wchar_t escape[6] = {
+            L'\\', L'u', kHex[c >> 12], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        out.append(escape, 6);
+        return;
+    }
+    if (c > 0xFFFF && c <= 0x10FFFF) {
+        const wchar_t escape[10] = {L'\\',
+                                    L'U',
+                                    L'0',
+                                    L'0',
+                                    kHex[c >> 20],
+                                    kHex[(c >> 16) & 0xF],
+                                    kHex[(c >> 12) & 0xF],
+                                    kHex[(c >> 8) & 0xF],
+                                    kHex[(c >> 4) & 0xF],
+                                    kHex[c & 0xF]};
+        out.append(escape, 10);
+        return;
+    }
+    if (c >= 0x20 && c < 0x80) {
+        // An ASCII letter of a look-alike script's label.
+        const wchar_t escape[4] = {L'\\', L'x', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, 4);
+        return;
+    }
     wchar_t escape[10] = {L'\\'};
     size_t length = 2;
     switch (c) {
@@ -95,10 +133,10 @@ void AppendEscape(std::wstring& out, char32_t c) {
         case U'\r': escape[1] = L'r'; break;
         case U'\n': escape[1] = L'n'; break;
         default: {
-            const int digits = c < 0x80 ? 2 : c <= 0xFFFF ? 4 : 8;
-            escape[1] = digits == 2 ? L'x' : digits == 4 ? L'u' : L'U';
+            const int digits = c < 0x80 ? 2 : 8;
+            escape[1] = digits == 2 ? L'x' : L'U';
             for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-                escape[length++] = static_cast<wchar_t>(kHex[(c >> shift) & 0xF]);
+                escape[length++] = kHex[(c >> shift) & 0xF];
             }
             break;
         }
@@ -106,8 +144,9 @@ void AppendEscape(std::wstring& out, char32_t c) {
     out.append(escape, length);
 }
 
-// "\xff": a byte of an ill-formed UTF-8 piece.
-void AppendByteEscape(std::wstring& out, uint8_t byte) {
+// "\xff": a byte of an ill-formed UTF-8 piece. Out of line: rare, and kept out of
+// the loops that show a whole text.
+__attribute__((noinline)) void AppendByteEscape(std::wstring& out, uint8_t byte) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += L"\\x";
     out += static_cast<wchar_t>(kHex[byte >> 4]);
@@ -150,17 +189,117 @@ bool IsCodePoint(char32_t c) {
     return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
 }
 
-UChar32 AsIcu(wchar_t c) {
-    return static_cast<UChar32>(static_cast<char32_t>(c));
+// A table of what ICU says of each character, filled at each character's first
+// use: the first plane (every script of a name) in one piece, past it a piece of
+// 4,096 characters made for each block in use. An entry is 0 until known; any
+// thread may fill one, each writing the same.
+template <class Entry>
+class LazyTable {
+public:
+    std::atomic<Entry>& At(char32_t c) {
+        if (c < kFirstPlane) {
+            return m_firstPlane[c];
+        }
+        std::atomic<std::atomic<Entry>*>& slot = m_blocks[(c - kFirstPlane) >> kBlockBits];
+        std::atomic<Entry>* block = slot.load(std::memory_order_acquire);
+        if (block == nullptr) {
+            auto* made = new std::atomic<Entry>[size_t{1} << kBlockBits]();
+            if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) {
+                block = made;  // kept for the run, as the first plane's piece is
+            } else {
+                delete[] made;
+            }
+        }
+        return block[c & ((1u << kBlockBits) - 1)];
+    }
+    // The first plane's entry, c < kFirstPlane.
+    std::atomic<Entry>& InFirstPlane(char32_t c) { return m_firstPlane[c]; }
+
+    static constexpr char32_t kFirstPlane = 0x10000;
+
+private:
+    static constexpr unsigned kBlockBits = 12;
+    static constexpr size_t kBlocks = (0x110000 - kFirstPlane) >> kBlockBits;
+
+    std::atomic<Entry> m_firstPlane[kFirstPlane];
+    std::atomic<std::atomic<Entry>*> m_blocks[kBlocks];
+};
+
+// What the joiner, selector, sequence and normalisation rules ask of a character.
+enum ContextFlag : uint32_t {
+    kContextKnown = 1,
+    kVirama = 2,  // canonical combining class 9
+    kExtendedPictographic = 4,
+    kEmojiModifier = 8,
+    kEmoji = 16,
+    kEmojiPresentation = 32,
+    kVariationSelector = 64,
+    kIdeographic = 128,
+    kNfcInteracts = 512,       // may compose with or reorder against what precedes it under NFC
+    kNfcSelf = 1024,           // NFC_Quick_Check Yes or Maybe, and no canonical decomposition
+    kJoiningTypeShift = 11,    // three bits: its UJoiningType
+    kCombiningClassShift = 16  // eight bits: its canonical combining class
+};
+
+LazyTable<uint32_t> g_contextInfo;
+
+__attribute__((noinline)) uint32_t AskContext(char32_t c) {
+    const UChar32 u = static_cast<UChar32>(c);
+    unsigned flags = kContextKnown;
+    if (u_getCombiningClass(u) == 9) {
+        flags |= kVirama;
+    }
+    const std::pair<UProperty, ContextFlag> properties[] = {
+        {UCHAR_EXTENDED_PICTOGRAPHIC, kExtendedPictographic},
+        {UCHAR_EMOJI_MODIFIER, kEmojiModifier},
+        {UCHAR_EMOJI, kEmoji},
+        {UCHAR_EMOJI_PRESENTATION, kEmojiPresentation},
+        {UCHAR_VARIATION_SELECTOR, kVariationSelector},
+        {UCHAR_IDEOGRAPHIC, kIdeographic},
+    };
+    for (const auto& [property, flag] : properties) {
+        if (u_hasBinaryProperty(u, property)) {
+            flags |= flag;
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || !unorm2_hasBoundaryBefore(nfc, u)) {
+        flags |= kNfcInteracts;
+    }
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    UChar decomposition[8];
+    if (U_SUCCESS(status) && u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_NO &&
+        unorm2_getRawDecomposition(nfd, u, decomposition, 8, &status) < 0) {
+        flags |= kNfcSelf;
+    }
+    flags |= static_cast<unsigned>(u_getIntPropertyValue(u, UCHAR_JOINING_TYPE) & 7) << kJoiningTypeShift;
+    flags |= static_cast<unsigned>(u_getCombiningClass(u)) << kCombiningClassShift;
+    return flags;
+}
+
+// The ContextFlags of c (0 for a value that is no code point), asked once.
+inline uint32_t ContextOf(wchar_t w) {
+    const char32_t c = static_cast<char32_t>(w);
+    if (!IsCodePoint(c)) {
+        return 0;
+    }
+    std::atomic<uint32_t>& entry = g_contextInfo.At(c);
+    uint32_t known = entry.load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = AskContext(c);
+        entry.store(known, std::memory_order_relaxed);
+    }
+    return known;
+}
+
+inline bool HasContext(wchar_t c, uint32_t flag) {
+    return (ContextOf(c) & flag) != 0;
 }
 
 int JoiningType(wchar_t c) {
-    return IsCodePoint(static_cast<char32_t>(c)) ? u_getIntPropertyValue(AsIcu(c), UCHAR_JOINING_TYPE)
-                                                 : U_JT_NON_JOINING;
-}
-
-bool HasProperty(wchar_t c, UProperty property) {
-    return IsCodePoint(static_cast<char32_t>(c)) && u_hasBinaryProperty(AsIcu(c), property);
+    // U_JT_NON_JOINING (0) for a value that is no code point.
+    return (ContextOf(c) >> kJoiningTypeShift) & 7;
 }
 
 // UTF-32 to UTF-16 for ICU; false for a value that is no code point.
@@ -220,6 +359,77 @@ bool IsVisibleBaseCharacter(char32_t c) {
 
 namespace {
 
+// The strings of one of ICU's properties of strings (RGI_Emoji_ZWJ_Sequence ...),
+// read once, so that a text's windows are looked up without a copy each.
+class SequenceSet {
+public:
+    explicit SequenceSet(const char16_t* pattern) {
+        UErrorCode status = U_ZERO_ERROR;
+        USet* set = uset_openPattern(pattern, -1, &status);
+        if (U_FAILURE(status)) {
+            return;  // none known: no window is one
+        }
+        const int32_t items = uset_getItemCount(set);
+        UChar item[64];
+        for (int32_t i = 0; i < items; ++i) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
+            if (U_FAILURE(itemStatus) || length <= 0) {
+                continue;  // a range of single code points, none of these
+            }
+            std::wstring sequence;
+            for (int32_t at = 0; at < length;) {
+                UChar32 c = 0;
+                U16_NEXT(item, at, length, c);
+                sequence += static_cast<wchar_t>(c);
+            }
+            m_texts.push_back(std::move(sequence));
+        }
+        uset_close(set);
+        for (const std::wstring& text : m_texts) {
+            m_set.insert(text);  // views into m_texts, which no longer changes
+            m_characters.insert(text.begin(), text.end());
+            m_longest = std::max(m_longest, text.size());
+        }
+    }
+    SequenceSet(const SequenceSet&) = delete;
+    SequenceSet& operator=(const SequenceSet&) = delete;
+
+    bool Holds(std::wstring_view text) const { return m_set.count(text) != 0; }
+    // Whether c stands in any of the strings.
+    bool HoldsCharacter(wchar_t c) const { return m_characters.count(c) != 0; }
+    size_t Longest() const { return m_longest; }
+
+private:
+    // Cheaper than the library's hash of the bytes, for strings of a few characters.
+    struct Hash {
+        size_t operator()(std::wstring_view text) const {
+            size_t hash = text.size();
+            for (const wchar_t c : text) {
+                hash = (hash ^ static_cast<uint32_t>(c)) * 0x100000001B3ull;
+            }
+            return hash;
+        }
+    };
+
+    std::vector<std::wstring> m_texts;
+    std::unordered_set<std::wstring_view, Hash> m_set;
+    std::unordered_set<wchar_t> m_characters;
+    size_t m_longest = 0;
+};
+
+const SequenceSet& ZwjSequences() {
+    static const SequenceSet set(u"[:RGI_Emoji_ZWJ_Sequence:]");
+    return set;
+}
+
+const SequenceSet& TagSequences() {
+    static const SequenceSet set(u"[:RGI_Emoji_Tag_Sequence:]");
+    return set;
+}
+
 // The start of the emoji element (a pictograph, then skin tones and presentation
 // selectors) that ends just before end, or end when there is none there.
 size_t ElementBefore(std::wstring_view text, size_t end) {
@@ -227,10 +437,10 @@ size_t ElementBefore(std::wstring_view text, size_t end) {
     // An element holds a few components; a longer run of them is no element.
     constexpr size_t kLongestElement = 4;
     while (start > 0 && end - start < kLongestElement &&
-           (text[start - 1] == kEmojiPresentationSelector || HasProperty(text[start - 1], UCHAR_EMOJI_MODIFIER))) {
+           (text[start - 1] == kEmojiPresentationSelector || HasContext(text[start - 1], kEmojiModifier))) {
         --start;
     }
-    if (start == 0 || !HasProperty(text[start - 1], UCHAR_EXTENDED_PICTOGRAPHIC)) {
+    if (start == 0 || !HasContext(text[start - 1], kExtendedPictographic)) {
         return end;
     }
     return start - 1;
@@ -238,13 +448,13 @@ size_t ElementBefore(std::wstring_view text, size_t end) {
 
 // The end of the emoji element that starts at start, or start when there is none.
 size_t ElementAfter(std::wstring_view text, size_t start) {
-    if (start >= text.size() || !HasProperty(text[start], UCHAR_EXTENDED_PICTOGRAPHIC)) {
+    if (start >= text.size() || !HasContext(text[start], kExtendedPictographic)) {
         return start;
     }
     size_t end = start + 1;
     constexpr size_t kLongestElement = 4;
     while (end < text.size() && end - start < kLongestElement &&
-           (text[end] == kEmojiPresentationSelector || HasProperty(text[end], UCHAR_EMOJI_MODIFIER))) {
+           (text[end] == kEmojiPresentationSelector || HasContext(text[end], kEmojiModifier))) {
         ++end;
     }
     return end;
@@ -285,13 +495,18 @@ bool InEmojiZwjSequence(std::wstring_view text, size_t at) {
         }
         start = end + 1;
     }
-    std::u16string sequence;
+    if (leftCount == 0 || rightCount == 0) {
+        return false;
+    }
+    // Every window holds the characters on both sides of the joiner.
+    const SequenceSet& sequences = ZwjSequences();
+    if (!sequences.HoldsCharacter(text[at - 1]) || !sequences.HoldsCharacter(text[at + 1])) {
+        return false;
+    }
     for (size_t l = 1; l <= leftCount; ++l) {
         for (size_t r = 1; r <= rightCount && l + r <= kMostElements; ++r) {
             const size_t from = left[l - 1];
-            if (ToUtf16(text.substr(from, right[r - 1] - from), sequence) &&
-                u_stringHasBinaryProperty(sequence.data(), static_cast<int32_t>(sequence.size()),
-                                          UCHAR_RGI_EMOJI_ZWJ_SEQUENCE)) {
+            if (sequences.Holds(text.substr(from, right[r - 1] - from))) {
                 return true;
             }
         }
@@ -307,7 +522,7 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
     }
     const wchar_t before = text[at - 1];
     // A joiner after a virama picks a conjunct's form.
-    if (IsCodePoint(static_cast<char32_t>(before)) && u_getCombiningClass(AsIcu(before)) == 9) {
+    if (HasContext(before, kVirama)) {
         return true;
     }
     if (text[at] == kZeroWidthJoiner) {
@@ -332,32 +547,32 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
 
 namespace {
 
+// The Tags block, U+E0000 to U+E007F (block ranges never change).
 bool IsTagCharacter(wchar_t c) {
-    return IsCodePoint(static_cast<char32_t>(c)) && ublock_getCode(AsIcu(c)) == UBLOCK_TAGS;
+    return static_cast<uint32_t>(c) - 0xE0000u <= 0x7Fu;
 }
 
 // Whether the tag character at text[at] belongs to a tag sequence that ICU knows as
 // one of the recommended emoji (the flags of England, Scotland and Wales: a black
 // flag, tag letters, a cancel tag).
 bool InEmojiTagSequence(std::wstring_view text, size_t at) {
-    // Far longer than any such sequence: a run of tags from the wire is looked at
-    // this far on each side of each of its characters, not to its ends.
-    constexpr size_t kLongestTags = 32;
+    // A run of tags from the wire is looked at as far on each side of each of its
+    // characters as the longest such sequence reaches, not to its ends: a run that
+    // goes further is none.
+    const SequenceSet& sequences = TagSequences();
+    const size_t longest = sequences.Longest();
     size_t start = at;
-    while (start > 0 && at - start < kLongestTags && IsTagCharacter(text[start - 1])) {
+    while (start > 0 && at - start < longest && IsTagCharacter(text[start - 1])) {
         --start;
     }
     size_t end = at;
-    while (end < text.size() && end - at < kLongestTags && text[end] != kCancelTag && IsTagCharacter(text[end])) {
+    while (end < text.size() && end - at < longest && text[end] != kCancelTag && IsTagCharacter(text[end])) {
         ++end;
     }
     if (start == 0 || end == text.size() || text[end] != kCancelTag || IsTagCharacter(text[start - 1])) {
         return false;
     }
-    std::u16string sequence;
-    return ToUtf16(text.substr(start - 1, end + 2 - start), sequence) &&
-           u_stringHasBinaryProperty(sequence.data(), static_cast<int32_t>(sequence.size()),
-                                     UCHAR_RGI_EMOJI_TAG_SEQUENCE);
+    return sequences.Holds(text.substr(start - 1, end + 2 - start));
 }
 
 }  // namespace
@@ -372,18 +587,18 @@ bool ShowsInContext(std::wstring_view text, size_t at) {
         // "*" (emoji too) only as part of a keycap. The text presentation changes
         // only what is drawn as emoji without it (Emoji_Presentation): after a
         // character drawn as text anyway ("\u00a9") it is drawn as nothing.
-        if (at == 0 || !HasProperty(text[at - 1], UCHAR_EMOJI)) {
+        if (at == 0 || !HasContext(text[at - 1], kEmoji)) {
             return false;
         }
         const bool keycap = at + 1 < text.size() && text[at + 1] == kCombiningEnclosingKeycap;
         if (text[at - 1] < 0x80) {
             return keycap;
         }
-        return c == kEmojiPresentationSelector || keycap || HasProperty(text[at - 1], UCHAR_EMOJI_PRESENTATION);
+        return c == kEmojiPresentationSelector || keycap || HasContext(text[at - 1], kEmojiPresentation);
     }
-    if (c > 0xFFFF && HasProperty(c, UCHAR_VARIATION_SELECTOR)) {
+    if (c > 0xFFFF && HasContext(c, kVariationSelector)) {
         // An ideographic variation sequence: the glyph a name's ideograph is written with.
-        return at > 0 && HasProperty(text[at - 1], UCHAR_IDEOGRAPHIC);
+        return at > 0 && HasContext(text[at - 1], kIdeographic);
     }
     if (IsTagCharacter(c)) {
         return InEmojiTagSequence(text, at);
@@ -588,33 +803,10 @@ CharInfo AskIcu(char32_t c) {
 
 // What ICU said of each character, asked at its first use and kept: packed into
 // one word each, 0 until known. Nothing is asked before a text needs it, so a run
-// that shows only ASCII asks nothing. The first plane (every script of a name) is
-// one table; past it a table of 4,096 characters is made for each block in use.
-// Any thread may fill an entry; each writes the same.
+// that shows only ASCII asks nothing.
 constexpr uint32_t kKnown = 1u << 31;
-constexpr char32_t kFirstPlane = 0x10000;
-constexpr unsigned kBlockBits = 12;
-constexpr size_t kBlocks = (0x110000 - kFirstPlane) >> kBlockBits;
 
-std::atomic<uint32_t> g_firstPlaneInfo[kFirstPlane];
-std::atomic<std::atomic<uint32_t>*> g_blockInfo[kBlocks];
-
-std::atomic<uint32_t>& InfoEntry(char32_t c) {
-    if (c < kFirstPlane) {
-        return g_firstPlaneInfo[c];
-    }
-    std::atomic<std::atomic<uint32_t>*>& slot = g_blockInfo[(c - kFirstPlane) >> kBlockBits];
-    std::atomic<uint32_t>* block = slot.load(std::memory_order_acquire);
-    if (block == nullptr) {
-        auto* made = new std::atomic<uint32_t>[size_t{1} << kBlockBits]();
-        if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) {
-            block = made;  // kept for the run, as the first plane's table is
-        } else {
-            delete[] made;
-        }
-    }
-    return block[c & ((1u << kBlockBits) - 1)];
-}
+LazyTable<uint32_t> g_charInfo;
 
 inline CharInfo Unpack(uint32_t known) {
     // The script is kept plus one: 0 for kNoScript.
@@ -626,7 +818,7 @@ __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
     if (!IsCodePoint(c)) {
         return AskIcu(c);
     }
-    std::atomic<uint32_t>& entry = InfoEntry(c);
+    std::atomic<uint32_t>& entry = g_charInfo.At(c);
     const uint32_t known = entry.load(std::memory_order_relaxed);
     if ((known & kKnown) != 0) {
         return Unpack(known);
@@ -639,8 +831,8 @@ __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
 }
 
 inline CharInfo InfoOf(char32_t c) {
-    if (c < kFirstPlane) {
-        const uint32_t known = g_firstPlaneInfo[c].load(std::memory_order_relaxed);
+    if (c < g_charInfo.kFirstPlane) {
+        const uint32_t known = g_charInfo.InFirstPlane(c).load(std::memory_order_relaxed);
         if ((known & kKnown) != 0) {
             return Unpack(known);
         }
@@ -835,6 +1027,49 @@ private:
     const bool m_editorOrder;
 };
 
+// The length of the well-formed sequence at text[at] (at < text.size()), its code
+// point in c; 0 for an ill-formed piece. Inlined where a long text is decoded.
+__attribute__((always_inline)) inline size_t WellFormedAt(std::string_view text, size_t at, char32_t& c) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char first = byte(0);
+    const size_t left = text.size() - at;
+    if (first < 0x80) {
+        c = first;
+        return 1;
+    }
+    if (first >= 0xC2 && first <= 0xDF) {
+        if (left < 2 || (byte(1) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x1F) << 6 | (byte(1) & 0x3F);
+        return 2;
+    }
+    if (first >= 0xE0 && first <= 0xEF) {
+        // No overlong form, no surrogate.
+        const unsigned char low = first == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = first == 0xED ? 0x9F : 0xBF;
+        if (left < 3 || byte(1) < low || byte(1) > high || (byte(2) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x0F) << 12 | static_cast<char32_t>(byte(1) & 0x3F) << 6 |
+            (byte(2) & 0x3F);
+        return 3;
+    }
+    if (first >= 0xF0 && first <= 0xF4) {
+        // No overlong form, nothing past U+10FFFF.
+        const unsigned char low = first == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = first == 0xF4 ? 0x8F : 0xBF;
+        if (left < 4 || byte(1) < low || byte(1) > high || (byte(2) & 0xC0) != 0x80 ||
+            (byte(3) & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = static_cast<char32_t>(first & 0x07) << 18 | static_cast<char32_t>(byte(1) & 0x3F) << 12 |
+            static_cast<char32_t>(byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
 // The characters of a text one after another: the UTF-8 bytes of a text from the
 // wire, or the code points of a wide one.
 struct Utf8Source {
@@ -996,10 +1231,37 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
 bool SuspiciousLabel(std::wstring_view label) {
     USpoofChecker* const checker = SpoofChecker();
     // The level follows from the set of the label's characters alone (their
-    // scripts and script extensions): each is asked once.
-    std::wstring characters(label);
-    std::sort(characters.begin(), characters.end());
-    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    // scripts and script extensions): each is asked once, gathered in one pass
+    // through a hash table that keeps at most half of its slots in use.
+    std::wstring characters;
+    std::vector<uint32_t> slots(64, 0);  // a character plus one, 0 for none
+    for (const wchar_t c : label) {
+        const uint32_t key = static_cast<uint32_t>(c) + 1;
+        size_t mask = slots.size() - 1;
+        size_t at = (key * 0x9E3779B1u) & mask;
+        while (slots[at] != 0 && slots[at] != key) {
+            at = (at + 1) & mask;
+        }
+        if (slots[at] == key) {
+            continue;
+        }
+        slots[at] = key;
+        characters += c;
+        if (characters.size() * 2 > slots.size()) {
+            std::vector<uint32_t> grown(slots.size() * 2, 0);
+            mask = grown.size() - 1;
+            for (const uint32_t kept : slots) {
+                if (kept != 0) {
+                    size_t to = (kept * 0x9E3779B1u) & mask;
+                    while (grown[to] != 0) {
+                        to = (to + 1) & mask;
+                    }
+                    grown[to] = kept;
+                }
+            }
+            slots.swap(grown);
+        }
+    }
     std::u16string text;
     if (checker == nullptr || !ToUtf16(characters, text)) {
         return true;
@@ -1007,6 +1269,82 @@ bool SuspiciousLabel(std::wstring_view label) {
     UErrorCode status = U_ZERO_ERROR;
     const int32_t failed = uspoof_check2(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
     return U_FAILURE(status) || failed != 0;
+}
+
+// IsNfc of a piece of text between NFC's boundaries. A letter that is its own
+// decomposition with marks after it, each its own decomposition too, is in NFC
+// when its marks stand in the canonical order and none that is not blocked (by
+// an earlier one of its class) composes with the letter: that is, without
+// asking ICU to normalise the piece, what NFC would do to it. ICU is asked of
+// any other piece.
+bool IsNfcPiece(std::wstring_view piece) {
+    const uint32_t first = ContextOf(piece[0]);
+    const auto classOf = [](uint32_t context) { return (context >> kCombiningClassShift) & 0xFF; };
+    if ((first & kNfcSelf) == 0 || classOf(first) != 0) {
+        return IsNfc(piece);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status)) {
+        return IsNfc(piece);
+    }
+    uint32_t lastClass = 0;
+    for (size_t i = 1; i < piece.size(); ++i) {
+        const uint32_t mark = ContextOf(piece[i]);
+        const uint32_t markClass = classOf(mark);
+        if ((mark & kNfcSelf) == 0 || markClass == 0) {
+            return IsNfc(piece);
+        }
+        if (markClass < lastClass) {
+            return false;  // NFC would reorder the marks
+        }
+        if (markClass != lastClass &&
+            unorm2_composePair(nfc, static_cast<UChar32>(piece[0]), static_cast<UChar32>(piece[i])) >= 0) {
+            return false;  // NFC would compose the mark with the letter
+        }
+        lastClass = markClass;
+    }
+    return true;
+}
+
+// IsNfc(text), asked of ICU only for the pieces that hold a character that may
+// compose (kComposes, infos one per character): a text is in NFC when each
+// piece between NFC's boundaries is (a character that interacts with nothing
+// before it starts a piece), and most pieces of a name are one letter.
+bool IsNfcWhereItMayNotBe(std::wstring_view text, const std::vector<CharInfo>& infos) {
+    const auto interacts = [&](size_t i) { return HasContext(text[i], kNfcInteracts); };
+    // The pieces of two characters found in NFC so far (a letter and its mark, most
+    // pieces of a text with marks), by a hash of the two: each is asked once.
+    std::pair<wchar_t, wchar_t> known[64] = {};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((infos[i].flags & kComposes) == 0) {
+            continue;
+        }
+        size_t start = i;
+        while (start > 0 && interacts(start)) {
+            --start;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && interacts(end)) {
+            ++end;
+        }
+        i = end - 1;
+        if (end - start == 2) {
+            const std::pair<wchar_t, wchar_t> piece(text[start], text[start + 1]);
+            auto& slot =
+                known[(static_cast<uint32_t>(piece.first) * 31 + static_cast<uint32_t>(piece.second)) % 64];
+            if (slot == piece) {
+                continue;
+            }
+            if (!IsNfcPiece(text.substr(start, 2))) {
+                return false;
+            }
+            slot = piece;
+        } else if (!IsNfcPiece(text.substr(start, end - start))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The characters of a text from the wire that are written as escapes (true), each
@@ -1024,29 +1362,39 @@ bool SuspiciousLabel(std::wstring_view label) {
 //    ASCII character (kPosesAscii): every character that is not ASCII;
 // 4. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
-std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes) {
+// infos: InfoOf each character, read here unless known already.
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                         std::vector<CharInfo>& infos, bool known = false) {
     const size_t size = text.size();
-    std::vector<uint8_t> escaped(size, 0);
-    std::vector<uint8_t> flags(size);
-    std::vector<int16_t> scriptOf(size);
-    bool mayCompose = false;
-    bool context = false;
-    for (size_t i = 0; i < size; ++i) {
-        const CharInfo info = InfoOf(static_cast<char32_t>(text[i]));
-        flags[i] = info.flags;
-        scriptOf[i] = info.script;
-        mayCompose = mayCompose || (info.flags & kComposes) != 0;
-        context = context || (info.flags & kShowsInContext) != 0;
-        escaped[i] = (rawBytes != nullptr && (*rawBytes)[i] != 0) || (info.flags & kOddSpace) != 0 ||
-                     ((info.flags & kHidden) != 0 && (info.flags & kShowsInContext) == 0);
-    }
-    // Only a character that may compose can make a text other than NFC.
-    if (mayCompose && !IsNfc(text)) {
+    std::vector<uint8_t> escaped(size);
+    if (!known) {
+        infos.resize(size);
         for (size_t i = 0; i < size; ++i) {
-            escaped[i] = escaped[i] || (flags[i] & kComposes) != 0;
+            infos[i] = InfoOf(static_cast<char32_t>(text[i]));
         }
     }
-    const auto inLabel = [&](size_t i) { return !escaped[i] && (flags[i] & (kLabelBreak | kHidden)) == 0; };
+    uint8_t any = 0;  // the flags of any character
+    for (size_t i = 0; i < size; ++i) {
+        const CharInfo info = infos[i];
+        any |= info.flags;
+        escaped[i] = static_cast<uint8_t>(((info.flags & kOddSpace) != 0) |
+                                          ((info.flags & (kHidden | kShowsInContext)) == kHidden));
+    }
+    if (rawBytes != nullptr) {
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] |= static_cast<uint8_t>((*rawBytes)[i] != 0);
+        }
+    }
+    const bool context = (any & kShowsInContext) != 0;
+    // Only a character that may compose can make a text other than NFC.
+    if ((any & kComposes) != 0 && !IsNfcWhereItMayNotBe(text, infos)) {
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] |= static_cast<uint8_t>((infos[i].flags & kComposes) != 0);
+        }
+    }
+    const auto inLabel = [&](size_t i) {
+        return !escaped[i] && (infos[i].flags & (kLabelBreak | kHidden)) == 0;
+    };
     std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
     for (size_t start = 0; start < size;) {
         if (!inLabel(start)) {
@@ -1056,13 +1404,13 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         size_t end = start;
         scripts.clear();
         for (; end < size && inLabel(end); ++end) {
-            if (scriptOf[end] == kNoScript) {
+            if (infos[end].script == kNoScript) {
                 continue;
             }
-            auto found =
-                std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.first == scriptOf[end]; });
+            auto found = std::find_if(scripts.begin(), scripts.end(),
+                                      [&](const auto& s) { return s.first == infos[end].script; });
             if (found == scripts.end()) {
-                scripts.emplace_back(scriptOf[end], 1);
+                scripts.emplace_back(infos[end].script, 1);
             } else {
                 ++found->second;
             }
@@ -1072,18 +1420,19 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
                                      return a.second < b.second;
                                  })->first;
             for (size_t i = start; i < end; ++i) {
-                escaped[i] = escaped[i] || (scriptOf[i] != kNoScript && scriptOf[i] != main);
+                escaped[i] |=
+                    static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
             }
         }
         for (size_t from = start; from < end;) {
             size_t to = from;
-            bool drawsAscii = true;
-            bool posesAscii = false;
+            uint8_t all = kDrawsAscii;  // the flags every character of the part has
+            uint8_t some = 0;           // the flags one of them has
             for (; to < end && !escaped[to]; ++to) {
-                drawsAscii = drawsAscii && (flags[to] & kDrawsAscii) != 0;
-                posesAscii = posesAscii || (flags[to] & kPosesAscii) != 0;
+                all &= infos[to].flags;
+                some |= infos[to].flags;
             }
-            if (drawsAscii && posesAscii) {
+            if ((all & kDrawsAscii) != 0 && (some & kPosesAscii) != 0) {
                 // Drawn as an ASCII label ("\u0455\u0441\u043e\u0440\u0435" as "scope",
                 // "\u0261oo\u0261le" as "google"): all but its ASCII is written out.
                 for (size_t i = from; i < to; ++i) {
@@ -1104,7 +1453,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         for (const bool joiners : {false, true}) {
             for (size_t i = 0; i < size; ++i) {
                 const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
-                if (!escaped[i] && (flags[i] & kShowsInContext) != 0 && joiner == joiners &&
+                if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && joiner == joiners &&
                     !ShowsInContext(shown, i)) {
                     escaped[i] = true;
                     shown[i] = L'x';
@@ -1117,13 +1466,33 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
 
 // The display text written character by character. rawBytes (may be null): per
 // character, its ill-formed byte or 0. escaped: from the wire, the characters
-// written as escapes (LookAlikeCharacters); empty for the user's own text, whose
-// hidden characters each show in their neighbours.
-std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes, const std::vector<uint8_t>& escaped,
-                       bool wire) {
+// written as escapes (LookAlikeCharacters), with infos (InfoOf each character);
+// empty, and infos null, for the user's own text, whose hidden characters each
+// show in their neighbours.
+std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                       const std::vector<uint8_t>& escaped, const std::vector<CharInfo>* infos, bool wire) {
     // An escape takes up to ten characters for one.
     const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
     DisplayWriter out(text.size() + 9 * escapes, !wire);
+    if (infos != nullptr) {
+        // From the wire, where escaped holds the ill-formed bytes too.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = static_cast<char32_t>(text[i]);
+            if (escaped[i] != 0) {
+                if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
+                    out.Byte((*rawBytes)[i]);
+                } else {
+                    out.Escape(c);
+                }
+            } else if (c == U'\\') {
+                out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
+                              (rawBytes == nullptr || (*rawBytes)[i + 1] == 0));
+            } else {
+                out.Shown(c, (*infos)[i]);
+            }
+        }
+        return out.Finish();
+    }
     for (size_t i = 0; i < text.size(); ++i) {
         if (rawBytes != nullptr && (*rawBytes)[i] != 0) {
             out.Byte((*rawBytes)[i]);
@@ -1152,25 +1521,43 @@ std::wstring Utf8ToDisplay(std::string_view text) {
             return out.Finish();
         }
     }
-    std::wstring characters;
+    std::wstring characters(text.size(), L'\0');
+    // What ICU says of each character, read as it is decoded.
+    std::vector<utf8display::CharInfo> infos(text.size());
+    size_t length = 0;
     // Made at the first ill-formed piece: 0 for each character before it.
     std::vector<uint8_t> rawBytes;
-    characters.reserve(text.size());
     const utf8display::Utf8Source source{text};
-    for (size_t at = 0; at < text.size();) {
-        uint8_t raw = 0;
-        const char32_t c = source.Next(at, raw);
-        if (raw != 0 && rawBytes.empty()) {
-            rawBytes.reserve(text.size());
-            rawBytes.assign(characters.size(), 0);
+    const size_t size = text.size();
+    for (size_t at = 0; at < size;) {
+        char32_t c = 0;
+        if (const size_t bytes = utf8display::WellFormedAt(text, at, c); bytes != 0) {
+            at += bytes;
+        } else {
+            uint8_t raw = 0;
+            c = source.Next(at, raw);
+            if (raw != 0 && rawBytes.empty()) {
+                rawBytes.reserve(size);
+                rawBytes.assign(length, 0);
+            }
+            if (!rawBytes.empty()) {
+                rawBytes.push_back(raw);
+            }
+            infos[length] = utf8display::InfoOf(c);
+            characters[length++] = static_cast<wchar_t>(c);
+            continue;
         }
         if (!rawBytes.empty()) {
-            rawBytes.push_back(raw);
+            rawBytes.push_back(0);
         }
-        characters += static_cast<wchar_t>(c);
+        infos[length] = utf8display::InfoOf(c);
+        characters[length++] = static_cast<wchar_t>(c);
     }
+    characters.resize(length);
+    infos.resize(length);
     const std::vector<uint8_t>* raw = rawBytes.empty() ? nullptr : &rawBytes;
-    return utf8display::WriteEach(characters, raw, utf8display::LookAlikeCharacters(characters, raw), true);
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(characters, raw, infos, true);
+    return utf8display::WriteEach(characters, raw, escaped, &infos, true);
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
@@ -1180,7 +1567,9 @@ std::wstring WideToDisplay(std::wstring_view text) {
             return out.Finish();
         }
     }
-    return utf8display::WriteEach(text, nullptr, utf8display::LookAlikeCharacters(text, nullptr), true);
+    std::vector<utf8display::CharInfo> infos;
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr, infos);
+    return utf8display::WriteEach(text, nullptr, escaped, &infos, true);
 }
 
 std::wstring UserTextToDisplay(std::wstring_view text) {
@@ -1195,7 +1584,7 @@ std::wstring UserTextToDisplay(std::wstring_view text) {
             return WideToDisplay(text);  // no kept text: shown as one from a file
         }
     }
-    return utf8display::WriteEach(text, nullptr, {}, false);
+    return utf8display::WriteEach(text, nullptr, {}, nullptr, false);
 }
 
 size_t FirstWireEscape(std::wstring_view text) {
@@ -1212,7 +1601,8 @@ size_t FirstWireEscape(std::wstring_view text) {
             return text.size();
         }
     }
-    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr);
+    std::vector<utf8display::CharInfo> infos;
+    const std::vector<uint8_t> escaped = utf8display::LookAlikeCharacters(text, nullptr, infos);
     const auto first = std::find(escaped.begin(), escaped.end(), 1);
     return static_cast<size_t>(first - escaped.begin());
 }

@@ -16,11 +16,11 @@
 // - LongLabel/kind: the display text of one label of 256 KiB of a kind against a
 //   Russian word's label of the same size, timed in turns on the thread's CPU
 //   clock in the same run: "ratio" is the kind's cost a byte over the Russian
-//   one's, which stays the same at any length (the display grows linearly). Kinds: Russian (1), Cyrillic letters that draw
-//   as Latin ones, mathematical bold letters, Cyrillic with Latin letters (two
-//   scripts), Cyrillic with a mark after each letter, with a soft hyphen after
-//   each, pictographs joined by joiners that make no sequence, Armenian letters
-//   that draw as ASCII ones.
+//   one's, which stays the same at any length (the display grows linearly). Kinds: Russian (1), Cyrillic
+//   letters that draw as Latin ones, mathematical bold letters, Cyrillic with Latin letters (two scripts),
+//   Cyrillic with a mark after each letter, with a soft hyphen after each, pictographs joined by joiners that
+//   make no sequence, Armenian letters that draw as ASCII ones, Arabic letters with a non-joiner after each,
+//   families (recommended emoji ZWJ sequences) with a space after each.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -209,20 +209,24 @@ enum LabelKind : int64_t {
     kMarkedLabel,
     kHiddenLabel,
     kJoinedLabel,
-    kArmenianLabel
+    kArmenianLabel,
+    kArabicJoinerLabel,
+    kFamilyLabel
 };
 
 // One label of about bytes bytes of kind.
 std::string LongLabel(int64_t kind, size_t bytes) {
     static const char* const kUnits[] = {
-        "\u043f\u0440\u0438\u043c\u0435\u0440",  // Russian word
-        "\u0455\u0441\u043e\u0440\u0435",         // draws as "scope"
-        "\U0001d41a\U0001d41b",                // mathematical bold a b
-        "\u043f\u0440\u0438mer",              // Cyrillic and Latin
-        "\u0435\u0307\u0441\u0301",              // marks
-        "\u0441\u00ad\u043e",                   // soft hyphens
-        "\u2615\u200d",                         // joined cups
-        "\u0561\u0578",                         // Armenian "wn"
+        "\u043f\u0440\u0438\u043c\u0435\u0440",         // Russian word
+        "\u0455\u0441\u043e\u0440\u0435",               // draws as "scope"
+        "\U0001d41a\U0001d41b",                         // mathematical bold a b
+        "\u043f\u0440\u0438mer",                        // Cyrillic and Latin
+        "\u0435\u0307\u0441\u0301",                     // marks
+        "\u0441\u00ad\u043e",                           // soft hyphens
+        "\u2615\u200d",                                 // joined cups
+        "\u0561\u0578",                                 // Armenian "wn"
+        "\u0628\u200c",                                 // Arabic beh, non-joiner
+        "\U0001f468\u200d\U0001f469\u200d\U0001f466 ",  // a family
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -262,7 +266,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kArmenianLabel)
+    ->DenseRange(kRussianLabel, kFamilyLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

@@ -519,6 +519,53 @@ TEST(Utf8TextTest, NormalFormCJoinsWhatLooksAlike) {
     EXPECT_EQ(CodePoints(ToNfc(broken)), CodePoints(broken)) << "no code point: left as it is";
 }
 
+// Every mark that NFC may compose or reorder (from ICU: a combining class, or
+// NFC_Quick_Check not Yes), after letters that are their own decomposition and
+// ones that are not (precomposed Latin, a Hangul syllable), alone and after another
+// mark, and the same pair twice in one text: a mark is written out exactly where
+// ICU finds the text not in NFC, and shown as it is elsewhere.
+TEST(Utf8TextTest, MarksAreWrittenOutExactlyWhereTheTextIsNotInNfc) {
+    std::vector<wchar_t> marks;
+    for (char32_t c = 0x300; c < 0x20000; ++c) {
+        const UChar32 u = UChar32(c);
+        if ((U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 && !IsHiddenControl(c) &&
+            (u_getCombiningClass(u) != 0 || u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)) {
+            marks.push_back(wchar_t(c));
+        }
+    }
+    ASSERT_GT(marks.size(), 900u);
+    const auto written = [](wchar_t mark) {
+        char cell[16];
+        snprintf(cell, sizeof(cell), mark > 0xFFFF ? "\\U%08x" : "\\u%04x", unsigned(mark));
+        return std::wstring(cell, cell + strlen(cell));
+    };
+    size_t apart = 0;
+    size_t kept = 0;
+    const std::wstring letters[] = {L"x", L"\u00E9", L"\u03BB", L"\u0436", L"\uAC00", L"o\u0308"};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const wchar_t second = marks[(i * 7 + 3) % marks.size()];
+        for (const std::wstring& letter : letters) {
+            for (const std::wstring& after : {std::wstring(1, marks[i]), std::wstring{marks[i], second}}) {
+                const bool normal = IsNfc(letter + after);
+                std::wstring expected = letter;
+                for (const wchar_t mark : after) {
+                    expected += normal ? std::wstring(1, mark) : written(mark);
+                }
+                if (letter.size() > 1 && !normal) {
+                    expected = letter.substr(0, 1) + written(letter[1]) + expected.substr(2);
+                }
+                const std::wstring text = letter + after + L"-" + letter + after;
+                EXPECT_EQ(CodePoints(WithoutLayoutMarks(WideToDisplay(text))),
+                          CodePoints(expected + L"-" + expected))
+                    << CodePoints(text);
+                (normal ? kept : apart) += 1;
+            }
+        }
+    }
+    EXPECT_GT(apart, 1000u);
+    EXPECT_GT(kept, 1000u);
+}
+
 // What a copy or an export carries: the text as shown, without the marks that only
 // lay it out (a mark pasted into an editor is a refused character).
 TEST(Utf8TextTest, LayoutMarksComeOffForCopies) {
