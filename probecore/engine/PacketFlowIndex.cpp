@@ -6,15 +6,11 @@
 
 namespace {
 
-constexpr uint64_t Pack(const FlowMark& mark) {
-    return uint64_t(mark.serial) | uint64_t(mark.appId) << 32;
-}
-
 constexpr FlowMark Unpack(uint64_t packed) {
     return FlowMark{uint32_t(packed), uint16_t(packed >> 32)};
 }
 
-constexpr uint64_t kNoMark = Pack(FlowMark{});
+constexpr uint64_t kNoMark = uint64_t(FlowMark{}.serial) | uint64_t(FlowMark{}.appId) << 32;
 
 // The packet thread writes entries while a reader may hold the lock and read them.
 uint64_t Load(const uint64_t& entry) {
@@ -29,26 +25,14 @@ void Store(uint64_t& entry, uint64_t value) {
 
 PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {}
 
-void PacketFlowIndex::Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
-    // Only this thread resizes, so reading the sizes without the lock is safe here.
+void PacketFlowIndex::Grow(uint32_t n) {
+    std::lock_guard lock(m_lock);
     if (n >= m_marks.size()) {
-        std::lock_guard lock(m_lock);
         m_marks.resize(std::max<size_t>(m_marks.size() + kMarkGrowth, size_t(n) + 1), kNoMark);
     }
-    Store(m_marks[n], Pack(mark));
-    m_highest.store(n, std::memory_order_release);
-
     const uint32_t block = n >> kBlockShift;
     if (block >= m_blockTimes.size()) {
-        std::lock_guard lock(m_lock);
         m_blockTimes.resize(std::max<size_t>(m_blockTimes.size() + kBlockGrowth, size_t(block) + 1), 0);
-    }
-    if (timestamp < m_lastTime) {
-        m_backwards.store(true, std::memory_order_relaxed);
-    }
-    m_lastTime = timestamp;
-    if (timestamp > Load(m_blockTimes[block])) {
-        Store(m_blockTimes[block], timestamp);
     }
 }
 
