@@ -330,7 +330,7 @@ void AppObjBase::RemoveFlow(FlowPosition position) {
     AppFlowBase* flow = *position;
     flow->SetActive(false);
     AppManager& manager = m_engine.GetApp();
-    manager.GetFlowTable().erase(flow->GetKey());
+    manager.GetFlowTable().Erase(flow->GetKey());
     manager.FlowTableChanged();
     MoveToRecycled(position);
 }
@@ -353,7 +353,7 @@ AppFlowBase* AppObjBase::TakeFlow(const FlowKey& key, uint64_t time) {
             return nullptr;
         }
         Touch(m_active.begin());
-        manager.GetFlowTable().erase(flow->GetKey());
+        manager.GetFlowTable().Erase(flow->GetKey());
         m_recycledCount.Add(1);
         Reset(*flow);
     } else {
