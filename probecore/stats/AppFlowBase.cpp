@@ -124,7 +124,7 @@ bool AppFlowBase::Process(ConstructFrame& frame) {
     m_owner->Process(frame);
     if (m_engine->HasFlowIndex()) {
         frame.flowSerial = m_serial.Get();
-        frame.appId = m_owner->GetAppId();
+        frame.appId = m_owner->AppObjBase::GetAppId();  // no application overrides it
     }
     return true;
 }
