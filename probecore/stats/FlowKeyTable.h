@@ -115,11 +115,10 @@ private:
     }
 
     size_t Home(const Slot& slot) const {
-        uint64_t h = slot.low * 0x9E3779B97F4A7C15ULL ^ slot.high ^ uint64_t(slot.ports) << 20;
-        h ^= h >> 32;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 29;
-        return static_cast<size_t>(h) & m_mask;
+        // The product's high half mixes every input bit; folded onto the low bits the mask keeps.
+        const uint64_t h =
+            (slot.low + slot.high * 0x9E3779B97F4A7C15ULL + slot.ports) * 0xBF58476D1CE4E5B9ULL;
+        return static_cast<size_t>(h ^ h >> 32) & m_mask;
     }
 
     // Frees slot i, moving back each later entry of the run that may not probe past it.
