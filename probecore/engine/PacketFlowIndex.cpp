@@ -23,7 +23,9 @@ void Store(uint64_t& entry, uint64_t value) {
 
 }  // namespace
 
-PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {}
+PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {
+    m_room = std::min<uint64_t>(m_marks.size(), uint64_t(m_blockTimes.size()) << kBlockShift);
+}
 
 void PacketFlowIndex::Grow(uint32_t n) {
     std::lock_guard lock(m_lock);
@@ -33,6 +35,13 @@ void PacketFlowIndex::Grow(uint32_t n) {
     const uint32_t block = n >> kBlockShift;
     if (block >= m_blockTimes.size()) {
         m_blockTimes.resize(std::max<size_t>(m_blockTimes.size() + kBlockGrowth, size_t(block) + 1), 0);
+    }
+    m_room = std::min<uint64_t>(m_marks.size(), uint64_t(m_blockTimes.size()) << kBlockShift);
+}
+
+void PacketFlowIndex::Reserve(uint32_t count) {
+    if (count > m_room) {
+        Grow(count - 1);
     }
 }
 
@@ -64,7 +73,8 @@ void PacketFlowIndex::GetSerialPackets(uint32_t serial, uint64_t total, uint64_t
     if (out.size() >= limit) {
         return;
     }
-    const uint32_t highest = std::min<uint64_t>(m_highest.load(std::memory_order_acquire), m_marks.size() - 1);
+    const uint32_t highest =
+        std::min<uint64_t>(m_highest.load(std::memory_order_acquire), m_marks.size() - 1);
     // The flow's count may run ahead of what was recorded; never reserve past the marks.
     out.reserve(std::min<uint64_t>(limit, uint64_t(highest) + 1));
     const uint64_t start = out.empty() ? FindStartLocked(first) : uint64_t(out.back()) + 1;

@@ -40,8 +40,8 @@ public:
     // only when n lies beyond what is kept (steps of kMarkGrowth marks, kBlockGrowth
     // blocks). Inline: it runs for every packet of a post analysis.
     void Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
-        // Only this thread resizes, so reading the sizes without the lock is safe here.
-        if (n >= m_marks.size() || (n >> kBlockShift) >= m_blockTimes.size()) [[unlikely]] {
+        // Only this thread resizes, so reading the room without the lock is safe here.
+        if (n >= m_room) [[unlikely]] {
             Grow(n);
         }
         std::atomic_ref<uint64_t>(m_marks[n]).store(Pack(mark), std::memory_order_relaxed);
@@ -56,6 +56,9 @@ public:
             std::atomic_ref<uint64_t>(latest).store(timestamp, std::memory_order_relaxed);
         }
     }
+    // Packet thread: room for packet numbers below count, before they are recorded
+    // (a post analysis knows its packet count), so that Record does not grow.
+    void Reserve(uint32_t count);
     // Packet thread: moves a recorded packet to another flow (a pending flow handed
     // to its final application); a number beyond the marks is ignored.
     void SetMark(uint32_t n, const FlowMark& mark);
@@ -92,7 +95,9 @@ private:
     std::vector<uint64_t> m_marks;       // by packet number
     std::vector<uint64_t> m_blockTimes;  // latest time (ns) per block, 0 until one is recorded
     std::atomic<uint32_t> m_highest{0};  // packet number recorded last
-    uint64_t m_lastTime = 0;             // packet thread only
+    // Packet numbers below it have a mark and a block time; packet thread only.
+    uint64_t m_room = 0;
+    uint64_t m_lastTime = 0;  // packet thread only
     std::atomic<bool> m_backwards{false};
     mutable std::mutex m_lock;
 };
