@@ -165,7 +165,7 @@ void BM_NewFlows(benchmark::State& state) {
     }
     state.counters["recycled"] =
         engine->GetStatistic(MakeStatisticId(kAppDns, AppObject::APP_RECYCLED_FLOWS));
-    state.counters["buckets"] = double(engine->GetApp().GetFlowTable().bucket_count());
+    state.counters["buckets"] = double(engine->GetApp().GetFlowTable().BucketCount());
     SetPacketRate(state, kTimed * state.iterations());
 }
 

@@ -39,17 +39,18 @@ void SetAddress(Address& address, int kind, const uint8_t* bytes, size_t size) {
 void MarkSliced(ConstructFrame& frame) {
     frame.etherType = 0;
     frame.status = ConstructFrame::kStatusSliced;
-}
-
-void ResetFields(ConstructFrame& frame) {
-    frame.frameLength = 0;
     frame.dstMac.Clear();
     frame.srcMac.Clear();
+    frame.dstIp.Clear();
+    frame.srcIp.Clear();
+}
+
+// The parsed fields but the addresses back to their reset values.
+[[gnu::always_inline]] inline void ResetNumbers(ConstructFrame& frame) {
+    frame.frameLength = 0;
     frame.vlanId = ConstructFrame::kNoVlan;
     frame.etherType = 0;
     frame.l3Offset = 0;
-    frame.dstIp.Clear();
-    frame.srcIp.Clear();
     frame.fragmentWord = 0;
     frame.ipProtocol = 0;
     frame.ipPayloadLength = 0;
@@ -65,14 +66,28 @@ void ResetFields(ConstructFrame& frame) {
     frame.direction = 0;
 }
 
+void ResetFields(ConstructFrame& frame) {
+    ResetNumbers(frame);
+    frame.dstMac.Clear();
+    frame.srcMac.Clear();
+    frame.dstIp.Clear();
+    frame.srcIp.Clear();
+}
+
+// kClearMacs: the MAC addresses are cleared where the step stops before it sets
+// them (Build resets no address beforehand).
+template <bool kClearMacs = false>
 [[gnu::always_inline]] inline bool ParseLink(ConstructFrame& frame, uint32_t crcLength) {
     const uint32_t length = frame.wireLength != 0 ? frame.wireLength : frame.capturedLength;
     frame.frameLength = length + crcLength;
-    if (frame.status != 0) {
-        return false;
-    }
-    if (length < kEthernetHeader) {
-        frame.status = ConstructFrame::kStatusTooShort;
+    if (frame.status != 0 || length < kEthernetHeader) {
+        if (frame.status == 0) {
+            frame.status = ConstructFrame::kStatusTooShort;
+        }
+        if (kClearMacs) {
+            frame.dstMac.Clear();
+            frame.srcMac.Clear();
+        }
         return false;
     }
     // Throws when a longer frame was captured with fewer than 14 bytes.
@@ -180,14 +195,20 @@ void ResetFields(ConstructFrame& frame) {
 }
 
 // Construct's steps in one function: the exported ones are called through the
-// symbol table, and this runs twice per packet (once on each analysis thread).
-bool Build(ConstructFrame& frame, uint32_t crcLength) {
-    ResetFields(frame);
-    if (!ParseLink(frame, crcLength)) {
+// symbol table. Each address is set or cleared once, by the step that reaches it
+// or the one that stops before it (MarkSliced when the link step throws).
+[[gnu::always_inline]] inline bool Build(ConstructFrame& frame, uint32_t crcLength) {
+    ResetNumbers(frame);
+    if (!ParseLink<true>(frame, crcLength)) {
+        frame.dstIp.Clear();
+        frame.srcIp.Clear();
         return false;
     }
     if (ParseNetwork(frame)) {
         ParseTransport(frame);
+    } else {
+        frame.dstIp.Clear();
+        frame.srcIp.Clear();
     }
     return true;
 }
@@ -201,7 +222,16 @@ void ConstructFrame::ResetParsed() {
 }
 
 bool ConstructFrame::Construct(uint32_t crcLength) {
-    return Build(*this, crcLength);
+    try {
+        return Build(*this, crcLength);
+    } catch (...) {
+        // The addresses the throwing step had not reached yet are empty, as every other field.
+        dstMac.Clear();
+        srcMac.Clear();
+        dstIp.Clear();
+        srcIp.Clear();
+        throw;
+    }
 }
 
 bool ConstructFrame::ConstructLogged(uint32_t crcLength, ConstructFailures& failures) {

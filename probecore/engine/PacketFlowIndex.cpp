@@ -6,15 +6,11 @@
 
 namespace {
 
-constexpr uint64_t Pack(const FlowMark& mark) {
-    return uint64_t(mark.serial) | uint64_t(mark.appId) << 32;
-}
-
 constexpr FlowMark Unpack(uint64_t packed) {
     return FlowMark{uint32_t(packed), uint16_t(packed >> 32)};
 }
 
-constexpr uint64_t kNoMark = Pack(FlowMark{});
+constexpr uint64_t kNoMark = uint64_t(FlowMark{}.serial) | uint64_t(FlowMark{}.appId) << 32;
 
 // The packet thread writes entries while a reader may hold the lock and read them.
 uint64_t Load(const uint64_t& entry) {
@@ -27,28 +23,25 @@ void Store(uint64_t& entry, uint64_t value) {
 
 }  // namespace
 
-PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {}
+PacketFlowIndex::PacketFlowIndex() : m_marks(kInitialMarks, kNoMark), m_blockTimes(kBlockGrowth, 0) {
+    m_room = std::min<uint64_t>(m_marks.size(), uint64_t(m_blockTimes.size()) << kBlockShift);
+}
 
-void PacketFlowIndex::Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
-    // Only this thread resizes, so reading the sizes without the lock is safe here.
+void PacketFlowIndex::Grow(uint32_t n) {
+    std::lock_guard lock(m_lock);
     if (n >= m_marks.size()) {
-        std::lock_guard lock(m_lock);
         m_marks.resize(std::max<size_t>(m_marks.size() + kMarkGrowth, size_t(n) + 1), kNoMark);
     }
-    Store(m_marks[n], Pack(mark));
-    m_highest.store(n, std::memory_order_release);
-
     const uint32_t block = n >> kBlockShift;
     if (block >= m_blockTimes.size()) {
-        std::lock_guard lock(m_lock);
         m_blockTimes.resize(std::max<size_t>(m_blockTimes.size() + kBlockGrowth, size_t(block) + 1), 0);
     }
-    if (timestamp < m_lastTime) {
-        m_backwards.store(true, std::memory_order_relaxed);
-    }
-    m_lastTime = timestamp;
-    if (timestamp > Load(m_blockTimes[block])) {
-        Store(m_blockTimes[block], timestamp);
+    m_room = std::min<uint64_t>(m_marks.size(), uint64_t(m_blockTimes.size()) << kBlockShift);
+}
+
+void PacketFlowIndex::Reserve(uint32_t count) {
+    if (count > m_room) {
+        Grow(count - 1);
     }
 }
 
@@ -80,7 +73,8 @@ void PacketFlowIndex::GetSerialPackets(uint32_t serial, uint64_t total, uint64_t
     if (out.size() >= limit) {
         return;
     }
-    const uint32_t highest = std::min<uint64_t>(m_highest.load(std::memory_order_acquire), m_marks.size() - 1);
+    const uint32_t highest =
+        std::min<uint64_t>(m_highest.load(std::memory_order_acquire), m_marks.size() - 1);
     // The flow's count may run ahead of what was recorded; never reserve past the marks.
     out.reserve(std::min<uint64_t>(limit, uint64_t(highest) + 1));
     const uint64_t start = out.empty() ? FindStartLocked(first) : uint64_t(out.back()) + 1;

@@ -38,8 +38,27 @@ public:
 
     // Packet thread: packet number n was taken by mark; timestamp in ns. Allocates
     // only when n lies beyond what is kept (steps of kMarkGrowth marks, kBlockGrowth
-    // blocks).
-    void Record(uint32_t n, const FlowMark& mark, uint64_t timestamp);
+    // blocks). Inline: it runs for every packet of a post analysis.
+    void Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
+        // Only this thread resizes, so reading the room without the lock is safe here.
+        if (n >= m_room) [[unlikely]] {
+            Grow(n);
+        }
+        std::atomic_ref<uint64_t>(m_marks[n]).store(Pack(mark), std::memory_order_relaxed);
+        m_highest.store(n, std::memory_order_release);
+        if (timestamp < m_lastTime) [[unlikely]] {
+            m_backwards.store(true, std::memory_order_relaxed);
+        }
+        m_lastTime = timestamp;
+        uint64_t& latest = m_blockTimes[n >> kBlockShift];
+        // Only this thread writes the block times: its own reads need no atomic.
+        if (timestamp > latest) {
+            std::atomic_ref<uint64_t>(latest).store(timestamp, std::memory_order_relaxed);
+        }
+    }
+    // Packet thread: room for packet numbers below count, before they are recorded
+    // (a post analysis knows its packet count), so that Record does not grow.
+    void Reserve(uint32_t count);
     // Packet thread: moves a recorded packet to another flow (a pending flow handed
     // to its final application); a number beyond the marks is ignored.
     void SetMark(uint32_t n, const FlowMark& mark);
@@ -64,13 +83,21 @@ public:
     FlowMark GetMark(uint32_t n) const;
 
 private:
+    static constexpr uint64_t Pack(const FlowMark& mark) {
+        return uint64_t(mark.serial) | uint64_t(mark.appId) << 32;
+    }
+
+    // Makes room for packet number n (the marks and its block), under m_lock.
+    [[gnu::noinline]] void Grow(uint32_t n);
     uint32_t FindStartLocked(uint64_t first) const;
 
     // Entries are (serial | appId << 32), written only by the packet thread.
     std::vector<uint64_t> m_marks;       // by packet number
     std::vector<uint64_t> m_blockTimes;  // latest time (ns) per block, 0 until one is recorded
     std::atomic<uint32_t> m_highest{0};  // packet number recorded last
-    uint64_t m_lastTime = 0;             // packet thread only
+    // Packet numbers below it have a mark and a block time; packet thread only.
+    uint64_t m_room = 0;
+    uint64_t m_lastTime = 0;  // packet thread only
     std::atomic<bool> m_backwards{false};
     mutable std::mutex m_lock;
 };

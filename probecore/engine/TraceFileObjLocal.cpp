@@ -11,6 +11,7 @@
 #include "probecore/engine/FrameReadAhead.h"
 #include "probecore/engine/HistoryDataMgrLocal.h"
 #include "probecore/engine/PacketClock.h"
+#include "probecore/engine/PacketFlowIndex.h"
 #include "probecore/engine/TraceClock.h"
 #include "probecore/engine/VaEngineLocal.h"
 
@@ -141,6 +142,9 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     TraceClock clock(record.timestamp, &m_engine->GetHistory());
     const uint32_t count = m_file->GetPacketCount();
     const uint32_t crcLength = m_engine->GetCore().GetCrcLength();
+    if (PacketFlowIndex* index = m_engine->GetCore().GetFlowIndex()) {
+        index->Reserve(count);  // the marks of the whole file at once, not as they come
+    }
     // The file is read on one thread and the counting runs on another, both
     // beside this one (declared in this order: the lane stops first).
     FrameReadAhead packets(*m_file, count, crcLength, m_constructFailures);

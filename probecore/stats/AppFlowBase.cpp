@@ -14,7 +14,7 @@ constexpr uint16_t kProtoTcp = 6;
 
 // IsToServer, here so that Process inlines it (the exported member may not be).
 bool GoesToServer(const FlowKey& key, const ConstructFrame& frame) {
-    return frame.dstPort == key.portB && SameAddress(frame.dstIp, key.b);
+    return frame.dstPort == key.portB && AddressCode(frame.dstIp) == key.b;
 }
 
 std::string RawBytes(const Address& address) {
@@ -124,7 +124,7 @@ bool AppFlowBase::Process(ConstructFrame& frame) {
     m_owner->Process(frame);
     if (m_engine->HasFlowIndex()) {
         frame.flowSerial = m_serial.Get();
-        frame.appId = m_owner->GetAppId();
+        frame.appId = m_owner->AppObjBase::GetAppId();  // no application overrides it
     }
     return true;
 }

@@ -40,8 +40,6 @@ std::atomic_flag g_appManagerUnsupportedLogged;
 }  // namespace
 
 AppManager::AppManager(VaEngine& engine) : m_engine(engine) {
-    m_flowTable.set_empty_key(EmptyFlowKey());
-    m_flowTable.set_deleted_key(DeletedFlowKey());
     m_idMap.set_empty_key(0xFFFF);
     m_idMap.set_deleted_key(0xFFFE);
     GetDefaultApplications();
@@ -125,14 +123,13 @@ void AppManager::Initialize() {
     auto pending = std::make_unique<AppObjPending>(m_engine);
     m_pending = pending.get();
     Adopt(std::move(pending), false);
-    m_flowTable.resize(kInitialFlowRoom);
+    m_flowTable.Reserve(kInitialFlowRoom);
 }
 
 bool AppManager::Process(ConstructFrame& frame) {
     const FlowKey key{frame.dstIp, frame.srcIp, frame.dstPort, frame.srcPort};
-    const auto it = m_flowTable.find(key);
-    if (it != m_flowTable.end()) {
-        const AppObjBase::FlowPosition position = it->second;
+    if (const AppObjBase::FlowPosition* found = m_flowTable.Find(key)) {
+        const AppObjBase::FlowPosition position = *found;
         AppFlowBase* flow = *position;
         AppObjBase* owner = flow->GetOwner();
         // Only a SYN without ACK opens a connection: a SYN-ACK repeated after the
@@ -250,7 +247,7 @@ double AppManager::GetStatistic(uint32_t id) const {
 }
 
 void AppManager::Clear() {
-    m_flowTable.clear_no_resize();
+    m_flowTable.Clear();
     FlowTableChanged();
     for (const std::unique_ptr<AppObjBase>& app : m_applications) {
         app->Clear();

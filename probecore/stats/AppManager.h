@@ -11,6 +11,7 @@
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/stats/AppObjBase.h"
 #include "probecore/stats/FlowKey.h"
+#include "probecore/stats/FlowKeyTable.h"
 #include "probecore/stats/PortMap.h"
 #include "probecore/stats/SmellCandidate.h"
 
@@ -44,7 +45,7 @@ public:
     static constexpr uint16_t kFirstCustomCounter = 1008;  // the first user id is 1009
 
     // flow key -> the flow's position in its application's active list.
-    using FlowTable = google::dense_hash_map<FlowKey, AppObjBase::FlowPosition, FlowKeyHash>;
+    using FlowTable = FlowKeyTable<AppObjBase::FlowPosition>;
 
     explicit AppManager(VaEngine& engine);
     ~AppManager();
@@ -90,7 +91,7 @@ public:
     // Entries in the flow table (any thread).
     uint32_t GetActiveFlowCount() const { return m_flowTableSize.Get(); }
     // Keeps the size readers see; call after changing the flow table.
-    void FlowTableChanged() { m_flowTableSize.Set(static_cast<uint32_t>(m_flowTable.size())); }
+    void FlowTableChanged() { m_flowTableSize.Set(static_cast<uint32_t>(m_flowTable.Size())); }
     const std::vector<SmellCandidate>& GetSmellList() const { return m_smellList; }
     AppObjPending* GetPending() const { return m_pending; }
     const PortMap& GetPortMap() const { return m_portMap; }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "basekit/AddressHash.h"
 #include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -44,11 +43,24 @@ constexpr AppObjBaseCounterRow kAppObjBaseCounters[] = {
     {AppObject::APP_REFUSED_PACKETS, L"Refused Packets", COUNTER_COUNT},
 };
 
+// AddressHash of the address a flow key holds as its AddressCode (host order).
+uint32_t EndHash(uint64_t code) {
+    const uint32_t low = uint32_t(code);  // the first four bytes, little-endian
+    switch (code >> 56) {
+        case Address::MAC:
+            return low + (uint32_t(code >> 32 & 0xFF) << 8 | uint32_t(code >> 40 & 0xFF));
+        case Address::IPV4:
+            return __builtin_bswap32(low);
+        default:
+            return uint8_t(code);
+    }
+}
+
 // A conversation's 64-bit hash, the same from both ends, never 0: each end is its
 // address hash and port, the two ends ordered.
 uint64_t ConversationHash(const FlowKey& key) {
-    const uint64_t a = uint64_t(AddressHash()(key.a)) << 16 | key.portA;
-    const uint64_t b = uint64_t(AddressHash()(key.b)) << 16 | key.portB;
+    const uint64_t a = uint64_t(EndHash(key.a)) << 16 | key.portA;
+    const uint64_t b = uint64_t(EndHash(key.b)) << 16 | key.portB;
     uint64_t h = std::min(a, b) * 0x9E3779B97F4A7C15ULL ^ std::max(a, b);
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ULL;
@@ -318,7 +330,7 @@ void AppObjBase::RemoveFlow(FlowPosition position) {
     AppFlowBase* flow = *position;
     flow->SetActive(false);
     AppManager& manager = m_engine.GetApp();
-    manager.GetFlowTable().erase(flow->GetKey());
+    manager.GetFlowTable().Erase(flow->GetKey());
     manager.FlowTableChanged();
     MoveToRecycled(position);
 }
@@ -341,7 +353,7 @@ AppFlowBase* AppObjBase::TakeFlow(const FlowKey& key, uint64_t time) {
             return nullptr;
         }
         Touch(m_active.begin());
-        manager.GetFlowTable().erase(flow->GetKey());
+        manager.GetFlowTable().Erase(flow->GetKey());
         m_recycledCount.Add(1);
         Reset(*flow);
     } else {

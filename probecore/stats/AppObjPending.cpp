@@ -77,7 +77,7 @@ bool AppObjPending::Classify(const FlowKey& key, ConstructFrame& frame) {
             return false;
         }
         Touch(active.begin());
-        manager.GetFlowTable().erase(flow->GetKey());
+        manager.GetFlowTable().Erase(flow->GetKey());
         // What it counted goes to "Others".
         Transfer(*flow, m_fallback, nullptr);
         flow->Reinit(frame, smellList);
@@ -97,10 +97,9 @@ bool AppObjPending::Classify(const FlowKey& key, ConstructFrame& frame) {
 void AppObjPending::Reclassify(AppFlowPending& flow, AppObjBase* app, ConstructFrame& frame) {
     AppManager& manager = GetEngine().GetApp();
     AppManager::FlowTable& table = manager.GetFlowTable();
-    const auto it = table.find(flow.GetKey());
-    if (it != table.end()) {
-        const FlowPosition position = it->second;
-        table.erase(it);
+    if (const FlowPosition* found = table.Find(flow.GetKey())) {
+        const FlowPosition position = *found;
+        table.Erase(flow.GetKey());
         manager.FlowTableChanged();
         MoveToRecycled(position);
     }
@@ -119,7 +118,7 @@ bool AppObjPending::TryClassify(AppFlowPending& flow, ConstructFrame& frame) {
 void AppObjPending::Resolve(FlowPosition position, bool aged) {
     AppFlowPending& flow = static_cast<AppFlowPending&>(**position);
     AppManager& manager = GetEngine().GetApp();
-    manager.GetFlowTable().erase(flow.GetKey());
+    manager.GetFlowTable().Erase(flow.GetKey());
     manager.FlowTableChanged();
     MoveToRecycled(position);
     flow.SetActive(!aged);

@@ -229,44 +229,51 @@ bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
     if (options.general) {
         m_values[kIpPackets].Add(1);
         m_values[kIpBytes].Add(frame.frameLength);
-        if (frame.dstIp.IsBroadcast()) {
+        // An IPv4 frame's addresses are four bytes each.
+        const uint32_t destination = Word32(frame.dstIp.Data());
+        if (destination == 0xFFFFFFFF) {
             m_values[kBroadcastPackets].Add(1);
-        } else if (frame.dstIp.IsMulticast()) {
+        } else if ((frame.dstIp.Data()[0] & 0xF0) == 0xE0) {
             m_values[kMulticastPackets].Add(1);
         }
         switch (frame.ipProtocol) {
             case kProtoTcp:
                 m_values[kTcpPackets].Add(1);
                 // Construct leaves the flags 0 when no TCP header was read.
-                m_values[kSynPackets].Add((frame.tcpFlags & kSyn) != 0);
-                m_values[kFinPackets].Add((frame.tcpFlags & kFin) != 0);
-                m_values[kRstPackets].Add((frame.tcpFlags & kRst) != 0);
+                if ((frame.tcpFlags & (kSyn | kFin | kRst)) != 0) {
+                    m_values[kSynPackets].Add((frame.tcpFlags & kSyn) != 0);
+                    m_values[kFinPackets].Add((frame.tcpFlags & kFin) != 0);
+                    m_values[kRstPackets].Add((frame.tcpFlags & kRst) != 0);
+                }
                 break;
             case kProtoUdp:
                 m_values[kUdpPackets].Add(1);
                 break;
             case kProtoIcmp:
                 m_values[kIcmpPackets].Add(1);
+                if (options.icmp) {
+                    CountIcmp(frame);
+                }
                 break;
             default:
                 m_values[kOtherPackets].Add(1);
                 break;
         }
-    }
-    if (options.icmp && frame.ipProtocol == kProtoIcmp) {
+    } else if (options.icmp && frame.ipProtocol == kProtoIcmp) {
         CountIcmp(frame);
     }
     if (withTables) {
         ProcessTables(frame);
     }
     // ConstructFrame has checked that the whole IP header was captured.
-    if (options.ipChecksum && !IpHeaderSumHolds(frame.data + frame.l3Offset, frame.l4Offset - frame.l3Offset)) {
+    const uint32_t headerLength = frame.l4Offset - frame.l3Offset;
+    if (options.ipChecksum && !IpHeaderSumHolds(frame.data + frame.l3Offset, headerLength)) [[unlikely]] {
         m_values[kBadIpChecksums].Add(1);
         m_engine.RaiseEvent(m_ipChecksumEvent, &frame);
     }
 
     ConstructFrame* datagram = &frame;
-    if ((frame.fragmentWord & kFragmentBits) != 0) {
+    if ((frame.fragmentWord & kFragmentBits) != 0) [[unlikely]] {
         m_values[kFragmentPackets].Add(1);
         const bool completed = m_reassembly.Process(frame);
         if (frame.reassemblyState == ConstructFrame::REASM_FIRST ||
@@ -286,7 +293,10 @@ bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {
             return false;
         }
     }
-    if (options.transChecksum) {
+    // A packet captured short of its IP length is not judged: the sum would be over
+    // part of it. A reassembled datagram is whole (a short one never completes).
+    if (options.transChecksum && (datagram->reassemblyState == ConstructFrame::REASM_DATAGRAM ||
+                                  datagram->DeclaredIpPayload() == datagram->ipPayloadLength)) {
         CheckTransport(*datagram);
     }
     return m_engine.GetApp().Process(*datagram);
@@ -312,12 +322,6 @@ void NetProcessor::CountIcmp(const ConstructFrame& frame) {
 }
 
 void NetProcessor::CheckTransport(const ConstructFrame& frame) {
-    // A packet captured short of its IP length is not judged: the sum would be over
-    // part of it. A reassembled datagram is whole (a short one never completes).
-    if (frame.reassemblyState != ConstructFrame::REASM_DATAGRAM &&
-        frame.DeclaredIpPayload() != frame.ipPayloadLength) {
-        return;
-    }
     const uint8_t* transport = frame.data + frame.l4Offset;
     const bool udp = frame.ipProtocol == kProtoUdp;
     // A UDP checksum of 0: the sender computed none.

@@ -123,7 +123,7 @@ public:
 private:
     void CountIcmp(const ConstructFrame& frame);
     // The TCP or UDP checksum of a frame or reassembled datagram whose transport
-    // header parsed.
+    // header parsed and whose whole IP payload was captured.
     void CheckTransport(const ConstructFrame& frame);
     uint64_t Value(uint32_t counter) const;
 

@@ -95,7 +95,11 @@ void TcpTracker::UpdateState(const ConstructFrame& frame) {
 }
 
 bool TcpTracker::Process(const ConstructFrame& frame, bool toServer) {
-    UpdateState(frame);
+    // An established connection stays so without FIN or RST: no call for nearly
+    // every segment.
+    if (m_state != TCP_ESTABLISHED || (frame.tcpFlags & (kTcpTrackerFin | kTcpTrackerRst)) != 0) {
+        UpdateState(frame);
+    }
     // The caller has checked that the whole TCP header was captured.
     const uint8_t* header = frame.data + frame.l4Offset;
     const uint32_t seq = ReadU32(header + 4);

@@ -63,6 +63,16 @@ TEST(PacketFlowIndexTest, MarksGrowInStepsAndStartWithNoFlow) {
     EXPECT_EQ(index.GetMarkCount(), 100001u);
     EXPECT_EQ(index.GetMark(99999), kNoFlow);
     EXPECT_EQ(index.GetMark(100000), (FlowMark{2, 1004}));
+    // Room for a whole file at once (past the first block times' reach too): the
+    // marks are its count, and recording its last packet grows nothing.
+    index.Reserve(1500000);
+    EXPECT_EQ(index.GetMarkCount(), 1500000u);
+    index.Record(1499999, FlowMark{3, 1002}, 200000);
+    EXPECT_EQ(index.GetMarkCount(), 1500000u);
+    EXPECT_EQ(index.GetMark(1499999), (FlowMark{3, 1002}));
+    EXPECT_EQ(index.GetMark(1499998), kNoFlow);
+    EXPECT_EQ(index.FindStart(200000),
+              1499999u >> PacketFlowIndex::kBlockShift << PacketFlowIndex::kBlockShift);
 }
 
 TEST(PacketFlowIndexTest, ListsAFlowInPiecesAndNeverTheNoFlowMark) {
