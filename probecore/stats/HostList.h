@@ -38,11 +38,27 @@ public:
     // the caller has (the layer's conversation table wants them too).
     void Count(const Address& destination, const Address& source, uint64_t destinationCode,
                uint64_t sourceCode, const ConstructFrame& frame) {
+        if (!CountRecent(destinationCode, sourceCode, frame)) {
+            CountApart(destination, source, destinationCode, sourceCode, frame);
+        }
+    }
+
+    // Count when the frame's two hosts are the two most recent ones, the frequent
+    // case, with no call; false, and nothing changed, otherwise.
+    bool CountRecent(uint64_t destinationCode, uint64_t sourceCode, const ConstructFrame& frame) {
         const auto [in, out] = m_table.AcquireRecentTwo(destinationCode, sourceCode, frame.timestamp);
         if (in.record == nullptr) {
-            CountApart(destination, source, destinationCode, sourceCode, frame);
-            return;
+            return false;
         }
+        CountOn(in.record, out.record, frame);
+        return true;
+    }
+
+    // Count of a frame whose hosts are not the two most recent ones. Out of line.
+    [[gnu::noinline]] void CountApart(const Address& destination, const Address& source,
+                                      uint64_t destinationCode, uint64_t sourceCode,
+                                      const ConstructFrame& frame) {
+        const auto [in, out] = AcquireEach(destination, source, destinationCode, sourceCode, frame.timestamp);
         CountOn(in.record, out.record, frame);
     }
 
@@ -67,15 +83,6 @@ private:
             out->packetsOut.Add(1);
             out->bytesOut.Add(frame.frameLength);
         }
-    }
-
-    // Count of a frame whose hosts are not the two most recent ones. Out of line:
-    // frames mostly take AcquireRecentTwo's path.
-    [[gnu::noinline]] void CountApart(const Address& destination, const Address& source,
-                                      uint64_t destinationCode, uint64_t sourceCode,
-                                      const ConstructFrame& frame) {
-        const auto [in, out] = AcquireEach(destination, source, destinationCode, sourceCode, frame.timestamp);
-        CountOn(in.record, out.record, frame);
     }
 
     // The two Acquires one after the other, with what a new record starts with.

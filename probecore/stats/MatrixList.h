@@ -31,13 +31,34 @@ public:
     // has (the layer's host table wants them too).
     void Count(const Address& source, const Address& destination, uint64_t sourceCode,
                uint64_t destinationCode, const ConstructFrame& frame) {
-        const AddressCodePair key{sourceCode, destinationCode};
-        const auto entry = m_table.AcquireHeld(key, frame.timestamp);
+        if (!CountLatest(sourceCode, destinationCode, frame)) {
+            CountApart(source, destination, sourceCode, destinationCode, frame);
+        }
+    }
+
+    // Count when the frame's pair is the most recent one, the frequent case, with
+    // no call; false, and nothing changed, otherwise.
+    bool CountLatest(uint64_t sourceCode, uint64_t destinationCode, const ConstructFrame& frame) {
+        const auto entry =
+            m_table.AcquireLatest(AddressCodePair{sourceCode, destinationCode}, frame.timestamp);
         if (entry.record == nullptr) {
-            CountAbsent(key, source, destination, frame);
-            return;
+            return false;
         }
         CountOn(entry, destinationCode, frame);
+        return true;
+    }
+
+    // Count of a frame whose pair is not the most recent one. Out of line.
+    [[gnu::noinline]] void CountApart(const Address& source, const Address& destination, uint64_t sourceCode,
+                                      uint64_t destinationCode, const ConstructFrame& frame) {
+        const AddressCodePair key{sourceCode, destinationCode};
+        Entry entry = m_table.AcquireHeld(key, frame.timestamp);
+        if (entry.record == nullptr) {
+            entry = AcquireAbsent(key, source, destination, frame.timestamp);
+        }
+        if (entry.record != nullptr) {
+            CountOn(entry, destinationCode, frame);
+        }
     }
 
 protected:
@@ -54,16 +75,6 @@ private:
         const bool toA = destinationCode == entry.key->first;
         (toA ? record->packetsBtoA : record->packetsAtoB).Add(1);
         (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
-    }
-
-    // Count of a frame whose pair the table does not hold. Out of line, off the
-    // frequent path.
-    [[gnu::noinline]] void CountAbsent(const AddressCodePair& key, const Address& source,
-                                       const Address& destination, const ConstructFrame& frame) {
-        const Entry entry = AcquireAbsent(key, source, destination, frame.timestamp);
-        if (entry.record != nullptr) {
-            CountOn(entry, key.second, frame);
-        }
     }
 
     static AddressCodePair PairCode(const AddressPair& pair) {

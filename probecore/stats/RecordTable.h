@@ -87,12 +87,18 @@ public:
         return entry.record != nullptr ? entry : AcquireNew(key, now, start);
     }
 
+    // AcquireHeld of the most recently acquired key; no record, and nothing
+    // changed, for any other key. No call and no probe of the index.
+    Entry AcquireLatest(const Key& key, uint64_t now) {
+        // The most recent slot is the last of m_recency's order already.
+        return KeyEqual<Key>()(m_recent[0].key, key) ? Restamp(m_recent[0], now) : Entry{};
+    }
+
     // Acquire of a key the table holds; no record, and nothing changed, for any
     // other key. Callers keep what a new record needs (start) off this path.
     Entry AcquireHeld(const Key& key, uint64_t now) {
-        // The most recent slot is the last of m_recency's order already.
-        if (KeyEqual<Key>()(m_recent[0].key, key)) {
-            return Restamp(m_recent[0], now);
+        if (const Entry latest = AcquireLatest(key, now); latest.record != nullptr) {
+            return latest;
         }
         uint32_t slot = KeyEqual<Key>()(m_recent[1].key, key) ? m_recent[1].slot : m_recency.Find(key);
         if (slot == m_recency.kNone) {
