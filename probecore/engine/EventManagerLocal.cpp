@@ -198,6 +198,9 @@ void EventManagerLocal::AddPacketEvent(const PacketEvent& event) {
     record.layer = event.belongsTo >= 0 && event.belongsTo <= 2 ? static_cast<uint32_t>(event.belongsTo)
                                                                  : LAYER_APPLICATION;
     record.filter = m_compile ? m_compile(record.event->rules) : nullptr;
+    if (record.filter != nullptr) {
+        m_packetScreen.Add(record.filter->Screen());
+    }
     m_packetEvents.push_back(std::move(record));
 }
 
@@ -238,11 +241,7 @@ void EventManagerLocal::AddAdvancedEvent(const AdvEventSetting& setting) {
     record.action.reset(setting.action != nullptr ? setting.action->Clone() : nullptr);
 }
 
-void EventManagerLocal::CheckPacketEvents(const ConstructFrame& frame) {
-    m_lastSeen = frame.timestamp;
-    if (m_packetEvents.empty() || DiscardingNew()) {
-        return;
-    }
+void EventManagerLocal::RaisePacketEvents(const ConstructFrame& frame) {
     for (PacketEventRecord& record : m_packetEvents) {
         if ((record.raised && Since(frame.timestamp, record.lastRaised) <= m_minInterval) ||
             record.filter == nullptr || !record.filter->Match(frame)) {

@@ -63,9 +63,15 @@ public:
     // and keeps the setting when it is enabled.
     void AddAdvancedEvent(const AdvEventSetting& setting);
 
-    // Packet thread: every frame after the processors; one comparison without
-    // packet events, and nothing allocated once the log is full.
-    void CheckPacketEvents(const ConstructFrame& frame);
+    // Packet thread: every frame after the processors; one test of the events'
+    // screen for a frame none can match, and nothing allocated once the log is full.
+    // Inline: every frame asks, and few go further.
+    void CheckPacketEvents(const ConstructFrame& frame) {
+        m_lastSeen = frame.timestamp;
+        if (m_packetScreen.MayMatch(frame) && !DiscardingNew()) {
+            RaisePacketEvents(frame);
+        }
+    }
     // Packet thread: each one-second tick after the processors' timers; now and
     // elapsed in ns of packet time.
     void CheckStatisticEvents(uint64_t now, uint64_t elapsed);
@@ -112,6 +118,9 @@ private:
     };
 
     static void EventHook(void* context, const EventInfo* event, const ConstructFrame* frame);
+    // The packet events the frame matches, each raised unless it was raised within
+    // the minimum interval.
+    void RaisePacketEvents(const ConstructFrame& frame);
     // Whether a full log discards new events now (tested once per Check call; inline,
     // as the packet-event check is).
     bool DiscardingNew() const { return m_fullBehavior == 0 && m_count.load() >= m_capacity; }
@@ -122,6 +131,8 @@ private:
     VaEngine& m_core;
     PacketEventFilterFactory m_compile;
     std::vector<PacketEventRecord> m_packetEvents;
+    // What a frame needs for any packet event to match it.
+    PacketScreen m_packetScreen = PacketScreen::None();
     std::vector<StatisticEventRecord> m_statisticEvents;
     std::unordered_map<EventId, AdvancedRecord> m_advanced;
 

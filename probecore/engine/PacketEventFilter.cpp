@@ -12,6 +12,14 @@ class CompiledPacketEventFilter : public PacketEventFilter {
 public:
     explicit CompiledPacketEventFilter(std::vector<std::unique_ptr<Rule>> rules)
         : m_rules(std::move(rules)) {}
+    // A frame some rule matches passes that rule's screen.
+    PacketScreen Screen() const override {
+        PacketScreen screen = PacketScreen::None();
+        for (const std::unique_ptr<Rule>& rule : m_rules) {
+            rule->AddScreen(screen);
+        }
+        return screen;
+    }
     bool Match(const ConstructFrame& frame) const override {
         for (const std::unique_ptr<Rule>& rule : m_rules) {
             if (rule->Match(frame)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "probecore/engine/PacketScreen.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 class ConstructFrame;
@@ -17,6 +18,8 @@ public:
     virtual ~PacketEventFilter();
     // Packet thread; allocates nothing.
     virtual bool Match(const ConstructFrame& frame) const = 0;
+    // Passes every frame Match passes (and maybe more). By default every frame.
+    virtual PacketScreen Screen() const { return PacketScreen::Any(); }
 };
 
 // Compiles a packet event's rules (borrowed; they outlive the filter). Null when

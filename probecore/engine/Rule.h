@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/PacketScreen.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // One node of a compiled filter: a condition on the parsed frame record and, when
@@ -27,6 +28,16 @@ public:
         return m_children.empty() || MatchChildren(frame);
     }
 
+    // Widens screen by what a frame needs for Match to pass: the node's own test's
+    // need (its children only narrow it); every frame when the test is inverted.
+    void AddScreen(PacketScreen& screen) const {
+        if (m_not) {
+            screen.AddAny();
+        } else {
+            DoScreen(screen);
+        }
+    }
+
     // Appends child and owns it; null is ignored.
     void AddChild(std::unique_ptr<Rule> child);
     bool IsNot() const { return m_not; }
@@ -43,14 +54,12 @@ protected:
     }
     // First IPv4 fragments with a whole TCP or UDP header: ports and the payload
     // offset are current. IPv6 frames are never parsed that far, so they are not.
-    static bool IsTransportFrame(const ConstructFrame& frame) {
-        return IsFirstFragment(frame) && (frame.ipProtocol == kIpProtocolTcp || frame.ipProtocol == kIpProtocolUdp) &&
-               !frame.l4HeaderBad;
-    }
+    static bool IsTransportFrame(const ConstructFrame& frame) { return PacketScreen::HasPorts(frame); }
 
 private:
-    static constexpr uint16_t kIpProtocolTcp = 6;
-    static constexpr uint16_t kIpProtocolUdp = 17;
+    // What the node's own test needs of a frame (see AddScreen); by default nothing
+    // is known: every frame.
+    virtual void DoScreen(PacketScreen& screen) const { screen.AddAny(); }
 
     // True when a child passes.
     bool MatchChildren(const ConstructFrame& frame) const;

@@ -11,6 +11,7 @@ public:
 
 private:
     bool DoMatch(const ConstructFrame& frame) const override;
+    void DoScreen(PacketScreen& screen) const override { screen.AddErrors(m_mask); }
 
     uint32_t m_mask;
 };

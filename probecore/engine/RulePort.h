@@ -40,6 +40,10 @@ public:
 
 private:
     bool DoMatch(const ConstructFrame& frame) const override;
+    // In every direction, a matching frame has a port that passes each operand.
+    void DoScreen(PacketScreen& screen) const override {
+        screen.AddPorts(m_first.type != PORT_ANY ? m_first.bits : m_second.bits);
+    }
 
     PairDirection m_direction;
     Operand m_first;

@@ -34,37 +34,60 @@ public:
     uint64_t GetRecycleTime() const { return m_lastRecycle.Get(); }
     uint32_t GetLimit() const { return m_table.GetLimit(); }
 
-protected:
-    // Counts the frame in on destination and then out on source.
-    void Count(const Address& destination, const Address& source, const ConstructFrame& frame) {
-        const uint64_t now = frame.timestamp;
-        const uint64_t destinationCode = AddressCode(destination);
-        const uint64_t sourceCode = AddressCode(source);
-        auto [in, out] = m_table.AcquireRecentTwo(destinationCode, sourceCode, now);
+    // Counts the frame in on destination and then out on source, whose AddressCodes
+    // the caller has (the layer's conversation table wants them too).
+    void Count(const Address& destination, const Address& source, uint64_t destinationCode,
+               uint64_t sourceCode, const ConstructFrame& frame) {
+        if (!CountRecent(destinationCode, sourceCode, frame)) {
+            CountApart(destination, source, destinationCode, sourceCode, frame);
+        }
+    }
+
+    // Count when the frame's two hosts are the two most recent ones, the frequent
+    // case, with no call; false, and nothing changed, otherwise.
+    bool CountRecent(uint64_t destinationCode, uint64_t sourceCode, const ConstructFrame& frame) {
+        const auto [in, out] = m_table.AcquireRecentTwo(destinationCode, sourceCode, frame.timestamp);
         if (in.record == nullptr) {
-            std::tie(in, out) = AcquireEach(destination, source, destinationCode, sourceCode, now);
+            return false;
         }
-        if (in.record != nullptr) {
-            CountErrors(*in.record, frame.phyErrors);
-            in.record->packetsIn.Add(1);
-            in.record->bytesIn.Add(frame.frameLength);
-        }
-        if (out.record != nullptr) {
-            CountErrors(*out.record, frame.phyErrors);
-            out.record->packetsOut.Add(1);
-            out.record->bytesOut.Add(frame.frameLength);
-        }
+        CountOn(in.record, out.record, frame);
+        return true;
+    }
+
+    // Count of a frame whose hosts are not the two most recent ones. Out of line.
+    [[gnu::noinline]] void CountApart(const Address& destination, const Address& source,
+                                      uint64_t destinationCode, uint64_t sourceCode,
+                                      const ConstructFrame& frame) {
+        const auto [in, out] = AcquireEach(destination, source, destinationCode, sourceCode, frame.timestamp);
+        CountOn(in.record, out.record, frame);
+    }
+
+protected:
+    void Count(const Address& destination, const Address& source, const ConstructFrame& frame) {
+        Count(destination, source, AddressCode(destination), AddressCode(source), frame);
     }
 
 private:
     using Table = RecordTable<Record, uint64_t, AddressCodeHash>;  // by AddressCode
     using Entry = typename Table::Entry;
 
+    // The frame on the records of its two hosts; either may be missing (refused).
+    static void CountOn(Record* in, Record* out, const ConstructFrame& frame) {
+        if (in != nullptr) {
+            CountErrors(*in, frame.phyErrors);
+            in->packetsIn.Add(1);
+            in->bytesIn.Add(frame.frameLength);
+        }
+        if (out != nullptr) {
+            CountErrors(*out, frame.phyErrors);
+            out->packetsOut.Add(1);
+            out->bytesOut.Add(frame.frameLength);
+        }
+    }
+
     // The two Acquires one after the other, with what a new record starts with.
-    // Out of line: frames mostly take AcquireRecentTwo's path.
-    [[gnu::noinline]] std::pair<Entry, Entry> AcquireEach(const Address& destination, const Address& source,
-                                                          uint64_t destinationCode, uint64_t sourceCode,
-                                                          uint64_t now) {
+    std::pair<Entry, Entry> AcquireEach(const Address& destination, const Address& source,
+                                        uint64_t destinationCode, uint64_t sourceCode, uint64_t now) {
         const auto start = [&](Record& record, uint64_t code, auto outcome) {
             if (outcome == Table::RECYCLED) {
                 m_lastRecycle.Set(now);

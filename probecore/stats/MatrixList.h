@@ -27,18 +27,49 @@ public:
     uint32_t GetResetGeneration() const { return m_table.GetResetGeneration(); }
     uint32_t GetLimit() const { return m_table.GetLimit(); }
 
-protected:
-    // Counts one frame from source to destination.
-    void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
-        const uint64_t destinationCode = AddressCode(destination);
-        const AddressCodePair key{AddressCode(source), destinationCode};
-        auto entry = m_table.AcquireHeld(key, frame.timestamp);
+    // Counts one frame from source to destination, whose AddressCodes the caller
+    // has (the layer's host table wants them too).
+    void Count(const Address& source, const Address& destination, uint64_t sourceCode,
+               uint64_t destinationCode, const ConstructFrame& frame) {
+        if (!CountLatest(sourceCode, destinationCode, frame)) {
+            CountApart(source, destination, sourceCode, destinationCode, frame);
+        }
+    }
+
+    // Count when the frame's pair is the most recent one, the frequent case, with
+    // no call; false, and nothing changed, otherwise.
+    bool CountLatest(uint64_t sourceCode, uint64_t destinationCode, const ConstructFrame& frame) {
+        const auto entry =
+            m_table.AcquireLatest(AddressCodePair{sourceCode, destinationCode}, frame.timestamp);
+        if (entry.record == nullptr) {
+            return false;
+        }
+        CountOn(entry, destinationCode, frame);
+        return true;
+    }
+
+    // Count of a frame whose pair is not the most recent one. Out of line.
+    [[gnu::noinline]] void CountApart(const Address& source, const Address& destination, uint64_t sourceCode,
+                                      uint64_t destinationCode, const ConstructFrame& frame) {
+        const AddressCodePair key{sourceCode, destinationCode};
+        Entry entry = m_table.AcquireHeld(key, frame.timestamp);
         if (entry.record == nullptr) {
             entry = AcquireAbsent(key, source, destination, frame.timestamp);
-            if (entry.record == nullptr) {
-                return;
-            }
         }
+        if (entry.record != nullptr) {
+            CountOn(entry, destinationCode, frame);
+        }
+    }
+
+protected:
+    void Count(const Address& source, const Address& destination, const ConstructFrame& frame) {
+        Count(source, destination, AddressCode(source), AddressCode(destination), frame);
+    }
+
+private:
+    using Entry = typename RecordTable<Record, AddressCodePair, AddressCodePairHash>::Entry;
+
+    static void CountOn(const Entry& entry, uint64_t destinationCode, const ConstructFrame& frame) {
         Record* record = entry.record;
         CountErrors(*record, frame.phyErrors);
         const bool toA = destinationCode == entry.key->first;
@@ -46,7 +77,6 @@ protected:
         (toA ? record->bytesBtoA : record->bytesAtoB).Add(frame.frameLength);
     }
 
-private:
     static AddressCodePair PairCode(const AddressPair& pair) {
         return {AddressCode(pair.first), AddressCode(pair.second)};
     }
@@ -54,9 +84,9 @@ private:
     using Table = RecordTable<Record, AddressCodePair, AddressCodePairHash>;
 
     // Acquire of a pair the table does not hold, with what a new record starts
-    // with: oriented as this frame, A its source. Out of line, off the frequent path.
-    [[gnu::noinline]] typename Table::Entry AcquireAbsent(const AddressCodePair& key, const Address& source,
-                                                          const Address& destination, uint64_t now) {
+    // with: oriented as this frame, A its source.
+    typename Table::Entry AcquireAbsent(const AddressCodePair& key, const Address& source,
+                                        const Address& destination, uint64_t now) {
         const auto start = [&](Record& record, const AddressCodePair& /*key*/, auto /*outcome*/) {
             record.a.Store(source);
             record.b.Store(destination);

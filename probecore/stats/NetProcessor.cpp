@@ -13,6 +13,7 @@
 #include "probecore/engine/VaEngine.h"
 #include "probecore/include/StatisticId.h"
 #include "probecore/stats/AppManager.h"
+#include "probecore/stats/LayerTables.h"
 #include "probecore/stats/NetHostList.h"
 #include "probecore/stats/NetMatrixList.h"
 
@@ -214,12 +215,7 @@ void NetProcessor::ProcessTables(ConstructFrame& frame) {
     if (!frame.IsIpv4()) {
         return;
     }
-    if (m_hosts) {
-        m_hosts->Process(frame);
-    }
-    if (m_matrix) {
-        m_matrix->Process(frame);
-    }
+    CountLayerTables(m_hosts.get(), m_matrix.get(), frame.srcIp, frame.dstIp, frame);
 }
 
 bool NetProcessor::Process(ConstructFrame& frame, bool withTables) {

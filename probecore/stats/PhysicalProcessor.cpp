@@ -3,6 +3,7 @@
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"
 #include "probecore/include/StatisticId.h"
+#include "probecore/stats/LayerTables.h"
 #include "probecore/stats/PhyHostList.h"
 #include "probecore/stats/PhyMatrixList.h"
 #include "probecore/stats/PhysicalArp.h"
@@ -60,6 +61,12 @@ void PhysicalProcessor::Install(Part part, std::unique_ptr<PacketProcessor> proc
         m_engine.AddTimer(processor.get());
     }
     m_parts[part] = std::move(processor);
+    PacketProcessor* hosts = m_parts[PART_HOSTS].get();
+    PacketProcessor* matrix = m_parts[PART_MATRIX].get();
+    m_hostTable = dynamic_cast<PhyHostList*>(hosts);
+    m_matrixTable = dynamic_cast<PhyMatrixList*>(matrix);
+    m_ownTables = (hosts != nullptr || matrix != nullptr) && (hosts == nullptr || m_hostTable != nullptr) &&
+                  (matrix == nullptr || m_matrixTable != nullptr);
 }
 
 bool PhysicalProcessor::Process(ConstructFrame& frame) {
@@ -75,6 +82,10 @@ bool PhysicalProcessor::Process(ConstructFrame& frame) {
     }
     if (PacketProcessor* vlan = m_parts[PART_VLAN].get(); vlan && frame.vlanId != ConstructFrame::kNoVlan) {
         vlan->Process(frame);
+    }
+    if (m_ownTables) {
+        CountLayerTables(m_hostTable, m_matrixTable, frame.srcMac, frame.dstMac, frame);
+        return true;
     }
     if (PacketProcessor* hosts = m_parts[PART_HOSTS].get()) {
         hosts->Process(frame);

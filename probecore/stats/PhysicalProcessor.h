@@ -94,5 +94,10 @@ private:
     uint32_t m_linkSpeed;
     uint32_t m_extraLength;
     std::array<std::unique_ptr<PacketProcessor>, PART_COUNT> m_parts;
+    // The MAC tables when the installed hosts and matrix parts are this layer's own
+    // (or absent) and one is present: they count together, without a virtual call.
+    PhyHostList* m_hostTable = nullptr;
+    PhyMatrixList* m_matrixTable = nullptr;
+    bool m_ownTables = false;
     std::vector<PacketProcessor*> m_processors;  // installed parts, in creation order
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "basekit/CounterGrowth.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -45,8 +46,17 @@ constexpr CounterDef kPhysicalStatCounterDefs[] = {
     {kModulePhyErrors, 22, L"CV Errors", COUNTER_COUNT},
 };
 
-// Upper frame length of each size band but the last.
-constexpr uint32_t kBandLimits[] = {64, 127, 255, 511, 1023, 1517};
+// The size band of a frame length: <= 64, then 65-127, 128-255, 256-511 and
+// 512-1023 by the length's highest bit, 1024-1517, >= 1518.
+uint32_t SizeBand(uint32_t length) {
+    if (length <= 64) {
+        return 0;
+    }
+    if (length >= 1518) {
+        return 6;
+    }
+    return static_cast<uint32_t>(std::bit_width(length)) - 6;
+}
 
 // The error bits that have a counter of their own, lowest first.
 constexpr unsigned kErrorBits = 8;
@@ -82,12 +92,7 @@ bool PhysicalStat::Process(ConstructFrame& frame) {
             m_values[kMulticastPackets].Add(1);
         }
     }
-    // The limits below the length, without a branch.
-    uint32_t band = 0;
-    for (const uint32_t limit : kBandLimits) {
-        band += frame.frameLength > limit ? 1 : 0;
-    }
-    m_values[kFirstSizeBand + band].Add(1);
+    m_values[kFirstSizeBand + SizeBand(frame.frameLength)].Add(1);
     if (frame.phyErrors != 0) {
         m_values[kTotalErrors].Add(1);
         // Only the lowest of the known bits counts; other bits count in the total only.

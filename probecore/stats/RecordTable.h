@@ -58,14 +58,17 @@ public:
         const Key* key = nullptr;
     };
 
-    RecordTable(uint32_t limit, const Key& empty, const Key& deleted) : m_recency(empty, deleted), m_limit(limit) {
+    RecordTable(uint32_t limit, const Key& empty, const Key& deleted)
+        : m_recency(empty, deleted), m_empty(empty), m_limit(limit) {
         Clear();
     }
 
     // Frees every record and moves the reset generation. GUI thread, packet thread parked.
     void Clear() {
         ++m_generation;
-        m_recent[0] = m_recent[1] = m_recency.kNone;
+        for (Recent& recent : m_recent) {
+            recent = Recent{m_recency.kNone, m_empty, nullptr};
+        }
         m_count.store(0, std::memory_order_release);
         m_entries.clear();
         m_entries.reserve(m_limit);
@@ -84,15 +87,22 @@ public:
         return entry.record != nullptr ? entry : AcquireNew(key, now, start);
     }
 
+    // AcquireHeld of the most recently acquired key; no record, and nothing
+    // changed, for any other key. No call and no probe of the index.
+    Entry AcquireLatest(const Key& key, uint64_t now) {
+        // The most recent slot is the last of m_recency's order already.
+        return KeyEqual<Key>()(m_recent[0].key, key) ? Restamp(m_recent[0], now) : Entry{};
+    }
+
     // Acquire of a key the table holds; no record, and nothing changed, for any
     // other key. Callers keep what a new record needs (start) off this path.
     Entry AcquireHeld(const Key& key, uint64_t now) {
-        uint32_t slot = FindRecent(key);
+        if (const Entry latest = AcquireLatest(key, now); latest.record != nullptr) {
+            return latest;
+        }
+        uint32_t slot = KeyEqual<Key>()(m_recent[1].key, key) ? m_recent[1].slot : m_recency.Find(key);
         if (slot == m_recency.kNone) {
-            slot = m_recency.Find(key);
-            if (slot == m_recency.kNone) {
-                return {};
-            }
+            return {};
         }
         m_recency.Touch(slot);
         return Stamp(slot, now);
@@ -127,21 +137,15 @@ public:
     // relinking, unchanged when second is the most recent, else the two swap. No
     // records, and nothing changed, otherwise.
     std::pair<Entry, Entry> AcquireRecentTwo(const Key& first, const Key& second, uint64_t now) {
-        const uint32_t latest = m_recent[0];
-        const uint32_t before = m_recent[1];  // kNone while latest is
-        if (before != m_recency.kNone) {
-            const KeyEqual<Key> equal;
-            const Key& latestKey = m_recency.KeyOf(latest);
-            const Key& beforeKey = m_recency.KeyOf(before);
-            if (equal(second, latestKey) && equal(first, beforeKey)) {
-                return {Restamp(before, now), Restamp(latest, now)};
-            }
-            if (equal(first, latestKey) && equal(second, beforeKey)) {
-                m_recency.Touch(before);
-                m_recent[0] = before;
-                m_recent[1] = latest;
-                return {Restamp(latest, now), Restamp(before, now)};
-            }
+        // An unused recent place holds the empty key, which no caller gives.
+        const KeyEqual<Key> equal;
+        if (equal(second, m_recent[0].key) && equal(first, m_recent[1].key)) {
+            return {Restamp(m_recent[1], now), Restamp(m_recent[0], now)};
+        }
+        if (equal(first, m_recent[0].key) && equal(second, m_recent[1].key)) {
+            m_recency.Touch(m_recent[1].slot);
+            std::swap(m_recent[0], m_recent[1]);
+            return {Restamp(m_recent[1], now), Restamp(m_recent[0], now)};
         }
         return {};
     }
@@ -156,39 +160,36 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
-    // The acquired slot's record, active at now and the most recent of the two.
+    // One of the two slots last acquired, with its key and record at hand: frames
+    // in a row mostly belong to one conversation, whose two hosts alternate, and
+    // find them with no hash, no probe of the index and no load of the slot's node.
+    struct Recent {
+        uint32_t slot;
+        Key key;  // as the slot holds it (a recycled slot's new key); m_empty while unused
+        Record* record;
+    };
+
+    // The acquired slot's record, active at now and the most recent of the two. The
+    // slot may have been rekeyed: its key is read again.
     Entry Stamp(uint32_t slot, uint64_t now) {
-        if (slot != m_recent[0]) {
+        if (slot != m_recent[0].slot) {
             m_recent[1] = m_recent[0];
-            m_recent[0] = slot;
         }
-        return Restamp(slot, now);
+        m_recent[0] = Recent{slot, m_recency.KeyOf(slot), m_entries.data()[slot].get()};
+        return Restamp(m_recent[0], now);
     }
 
-    // The slot's record, active at now; m_recent already in order.
-    Entry Restamp(uint32_t slot, uint64_t now) {
-        Record* record = m_entries.data()[slot].get();
+    // A recent slot's record, active at now; m_recent already in order.
+    Entry Restamp(const Recent& recent, uint64_t now) {
         m_lastUpdate.Set(now);
-        record->lastSeen.Set(now);
-        return {record, &m_recency.KeyOf(slot)};
-    }
-
-    // The slot of key among the last two acquired (frames in a row mostly belong to
-    // one conversation, whose two hosts alternate): no hash and no probe of the
-    // index. A slot keeps its number while the table lives; a recycled one holds
-    // its new key, which the comparison sees.
-    uint32_t FindRecent(const Key& key) const {
-        for (const uint32_t slot : m_recent) {
-            if (slot != m_recency.kNone && KeyEqual<Key>()(m_recency.KeyOf(slot), key)) {
-                return slot;
-            }
-        }
-        return m_recency.kNone;
+        recent.record->lastSeen.Set(now);
+        return {recent.record, &m_recency.KeyOf(recent.slot)};
     }
 
     RecencyIndex<Key, Hash> m_recency;  // slot = index in m_entries
     // The slots last acquired, most recent first: the last two of m_recency's order.
-    uint32_t m_recent[2];
+    Recent m_recent[2];
+    Key m_empty;
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_generation = 0;  // written and read on the GUI thread only

@@ -9,6 +9,7 @@
 
 #include "basekit/FrameData.h"
 #include "probecore/engine/Filter.h"
+#include "probecore/engine/PacketEventFilter.h"
 #include "probecore/engine/RulePort.h"
 #include "probecore/include/FilterData.h"
 #include "probecore/include/RuleData.h"
@@ -465,4 +466,92 @@ TEST(RuleTest, FieldsLeftByThePreviousPacketAreNotRead) {
     EXPECT_FALSE(port80->Match(frame));
     EXPECT_FALSE(getInPayload->Match(frame));
     EXPECT_FALSE(payloadValue->Match(frame));
+}
+
+// A packet event's screen passes every frame its rules match, for every kind of
+// rule, inverted or with children, alone or beside another; and it passes over
+// the frames a port or error rule cannot match, which most frames are.
+TEST(RuleTest, APacketEventsScreenPassesEveryFrameItsRulesMatch) {
+    const Parsed tcp(TcpFrame(kMacA, kMacB, kIpA, kIpB, 40000, 80));
+    const Parsed udp(UdpFrame(kMacB, kMacA, kIpB, kIpA, 53, 5353));
+    const Parsed telnet(TcpFrame(kMacA, kMacB, kIpA, kIpB, 23, 50000));
+    const Parsed icmp(Ethernet(kMacB, kMacA, 0x0800, Ipv4(kIpA, kIpB, 1, IcmpEcho())));
+    const Parsed laterFragment(UdpFrame(kMacA, kMacB, kIpA, kIpB, 23, 23, Text("tail"), 185));
+    const Parsed firstFragment(TcpFrame(kMacB, kMacA, kIpB, kIpA, 80, 23, Text("head"), 0x2000));
+    const Parsed crc(TcpFrame(kMacA, kMacB, kIpA, kIpB, 40000, 80), PHY_ERR_CRC);
+    const Parsed arp(ArpFrame(kMacA), PHY_ERR_RUNT | PHY_ERR_SYMBOL);
+    const Parsed unparsed(TcpFrame(kMacA, kMacB, kIpA, kIpB, 23, 80), PHY_ERR_CODE_VIOLATION, 1);
+    const std::vector<const Parsed*> frames{&tcp,           &udp, &telnet, &icmp,    &laterFragment,
+                                            &firstFragment, &crc, &arp,    &unparsed};
+
+    // Each case is a function, so that every filter gets rules of its own.
+    using Make = RuleData* (*)();
+    const Make makers[] = {
+        [] { return PortRule(PAIR_EITHER, PORT_LIST, "23", PORT_ANY, ""); },
+        [] { return PortRule(PAIR_EITHER, PORT_ANY, "", PORT_LIST, "80"); },
+        [] { return PortRule(PAIR_FIRST_TO_SECOND, PORT_LIST, "53", PORT_LIST, "5353"); },
+        [] { return PortRule(PAIR_SECOND_TO_FIRST, PORT_RANGE, "20-25", PORT_RANGE, "40000-65535"); },
+        [] { return PortRule(PAIR_EITHER, PORT_ANY, "", PORT_ANY, ""); },
+        [] { return PortRule(PAIR_EITHER, PORT_RANGE, "x-80", PORT_ANY, ""); },
+        [] { return PortRule(static_cast<PairDirection>(3), PORT_LIST, "80", PORT_ANY, ""); },
+        [] { return PortRule(PAIR_EITHER, PORT_LIST, "23", PORT_ANY, "", true); },
+        [] { return ErrorRule(0xFF); },
+        [] { return ErrorRule(PHY_ERR_SYMBOL); },
+        [] { return ErrorRule(PHY_ERR_CRC, true); },
+        [] { return ErrorRule(0); },
+        [] { return ProtoRule(PROTOCOL_IPV4, 6); },
+        [] { return LengthRule(0, 0); },
+        [] { return AddressRule(PAIR_EITHER, ADDRESS_IPV4, "10.99.1.10", ADDRESS_NONE, ""); },
+        [] {
+            RuleData* port = PortRule(PAIR_EITHER, PORT_LIST, "80", PORT_ANY, "");
+            port->AddChildRule(ProtoRule(PROTOCOL_IPV4, 6));
+            port->AddChildRule(ErrorRule(PHY_ERR_CRC, true));
+            return port;
+        },
+        [] {
+            RuleData* tcpOnly = ProtoRule(PROTOCOL_IPV4, 6);
+            tcpOnly->AddChildRule(PortRule(PAIR_EITHER, PORT_LIST, "23", PORT_ANY, ""));
+            return tcpOnly;
+        },
+    };
+    const auto check = [&frames](std::vector<RuleData*> rules) {
+        const std::unique_ptr<PacketEventFilter> filter = CompilePacketEventFilter(rules);
+        const PacketScreen screen = filter->Screen();
+        std::string passed;
+        for (const Parsed* parsed : frames) {
+            const bool screened = screen.MayMatch(parsed->frame);
+            passed += screened ? '1' : '0';
+            if (filter->Match(parsed->frame)) {
+                EXPECT_TRUE(screened) << Describe(*rules[0]) << " frame " << passed.size() - 1;
+            }
+        }
+        for (RuleData* rule : rules) {
+            delete rule;
+        }
+        return passed;
+    };
+    for (const Make first : makers) {
+        check({first()});
+        for (const Make second : makers) {
+            check({first(), second()});
+        }
+    }
+
+    struct Case {
+        std::vector<RuleData*> rules;
+        const char* passed;  // one character a frame, '1' where the screen passes it
+    };
+    Case cases[] = {
+        // The shipped events: a Telnet port and any physical error.
+        {{PortRule(PAIR_EITHER, PORT_LIST, "23", PORT_ANY, ""), ErrorRule(0xFF)}, "001001111"},
+        {{PortRule(PAIR_EITHER, PORT_ANY, "", PORT_LIST, "80")}, "100001100"},
+        {{ErrorRule(PHY_ERR_SYMBOL)}, "000000010"},
+        {{PortRule(PAIR_EITHER, PORT_RANGE, "x-80", PORT_ANY, "")}, "000000000"},
+        {{}, "000000000"},
+        {{PortRule(PAIR_EITHER, PORT_LIST, "23", PORT_ANY, "", true)}, "111111111"},
+        {{LengthRule(0, 0), ErrorRule(0xFF)}, "111111111"},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(check(c.rules), c.passed) << (c.rules.empty() ? "no rules" : Describe(*c.rules[0]));
+    }
 }

@@ -272,3 +272,26 @@ TEST(VlanListTest, CountsEachVlanUpToTheLimitForever) {
     EXPECT_TRUE(vlans.Process(frame));
     EXPECT_EQ(vlans.GetItem(0)->vlanId, 6u);
 }
+
+// The tables find a conversation's records among the last acquired ones without
+// their index: a record recycled there answers for its new addresses only, the
+// old ones finding no record (the full table refuses them while it is young).
+TEST(HostListTest, ARecycledRecentRecordAnswersForItsNewAddressesOnly) {
+    PhyHostList hosts(2);
+    Send(hosts, X, Y, 0);
+    Send(hosts, Z, W, 40 * kSecond);  // both records recycled: W in Y's, Z in X's
+    Send(hosts, X, Y, 41 * kSecond);  // refused
+    Send(hosts, W, Z, 42 * kSecond);
+    ASSERT_EQ(hosts.GetCount(), 2u);
+    EXPECT_EQ(Describe(hosts.GetItem(0)), "02:00:00:00:00:04 1/1 64/64 e0 40-42");
+    EXPECT_EQ(Describe(hosts.GetItem(1)), "02:00:00:00:00:03 1/1 64/64 e0 40-42");
+
+    PhyMatrixList matrix(1);
+    Send(matrix, X, Y, 0);
+    Send(matrix, Z, W, 40 * kSecond);  // recycled
+    Send(matrix, Y, X, 41 * kSecond);  // refused
+    Send(matrix, W, Z, 42 * kSecond);
+    ASSERT_EQ(matrix.GetCount(), 1u);
+    EXPECT_EQ(Describe(matrix.GetItem(0)), "03>04 1/1 64/64 e0 40-42");
+    EXPECT_EQ(matrix.GetLastUpdateTime(), 42 * kSecond);
+}
