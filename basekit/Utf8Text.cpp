@@ -390,7 +390,6 @@ public:
         uset_close(set);
         for (const std::wstring& text : m_texts) {
             m_set.insert(text);  // views into m_texts, which no longer changes
-            m_characters.insert(text.begin(), text.end());
             m_longest = std::max(m_longest, text.size());
         }
     }
@@ -398,8 +397,6 @@ public:
     SequenceSet& operator=(const SequenceSet&) = delete;
 
     bool Holds(std::wstring_view text) const { return m_set.count(text) != 0; }
-    // Whether c stands in any of the strings.
-    bool HoldsCharacter(wchar_t c) const { return m_characters.count(c) != 0; }
     size_t Longest() const { return m_longest; }
 
 private:
@@ -416,107 +413,289 @@ private:
 
     std::vector<std::wstring> m_texts;
     std::unordered_set<std::wstring_view, Hash> m_set;
-    std::unordered_set<wchar_t> m_characters;
     size_t m_longest = 0;
 };
-
-const SequenceSet& ZwjSequences() {
-    static const SequenceSet set(u"[:RGI_Emoji_ZWJ_Sequence:]");
-    return set;
-}
 
 const SequenceSet& TagSequences() {
     static const SequenceSet set(u"[:RGI_Emoji_Tag_Sequence:]");
     return set;
 }
 
-// The start of the emoji element (a pictograph, then skin tones and presentation
-// selectors) that ends just before end, or end when there is none there.
-size_t ElementBefore(std::wstring_view text, size_t end) {
-    size_t start = end;
-    // An element holds a few components; a longer run of them is no element.
-    constexpr size_t kLongestElement = 4;
-    while (start > 0 && end - start < kLongestElement &&
-           (text[start - 1] == kEmojiPresentationSelector || HasContext(text[start - 1], kEmojiModifier))) {
-        --start;
+// The recommended emoji ZWJ sequences of ICU (RGI_Emoji_ZWJ_Sequence), read once
+// as a trie over their elements: each element, a pictograph with at most one skin
+// tone or presentation selector, is numbered, and a text's joined run of elements
+// is matched in one walk, each element looked up once, at any length.
+class ZwjSequenceTrie {
+public:
+    // Elements a sequence joins at most: a joiner is asked about in windows of up
+    // to this many elements around it.
+    static constexpr size_t kMostElements = 4;
+
+    ZwjSequenceTrie() {
+        UErrorCode status = U_ZERO_ERROR;
+        USet* set = uset_openPattern(u"[:RGI_Emoji_ZWJ_Sequence:]", -1, &status);
+        if (U_FAILURE(status)) {
+            return;  // none known: no joiner joins
+        }
+        std::vector<std::vector<uint64_t>> sequences;  // each element's key (ElementAt)
+        size_t most = 0;                               // elements in all
+        const int32_t items = uset_getItemCount(set);
+        UChar item[64];
+        for (int32_t i = 0; i < items; ++i) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
+            if (U_FAILURE(itemStatus) || length <= 0) {
+                continue;  // a range of single code points, none of these
+            }
+            std::vector<uint64_t> keys(1, 0);
+            size_t parts = 0;  // of the element being read
+            bool wellFormed = true;
+            for (int32_t at = 0; at < length;) {
+                UChar32 c = 0;
+                U16_NEXT(item, at, length, c);
+                if (c == kZeroWidthJoiner) {
+                    wellFormed &= parts != 0;
+                    keys.push_back(0);
+                    parts = 0;
+                } else if (parts == 0) {
+                    keys.back() = static_cast<uint64_t>(c);
+                    parts = 1;
+                } else {
+                    wellFormed &= parts == 1 && IsComponent(static_cast<wchar_t>(c));
+                    keys.back() |= static_cast<uint64_t>(c) << 21;
+                    parts = 2;
+                }
+            }
+            if (!wellFormed || parts == 0 || keys.size() < 2 || keys.size() > kMostElements) {
+                continue;  // no window of a text is such a sequence
+            }
+            most += keys.size();
+            sequences.push_back(std::move(keys));
+        }
+        uset_close(set);
+        m_elements = Map(most);
+        m_children = Map(most);
+        m_final.push_back(0);  // the root
+        for (const std::vector<uint64_t>& keys : sequences) {
+            uint32_t node = 0;
+            for (const uint64_t key : keys) {
+                uint32_t id = m_elements.Find(key);
+                if (id == 0) {
+                    id = static_cast<uint32_t>(++m_elementCount);
+                    m_elements.Insert(key, id);
+                }
+                uint32_t next = m_children.Find(ChildKey(node, id));
+                if (next == 0) {
+                    next = static_cast<uint32_t>(m_final.size());
+                    m_final.push_back(0);
+                    m_children.Insert(ChildKey(node, id), next);
+                }
+                node = next;
+            }
+            m_final[node] = 1;
+        }
     }
-    if (start == 0 || !HasContext(text[start - 1], kExtendedPictographic)) {
-        return end;
+    ZwjSequenceTrie(const ZwjSequenceTrie&) = delete;
+    ZwjSequenceTrie& operator=(const ZwjSequenceTrie&) = delete;
+
+    // A skin tone or the emoji presentation selector, which an element may add to its pictograph.
+    static bool IsComponent(wchar_t c) {
+        return c == kEmojiPresentationSelector || HasContext(c, kEmojiModifier);
     }
-    return start - 1;
+
+    // The number of the element that starts at text[at] and ends at *end, 0 when no
+    // sequence has it (*end is then past what was read of it, no joiner of the run).
+    uint32_t ElementAt(std::wstring_view text, size_t at, size_t* end) const {
+        size_t next = at + 1;
+        uint64_t key = static_cast<uint32_t>(text[at]);
+        if (next < text.size() && IsComponent(text[next])) {
+            key |= static_cast<uint64_t>(static_cast<uint32_t>(text[next])) << 21;
+            ++next;
+            if (next < text.size() && IsComponent(text[next])) {
+                *end = next;
+                return 0;  // no element of a sequence has two components
+            }
+        }
+        *end = next;
+        return m_elements.Find(key);
+    }
+
+    // The node reached from node by element id, 0 when none.
+    uint32_t Child(uint32_t node, uint32_t id) const { return m_children.Find(ChildKey(node, id)); }
+    // Whether the elements leading to node are a whole sequence.
+    bool IsFinal(uint32_t node) const { return m_final[node] != 0; }
+
+private:
+    static uint64_t ChildKey(uint32_t node, uint32_t id) { return (static_cast<uint64_t>(node) << 32) | id; }
+
+    // An open-addressed map from nonzero keys to nonzero values, a few hundred of each.
+    class Map {
+    public:
+        // Room for up to most keys at a load under a half.
+        explicit Map(size_t most) {
+            while ((size_t{1} << m_bits) < 2 * most + 2) {
+                ++m_bits;
+            }
+            m_slots.resize(size_t{1} << m_bits);
+        }
+        void Insert(uint64_t key, uint32_t value) {
+            size_t at = Slot(key);
+            while (m_slots[at].key != 0) {
+                at = (at + 1) & (m_slots.size() - 1);
+            }
+            m_slots[at] = {key, value};
+        }
+        uint32_t Find(uint64_t key) const {
+            for (size_t at = Slot(key);; at = (at + 1) & (m_slots.size() - 1)) {
+                const Entry& entry = m_slots[at];
+                if (entry.key == key || entry.key == 0) {
+                    return entry.key == key ? entry.value : 0;
+                }
+            }
+        }
+
+    private:
+        struct Entry {
+            uint64_t key = 0;
+            uint32_t value = 0;
+        };
+        size_t Slot(uint64_t key) const {
+            return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+        }
+        size_t m_bits = 4;
+        std::vector<Entry> m_slots;
+    };
+
+    Map m_elements{0};
+    Map m_children{0};
+    size_t m_elementCount = 0;
+    std::vector<uint8_t> m_final;
+};
+
+const ZwjSequenceTrie& ZwjSequences() {
+    static const ZwjSequenceTrie trie;
+    return trie;
 }
 
-// The end of the emoji element that starts at start, or start when there is none.
-size_t ElementAfter(std::wstring_view text, size_t start) {
-    if (start >= text.size() || !HasContext(text[start], kExtendedPictographic)) {
-        return start;
-    }
-    size_t end = start + 1;
-    constexpr size_t kLongestElement = 4;
-    while (end < text.size() && end - start < kLongestElement &&
-           (text[end] == kEmojiPresentationSelector || HasContext(text[end], kEmojiModifier))) {
-        ++end;
+// Reads the run of elements joined by joiners that starts with the element at
+// text[first], at most most of them, and calls keep(at) for each joiner text[at]
+// inside a window of the run that is a sequence (more than once for some). Returns
+// where the run ends: after its last element, or inside the first that is none.
+template <class Keep>
+size_t MatchJoinedRun(std::wstring_view text, size_t first, size_t most, Keep&& keep) {
+    const ZwjSequenceTrie& trie = ZwjSequences();
+    constexpr size_t kMost = ZwjSequenceTrie::kMostElements;
+    // The starts of the last elements read, by index modulo kMost; the windows
+    // still open, each a node of the trie and the index of its first element. No
+    // sequence is longer than kMost elements, so neither holds more.
+    size_t starts[kMost] = {};
+    struct Window {
+        uint32_t node;
+        size_t first;
+    } windows[kMost];
+    size_t open = 0;
+    size_t end = first;
+    size_t at = first;
+    for (size_t element = 0; element < most; ++element) {
+        const uint32_t id = trie.ElementAt(text, at, &end);
+        if (id == 0) {
+            break;
+        }
+        starts[element % kMost] = at;
+        size_t still = 0;
+        for (size_t w = 0; w < open; ++w) {
+            const uint32_t node = trie.Child(windows[w].node, id);
+            if (node == 0) {
+                continue;
+            }
+            if (trie.IsFinal(node)) {
+                for (size_t e = windows[w].first + 1; e <= element; ++e) {
+                    keep(starts[e % kMost] - 1);
+                }
+            }
+            windows[still++] = {node, windows[w].first};
+        }
+        open = still;
+        if (const uint32_t node = trie.Child(0, id); node != 0) {
+            windows[open++] = {node, element};
+        }
+        if (end + 1 >= text.size() || text[end] != kZeroWidthJoiner) {
+            break;
+        }
+        at = end + 1;
     }
     return end;
+}
+
+// The start of the element of a sequence that ends just before end, or npos when
+// none does.
+size_t ElementBefore(std::wstring_view text, size_t end) {
+    if (end == 0) {
+        return std::wstring_view::npos;
+    }
+    size_t start = end - 1;
+    if (start > 0 && ZwjSequenceTrie::IsComponent(text[start])) {
+        --start;
+    }
+    size_t elementEnd = 0;
+    if (ZwjSequences().ElementAt(text, start, &elementEnd) == 0 || elementEnd != end) {
+        return std::wstring_view::npos;
+    }
+    return start;
+}
+
+// Calls keep(at) for each joiner text[at] inside an emoji ZWJ sequence that ICU
+// names a recommended emoji, reading the text once.
+template <class Keep>
+void MarkSequenceJoiners(std::wstring_view text, Keep&& keep) {
+    for (size_t at = text.find(kZeroWidthJoiner); at != std::wstring_view::npos;
+         at = text.find(kZeroWidthJoiner, at + 1)) {
+        const size_t first = ElementBefore(text, at);
+        if (first != std::wstring_view::npos) {
+            at = std::max(at, MatchJoinedRun(text, first, std::wstring_view::npos, keep));
+        }
+    }
 }
 
 // Whether the joiner at text[at] stands inside an emoji ZWJ sequence that ICU
 // names a recommended emoji (RGI_Emoji_ZWJ_Sequence: a family, a profession, a
 // rainbow flag), which an emoji font draws as one picture. Two pictographs that
 // make none are drawn side by side, the joiner as nothing. Such sequences join at
-// most four elements: the windows of up to four elements around the joiner are
-// asked, so a long run of joined pictographs costs what its length costs.
+// most four elements: those around the joiner are read, so a long run of joined
+// pictographs costs what its length costs.
 bool InEmojiZwjSequence(std::wstring_view text, size_t at) {
-    constexpr size_t kMostElements = 4;
-    // Element bounds: starts[i] .. starts[i + 1] - 1 (its joiner) around at.
-    size_t left[kMostElements];
-    size_t leftCount = 0;
-    for (size_t end = at; leftCount < kMostElements - 1;) {
+    constexpr size_t kMost = ZwjSequenceTrie::kMostElements;
+    size_t first = std::wstring_view::npos;
+    size_t left = 0;
+    for (size_t end = at; left + 1 < kMost;) {
         const size_t start = ElementBefore(text, end);
-        if (start == end) {
+        if (start == std::wstring_view::npos) {
             break;
         }
-        left[leftCount++] = start;
+        first = start;
+        ++left;
         if (start == 0 || text[start - 1] != kZeroWidthJoiner) {
             break;
         }
         end = start - 1;
     }
-    size_t right[kMostElements];
-    size_t rightCount = 0;
-    for (size_t start = at + 1; rightCount < kMostElements - 1;) {
-        const size_t end = ElementAfter(text, start);
-        if (end == start) {
-            break;
-        }
-        right[rightCount++] = end;
-        if (end >= text.size() || text[end] != kZeroWidthJoiner) {
-            break;
-        }
-        start = end + 1;
+    bool inside = false;
+    if (left != 0) {
+        MatchJoinedRun(text, first, left + kMost - 1, [&](size_t joiner) { inside |= joiner == at; });
     }
-    if (leftCount == 0 || rightCount == 0) {
-        return false;
-    }
-    // Every window holds the characters on both sides of the joiner.
-    const SequenceSet& sequences = ZwjSequences();
-    if (!sequences.HoldsCharacter(text[at - 1]) || !sequences.HoldsCharacter(text[at + 1])) {
-        return false;
-    }
-    for (size_t l = 1; l <= leftCount; ++l) {
-        for (size_t r = 1; r <= rightCount && l + r <= kMostElements; ++r) {
-            const size_t from = left[l - 1];
-            if (sequences.Holds(text.substr(from, right[r - 1] - from))) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return inside;
 }
 
 }  // namespace
 
-bool IsShapingJoiner(std::wstring_view text, size_t at) {
+namespace {
+
+// IsShapingJoiner, with inSequence() telling whether a joiner stands in an emoji
+// ZWJ sequence.
+template <class InSequence>
+bool ShapingJoiner(std::wstring_view text, size_t at, InSequence&& inSequence) {
     if (at == 0 || at + 1 >= text.size() || (text[at] != kZeroWidthNonJoiner && text[at] != kZeroWidthJoiner)) {
         return false;
     }
@@ -526,7 +705,7 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
         return true;
     }
     if (text[at] == kZeroWidthJoiner) {
-        return InEmojiZwjSequence(text, at);
+        return inSequence();
     }
     size_t left = at;
     while (left > 0 && JoiningType(text[left - 1]) == U_JT_TRANSPARENT) {
@@ -543,6 +722,12 @@ bool IsShapingJoiner(std::wstring_view text, size_t at) {
     const int joinsBefore = JoiningType(text[right]);
     return (joinsAfter == U_JT_LEFT_JOINING || joinsAfter == U_JT_DUAL_JOINING) &&
            (joinsBefore == U_JT_RIGHT_JOINING || joinsBefore == U_JT_DUAL_JOINING);
+}
+
+}  // namespace
+
+bool IsShapingJoiner(std::wstring_view text, size_t at) {
+    return ShapingJoiner(text, at, [&] { return InEmojiZwjSequence(text, at); });
 }
 
 namespace {
@@ -1450,14 +1635,27 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
                 shown[i] = L'x';
             }
         }
-        for (const bool joiners : {false, true}) {
-            for (size_t i = 0; i < size; ++i) {
-                const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
-                if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && joiner == joiners &&
-                    !ShowsInContext(shown, i)) {
-                    escaped[i] = true;
-                    shown[i] = L'x';
-                }
+        for (size_t i = 0; i < size; ++i) {
+            const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
+            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && !joiner &&
+                !ShowsInContext(shown, i)) {
+                escaped[i] = true;
+                shown[i] = L'x';
+            }
+        }
+        // The joiners, with the characters around them as shown. Escaping one
+        // leaves every sequence whole: a joiner inside a sequence never is.
+        std::vector<uint8_t> inSequence;
+        if (shown.find(kZeroWidthJoiner) != std::wstring::npos) {
+            inSequence.assign(size, 0);
+            MarkSequenceJoiners(shown, [&](size_t at) { inSequence[at] = 1; });
+        }
+        for (size_t i = 0; i < size; ++i) {
+            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 &&
+                (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
+                !ShapingJoiner(shown, i, [&] { return inSequence[i] != 0; })) {
+                escaped[i] = true;
+                shown[i] = L'x';
             }
         }
     }

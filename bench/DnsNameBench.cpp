@@ -20,7 +20,8 @@
 //   letters that draw as Latin ones, mathematical bold letters, Cyrillic with Latin letters (two scripts),
 //   Cyrillic with a mark after each letter, with a soft hyphen after each, pictographs joined by joiners that
 //   make no sequence, Armenian letters that draw as ASCII ones, Arabic letters with a non-joiner after each,
-//   families (recommended emoji ZWJ sequences) with a space after each.
+//   families (recommended emoji ZWJ sequences) with a space after each, and runs joined throughout: families,
+//   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -211,7 +212,11 @@ enum LabelKind : int64_t {
     kJoinedLabel,
     kArmenianLabel,
     kArabicJoinerLabel,
-    kFamilyLabel
+    kFamilyLabel,
+    kFamilyRunLabel,
+    kManRunLabel,
+    kKissRunLabel,
+    kMixedRunLabel
 };
 
 // One label of about bytes bytes of kind.
@@ -227,6 +232,14 @@ std::string LongLabel(int64_t kind, size_t bytes) {
         "\u0561\u0578",                                 // Armenian "wn"
         "\u0628\u200c",                                 // Arabic beh, non-joiner
         "\U0001f468\u200d\U0001f469\u200d\U0001f466 ",  // a family
+        // families joined
+        "\U0001f468\u200d\U0001f469\u200d\U0001f466\u200d",
+        "\U0001f468\u200d",                             // men joined
+        // kisses with skin tones, joined
+        "\U0001f469\U0001f3fd\u200d\u2764\ufe0f\u200d\U0001f48b\u200d\U0001f468\U0001f3fb\u200d",
+        // rainbow flag, eye in speech bubble, family of four, joined
+        "\U0001f3f3\ufe0f\u200d\U0001f308\u200d\U0001f441\ufe0f\u200d\U0001f5e8\ufe0f\u200d"
+        "\U0001f9d1\u200d\U0001f9d1\u200d\U0001f9d2\u200d\U0001f9d2\u200d",
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -266,7 +279,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kFamilyLabel)
+    ->DenseRange(kRussianLabel, kMixedRunLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

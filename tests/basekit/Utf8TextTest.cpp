@@ -3,11 +3,14 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -890,6 +893,84 @@ TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
         EXPECT_EQ(WideToDisplay(c.text) == c.text, c.asItIs) << c.what << ": " << CodePoints(WideToDisplay(c.text));
         EXPECT_EQ(Utf8ToDisplay(WideToUtf8(c.text)) == c.text, c.asItIs) << c.what;
         EXPECT_EQ(UserTextToDisplay(c.text) == c.text, c.asItIs) << c.what;
+    }
+}
+
+// Every recommended emoji ZWJ sequence ICU knows, joined to the next by one more
+// joiner into one long run, in ICU's order and shuffled: each joiner stays exactly
+// when some window of up to four joined elements around it is one of ICU's
+// sequences, and the rest are written out, however long the run.
+TEST(Utf8TextTest, JoinedRunsOfEmojiSequencesKeepEachSequencesJoiners) {
+    UErrorCode status = U_ZERO_ERROR;
+    USet* set = uset_openPattern(u"[:RGI_Emoji_ZWJ_Sequence:]", -1, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    std::vector<std::wstring> sequences;
+    UChar item[64];
+    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+        UChar32 first = 0;
+        UChar32 last = 0;
+        UErrorCode itemStatus = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
+        std::wstring sequence;
+        for (int32_t at = 0; at < length;) {
+            UChar32 c = 0;
+            U16_NEXT(item, at, length, c);
+            sequence += static_cast<wchar_t>(c);
+        }
+        if (!sequence.empty()) {
+            sequences.push_back(sequence);
+        }
+    }
+    uset_close(set);
+    ASSERT_GT(sequences.size(), 1000u);
+    const std::set<std::wstring> known(sequences.begin(), sequences.end());
+    std::vector<std::wstring> shuffled = sequences;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(97));
+    for (const std::vector<std::wstring>* order : {&sequences, &shuffled}) {
+        std::wstring run;
+        std::vector<std::wstring> elements(1);
+        for (const std::wstring& sequence : *order) {
+            for (const wchar_t c : (run.empty() ? L"" : L"\u200D") + sequence) {
+                run += c;
+                if (c == L'\u200D') {
+                    elements.emplace_back();
+                } else {
+                    elements.back() += c;
+                }
+            }
+        }
+        std::wstring expected = elements[0];
+        std::vector<bool> inSequence(elements.size());
+        size_t kept = 0;
+        for (size_t joiner = 1; joiner < elements.size(); ++joiner) {
+            bool inside = false;
+            for (size_t left = 1; left <= 3 && left <= joiner; ++left) {
+                for (size_t right = 1; left + right <= 4 && joiner + right <= elements.size(); ++right) {
+                    std::wstring window = elements[joiner - left];
+                    for (size_t e = joiner - left + 1; e < joiner + right; ++e) {
+                        window += L'\u200D' + elements[e];
+                    }
+                    inside |= known.count(window) != 0;
+                }
+            }
+            kept += inside;
+            inSequence[joiner] = inside;
+            expected += (inside ? L"\u200D" : L"\\u200d") + elements[joiner];
+        }
+        // Most joiners stand inside a sequence, some between two that make none.
+        EXPECT_GT(kept, elements.size() / 2);
+        EXPECT_LT(kept, elements.size() - 1);
+        const std::wstring shown = Utf8ToDisplay(WideToUtf8(run));
+        const auto differ = std::mismatch(shown.begin(), shown.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(shown == expected)
+            << "first difference at " << differ.first - shown.begin() << " of " << run.size();
+        // Asked one joiner at a time, the same.
+        size_t at = 0;
+        for (size_t joiner = 1; joiner < elements.size(); ++joiner) {
+            at = run.find(L'\u200D', at + 1);
+            ASSERT_NE(at, std::wstring::npos);
+            ASSERT_EQ(IsShapingJoiner(run, at), inSequence[joiner]) << "joiner " << joiner << " at " << at;
+        }
     }
 }
 
