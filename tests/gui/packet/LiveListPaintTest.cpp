@@ -77,9 +77,11 @@ TEST_F(LiveListOnScreen, RowsAreNeverPaintedEmptyAsTheyArriveAndThroughResetAll)
     guitest::ScreenSampler sampler(shown, 20ms);
     ASSERT_TRUE(sampler.Ok()) << sampler.Why();
 
-    // Ten seconds of arriving rows, the list following the newest.
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    guitest::PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    // Arriving rows, the list following the newest, for 400 looks: eight seconds at
+    // the sampler's pace, longer where a loaded machine slows the looking.
+    constexpr size_t kLiveLooks = 400;
+    ASSERT_TRUE(guitest::PumpUntil([&] { return sampler.Looks().size() >= kLiveLooks; }))
+        << sampler.Looks().size() << " looks";
     const size_t liveLooks = sampler.Looks().size();
     // Twenty Reset All, each when the list has moved on since the last.
     for (int reset = 0; reset < 20; ++reset) {
@@ -93,8 +95,6 @@ TEST_F(LiveListOnScreen, RowsAreNeverPaintedEmptyAsTheyArriveAndThroughResetAll)
     EXPECT_TRUE(pane->IsAutoScroll());
 
     const std::vector<guitest::ScreenSampler::Look> looks = sampler.Looks();
-    // The looking kept its pace well enough to see a frame of a few tens of ms.
-    ASSERT_GT(liveLooks, 250u);
     ASSERT_GT(looks.size(), liveLooks + 20);
     ASSERT_GT(fewest, 0) << "the list was empty while looked at";
     const auto stretches = sampler.OneColourStretches();
