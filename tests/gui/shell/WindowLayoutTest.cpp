@@ -1691,7 +1691,8 @@ int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& 
 // The same walk over the live pages: the monitor page of a monitor on a test veth
 // pair after UDP traffic between hosts of one subnet, an event raised for each
 // frame (so the event log holds rows), and the capture page of a capture running
-// beside it.
+// beside it. At the user's screen only: the trace page's walk covers the larger
+// one, and a live page cuts the same cells with the same door.
 TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) {
     LIVE_VETH_OR_SKIP(veth, adapter);
     IConfigManager& config = *IModuleRoot::GetConfigManager();
@@ -1720,7 +1721,7 @@ TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) 
         frames.push_back(LayoutUdp(server, client, LayoutBytes(96, host)));
     }
     ASSERT_EQ(LayoutSendFrames(veth.Name(), frames), int(frames.size()));
-    for (const wxSize& screen : kLayoutScreens) {
+    for (const wxSize& screen : {guitest::kUsersScreen}) {
         guitest::ScreenOfSize size(screen);
         if (!size.Resizable()) {
             GTEST_SKIP() << "the display cannot show " << LayoutScreenName(screen);
