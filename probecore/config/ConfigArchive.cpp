@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/intl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/detail/archive_serializer_map.hpp>
@@ -301,7 +304,25 @@ ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
     const std::string_view all(m_bytes);
     constexpr size_t kRoom = sizeof m_piece / sizeof m_piece[0];
     size_t count = 0;
-    // ASCII, most of any file, eight bytes at a time.
+    // ASCII, most of any file, sixteen bytes at a time, then eight.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (count + 16 <= kRoom && m_at + 16 <= all.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + m_at));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        auto* const out = reinterpret_cast<__m128i*>(m_piece + count);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+        count += 16;
+        m_at += 16;
+    }
+#endif
     for (uint64_t word = 0;
          count + sizeof word <= kRoom && m_at + sizeof word <= all.size() &&
          (std::memcpy(&word, all.data() + m_at, sizeof word), word & 0x8080808080808080u) == 0;
