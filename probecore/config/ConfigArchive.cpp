@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/intl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/detail/archive_serializer_map.hpp>
@@ -11,9 +14,13 @@
 #include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/impl/xml_wiarchive_impl.ipp>
+#include <boost/archive/iterators/mb_from_wchar.hpp>
 #include <boost/archive/xml_archive_exception.hpp>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <string_view>
 #include <limits>
 #include <stdexcept>
@@ -29,7 +36,9 @@ template class boost::archive::basic_xml_iarchive<ConfigInputArchive>;
 template class boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
 
 ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
-    : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0), m_stream(stream) {
+    : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0),
+      m_stream(stream),
+      m_text(dynamic_cast<ConfigTextBuffer*>(stream.rdbuf())) {
     init();
     // The library's XML reader takes whatever version the envelope names and cuts it to
     // 16 bits (65554 read as 18): the number as the file spells it is compared. A later
@@ -61,6 +70,138 @@ namespace {
 constexpr int_least16_t kNoClassId = std::numeric_limits<int_least16_t>::min();
 
 }  // namespace
+
+namespace {
+
+// The value of the digit c in radix 10 or 16, or -1.
+int DigitValue(wchar_t c, unsigned radix) {
+    if (c >= L'0' && c <= L'9') {
+        return c - L'0';
+    }
+    if (radix == 16 && c >= L'a' && c <= L'f') {
+        return c - L'a' + 10;
+    }
+    if (radix == 16 && c >= L'A' && c <= L'F') {
+        return c - L'A' + 10;
+    }
+    return -1;
+}
+
+// The reference at text[at] (an '&'): its character, and at moved past it; false for
+// what is no reference the archive reads. A number is one digit or more, at most
+// UINT_MAX (leading zeros allowed), its character the number cut to a wchar_t.
+bool ReadReference(std::wstring_view text, size_t& at, wchar_t& c) {
+    static constexpr struct {
+        std::wstring_view spelling;
+        wchar_t c;
+    } kNamed[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&apos;", L'\''}, {L"&quot;", L'"'}};
+    const std::wstring_view rest = text.substr(at);
+    for (const auto& named : kNamed) {
+        if (rest.substr(0, named.spelling.size()) == named.spelling) {
+            c = named.c;
+            at += named.spelling.size();
+            return true;
+        }
+    }
+    if (rest.substr(0, 2) != L"&#") {
+        return false;
+    }
+    const unsigned radix = rest.substr(2, 1) == L"x" ? 16 : 10;
+    size_t i = radix == 16 ? 3 : 2;
+    const size_t first = i;
+    uint64_t value = 0;
+    for (int digit; i < rest.size() && (digit = DigitValue(rest[i], radix)) >= 0; ++i) {
+        value = value * radix + static_cast<unsigned>(digit);
+        if (value > UINT_MAX) {
+            return false;
+        }
+    }
+    if (i == first || i == rest.size() || rest[i] != L';') {
+        return false;
+    }
+    c = static_cast<wchar_t>(static_cast<unsigned>(value));
+    at += i + 1;
+    return true;
+}
+
+// Decodes the references of text in place (each is longer than its character).
+bool DecodeReferences(std::wstring& text) {
+    size_t at = text.find(L'&');
+    if (at == std::wstring::npos) {
+        return true;
+    }
+    size_t out = at;
+    while (at < text.size()) {
+        const size_t next = text.find(L'&', at);
+        const size_t run = (next == std::wstring::npos ? text.size() : next) - at;
+        std::wmemmove(&text[out], &text[at], run);
+        out += run;
+        at += run;
+        if (at == text.size()) {
+            break;
+        }
+        wchar_t c = 0;
+        if (!ReadReference(text, at, c)) {
+            return false;
+        }
+        text[out++] = c;
+    }
+    text.resize(out);
+    return true;
+}
+
+}  // namespace
+
+void ConfigInputArchive::load(std::wstring& text) {
+    if (m_stream.fail()) {
+        throw boost::archive::xml_archive_exception(
+            boost::archive::xml_archive_exception::xml_archive_parsing_error);
+    }
+    // Read aside, so that a text refused leaves the object's as it was; taken by a swap.
+    std::wstring& read = m_read;
+    read.clear();
+    bool ended = false;
+    if (m_text != nullptr) {
+        ended = !m_text->TakeUntil(L'<', read);
+    } else {
+        std::wstreambuf& buffer = *m_stream.rdbuf();
+        for (auto c = buffer.sgetc();; c = buffer.snextc()) {
+            if (c == std::wstreambuf::traits_type::eof()) {
+                ended = true;
+                break;
+            }
+            if (c == L'<') {
+                break;
+            }
+            read += std::wstreambuf::traits_type::to_char_type(c);
+        }
+    }
+    if (ended) {
+        m_stream.setstate(std::ios::eofbit | std::ios::failbit);
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+    if (!DecodeReferences(read)) {
+        throw boost::archive::xml_archive_exception(
+            boost::archive::xml_archive_exception::xml_archive_parsing_error);
+    }
+    text.swap(read);
+}
+
+void ConfigInputArchive::load(std::string& text) {
+    std::wstring wide;
+    load(wide);
+    // Each character as the library's archive converts it.
+    using Narrow = boost::archive::iterators::mb_from_wchar<std::wstring::iterator>;
+    text.clear();
+    text.reserve(wide.size());
+    // ASCII is its own byte; each run of other characters goes through the library's.
+    for (auto at = wide.begin(); at != wide.end();) {
+        const auto other = std::find_if(at, wide.end(), [](wchar_t c) { return c < 0 || c >= 0x80; });
+        text.append(at, other);
+        at = std::find_if(other, wide.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+        std::copy(Narrow(other), Narrow(at), std::back_inserter(text));
+    }
+}
 
 void ConfigInputArchive::load_start(const char* name) {
     if (name == nullptr) {
@@ -140,14 +281,16 @@ ConfigTextBuffer::ConfigTextBuffer(const std::string& bytes, ProgressCallback pr
 }
 
 unsigned ConfigTextBuffer::GetLine() const {
-    return m_linesBefore + static_cast<unsigned>(std::count(eback(), gptr(), L'\n'));
+    // A line feed is one byte of the file and one character of the piece.
+    return 1 + static_cast<unsigned>(std::count(m_bytes.begin(), m_bytes.begin() + m_pieceAt, '\n') +
+                                     std::count(eback(), gptr(), L'\n'));
 }
 
 ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    m_linesBefore += static_cast<unsigned>(std::count(eback(), egptr(), L'\n'));
+    m_pieceAt = m_at;
     setg(m_piece, m_piece, m_piece);
     if (m_cancelled || m_badText || m_at >= m_bytes.size()) {
         return traits_type::eof();
@@ -159,8 +302,42 @@ ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
     }
     static const std::string_view kReplacement = "\xEF\xBF\xBD";
     const std::string_view all(m_bytes);
+    constexpr size_t kRoom = sizeof m_piece / sizeof m_piece[0];
     size_t count = 0;
-    while (count < sizeof m_piece / sizeof m_piece[0] && m_at < all.size()) {
+    // ASCII, most of any file, sixteen bytes at a time, then eight.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (count + 16 <= kRoom && m_at + 16 <= all.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + m_at));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        auto* const out = reinterpret_cast<__m128i*>(m_piece + count);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+        count += 16;
+        m_at += 16;
+    }
+#endif
+    for (uint64_t word = 0;
+         count + sizeof word <= kRoom && m_at + sizeof word <= all.size() &&
+         (std::memcpy(&word, all.data() + m_at, sizeof word), word & 0x8080808080808080u) == 0;
+         count += sizeof word, m_at += sizeof word) {
+        for (size_t i = 0; i < sizeof word; ++i) {
+            m_piece[count + i] = static_cast<wchar_t>(static_cast<unsigned char>(all[m_at + i]));
+        }
+    }
+    while (count < kRoom && m_at < all.size()) {
+        const auto byte = static_cast<unsigned char>(all[m_at]);
+        if (byte < 0x80) {
+            m_piece[count++] = static_cast<wchar_t>(byte);
+            ++m_at;
+            continue;
+        }
         const size_t from = m_at;
         const char32_t c = NextUtf8(all, m_at);
         // A U+FFFD the file spells out is text; one that stands for bad bytes ends it.
@@ -173,6 +350,31 @@ ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
     }
     setg(m_piece, m_piece, m_piece + count);
     return count == 0 ? traits_type::eof() : traits_type::to_int_type(m_piece[0]);
+}
+
+bool ConfigTextBuffer::TakeUntil(wchar_t stop, std::wstring& text) {
+    bool sized = false;
+    while (sgetc() != traits_type::eof()) {
+        wchar_t* const end = egptr();
+        wchar_t* found = std::wmemchr(gptr(), stop, static_cast<size_t>(end - gptr()));
+        found = found != nullptr ? found : end;
+        text.append(gptr(), found);
+        setg(eback(), found, end);
+        if (found != end) {
+            return true;
+        }
+        // A text longer than the piece: room once for the rest, a character at most a
+        // byte (an ASCII stop is that byte alone in UTF-8).
+        if (!sized && stop >= 0 && stop < 0x80) {
+            const char* const rest = m_bytes.data() + m_at;
+            const void* const next = std::memchr(rest, static_cast<int>(stop), m_bytes.size() - m_at);
+            text.reserve(text.size() + (next != nullptr
+                                            ? static_cast<const char*>(next) - rest
+                                            : static_cast<std::ptrdiff_t>(m_bytes.size() - m_at)));
+            sized = true;
+        }
+    }
+    return false;
 }
 
 bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report) {

@@ -33,6 +33,7 @@
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
+class ConfigTextBuffer;
 
 // A std::vector or std::list member as the library writes one: "count",
 // "item_version", then one "item" each; Items::Item reads or writes each item's element
@@ -137,6 +138,16 @@ public:
     void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
 
 private:
+    // A text element's characters, read in place of the library's string reading (which
+    // took the stream a character at a time through a parser with an action each): the
+    // characters before the next tag, with the five named entities and decimal and
+    // hexadecimal character references decoded as its grammar decodes them. Throws as
+    // it does: an input stream error when the text ends first, a parsing error at any
+    // other '&'.
+    using boost::archive::xml_wiarchive_impl<ConfigInputArchive>::load;
+    void load(std::wstring& text);
+    void load(std::string& text);
+
     // Open and close the element name around what the archive reads of it, in place of
     // the library's own: its load_end indexed name by the length of the name closing
     // the element in the file, reading as far past name as that file name was long.
@@ -145,7 +156,9 @@ private:
     void load_end(const char* name);
 
     std::wistream& m_stream;
-    unsigned m_depth = 0;  // elements opened and not yet closed
+    ConfigTextBuffer* m_text;  // the stream's buffer when it is one; null for another
+    unsigned m_depth = 0;      // elements opened and not yet closed
+    std::wstring m_read;       // the text load reads, before it is the object's
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };
 
@@ -165,6 +178,9 @@ public:
     bool IsCancelled() const { return m_cancelled; }
     // The text ended early at bytes that are not UTF-8.
     bool IsBadText() const { return m_badText; }
+    // Appends to text the characters up to the next stop, which stays unread; false when
+    // the text ends first (everything is read then).
+    bool TakeUntil(wchar_t stop, std::wstring& text);
 
 protected:
     int_type underflow() override;
@@ -174,7 +190,7 @@ private:
     ProgressCallback m_progress;
     void* m_context;
     size_t m_at = 0;              // bytes decoded so far
-    unsigned m_linesBefore = 1;   // the line the current piece starts on
+    size_t m_pieceAt = 0;         // the byte the current piece starts at
     bool m_cancelled = false;
     bool m_badText = false;
     wchar_t m_piece[4096];

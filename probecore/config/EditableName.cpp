@@ -19,6 +19,11 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
     bool visible = false;
     for (size_t i = 0; i < name.size(); ++i) {
         const wchar_t c = name[i];
+        // Printable ASCII but the space, most of any name: shown, and visible.
+        if (c > 0x20 && c < 0x7F) {
+            visible = true;
+            continue;
+        }
         if (IsRefusedNameCharacter(c) && !ShowsInContext(name, i)) {
             if (at != nullptr) {
                 *at = i;

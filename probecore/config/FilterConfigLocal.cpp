@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"
@@ -160,8 +161,14 @@ void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLoc
     // What is not taken stays in imported, which frees it. Names are kept in the form
     // the editor brings them to (an NFD name is composed, not refused).
     for (FilterData* filter : imported.m_filters) {
-        if (filter != nullptr) {
-            filter->SetName(EditableNameForm(filter->GetName()).c_str());
+        if (filter == nullptr) {
+            continue;
+        }
+        // A composed name without a NUL (SetName ends a name there) is its own form:
+        // not copied again.
+        const std::wstring name = filter->GetName();
+        if (!IsNfc(name) || name.find(L'\0') != std::wstring::npos) {
+            filter->SetName(EditableNameForm(name).c_str());
         }
     }
     bool removing = false;

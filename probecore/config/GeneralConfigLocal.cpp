@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "probecore/config/ConfigArchive.h"
 
@@ -141,7 +142,7 @@ bool GeneralConfigLocal::Load(const std::string& path) {
     if (read) {
         loaded.ClampRead(path);
         loaded.SetNeedSave(IsNeedSave());
-        *this = loaded;
+        *this = std::move(loaded);
     }
     // Engines apply the options of the last load, or the defaults when there is no file.
     m_activeModuleConfig = m_moduleConfig;

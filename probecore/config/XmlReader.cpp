@@ -20,7 +20,10 @@ size_t Characters(const char* text, size_t bytes, size_t limit) {
     for (; i + 8 <= bytes && count <= limit; i += 8) {
         uint64_t word = 0;
         std::memcpy(&word, text + i, sizeof word);
-        count += 8 - static_cast<size_t>(__builtin_popcountll(word & ~(word << 1) & 0x8080808080808080u));
+        // The continuation bytes' high bits summed by one multiplication (a popcount
+        // without the instruction is a call).
+        const uint64_t continuations = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+        count += 8 - static_cast<size_t>((continuations * 0x0101010101010101u) >> 56);
     }
     for (; i < bytes && count <= limit; ++i) {
         count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;

@@ -6,14 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/archive/xml_archive_exception.hpp>
+#include <boost/archive/xml_wiarchive.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "ConfigTestSupport.h"
+#include "basekit/Utf8Text.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
@@ -343,4 +348,125 @@ TEST(ConfigArchiveTest, AVersionPastTheLibrarysIsRefusedInEveryKind) {
                 << "version " << spelled;
         }
     }
+}
+
+namespace {
+
+// A text element read as each kind reads one: wide, and narrow through the library's conversion.
+struct TwoTexts {
+    std::wstring wide;
+    std::string narrow;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned /*version*/) {
+        archive& BOOST_SERIALIZATION_NVP(wide);
+        archive& BOOST_SERIALIZATION_NVP(narrow);
+    }
+};
+
+struct TextOutcome {
+    TwoTexts read;
+    std::string failure;  // the exception's type and code, its text for an XML one; empty when read
+    bool operator==(const TextOutcome& other) const {
+        return read.wide == other.read.wide && read.narrow == other.read.narrow && failure == other.failure;
+    }
+};
+
+std::string FailureOf(const boost::archive::archive_exception& e) {
+    std::string failure = std::string(typeid(e).name()) + " " + std::to_string(e.code);
+    if (dynamic_cast<const boost::archive::xml_archive_exception*>(&e) != nullptr) {
+        failure += std::string(" ") + e.what();
+    }
+    return failure;
+}
+
+template <class Archive>
+TextOutcome ReadTexts(std::wistream& stream) {
+    TextOutcome outcome;
+    try {
+        Archive archive(stream);
+        archive >> boost::serialization::make_nvp("texts", outcome.read);
+    } catch (const boost::archive::archive_exception& e) {
+        outcome.failure = FailureOf(e);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+// The archive reads a text element itself, where the library's grammar took the stream
+// a character at a time: side by side with the library's own archive over generated
+// texts of references well and badly formed (numbers past 32 bits, missing digits or
+// semicolons, unknown names), characters of one to four bytes, lines, and the text's
+// end at every place of the buffer's pieces, the file cut short inside the text too.
+// Both are read through the file's text buffer and through another stream.
+TEST(ConfigArchiveTest, TextsAreReadAsTheLibrarysGrammarReadsThem) {
+    const std::wstring kPieces[] = {L"a",
+                                    L"\u00e9",
+                                    L"\u20ac",
+                                    L"\U0001F600",
+                                    L"\n",
+                                    L"\t",
+                                    L">",
+                                    L"&",
+                                    L"#",
+                                    L"x",
+                                    L"X",
+                                    L";",
+                                    L"0",
+                                    L"6",
+                                    L"f",
+                                    L"F",
+                                    L"amp;",
+                                    L"lt;",
+                                    L"&gt;",
+                                    L"&apos;",
+                                    L"&quot;",
+                                    L"&#",
+                                    L"&#x",
+                                    L"&#65;",
+                                    L"&#x41;",
+                                    L"&#0065;",
+                                    L"&#x1F600;",
+                                    L"&#4294967295;",
+                                    L"&#4294967296;",
+                                    L"&#xFFFFFFFF;",
+                                    L"&#x100000000;",
+                                    L"&#xfffd;",
+                                    L"&#;",
+                                    L"&#x;",
+                                    L"&#12x;",
+                                    L"&amp",
+                                    L"&foo;",
+                                    L"&#10;"};
+    const std::wstring kHead =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+        L"<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+        L"<texts class_id=\"0\" tracking_level=\"0\" version=\"0\">\n";
+    std::mt19937 random(98);
+    size_t read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        // Padding puts the text's references across the 4096 characters of a piece.
+        std::wstring text(random() % 3 == 0 ? random() % 9000 : 0, L'p');
+        for (unsigned n = random() % 12; n-- > 0;) {
+            text += kPieces[random() % std::size(kPieces)];
+        }
+        std::wstring document = kHead + L"<wide>" + text + L"</wide>\n<narrow>" + text +
+                                L"</narrow>\n</texts>\n</boost_serialization>\n";
+        if (round % 10 == 0) {
+            document.resize(kHead.size() + 6 + text.size());  // cut short in the first text
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + WideToUtf8(document.substr(kHead.size())));
+        std::wistringstream libraryStream(document);
+        const TextOutcome library = ReadTexts<boost::archive::xml_wiarchive>(libraryStream);
+        const std::string bytes = WideToUtf8(document);
+        ConfigTextBuffer buffer(bytes, nullptr, nullptr);
+        std::wistream bufferStream(&buffer);
+        EXPECT_EQ(ReadTexts<ConfigInputArchive>(bufferStream), library) << library.failure;
+        std::wistringstream otherStream(document);
+        EXPECT_EQ(ReadTexts<ConfigInputArchive>(otherStream), library) << library.failure;
+        read += library.failure.empty();
+    }
+    // Both outcomes are well represented.
+    EXPECT_GT(read, 300u);
+    EXPECT_LT(read, 1700u);
 }

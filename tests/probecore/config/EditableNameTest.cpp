@@ -93,6 +93,16 @@ TEST(EditableName, RefusedCharactersAreTheEscapedOnes) {
     }
 }
 
+// The check passes over printable ASCII without asking: each such character is one a
+// name may hold and a visible one, and a name of one of them is taken.
+TEST(EditableName, PrintableAsciiIsTakenAndVisible) {
+    for (wchar_t c = 0x21; c < 0x7F; ++c) {
+        EXPECT_FALSE(IsRefusedNameCharacter(c)) << unsigned(c);
+        EXPECT_TRUE(IsVisibleBaseCharacter(static_cast<char32_t>(c))) << unsigned(c);
+        EXPECT_EQ(CheckEditableName(std::wstring(1, c), 1), NameRefusal::None) << unsigned(c);
+    }
+}
+
 TEST(EditableName, LengthsCharactersAndBlankNames) {
     const struct {
         std::wstring name;
