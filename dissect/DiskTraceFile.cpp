@@ -272,7 +272,7 @@ void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffe
             m_packetReader.Lend(bytes, begin, got);
         }
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = bytes != nullptr ? ReadLentRecords(first, count, out, results) : 0; i < count; ++i) {
         uint64_t offset = 0;
         if (!FindRecordLocked(first + i, offset)) {
             results[i] = RESULT_FAILED;

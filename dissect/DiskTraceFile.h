@@ -91,6 +91,14 @@ protected:
             m_length = 0;
         }
         bool IsLent() const { return m_lent != nullptr; }
+        // The size bytes at offset of the file where they lie within the lent
+        // bytes; null where they do not, or nothing is lent. The cursor stays.
+        const uint8_t* LentAt(uint64_t offset, size_t size) const {
+            if (m_lent != nullptr && offset >= m_start && offset - m_start + size <= m_length) {
+                return m_lent + (offset - m_start);
+            }
+            return nullptr;
+        }
 
     private:
         // Take's slow path: the window refilled from the cursor on.
@@ -182,6 +190,15 @@ protected:
     // Reads the packet record at the packet reader's position (GetPacket has set it
     // to the record and holds the lock).
     virtual ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) = 0;
+    // GetPackets' way through a run held in the lent reader: reads the records from
+    // first on, each into out and results as ReadPacket would, while each lies
+    // wholly within the lent bytes and reads well, up to count; how many it read.
+    // GetPackets reads the rest one by one. None, unless a format does better.
+    virtual uint32_t ReadLentRecords(uint32_t /*first*/, uint32_t /*count*/, FrameData* /*out*/,
+                                     ResultCode* /*results*/) {
+        return 0;
+    }
+    const Reader& PacketReader() const { return m_packetReader; }
     bool ReadNext(void* bytes, size_t size) { return m_packetReader.Read(bytes, size); }
     // Reader::Take on the packet reader.
     const uint8_t* TakeNext(size_t size) { return m_packetReader.Take(size); }

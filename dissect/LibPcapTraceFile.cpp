@@ -267,14 +267,41 @@ ResultCode LibPcapTraceFile::ReadPacket(DataBuffer* buffer, FrameData& out) {
             return result;
         }
     }
-    const uint64_t fractionNs =
-        m_layout.nanoseconds ? record.fraction : record.fraction * 1000ull;
+    FillRecord(record, out);
+    return RESULT_OK;
+}
+
+inline void LibPcapTraceFile::FillRecord(const LibPcapRecordHeader& record, FrameData& out) const {
+    const uint64_t fractionNs = m_layout.nanoseconds ? record.fraction : record.fraction * 1000ull;
     out.timestamp = record.seconds * 1000000000ull + fractionNs;
     out.capturedLength = record.capturedLength;
     out.wireLength = record.wireLength != 0 ? record.wireLength : record.capturedLength;
     out.phyErrors = 0;
     out.status = 0;
-    return RESULT_OK;
+}
+
+uint32_t LibPcapTraceFile::ReadLentRecords(uint32_t first, uint32_t count, FrameData* out, ResultCode* results) {
+    const Reader& reader = PacketReader();
+    uint32_t n = 0;
+    for (; n < count; ++n) {
+        uint64_t offset = 0;
+        if (!FindRecordLocked(first + n, offset)) {
+            break;
+        }
+        const uint8_t* raw = reader.LentAt(offset, kLibPcapRecordHeaderSize);
+        LibPcapRecordHeader record;
+        if (raw == nullptr || ReadRecordHeader(m_layout, raw, record) != RecordRead::Ok) {
+            break;
+        }
+        const uint8_t* data = reader.LentAt(offset + kLibPcapRecordHeaderSize, record.capturedLength);
+        if (data == nullptr) {
+            break;
+        }
+        out[n].data = data;
+        FillRecord(record, out[n]);
+        results[n] = RESULT_OK;
+    }
+    return n;
 }
 
 bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,

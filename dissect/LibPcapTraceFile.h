@@ -45,6 +45,8 @@ public:
 
 protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
+    // One loop over the run, no call a record.
+    uint32_t ReadLentRecords(uint32_t first, uint32_t count, FrameData* out, ResultCode* results) override;
 
 private:
     enum class RecordRead { Ok, Short, TooLong, BadTime };
@@ -62,6 +64,8 @@ private:
     // an exported member is called through the PLT, once per record.
     static inline RecordRead ReadRecordHeader(const RecordLayout& layout, const uint8_t* raw,
                                        LibPcapRecordHeader& record);
+    // What a read record tells of its packet, beside its bytes.
+    inline void FillRecord(const LibPcapRecordHeader& record, FrameData& out) const;
 
     RecordLayout m_layout;  // guarded by m_lock
 };

@@ -157,6 +157,7 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
     uint32_t end = 0;  // packets handled
     uint32_t percent = 0;
     uint32_t ticksUnheard = 0;  // ticks run since the callback was last asked
+    uint32_t nextProgress = 0;  // no packet before it is at a multiple of kProgressStep
     bool cancelled = false;
     // The callback is asked every kProgressStep packets, and every kProgressStep
     // ticks between two packets, so that Cancel is heard in a run of ticks too.
@@ -217,11 +218,15 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
             }
-            if (i % kProgressStep == 0) {
-                percent = i / (count / 100 + 1);
-                if (!goOn()) {
-                    cancelled = true;
-                    break;
+            // One compare a packet, not a division.
+            if (i >= nextProgress) {
+                nextProgress = (i / kProgressStep + 1) * kProgressStep;
+                if (i % kProgressStep == 0) {
+                    percent = i / (count / 100 + 1);
+                    if (!goOn()) {
+                        cancelled = true;
+                        break;
+                    }
                 }
             }
         }

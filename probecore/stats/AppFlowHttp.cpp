@@ -1,6 +1,7 @@
 #include "probecore/stats/AppFlowHttp.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "basekit/VaeUtil.h"
 #include "probecore/engine/ConstructFrame.h"
@@ -40,12 +41,19 @@ bool NextLine(std::string_view payload, uint32_t& pos, std::string_view& line) {
     return true;
 }
 
-// "http://" + host + path into out (its capacity reused).
-std::string_view Absolute(std::string& out, std::string_view host, std::string_view path) {
-    out.assign(kScheme);
-    out.append(host);
-    out.append(path);
-    return out;
+// Room for an absolute URL: one byte past what a record keeps, which is all that
+// LockedText::Cut reads.
+using UrlBuffer = char[LockedText::kMaxLength + 1];
+
+// "http://" + host + path in out, cut to the buffer.
+std::string_view Absolute(UrlBuffer& out, std::string_view host, std::string_view path) {
+    size_t size = 0;
+    for (const std::string_view part : {kScheme, host, path}) {
+        const size_t length = std::min(part.size(), sizeof(out) - size);
+        memcpy(out + size, part.data(), length);
+        size += length;
+    }
+    return {out, size};
 }
 
 }  // namespace
@@ -82,13 +90,14 @@ bool AppFlowHttp::Process(ConstructFrame& frame) {
     }
     const std::string_view payload(reinterpret_cast<const char*>(frame.data + frame.payloadOffset),
                                    uint32_t(frame.l4PayloadLength));
-    const uint32_t space = HttpFirstSpace(payload);
-    if (space >= 5 && payload.starts_with("HTTP/")) {
-        ParseStatus(payload, space);
+    // Only a payload that starts like a message is searched: a body segment is not.
+    if (payload.starts_with("HTTP/")) {
+        ParseStatus(payload, HttpFirstSpace(payload));
         return true;
     }
     for (const RequestRow& row : kRequests) {
-        if (space == row.word.size() && payload.starts_with(row.word)) {
+        const uint32_t space = uint32_t(row.word.size());
+        if (payload.starts_with(row.word) && (payload.size() == space || payload[space] == ' ')) {
             m_http->CountRequest(row.counter);
             Relaxed<uint32_t>& count = row.method == kGet ? m_gets : row.method == kPost ? m_posts : m_puts;
             count.Add(1);
@@ -147,14 +156,17 @@ bool AppFlowHttp::ParseRequest(std::string_view payload, Method method, uint32_t
             referer = value;
         }
     }
+    // Without a Host line, a relative URL is made absolute with the server's address.
     char address[VaeUtil::TEXT_BUFFER];
-    if (host.empty()) {
+    if (host.empty() && (path.starts_with('/') || referer.starts_with('/'))) {
         host = std::string_view(address, VaeUtil::FormatIPv4Address(frame.dstIp.Data(), address));
     }
     HttpPageTable& pages = m_http->GetPages();
-    const std::string_view url = path.starts_with('/') ? Absolute(m_http->UrlScratch(), host, path) : path;
+    UrlBuffer urlBuffer;
+    UrlBuffer refererBuffer;
+    const std::string_view url = path.starts_with('/') ? Absolute(urlBuffer, host, path) : path;
     if (referer.starts_with('/')) {
-        referer = Absolute(m_http->RefererScratch(), host, referer);
+        referer = Absolute(refererBuffer, host, referer);
     }
     if (m_firstUrl.Empty()) {
         m_firstUrl.Assign(url);

@@ -51,9 +51,6 @@ public:
     void CountRequest(uint32_t counter);
     // A status code of 400 or more: "Total Errors", its class and its own counter.
     void CountError(int32_t code);
-    // Reused URL buffers of the flows' decoding (packet thread).
-    std::string& UrlScratch() { return m_url; }
-    std::string& RefererScratch() { return m_referer; }
 
 private:
     static constexpr uint32_t kCounters = kLastCounter - kTotalRequests + 1;
@@ -63,6 +60,4 @@ private:
     mutable std::mutex m_textLock;
     Relaxed<uint32_t> m_counters[kCounters];  // by id - 1000; 1004 unused
     HttpPageTable m_pages;
-    std::string m_url;
-    std::string m_referer;
 };

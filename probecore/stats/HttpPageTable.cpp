@@ -33,8 +33,8 @@ uint64_t HttpPageTable::Key(const Address& client, std::string_view url) {
     return key <= kDeletedKey ? key + 2 : key;
 }
 
-uint32_t HttpPageTable::FindPage(const Address& client, std::string_view url) {
-    const uint32_t slot = m_active.Find(Key(client, url));
+uint32_t HttpPageTable::FindPage(uint64_t key, const Address& client, std::string_view url) {
+    const uint32_t slot = m_active.Find(key);
     if (slot == Index::kNone) {
         return slot;
     }
@@ -42,8 +42,8 @@ uint32_t HttpPageTable::FindPage(const Address& client, std::string_view url) {
     return page.client.Load() == client && page.url.Peek() == url ? slot : Index::kNone;
 }
 
-uint32_t HttpPageTable::FindResourceSlot(const Address& client, std::string_view url) const {
-    const uint32_t slot = m_resources.Find(Key(client, url));
+uint32_t HttpPageTable::FindResourceSlot(uint64_t key, const Address& client, std::string_view url) const {
+    const uint32_t slot = m_resources.Find(key);
     if (slot == Index::kNone) {
         return slot;
     }
@@ -53,20 +53,24 @@ uint32_t HttpPageTable::FindResourceSlot(const Address& client, std::string_view
 
 const HttpSubUri* HttpPageTable::FindResource(const Address& client, std::string_view url) const {
     url = LockedText::Cut(url);
-    const uint32_t slot = FindResourceSlot(client, url);
+    const uint32_t slot = FindResourceSlot(Key(client, url), client, url);
     return slot == Index::kNone ? nullptr : &m_resourceRecords[slot];
 }
 
-bool HttpPageTable::TouchPage(const Address& client, std::string_view url, uint64_t now) {
-    url = LockedText::Cut(url);
-    const uint32_t slot = FindPage(client, url);
-    if (slot == Index::kNone) {
-        return false;
-    }
+void HttpPageTable::TouchSlot(uint32_t slot, uint64_t now) {
     m_active.Touch(slot);
     HttpPage& page = *m_pages[m_active.ValueOf(slot)];
     page.updateTime.Set(now);
     page.subUrls.Add(1);
+}
+
+bool HttpPageTable::TouchPage(const Address& client, std::string_view url, uint64_t now) {
+    url = LockedText::Cut(url);
+    const uint32_t slot = FindPage(Key(client, url), client, url);
+    if (slot == Index::kNone) {
+        return false;
+    }
+    TouchSlot(slot, now);
     return true;
 }
 
@@ -76,12 +80,14 @@ void HttpPageTable::RecordRequest(const Address& client, std::string_view url, s
     url = LockedText::Cut(url);
     referer = LockedText::Cut(referer);
     if (!referer.empty()) {
-        if (TouchPage(client, referer, now)) {
+        const uint64_t refererKey = Key(client, referer);
+        if (const uint32_t slot = FindPage(refererKey, client, referer); slot != Index::kNone) {
+            TouchSlot(slot, now);
             AddSubUri(client, url, referer);
             return;
         }
         // A resource fetched for another resource: credit the page of the first.
-        const uint32_t slot = FindResourceSlot(client, referer);
+        const uint32_t slot = FindResourceSlot(refererKey, client, referer);
         if (slot != Index::kNone) {
             m_page = m_resourceRecords[slot].page;  // AddSubUri may reuse that record
             if (TouchPage(client, m_page, now)) {
@@ -91,12 +97,13 @@ void HttpPageTable::RecordRequest(const Address& client, std::string_view url, s
             }
         }
     }
-    if (TouchPage(client, url, now)) {
-        return;
-    }
     const uint64_t key = Key(client, url);
-    if (m_active.Find(key) != Index::kNone) {
-        return;  // another page holds this key: not recorded
+    if (const uint32_t slot = m_active.Find(key); slot != Index::kNone) {
+        const HttpPage& page = *m_pages[m_active.ValueOf(slot)];
+        if (page.client.Load() == client && page.url.Peek() == url) {
+            TouchSlot(slot, now);
+        }
+        return;  // else another page holds this key: not recorded
     }
     const uint32_t count = GetCount();
     if (count < kLimit) {

@@ -77,9 +77,11 @@ private:
     using Index = RecencyIndex<uint64_t, KeyHash, uint32_t>;
 
     static uint64_t Key(const Address& client, std::string_view url);
-    // The active page slot / resource slot of (client, url); kNone when absent.
-    uint32_t FindPage(const Address& client, std::string_view url);
-    uint32_t FindResourceSlot(const Address& client, std::string_view url) const;
+    // The active page slot / resource slot of (client, url) under its key; kNone when absent.
+    uint32_t FindPage(uint64_t key, const Address& client, std::string_view url);
+    uint32_t FindResourceSlot(uint64_t key, const Address& client, std::string_view url) const;
+    // Credits one request at now to the active page in slot.
+    void TouchSlot(uint32_t slot, uint64_t now);
     void StartPage(HttpPage& page, const Address& client, std::string_view url, uint64_t now);
 
     std::mutex& m_lock;

@@ -42,10 +42,11 @@ struct KeyEqual<AddressPair> {
 // and no switch on the kind, for every lookup of every frame.
 inline uint64_t AddressCode(const Address& address) {
     assert(address.Size() <= 6 && static_cast<unsigned>(address.kind) < 256);
-    // The bytes past the count are zero, and the block holds 16 of them.
-    uint64_t bytes;
-    std::memcpy(&bytes, address.Data(), sizeof bytes);
-    return (bytes & 0xFFFF'FFFF'FFFFULL) | uint64_t(address.Size()) << 48 | uint64_t(address.kind) << 56;
+    // The byte block's first word: its count (the low byte, first in the block) and
+    // six bytes; the seventh byte, zero past the count, takes the kind.
+    uint64_t head;
+    std::memcpy(&head, &address.bytes, sizeof head);
+    return head | uint64_t(address.kind) << 56;
 }
 
 struct AddressCodeHash {

@@ -25,9 +25,10 @@ template <class Hosts, class Matrix>
 // The host table and the conversation table of one layer count a frame from
 // source to destination; either may be null (disabled). Each address's code is
 // made once for both tables. The two tables are apart: the conversation may count
-// before the hosts do. Packet thread.
+// before the hosts do. Packet thread. Inline in the layer's own step, which saves
+// the registers once for both.
 template <class Hosts, class Matrix>
-void CountLayerTables(Hosts* hosts, Matrix* matrix, const Address& source, const Address& destination,
+[[gnu::always_inline]] inline void CountLayerTables(Hosts* hosts, Matrix* matrix, const Address& source, const Address& destination,
                       const ConstructFrame& frame) {
     const uint64_t sourceCode = AddressCode(source);
     const uint64_t destinationCode = AddressCode(destination);

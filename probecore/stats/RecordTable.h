@@ -69,6 +69,7 @@ public:
         for (Recent& recent : m_recent) {
             recent = Recent{m_recency.kNone, m_empty, nullptr};
         }
+        m_swapped = false;
         m_count.store(0, std::memory_order_release);
         m_entries.clear();
         m_entries.reserve(m_limit);
@@ -90,7 +91,8 @@ public:
     // AcquireHeld of the most recently acquired key; no record, and nothing
     // changed, for any other key. No call and no probe of the index.
     Entry AcquireLatest(const Key& key, uint64_t now) {
-        // The most recent slot is the last of m_recency's order already.
+        // The most recent slot is the last of m_recency's order already (or of
+        // m_recent's, while the two are swapped).
         return KeyEqual<Key>()(m_recent[0].key, key) ? Restamp(m_recent[0], now) : Entry{};
     }
 
@@ -100,6 +102,7 @@ public:
         if (const Entry latest = AcquireLatest(key, now); latest.record != nullptr) {
             return latest;
         }
+        Settle();
         uint32_t slot = KeyEqual<Key>()(m_recent[1].key, key) ? m_recent[1].slot : m_recency.Find(key);
         if (slot == m_recency.kNone) {
             return {};
@@ -111,6 +114,7 @@ public:
     // Acquire of a key the table does not hold: a created or recycled record, or none.
     template <class Start>
     Entry AcquireNew(const Key& key, uint64_t now, Start& start) {
+        Settle();
         uint32_t slot;
         Record* record;
         if (m_recency.Size() < m_limit) {
@@ -134,8 +138,9 @@ public:
     // Acquire(first, ...) and then Acquire(second, ...), what the two hosts of a
     // frame do, when the two keys are the two most recent already (a conversation
     // whose frames follow each other): the order they leave is known without
-    // relinking, unchanged when second is the most recent, else the two swap. No
-    // records, and nothing changed, otherwise.
+    // relinking, unchanged when second is the most recent, else the two swap, in
+    // m_recent only until another key is acquired. No records, and nothing
+    // changed, otherwise.
     std::pair<Entry, Entry> AcquireRecentTwo(const Key& first, const Key& second, uint64_t now) {
         // An unused recent place holds the empty key, which no caller gives.
         const KeyEqual<Key> equal;
@@ -143,8 +148,8 @@ public:
             return {Restamp(m_recent[1], now), Restamp(m_recent[0], now)};
         }
         if (equal(first, m_recent[0].key) && equal(second, m_recent[1].key)) {
-            m_recency.Touch(m_recent[1].slot);
             std::swap(m_recent[0], m_recent[1]);
+            m_swapped = !m_swapped;
             return {Restamp(m_recent[1], now), Restamp(m_recent[0], now)};
         }
         return {};
@@ -179,6 +184,14 @@ private:
         return Restamp(m_recent[0], now);
     }
 
+    // Brings m_recency's order to m_recent's before it is read or changed.
+    void Settle() {
+        if (m_swapped) {
+            m_recency.Touch(m_recent[0].slot);
+            m_swapped = false;
+        }
+    }
+
     // A recent slot's record, active at now; m_recent already in order.
     Entry Restamp(const Recent& recent, uint64_t now) {
         m_lastUpdate.Set(now);
@@ -187,8 +200,10 @@ private:
     }
 
     RecencyIndex<Key, Hash> m_recency;  // slot = index in m_entries
-    // The slots last acquired, most recent first: the last two of m_recency's order.
+    // The slots last acquired, most recent first: the last two of m_recency's order,
+    // in reverse while m_swapped (Settle puts them right).
     Recent m_recent[2];
+    bool m_swapped = false;
     Key m_empty;
     std::vector<std::unique_ptr<Record>> m_entries;
     std::atomic<uint32_t> m_count{0};

@@ -190,6 +190,20 @@ TEST(HostListTest, AConversationInARowKeepsItsHostsInFrameOrder) {
     }
 }
 
+// A host of another conversation after a reply: the reply's order holds for what
+// a new host later replaces.
+TEST(HostListTest, AnotherHostAfterAReplyFindsTheRepliedOrder) {
+    PhyHostList hosts(3);
+    Send(hosts, X, Y, 0);
+    Send(hosts, Z, Z, 1 * kSecond);
+    Send(hosts, Y, X, 2 * kSecond);  // Z X Y
+    Send(hosts, X, Y, 3 * kSecond);  // the reply: Z Y X
+    Send(hosts, Z, Z, 4 * kSecond);  // Y X Z
+    Send(hosts, W, W, 40 * kSecond);  // replaces Y
+    EXPECT_EQ(Describe(hosts.GetItem(0)), "02:00:00:00:00:04 1/1 64/64 e0 40-40");
+    EXPECT_EQ(Describe(hosts.GetItem(1)), "02:00:00:00:00:01 1/2 64/128 e0 0-3");
+}
+
 TEST(HostListTest, TheIpListCountsIpAddresses) {
     NetHostList hosts(1);
     Send(hosts, X, Y, kSecond, 80);
