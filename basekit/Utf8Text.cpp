@@ -359,35 +359,43 @@ bool IsVisibleBaseCharacter(char32_t c) {
 
 namespace {
 
+// Calls take(text) with each string of the ICU set pattern names (a property of
+// strings such as RGI_Emoji_ZWJ_Sequence), its code points as wide characters;
+// nothing where ICU knows no such set.
+template <typename Take>
+void ForEachSetString(const char16_t* pattern, Take take) {
+    UErrorCode status = U_ZERO_ERROR;
+    USet* set = uset_openPattern(pattern, -1, &status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    const int32_t items = uset_getItemCount(set);
+    UChar item[64];
+    for (int32_t i = 0; i < items; ++i) {
+        UChar32 first = 0;
+        UChar32 last = 0;
+        UErrorCode itemStatus = U_ZERO_ERROR;
+        const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
+        if (U_FAILURE(itemStatus) || length <= 0) {
+            continue;  // a range of single code points, none of these
+        }
+        std::wstring text;
+        for (int32_t at = 0; at < length;) {
+            UChar32 c = 0;
+            U16_NEXT(item, at, length, c);
+            text += static_cast<wchar_t>(c);
+        }
+        take(std::move(text));
+    }
+    uset_close(set);
+}
+
 // The strings of one of ICU's properties of strings (RGI_Emoji_ZWJ_Sequence ...),
 // read once, so that a text's windows are looked up without a copy each.
 class SequenceSet {
 public:
     explicit SequenceSet(const char16_t* pattern) {
-        UErrorCode status = U_ZERO_ERROR;
-        USet* set = uset_openPattern(pattern, -1, &status);
-        if (U_FAILURE(status)) {
-            return;  // none known: no window is one
-        }
-        const int32_t items = uset_getItemCount(set);
-        UChar item[64];
-        for (int32_t i = 0; i < items; ++i) {
-            UChar32 first = 0;
-            UChar32 last = 0;
-            UErrorCode itemStatus = U_ZERO_ERROR;
-            const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
-            if (U_FAILURE(itemStatus) || length <= 0) {
-                continue;  // a range of single code points, none of these
-            }
-            std::wstring sequence;
-            for (int32_t at = 0; at < length;) {
-                UChar32 c = 0;
-                U16_NEXT(item, at, length, c);
-                sequence += static_cast<wchar_t>(c);
-            }
-            m_texts.push_back(std::move(sequence));
-        }
-        uset_close(set);
+        ForEachSetString(pattern, [this](std::wstring&& sequence) { m_texts.push_back(std::move(sequence)); });
         for (const std::wstring& text : m_texts) {
             m_set.insert(text);  // views into m_texts, which no longer changes
             m_longest = std::max(m_longest, text.size());
@@ -432,29 +440,14 @@ public:
     static constexpr size_t kMostElements = 4;
 
     ZwjSequenceTrie() {
-        UErrorCode status = U_ZERO_ERROR;
-        USet* set = uset_openPattern(u"[:RGI_Emoji_ZWJ_Sequence:]", -1, &status);
-        if (U_FAILURE(status)) {
-            return;  // none known: no joiner joins
-        }
+        // None known: no joiner joins.
         std::vector<std::vector<uint64_t>> sequences;  // each element's key (ElementAt)
         size_t most = 0;                               // elements in all
-        const int32_t items = uset_getItemCount(set);
-        UChar item[64];
-        for (int32_t i = 0; i < items; ++i) {
-            UChar32 first = 0;
-            UChar32 last = 0;
-            UErrorCode itemStatus = U_ZERO_ERROR;
-            const int32_t length = uset_getItem(set, i, &first, &last, item, 64, &itemStatus);
-            if (U_FAILURE(itemStatus) || length <= 0) {
-                continue;  // a range of single code points, none of these
-            }
+        ForEachSetString(u"[:RGI_Emoji_ZWJ_Sequence:]", [&](std::wstring&& text) {
             std::vector<uint64_t> keys(1, 0);
             size_t parts = 0;  // of the element being read
             bool wellFormed = true;
-            for (int32_t at = 0; at < length;) {
-                UChar32 c = 0;
-                U16_NEXT(item, at, length, c);
+            for (const wchar_t c : text) {
                 if (c == kZeroWidthJoiner) {
                     wellFormed &= parts != 0;
                     keys.push_back(0);
@@ -469,12 +462,11 @@ public:
                 }
             }
             if (!wellFormed || parts == 0 || keys.size() < 2 || keys.size() > kMostElements) {
-                continue;  // no window of a text is such a sequence
+                return;  // no window of a text is such a sequence
             }
             most += keys.size();
             sequences.push_back(std::move(keys));
-        }
-        uset_close(set);
+        });
         m_elements = Map(most);
         m_children = Map(most);
         m_final.push_back(0);  // the root
