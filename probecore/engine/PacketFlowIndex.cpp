@@ -39,6 +39,11 @@ void PacketFlowIndex::Grow(uint32_t n) {
     m_room = std::min<uint64_t>(m_marks.size(), uint64_t(m_blockTimes.size()) << kBlockShift);
 }
 
+void PacketFlowIndex::GrowAndPut(uint32_t n, uint64_t packed, uint64_t timestamp) {
+    Grow(n);
+    Put(n, packed, timestamp);
+}
+
 void PacketFlowIndex::Reserve(uint32_t count) {
     if (count > m_room) {
         Grow(count - 1);

@@ -42,19 +42,11 @@ public:
     void Record(uint32_t n, const FlowMark& mark, uint64_t timestamp) {
         // Only this thread resizes, so reading the room without the lock is safe here.
         if (n >= m_room) [[unlikely]] {
-            Grow(n);
+            // Out of line and last, so that the caller keeps nothing across the growth.
+            GrowAndPut(n, Pack(mark), timestamp);
+            return;
         }
-        std::atomic_ref<uint64_t>(m_marks[n]).store(Pack(mark), std::memory_order_relaxed);
-        m_highest.store(n, std::memory_order_release);
-        if (timestamp < m_lastTime) [[unlikely]] {
-            m_backwards.store(true, std::memory_order_relaxed);
-        }
-        m_lastTime = timestamp;
-        uint64_t& latest = m_blockTimes[n >> kBlockShift];
-        // Only this thread writes the block times: its own reads need no atomic.
-        if (timestamp > latest) {
-            std::atomic_ref<uint64_t>(latest).store(timestamp, std::memory_order_relaxed);
-        }
+        Put(n, Pack(mark), timestamp);
     }
     // Packet thread: room for packet numbers below count, before they are recorded
     // (a post analysis knows its packet count), so that Record does not grow.
@@ -89,6 +81,21 @@ private:
 
     // Makes room for packet number n (the marks and its block), under m_lock.
     [[gnu::noinline]] void Grow(uint32_t n);
+    // Record for a packet number within the room.
+    void Put(uint32_t n, uint64_t packed, uint64_t timestamp) {
+        std::atomic_ref<uint64_t>(m_marks[n]).store(packed, std::memory_order_relaxed);
+        m_highest.store(n, std::memory_order_release);
+        if (timestamp < m_lastTime) [[unlikely]] {
+            m_backwards.store(true, std::memory_order_relaxed);
+        }
+        m_lastTime = timestamp;
+        uint64_t& latest = m_blockTimes[n >> kBlockShift];
+        // Only this thread writes the block times: its own reads need no atomic.
+        if (timestamp > latest) {
+            std::atomic_ref<uint64_t>(latest).store(timestamp, std::memory_order_relaxed);
+        }
+    }
+    [[gnu::noinline]] void GrowAndPut(uint32_t n, uint64_t packed, uint64_t timestamp);
     uint32_t FindStartLocked(uint64_t first) const;
 
     // Entries are (serial | appId << 32), written only by the packet thread.

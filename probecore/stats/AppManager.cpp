@@ -143,6 +143,11 @@ bool AppManager::Process(ConstructFrame& frame) {
         // A new connection on the ports of a finished or established one.
         owner->RemoveFlow(position);
     }
+    return ProcessFirst(frame);
+}
+
+bool AppManager::ProcessFirst(ConstructFrame& frame) {
+    const FlowKey key{frame.dstIp, frame.srcIp, frame.dstPort, frame.srcPort};
     // Which side is the server. A SYN's destination; a SYN-ACK's source (a flow first
     // seen mid-handshake). Any other first TCP frame belongs to a connection already
     // open (monitoring started, or was reset, under traffic): either side may have

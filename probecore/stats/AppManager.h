@@ -108,6 +108,9 @@ private:
     // A TCP flow first seen on a connection already open: LookupPorts, and where no
     // application knows either port, the lower port's side is the server.
     uint16_t OrientByPorts(ConstructFrame& frame, uint16_t mask) const;
+    // Process for a frame whose flow the table does not hold (any more). Out of
+    // line, so that the path of a known flow saves no registers for it.
+    [[gnu::noinline]] bool ProcessFirst(ConstructFrame& frame);
 
     VaEngine& m_engine;
     FlowTable m_flowTable;
