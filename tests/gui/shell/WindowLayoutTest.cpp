@@ -134,6 +134,13 @@ protected:
     }
 };
 
+// The walks take minutes together: each group is a suite of its own, so the test
+// run spreads them over its displays (one process a suite).
+class PageLayoutTest : public WindowLayoutTest {};
+class ListLayoutTest : public WindowLayoutTest {};
+class DialogPlacementTest : public WindowLayoutTest {};
+class DialogFieldsTest : public WindowLayoutTest {};
+
 // One window of the table: how it is made over its parent, and what is done to it
 // once it is shown (a choice a person makes first), or nothing.
 struct LayoutCase {
@@ -434,7 +441,7 @@ void LayoutWalkPage(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
 
 }  // namespace
 
-TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
+TEST_F(PageLayoutTest, EveryViewOfATracePageIsWhole) {
     // The page as it fills the main window at its default size.
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
     guitest::Settle();
@@ -443,7 +450,7 @@ TEST_F(WindowLayoutTest, EveryViewOfATracePageIsWhole) {
 
 // The monitor and capture pages before monitoring starts (no engine): every view
 // shows its empty or disabled state whole.
-TEST_F(WindowLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
+TEST_F(PageLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
     OpenFrame(wxSize(1270, 720), "live pages");
     {
         MonitorPageContext context("::monitor", PAGE_MONITOR, nullptr, nullptr);
@@ -658,7 +665,7 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
 // neighbour has room to give (the visited pages' times, the flows' host names and
 // times, the MAC hosts' vendor names, the filter picker's names and comments), on
 // every tab of every view.
-TEST_F(WindowLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
+TEST_F(ListLayoutTest, ListsShowTheirCellsWholeOnASmallScreen) {
     // The mixed capture's hosts, vendors' MAC addresses and named flows, and a
     // shop's long names; the vendors named from the shipped table, as the installed
     // program has it beside it.
@@ -1018,7 +1025,7 @@ std::string LayoutClassOf(wxWindow* window) {
 // and the capture options' folder and prefix boxes stood 39-45 pixels beside
 // 34-pixel buttons, and no spin control was measured at all. Every dialog and frame
 // class of the program is walked: one no walk reaches fails by name.
-TEST_F(WindowLayoutTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) {
+TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) {
     std::vector<std::string> measured;
     std::vector<std::string> faults;
     std::set<std::string> walkedClasses;
@@ -1196,7 +1203,7 @@ LayoutOpening LayoutLookAtOpening(wxTopLevelWindow* window, const LayoutOpening*
 // hit the field below. Every dialog and frame, opened three times over its owner
 // on each screen users have, stands where it stood the first time at the same
 // size, frame included, and a click where a field stood gives it the keyboard.
-TEST_F(WindowLayoutTest, EveryDialogOpensAtOneSizeAndPlaceEveryTime) {
+TEST_F(DialogPlacementTest, EveryDialogOpensAtOneSizeAndPlaceEveryTime) {
     // The capture options' folder and prefix fields take the keyboard while auto
     // saving is on.
     IGeneralConfig* general = IModuleRoot::GetConfigManager()->GetGeneralConfig();
@@ -1331,7 +1338,7 @@ HelpRound LayoutHelpThenEsc(wxTopLevelWindow& window, const std::pair<wxWindow*,
 // whose help showed its page alone with nothing in it holding the keyboard. Every
 // dialog and manager window with a Help, as the program opens it (a dialog modal
 // over the main window): Help, then Esc, closes the help and leaves the window.
-TEST_F(WindowLayoutTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
+TEST_F(DialogFieldsTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
     if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager to give the help the keyboard";
     }
@@ -1638,7 +1645,7 @@ void LayoutReportTips(const std::string& page, const std::vector<std::string>& w
 // page, every list it shows with rows: the first row's longest text, its column
 // narrowed to half of it, hovered. Lists without rows and lists that fit their
 // columns to their texts again are named in the output.
-TEST_F(WindowLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
+TEST_F(ListLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
     for (const wxSize& screen : kLayoutScreens) {
         guitest::ScreenOfSize size(screen);
         if (!size.Resizable()) {
@@ -1693,7 +1700,7 @@ int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& 
 // frame (so the event log holds rows), and the capture page of a capture running
 // beside it. At the user's screen only: the trace page's walk covers the larger
 // one, and a live page cuts the same cells with the same door.
-TEST_F(WindowLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) {
+TEST_F(ListLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) {
     LIVE_VETH_OR_SKIP(veth, adapter);
     IConfigManager& config = *IModuleRoot::GetConfigManager();
     config.GetEventSetting()->SetMinInterval(0);
@@ -1865,7 +1872,7 @@ int FillEveryField(wxWindow* window, const wxString& text) {
 // within the work area with the button it answers with on it. The walk covers
 // every top-level window class of the sources but the few named below; a class
 // added later fails here until it is walked.
-TEST_F(WindowLayoutTest, EveryWindowWithLongTextsInItsFieldsLiesWithinTheWorkArea) {
+TEST_F(DialogPlacementTest, EveryWindowWithLongTextsInItsFieldsLiesWithinTheWorkArea) {
     if (!guitest::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager gives a work area and frames";
     }
