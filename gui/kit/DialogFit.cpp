@@ -102,9 +102,16 @@ wxSize DialogOverflow(wxWindow* window, bool& squeezed) {
 
 // Never below the window's minimum: the size the toolkit reports can be one from
 // an older request, answered late, and asking for it would undo the newer one.
+// A top-level window grows up to the work area of its screen and no further: what
+// does not fit there scrolls or shrinks inside it, as when it was fitted
+// (FitDialogToContents, MessageDialogEx), and no growth undoes that fitting.
 void GrowTo(wxWindow* window, const wxSize& size) {
     wxSize least = window->GetMinSize();
     least.IncTo(size);
+    if (window->IsTopLevel()) {
+        const int display = wxDisplay::GetFromWindow(window);
+        least.DecTo(wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize());
+    }
     window->SetMinSize(least);
     window->SetSize(least);
 }
