@@ -95,6 +95,8 @@ public:
     const uint8_t* Data() const { return bytes.data(); }
     unsigned Size() const { return static_cast<unsigned>(bytes.size()); }
 
-    int kind = NONE;
+    // The byte block first: its first word (the count and the first seven bytes)
+    // keys an address in the engine's tables with one load.
     Bytes bytes;
+    int kind = NONE;
 };

@@ -75,6 +75,17 @@ protected:
             }
             return Refill(size);
         }
+        // The bytes from the cursor to the end of the window, their count into
+        // length (0, and null, when the cursor is outside it); the cursor stays.
+        // Lets a walk read the records lying whole there in one loop.
+        const uint8_t* Ahead(size_t& length) const {
+            if (m_cursor >= m_start && m_cursor - m_start < m_length) {
+                length = static_cast<size_t>(m_length - (m_cursor - m_start));
+                return (m_lent != nullptr ? m_lent : m_window.data()) + (m_cursor - m_start);
+            }
+            length = 0;
+            return nullptr;
+        }
         size_t WindowSize() const { return m_window.size(); }
         // Forgets the window (the file may have changed).
         void Drop() { m_length = 0; }
@@ -145,6 +156,18 @@ protected:
                 return m_currentBytes + offset;
             }
             return TakeSlow(size);
+        }
+        // The bytes from the cursor to the end of the chunk at hand, their count
+        // into length (0, and null, when the cursor is outside it); the cursor stays.
+        const uint8_t* Ahead(size_t& length) const {
+            const uint64_t chunk = m_cursor / kChunk;
+            const size_t offset = static_cast<size_t>(m_cursor % kChunk);
+            if (chunk == m_current && offset < m_currentLength) {
+                length = m_currentLength - offset;
+                return m_currentBytes + offset;
+            }
+            length = 0;
+            return nullptr;
         }
         void Skip(uint64_t count) { m_cursor += count; }
 

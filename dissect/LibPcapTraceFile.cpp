@@ -195,8 +195,39 @@ ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context
     TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
     // One walk over the records from offset on, with either reader.
+    // Records in the file's own order with the lengths where they belong, the usual
+    // file, are read in runs: those lying whole in the walk's bytes at hand, each
+    // with two compares. The first one that fails them (damaged, cut by the end of
+    // the file, or not wholly at hand) is the one-at-a-time walk's to judge.
+    const bool runs = !layout.byteSwapped && layout.lengthSwapMode == 0;
+    const uint32_t fractionLimit = layout.nanoseconds ? 1000000000u : 1000000u;
     const auto walkRecords = [&](auto& walk) {
         for (;;) {
+            if (runs) {
+                size_t ahead = 0;
+                const uint8_t* bytes = walk.Ahead(ahead);
+                size_t used = 0;
+                bool stopped = false;
+                while (used + kLibPcapRecordHeaderSize <= ahead) {
+                    const uint8_t* raw = bytes + used;
+                    const uint32_t captured = GetLE32(raw + 8);
+                    const uint64_t next = offset + kLibPcapRecordHeaderSize + captured;
+                    if (captured > MAX_FRAME_BYTES || GetLE32(raw + 4) >= fractionLimit || next > fileSize) {
+                        break;
+                    }
+                    index.push_back(offset);
+                    used += kLibPcapRecordHeaderSize + captured;
+                    offset = next;
+                    if (!progress.Step(next, fileSize)) {
+                        stopped = true;
+                        break;
+                    }
+                }
+                walk.Skip(used);
+                if (stopped) {
+                    break;
+                }
+            }
             LibPcapRecordHeader record;
             const uint64_t number = index.size() + 1;
             const uint8_t* raw = walk.Take(kLibPcapRecordHeaderSize);

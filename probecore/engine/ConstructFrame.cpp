@@ -234,18 +234,43 @@ bool ConstructFrame::Construct(uint32_t crcLength) {
     }
 }
 
+namespace {
+
+// What ConstructLogged does with a frame whose parse threw.
+[[gnu::cold]] void MarkFailed(ConstructFrame& frame, const std::exception& e, ConstructFailures& failures) {
+    MarkSliced(frame);
+    const uint32_t count = ++failures.count;
+    if ((count & (count - 1)) == 0) {
+        VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)", frame.packetIndex,
+                            e.what(), count);
+    }
+}
+
+}  // namespace
+
 bool ConstructFrame::ConstructLogged(uint32_t crcLength, ConstructFailures& failures) {
     try {
         Build(*this, crcLength);
     } catch (const std::exception& e) {
-        MarkSliced(*this);
-        const uint32_t count = ++failures.count;
-        if ((count & (count - 1)) == 0) {
-            VaeLogger::AddLineV("An exception occurred during Construct(index=%u, %s)! (%u so far)",
-                                packetIndex, e.what(), count);
-        }
+        MarkFailed(*this, e, failures);
     }
     return true;
+}
+
+void ConstructFrame::ConstructRecords(ConstructFrame* frames, const FrameData* records, const ResultCode* results,
+                                      uint32_t count, uint32_t first, uint32_t crcLength, ConstructFailures& failures) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (results[i] != RESULT_OK) {
+            continue;
+        }
+        ConstructFrame& frame = frames[i];
+        frame.SetPacket(records[i], first + i);
+        try {
+            Build(frame, crcLength);
+        } catch (const std::exception& e) {
+            MarkFailed(frame, e, failures);
+        }
+    }
 }
 
 bool ConstructFrame::ConstructQuietly(uint32_t crcLength) {

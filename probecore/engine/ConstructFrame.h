@@ -5,6 +5,7 @@
 #include "basekit/Address.h"
 #include "basekit/FrameBuffer.h"
 #include "basekit/FrameData.h"
+#include "dissect/ResultCode.h"
 #include "probecore/engine/ConstructFailures.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -71,6 +72,11 @@ public:
     // one) gets status kStatusSliced and no parsed field but its frameLength
     // (etherType 0).
     bool ConstructLogged(uint32_t crcLength, ConstructFailures& failures);
+    // SetPacket and ConstructLogged for a batch read by a packet source: frames[i]
+    // takes records[i] as packet first + i, for each i below count whose results[i]
+    // is RESULT_OK; the other frames are left as they are. One call a batch.
+    static void ConstructRecords(ConstructFrame* frames, const FrameData* records, const ResultCode* results,
+                                 uint32_t count, uint32_t first, uint32_t crcLength, ConstructFailures& failures);
     // ConstructLogged without the log line, for a second parse of the same bytes
     // (the first one logs).
     bool ConstructQuietly(uint32_t crcLength);

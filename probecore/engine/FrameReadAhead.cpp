@@ -43,14 +43,9 @@ void FrameReadAhead::Fill(Batch& batch, uint32_t first) {
     batch.first = first;
     batch.count = std::min(kBatchSize, m_count - first);
     m_file.GetPackets(first, batch.count, batch.buffers.get(), batch.records.get(), batch.results.get());
-    for (uint32_t i = 0; i < batch.count; ++i) {
-        if (batch.results[i] == RESULT_OK) {
-            ConstructFrame& frame = batch.frames[i];
-            frame.SetPacket(batch.records[i], first + i);
-            // Every record is counted: one too short to parse goes on unparsed.
-            frame.ConstructLogged(m_crcLength, m_failures);
-        }
-    }
+    // Every record is counted: one too short to parse goes on unparsed.
+    ConstructFrame::ConstructRecords(batch.frames.get(), batch.records.get(), batch.results.get(), batch.count, first,
+                                     m_crcLength, m_failures);
 }
 
 void FrameReadAhead::Run() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -36,17 +37,20 @@ struct KeyEqual<AddressPair> {
     }
 };
 
-// The host and conversation tables key an address by one word: its kind, its
-// byte count and its bytes, which is one-to-one for the addresses a frame holds
-// (MAC, IPv4 or empty: at most 6 bytes, kind below 256). One compare per probe
-// and no switch on the kind, for every lookup of every frame.
+// The host and conversation tables key an address by one word: the first of its
+// byte block, its byte count and first seven bytes, those past the count zero.
+// For the addresses a frame holds (MAC, IPv4 or empty: at most 6 bytes, the count
+// telling the kind) it is one-to-one, and it is read, not made: one load for every
+// lookup of every frame, and nothing kept beside the address to go stale.
 inline uint64_t AddressCode(const Address& address) {
-    assert(address.Size() <= 6 && static_cast<unsigned>(address.kind) < 256);
-    // The byte block's first word: its count (the low byte, first in the block) and
-    // six bytes; the seventh byte, zero past the count, takes the kind.
+    static_assert(offsetof(Address, bytes) == 0, "the byte block is the address's first word");
+    // The count tells the kind: at most one byte none, two to four IPv4, five or six MAC.
+    assert(address.Size() <= 6 && address.kind == (address.Size() <= 1   ? Address::NONE
+                                                   : address.Size() <= 4 ? Address::IPV4
+                                                                         : Address::MAC));
     uint64_t head;
     std::memcpy(&head, &address.bytes, sizeof head);
-    return head | uint64_t(address.kind) << 56;
+    return head;
 }
 
 struct AddressCodeHash {

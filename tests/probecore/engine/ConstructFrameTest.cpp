@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "../config/ConfigTestSupport.h"
@@ -215,6 +216,68 @@ TEST(ConstructFrameTest, ASourceThinsItsFailureLinesAcrossTheFramesItMakes) {
         EXPECT_NE(log.Text().find(start + "Packet size limited during capture)! (" + line.count + " so far)"),
                   std::string::npos)
             << "packet " << line.index << ":\n" << log.Text();
+    }
+}
+
+// A source's batch: each frame whose record was read is what SetPacket and
+// ConstructLogged make of that record alone, numbered from the batch's first
+// packet, its failures counted and logged in the source's order; a frame whose
+// record was not read keeps what it held.
+TEST(ConstructFrameTest, ABatchBuildsEachReadFrameAsItWouldBeBuiltAlone) {
+    const Bytes arp = Eth(0x0806) + Pad(46);
+    const Bytes udp = Eth(0x0800) + Ipv4(5, 28, 0, 17) + Udp(53, 1000, 8);
+    const Bytes cut = Cut(Eth(0x0800), 10);
+    const struct {
+        const Bytes* bytes;
+        uint32_t wireLength;
+        uint32_t status;
+        ResultCode result;
+    } records[] = {{&kDirty, 0, 0, RESULT_OK},  {&cut, 100, 0, RESULT_OK}, {&udp, 0, 0, RESULT_FILE_CORRUPT},
+                   {&arp, 60, 0x90, RESULT_OK}, {&cut, 0, 0, RESULT_OK},   {&udp, 0, 0, RESULT_OK},
+                   {&cut, 90, 0, RESULT_OK}};
+    constexpr uint32_t kCount = std::size(records);
+    constexpr uint32_t kFirst = 500;
+    FrameData read[kCount];
+    ResultCode results[kCount];
+    ConstructFrame batch[kCount];
+    for (uint32_t i = 0; i < kCount; ++i) {
+        read[i].data = records[i].bytes->data();
+        read[i].capturedLength = static_cast<uint32_t>(records[i].bytes->size());
+        read[i].wireLength = records[i].wireLength;
+        read[i].status = records[i].status;
+        read[i].timestamp = 1000 + i;
+        read[i].phyErrors = i;
+        results[i] = records[i].result;
+        Fill(batch[i], kDirty, 0);  // what the frame held before
+        batch[i].packetIndex = 7;
+        ASSERT_TRUE(batch[i].Construct(4));
+    }
+    configtest::LogCapture batchLog;
+    ConstructFailures batchFailures;
+    ConstructFrame::ConstructRecords(batch, read, results, kCount, kFirst, 4, batchFailures);
+    const std::string batchLines = batchLog.Text();
+
+    ConstructFailures aloneFailures;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        ConstructFrame alone;
+        Fill(alone, kDirty, 0);
+        alone.packetIndex = 7;
+        ASSERT_TRUE(alone.Construct(4));
+        if (results[i] == RESULT_OK) {
+            alone.SetPacket(read[i], kFirst + i);
+            alone.ConstructLogged(4, aloneFailures);
+        }
+        EXPECT_EQ(Describe(batch[i]), Describe(alone)) << i;
+        EXPECT_EQ(batch[i].packetIndex, alone.packetIndex) << i;
+        EXPECT_EQ(batch[i].timestamp, alone.timestamp) << i;
+        EXPECT_EQ(batch[i].phyErrors, alone.phyErrors) << i;
+        EXPECT_EQ(batch[i].data, alone.data) << i;
+    }
+    EXPECT_EQ(batchFailures.count, 2u);
+    EXPECT_EQ(batchFailures.count, aloneFailures.count);
+    for (const char* line : {"Construct(index=501, Packet size limited during capture)! (1 so far)",
+                             "Construct(index=506, Packet size limited during capture)! (2 so far)"}) {
+        EXPECT_NE(batchLines.find(line), std::string::npos) << batchLines;
     }
 }
 
