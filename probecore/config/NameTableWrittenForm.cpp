@@ -72,7 +72,7 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
     m_bytes = xml.size();
 }
 
-void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, const char** /*attributes*/,
+void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* /*name*/, const char** /*attributes*/,
                                           std::string_view tag) {
     if (!m_written) {
         return;
@@ -82,35 +82,30 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
         Leave();
         return;
     }
-    // Each start tag as Save spells it: the archive's grammar reads only double quotes,
-    // and an attribute it does not know it passes over where the parser would not.
-    const std::string_view element = name;
-    const auto spelled = [&](std::string_view attributes) {
-        return tag.size() == element.size() + attributes.size() + 2 && tag.front() == '<' &&
-               tag.back() == '>' && tag.substr(1, element.size()) == element &&
-               tag.substr(1 + element.size(), attributes.size()) == attributes;
-    };
+    // Each start tag as Save spells it, name and attributes: the archive's grammar reads
+    // only double quotes, and an attribute it does not know it passes over where the
+    // parser would not.
     switch (depth) {
         case 1: {
             static const std::string kRoot =
-                " signature=\"serialization::archive\" version=\"" +
-                std::to_string(static_cast<unsigned>(boost::archive::BOOST_ARCHIVE_VERSION())) + "\"";
-            if (element != "boost_serialization" || !spelled(kRoot)) {
+                "<boost_serialization signature=\"serialization::archive\" version=\"" +
+                std::to_string(static_cast<unsigned>(boost::archive::BOOST_ARCHIVE_VERSION())) + "\">";
+            if (tag != kRoot) {
                 Leave();
             }
             break;
         }
         case 2:
             // One table: the archive reads the first element below the root as it.
-            if (element != "name_table" || m_tabled ||
-                !spelled(" class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\"")) {
+            if (m_tabled ||
+                tag != "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">") {
                 Leave();
             }
             m_tabled = true;
             break;
         case 3:
-            if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 ||
-                !spelled("")) {
+            if (m_lists > 1 || tag != (m_lists == 0 ? std::string_view("<m_phyEntryTable>")
+                                                    : std::string_view("<m_ipEntryTable>"))) {
                 Leave();
                 break;
             }
@@ -118,23 +113,26 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             m_counted = m_versioned = false;
             break;
         case 4:
-            if (element == "count" && !m_counted && spelled("")) {
-                m_field = COUNT;
-            } else if (element == "item_version" && m_counted && !m_versioned && spelled("")) {
-                m_field = ITEM_VERSION;
-            } else if (element == "item" && m_versioned && m_tables[m_list].size() < m_count &&
-                       spelled(m_firstItem ? " class_id=\"1\" tracking_level=\"0\" version=\"0\"" : "")) {
+            if (tag == "<item>" || tag == "<item class_id=\"1\" tracking_level=\"0\" version=\"0\">") {
+                if (!m_versioned || m_tables[m_list].size() >= m_count || (tag.size() != 6) == !m_firstItem) {
+                    Leave();
+                    break;
+                }
                 m_firstItem = false;
                 m_inItem = true;
                 m_fieldsOfItem = 0;
                 m_tables[m_list].emplace_back();
+            } else if (tag == "<count>" && !m_counted) {
+                m_field = COUNT;
+            } else if (tag == "<item_version>" && m_counted && !m_versioned) {
+                m_field = ITEM_VERSION;
             } else {
                 Leave();
             }
             break;
         case 5: {
-            static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
-            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || !spelled("")) {
+            static constexpr std::string_view kFields[] = {"<item.entry>", "<item.name>", "<item.color>"};
+            if (!m_inItem || m_fieldsOfItem > 2 || tag != kFields[m_fieldsOfItem]) {
                 Leave();
                 break;
             }
@@ -147,7 +145,7 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
     }
 }
 
-void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view spelled) {
+void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) {
     if (!m_written) {
         return;
     }
@@ -155,7 +153,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
         case NONE:
             // Between tags only the indentation Save writes, spelled as it is (the archive
             // passes over blanks, not a reference to one): looked at, not kept.
-            if (!Blank(text) || text != spelled) {
+            if (!asSpelled || !Blank(text)) {
                 Leave();
             }
             return;
@@ -177,7 +175,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
             return;
         default:
             // The archive reads a number from the text as spelled.
-            if (text != spelled) {
+            if (!asSpelled) {
                 Leave();
                 return;
             }
