@@ -3,6 +3,7 @@
 #include <boost/archive/basic_archive.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -41,6 +42,24 @@ bool Decimal(const std::string& text, uint64_t& value) {
         value = value * 10 + static_cast<uint64_t>(c - '0');
     }
     return true;
+}
+
+// The characters of UTF-8 text, counted up to at least limit: each byte but a
+// continuation byte (10xxxxxx) begins one. Eight bytes at a time.
+size_t Utf8Characters(std::string_view text, size_t limit) {
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size() && count < limit; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // The continuation bytes' high bits summed by one multiplication.
+        const uint64_t continuations = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+        count += 8 - static_cast<size_t>((continuations * 0x0101010101010101u) >> 56);
+    }
+    for (; i < text.size() && count < limit; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    return count;
 }
 
 bool Blank(std::string_view text) {
@@ -163,9 +182,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) 
         case NAME:
             // Past what the merge keeps the name is not kept here either.
             if (m_characters <= kMaxReadNameCharacters) {
-                for (size_t i = 0; i < text.size() && m_characters <= kMaxReadNameCharacters; ++i) {
-                    m_characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-                }
+                m_characters += Utf8Characters(text, kMaxReadNameCharacters + 1 - m_characters);
                 if (m_characters <= kMaxReadNameCharacters) {
                     m_text.append(text);
                 } else {
