@@ -195,11 +195,36 @@ void ConfigInputArchive::load(std::string& text) {
     text.clear();
     text.reserve(wide.size());
     // ASCII is its own byte; each run of other characters goes through the library's.
-    for (auto at = wide.begin(); at != wide.end();) {
-        const auto other = std::find_if(at, wide.end(), [](wchar_t c) { return c < 0 || c >= 0x80; });
-        text.append(at, other);
-        at = std::find_if(other, wide.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
-        std::copy(Narrow(other), Narrow(at), std::back_inserter(text));
+    const auto ascii = [](wchar_t c) { return c >= 0 && c < 0x80; };
+    size_t at = 0;
+    while (at < wide.size()) {
+#if defined(__SSE2__)
+        // Sixteen characters at a time while all are ASCII, narrowed by packing.
+        const __m128i notAscii = _mm_set1_epi32(~0x7F);
+        for (; at + 16 <= wide.size(); at += 16) {
+            const auto* const from = reinterpret_cast<const __m128i*>(wide.data() + at);
+            const __m128i a = _mm_loadu_si128(from);
+            const __m128i b = _mm_loadu_si128(from + 1);
+            const __m128i c = _mm_loadu_si128(from + 2);
+            const __m128i d = _mm_loadu_si128(from + 3);
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, notAscii), _mm_setzero_si128())) !=
+                0xFFFF) {
+                break;
+            }
+            char bytes[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes),
+                             _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+            text.append(bytes, sizeof bytes);
+        }
+#endif
+        for (; at < wide.size() && ascii(wide[at]); ++at) {
+            text += static_cast<char>(wide[at]);
+        }
+        const auto other = wide.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto next = std::find_if(other, wide.end(), ascii);
+        std::copy(Narrow(other), Narrow(next), std::back_inserter(text));
+        at = static_cast<size_t>(next - wide.begin());
     }
 }
 

@@ -17,6 +17,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
         return NameRefusal::Length;
     }
     bool visible = false;
+    bool ascii = true;  // ASCII alone is its own composed form
     for (size_t i = 0; i < name.size(); ++i) {
         const wchar_t c = name[i];
         // Printable ASCII but the space, most of any name: shown, and visible.
@@ -24,6 +25,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
             visible = true;
             continue;
         }
+        ascii = ascii && c >= 0 && c < 0x80;
         if (IsRefusedNameCharacter(c) && !ShowsInContext(name, i)) {
             if (at != nullptr) {
                 *at = i;
@@ -38,7 +40,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
     if (IsBlankCharacter(static_cast<char32_t>(name.front())) || IsBlankCharacter(static_cast<char32_t>(name.back()))) {
         return NameRefusal::EdgeBlank;
     }
-    if (!IsNfc(name)) {
+    if (!ascii && !IsNfc(name)) {
         return NameRefusal::NotComposed;
     }
     return NameRefusal::None;

@@ -4,6 +4,8 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -54,16 +56,18 @@ wxString NameTableLocal::EmptyNameMessage() {
 }
 
 static int HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') {
-        return c - L'0';
-    }
-    if (c >= L'a' && c <= L'f') {
-        return c - L'a' + 10;
-    }
-    if (c >= L'A' && c <= L'F') {
-        return c - L'A' + 10;
-    }
-    return -1;
+    static constexpr auto kValues = [] {
+        std::array<signed char, 128> values{};
+        values.fill(-1);
+        for (int i = 0; i < 10; ++i) {
+            values['0' + i] = static_cast<signed char>(i);
+        }
+        for (int i = 0; i < 6; ++i) {
+            values['a' + i] = values['A' + i] = static_cast<signed char>(10 + i);
+        }
+        return values;
+    }();
+    return static_cast<uint32_t>(c) < kValues.size() ? kValues[static_cast<size_t>(c)] : -1;
 }
 
 // Six hex pairs joined all by '-' or all by ':'; sets out, when given, to lower case
@@ -74,21 +78,23 @@ static bool CanonicalMac(const std::wstring& text, std::wstring* out) {
     }
     static constexpr wchar_t kHex[] = L"0123456789abcdef";
     wchar_t spelled[17];
+    bool same = true;  // text is spelled so already
     for (size_t i = 0; i < 17; ++i) {
         if (i % 3 == 2) {
             if (text[i] != text[2]) {
                 return false;
             }
             spelled[i] = L':';
-            continue;
+        } else {
+            const int value = HexValue(text[i]);
+            if (value < 0) {
+                return false;
+            }
+            spelled[i] = kHex[value];
         }
-        const int value = HexValue(text[i]);
-        if (value < 0) {
-            return false;
-        }
-        spelled[i] = kHex[value];
+        same &= spelled[i] == text[i];
     }
-    if (out != nullptr && out->compare(0, std::wstring::npos, spelled, 17) != 0) {
+    if (out != nullptr && !(same && out == &text)) {
         out->assign(spelled, 17);
     }
     return true;
@@ -130,7 +136,8 @@ static bool CanonicalIpv4(const std::wstring& text, std::wstring* out) {
     if (pos != text.size()) {
         return false;
     }
-    if (out != nullptr && out->compare(0, std::wstring::npos, spelled, length) != 0) {
+    // Only a leading zero makes the spelling shorter than text, and all else the same.
+    if (out != nullptr && !(length == text.size() && out == &text)) {
         out->assign(spelled, length);
     }
     return true;
@@ -311,23 +318,27 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
 void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
                            NameIndex& index, const char* tableName, ImportCounts& counts) {
     // Keyed by the one spelling the table stores: two spellings of an address are one entry.
-    // Names are kept in the form the editor brings them to.
-    for (EntryName& item : from) {
-        if (kind == ENTRY_NAME_PHYSICAL) {
-            CanonicalMac(item.entry, &item.entry);
-        } else {
-            CanonicalIpv4(item.entry, &item.entry);
-        }
+    // Names are kept in the form the editor brings them to. Whether the editor would take
+    // each entry (IsEditableNameEntry) is found as its address is made canonical.
+    std::vector<bool> editable(from.size());
+    for (size_t i = 0; i < from.size(); ++i) {
+        EntryName& item = from[i];
+        const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(item.entry, &item.entry)
+                                                         : CanonicalIpv4(item.entry, &item.entry);
         if (item.name.size() > kMaxReadNameCharacters) {
             std::wstring().swap(item.name);
         } else if (!IsNfc(item.name)) {
             // Most names are composed already: only the others are copied.
             item.name = EditableNameForm(item.name);
         }
+        editable[i] = address && IsEditableName(item.name, kMaxEntryNameChars);
     }
     MergeNamedByKey(
         table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },
-        [](const EntryName& item) { return item.name; }, [kind](const EntryName& item) { return IsEditableNameEntry(kind, item); },
+        [](const EntryName& item) { return item.name; },
+        [&from, &editable](const EntryName& item) {
+            return editable[static_cast<size_t>(&item - from.data())];
+        },
         [&index](EntryName& stored, EntryName& item) {
             stored = std::move(item);
             index[stored.entry] = stored.name;

@@ -3,6 +3,7 @@
 #include <boost/archive/basic_archive.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -43,6 +44,24 @@ bool Decimal(const std::string& text, uint64_t& value) {
     return true;
 }
 
+// The characters of UTF-8 text, counted up to at least limit: each byte but a
+// continuation byte (10xxxxxx) begins one. Eight bytes at a time.
+size_t Utf8Characters(std::string_view text, size_t limit) {
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size() && count < limit; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // The continuation bytes' high bits summed by one multiplication.
+        const uint64_t continuations = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+        count += 8 - static_cast<size_t>((continuations * 0x0101010101010101u) >> 56);
+    }
+    for (; i < text.size() && count < limit; ++i) {
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    }
+    return count;
+}
+
 bool Blank(std::string_view text) {
     for (const char c : text) {
         if (c != ' ' && c != '\t' && c != '\n') {
@@ -72,7 +91,7 @@ void NameTableLocal::WrittenForm::Begin(std::string_view xml) {
     m_bytes = xml.size();
 }
 
-void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, const char** /*attributes*/,
+void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* /*name*/, const char** /*attributes*/,
                                           std::string_view tag) {
     if (!m_written) {
         return;
@@ -82,35 +101,30 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
         Leave();
         return;
     }
-    // Each start tag as Save spells it: the archive's grammar reads only double quotes,
-    // and an attribute it does not know it passes over where the parser would not.
-    const std::string_view element = name;
-    const auto spelled = [&](std::string_view attributes) {
-        return tag.size() == element.size() + attributes.size() + 2 && tag.front() == '<' &&
-               tag.back() == '>' && tag.substr(1, element.size()) == element &&
-               tag.substr(1 + element.size(), attributes.size()) == attributes;
-    };
+    // Each start tag as Save spells it, name and attributes: the archive's grammar reads
+    // only double quotes, and an attribute it does not know it passes over where the
+    // parser would not.
     switch (depth) {
         case 1: {
             static const std::string kRoot =
-                " signature=\"serialization::archive\" version=\"" +
-                std::to_string(static_cast<unsigned>(boost::archive::BOOST_ARCHIVE_VERSION())) + "\"";
-            if (element != "boost_serialization" || !spelled(kRoot)) {
+                "<boost_serialization signature=\"serialization::archive\" version=\"" +
+                std::to_string(static_cast<unsigned>(boost::archive::BOOST_ARCHIVE_VERSION())) + "\">";
+            if (tag != kRoot) {
                 Leave();
             }
             break;
         }
         case 2:
             // One table: the archive reads the first element below the root as it.
-            if (element != "name_table" || m_tabled ||
-                !spelled(" class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\"")) {
+            if (m_tabled ||
+                tag != "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">") {
                 Leave();
             }
             m_tabled = true;
             break;
         case 3:
-            if (element != (m_lists == 0 ? "m_phyEntryTable" : "m_ipEntryTable") || m_lists > 1 ||
-                !spelled("")) {
+            if (m_lists > 1 || tag != (m_lists == 0 ? std::string_view("<m_phyEntryTable>")
+                                                    : std::string_view("<m_ipEntryTable>"))) {
                 Leave();
                 break;
             }
@@ -118,23 +132,26 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
             m_counted = m_versioned = false;
             break;
         case 4:
-            if (element == "count" && !m_counted && spelled("")) {
-                m_field = COUNT;
-            } else if (element == "item_version" && m_counted && !m_versioned && spelled("")) {
-                m_field = ITEM_VERSION;
-            } else if (element == "item" && m_versioned && m_tables[m_list].size() < m_count &&
-                       spelled(m_firstItem ? " class_id=\"1\" tracking_level=\"0\" version=\"0\"" : "")) {
+            if (tag == "<item>" || tag == "<item class_id=\"1\" tracking_level=\"0\" version=\"0\">") {
+                if (!m_versioned || m_tables[m_list].size() >= m_count || (tag.size() != 6) == !m_firstItem) {
+                    Leave();
+                    break;
+                }
                 m_firstItem = false;
                 m_inItem = true;
                 m_fieldsOfItem = 0;
                 m_tables[m_list].emplace_back();
+            } else if (tag == "<count>" && !m_counted) {
+                m_field = COUNT;
+            } else if (tag == "<item_version>" && m_counted && !m_versioned) {
+                m_field = ITEM_VERSION;
             } else {
                 Leave();
             }
             break;
         case 5: {
-            static const char* const kFields[] = {"item.entry", "item.name", "item.color"};
-            if (!m_inItem || m_fieldsOfItem > 2 || element != kFields[m_fieldsOfItem] || !spelled("")) {
+            static constexpr std::string_view kFields[] = {"<item.entry>", "<item.name>", "<item.color>"};
+            if (!m_inItem || m_fieldsOfItem > 2 || tag != kFields[m_fieldsOfItem]) {
                 Leave();
                 break;
             }
@@ -147,7 +164,7 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* name, cons
     }
 }
 
-void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view spelled) {
+void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) {
     if (!m_written) {
         return;
     }
@@ -155,7 +172,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
         case NONE:
             // Between tags only the indentation Save writes, spelled as it is (the archive
             // passes over blanks, not a reference to one): looked at, not kept.
-            if (!Blank(text) || text != spelled) {
+            if (!asSpelled || !Blank(text)) {
                 Leave();
             }
             return;
@@ -165,9 +182,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
         case NAME:
             // Past what the merge keeps the name is not kept here either.
             if (m_characters <= kMaxReadNameCharacters) {
-                for (size_t i = 0; i < text.size() && m_characters <= kMaxReadNameCharacters; ++i) {
-                    m_characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-                }
+                m_characters += Utf8Characters(text, kMaxReadNameCharacters + 1 - m_characters);
                 if (m_characters <= kMaxReadNameCharacters) {
                     m_text.append(text);
                 } else {
@@ -177,7 +192,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, std::string_view
             return;
         default:
             // The archive reads a number from the text as spelled.
-            if (text != spelled) {
+            if (!asSpelled) {
                 Leave();
                 return;
             }

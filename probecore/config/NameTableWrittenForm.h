@@ -32,7 +32,7 @@ public:
     void Begin(std::string_view xml) override;
     void OnStart(unsigned depth, const char* name, const char** attributes, std::string_view tag) override;
     void OnEnd(unsigned depth) override;
-    void OnText(std::string_view text, std::string_view spelled) override;
+    void OnText(std::string_view text, bool asSpelled) override;
     // Gives table its two lists when the whole file was read in this form.
     bool Take(NameTableLocal& table);
 

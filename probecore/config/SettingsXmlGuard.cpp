@@ -1,5 +1,7 @@
 #include "probecore/config/SettingsXmlGuard.h"
 
+#include <emmintrin.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +19,13 @@ size_t Characters(std::string_view name) {
         count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }
     return count;
+}
+
+// Whether a UTF-8 name holds more than kMaxXmlNameCharacters characters; a name of no
+// more bytes does not, and the program's are.
+bool IsLongName(const char* name) {
+    const size_t bytes = strnlen(name, kMaxXmlNameCharacters + 1);
+    return bytes > kMaxXmlNameCharacters && Characters(name) > kMaxXmlNameCharacters;
 }
 
 bool IsAscii(std::string_view text) {
@@ -39,6 +48,45 @@ bool IsWrittenNonXml(char32_t c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
+// Whether byte needs no decoding: printable ASCII, a tab, LF or CR.
+bool IsPlainByte(unsigned char byte) {
+    return (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// The offset of the first byte of xml from at on that is not IsPlainByte, or xml's size.
+// Most of any file is plain: sixteen bytes at a time.
+size_t SkipPlain(std::string_view xml, size_t at) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; at + 16 <= xml.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xml.data() + at));
+        // Below 0x20 as signed bytes: the controls and every byte above 0x7F.
+        const __m128i plain = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, cr));
+        const int other = _mm_movemask_epi8(_mm_andnot_si128(plain, _mm_cmplt_epi8(bytes, space)));
+        if (other != 0) {
+            return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(other)));
+        }
+    }
+#endif
+    while (at < xml.size() && IsPlainByte(static_cast<unsigned char>(xml[at]))) {
+        ++at;
+    }
+    return at;
+}
+
+// The line of the byte at offset at of xml, from 1: LF, CR LF and a lone CR each end one.
+size_t LineAt(std::string_view xml, size_t at) {
+    size_t line = 1;
+    for (size_t i = 0; i < at; ++i) {
+        line += xml[i] == '\n' || (xml[i] == '\r' && (i + 1 == xml.size() || xml[i + 1] != '\n'));
+    }
+    return line;
+}
+
 // The first byte of xml that does not decode as the archive's text buffer decodes it
 // (ConfigTextBuffer: a U+FFFD the file spells out is text), or a NUL, with its line.
 // Sets parsed to xml with each IsWrittenNonXml character made spaces of its length,
@@ -46,30 +94,11 @@ bool IsWrittenNonXml(char32_t c) {
 // holding such a character, as it did; untouched when xml holds none.
 XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
     static const std::string_view kReplacement = "\xEF\xBF\xBD";
-    size_t line = 1;
-    for (size_t at = 0; at < xml.size();) {
-        // Printable ASCII, most of any file, needs no decoding: eight bytes at a time
-        // while none is a control or above 0x7F.
-        uint64_t word = 0;
-        while (at + sizeof word <= xml.size() &&
-               (std::memcpy(&word, xml.data() + at, sizeof word),
-                ((word - 0x2020202020202020u) | word) & 0x8080808080808080u) == 0) {
-            at += sizeof word;
-        }
-        if (at == xml.size()) {
-            break;
-        }
-        // Tabs and LFs stop the word at every line of an indented file.
-        if (const auto byte = static_cast<unsigned char>(xml[at]);
-            (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n') {
-            line += byte == '\n';
-            ++at;
-            continue;
-        }
+    for (size_t at = SkipPlain(xml, 0); at < xml.size(); at = SkipPlain(xml, at)) {
         const size_t from = at;
         const char32_t c = NextUtf8(xml, at);
         if (c == 0 || (c == kReplacementCharacter && xml.substr(from, at - from) != kReplacement)) {
-            return {XmlFault::malformed, line, "text that is not UTF-8"};
+            return {XmlFault::malformed, LineAt(xml, from), "text that is not UTF-8"};
         }
         if (IsWrittenNonXml(c)) {
             if (parsed.empty()) {
@@ -77,8 +106,6 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
             }
             parsed.replace(from, at - from, at - from, ' ');
         }
-        // LF, CR LF and a lone CR each end one line.
-        line += c == '\n' || (c == '\r' && (at == xml.size() || xml[at] != '\n'));
     }
     return {};
 }
@@ -106,17 +133,17 @@ private:
 
     void OnText(std::string_view text) override {
         if (m_watcher != nullptr) {
-            m_watcher->OnText(text, EventBytes());
+            m_watcher->OnText(text, TextAsSpelled(text));
         }
     }
 
     void Check(const char* name, const char** attributes) {
-        if (Characters(name) > kMaxXmlNameCharacters) {
+        if (IsLongName(name)) {
             Stop(XmlFault::malformed, LongName("element"));
             return;
         }
         for (const char** at = attributes; *at != nullptr; at += 2) {
-            if (Characters(at[0]) > kMaxXmlNameCharacters) {
+            if (IsLongName(at[0])) {
                 Stop(XmlFault::malformed, LongName("attribute"));
                 return;
             }

@@ -1,5 +1,6 @@
 #include "probecore/config/XmlReader.h"
 
+#include <emmintrin.h>
 #include <expat.h>
 #include <iconv.h>
 
@@ -11,12 +12,32 @@
 
 namespace {
 
-// Characters in UTF-8 text, as the parser hands it over, counted up to one past
-// limit: a text of 16 million characters comes in one piece. Eight bytes at a time,
-// each byte but a continuation byte (10xxxxxx) beginning a character.
+// The bits set in the low 16 of mask (a popcount without the instruction is a call).
+unsigned BitsSet(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return (mask + (mask >> 8)) & 0x1Fu;
+}
+
+// Characters in UTF-8 text, as the parser hands it over, counted up to past limit: a
+// text of 16 million characters comes in one piece. Each byte but a continuation byte
+// (10xxxxxx) begins a character: sixteen bytes at a time, then eight.
 size_t Characters(const char* text, size_t bytes, size_t limit) {
     size_t count = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (; i + 16 <= bytes && count <= limit; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // ASCII alone is sixteen characters; as signed bytes, continuation bytes are
+        // those below 0xC0 that are negative.
+        count += 16;
+        if (_mm_movemask_epi8(chunk) != 0) {
+            count -= BitsSet(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, belowLead))));
+        }
+    }
+#endif
     for (; i + 8 <= bytes && count <= limit; i += 8) {
         uint64_t word = 0;
         std::memcpy(&word, text + i, sizeof word);
@@ -188,7 +209,10 @@ struct XmlReader::Callbacks {
     }
 };
 
-XmlReader::XmlReader(const char* encoding, Limits limits) : m_encoding(encoding), m_limits(limits) {}
+XmlReader::XmlReader(const char* encoding, Limits limits)
+    : m_encoding(encoding),
+      m_utf8(encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0),
+      m_limits(limits) {}
 
 XmlReader::~XmlReader() = default;
 
@@ -220,6 +244,24 @@ std::string_view XmlReader::EventBytes() const {
         return {};
     }
     return m_xml.substr(static_cast<size_t>(at), static_cast<size_t>(count));
+}
+
+bool XmlReader::TextAsSpelled(std::string_view text) const {
+    const auto parser = static_cast<XML_Parser>(m_parser);
+    if (!m_utf8) {
+        return EventBytes() == text;
+    }
+    // Read as UTF-8, a run of characters is handed over as the file spells it; a
+    // reference or an entity is longer than what it stands for, a CR LF longer than its
+    // LF, and only a lone CR is read as an LF of its own length.
+    if (XML_GetCurrentByteCount(parser) != static_cast<int>(text.size())) {
+        return false;
+    }
+    if (text.size() != 1 || text[0] != '\n') {
+        return true;
+    }
+    const XML_Index at = XML_GetCurrentByteIndex(parser);
+    return at >= 0 && static_cast<size_t>(at) < m_xml.size() && m_xml[static_cast<size_t>(at)] == '\n';
 }
 
 std::string XmlReader::LongText(const char* what) const {

@@ -93,6 +93,9 @@ protected:
     // The bytes of the event being reported, as the file spells them (a start tag
     // whole, "<a/>" for an empty element).
     std::string_view EventBytes() const;
+    // Whether the piece of text being reported (OnText) is spelled in the file as it is,
+    // not by a reference or a line end other than LF.
+    bool TextAsSpelled(std::string_view text) const;
 
 private:
     struct Callbacks;
@@ -102,6 +105,7 @@ private:
     bool ReportProgress();
 
     const char* m_encoding;
+    bool m_utf8;  // the file is read as UTF-8 whatever it declares
     Limits m_limits;
     void* m_parser = nullptr;  // XML_Parser
     std::string_view m_xml;    // what Read reads

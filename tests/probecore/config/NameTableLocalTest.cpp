@@ -773,6 +773,24 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
         EXPECT_EQ(Kept(loaded), archive.kept) << what;
     };
     compare(written, "the file as written");
+    // Names about the longest an entry of a file keeps (kMaxReadNameCharacters), of
+    // characters of two bytes that compose four into one (U+1F82), in pieces split by a
+    // reference: kept up to the bound, refused past it, by both readings.
+    const std::string kFour = "\xCE\xB1\xCC\x93\xCC\x80\xCD\x85";
+    std::string longest;
+    for (size_t i = 0; i < NameTableLocal::kMaxReadNameCharacters / 4; ++i) {
+        longest += i == 100 ? "&#x3B1;" + kFour.substr(2) : kFour;
+    }
+    const std::string kShortName = "<item.name>x</item.name>";
+    for (const auto& [name, kept] : {std::pair{longest.substr(0, longest.size() - 2), true},
+                                     std::pair{longest, true}, std::pair{longest + "\xCD\x85", false}}) {
+        std::string changed = written;
+        changed.replace(changed.find(kShortName), kShortName.size(), "<item.name>" + name + "</item.name>");
+        compare(changed, "a name of " + std::to_string(name.size()) + " bytes");
+        NameTableLocal loaded;
+        ASSERT_TRUE(loaded.Load(Path("variant.xml")));
+        EXPECT_EQ(loaded.GetName(ENTRY_NAME_IP, L"10.0.0.4").empty(), !kept) << name.size() << " bytes";
+    }
     for (size_t at = 0; at <= written.size(); ++at) {
         // Single bytes, and whole elements of the form put where they do not belong.
         for (const char* insert : {" ", "\t", "\n", "x", "7", "<", "&#65;", "\r", "/",

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ private:
         depths.push_back(depth);
         for (const char** at = given; *at != nullptr; at += 2) {
             attributes += std::string(at[0]) + "=" + at[1] + ";";
+        }
+    }
+};
+
+// Each piece of text the reader hands over, with whether it is spelled as it is
+// (TextAsSpelled) and whether the bytes of its event are the piece itself.
+class SpellingRecorder : public XmlReader {
+public:
+    using XmlReader::XmlReader;
+
+    size_t asSpelled = 0;
+    size_t otherwise = 0;
+    std::vector<std::string> disagreeing;
+
+private:
+    void OnText(std::string_view text) override {
+        const bool said = TextAsSpelled(text);
+        (said ? asSpelled : otherwise) += 1;
+        if (said != (EventBytes() == text)) {
+            disagreeing.emplace_back(EventBytes());
         }
     }
 };
@@ -293,4 +314,62 @@ TEST(XmlReader, AttributesAreCountedWhateverTheEncodingSpellsThem) {
             }
         }
     }
+}
+
+// A piece of text is said to be spelled as it is exactly when the bytes of its event
+// are the piece: runs of characters of one to four bytes, every line end (LF, CR LF, a
+// lone CR), references to characters of one to four bytes, the named entities and
+// CDATA, in random texts read as UTF-8 and, through the file's own declaration, as
+// ISO-8859-1.
+TEST(XmlReader, TextIsAsSpelledExactlyWhenItsEventIsSpelledSo) {
+    static const char* const kPieces[] = {"a",
+                                          "text ",
+                                          "\t\t",
+                                          "\n",
+                                          "\r\n",
+                                          "\r",
+                                          "\xC3\xBC",
+                                          "\xE2\x82\xAC",
+                                          "\xF0\x90\x80\x80",
+                                          "&#9;",
+                                          "&#10;",
+                                          "&#xA;",
+                                          "&#13;",
+                                          "&#x41;",
+                                          "&#xE9;",
+                                          "&#x20AC;",
+                                          "&#x10000;",
+                                          "&#1114111;",
+                                          "&amp;",
+                                          "&lt;",
+                                          "&gt;",
+                                          "&quot;",
+                                          "&apos;",
+                                          "<e/>",
+                                          "<e>x</e>",
+                                          "<![CDATA[\r\nc\n]]>"};
+    std::mt19937 random(98);
+    size_t asSpelled = 0;
+    size_t otherwise = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (unsigned n = 1 + random() % 12; n-- > 0;) {
+            text += kPieces[random() % std::size(kPieces)];
+        }
+        const bool latin1 = round % 4 == 3;
+        std::string xml = "<r>" + text + "</r>";
+        if (latin1) {
+            // ISO-8859-1 of the same markup: every byte above 0x7F a character of its own.
+            xml = "<?xml version='1.0' encoding='ISO-8859-1'?>" + xml;
+        }
+        SpellingRecorder reader(latin1 ? nullptr : "UTF-8", {kMaxXmlNesting, 16, 1000});
+        const XmlFault fault = reader.Read(xml);
+        ASSERT_EQ(fault.kind, XmlFault::none) << xml << ": " << fault.what;
+        EXPECT_TRUE(reader.disagreeing.empty()) << xml << ": " << reader.disagreeing.front();
+        asSpelled += reader.asSpelled;
+        otherwise += reader.otherwise;
+    }
+    // Both answers were given often.
+    EXPECT_GT(asSpelled, 500u);
+    EXPECT_GT(otherwise, 500u);
 }
