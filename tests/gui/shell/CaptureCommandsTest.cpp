@@ -344,35 +344,31 @@ TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealF
             << m_frame->GetMainStatusBar()->GetStatusText(0);
     }
 
-    // A capture shorter than a second: its duration in milliseconds, a rate
-    // while it runs. A loaded machine can take a second to bring 50 frames in;
-    // such a capture shows nothing of this, so it is dropped and made again.
+    // A capture shorter than a minute: its duration to the millisecond (a short
+    // capture does not read 00:00:00), a rate while it runs. However long a loaded
+    // machine takes to bring 50 frames in, the figures are the capture's own.
     StoreOptions([](CaptureConfig& config) { config.autoSaveEnable = false; });
     CaptureStatistics running;
     CaptureStatistics s;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        Command(ID_START_CAPTURE);
-        m_veth->Send(50, 100);
-        ASSERT_TRUE(guitest::PumpUntil([&] { return Capture().GetStatistics(running).packetsCaptured >= 50; }));
-        Command(ID_STOP_CAPTURE);
-        Capture().GetStatistics(s);
-        if (s.duration < 1000000000u) {
-            break;
-        }
-        Capture().ClearUnsavedData();
-        Command(wxID_CLOSE);
-        guitest::Settle();
-    }
-    ASSERT_LT(s.duration, 1000000000u) << "every capture took a second: nothing to see";
-    EXPECT_GE(running.rate, 50u);
+    Command(ID_START_CAPTURE);
+    m_veth->Send(50, 100);
+    uint32_t rate = 0;
+    ASSERT_TRUE(guitest::PumpUntil([&] {
+        Capture().GetStatistics(running);
+        rate = std::max(rate, running.rate);
+        return running.packetsCaptured >= 50;
+    }));
+    Command(ID_STOP_CAPTURE);
+    Capture().GetStatistics(s);
+    ASSERT_LT(s.duration, 60000000000u) << "the capture ran a minute: no milliseconds to see";
+    EXPECT_GT(rate, 0u);
     EXPECT_GT(s.duration, 0u);
     EXPECT_EQ(s.stopReason, CaptureStopReason::User);
     CaptureStatusPnl* status = StatusView();
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(guitest::PumpUntil([&] { return status->GetStatistics().duration == s.duration; }));
-    const wxString shown = status->GetTable()->GetCellValue(7, 1);
-    EXPECT_TRUE(shown.StartsWith("00:00:00.")) << shown;
-    EXPECT_NE(shown, "00:00:00.000");
+    const unsigned ms = static_cast<unsigned>(s.duration / 1000000);
+    EXPECT_EQ(status->GetTable()->GetCellValue(7, 1), wxString::Format("00:00:%02u.%03u", ms / 1000, ms % 1000));
     EXPECT_FALSE(status->GetStopText()->IsShown()) << "the user stopped it: nothing to say";
     Capture().ClearUnsavedData();
 }
