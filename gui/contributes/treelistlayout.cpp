@@ -246,7 +246,8 @@ void wxTreeListMainWindow::PaintRow(wxTreeListItem* item, wxDC& dc) {
         if (alignment == wxALIGN_RIGHT || alignment == wxALIGN_CENTRE) {
             wxCoord th = 0;
             dc.GetTextExtent(text, &measured, &th);
-            const int room = width - measured - colOff - 2;
+            // Two pixels kept at each side, as the left-aligned text has them.
+            const int room = width - measured - colOff - 4;
             x += alignment == wxALIGN_RIGHT ? std::max(0, room) : std::max(0, room / 2);
         }
         const int textX = x;

@@ -526,3 +526,68 @@ TEST(TreeListCtrl, CounterPageScreenshot) {
     EXPECT_EQ(guitest::PixelAt(shot, 450, rect.y + 3), wxColour(230, 240, 250));
     EXPECT_FALSE(guitest::SaveScreenshot(tree.frame.get(), "treelistctrl-counters").empty());
 }
+
+namespace {
+
+// The ink of the text drawn in column col of item's row: the smallest rectangle
+// of pixels that differ from the row's background, as a bitmap of its own.
+wxImage CellInk(const wxImage& shot, treelist::wxTreeListMainWindow* main, const wxTreeItemId& item, int left,
+                int width) {
+    wxRect row;
+    main->GetBoundingRect(item, row);
+    const int height = main->RowHeight(static_cast<treelist::wxTreeListItem*>(item.m_pItem));
+    // Inside the row and column lines.
+    const wxRect cell(left + 1, row.y + 2, width - 3, height - 4);
+    const wxColour background(shot.GetRed(cell.x, cell.y), shot.GetGreen(cell.x, cell.y), shot.GetBlue(cell.x, cell.y));
+    wxRect ink;
+    for (int y = cell.y; y < cell.GetBottom(); ++y) {
+        for (int x = cell.x; x < cell.GetRight(); ++x) {
+            if (wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) != background) {
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+            }
+        }
+    }
+    return ink.IsEmpty() ? wxImage() : shot.GetSubImage(ink);
+}
+
+}  // namespace
+
+// A text its column has room for is drawn whole, whatever the column's alignment:
+// right-aligned values (every counter page's) ended in an ellipsis in any width.
+// Each cell's pixels are held to the same text drawn left-aligned beside it.
+TEST(TreeListCtrl, ATextItsColumnHoldsIsDrawnWholeWhateverItsAlignment) {
+    Tree tree(kPageStyle, wxSize(1000, 200));
+    tree.ctrl->AddColumn("Left", 200, wxALIGN_LEFT);
+    tree.ctrl->AddColumn("Centre", 200, wxALIGN_CENTRE);
+    auto root = tree.ctrl->AddRoot("root");
+    tree.ctrl->AppendItem(root, "first");
+    const wxString texts[] = {"68.63 KB", "9", "2026-12-12 10:11:15.873", "38 (38.00%)"};
+    std::vector<wxTreeItemId> items;
+    for (const wxString& text : texts) {
+        items.push_back(tree.ctrl->AppendItem(root, "row"));
+        for (int column = 1; column <= 3; ++column) {
+            tree.ctrl->SetItemText(items.back(), column, text);
+        }
+    }
+    tree.Settle();
+    const wxSize size = tree.main->GetClientSize();
+    const wxImage shot = guitest::PaintToBitmap(size, [&](wxDC& dc) {
+                             wxClientDC client(tree.main);
+                             dc.Blit(0, 0, size.x, size.y, &client, 0, 0);
+                         }).ConvertToImage();
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(texts[i].ToStdString());
+        const wxImage left = CellInk(shot, tree.main, items[i], 500, 200);
+        ASSERT_TRUE(left.IsOk()) << "nothing drawn";
+        for (const auto& [name, x] : {std::pair<const char*, int>{"right", 300}, {"centre", 700}}) {
+            const wxImage drawn = CellInk(shot, tree.main, items[i], x, 200);
+            ASSERT_TRUE(drawn.IsOk()) << name << ": nothing drawn";
+            EXPECT_EQ(drawn.GetSize(), left.GetSize()) << name;
+            EXPECT_TRUE(drawn.GetSize() == left.GetSize() &&
+                        std::equal(drawn.GetData(), drawn.GetData() + drawn.GetWidth() * drawn.GetHeight() * 3,
+                                   left.GetData()))
+                << name << ": not the text drawn left-aligned";
+        }
+    }
+    guitest::SaveScreenshot(tree.frame.get(), "treelistctrl-alignments");
+}
