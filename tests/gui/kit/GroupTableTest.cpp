@@ -146,10 +146,11 @@ TEST(GroupTable, HeaderCellSpansItsTwoColumnsAndAZeroWidthOneIsNotDrawn) {
 }
 
 TEST(GroupTable, UpdateEventRepaintsNewValuesAndKeepsScrollAndSelection) {
-    guitest::TestFrame frame(wxSize(400, 160));
-    auto* grid = new GroupTable(frame.get(), wxID_ANY);
+    // Declared before the frame: its grid reads them until it is gone.
     int value = 1;
     int reads = 0;
+    guitest::TestFrame frame(wxSize(400, 160));
+    auto* grid = new GroupTable(frame.get(), wxID_ANY);
     grid->GetModel()->AddCounter(new FunctionCounter(
         "Live", 150, 100, Labels(30, "row"), [&](int row) { return wxString::Format("%d", value * row); },
         &reads));
@@ -200,8 +201,7 @@ TEST(GroupTable, ScreenshotOfCountersOfACapture) {
     ASSERT_EQ(counts.packets, 331u);
     EXPECT_EQ(counts.bytes, 153820u);  // capinfos: data size
 
-    guitest::TestFrame frame(wxSize(560, 260), "counters of mixed.pcap");
-    auto* grid = new GroupTable(frame.get(), wxID_ANY);
+    // Declared before the frame: its grid reads them until it is gone.
     const std::vector<std::function<wxString()>> packetValues = {
         [&] { return FormatCount(counts.packets); },
         [&] { return FormatByteSize(counts.bytes); },
@@ -213,11 +213,13 @@ TEST(GroupTable, ScreenshotOfCountersOfACapture) {
         [&] { return FormatCount(counts.icmp); },
         [&] { return FormatCount(counts.fragments); },
     };
+    const std::vector<std::string> applications = {"HTTP", "DNS", "SMTP"};
+    guitest::TestFrame frame(wxSize(560, 260), "counters of mixed.pcap");
+    auto* grid = new GroupTable(frame.get(), wxID_ANY);
     grid->GetModel()->AddCounter(new FunctionCounter(
         "Packets", 150, 100,
         {"Packets", "Bytes", "Average size", "ARP", "IPv4", "TCP", "UDP", "ICMP", "IP fragments"},
         [&](int row) { return packetValues[row](); }));
-    const std::vector<std::string> applications = {"HTTP", "DNS", "SMTP"};
     grid->GetModel()->AddCounter(
         new FunctionCounter("Applications", 130, 90, {"HTTP", "DNS", "SMTP"},
                             [&](int row) { return FormatCount(counts.protocols[applications[row]]); }));

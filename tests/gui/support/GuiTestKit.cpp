@@ -1075,10 +1075,6 @@ void TestFrame::FillWith(wxWindow* child) {
 
 TestFrame::~TestFrame() {
     if (m_frame) {
-        // The test's locals are gone by now and its windows may read them (a
-        // paint, an idle tooltip look): they go at once, before any event is
-        // handled, and only the empty frame waits for the toolkit.
-        m_frame->DestroyChildren();
         m_frame->Destroy();
         WaitUntil([this] { return !m_frame; }, "the test frame to go");
     }

@@ -132,7 +132,8 @@ void Click(wxWindow* window, wxPoint point = wxDefaultPosition);
 void DragAcross(const wxPoint& from, int dx);
 
 // A shown top-level frame to put the windows under test on; destroyed (and the
-// destruction handled) when the object goes.
+// destruction handled) when the object goes. Events are handled while it goes, so
+// what its windows read (a counter's values, a model) must be declared before it.
 class TestFrame {
 public:
     explicit TestFrame(const wxSize& size = wxSize(640, 480), const wxString& title = "test");
