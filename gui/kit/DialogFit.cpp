@@ -21,6 +21,12 @@
 
 namespace {
 
+// The work area of the screen window lies on (the first screen when it lies on none).
+wxRect WorkAreaOf(const wxWindow* window) {
+    const int display = wxDisplay::GetFromWindow(window);
+    return wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+}
+
 void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLarger,
            const std::function<wxSize()>& measure) {
     wxSizer* sizer = dialog->GetSizer();
@@ -38,8 +44,7 @@ void Refit(wxDialog* dialog, const wxSize& atLeast, int extraWidth, bool keepLar
     }
     // Never larger than the screen's work area: what does not fit there scrolls
     // or shrinks inside the dialog rather than put its buttons off the screen.
-    const int display = wxDisplay::GetFromWindow(dialog->GetParent() != nullptr ? dialog->GetParent() : dialog);
-    const wxSize area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize();
+    const wxSize area = WorkAreaOf(dialog->GetParent() != nullptr ? dialog->GetParent() : dialog).GetSize();
     size.DecTo(area);
     fitting.DecTo(area);
     // Until the first open is over the whole size is also the least: a window
@@ -109,8 +114,7 @@ void GrowTo(wxWindow* window, const wxSize& size) {
     wxSize least = window->GetMinSize();
     least.IncTo(size);
     if (window->IsTopLevel()) {
-        const int display = wxDisplay::GetFromWindow(window);
-        least.DecTo(wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea().GetSize());
+        least.DecTo(WorkAreaOf(window).GetSize());
     }
     window->SetMinSize(least);
     window->SetSize(least);
@@ -196,8 +200,7 @@ void KeepWithinWorkArea(wxTopLevelWindow* window) {
     if (!window->IsShown() || window->IsMaximized() || window->IsFullScreen() || window->IsIconized()) {
         return;
     }
-    const int display = wxDisplay::GetFromWindow(window);
-    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    const wxRect area = WorkAreaOf(window);
     const wxRect rect = window->GetRect();  // with the window manager's frame
     wxSize size = rect.GetSize();
     size.DecTo(area.GetSize());
@@ -257,8 +260,7 @@ void KeepWindowsOnScreen() {
 
 void CentreOnOwner(wxTopLevelWindow* window) {
     wxWindow* owner = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
-    const int display = wxDisplay::GetFromWindow(owner != nullptr ? owner : window);
-    const wxRect area = wxDisplay(display != wxNOT_FOUND ? unsigned(display) : 0u).GetClientArea();
+    const wxRect area = WorkAreaOf(owner != nullptr ? owner : window);
     // An owner not on screen (an iconised frame) tells nothing of where it is.
     const wxRect over = owner != nullptr && owner->IsShownOnScreen() ? owner->GetScreenRect() : wxRect();
     window->Move(CentreOver(area, over, window->GetSize()).GetPosition());
