@@ -6,6 +6,9 @@
 #include <unicode/uset.h>
 #include <unicode/uspoof.h>
 #include <unicode/ustring.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -13,6 +16,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "basekit/WidenAscii.h"
 
 static_assert(sizeof(wchar_t) == 4, "wide texts hold one code point per wchar_t");
 
@@ -85,8 +90,13 @@ std::wstring Utf8ToWide(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte < 0x80) {
-            wide[length++] = static_cast<wchar_t>(byte);
-            ++at;
+            const size_t run = WidenAsciiBlocks(text.data() + at, text.size() - at, &wide[length]);
+            length += run;
+            at += run;
+            // What is left of a block, a byte at a time.
+            for (; at < text.size() && static_cast<unsigned char>(text[at]) < 0x80; ++at) {
+                wide[length++] = static_cast<wchar_t>(text[at]);
+            }
         } else {
             wide[length++] = static_cast<wchar_t>(NextUtf8(text, at));
         }
@@ -788,7 +798,31 @@ namespace {
 // No character below U+0300, where the combining marks begin, changes or composes
 // under NFC (ICU's own quick check starts there too): such a text is its NFC already.
 bool BelowCombiningMarks(std::wstring_view text) {
-    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<uint32_t>(c) < 0x300; });
+    size_t at = 0;
+#if defined(__SSE2__)
+    // Four characters a compare. c < 0x300 exactly when neither c nor c + 0x100 (which
+    // takes 0x300-0x3FF past 0x3FF) has a bit above 0x3FF, so OR-ing both over a block
+    // answers for the block.
+    static_assert(sizeof(wchar_t) == 4, "a character of four bytes");
+    const __m128i shift = _mm_set1_epi32(0x100);
+    const __m128i high = _mm_set1_epi32(~0x3FF);
+    for (; at + 16 <= text.size(); at += 16) {
+        const auto* const block = reinterpret_cast<const __m128i*>(text.data() + at);
+        const __m128i c0 = _mm_loadu_si128(block);
+        const __m128i c1 = _mm_loadu_si128(block + 1);
+        const __m128i c2 = _mm_loadu_si128(block + 2);
+        const __m128i c3 = _mm_loadu_si128(block + 3);
+        const __m128i bits = _mm_or_si128(_mm_or_si128(_mm_or_si128(c0, _mm_add_epi32(c0, shift)),
+                                                       _mm_or_si128(c1, _mm_add_epi32(c1, shift))),
+                                          _mm_or_si128(_mm_or_si128(c2, _mm_add_epi32(c2, shift)),
+                                                       _mm_or_si128(c3, _mm_add_epi32(c3, shift))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(bits, high), _mm_setzero_si128())) != 0xFFFF) {
+            return false;
+        }
+    }
+#endif
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                       [](wchar_t c) { return static_cast<uint32_t>(c) < 0x300; });
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "basekit/RegularFile.h"
 #include "basekit/Utf8Text.h"
 #include "basekit/VaeLogger.h"
+#include "basekit/WidenAscii.h"
 
 // The library's archive code for this archive type (its library holds it only for
 // its own types); the grammar that parses the tags is the library's.
@@ -330,24 +331,9 @@ ConfigTextBuffer::int_type ConfigTextBuffer::underflow() {
     constexpr size_t kRoom = sizeof m_piece / sizeof m_piece[0];
     size_t count = 0;
     // ASCII, most of any file, sixteen bytes at a time, then eight.
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (count + 16 <= kRoom && m_at + 16 <= all.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + m_at));
-        if (_mm_movemask_epi8(bytes) != 0) {
-            break;
-        }
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-        auto* const out = reinterpret_cast<__m128i*>(m_piece + count);
-        _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
-        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
-        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
-        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
-        count += 16;
-        m_at += 16;
-    }
-#endif
+    const size_t widened = WidenAsciiBlocks(all.data() + m_at, std::min(kRoom, all.size() - m_at), m_piece);
+    count += widened;
+    m_at += widened;
     for (uint64_t word = 0;
          count + sizeof word <= kRoom && m_at + sizeof word <= all.size() &&
          (std::memcpy(&word, all.data() + m_at, sizeof word), word & 0x8080808080808080u) == 0;
@@ -398,8 +384,35 @@ bool ConfigTextBuffer::TakeUntil(wchar_t stop, std::wstring& text) {
                                             : static_cast<std::ptrdiff_t>(m_bytes.size() - m_at)));
             sized = true;
         }
+        if (sized) {
+            TakeAsciiPast(static_cast<char>(stop), text);
+        }
     }
     return false;
+}
+
+void ConfigTextBuffer::TakeAsciiPast(char stop, std::wstring& text) {
+    // The piece is read whole here. ASCII up to the stop is widened straight from the
+    // bytes into the room text has reserved, a round at a time; the piece takes over at
+    // the first other byte, so progress and line counts go on from there.
+    size_t at = m_at;
+    for (bool more = true; more;) {
+        const size_t from = text.size();
+        const size_t round = std::min<size_t>({4096, text.capacity() - from, m_bytes.size() - at});
+        if (round < 16) {
+            break;
+        }
+        text.resize(from + round);
+        const size_t run = WidenAsciiBlocks(m_bytes.data() + at, round, &text[from], stop);
+        text.resize(from + run);
+        at += run;
+        more = run == (round & ~size_t{15});
+    }
+    if (at != m_at) {
+        m_at = at;
+        m_pieceAt = at;
+        setg(m_piece, m_piece, m_piece);
+    }
 }
 
 bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::string& bytes, ReadReport& report) {

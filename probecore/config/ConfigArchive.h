@@ -186,6 +186,10 @@ protected:
     int_type underflow() override;
 
 private:
+    // With the piece read whole: appends to text the ASCII bytes before stop (an ASCII
+    // character) straight from the file's bytes, in runs of sixteen.
+    void TakeAsciiPast(char stop, std::wstring& text);
+
     const std::string& m_bytes;
     ProgressCallback m_progress;
     void* m_context;

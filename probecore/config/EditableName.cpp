@@ -1,6 +1,9 @@
 #include "probecore/include/EditableName.h"
 
 #include <wx/intl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "basekit/Utf8Text.h"
 
@@ -11,6 +14,37 @@ bool IsRefusedNameCharacter(wchar_t c) {
 std::wstring EditableNameForm(const std::wstring& name) {
     return ToNfc(name);
 }
+
+namespace {
+
+// How many characters from text[at] on are printable ASCII but the space, counted
+// sixteen at a time: a multiple of sixteen.
+size_t PrintableAsciiBlocks(const std::wstring& text, size_t at) {
+    size_t done = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "a character of four bytes");
+    const __m128i above = _mm_set1_epi32(0x20);
+    const __m128i below = _mm_set1_epi32(0x7F);
+    const auto printable = [&](const __m128i* from) {
+        const __m128i c = _mm_loadu_si128(from);
+        return _mm_and_si128(_mm_cmpgt_epi32(c, above), _mm_cmplt_epi32(c, below));
+    };
+    for (; at + done + 16 <= text.size(); done += 16) {
+        const auto* const block = reinterpret_cast<const __m128i*>(text.data() + at + done);
+        const __m128i all = _mm_and_si128(_mm_and_si128(printable(block), printable(block + 1)),
+                                          _mm_and_si128(printable(block + 2), printable(block + 3)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) {
+            break;
+        }
+    }
+#else
+    (void)text;
+    (void)at;
+#endif
+    return done;
+}
+
+}  // namespace
 
 NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t* at) {
     if (name.empty() || name.size() > maxLength) {
@@ -23,6 +57,7 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
         // Printable ASCII but the space, most of any name: shown, and visible.
         if (c > 0x20 && c < 0x7F) {
             visible = true;
+            i += PrintableAsciiBlocks(name, i + 1);
             continue;
         }
         ascii = ascii && c >= 0 && c < 0x80;

@@ -165,10 +165,12 @@ void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLoc
             continue;
         }
         // A composed name without a NUL (SetName ends a name there) is its own form:
-        // not copied again.
-        const std::wstring name = filter->GetName();
-        if (!IsNfc(name) || name.find(L'\0') != std::wstring::npos) {
-            filter->SetName(EditableNameForm(name).c_str());
+        // not copied again. One too long in any form is refused as it is.
+        const std::wstring& name = filter->GetName();
+        const bool composable = name.size() <= kMaxNameLength * kMaxCharactersComposedIntoOne;
+        if ((composable && !IsNfc(name)) || name.find(L'\0') != std::wstring::npos) {
+            const std::wstring composed = EditableNameForm(name);
+            filter->SetName(composed.c_str());
         }
     }
     bool removing = false;

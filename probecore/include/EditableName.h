@@ -47,6 +47,11 @@ enum class NameRefusal {
 // they check it.
 PROBECORE_API std::wstring EditableNameForm(const std::wstring& name);
 
+// The most characters EditableNameForm makes one character of: no character's canonical
+// decomposition is longer. A name of more than this many times maxLength characters is
+// too long in any form, so a load need not bring it to the kept form to refuse it.
+constexpr size_t kMaxCharactersComposedIntoOne = 4;
+
 // The check with its reason: name has 1 to maxLength characters, none of them
 // refused, holds at least one character a reader sees on its own (a lone combining
 // mark shows a dotted circle, a private-use character a box, U+2800 nothing),

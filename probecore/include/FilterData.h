@@ -29,8 +29,8 @@ public:
     // A new copy made as the copy constructor does; the caller owns it.
     FilterData* Clone() const { return new FilterData(*this); }
 
-    std::wstring GetName() const { return m_name; }
-    std::wstring GetComment() const { return m_comment; }
+    const std::wstring& GetName() const { return m_name; }
+    const std::wstring& GetComment() const { return m_comment; }
     // 0x00RRGGBB (red in bits 16 to 23, green 8 to 15, blue 0 to 7).
     uint32_t GetColour() const { return m_colour; }
     std::vector<RuleData*>& GetRuleDatas() { return m_rules; }

@@ -522,6 +522,51 @@ TEST(Utf8TextTest, NormalFormCJoinsWhatLooksAlike) {
     EXPECT_EQ(CodePoints(ToNfc(broken)), CodePoints(broken)) << "no code point: left as it is";
 }
 
+// Long ASCII is read sixteen characters at a time: one other character (two to four
+// bytes, an ill-formed byte, a mark NFC composes, the characters just below and past
+// the marks, no code point) at every place of texts up to five blocks long reads as a
+// character at a time reads it, and is in NFC exactly when ICU says so.
+TEST(Utf8TextTest, TextsReadAsACharacterAtATimeWhereverTheOtherCharacterStands) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const std::string kOthers[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",
+                                   "\xCC\x81", "\xCB\xBF",     "\xD0\x80",         "\x7F"};
+    for (size_t length = 0; length <= 80; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            for (const std::string& other : kOthers) {
+                const std::string text = std::string(at, 'e') + other + std::string(length - at, 'e');
+                std::wstring expected;
+                for (size_t i = 0; i < text.size();) {
+                    expected += static_cast<wchar_t>(NextUtf8(text, i));
+                }
+                const std::wstring wide = Utf8ToWide(text);
+                ASSERT_EQ(CodePoints(wide), CodePoints(expected)) << length << " " << at;
+                std::u16string utf16;
+                for (const wchar_t c : wide) {
+                    if (c > 0xFFFF) {
+                        utf16 += static_cast<char16_t>(0xD7C0 + (c >> 10));
+                        utf16 += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+                    } else {
+                        utf16 += static_cast<char16_t>(c);
+                    }
+                }
+                const bool normal =
+                    unorm2_isNormalized(nfc, utf16.data(), static_cast<int32_t>(utf16.size()), &status);
+                ASSERT_EQ(IsNfc(wide), normal) << length << " " << at << " " << CodePoints(wide);
+            }
+        }
+    }
+    // No code point at every place: nothing NFC can touch.
+    for (size_t at = 0; at < 40; ++at) {
+        std::wstring text(40, L'e');
+        text[at] = static_cast<wchar_t>(0xFFFFFFFF);
+        EXPECT_TRUE(IsNfc(text)) << at;
+        text[at] = L'\u0301';
+        EXPECT_EQ(IsNfc(text), at == 0) << at;
+    }
+}
+
 // Every mark that NFC may compose or reorder (from ICU: a combining class, or
 // NFC_Quick_Check not Yes), after letters that are their own decomposition and
 // ones that are not (precomposed Latin, a Hangul syllable), alone and after another

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 
+#include <algorithm>
 #include <string>
 
 #include "basekit/Utf8Text.h"
@@ -100,6 +103,34 @@ TEST(EditableName, PrintableAsciiIsTakenAndVisible) {
         EXPECT_FALSE(IsRefusedNameCharacter(c)) << unsigned(c);
         EXPECT_TRUE(IsVisibleBaseCharacter(static_cast<char32_t>(c))) << unsigned(c);
         EXPECT_EQ(CheckEditableName(std::wstring(1, c), 1), NameRefusal::None) << unsigned(c);
+    }
+}
+
+// Printable ASCII is passed sixteen characters at a time: a character that ends such a
+// run at every place of names up to five blocks long is judged there, with its place.
+TEST(EditableName, ACharacterIsJudgedWhereverItStandsInALongName) {
+    const struct {
+        wchar_t c;
+        NameRefusal refusal;
+    } kCases[] = {{L' ', NameRefusal::None},
+                  {0x7F, NameRefusal::HiddenCharacter},
+                  {0x1B, NameRefusal::HiddenCharacter},
+                  {0x202E, NameRefusal::HiddenCharacter},
+                  {L'\u00e9', NameRefusal::None},
+                  {static_cast<wchar_t>(0xFFFFFFFF), NameRefusal::HiddenCharacter}};
+    for (size_t length = 3; length <= 80; ++length) {
+        for (size_t at = 1; at + 1 < length; ++at) {
+            for (const auto& c : kCases) {
+                std::wstring name(length, L'n');
+                name[at] = c.c;
+                size_t where = 0;
+                ASSERT_EQ(CheckEditableName(name, 100, &where), c.refusal)
+                    << length << " " << at << " " << unsigned(c.c);
+                if (c.refusal == NameRefusal::HiddenCharacter) {
+                    EXPECT_EQ(where, at);
+                }
+            }
+        }
     }
 }
 
@@ -299,3 +330,22 @@ TEST(EditableName, OnePolicyComposesThenChecksWithOneMessage) {
 }
 
 }  // namespace
+
+// The bound a load trusts to refuse a long name unread: ICU's longest canonical
+// decomposition of any code point.
+TEST(EditableName, NoCharacterComposesFromMoreThanTheBound) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    int32_t longest = 0;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        UChar decomposed[32];
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_getDecomposition(nfd, c, decomposed, 32, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << c;
+        if (length > 0) {
+            longest = std::max(longest, u_countChar32(decomposed, length));
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(longest), kMaxCharactersComposedIntoOne);
+}

@@ -476,6 +476,24 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ASSERT_TRUE(config.Import(Path("nfd.flt"), counts));
     EXPECT_EQ(counts.added, 1u);
     EXPECT_EQ(Names(config).back(), L"caf\u00e9");
+    // A name of the most characters that compose within the length is kept composed; one
+    // more is too long.
+    std::wstring widest;
+    for (size_t i = 0; i < IFilterConfig::kMaxNameLength; ++i) {
+        widest += L"\u03b1\u0314\u0342\u0345";  // U+1F87 decomposed
+    }
+    ASSERT_EQ(widest.size(), IFilterConfig::kMaxNameLength * kMaxCharactersComposedIntoOne);
+    for (const std::wstring& name : {widest, widest + L"\u03b1"}) {
+        FilterConfigLocal wide;
+        wide.GetFilters().push_back(MakeFilter(name));
+        ASSERT_TRUE(wide.Save(Path("wide.flt")));
+        FilterConfigLocal into;
+        ASSERT_TRUE(into.Import(Path("wide.flt"), counts));
+        EXPECT_EQ(counts.added, name == widest ? 1u : 0u);
+        if (name == widest) {
+            EXPECT_EQ(Names(into).back(), std::wstring(IFilterConfig::kMaxNameLength, L'\u1f87'));
+        }
+    }
 }
 
 // A blank name in the user's own filter file loaded as an empty row, though an import
