@@ -167,14 +167,15 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     // "Reset All" as the program does it: the monitor clears, then the page's
     // views forget what they showed and read again.
     // Every frame sent taken first, however late a loaded machine runs the
-    // capture thread; a late frame of the far end may still come after the reset
-    // (its two hosts, one conversation).
+    // capture thread; a few late frames may still come after the reset (a
+    // two-core run under the sanitizers once showed three hosts), so the lists are
+    // held to a handful against the 351 hosts they showed.
     ASSERT_TRUE(guitest::PumpUntil([&] { return ShellTestEngine::Monitor().GetTotalPackets() >= 450; }))
         << ShellTestEngine::Monitor().GetTotalPackets();
     ASSERT_TRUE(WaitForMonitorToSettle(ShellTestEngine::Monitor()));
     mainFrame->ResetMonitor();
-    EXPECT_LE(model->GetCount(), 2u);
-    EXPECT_LE(hosts->GetMatrixGrid()->GetModel()->GetCount(), 1u);
+    EXPECT_LE(model->GetCount(), 5u);
+    EXPECT_LE(hosts->GetMatrixGrid()->GetModel()->GetCount(), 3u);
     EXPECT_TRUE(page->IsTimerRunning()) << "the page ticks again";
     ASSERT_EQ(SendFromSources(veth.Name(), 0, 10), 10);
     ASSERT_TRUE(rowsAtLeast(11)) << model->GetCount();
