@@ -24,6 +24,7 @@
 #include <string_view>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "basekit/RegularFile.h"
 #include "basekit/Utf8Text.h"
@@ -184,6 +185,12 @@ void ConfigInputArchive::load(std::wstring& text) {
     if (!DecodeReferences(read)) {
         throw boost::archive::xml_archive_exception(
             boost::archive::xml_archive_exception::xml_archive_parsing_error);
+    }
+    const size_t kept = std::exchange(m_nextKept, SIZE_MAX);
+    if (read.size() > kept) {
+        // Copied as far as it is kept; the read's room serves the next text.
+        text.assign(read, 0, kept);
+        return;
     }
     text.swap(read);
 }

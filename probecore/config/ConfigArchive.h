@@ -137,6 +137,26 @@ public:
     const boost::archive::detail::basic_pointer_iserializer* FindClass(int number) const;
     void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
 
+    // While one lives, the names its list's entries read through KeepOfName keep at most
+    // `kept` characters: for a list whose merge refuses any longer name, so that such a
+    // name is read to its end but never held whole. A longer name stays longer than
+    // `kept`, so it is refused as before.
+    class NamesCut {
+    public:
+        NamesCut(ConfigInputArchive& archive, size_t kept) : m_archive(archive), m_was(archive.m_namesKept) {
+            archive.m_namesKept = kept;
+        }
+        ~NamesCut() { m_archive.m_namesKept = m_was; }
+        NamesCut(const NamesCut&) = delete;
+        NamesCut& operator=(const NamesCut&) = delete;
+
+    private:
+        ConfigInputArchive& m_archive;
+        size_t m_was;
+    };
+    // The next text read keeps as many characters as a NamesCut allows (all without one).
+    void KeepOfName() { m_nextKept = m_namesKept; }
+
 private:
     // A text element's characters, read in place of the library's string reading (which
     // took the stream a character at a time through a parser with an action each): the
@@ -159,6 +179,8 @@ private:
     ConfigTextBuffer* m_text;  // the stream's buffer when it is one; null for another
     unsigned m_depth = 0;      // elements opened and not yet closed
     std::wstring m_read;       // the text load reads, before it is the object's
+    size_t m_namesKept = SIZE_MAX;  // what KeepOfName allows
+    size_t m_nextKept = SIZE_MAX;   // the most the next text keeps
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };
 

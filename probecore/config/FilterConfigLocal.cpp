@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "basekit/Utf8Text.h"
@@ -23,7 +24,14 @@ FilterConfigLocal::~FilterConfigLocal() {
 
 template <class Archive>
 void FilterConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
-    archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
+    if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
+        // The merge refuses a name longer than any that composes within the limit: one
+        // is read only as far as shows that (NUL and all, which SetName cuts at).
+        const ConfigInputArchive::NamesCut cut(archive, kMaxNameLength * kMaxCharactersComposedIntoOne + 1);
+        archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
+    } else {
+        archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
+    }
 }
 
 int FilterConfigLocal::Find(const std::wstring& name) const {
@@ -175,7 +183,8 @@ void FilterConfigLocal::MergeImport(const std::string& /*path*/, FilterConfigLoc
     }
     bool removing = false;
     MergeByKey(
-        m_filters, imported.m_filters, kMaxFilters, counts, [](const FilterData* filter) { return filter->GetName(); },
+        m_filters, imported.m_filters, kMaxFilters, counts,
+        [](const FilterData* filter) -> const std::wstring& { return filter->GetName(); },
         [](const FilterData* filter) { return filter != nullptr && IsEditable(*filter); },
         [&](FilterData*& stored, FilterData*& filter) {
             // Replaced filters stay readable until the next removal, as with ModifyFilter.

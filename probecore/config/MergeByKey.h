@@ -20,9 +20,9 @@
 // each entry:
 // - one that editable(entry) refuses (what the list's editor would not take) is
 //   counted invalid and stays in from;
-// - one whose key (keyOf(entry), a std::wstring) the list holds replaces that entry
-//   through replace(stored, entry), which may take entry's content; replacing takes
-//   no room, so it happens also in a full list. A key the file repeats is so added
+// - one whose key (keyOf(entry), a std::wstring or a reference to one) the list
+//   holds replaces that entry through replace(stored, entry), which may take entry's
+//   content; replacing takes no room, so it happens also in a full list. A key the file repeats is so added
 //   once and then replaced: the last one stays, also over an entry this merge
 //   appended;
 // - one with a new key is appended while the list holds fewer than limit entries
@@ -32,23 +32,27 @@
 //   first refusal (to log it).
 // Each entry of from that is not kept, or a later one replaced, is named in
 // counts.leftOut while it holds fewer than kLeftOutNamed.
+// take(entry) is called with an entry of from just before it is stored, by replace or
+// by appending (a caller that holds part of its entries apart completes them there).
 // A caller that keeps a structure beside the list (an index by key) updates it in
 // replace and appended, the two places where the list changes.
 // A refused entry whose name (nameOf(entry)) holds a character no name may hold is
 // named with that character and its position (the first, as its editor names it).
 // MergeByKey: for a list whose entries are known by their name.
-template <class Item, class KeyOf, class NameOf, class Editable, class Replace, class Appended, class Full>
+template <class Item, class KeyOf, class NameOf, class Editable, class Take, class Replace, class Appended,
+          class Full>
 void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
-                     KeyOf keyOf, NameOf nameOf, Editable editable, Replace replace, Appended appended, Full full) {
+                     KeyOf keyOf, NameOf nameOf, Editable editable, Take take, Replace replace,
+                     Appended appended, Full full) {
     std::unordered_map<std::wstring, size_t> positions;
     positions.reserve(list.size() + from.size());
     for (size_t i = 0; i < list.size(); ++i) {
         positions.emplace(keyOf(list[i]), i);
     }
     const size_t before = list.size();
-    const auto leftOut = [&counts](std::wstring key, LeftOutEntry::Why why) {
+    const auto leftOut = [&counts](const std::wstring& key, LeftOutEntry::Why why) {
         if (counts.leftOut.size() < kLeftOutNamed) {
-            counts.leftOut.push_back({std::move(key), why});
+            counts.leftOut.push_back({key, why});
         }
     };
     const auto refusedName = [&](const Item& entry) {
@@ -56,7 +60,7 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
             return;
         }
         LeftOutEntry named{keyOf(entry), LeftOutEntry::refused};
-        const std::wstring name = nameOf(entry);
+        const auto& name = nameOf(entry);
         size_t at = 0;
         if (CheckEditableName(name, name.size(), &at) == NameRefusal::HiddenCharacter) {
             named.character = static_cast<char32_t>(name[at]);
@@ -78,23 +82,26 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
             refusedName(entry);
             continue;
         }
-        std::wstring key = keyOf(entry);
+        // A key kept by reference where keyOf gives one: copied only where it is stored.
+        const auto& key = keyOf(entry);
         const auto stored = positions.find(key);
         if (stored != positions.end()) {
             if (stored->second >= before) {
                 leftOut(key, LeftOutEntry::repeated);
             }
+            take(entry);
             replace(list[stored->second], entry);
             ++counts.replaced;
         } else if (list.size() >= limit) {
-            leftOut(std::move(key), LeftOutEntry::full);
+            leftOut(key, LeftOutEntry::full);
             ++counts.refused;
             if (!refused) {
                 refused = true;
                 full();
             }
         } else {
-            positions.emplace(std::move(key), list.size());
+            positions.emplace(key, list.size());
+            take(entry);
             list.push_back(std::exchange(entry, Item()));
             appended(list.back());
             ++counts.added;
@@ -105,7 +112,8 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
 template <class Item, class KeyOf, class Editable, class Replace, class Appended, class Full>
 void MergeByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
                 KeyOf keyOf, Editable editable, Replace replace, Appended appended, Full full) {
-    MergeNamedByKey(list, from, limit, counts, keyOf, keyOf, editable, replace, appended, full);
+    MergeNamedByKey(
+        list, from, limit, counts, keyOf, keyOf, editable, [](Item&) {}, replace, appended, full);
 }
 
 // What a load of a component's own file left out of it, as the merge into an empty

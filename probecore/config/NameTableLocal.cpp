@@ -315,29 +315,58 @@ static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<En
     return positions;
 }
 
-void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
-                           NameIndex& index, const char* tableName, ImportCounts& counts) {
+void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, const SpelledNames& spelled,
+                           std::vector<EntryName>& table, NameIndex& index, const char* tableName,
+                           ImportCounts& counts) {
     // Keyed by the one spelling the table stores: two spellings of an address are one entry.
     // Names are kept in the form the editor brings them to. Whether the editor would take
     // each entry (IsEditableNameEntry) is found as its address is made canonical.
+    // A spelled name is looked at wide and made the entry's own only where it is needed:
+    // composed, refused (the notice names it), or taken into the table.
+    const bool apart = !from.empty() && spelled.names.size() == from.size();
     std::vector<bool> editable(from.size());
+    std::vector<bool> spelledApart(apart ? from.size() : 0);
+    std::wstring looked;
     for (size_t i = 0; i < from.size(); ++i) {
         EntryName& item = from[i];
         const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(item.entry, &item.entry)
                                                          : CanonicalIpv4(item.entry, &item.entry);
-        if (item.name.size() > kMaxReadNameCharacters) {
-            std::wstring().swap(item.name);
-        } else if (!IsNfc(item.name)) {
-            // Most names are composed already: only the others are copied.
-            item.name = EditableNameForm(item.name);
+        looked.clear();
+        if (apart) {
+            looked = spelled.Name(i);
+        } else {
+            looked.swap(item.name);
         }
-        editable[i] = address && IsEditableName(item.name, kMaxEntryNameChars);
+        bool asSpelled = apart;
+        if (looked.size() > kMaxReadNameCharacters) {
+            looked.clear();
+            asSpelled = false;
+        } else if (!IsNfc(looked)) {
+            // Most names are composed already: only the others are copied.
+            looked = EditableNameForm(looked);
+            asSpelled = false;
+        }
+        editable[i] = address && IsEditableName(looked, kMaxEntryNameChars);
+        if (asSpelled && editable[i]) {
+            spelledApart[i] = true;
+        } else {
+            item.name.swap(looked);
+        }
     }
+    // Room for every entry the table can come to hold, once: growing copies each stored name.
+    index.resize(std::min<size_t>(kMaxNameEntries, table.size() + from.size()));
     MergeNamedByKey(
-        table, from, kMaxNameEntries, counts, [](const EntryName& item) { return item.entry; },
-        [](const EntryName& item) { return item.name; },
+        table, from, kMaxNameEntries, counts,
+        [](const EntryName& item) -> const std::wstring& { return item.entry; },
+        [](const EntryName& item) -> const std::wstring& { return item.name; },
         [&from, &editable](const EntryName& item) {
             return editable[static_cast<size_t>(&item - from.data())];
+        },
+        [&from, &spelled, &spelledApart](EntryName& item) {
+            const size_t i = static_cast<size_t>(&item - from.data());
+            if (i < spelledApart.size() && spelledApart[i]) {
+                item.name = spelled.Name(i);
+            }
         },
         [&index](EntryName& stored, EntryName& item) {
             stored = std::move(item);
@@ -419,6 +448,8 @@ std::unique_ptr<ExchangeConfig::FileImport> NameTableLocal::NewImport(const std:
 }
 
 void NameTableLocal::MergeImport(const std::string& /*path*/, NameTableLocal& read, ImportCounts& counts) {
-    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, m_phyEntryTable, m_phyIndex, "physical", counts);
-    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, m_ipEntryTable, m_ipIndex, "IP", counts);
+    Merge(ENTRY_NAME_PHYSICAL, read.m_phyEntryTable, read.m_spelledNames[0], m_phyEntryTable, m_phyIndex,
+          "physical", counts);
+    Merge(ENTRY_NAME_IP, read.m_ipEntryTable, read.m_spelledNames[1], m_ipEntryTable, m_ipIndex, "IP",
+          counts);
 }

@@ -2,6 +2,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/Utf8Text.h"
 #include "probecore/include/INameTable.h"
 
 namespace boost::serialization {
@@ -59,16 +60,27 @@ private:
     // (the address an edit would store; null for none) is a key the index reserves.
     bool Pick(EntryNameType kind, const std::wstring* storing, std::vector<EntryName>*& table,
               NameIndex*& index);
+    // The names of a file's entries as the file spells them (UTF-8): the written form
+    // leaves them here and the entries' own names empty, so that the merge makes wide
+    // only a name it keeps or refuses as invalid, never one past the limit.
+    struct SpelledNames {
+        std::vector<std::string> names;
+        std::wstring Name(size_t i) const { return Utf8ToWide(names[i]); }
+    };
+
     // Merges the entries of from (addresses made canonical first) into table and its
     // index (MergeByKey): an entry the editor would not take (IsEditableNameEntry) is
-    // refused as invalid, new addresses are appended up to the limit.
-    static void Merge(EntryNameType kind, std::vector<EntryName>& from, std::vector<EntryName>& table,
-                      NameIndex& index, const char* tableName, ImportCounts& counts);
+    // refused as invalid, new addresses are appended up to the limit. Names are
+    // spelled's when it holds one for each entry.
+    static void Merge(EntryNameType kind, std::vector<EntryName>& from, const SpelledNames& spelled,
+                      std::vector<EntryName>& table, NameIndex& index, const char* tableName,
+                      ImportCounts& counts);
     // Writes a table holding only `phy` and `ip` as Save does.
     static bool WriteTables(const std::string& path, std::vector<EntryName> phy, std::vector<EntryName> ip);
 
     std::vector<EntryName> m_phyEntryTable;
     std::vector<EntryName> m_ipEntryTable;
+    SpelledNames m_spelledNames[2];  // physical, IP: empty but as the written form read them
     NameIndex m_phyIndex;
     NameIndex m_ipIndex;
 };

@@ -207,7 +207,10 @@ bool NameTableLocal::WrittenForm::TakeField() {
             m_counted = Decimal(m_text, m_count);
             // Room for the items once, as many as the file's bytes could hold.
             if (m_counted) {
-                m_tables[m_list].reserve(static_cast<size_t>(std::min<uint64_t>(m_count, m_bytes / kLeastItemBytes)));
+                const auto items =
+                    static_cast<size_t>(std::min<uint64_t>(m_count, m_bytes / kLeastItemBytes));
+                m_tables[m_list].reserve(items);
+                m_names[m_list].names.reserve(items);
             }
             return m_counted;
         case ITEM_VERSION:
@@ -217,9 +220,9 @@ bool NameTableLocal::WrittenForm::TakeField() {
             m_tables[m_list].back().entry = Utf8ToWide(m_text);
             return true;
         case NAME:
-            if (m_characters <= kMaxReadNameCharacters) {
-                m_tables[m_list].back().name = Utf8ToWide(m_text);
-            }
+            // Kept as spelled: the merge makes wide only the names it needs.
+            m_names[m_list].names.emplace_back(m_characters <= kMaxReadNameCharacters ? m_text
+                                                                                      : std::string());
             return true;
         case COLOR:
             if (!Decimal(m_text, value) || value > UINT32_MAX) {
@@ -270,5 +273,7 @@ bool NameTableLocal::WrittenForm::Take(NameTableLocal& table) {
     }
     table.m_phyEntryTable = std::move(m_tables[0]);
     table.m_ipEntryTable = std::move(m_tables[1]);
+    table.m_spelledNames[0] = std::move(m_names[0]);
+    table.m_spelledNames[1] = std::move(m_names[1]);
     return true;
 }

@@ -26,7 +26,8 @@
 //   archive reads no reference there), a colour beyond 32 bits.
 // A reference in an address or a name is read as the archive reads it: the character
 // it stands for. A name too long to be kept (NameTableLocal::kMaxReadNameCharacters)
-// is read as the empty name the merge makes of it, never copied.
+// is read as the empty name the merge makes of it, never copied. The names are handed
+// over as they are spelled (SpelledNames), the entries' own left empty.
 class NameTableLocal::WrittenForm : public SettingsXmlWatcher {
 public:
     void Begin(std::string_view xml) override;
@@ -57,5 +58,6 @@ private:
     size_t m_bytes = 0;       // of the file
     size_t m_characters = 0;  // of the name being read
     std::string m_text;
-    std::vector<EntryName> m_tables[2];
+    std::vector<EntryName> m_tables[2];  // names left empty: they are in m_names
+    SpelledNames m_names[2];
 };

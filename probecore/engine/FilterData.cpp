@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
@@ -72,6 +73,9 @@ template <class Archive>
 void FilterData::serialize(Archive& archive, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         OwnedPointers::Loading();
+    }
+    if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
+        archive.KeepOfName();
     }
     archive& BOOST_SERIALIZATION_NVP(m_name);
     archive& BOOST_SERIALIZATION_NVP(m_comment);

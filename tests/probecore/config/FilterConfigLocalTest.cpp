@@ -496,6 +496,48 @@ TEST_F(FilterConfigTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     }
 }
 
+// A name too long for any composing to bring within the limit is read only as far as
+// shows that: the filter is refused as before, the others are taken, and the notice
+// names it by that much (with a character no name may hold, when it stands there).
+TEST_F(FilterConfigTest, ANameTooLongToKeepIsReadOnlyAsFarAsShowsIt) {
+    const size_t kRead = IFilterConfig::kMaxNameLength * kMaxCharactersComposedIntoOne + 1;
+    const std::wstring kLong(kMaxXmlTextCharacters - 8, L'n');
+    const struct {
+        const char* what;
+        std::wstring name;
+        char32_t character;  // named in the notice, at position
+        size_t position;
+    } kCases[] = {
+        {"a name of plain letters", kLong, 0, 0},
+        {"an override within what is read", L"ab\u202e" + kLong, U'\u202e', 3},
+        {"an override past what is read", kLong + L"\u202e", 0, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        FilterConfigLocal source;
+        source.GetFilters().push_back(MakeFilter(c.name));  // as a file could hold it
+        ASSERT_TRUE(source.AddFilter(MakeFilter(L"good")));
+        ASSERT_TRUE(source.Save(Path("long.flt")));
+        for (const bool load : {false, true}) {
+            FilterConfigLocal config;
+            ImportCounts counts;
+            if (load) {
+                ASSERT_TRUE(config.Load(Path("long.flt")));
+                EXPECT_EQ(config.GetLeftOutOnLoad(), 1u);
+                counts.leftOut = config.GetLeftOutEntriesOnLoad();
+            } else {
+                ASSERT_TRUE(config.Import(Path("long.flt"), counts));
+                EXPECT_EQ(counts.invalid, 1u);
+            }
+            EXPECT_EQ(Names(config), std::vector<std::wstring>{L"good"});
+            ASSERT_EQ(counts.leftOut.size(), 1u);
+            EXPECT_TRUE(counts.leftOut[0].key == c.name.substr(0, kRead));
+            EXPECT_EQ(counts.leftOut[0].character, c.character);
+            EXPECT_EQ(counts.leftOut[0].position, c.position);
+        }
+    }
+}
+
 // A blank name in the user's own filter file loaded as an empty row, though an import
 // refuses it: the file passes the import's check, a refused filter is left out and
 // the file is kept aside at the next save.
