@@ -1,6 +1,9 @@
 // The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings
 // kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
-// CPU time over that parse's (at most 2), the fastest of five of each. The shapes grow the file the kind's
+// CPU time over that parse's (at most 2), the fastest of five of each. A kind that holds only numbers has no
+// long values to grow, so its "LongValues" is the file as written, under 1 KB: that ratio is the fixed cost
+// of reading any file (about 0.1 ms, most of it the archive library building its grammar for each file)
+// over a parse of a few hundred bytes, 5 to 7, and is not held to 2. The shapes grow the file the kind's
 // component writes itself: one start tag with as many distinct attributes as fit, one text of as many
 // characters as fit (in the first element holding a text, or in a name, where the kind has one), every text
 // that is not a number just under the longest a text may be, as many as fit (in several named entries where
