@@ -18,18 +18,20 @@
 #include <cstdint>
 #include <exception>
 #include <istream>
-#include <streambuf>
 #include <list>
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "basekit/ProgressCallback.h"
 #include "probecore/config/ConfigOutputFile.h"
 #include "probecore/config/SettingsXmlGuard.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 struct ListItems;
@@ -137,25 +139,11 @@ public:
     const boost::archive::detail::basic_pointer_iserializer* FindClass(int number) const;
     void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
 
-    // While one lives, the names its list's entries read through KeepOfName keep at most
-    // `kept` characters: for a list whose merge refuses any longer name, so that such a
-    // name is read to its end but never held whole. A longer name stays longer than
-    // `kept`, so it is refused as before.
-    class NamesCut {
-    public:
-        NamesCut(ConfigInputArchive& archive, size_t kept) : m_archive(archive), m_was(archive.m_namesKept) {
-            archive.m_namesKept = kept;
-        }
-        ~NamesCut() { m_archive.m_namesKept = m_was; }
-        NamesCut(const NamesCut&) = delete;
-        NamesCut& operator=(const NamesCut&) = delete;
-
-    private:
-        ConfigInputArchive& m_archive;
-        size_t m_was;
-    };
-    // The next text read keeps as many characters as a NamesCut allows (all without one).
-    void KeepOfName() { m_nextKept = m_namesKept; }
+    // The most characters a name read after KeepOfNextName keeps (SIZE_MAX: all); returns
+    // the bound it replaces. NamesCut sets it.
+    size_t SetNamesKept(size_t kept) { return std::exchange(m_namesKept, kept); }
+    // The next text read keeps as many characters as SetNamesKept allows.
+    void KeepOfNextName() { m_nextKept = m_namesKept; }
 
 private:
     // A text element's characters, read in place of the library's string reading (which
@@ -185,6 +173,41 @@ private:
 };
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(ConfigInputArchive)
+
+// While one lives, a list's entry names read through KeepOfName keep at most one
+// character more than any name that composes within editorLimit can have
+// (kMaxCharactersComposedIntoOne to a character): for a list whose merge refuses a
+// longer name, so that such a name is read to its end but never held whole, and is
+// still refused for its length. Nothing for an archive that writes.
+template <class Archive>
+class NamesCut {
+public:
+    NamesCut(Archive& archive, size_t editorLimit) : m_archive(archive) {
+        if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
+            m_was = archive.SetNamesKept(editorLimit * kMaxCharactersComposedIntoOne + 1);
+        }
+    }
+    ~NamesCut() {
+        if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
+            m_archive.SetNamesKept(m_was);
+        }
+    }
+    NamesCut(const NamesCut&) = delete;
+    NamesCut& operator=(const NamesCut&) = delete;
+
+private:
+    Archive& m_archive;
+    size_t m_was = SIZE_MAX;
+};
+
+// Called by an entry's serialize just before its name: the name then keeps what a
+// NamesCut allows.
+template <class Archive>
+void KeepOfName(Archive& archive) {
+    if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
+        archive.KeepOfNextName();
+    }
+}
 
 // The text of a settings or exchange file, read whole before it is parsed, handed to
 // the archive as wide characters (UTF-8 decoded a piece at a time, so the file is

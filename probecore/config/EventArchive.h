@@ -30,6 +30,7 @@ void serialize(Archive& archive, StatisticEvent& event, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         OwnedPointers::Loading();
     }
+    KeepOfName(archive);
     archive& BOOST_SERIALIZATION_NVP(event.name);
     archive& BOOST_SERIALIZATION_NVP(event.severity);
     archive& BOOST_SERIALIZATION_NVP(event.actionKind);
@@ -48,6 +49,7 @@ void serialize(Archive& archive, PacketEvent& event, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         OwnedPointers::Loading();
     }
+    KeepOfName(archive);
     archive& BOOST_SERIALIZATION_NVP(event.name);
     archive& BOOST_SERIALIZATION_NVP(event.severity);
     archive& BOOST_SERIALIZATION_NVP(event.belongsTo);

@@ -26,6 +26,8 @@ EventListConfig<Derived, Interface, Event>::~EventListConfig() {
 template <class Derived, class Interface, class Event>
 template <class Archive>
 void EventListConfig<Derived, Interface, Event>::serialize(Archive& archive, unsigned /*version*/) {
+    // The merge refuses a name too long to compose within the limit: read no further.
+    const NamesCut cut(archive, Interface::kMaxNameLength);
     archive& boost::serialization::make_nvp("m_events", AsOwnedList(m_events));
 }
 

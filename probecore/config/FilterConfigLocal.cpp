@@ -4,7 +4,6 @@
 #include <wx/string.h>
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "basekit/Utf8Text.h"
@@ -24,14 +23,8 @@ FilterConfigLocal::~FilterConfigLocal() {
 
 template <class Archive>
 void FilterConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
-    if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
-        // The merge refuses a name longer than any that composes within the limit: one
-        // is read only as far as shows that (NUL and all, which SetName cuts at).
-        const ConfigInputArchive::NamesCut cut(archive, kMaxNameLength * kMaxCharactersComposedIntoOne + 1);
-        archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
-    } else {
-        archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
-    }
+    const NamesCut cut(archive, kMaxNameLength);
+    archive& boost::serialization::make_nvp("m_filters", AsOwnedList(m_filters));
 }
 
 int FilterConfigLocal::Find(const std::wstring& name) const {

@@ -18,6 +18,7 @@
 template <class Archive>
 void serialize(Archive& archive, GraphSetting& graph, unsigned /*version*/) {
     using boost::serialization::make_nvp;
+    KeepOfName(archive);
     archive& BOOST_SERIALIZATION_NVP(graph.graphName);
     archive& make_nvp("graph.statistics", AsList(graph.statistics));
     archive& BOOST_SERIALIZATION_NVP(graph.interval);
@@ -28,6 +29,8 @@ void serialize(Archive& archive, GraphSetting& graph, unsigned /*version*/) {
 
 template <class Archive>
 void GraphConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
+    // The merge refuses a name too long to compose within the limit: read no further.
+    const NamesCut cut(archive, kMaxNameLength);
     archive& boost::serialization::make_nvp("m_graphs", AsList(m_graphs));
 }
 

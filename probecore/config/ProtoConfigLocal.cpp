@@ -74,6 +74,7 @@ uint16_t SharedPort(const std::vector<PortRange>& candidate, const ApplicationCo
 template <class Archive>
 void serialize(Archive& archive, ApplicationConfig& config, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(config.appType);
+    KeepOfName(archive);
     archive& BOOST_SERIALIZATION_NVP(config.name);
     archive& BOOST_SERIALIZATION_NVP(config.description);
     archive& BOOST_SERIALIZATION_NVP(config.maxFlows);
@@ -88,6 +89,8 @@ void serialize(Archive& archive, ApplicationConfig& config, unsigned /*version*/
 template <class Archive>
 void ProtoConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
     using boost::serialization::make_nvp;
+    // Both lists refuse a name too long to compose within the limit: read no further.
+    const NamesCut cut(archive, kMaxApplicationName);
     archive& make_nvp("m_buildinConfigs", AsList(m_buildinConfigs));
     archive& make_nvp("m_customerConfigs", AsList(m_customerConfigs));
 }

@@ -3,7 +3,6 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <type_traits>
 
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"
@@ -74,9 +73,7 @@ void FilterData::serialize(Archive& archive, unsigned /*version*/) {
     if constexpr (Archive::is_loading::value) {
         OwnedPointers::Loading();
     }
-    if constexpr (std::is_same_v<Archive, ConfigInputArchive>) {
-        archive.KeepOfName();
-    }
+    KeepOfName(archive);
     archive& BOOST_SERIALIZATION_NVP(m_name);
     archive& BOOST_SERIALIZATION_NVP(m_comment);
     archive& BOOST_SERIALIZATION_NVP(m_colour);

@@ -2,23 +2,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "basekit/Utf8Text.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
 #include "probecore/config/GraphConfigLocal.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/config/PktEventConfigLocal.h"
+#include "probecore/config/ProtoConfigLocal.h"
 #include "probecore/config/SettingsXmlGuard.h"
-#include "probecore/config/XmlReader.h"
 #include "probecore/config/StatEventConfigLocal.h"
+#include "probecore/config/XmlReader.h"
+#include "probecore/include/EditableName.h"
 #include "probecore/include/FilterData.h"
 #include "tests/probecore/config/ConfigTestSupport.h"
 
@@ -240,6 +244,87 @@ TEST(XmlWriters, ATextNoFieldHoldsIsRefusedAsTheReaderMeetsIt) {
                           "It is damaged at line " + std::to_string(line) +
                               ": a text longer than 196608 characters.");
             }
+        }
+    }
+}
+
+// Every list whose entries are known by a name its editor bounds reads a name no
+// composing could bring within that bound only as far as shows it: the entry is left
+// out on load as before, named by that much, and a character no name may hold is named
+// where it stands within it.
+TEST(XmlWriters, ANameNoListCanKeepIsReadOnlyAsFarAsShowsIt) {
+    TempDir dir;
+    const std::string path = dir.Path() + "kind.xml";
+    const std::wstring kMark = L"name-to-grow";
+    const struct {
+        const char* what;
+        size_t editorLimit;
+        std::function<bool()> save;
+        std::function<ConfigBase*()> make;
+    } kKinds[] = {
+        {"filters", IFilterConfig::kMaxNameLength,
+         [&] {
+             FilterConfigLocal filters;
+             auto* filter = new FilterData;
+             filter->SetName(kMark.c_str());
+             filters.GetFilters().push_back(filter);
+             return filters.Save(path);
+         },
+         [] { return new FilterConfigLocal; }},
+        {"graphs", IGraphConfig::kMaxNameLength,
+         [&] {
+             GraphConfigLocal graphs;
+             GraphSetting graph;
+             graph.graphName = kMark;
+             graphs.GetGraphs().push_back(graph);
+             return graphs.Save(path);
+         },
+         [] { return new GraphConfigLocal; }},
+        {"statistic events", IStatEventConfig::kMaxNameLength,
+         [&] {
+             StatEventConfigLocal events;
+             StatisticEvent event;
+             event.name = kMark;
+             return events.AddEvent(event) && events.Save(path);
+         },
+         [] { return new StatEventConfigLocal; }},
+        {"packet events", IPktEventConfig::kMaxNameLength,
+         [&] {
+             PktEventConfigLocal events;
+             PacketEvent event;
+             event.name = kMark;
+             return events.AddEvent(event) && events.Save(path);
+         },
+         [] { return new PktEventConfigLocal; }},
+    };
+    const std::string mark(kMark.begin(), kMark.end());
+    const std::string kOverride = "\xE2\x80\xAE";  // U+202E
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.what);
+        ASSERT_TRUE(kind.save());
+        const std::string saved = ReadFile(path);
+        const size_t at = saved.find(mark);
+        ASSERT_NE(at, std::string::npos);
+        const size_t read = kind.editorLimit * kMaxCharactersComposedIntoOne + 1;
+        const std::string letters(kMaxXmlTextCharacters - 8, 'n');
+        const struct {
+            std::string name;
+            char32_t character;
+            size_t position;
+        } kNames[] = {
+            {letters, 0, 0}, {"ab" + kOverride + letters, U'\u202e', 3}, {letters + kOverride, 0, 0}};
+        for (const auto& name : kNames) {
+            std::string grown = saved;
+            grown.replace(at, mark.size(), name.name);
+            WriteFile(path, grown);
+            const std::unique_ptr<ConfigBase> component(kind.make());
+            ASSERT_TRUE(component->Load(path));
+            EXPECT_EQ(component->GetLeftOutOnLoad(), 1u);
+            const std::vector<LeftOutEntry>& leftOut = component->GetLeftOutEntriesOnLoad();
+            ASSERT_EQ(leftOut.size(), 1u);
+            EXPECT_TRUE(leftOut[0].key == Utf8ToWide(name.name).substr(0, read)) << leftOut[0].key.size();
+            EXPECT_EQ(leftOut[0].character, name.character);
+            EXPECT_EQ(leftOut[0].position, name.position);
         }
     }
 }
