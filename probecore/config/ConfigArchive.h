@@ -167,7 +167,7 @@ private:
     ConfigTextBuffer* m_text;  // the stream's buffer when it is one; null for another
     unsigned m_depth = 0;      // elements opened and not yet closed
     std::wstring m_read;       // the text load reads, before it is the object's
-    size_t m_namesKept = SIZE_MAX;  // what KeepOfName allows
+    size_t m_namesKept = SIZE_MAX;  // what SetNamesKept set
     size_t m_nextKept = SIZE_MAX;   // the most the next text keeps
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };

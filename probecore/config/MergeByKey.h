@@ -22,9 +22,9 @@
 //   counted invalid and stays in from;
 // - one whose key (keyOf(entry), a std::wstring or a reference to one) the list
 //   holds replaces that entry through replace(stored, entry), which may take entry's
-//   content; replacing takes no room, so it happens also in a full list. A key the file repeats is so added
-//   once and then replaced: the last one stays, also over an entry this merge
-//   appended;
+//   content; replacing takes no room, so it happens also in a full list. A key the
+//   file repeats is so added once and then replaced: the last one stays, also over
+//   an entry this merge appended;
 // - one with a new key is appended while the list holds fewer than limit entries
 //   (moved out of from, leaving Item() there: a pointer is then null, so from no
 //   longer owns it), and appended(stored) is called with it where it now stands;
