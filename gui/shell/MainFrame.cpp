@@ -519,12 +519,14 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
                            ToWxString(adapter.description) + ".\n\n" +
                            ToWxString(monitor->GetLastErrorText()),
                        _("Switch Adapter"), wxOK | wxICON_ERROR);
-        VaeLogger::AddLine("Restart failed during switching adapter!");
-        // And what the failure left: the old adapter read on (the new one could not
-        // be opened), or nothing read (it was, but no receive thread started on it).
+        // What failed and what it left: the new adapter was opened but no receive
+        // thread restarted on it (nothing read), or it could not be opened (the old
+        // adapter read on).
         if (reset) {
+            VaeLogger::AddLine("Restart failed during switching adapter!");
             VaeLogger::AddLineV("The monitor is stopped: %s", monitor->GetLastErrorText().c_str());
         } else {
+            VaeLogger::AddLineV("Opening the adapter %s failed during switching adapter!", adapter.name.c_str());
             const IGeneralConfig* general = GetGeneralConfig();
             VaeLogger::AddLineV("The monitor goes on with the adapter %s.",
                                 general != nullptr ? general->GetAdapterName().c_str() : "");

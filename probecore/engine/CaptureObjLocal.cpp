@@ -380,12 +380,12 @@ void CaptureObjLocal::WriterLoop() {
         const std::wstring name = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
         const std::string path = wxString(name).utf8_string();
         const bool saved = save != nullptr && save(path.c_str(), source, nullptr, nullptr);
-        if (!saved) {
-            VaeLogger::AddLineV("Auto save failed, file name: %s", path.c_str());
-        }
-        {
+        if (saved) {
+            // Only a file whole on disk is named: a failed one leaves the last that was.
             std::lock_guard<std::mutex> names(m_nameLock);
             m_lastFileName = name;
+        } else {
+            VaeLogger::AddLineV("Auto save failed, file name: %s", path.c_str());
         }
         if (saved && endsCapture) {
             m_unsaved.store(false);

@@ -326,7 +326,15 @@ IVaEngine* MonitorObjLocal::GetVaEngine() {
 }
 
 uint64_t MonitorObjLocal::GetKernelDrops() {
-    return m_thread != nullptr ? CounterGrowth(m_thread->GetKernelDrops(), m_dropsAtReset) : 0;
+    if (m_thread == nullptr) {
+        return 0;
+    }
+    if (m_thread->GetState() == ThreadRealtimeRx::PAUSE) {
+        // A held thread ticks no more while the kernel may go on dropping: the count
+        // read now is the one a reset would close this generation with.
+        m_thread->SampleKernelDrops();
+    }
+    return CounterGrowth(m_thread->GetKernelDrops(), m_dropsAtReset);
 }
 
 MonitorTick MonitorObjLocal::GetLastTick() {

@@ -83,6 +83,11 @@ void ThreadRealtimeRx::Resume() {
         if (!IsAlive() || GetState() != PAUSE) {
             return;
         }
+        if (m_parked) {
+            // The kernel may have dropped frames while the loop was held: counted
+            // now, not at the next tick, which may come after a reset.
+            m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
+        }
         m_state.store(RUN, std::memory_order_release);
     }
     m_runCondition.notify_all();

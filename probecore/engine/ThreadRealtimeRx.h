@@ -61,7 +61,8 @@ public:
     // next frame starts the history's seconds again.
     void NewGeneration();
 
-    // Packets the kernel dropped since Start, sampled at each tick.
+    // Packets the kernel dropped since Start, sampled at each tick and as a paused
+    // thread resumes.
     uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
     // Brings GetKernelDrops up to date now; only while the thread is paused (parked),
     // otherwise nothing (the running loop samples at its ticks).

@@ -28,7 +28,7 @@ struct CaptureStatistics {
     uint32_t rate = 0;
     uint32_t bufferInUse = 0;  // bytes
     double bufferUsage = 0.0;  // 0 to 1
-    std::wstring lastFileName;  // the last auto-saved file
+    std::wstring lastFileName;  // the last auto-saved file whole on disk; empty: none
     // Packets that passed the filter but could not be kept (the buffer was full, or
     // still being written); not in packetsCaptured.
     uint64_t packetsDropped = 0;

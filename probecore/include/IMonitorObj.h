@@ -54,8 +54,10 @@ public:
     // empty after one that worked.
     virtual std::string GetLastErrorText() const = 0;
     // Packets the kernel dropped before the receive thread could read them, since
-    // the monitor started on its adapter or its statistics were last reset; sampled
-    // once a second. 0 without a receive thread (the loopback pseudo adapter).
+    // the monitor started on its adapter or its statistics were last reset (the
+    // kernel's count at the moment it cleared them); sampled once a second while the
+    // thread runs, read afresh while it is paused and as it resumes. 0 without a
+    // receive thread (the loopback pseudo adapter).
     virtual uint64_t GetKernelDrops() = 0;
     // The last tick of the receive thread: the figures a chart draws over the
     // stretch the engine's samples cover. None without a receive thread.

@@ -384,9 +384,9 @@ TEST_F(CaptureCommandsTest, SwitchingAdapterIsRefusedWhileCapturing) {
     }
 }
 
-// A failed switch logs what it left after its fixed line: the monitor on its old
-// adapter (the new one cannot be opened) and reading it, or stopped (no receive
-// thread could start on the new one).
+// A failed switch logs what failed, then what it left: the new adapter could not
+// be opened (the monitor reads its old one on), or no receive thread restarted on
+// it (the monitor is stopped).
 TEST_F(CaptureCommandsTest, AFailedSwitchLogsWhetherTheMonitorKeptItsAdapterOrStopped) {
     ShellTestEngine::General().SetAdapterName(m_adapter.name);
     AdapterInfo missing = m_adapter;
@@ -395,12 +395,15 @@ TEST_F(CaptureCommandsTest, AFailedSwitchLogsWhetherTheMonitorKeptItsAdapterOrSt
     struct Case {
         const AdapterInfo* adapter;
         bool noThreads;
-        std::string follows;  // the line after the fixed one
+        std::string failed;   // the line that says what failed
+        std::string follows;  // the line after it
         bool reads;           // the monitor counts the pair's frames afterwards
     };
+    const std::string opening = "Opening the adapter tarvine-gone0 failed during switching adapter!";
+    const std::string restart = "Restart failed during switching adapter!";
     const Case cases[] = {
-        {&missing, false, "The monitor goes on with the adapter " + m_adapter.name + ".", true},
-        {&m_adapter, true,
+        {&missing, false, opening, "The monitor goes on with the adapter " + m_adapter.name + ".", true},
+        {&m_adapter, true, restart,
          "The monitor is stopped: The thread receiving the adapter's packets could not be started.", false},
     };
     for (const Case& c : cases) {
@@ -417,8 +420,9 @@ TEST_F(CaptureCommandsTest, AFailedSwitchLogsWhetherTheMonitorKeptItsAdapterOrSt
             EXPECT_FALSE(switched);
         }
         const std::string log = ReadLog().substr(logged);
-        const size_t fixed = log.find("Restart failed during switching adapter!\n");
+        const size_t fixed = log.find(c.failed + "\n");
         ASSERT_NE(fixed, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.failed == opening ? restart : opening), std::string::npos) << log;
         const size_t next = log.find('\n', fixed) + 1;
         const std::string line = log.substr(next, log.find('\n', next) - next);
         EXPECT_TRUE(line.ends_with(c.follows)) << log;

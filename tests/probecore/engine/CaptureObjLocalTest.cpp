@@ -1,10 +1,14 @@
 #include "probecore/engine/CaptureObjLocal.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -393,6 +397,102 @@ TEST(CaptureObjLocalTest, AFailedAutoSaveStopsTheCaptureAndKeepsTheBuffer) {
     EXPECT_NE(log.Text().find("Auto save failed, file name: " + live.dir.Path() + "missing/tarvine_1.pcap"),
               std::string::npos)
         << log.Text();
+}
+
+// A folder of the test's own on a tmpfs it mounts (of a size, or read-only);
+// unmounted by the destructor, before the folder it lies in goes.
+class AutoSaveMount {
+public:
+    AutoSaveMount(const std::string& path, unsigned long flags, const char* options) : m_path(path) {
+        std::filesystem::create_directory(path);
+        m_mounted = mount("tmpfs", path.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~AutoSaveMount() {
+        if (m_mounted) {
+            umount2(m_path.c_str(), MNT_DETACH);
+        }
+    }
+    AutoSaveMount(const AutoSaveMount&) = delete;
+    AutoSaveMount& operator=(const AutoSaveMount&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+// The names in a folder, sorted; none when it does not exist.
+std::vector<std::string> FolderNames(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An auto-save that cannot write stops the capture, and the last file it names
+// is one whole on disk, or none: a folder that fills on its second file (1 MB
+// buffers of 1032 frames, 1.6 MB of room), a read-only one and a missing one.
+TEST(CaptureObjLocalTest, AFailedAutoSaveNamesOnlyAWholeFileAsTheLast) {
+    SKIP_UNLESS_LIVE();
+    struct Case {
+        const char* folder;
+        unsigned long mountFlags;
+        const char* mountOptions;  // null: no mount (the folder does not exist)
+        int whole;                 // files written whole
+    };
+    const Case cases[] = {
+        {"full", 0, "size=1600k", 1},
+        {"read-only", MS_RDONLY, "size=64k", 0},
+        {"missing", 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Live live(veth);
+        ASSERT_TRUE(live.started);
+        const std::string folder = live.dir.Path() + c.folder + "/";
+        std::unique_ptr<AutoSaveMount> mounted;
+        if (c.mountOptions != nullptr) {
+            mounted = std::make_unique<AutoSaveMount>(folder, c.mountFlags, c.mountOptions);
+            ASSERT_TRUE(mounted->Mounted()) << std::strerror(errno);
+        }
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = true;
+        options.autoSavePath = Utf8ToWide(folder);
+        options.autoSaveCount = 5;
+        live.SetOptions(options);
+        ASSERT_TRUE(live.capture.Start());
+        // Batches until the capture stops, each read before the next: a buffer that
+        // fills while the writer is busy drops frames until it is done, then saves.
+        std::vector<Bytes> sent;
+        for (uint32_t batch = 0; batch < 20 && !live.capture.IsStopped(); ++batch) {
+            for (uint32_t i = 0; i < 400; ++i) {
+                sent.push_back(livetest::NumberedFrame(uint32_t(sent.size()), 1000));
+                ASSERT_TRUE(veth.Send(sent.back()));
+            }
+            ASSERT_TRUE(WaitUntil([&] { return live.monitor.GetTotalPackets() == sent.size(); }));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return live.capture.IsStopped(); }));  // at its next packet or tick
+        CaptureStatistics statistics;
+        live.capture.GetStatistics(statistics);
+        EXPECT_EQ(statistics.stopReason, CaptureStopReason::SaveFailed);
+        std::vector<std::string> expected;
+        for (int n = 1; n <= c.whole; ++n) {
+            expected.push_back("tarvine_" + std::to_string(n) + ".pcap");
+        }
+        EXPECT_EQ(FolderNames(folder), expected);  // no part of a failed file left
+        EXPECT_EQ(statistics.lastFileName, c.whole == 0 ? L"" : Utf8ToWide(folder + expected.back()));
+        for (int n = 1; n <= c.whole; ++n) {
+            EXPECT_TRUE(SameFrames(VethPair::ReadCapture(folder + expected[n - 1]),
+                                   std::vector<Bytes>(sent.begin() + (n - 1) * 1032, sent.begin() + n * 1032)));
+        }
+        live.capture.Stop();
+    }
 }
 
 // "Packets Captured" is what the buffer holds, or what it saved: the frame that

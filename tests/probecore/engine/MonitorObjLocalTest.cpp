@@ -305,6 +305,82 @@ TEST(MonitorObjLocalTest, KernelDropsAreReportedAndStartAgainAtAReset) {
     EXPECT_EQ(m.monitor.GetKernelDrops(), 0u) << "no receive thread";
 }
 
+// Every frame the kernel saw is counted or dropped in exactly one generation: a
+// reset under a held receive thread closes the old generation with the drops read
+// while it was held (the kernel's count at the clear), and the frames the kernel
+// still holds are the new generation's. A burst larger than the kernel's 8 MiB
+// buffer makes it drop deterministically; one it holds whole drops nothing.
+TEST(MonitorObjLocalTest, AResetUnderAHeldReceiveSideCountsEachFrameInOneGeneration) {
+    SKIP_UNLESS_LIVE();
+    struct Case {
+        uint32_t burst;  // frames of 1,400 bytes sent while held
+        bool drops;
+    };
+    for (const Case c : {Case{16000, true}, Case{2000, false}}) {
+        SCOPED_TRACE(c.burst);
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Monitor m;
+        ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+        SendNumbered(veth, 10);  // counted before the hold
+        ASSERT_TRUE(WaitUntil([&] { return m.monitor.GetTotalPackets() == 10; }));
+        m.monitor.Pause();
+        uint64_t watched = 10;
+        const Bytes frame = livetest::NumberedFrame(0, 1400);
+        for (uint32_t i = 0; i < c.burst; ++i) {
+            watched += veth.Send(frame) ? 1 : 0;
+        }
+        const uint64_t counted = m.monitor.GetTotalPackets();
+        const uint64_t dropped = m.monitor.GetKernelDrops();
+        m.monitor.ResetStatistics();
+        m.monitor.Resume();
+        // The new generation reads what the kernel held; nothing is dropped any more.
+        const auto total = [&] { return counted + dropped + m.monitor.GetTotalPackets() + m.monitor.GetKernelDrops(); };
+        WaitUntil([&] { return total() >= watched; });
+        std::printf("watched %llu: before the reset counted %llu, dropped %llu; after it counted %llu, dropped %llu\n",
+                    static_cast<unsigned long long>(watched), static_cast<unsigned long long>(counted),
+                    static_cast<unsigned long long>(dropped),
+                    static_cast<unsigned long long>(m.monitor.GetTotalPackets()),
+                    static_cast<unsigned long long>(m.monitor.GetKernelDrops()));
+        EXPECT_EQ(counted, 10u);
+        EXPECT_EQ(dropped > 0, c.drops);
+        EXPECT_GT(m.monitor.GetTotalPackets(), 0u);
+        EXPECT_EQ(m.monitor.GetKernelDrops(), 0u);
+        EXPECT_EQ(total(), watched);
+        m.monitor.Stop();
+    }
+}
+
+// Drops the kernel makes while the receive thread is held reach the monitor while
+// it is held, or as it resumes when nobody read them meanwhile: not a tick later,
+// after which a reset would have taken them from every generation.
+TEST(MonitorObjLocalTest, KernelDropsMadeWhileHeldAreReadWhileHeldAndAtTheResume) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    livetest::DropCountsStandIn kernel;  // outlives the monitor's thread
+    ASSERT_TRUE(kernel.Installed());
+    livetest::DropCountsStandIn::Set(0, 0);
+    Monitor m;
+    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    struct Case {
+        uint32_t drop;
+        uint32_t interfaceDrop;
+        bool readWhileHeld;
+    };
+    for (const Case c : {Case{40, 2, true}, Case{100, 7, false}}) {
+        SCOPED_TRACE(c.drop);
+        m.monitor.Pause();
+        livetest::DropCountsStandIn::Set(c.drop, c.interfaceDrop);
+        if (c.readWhileHeld) {
+            EXPECT_EQ(m.monitor.GetKernelDrops(), c.drop + c.interfaceDrop);
+        }
+        m.monitor.Resume();
+        EXPECT_EQ(m.monitor.GetKernelDrops(), c.drop + c.interfaceDrop);
+    }
+    m.monitor.Stop();
+}
+
 // A reset taken just before libpcap's 32-bit drop count wraps: the drops since the
 // reset are counted across the wrap, not read as a count that started again.
 TEST(MonitorObjLocalTest, KernelDropsSinceAResetAreCountedAcrossTheWrap) {
