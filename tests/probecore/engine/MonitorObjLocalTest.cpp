@@ -43,6 +43,18 @@ struct Monitor {
     MonitorObjLocal monitor;
 };
 
+// A monitor on a veth pair whose drop counts the test sets, starting at the ones given.
+struct StandInDrops {
+    StandInDrops(uint32_t drop, uint32_t interfaceDrop) {
+        livetest::DropCountsStandIn::Set(drop, interfaceDrop);
+        started = veth.Made() && kernel.Installed() && m.monitor.Start(veth.Adapter(), true);
+    }
+    VethPair veth;
+    livetest::DropCountsStandIn kernel;  // outlives the monitor's thread
+    Monitor m;
+    bool started = false;
+};
+
 void SendNumbered(const VethPair& veth, uint32_t count, uint32_t first = 0) {
     for (uint32_t i = 0; i < count; ++i) {
         ASSERT_TRUE(veth.Send(livetest::NumberedFrame(first + i)));
@@ -356,13 +368,9 @@ TEST(MonitorObjLocalTest, AResetUnderAHeldReceiveSideCountsEachFrameInOneGenerat
 // after which a reset would have taken them from every generation.
 TEST(MonitorObjLocalTest, KernelDropsMadeWhileHeldAreReadWhileHeldAndAtTheResume) {
     SKIP_UNLESS_LIVE();
-    VethPair veth;
-    ASSERT_TRUE(veth.Made());
-    livetest::DropCountsStandIn kernel;  // outlives the monitor's thread
-    ASSERT_TRUE(kernel.Installed());
-    livetest::DropCountsStandIn::Set(0, 0);
-    Monitor m;
-    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    StandInDrops live(0, 0);
+    ASSERT_TRUE(live.started);
+    Monitor& m = live.m;
     struct Case {
         uint32_t drop;
         uint32_t interfaceDrop;
@@ -385,13 +393,9 @@ TEST(MonitorObjLocalTest, KernelDropsMadeWhileHeldAreReadWhileHeldAndAtTheResume
 // reset are counted across the wrap, not read as a count that started again.
 TEST(MonitorObjLocalTest, KernelDropsSinceAResetAreCountedAcrossTheWrap) {
     SKIP_UNLESS_LIVE();
-    VethPair veth;
-    ASSERT_TRUE(veth.Made());
-    livetest::DropCountsStandIn kernel;  // outlives the monitor's thread
-    ASSERT_TRUE(kernel.Installed());
-    livetest::DropCountsStandIn::Set(0xFFFFFFF0u, 2);
-    Monitor m;
-    ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+    StandInDrops live(0xFFFFFFF0u, 2);
+    ASSERT_TRUE(live.started);
+    Monitor& m = live.m;
     m.monitor.ResetStatistics();
     EXPECT_EQ(m.monitor.GetKernelDrops(), 0u);
     // 16 to the wrap, 32 after it, and 3 more at the interface.
