@@ -142,6 +142,10 @@ void ConfigManagerLocal::LoadAll() {
         if (!component->Load(path)) {
             if (own && ConfigArchive::LastReport().failure != ConfigReadFailure::missing) {
                 KeepAsideForUser(UnreadFile{path, std::string(), ConfigArchive::LastReport().cause});
+                // What the component holds now is its defaults, not the user's: the file
+                // stays where it is until an edit saves over it (the protocols' merge of
+                // the built-in table into nothing read marked it changed).
+                component->SetNeedSave(false);
             }
         } else if (own && component->GetLeftOutOnLoad() > 0) {
             const size_t leftOut = component->GetLeftOutOnLoad();

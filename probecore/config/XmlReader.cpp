@@ -4,10 +4,12 @@
 #include <expat.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -55,8 +57,9 @@ size_t Characters(const char* text, size_t bytes, size_t limit) {
 // The longest encoding name a reason quotes; a longer one is cut.
 constexpr size_t kQuotedEncodingBytes = 40;
 
-std::string UnreadableEncoding(const char* name) {
-    std::string quoted(name, strnlen(name, kQuotedEncodingBytes + 1));
+// name as a reason quotes it: at most kQuotedEncodingBytes, cut.
+std::string QuotedEncoding(const std::string& name) {
+    std::string quoted = name.substr(0, kQuotedEncodingBytes + 1);
     if (quoted.size() > kQuotedEncodingBytes) {
         quoted.resize(kQuotedEncodingBytes);
         // Cut between characters: the name is ASCII for any encoding there is.
@@ -65,52 +68,59 @@ std::string UnreadableEncoding(const char* name) {
         }
         quoted += "\u2026";
     }
-    return "text in the encoding \"" + quoted + "\", which cannot be read";
+    return "\"" + quoted + "\"";
 }
 
-// The code point each byte stands for in the encoding of one byte a character that
-// the system converter knows as name, -1 for a byte the encoding does not define: as
-// the converter reads that byte alone, flushed. It holds back a letter that may take
-// a combining mark (windows-1255, windows-1258, TCVN) until the next byte or the
-// flush. False when the converter does not know the encoding, or it takes more than
-// one byte for a character (a byte that begins one converts to nothing alone), or a
-// byte stands for more than one character (TSCII): the parser maps a byte to one.
-bool MapOneByteEncoding(const char* name, int (&map)[256]) {
-    const iconv_t converter = iconv_open("UTF-32LE", name);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return false;
+std::string UnreadableEncoding(const std::string& name) {
+    return "text in the encoding " + QuotedEncoding(name) + ", which cannot be read";
+}
+
+// The lines of text before its end, as XML counts them: each LF, CR LF or lone CR ends one.
+size_t LineEnds(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        count += text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
     }
-    bool oneByte = true;
-    for (int byte = 0; byte < 256 && oneByte; ++byte) {
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        char in[1] = {static_cast<char>(byte)};
-        unsigned char out[32] = {};
-        char* from = in;
-        char* to = reinterpret_cast<char*>(out);
-        size_t inLeft = 1;
-        size_t outLeft = sizeof out;
-        size_t done = iconv(converter, &from, &inLeft, &to, &outLeft);
-        if (done == static_cast<size_t>(-1) && errno == EINVAL) {
-            oneByte = false;  // the start of a longer character
-            break;
-        }
-        if (done != static_cast<size_t>(-1)) {
-            done = iconv(converter, nullptr, nullptr, &to, &outLeft);
-        }
-        const size_t written = sizeof out - outLeft;
-        if (done == static_cast<size_t>(-1) || written == 0) {
-            map[byte] = -1;
-        } else if (written != 4) {
-            oneByte = false;
-        } else {
-            map[byte] = static_cast<int>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-        }
-    }
-    iconv_close(converter);
-    return oneByte;
+    return count;
 }
 
 }  // namespace
+
+XmlFault XmlReader::Convert(std::string_view xml) {
+    m_converted = {};
+    const iconv_t converter = iconv_open("UTF-8", m_unknownEncoding.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return {XmlFault::malformed, 1, UnreadableEncoding(m_unknownEncoding)};
+    }
+    // Room for the most the text can grow to, in one call: the system takes it as its
+    // pages are written, and a conversion resumed after a full buffer lost a character
+    // of a byte that stands for several (TSCII).
+    const size_t room = kMaxConvertedGrowth * xml.size();
+    m_convertedBytes = std::make_unique_for_overwrite<char[]>(room);
+    char* from = const_cast<char*>(xml.data());
+    size_t fromLeft = xml.size();
+    char* to = m_convertedBytes.get();
+    size_t toLeft = room;
+    // The input whole, then the flush, which writes a letter held back for a mark.
+    const bool converted = iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
+                           iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
+    const int error = errno;
+    iconv_close(converter);
+    const std::string_view text(m_convertedBytes.get(), room - toLeft);
+    if (!converted && error == E2BIG) {
+        return {XmlFault::malformed, 1,
+                "text in the encoding " + QuotedEncoding(m_unknownEncoding) + " longer in UTF-8 than " +
+                    std::to_string(kMaxConvertedGrowth) + " times its bytes"};
+    }
+    if (!converted) {
+        // A byte the encoding does not define, or a character the file cuts short: no
+        // text, as the parser says of a byte no encoding it reads defines.
+        m_parserFailed = true;
+        return {XmlFault::malformed, 1 + LineEnds(text), XML_ErrorString(XML_ERROR_INVALID_TOKEN)};
+    }
+    m_converted = text;
+    return {};
+}
 
 struct XmlReader::Callbacks {
     static XmlReader& Of(void* data) { return *static_cast<XmlReader*>(data); }
@@ -192,26 +202,15 @@ struct XmlReader::Callbacks {
     }
 
     // An encoding expat does not know itself (it knows UTF-8, UTF-16, ISO-8859-1 and
-    // US-ASCII): one of one byte a character, through the system's converter.
-    static int UnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info) {
-        XmlReader& reader = Of(data);
-        reader.m_unknownEncoding = name;
-        if (!MapOneByteEncoding(name, info->map)) {
-            if (!reader.Stopped()) {
-                reader.m_fault = {XmlFault::malformed, 1, UnreadableEncoding(name)};
-            }
-            return XML_STATUS_ERROR;
-        }
-        info->data = nullptr;
-        info->convert = nullptr;
-        info->release = nullptr;
-        return XML_STATUS_OK;
+    // US-ASCII): this reading ends here, and Read converts the file whole.
+    static int UnknownEncoding(void* data, const XML_Char* name, XML_Encoding* /*info*/) {
+        Of(data).m_unknownEncoding = name;
+        return XML_STATUS_ERROR;
     }
 };
 
 XmlReader::XmlReader(const char* encoding, Limits limits)
     : m_encoding(encoding),
-      m_utf8(encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0),
       m_limits(limits) {}
 
 XmlReader::~XmlReader() = default;
@@ -290,11 +289,39 @@ XmlFault XmlReader::Read(std::string_view xml) {
     m_mismatchedEndTag = -1;
     m_parserFailed = false;
     m_unknownEncoding.clear();
+    const XmlFault fault = Parse(xml, m_encoding);
+    if (m_unknownEncoding.empty()) {
+        return fault;
+    }
+    // The parser stopped at the declaration of an encoding it does not know: the file
+    // is read as the system's converter reads it whole, then as UTF-8. The declaration
+    // must convert to itself: an encoding that moves the characters of markup
+    // (EBCDIC), or one a file in UTF-16 or after a UTF-8 byte order mark declares, is
+    // not the file's.
+    const size_t declarationEnd = xml.find("?>");
+    const std::string_view declaration = xml.substr(0, declarationEnd == std::string_view::npos ? 0 : declarationEnd + 2);
+    XmlFault converted;
+    if (declaration.empty() || Convert(declaration).kind != XmlFault::none || m_converted != declaration) {
+        m_parserFailed = false;
+        converted = {XmlFault::malformed, 1, UnreadableEncoding(m_unknownEncoding)};
+    } else {
+        converted = Convert(xml);
+    }
+    if (converted.kind == XmlFault::none) {
+        converted = Parse(m_converted, "UTF-8");
+    }
+    m_converted = {};
+    m_convertedBytes.reset();
+    return converted;
+}
+
+XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
     m_xml = xml;
+    m_utf8 = encoding != nullptr && std::strcmp(encoding, "UTF-8") == 0;
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
-    const XML_Parser parser = XML_ParserCreate(m_encoding);
+    const XML_Parser parser = XML_ParserCreate(encoding);
     if (parser == nullptr) {
         return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
     }
@@ -313,7 +340,10 @@ XmlFault XmlReader::Read(std::string_view xml) {
         XML_SetCharacterDataHandler(parser, Callbacks::Text);
     }
     XML_SetStartDoctypeDeclHandler(parser, Callbacks::Doctype);
-    XML_SetXmlDeclHandler(parser, Callbacks::Declaration);
+    // A converted file's declaration was told as the parser first read it.
+    if (encoding == m_encoding) {
+        XML_SetXmlDeclHandler(parser, Callbacks::Declaration);
+    }
     XML_SetUnknownEncodingHandler(parser, Callbacks::UnknownEncoding, this);
     if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK || Stopped()) {
         return m_fault;
@@ -323,10 +353,8 @@ XmlFault XmlReader::Read(std::string_view xml) {
     if (error == XML_ERROR_TAG_MISMATCH) {
         m_mismatchedEndTag = XML_GetErrorByteIndex(parser);
     }
-    // One expat does not know and the system converts as one byte a character, but
-    // that does not keep the characters of markup where XML has them.
     if (error == XML_ERROR_UNKNOWN_ENCODING && !m_unknownEncoding.empty()) {
-        return {XmlFault::malformed, line, UnreadableEncoding(m_unknownEncoding.c_str())};
+        return {};  // Read converts the file
     }
     m_parserFailed = true;
     const XML_LChar* text = XML_ErrorString(error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@
 // files nest a dozen levels, a filter's rule tree three more per rule: the deepest
 // rule tree the archive takes (OwnedPointers::kMaxNesting lists) stays within this.
 constexpr unsigned kMaxXmlNesting = 256;
+
+// How many times its bytes a file in an encoding the parser does not read may take
+// converted to UTF-8: the most any byte of the encodings the system's converter lists
+// takes, TSCII's that stand for four Tamil characters (a letter of one byte outside
+// ASCII takes three, ASCII and a character of two bytes or more at most two). A 16 MiB
+// data file may so take 192 MiB while it is read.
+constexpr size_t kMaxConvertedGrowth = 12;
 
 // What is wrong with the XML of a file, as a reading of it found.
 struct XmlFault {
@@ -50,10 +58,15 @@ public:
 
     // encoding: the one the file is read in, whatever it declares ("UTF-8"); null reads
     // the encoding the file declares: UTF-8 or UTF-16 by its byte order mark or
-    // declaration, ISO-8859-1, US-ASCII, or any encoding of one byte a character the
-    // system converts (ISO-8859-15, windows-1252, windows-1255 ...), each byte as the
-    // converter reads it alone; a byte that encoding does not define is no text, and an
-    // encoding of more bytes a character, or of more characters a byte, is refused by name.
+    // declaration, ISO-8859-1 or US-ASCII, or any other the system's converter (iconv)
+    // knows, the file converted whole to UTF-8 as the converter reads it (a letter and
+    // its mark composed, a byte of several characters) and read as UTF-8: a byte the
+    // encoding does not define is no text; a converted text longer than
+    // kMaxConvertedGrowth times the file's bytes, an encoding the converter does not
+    // know, and one whose conversion does not keep the declaration as the parser read
+    // it (EBCDIC) are refused by the encoding's name. The offsets and bytes of a
+    // converted file's events (EventBytes, MismatchedEndTagAt, progress) are those of
+    // its UTF-8 text.
     XmlReader(const char* encoding, Limits limits);
     virtual ~XmlReader();
     XmlReader(const XmlReader&) = delete;
@@ -99,13 +112,18 @@ protected:
 
 private:
     struct Callbacks;
+    // One parse of xml in encoding (null: the one it declares); stops with
+    // m_unknownEncoding set at the declaration of one the parser does not know.
+    XmlFault Parse(std::string_view xml, const char* encoding);
+    // xml, declared in m_unknownEncoding, converted whole into m_converted.
+    XmlFault Convert(std::string_view xml);
     std::string LongText(const char* what) const;
     // Tells progress when the parser has passed the next whole percent; false when it
     // said stop (the reading is stopped then).
     bool ReportProgress();
 
     const char* m_encoding;
-    bool m_utf8;  // the file is read as UTF-8 whatever it declares
+    bool m_utf8 = false;  // the parse reads UTF-8 whatever the text declares
     Limits m_limits;
     void* m_parser = nullptr;  // XML_Parser
     std::string_view m_xml;    // what Read reads
@@ -117,5 +135,7 @@ private:
     XmlFault m_fault;
     long long m_mismatchedEndTag = -1;
     bool m_parserFailed = false;
-    std::string m_unknownEncoding;  // the last the file declared that expat does not know
+    std::string m_unknownEncoding;  // the one the file declares that expat does not know
+    std::unique_ptr<char[]> m_convertedBytes;  // room for the file in UTF-8, while it is read
+    std::string_view m_converted;              // the file in UTF-8 in that room
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,22 +135,48 @@ std::string Utf8(char32_t c) {
     return out;
 }
 
+std::string Repeated(const std::string& text, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// bytes as the system's converter reads them whole, flushed, in UTF-8; empty when it
+// refuses them.
+std::string ConvertWhole(const std::string& name, const std::string& bytes) {
+    const iconv_t converter = iconv_open("UTF-8", name.c_str());
+    const size_t room = bytes.size() * kMaxConvertedGrowth + 16;
+    const auto out = std::make_unique_for_overwrite<char[]>(room);
+    char* from = const_cast<char*>(bytes.data());
+    size_t fromLeft = bytes.size();
+    char* to = out.get();
+    size_t toLeft = room;
+    const bool converted = iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
+                           iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
+    iconv_close(converter);
+    return converted ? std::string(out.get(), room - toLeft) : std::string();
+}
+
 }  // namespace
 
-// Every encoding the system's converter lists that a declaration can name (but the ones
-// expat reads itself), declared
-// by a file whose attribute holds each byte from 0x80 up that the converter reads alone
-// as one character XML allows: the file reads as the converter reads each of its bytes
-// alone, or is refused by the encoding's name, never called damaged; one of one byte a
-// character that keeps ASCII reads. glibc holds back a letter that may take a combining
-// mark until the next byte (windows-1255, windows-1258, TCVN): a reading byte by byte
-// that did not flush called a Hebrew file in windows-1255 damaged. TSCII gives more
-// than one character for some bytes, which the parser cannot take: refused by name.
-TEST(XmlReader, EveryEncodingTheConverterListsIsReadAsItReadsEachByteOrRefusedByName) {
+// Every encoding of one byte a character the system's converter lists that a
+// declaration can name (but the ones the parser reads itself), declared by a file
+// whose attribute holds each byte from 0x80 up that the converter reads alone as
+// characters XML allows, every one of them after each of them and after each ASCII
+// letter: the file reads as the converter converts the same bytes whole. The
+// converter composes a letter with the mark after it (windows-1255, windows-1258,
+// TCVN), which a reading byte by byte left apart, and reads some bytes as several
+// characters (TSCII), which it refused. A byte the converter does not define is
+// refused as no text (the lowest and the highest of each encoding); an encoding whose
+// declaration does not convert to itself (EBCDIC) is refused by name.
+TEST(XmlReader, EveryOneByteEncodingTheConverterListsReadsAsItConvertsTheFileWhole) {
     const std::vector<std::string> names = ConverterEncodings();
     ASSERT_GT(names.size(), 100u) << "iconv -l";
     std::vector<std::string> read;
-    std::vector<std::string> refused;
+    std::vector<std::string> refusedByName;
+    size_t undefinedBytes = 0;
     for (const std::string& name : names) {
         std::string upper;
         for (const char c : name) {
@@ -170,45 +197,80 @@ TEST(XmlReader, EveryEncodingTheConverterListsIsReadAsItReadsEachByteOrRefusedBy
             continue;
         }
         SCOPED_TRACE(name);
-        // What the parser can take: ASCII kept, and each other byte one character, none
-        // of them ASCII, or none.
+        // One byte a character: no byte only begins one. The bytes from 0x80 up read
+        // alone as characters XML allows, none of them ASCII, and those it does not
+        // define; none takes more than the reader lets a byte grow to.
         bool lead = false;
-        bool keepsAscii = true;
-        bool oneByte = true;
-        for (int byte = 0; byte < 0x80; ++byte) {
-            keepsAscii = keepsAscii && ConvertAlone(converter, static_cast<unsigned char>(byte), lead) ==
-                                           std::u32string(1, static_cast<char32_t>(byte));
-        }
-        std::string bytes;
-        std::string expected;
+        std::string units;
+        std::string undefined;
         for (int byte = 0x80; byte < 0x100; ++byte) {
             const std::u32string c = ConvertAlone(converter, static_cast<unsigned char>(byte), lead);
-            oneByte = oneByte && !lead && (c.empty() || (c.size() == 1 && c[0] >= 0x80));
-            if (c.size() == 1 && c[0] >= 0x80 && (c[0] < 0xD800 || (c[0] > 0xDFFF && c[0] < 0xFFFE)) &&
-                c[0] <= 0x10FFFF) {
-                bytes += static_cast<char>(byte);
-                expected += Utf8(c[0]);
+            if (!lead && c.empty()) {
+                undefined += static_cast<char>(byte);
+            }
+            std::string utf8;
+            for (const char32_t p : c) {
+                utf8 += Utf8(p);
+            }
+            EXPECT_LE(utf8.size(), kMaxConvertedGrowth) << byte;
+            if (!c.empty() && std::all_of(c.begin(), c.end(), [](char32_t p) {
+                    return p >= 0x80 && (p < 0xD800 || (p > 0xDFFF && p < 0xFFFE)) && p <= 0x10FFFF;
+                })) {
+                units += static_cast<char>(byte);
             }
         }
         iconv_close(converter);
+        if (lead) {
+            continue;
+        }
+        // The markup and letters of the file, which the encodings that change ASCII
+        // (ISO 646's national ones, EBCDIC) may not keep.
+        const std::string declaration = "<?xml version='1.0' encoding='" + name + "'?>";
+        const std::string head = declaration + "\n<r a='";
+        std::string letters;
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            letters += {c, static_cast<char>(c + 32)};
+        }
+        if (ConvertWhole(name, head + letters + "'/>") != head + letters + "'/>") {
+            if (ConvertWhole(name, declaration) != declaration) {
+                Recorder reader(nullptr, {5, 16});
+                EXPECT_EQ(reader.Read(head + "x'/>").what,
+                          "text in the encoding \"" + name + "\", which cannot be read");
+                refusedByName.push_back(upper);
+            }
+            continue;
+        }
+        std::string bytes = letters;
+        for (const char first : letters + units) {
+            for (const char second : units) {
+                bytes += {first, second};
+            }
+        }
+        const std::string expected = ConvertWhole(name, bytes);
+        ASSERT_FALSE(expected.empty());
         Recorder reader(nullptr, {5, 16});
-        const XmlFault fault =
-            reader.Read("<?xml version='1.0' encoding='" + name + "'?>\n<r a='x" + bytes + "'/>");
-        if (fault.kind == XmlFault::none) {
-            read.push_back(upper);
-            EXPECT_EQ(reader.attributes, "a=x" + expected + ";");
-        } else {
-            refused.push_back(upper);
-            EXPECT_EQ(fault.what, "text in the encoding \"" + name + "\", which cannot be read");
-            EXPECT_FALSE(keepsAscii && oneByte)
-                << "one byte a character, keeping ASCII, refused: " << fault.what;
+        const XmlFault fault = reader.Read(head + bytes + "'/>");
+        EXPECT_EQ(fault.kind, XmlFault::none) << fault.what;
+        EXPECT_TRUE(reader.attributes == "a=" + expected + ";");
+        read.push_back(upper);
+        for (const char byte : undefined.empty() ? std::string() : std::string{undefined.front(), undefined.back()}) {
+            Recorder refusing(nullptr, {5, 16});
+            const XmlFault refused = refusing.Read(head + "x" + byte + "'/>");
+            EXPECT_EQ(refused.what, "not well-formed (invalid token)") << static_cast<int>(byte & 0xFF);
+            EXPECT_EQ(refused.line, 2u);
+            EXPECT_TRUE(refusing.ParserFailed());
+            ++undefinedBytes;
         }
     }
-    for (const char* composing : {"WINDOWS-1255", "WINDOWS-1258", "TCVN"}) {
-        EXPECT_NE(std::find(read.begin(), read.end(), composing), read.end()) << composing;
+    for (const char* named : {"WINDOWS-1255", "CP1255", "MS-HEBR", "WINDOWS-1258", "CP1258", "TCVN", "TSCII",
+                              "ARMSCII-8", "CP1133", "ISIRI-3342", "WINDOWS-1252", "KOI8-R"}) {
+        EXPECT_NE(std::find(read.begin(), read.end(), named), read.end()) << named;
     }
-    EXPECT_NE(std::find(refused.begin(), refused.end(), "TSCII"), refused.end());
+    EXPECT_NE(std::find(refusedByName.begin(), refusedByName.end(), "IBM037"), refusedByName.end());
     EXPECT_GT(read.size(), 300u);
+    EXPECT_GT(undefinedBytes, 300u);
+    std::printf("%zu encodings read, %zu refused by name, %zu undefined bytes refused\n", read.size(),
+                refusedByName.size(), undefinedBytes);
 }
 
 // The reader reads the whole buffer in one call and hands over each element it builds
@@ -250,9 +312,27 @@ TEST(XmlReader, HandsOverElementsAndStopsAtItsLimits) {
          XmlFault::none, 0, "", {1}, "a=\xE2\x82\xAC;"},
         {"a byte windows-1252 does not define", "<?xml version='1.0' encoding='windows-1252'?>\n<r a='\x81'/>",
          kDeep3, nullptr, XmlFault::malformed, 2, "not well-formed (invalid token)", {}, ""},
-        {"an encoding of more bytes a character, by name",
-         "<?xml version='1.0' encoding='Shift_JIS'?>\n<r a='\x82\xA0'/>", kDeep3, nullptr, XmlFault::malformed, 1,
-         "text in the encoding \"Shift_JIS\", which cannot be read", {}, ""},
+        {"a letter and its mark composed, as the converter reads them",
+         "<?xml version='1.0' encoding='windows-1255'?><r a='\xF9\xD1'/>", kDeep3, nullptr, XmlFault::none, 0, "",
+         {1}, "a=\xEF\xAC\xAA;"},
+        {"a vowel and its accent composed", "<?xml version='1.0' encoding='windows-1258'?><r a='a\xEC'/>", kDeep3,
+         nullptr, XmlFault::none, 0, "", {1}, "a=\xC3\xA1;"},
+        {"a byte of several characters", "<?xml version='1.0' encoding='TSCII'?><r a='\x82'/>", kDeep3, nullptr,
+         XmlFault::none, 0, "", {1}, "a=\xE0\xAE\xB8\xE0\xAF\x8D\xE0\xAE\xB0\xE0\xAF\x80;"},
+        {"a file of nothing else, within the bound of its growth",
+         "<?xml version='1.0' encoding='TSCII'?><r a='" + std::string(100, '\x82') + "'/>", kDeep3, nullptr,
+         XmlFault::none, 0, "", {1}, "a=" + Repeated("\xE0\xAE\xB8\xE0\xAF\x8D\xE0\xAE\xB0\xE0\xAF\x80", 100) + ";"},
+        {"an encoding of two bytes a character", "<?xml version='1.0' encoding='Shift_JIS'?>\n<r a='\x82\xA0'/>",
+         kDeep3, nullptr, XmlFault::none, 0, "", {1}, "a=\xE3\x81\x82;"},
+        {"a byte Shift_JIS does not define", "<?xml version='1.0' encoding='Shift_JIS'?>\n\n<r a='\xA0'/>", kDeep3,
+         nullptr, XmlFault::malformed, 3, "not well-formed (invalid token)", {}, ""},
+        {"a character cut short at the end", "<?xml version='1.0' encoding='Shift_JIS'?>\n<r a=''/>\x82", kDeep3,
+         nullptr, XmlFault::malformed, 2, "not well-formed (invalid token)", {}, ""},
+        {"after a UTF-8 byte order mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252'?><r/>", kDeep3,
+         nullptr, XmlFault::malformed, 1, "text in the encoding \"windows-1252\", which cannot be read", {}, ""},
+        {"a converter's suffix, which no declaration names",
+         "<?xml version='1.0' encoding='windows-1252//IGNORE'?><r a='\x81'/>", kDeep3, nullptr, XmlFault::malformed,
+         1, "XML declaration not well-formed", {}, ""},
         {"an encoding the system does not know", "<?xml version='1.0' encoding='x-none'?><r/>", kDeep3, nullptr,
          XmlFault::malformed, 1, "text in the encoding \"x-none\", which cannot be read", {}, ""},
         {"EBCDIC, which does not keep the characters of markup", "<?xml version='1.0' encoding='IBM037'?><r/>",
@@ -287,7 +367,8 @@ TEST(XmlReader, HandsOverElementsAndStopsAtItsLimits) {
         EXPECT_EQ(reader.attributes, c.attributes);
         // Only expat's own findings are the parser's.
         EXPECT_EQ(reader.ParserFailed(), c.fault == "mismatched tag" || c.fault == "undefined entity" ||
-                                             c.fault == "not well-formed (invalid token)");
+                                             c.fault == "not well-formed (invalid token)" ||
+                                             c.fault == "XML declaration not well-formed");
     }
 }
 

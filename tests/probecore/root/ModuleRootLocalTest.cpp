@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "basekit/VaeLogger.h"
@@ -119,6 +120,41 @@ TEST_F(ModuleRootTest, DamagedConfigurationStartsOnDefaults) {
     const std::string log = tracetest::ReadText(VaeLogger::GetCurrentFile());
     for (const char* file : {"general.xml", "filter.xml", "nametable.xml"}) {
         EXPECT_NE(log.find(file), std::string::npos) << file << " in\n" << log;
+    }
+}
+
+// A settings file the start could not read holds the user's settings: it is kept
+// aside at once, and the release at exit, which saves what changed, leaves every
+// kind where it is until an edit saves over it. The protocols' built-in table,
+// merged into the nothing read, used to write "protocol.xml" over at every exit.
+TEST_F(ModuleRootTest, ReleaseLeavesEveryUnreadSettingsFileWhereItIs) {
+    const char* const kFiles[] = {"general.xml",      "dissect.xml",       "protocol.xml",       "graph.xml",
+                                  "filter.xml",       "nametable.xml",     "eventsetting.xml",   "advancedevent.xml",
+                                  "statisticevent.xml", "packetevent.xml", "component.xml"};
+    static_assert(std::size(kFiles) == IConfigManager::SLOT_COUNT, "one file a component");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kShapes[] = {
+        {"not XML", "<?xml damaged"},
+        {"an archive of nothing the component holds",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+         "<boost_serialization signature=\"serialization::archive\" version=\"19\"><x/></boost_serialization>\n"},
+    };
+    for (const auto& shape : kShapes) {
+        SCOPED_TRACE(shape.what);
+        tracetest::ScratchDir base;
+        std::filesystem::create_directories(base / "config");
+        for (const char* file : kFiles) {
+            tracetest::WriteBytes(base / ("config/" + std::string(file)), shape.bytes.data(), shape.bytes.size());
+        }
+        IModuleRoot::Initialize(base.Path());
+        EXPECT_EQ(IModuleRoot::GetConfigManager()->GetUnreadFiles().size(), std::size(kFiles));
+        IModuleRoot::RealseInstance();
+        for (const char* file : kFiles) {
+            EXPECT_EQ(tracetest::ReadText(base / ("config/" + std::string(file))), shape.bytes) << file;
+            EXPECT_EQ(tracetest::ReadText(base / ("config/" + std::string(file) + ".bak")), shape.bytes) << file;
+        }
     }
 }
 
