@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "ExpatReference.h"
+#include "ScratchFolder.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/NameResolver.h"
 
@@ -181,15 +181,11 @@ const Shape kShapes[] = {
 class Manager : public ConfigManagerLocal {
 public:
     static Manager& Get() {
-        static const std::string folder = [] {
-            char pattern[] = "/tmp/tarvine-datafile-bench-XXXXXX";
-            const char* made = mkdtemp(pattern);
-            return std::string(made != nullptr ? made : "/tmp");
-        }();
+        // Made first, so removed last: after the manager's own save at exit.
+        static const benchsupport::ScratchFolder folder("tarvine-datafile-bench");
         static Manager manager;
         static const bool set = [] {
-            manager.SetBaseDir(folder);
-            std::atexit([] { std::filesystem::remove_all(folder); });
+            manager.SetBaseDir(folder.Path());
             return true;
         }();
         (void)set;

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include "ExpatReference.h"
+#include "ScratchFolder.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
@@ -45,15 +45,10 @@ size_t FileBytes(IConfigManager::Slot slot) {
     return slot == IConfigManager::SLOT_GRAPH ? IGraphConfig::kMaxImportBytes : kMaxSettingsBytes;
 }
 
+// The folder the files are written in, removed at exit.
 const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/tarvine-settings-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        const std::string path = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return path;
-    }();
-    return folder;
+    static const benchsupport::ScratchFolder folder("tarvine-settings-bench");
+    return folder.Path();
 }
 
 std::string ReadAll(const std::string& path) {
