@@ -209,9 +209,7 @@ struct XmlReader::Callbacks {
     }
 };
 
-XmlReader::XmlReader(const char* encoding, Limits limits)
-    : m_encoding(encoding),
-      m_limits(limits) {}
+XmlReader::XmlReader(const char* encoding, Limits limits) : m_encoding(encoding), m_limits(limits) {}
 
 XmlReader::~XmlReader() = default;
 
@@ -299,7 +297,8 @@ XmlFault XmlReader::Read(std::string_view xml) {
     // (EBCDIC), or one a file in UTF-16 or after a UTF-8 byte order mark declares, is
     // not the file's.
     const size_t declarationEnd = xml.find("?>");
-    const std::string_view declaration = xml.substr(0, declarationEnd == std::string_view::npos ? 0 : declarationEnd + 2);
+    const std::string_view declaration =
+        xml.substr(0, declarationEnd == std::string_view::npos ? 0 : declarationEnd + 2);
     XmlFault converted;
     if (declaration.empty() || Convert(declaration).kind != XmlFault::none || m_converted != declaration) {
         m_parserFailed = false;

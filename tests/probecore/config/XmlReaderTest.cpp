@@ -253,7 +253,9 @@ TEST(XmlReader, EveryOneByteEncodingTheConverterListsReadsAsItConvertsTheFileWho
         EXPECT_EQ(fault.kind, XmlFault::none) << fault.what;
         EXPECT_TRUE(reader.attributes == "a=" + expected + ";");
         read.push_back(upper);
-        for (const char byte : undefined.empty() ? std::string() : std::string{undefined.front(), undefined.back()}) {
+        const std::string lowestAndHighest =
+            undefined.empty() ? std::string() : std::string{undefined.front(), undefined.back()};
+        for (const char byte : lowestAndHighest) {
             Recorder refusing(nullptr, {5, 16});
             const XmlFault refused = refusing.Read(head + "x" + byte + "'/>");
             EXPECT_EQ(refused.what, "not well-formed (invalid token)") << static_cast<int>(byte & 0xFF);

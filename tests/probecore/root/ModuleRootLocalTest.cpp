@@ -128,9 +128,10 @@ TEST_F(ModuleRootTest, DamagedConfigurationStartsOnDefaults) {
 // kind where it is until an edit saves over it. The protocols' built-in table,
 // merged into the nothing read, used to write "protocol.xml" over at every exit.
 TEST_F(ModuleRootTest, ReleaseLeavesEveryUnreadSettingsFileWhereItIs) {
-    const char* const kFiles[] = {"general.xml",      "dissect.xml",       "protocol.xml",       "graph.xml",
-                                  "filter.xml",       "nametable.xml",     "eventsetting.xml",   "advancedevent.xml",
-                                  "statisticevent.xml", "packetevent.xml", "component.xml"};
+    const char* const kFiles[] = {"general.xml",      "dissect.xml",       "protocol.xml",
+                                  "graph.xml",        "filter.xml",        "nametable.xml",
+                                  "eventsetting.xml", "advancedevent.xml", "statisticevent.xml",
+                                  "packetevent.xml",  "component.xml"};
     static_assert(std::size(kFiles) == IConfigManager::SLOT_COUNT, "one file a component");
     const struct {
         const char* what;
