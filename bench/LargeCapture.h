@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "basekit/DataBuffer.h"
@@ -105,11 +106,29 @@ inline std::string MakePcap(const std::string& capture, uint64_t packets, uint32
     return path;
 }
 
+// Removes dir with all it holds when the program ends (once, however often it is named).
+inline void RemoveAtExit(const std::string& dir) {
+    static struct Folders {
+        std::vector<std::string> paths;
+        ~Folders() {
+            for (const std::string& path : paths) {
+                std::error_code error;
+                std::filesystem::remove_all(path, error);
+            }
+        }
+    } folders;
+    if (std::find(folders.paths.begin(), folders.paths.end(), dir) == folders.paths.end()) {
+        folders.paths.push_back(dir);
+    }
+}
+
 // A configuration folder (BenchDir()/folder/) holding the shipped data files, as a
-// first start has it; returns its path with a final slash.
+// first start has it, removed when the program ends; returns its path with a final
+// slash.
 inline std::string ShippedConfigDir(const std::string& folder = "tarvine-bench-config") {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string dir = BenchDir() + "/" + folder + "/";
+    RemoveAtExit(dir);
     std::filesystem::create_directories(dir + "config");
     for (const auto& entry : std::filesystem::directory_iterator(program / "config")) {
         std::filesystem::copy_file(entry.path(), dir + "config/" + entry.path().filename().string(),

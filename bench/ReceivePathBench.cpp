@@ -285,6 +285,7 @@ void ReceivePath(benchmark::State& state) {
     adapter.name = kCapture;
     if (!monitor.Start(adapter, true)) {
         state.SkipWithError("the monitor does not start");
+        std::filesystem::remove_all(folder);
         return;
     }
     Stream(

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ProgramKitServices.h"
@@ -58,6 +61,21 @@ public:
 
 GuiTestApp* g_app = nullptr;
 
+// Every test's home: the toolkit keeps the folders it found first (its list of recent
+// files, its settings) and writes there later, after the test that made them removed
+// its home; all are removed again once the toolkit is done.
+std::vector<std::string> g_homes;
+
+void RemoveTestHomes() {
+    if (std::getenv("TARVINE_KEEP_TEST_HOME") != nullptr) {
+        return;
+    }
+    for (const std::string& home : g_homes) {
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    }
+}
+
 // Gives each test its own HOME and XDG folders, and gives the process its
 // application object back when a test built (and destroyed) another one.
 class TestListener : public testing::EmptyTestEventListener {
@@ -66,6 +84,7 @@ class TestListener : public testing::EmptyTestEventListener {
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr) << "cannot make a test folder";
         const std::string home = std::string(made) + "/";
+        g_homes.push_back(home);
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + ".config").c_str(), 1);
         setenv("XDG_STATE_HOME", (home + ".local/state").c_str(), 1);
@@ -156,5 +175,6 @@ int main(int argc, char** argv) {
     const int result = RUN_ALL_TESTS();
     g_app->OnExit();
     wxEntryCleanup();
+    RemoveTestHomes();
     return guitest::CountToolkitComplaintsAtExit() == 0 ? result : 1;
 }
