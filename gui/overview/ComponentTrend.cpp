@@ -118,10 +118,13 @@ double ComponentUtilTrend::SampleValue() { return ReadMonitor(m_monitor).utiliza
 double ComponentUtilTrend::TickValue(const MonitorTick& tick) { return tick.utilization / 100.0; }
 
 ComponentEvtTrend::ComponentEvtTrend(wxWindow* parent, PageContext* page, ComponentData* data)
-    : ComponentTrendMonitor(parent, page, COMPONENT_EVENT_TREND), m_events(ReadMonitor(m_monitor).events) {
+    : ComponentTrendMonitor(parent, page, COMPONENT_EVENT_TREND),
+      m_events(m_startTick.serial != 0 ? m_startTick.events : ReadMonitor(m_monitor).events) {
     AdoptData(data);
 }
 
 double ComponentEvtTrend::SampleValue() { return static_cast<double>(m_events.Next(ReadMonitor(m_monitor).events)); }
 
-void ComponentEvtTrend::ResetSample() { m_events.Rebase(0); }
+double ComponentEvtTrend::TickValue(const MonitorTick& tick) { return double(m_events.Next(tick.events)); }
+
+void ComponentEvtTrend::ResetSample() { m_events.Rebase(m_startTick.serial != 0 ? m_startTick.events : 0); }

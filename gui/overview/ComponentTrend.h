@@ -3,16 +3,17 @@
 // The monitor page's trend components: one live figure of the adapter plotted
 // over the last five minutes (the monitor overview refreshes once a second):
 // packets received per tick, utilisation in percent, events raised per tick. A
-// sample covers the stretch from the sample before it to its own time: the packet
-// and utilisation trends take one sample per second the receive thread closed,
-// at its end (MonitorTick), the same stretch the engine's history samples cover,
-// each of the seconds closed since the last refresh however many (a refresh may
-// come late or the update interval be longer than a second); without a receive
-// thread, and for events, one per refresh at the wall clock's time. The first
-// sample after construction or a reset is 0. Counts are differences from the
-// previous reading: a baseline read at construction, 0 after a reset (the page
-// resets the monitor's statistics before it sends the reset), and a total below
-// the previous one counts from 0. GUI thread only.
+// sample covers the stretch from the sample before it to its own time: each trend
+// takes one sample per second the receive thread closed, at its end
+// (MonitorTick), the same stretch the engine's history samples cover, each of the
+// seconds closed since the last refresh however many (a refresh may come late or
+// the update interval be longer than a second); without a receive thread, one per
+// refresh at the wall clock's time. The utilisation is the tick's unrounded one,
+// so a second with traffic stands above 0. The first sample after construction
+// or a reset is 0. Counts are differences from the previous reading: a baseline
+// read at construction, 0 after a reset (the page resets the monitor's
+// statistics before it sends the reset), and a total below the previous one
+// counts from 0. GUI thread only.
 
 #include <vector>
 
@@ -110,6 +111,7 @@ public:
 
 protected:
     double SampleValue() override;
+    double TickValue(const MonitorTick& tick) override;
     void ResetSample() override;
 
 private:

@@ -17,6 +17,7 @@
 #include "probecore/engine/CaptureObjLocal.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineConfig.h"
+#include "probecore/engine/EventManagerLocal.h"
 #include "probecore/engine/PacketClock.h"
 #include "probecore/engine/PacketFeed.h"
 #include "probecore/engine/PcapLibrary.h"
@@ -409,19 +410,20 @@ void MonitorObjLocal::OnPacket(ConstructFrame& frame) {
 void MonitorObjLocal::OnSecondTick(uint64_t now, uint64_t elapsed, bool sampled) {
     const uint64_t packets = m_secondPackets.load(std::memory_order_relaxed);
     const uint64_t bytes = m_secondBytes.load(std::memory_order_relaxed);
-    const uint32_t utilisation = m_engine->GetCore().CalcUtilization(packets, bytes, elapsed);
-    m_utilisation.store(utilisation, std::memory_order_relaxed);
+    const VaEngine& core = m_engine->GetCore();
+    m_utilisation.store(core.CalcUtilization(packets, bytes, elapsed), std::memory_order_relaxed);
     m_secondBytes.store(0, std::memory_order_relaxed);
     m_secondPackets.store(0, std::memory_order_relaxed);
-    {
-        // The packet that made this tick is counted after it (ThreadRealtimeRx).
-        std::lock_guard<std::mutex> lock(m_tickLock);
-        KeepTick(MonitorTick{m_lastTick.serial + 1, now, elapsed,
-                             m_totalPackets.load(std::memory_order_relaxed), utilisation});
-    }
     if (!m_analysisOff.load(std::memory_order_relaxed)) {
         m_engine->OnTimer(now, elapsed, false, sampled);
     }
+    // After the engine's tick: the second's history sample is taken and the
+    // events its tick raised count in it. The packet that made this tick is
+    // counted after it (ThreadRealtimeRx), and so are its events.
+    const uint32_t events = m_engine->GetEvents().GetTotalEventCount();
+    std::lock_guard<std::mutex> lock(m_tickLock);
+    KeepTick(MonitorTick{m_lastTick.serial + 1, now, elapsed, m_totalPackets.load(std::memory_order_relaxed),
+                         core.CalcUtilizationFine(packets, bytes, elapsed), events});
 }
 
 void MonitorObjLocal::ZeroCounters() {

@@ -77,7 +77,8 @@ public:
     // and counts it; a frame too short to parse is counted unparsed.
     void OnPacket(ConstructFrame& frame);
     // Receive thread: closes the second: utilisation, totals, then the engine's tick
-    // (unless the analysis is off), which samples the history when sampled.
+    // (unless the analysis is off), which samples the history when sampled; then
+    // publishes the second's MonitorTick, its events counted up to here.
     void OnSecondTick(uint64_t now, uint64_t elapsed, bool sampled = true);
     // Receive thread, or the GUI thread with the thread paused.
     void SetAnalysisOff(bool off) { m_analysisOff.store(off, std::memory_order_relaxed); }

@@ -121,6 +121,10 @@ uint32_t VaEngine::CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t el
     return ::CalcUtilization(packets, bytes, elapsed, m_linkSpeed, m_crcLength);
 }
 
+double VaEngine::CalcUtilizationFine(uint64_t packets, uint64_t bytes, uint64_t elapsed) const {
+    return ::CalcUtilizationFine(packets, bytes, elapsed, m_linkSpeed, m_crcLength);
+}
+
 void VaEngine::SetEventHook(EventHook hook, void* context) {
     m_hook = hook;
     m_hookContext = context;

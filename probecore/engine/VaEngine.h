@@ -79,6 +79,8 @@ public:
     // Utilisation of packets/bytes over elapsed ns on this engine's link, in
     // hundredths of a percent (0-10000).
     uint32_t CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed) const;
+    // The same, unrounded (CalcUtilizationFine).
+    double CalcUtilizationFine(uint64_t packets, uint64_t bytes, uint64_t elapsed) const;
 
     // Events: the hook is called when set and the event is enabled (and, for
     // RaiseEventOverThreshold, value >= its threshold).

@@ -11,11 +11,16 @@ class IVaEngine;
 
 // The receive thread's last closed second, as the engine's tick closed it.
 struct MonitorTick {
-    uint64_t serial = 0;       // moves on with each tick; 0: no tick yet (no receive thread)
-    uint64_t end = 0;          // ns since 1970: where the stretch ends
-    uint64_t elapsed = 0;      // ns the stretch lasted
-    uint64_t packets = 0;      // GetTotalPackets as it stood at the end
-    uint32_t utilization = 0;  // of the stretch, in hundredths of a percent
+    uint64_t serial = 0;   // moves on with each tick; 0: no tick yet (no receive thread)
+    uint64_t end = 0;      // ns since 1970: where the stretch ends
+    uint64_t elapsed = 0;  // ns the stretch lasted
+    uint64_t packets = 0;  // GetTotalPackets as it stood at the end
+    // Of the stretch, in hundredths of a percent, unrounded (0.0-10000.0): above 0
+    // whenever it carried a frame. GetUtilization is the same truncated.
+    double utilization = 0.0;
+    // The engine's GetTotalEventCount as it stood at the end, the events its tick
+    // raised for the stretch included; 0 without an engine.
+    uint32_t events = 0;
 };
 
 // The live monitor: one adapter watched for the program's life by the receive

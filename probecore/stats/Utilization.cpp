@@ -1,11 +1,34 @@
 #include "probecore/stats/Utilization.h"
 
-uint32_t CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed, uint32_t extra) {
-    using u128 = unsigned __int128;
+namespace {
+
+using u128 = unsigned __int128;
+
+// The utilisation as a fraction: wire bytes × 800 over the link's capacity in
+// units of 100 bit/s, in hundredths of a percent (800 = 10000 / 12.5).
+struct UtilizationRatio {
+    u128 numerator;
+    u128 denominator;
+};
+
+UtilizationRatio RatioOf(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed, uint32_t extra) {
     const u128 wire = u128(bytes) + u128(packets) * (u128(extra) + 20);
     // + 1: the divisor is never 0.
     const u128 capacity = u128(speed) * elapsed / 1000000000u + 1;
-    // 800: bytes over 100 bit/s units, in hundredths of a percent (10000 / 12.5).
-    const u128 result = wire * 800 / capacity;
+    return {wire * 800, capacity};
+}
+
+}  // namespace
+
+uint32_t CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed, uint32_t extra) {
+    const UtilizationRatio ratio = RatioOf(packets, bytes, elapsed, speed, extra);
+    const u128 result = ratio.numerator / ratio.denominator;
     return result > 10000 ? 10000u : static_cast<uint32_t>(result);
+}
+
+double CalcUtilizationFine(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed,
+                           uint32_t extra) {
+    const UtilizationRatio ratio = RatioOf(packets, bytes, elapsed, speed, extra);
+    const double result = double(ratio.numerator) / double(ratio.denominator);
+    return result > 10000.0 ? 10000.0 : result;
 }

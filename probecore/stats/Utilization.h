@@ -10,3 +10,8 @@
 // long span on a fast link does not wrap.
 PROBECORE_API uint32_t CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed,
                                        uint32_t extra);
+// The same, unrounded (0.0-10000.0): a stretch that carried a frame is above 0
+// however fast the link, where CalcUtilization truncates it to 0 below a
+// hundredth of a percent.
+PROBECORE_API double CalcUtilizationFine(uint64_t packets, uint64_t bytes, uint64_t elapsed, uint32_t speed,
+                                         uint32_t extra);

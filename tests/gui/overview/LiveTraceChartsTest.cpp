@@ -3,13 +3,16 @@
 // a second under traffic and a ramp after it go out of a veth pair the test makes
 // while the monitor watches it, refreshed once a second as the page refreshes,
 // and a packet socket of the test records every frame; each generation's record
-// is then opened as a trace. Read from the drawn pixels, each pixel column of the
-// live Graphs view, overview graph and packet trend and of the traces' Graphs
-// view and overview graph spans exactly the values of the seconds it covers,
-// counted from the generation's first frame: a second wider than a column is a
-// level at its count, an idle second a drop to 0, the generation's first second
-// its own count, and a column of several seconds runs from their lowest to their
-// highest, which the chart then says.
+// is then opened as a trace. Every frame carries a bad IP header checksum, so it
+// raises one event, and is small on a fast link, so a second of it uses a few
+// thousandths of a percent. Read from the drawn pixels, each pixel column of the
+// live Graphs view, overview graph and packet, event and utilisation trends and
+// of the traces' Graphs view and overview graph spans exactly the values of the
+// seconds it covers, counted from the generation's first frame: a second wider
+// than a column is a level at its count (its events, its utilisation), an idle
+// second a drop to 0, the generation's first second its own count, and a column
+// of several seconds runs from their lowest to their highest, which the chart
+// then says. The reopened traces raise their events in the same seconds.
 #include <gtest/gtest.h>
 #include <time.h>
 #include <wx/choice.h>
@@ -40,10 +43,15 @@
 #include "gui/overview/GraphPanel.h"
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/TrendPlot.h"
+#include "probecore/engine/VaEngine.h"
 #include "probecore/include/ComponentDataGraph.h"
+#include "probecore/include/IConfigManager.h"
+#include "probecore/include/IEventManager.h"
+#include "probecore/include/IEventSetting.h"
 #include "probecore/include/IMonitorObj.h"
 #include "probecore/include/ITraceFileObjManager.h"
 #include "probecore/include/IVaEngine.h"
+#include "probecore/stats/Utilization.h"
 #include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/shell/LiveVeth.h"
 #include "tests/gui/shell/ShellTestKit.h"
@@ -62,6 +70,8 @@ const std::vector<int> kFirst = {300, 0, 2000, 0, 300, 0, 2000};
 const std::vector<int> kSecond = {500, 0, 150, 400, 900};
 // Slots of the second the Reset All falls in that go before it.
 constexpr int kSlotsBeforeReset = 5;
+// Bytes of every frame sent.
+constexpr int kFrameSize = 80;
 
 uint64_t WallNanos() {
     timespec now{};
@@ -80,7 +90,7 @@ void SendSeconds(VethPair& veth, Clock::time_point start, const std::vector<int>
         const int ms = i == 0 ? 0 : k * 1000 + slot * 100 + 50;
         std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
         const int n = seconds[k] / 10 + (slot < seconds[k] % 10 ? 1 : 0);
-        ASSERT_EQ(veth.Send(n, 80), n);
+        ASSERT_EQ(veth.SendBadIpChecksums(n, kFrameSize), n);
         if (slot == 5) {
             refresh();
         }
@@ -88,14 +98,16 @@ void SendSeconds(VethPair& veth, Clock::time_point start, const std::vector<int>
 }
 
 // The charts of one page: the Graphs view showing Packets, the overview's graph
-// of Packets and, on a monitor page, the packet trend.
+// of Packets and, on a monitor page, the packet, event and utilisation trends.
 struct PageCharts {
     GraphPanel* view = nullptr;
     ComponentGraph* graph = nullptr;
     ComponentPktTrend* trend = nullptr;
+    ComponentEvtTrend* events = nullptr;
+    ComponentUtilTrend* utilisation = nullptr;
 
     void Send(int reason) {
-        for (wxWindow* window : std::vector<wxWindow*>{view, graph, trend}) {
+        for (wxWindow* window : std::vector<wxWindow*>{view, graph, trend, events, utilisation}) {
             if (window != nullptr) {
                 UpdateEvent event(reason);
                 window->GetEventHandler()->ProcessEvent(event);
@@ -106,8 +118,10 @@ struct PageCharts {
 };
 
 // The charts of page in frame as the overview lays them out: the Graphs view
-// above, the overview's graph and the trend side by side below.
-PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend) {
+// above, the overview's graph and the packet trend side by side below; with
+// trendFrame, the event and utilisation trends one above the other in it, each
+// as wide as a second's several columns.
+PageCharts MakeCharts(wxWindow* frame, PageContext* page, wxWindow* trendFrame) {
     PageCharts charts;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     charts.view = new GraphPanel(frame, page);
@@ -115,9 +129,16 @@ PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     charts.graph = new ComponentGraph(frame, page, new ComponentDataGraph(L"Packets", 0));
     row->Add(charts.graph, 1, wxEXPAND);
-    if (trend) {
+    if (trendFrame != nullptr) {
         charts.trend = new ComponentPktTrend(frame, page, nullptr);
         row->Add(charts.trend, 1, wxEXPAND);
+        auto* trends = new wxBoxSizer(wxVERTICAL);
+        charts.events = new ComponentEvtTrend(trendFrame, page, nullptr);
+        trends->Add(charts.events, 1, wxEXPAND);
+        charts.utilisation = new ComponentUtilTrend(trendFrame, page, nullptr);
+        trends->Add(charts.utilisation, 1, wxEXPAND);
+        trendFrame->SetSizer(trends);
+        trendFrame->Layout();
     }
     sizer->Add(row, 1, wxEXPAND);
     frame->SetSizer(sizer);
@@ -135,10 +156,22 @@ PageCharts MakeCharts(wxWindow* frame, PageContext* page, bool trend) {
     return charts;
 }
 
+// A value as the test prints it: whole from 10 up, else to three digits.
+std::string Shown(double v) {
+    if (std::fabs(v) >= 10.0) {
+        return std::to_string(std::lround(v));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
 // What one chart drew at one zoom, kept to be read once the frames are counted.
+// perFrame: what one frame adds to its second's value.
 class DrawnChart {
 public:
-    DrawnChart(TrendPlot* plot, const std::string& name) : m_name(name) {
+    DrawnChart(TrendPlot* plot, const std::string& name, double perFrame)
+        : m_name(name), m_perFrame(perFrame) {
         plot->UpdatePlot();
         const wxBitmap picture = charttest::Rendered(plot);
         wxString file = "live_trace_charts_" + name;
@@ -175,6 +208,7 @@ public:
     }
 
     const std::string& Name() const { return m_name; }
+    double PerFrame() const { return m_perFrame; }
     // The column, with its fraction, where time t (s) stands.
     double ColumnOf(double t) const {
         return double(m_area.x) + m_area.width - 1 - (m_to - t) * (m_area.width - 1) / m_span;
@@ -225,6 +259,7 @@ private:
     double ValueOfRow(double row) const { return (double(m_zeroRow) - row) * m_valuePerRow; }
 
     std::string m_name;
+    double m_perFrame;
     wxImage m_image;
     std::vector<wxColour> m_colours;
     wxRect m_area;
@@ -283,9 +318,11 @@ void ExpectColumnsDrawSeconds(const DrawnChart& chart, const Generation& generat
             if (k < 0) {
                 values = {0.0};
             } else if (k == seconds) {
-                values.assign(generation.outside.begin(), generation.outside.end());
+                for (const int n : generation.outside) {
+                    values.push_back(n * chart.PerFrame());
+                }
             } else {
-                values = {double(generation.counts[size_t(k)])};
+                values = {generation.counts[size_t(k)] * chart.PerFrame()};
             }
             // The pen's butt end leaves the last column of a curve unpainted.
             const double end = k == seconds - 1 ? b - 1.0 : b;
@@ -307,8 +344,8 @@ void ExpectColumnsDrawSeconds(const DrawnChart& chart, const Generation& generat
             double low = 0.0;
             if (x + 1.5 < chart.ColumnOf(first) && chart.SpanAt(x, high, low) && high > tolerance &&
                 ++faults <= 12) {
-                ADD_FAILURE() << "column " << x << ", before the first frame, draws " << std::lround(low)
-                              << " to " << std::lround(high);
+                ADD_FAILURE() << "column " << x << ", before the first frame, draws " << Shown(low) << " to "
+                              << Shown(high);
             }
             continue;
         }
@@ -319,9 +356,7 @@ void ExpectColumnsDrawSeconds(const DrawnChart& chart, const Generation& generat
                         low <= mustLow + tolerance && low >= mayLow - tolerance;
         if (!ok && ++faults <= 12) {
             ADD_FAILURE() << "column " << x << " draws "
-                          << (drawn ? std::to_string(std::lround(low)) + " to " +
-                                          std::to_string(std::lround(high))
-                                    : std::string("nothing"))
+                          << (drawn ? Shown(low) + " to " + Shown(high) : std::string("nothing"))
                           << "; its seconds hold " << mustLow << " to " << mustHigh
                           << " (with the pen's reach " << mayLow << " to " << mayHigh << ", ± " << tolerance
                           << ")";
@@ -349,9 +384,9 @@ void ExpectColumnsDrawSeconds(const DrawnChart& chart, const Generation& generat
             if (std::isnan(high)) {
                 line += " -";
             } else if (high - low <= tolerance) {
-                line += " " + std::to_string(std::lround(high));
+                line += " " + Shown(high);
             } else {
-                line += " " + std::to_string(std::lround(low)) + ".." + std::to_string(std::lround(high));
+                line += " " + Shown(low) + ".." + Shown(high);
             }
         }
         std::printf("%s\n", line.c_str());
@@ -364,13 +399,14 @@ struct ChartRef {
     std::string name;
     TrendPlot* plot = nullptr;
     PlotPanel* zooms = nullptr;  // the Graphs view's plot panel; null: one zoom
+    double perFrame = 1.0;       // what one frame adds to its second's value
 };
 
 std::vector<DrawnChart> DrawAtEveryZoom(const std::vector<ChartRef>& charts, const std::string& when) {
     std::vector<DrawnChart> drawn;
     for (const ChartRef& chart : charts) {
         if (chart.zooms == nullptr) {
-            drawn.emplace_back(chart.plot, when + " " + chart.name);
+            drawn.emplace_back(chart.plot, when + " " + chart.name, chart.perFrame);
             continue;
         }
         wxChoice* choice = chart.zooms->GetZoomChoice();
@@ -384,27 +420,52 @@ std::vector<DrawnChart> DrawAtEveryZoom(const std::vector<ChartRef>& charts, con
         for (int step : steps) {
             chart.zooms->SetZoomStep(step);
             drawn.emplace_back(
-                chart.plot, when + " " + chart.name + " " + choice->GetString(unsigned(step)).ToStdString());
+                chart.plot, when + " " + chart.name + " " + choice->GetString(unsigned(step)).ToStdString(),
+                chart.perFrame);
         }
         chart.zooms->SetZoomStep(byDefault);
     }
     return drawn;
 }
 
-std::vector<ChartRef> ChartsOf(const PageCharts& charts, const std::string& page) {
+// utilisationPerFrame: the percent of the link one frame of a second uses.
+std::vector<ChartRef> ChartsOf(const PageCharts& charts, const std::string& page,
+                               double utilisationPerFrame = 0) {
     std::vector<ChartRef> refs;
     refs.push_back(
         {page + " Graphs view", charts.view->GetPlotPanel()->GetTrendPlot(), charts.view->GetPlotPanel()});
     refs.push_back({page + " overview graph", charts.graph->GetTrendPlot(), nullptr});
     if (charts.trend != nullptr) {
         refs.push_back({page + " packet trend", charts.trend, nullptr});
+        refs.push_back({page + " event trend", charts.events, nullptr});
+        refs.push_back({page + " utilisation trend %", charts.utilisation, nullptr, utilisationPerFrame});
     }
     return refs;
 }
 
-// The charts of the frames in [from, to) opened as a trace, drawn at every zoom.
+// The events the engine of a trace logged in each second of generation: every
+// frame raised one, in its own second.
+void ExpectEventsInTheirSeconds(IVaEngine* engine, const Generation& generation, const std::string& name) {
+    SCOPED_TRACE(name);
+    IEventManager* events = engine != nullptr ? engine->GetEventManager() : nullptr;
+    ASSERT_NE(events, nullptr);
+    EventLogBatch batch;
+    events->CopyEventsSince(0, batch);
+    ASSERT_EQ(batch.oldest, 0u) << "the log holds every event";
+    std::vector<int> seconds(generation.counts.size(), 0);
+    for (const EventLog& event : batch.records) {
+        const uint64_t k = (event.timestamp - generation.first) / kNs;
+        if (event.timestamp >= generation.first && k < seconds.size()) {
+            ++seconds[k];
+        }
+    }
+    EXPECT_EQ(seconds, generation.counts);
+}
+
+// The charts of the frames in [from, to) opened as a trace, drawn at every zoom;
+// the trace's events are checked against the seconds of generation.
 std::vector<DrawnChart> DrawTrace(livetest::FrameRecorder& recorder, uint64_t from, uint64_t to,
-                                  const std::string& name) {
+                                  const std::string& name, const Generation& generation) {
     const std::string path = guitest::TestHome() + name + ".pcap";
     EXPECT_TRUE(recorder.WriteTrace(path, from, to));
     ITraceFileObj* file = IModuleRoot::GetTraceFileObjManager()->GetTraceFileObj(path);
@@ -414,10 +475,11 @@ std::vector<DrawnChart> DrawTrace(livetest::FrameRecorder& recorder, uint64_t fr
     }
     EXPECT_EQ(file->Load(path, nullptr, nullptr), 1u);
     EXPECT_EQ(file->DoPostAnalysis(nullptr, nullptr), 1u);
+    ExpectEventsInTheirSeconds(file->GetVaEngine(), generation, name);
     TracePageContext page(path, PAGE_TRACE_FILE, file->GetVaEngine(), file->GetDissectEngine());
     page.SetTraceFileObj(file);
     guitest::TestFrame frame(wxSize(1000, 700), name);
-    PageCharts charts = MakeCharts(frame.get(), &page, false);
+    PageCharts charts = MakeCharts(frame.get(), &page, nullptr);
     EXPECT_NE(charts.view->GetPlotPanel()->GetModel(), nullptr);
     EXPECT_NE(charts.graph->GetModel(), nullptr);
     std::vector<DrawnChart> drawn = DrawAtEveryZoom(ChartsOf(charts, name), "");
@@ -434,6 +496,8 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     ASSERT_TRUE(wxCopyFile(TARVINE_SOURCE_DIR "/probecore/config/data/graph.dft", config + "/graph.dft"));
     ShellTestEngine engine;
     LIVE_VETH_OR_SKIP(veth, adapter);
+    // The live and the traces' event logs hold every event of a generation.
+    IModuleRoot::GetConfigManager()->GetEventSetting()->SetMaxEvents(10000);
     // No frames of the kernel's own on the pair (IPv6's solicitations): each
     // generation's first frame is the test's.
     std::ofstream("/proc/sys/net/ipv6/conf/" + veth.Name() + "/disable_ipv6") << "1\n";
@@ -445,10 +509,18 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     MonitorPageContext livePage("::monitor", PAGE_MONITOR, monitor.GetVaEngine(), nullptr);
     livePage.SetMonitorObj(&monitor);
     guitest::TestFrame liveFrame(wxSize(1000, 700), "live charts");
-    PageCharts live = MakeCharts(liveFrame.get(), &livePage, true);
+    guitest::TestFrame trendFrame(wxSize(1000, 560), "live trends");
+    PageCharts live = MakeCharts(liveFrame.get(), &livePage, trendFrame.get());
     ASSERT_NE(live.view->GetPlotPanel()->GetModel(), nullptr) << "the Graphs view shows Packets";
     ASSERT_NE(live.graph->GetModel(), nullptr) << "the overview's graph shows Packets";
-    const std::vector<ChartRef> liveCharts = ChartsOf(live, "live");
+    // A frame's share of a second of the link, in percent, as the engine counts a
+    // frame's bytes (its CRC included) on the adapter's link.
+    ASSERT_GT(adapter.linkSpeed, 0u) << "a veth pair says its speed";
+    const double utilisationPerFrame = CalcUtilizationFine(1, kFrameSize + VaEngine::kCrcLength, kNs,
+                                                           adapter.linkSpeed, VaEngine::kCrcLength) /
+                                       100;
+    const std::vector<ChartRef> liveCharts = ChartsOf(live, "live", utilisationPerFrame);
+    IEventManager* liveEvents = monitor.GetVaEngine()->GetEventManager();
     ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetLastTick().serial != 0; }));
     guitest::Pump(1200);
 
@@ -471,6 +543,7 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     ASSERT_TRUE(guitest::PumpUntil([&] {
         return recorder.Times().size() >= size_t(sent) && monitor.GetTotalPackets() >= uint64_t(sent);
     }));
+    EXPECT_EQ(liveEvents->GetTotalEventCount(), monitor.GetTotalPackets()) << "one event per frame";
     live.Update();
     const std::vector<DrawnChart> firstLive = DrawAtEveryZoom(liveCharts, "first");
 
@@ -492,6 +565,7 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
         guitest::Pump(100);
         return monitor.GetLastTick().end >= closed;
     }));
+    EXPECT_EQ(liveEvents->GetTotalEventCount(), monitor.GetTotalPackets()) << "one event per frame";
     live.Update();
     guitest::Settle();
     const std::vector<DrawnChart> secondLive = DrawAtEveryZoom(liveCharts, "second");
@@ -502,9 +576,10 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     const Generation firstGeneration = CountSeconds(times, 0, resetAt, int(kFirst.size()));
     const Generation secondGeneration = CountSeconds(times, resetAt, UINT64_MAX, int(kSecond.size()));
     const Generation secondTrace = CountSeconds(times, resetAt, UINT64_MAX, int(kSecond.size()) - 1);
-    const std::vector<DrawnChart> firstTraceCharts = DrawTrace(recorder, 0, resetAt, "first trace");
+    const std::vector<DrawnChart> firstTraceCharts =
+        DrawTrace(recorder, 0, resetAt, "first trace", firstGeneration);
     const std::vector<DrawnChart> secondTraceCharts =
-        DrawTrace(recorder, resetAt, UINT64_MAX, "second trace");
+        DrawTrace(recorder, resetAt, UINT64_MAX, "second trace", secondTrace);
 
     struct Reading {
         const std::vector<DrawnChart>& charts;
@@ -522,12 +597,16 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
         }
         std::string line = "recorded";
         line.resize(34, ' ');
+        std::string percent = "recorded %";
+        percent.resize(34, ' ');
         for (int n : reading.generation.counts) {
             line += " " + std::to_string(n);
+            percent += " " + Shown(n * utilisationPerFrame);
         }
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n%s\n", line.c_str(), percent.c_str());
     }
     liveFrame.get()->DestroyChildren();
+    trendFrame.get()->DestroyChildren();
     guitest::Settle();
     monitor.Stop();
 }

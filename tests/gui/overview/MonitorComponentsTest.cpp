@@ -57,15 +57,19 @@ public:
             }
         }
     }
-    // Closes a second of packets frames, ending at end (s).
-    void Tick(uint64_t frames, uint64_t end) {
+    // Closes a second of packets frames raising raised events over utilization
+    // (hundredths of a percent), ending at end (s).
+    void Tick(uint64_t frames, uint64_t end, uint32_t raised = 0, double utilization = 0) {
         packets += frames;
-        ticks.push_back(MonitorTick{ticks.size() + 1, end * 1000000000, 1000000000, packets, 0});
+        events += raised;
+        ticks.push_back(
+            MonitorTick{ticks.size() + 1, end * 1000000000, 1000000000, packets, utilization, events});
     }
 
     uint32_t resets = 0;
     uint64_t packets = 0;
     uint32_t utilization = 0;
+    uint32_t events = 0;             // the ticks' running total
     std::vector<MonitorTick> ticks;  // none: no receive thread
 };
 
@@ -414,27 +418,56 @@ TEST_F(MonitorComponents, TrendsSampleFromTheirBaseline) {
 }
 
 // A refresh that comes late, or an update interval of several seconds, finds
-// several seconds closed: each is a sample of its own, over its own second.
-TEST_F(MonitorComponents, PacketTrendTakesEverySecondClosedSinceTheLastRefresh) {
-    monitor.Tick(0, 1765500000);
-    auto* trend = new ComponentPktTrend(frame.get(), &page, nullptr);
-    for (const uint64_t frames : {300, 0, 2000, 0}) {
-        monitor.Tick(frames, 1765500001 + monitor.ticks.size() - 1);
+// several seconds closed: each is a sample of its own, over its own second, for
+// packets, events and utilisation alike; a second of little traffic keeps its
+// utilisation below a hundredth of a percent.
+TEST_F(MonitorComponents, EachTrendTakesEverySecondClosedSinceTheLastRefresh) {
+    struct Second {
+        uint64_t frames;
+        uint32_t events;
+        double utilization;  // hundredths of a percent
+    };
+    const Second seconds[] = {{300, 30, 0.25}, {0, 0, 0},       {2000, 200, 1.66},
+                              {0, 0, 0},       {21, 0, 0.0007}, {139, 9, 0.05}};
+    monitor.Tick(0, 1765500000, 5, 0.5);
+    ComponentTrend* trends[] = {new ComponentPktTrend(frame.get(), &page, nullptr),
+                                new ComponentEvtTrend(frame.get(), &page, nullptr),
+                                new ComponentUtilTrend(frame.get(), &page, nullptr)};
+    auto refresh = [&] {
+        for (ComponentTrend* trend : trends) {
+            UpdateEvent event(0);
+            trend->GetEventHandler()->ProcessEvent(event);
+        }
+    };
+    auto close = [&](int k) {
+        monitor.Tick(seconds[k].frames, 1765500001 + k, seconds[k].events, seconds[k].utilization);
+    };
+    for (int k = 0; k < 4; ++k) {
+        close(k);
     }
-    UpdateEvent refresh(0);
-    trend->GetEventHandler()->ProcessEvent(refresh);
-    monitor.Tick(21, 1765500005);
-    monitor.Tick(139, 1765500006);
-    trend->GetEventHandler()->ProcessEvent(refresh);
-    trend->GetEventHandler()->ProcessEvent(refresh);  // nothing closed since
-    const double values[] = {0, 300, 0, 2000, 0, 21, 139};
-    ASSERT_EQ(trend->GetSamples().GetPointCount(), std::size(values));
-    for (unsigned i = 0; i < std::size(values); ++i) {
-        double x = 0;
-        double y = 0;
-        trend->GetSamples().GetPoint(i, x, y);
-        EXPECT_EQ(y, values[i]) << i;
-        EXPECT_EQ(x, 1765500000.0 + i) << i;
+    refresh();
+    close(4);
+    close(5);
+    refresh();
+    refresh();  // nothing closed since
+    const char* names[] = {"packets", "events", "utilisation"};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(names[t]);
+        TinyDataset& samples = trends[t]->GetSamples();
+        ASSERT_EQ(samples.GetPointCount(), std::size(seconds) + 1);
+        for (unsigned i = 0; i < samples.GetPointCount(); ++i) {
+            double x = 0;
+            double y = -1;
+            samples.GetPoint(i, x, y);
+            EXPECT_EQ(x, 1765500000.0 + i) << i;
+            if (i == 0) {
+                EXPECT_EQ(y, 0.0) << "starts with a 0 sample";
+                continue;
+            }
+            const Second& second = seconds[i - 1];
+            const double figure[] = {double(second.frames), double(second.events), second.utilization / 100};
+            EXPECT_EQ(y, figure[t]) << i;
+        }
     }
 }
 

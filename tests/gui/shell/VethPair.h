@@ -7,6 +7,7 @@
 // the object.
 
 #include <string>
+#include <vector>
 
 class VethPair {
 public:
@@ -22,8 +23,14 @@ public:
     // Sends count broadcast frames of size bytes (at least 60) out of the near end;
     // the number sent.
     int Send(int count, int size);
+    // Sends count broadcast IPv4 frames of size bytes (at least 60) whose header
+    // checksum is wrong: each raises the engine's "IP invalid checksum" event, and
+    // the peer's stack drops them unanswered. The number sent.
+    int SendBadIpChecksums(int count, int size);
 
 private:
+    int SendFrame(const std::vector<unsigned char>& frame, int count);
+
     std::string m_near;
     std::string m_far;
     std::string m_namespace;

@@ -3,16 +3,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "LiveTestSupport.h"
+#include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/engine/ConstructFrame.h"
+#include "probecore/engine/EventManagerLocal.h"
 #include "probecore/engine/MonitorObjLocal.h"
 #include "probecore/engine/PacketFeed.h"
 #include "probecore/engine/PcapLibrary.h"
 #include "probecore/engine/ThreadRealtimeRx.h"
 #include "probecore/engine/VaEngineLocal.h"
+#include "probecore/include/StatisticEvent.h"
 #include "probecore/include/StatisticId.h"
 #include "probecore/stats/PhysicalStat.h"
 
@@ -167,6 +171,72 @@ TEST(MonitorObjLocalTest, FramesShorterThanAHeaderAreCountedAndHandedOn) {
     EXPECT_EQ(
         m.monitor.GetVaEngine()->GetStatistic(MakeStatisticId(kModulePhyGeneral, PhysicalStat::kTotalBytes)),
         64.0 + 1518 + 14);
+    m.monitor.Stop();
+}
+
+// The tick the receive thread closes a second with says what the second held:
+// the events its frames raised (each of these frames fails its IP header sum)
+// and those the tick itself raised for it (a statistic event that has held for
+// its duration), and the second's utilisation unrounded, so a few small frames
+// on a 10 Gbit/s link stand above 0 where the hundredths of GetUtilization read
+// 0. The receive thread's step is driven here directly.
+TEST(MonitorObjLocalTest, ATickHoldsItsSecondsEventsAndUnroundedUtilisation) {
+    constexpr uint64_t kSecond = 1000000000;
+    Monitor m;
+    // The advanced events' settings come from the engine being made, as the module
+    // root connects them.
+    static_cast<AdvEventConfigLocal*>(m.config.GetAdvEventConfig())
+        ->SetRegisterMgrSource([&]() -> IRegisterMgr* {
+            return m.monitor.GetVaEngine() != nullptr ? m.monitor.GetVaEngine()->GetRegisterMgr() : nullptr;
+        });
+    AdapterInfo loopback;
+    loopback.type = AdapterInfo::LOOPBACK;
+    loopback.linkSpeed = 100000000;  // 10 Gbit/s in units of 100 bit/s
+    ASSERT_TRUE(m.monitor.Start(loopback, true));
+    StatisticEvent busy;
+    busy.name = L"Busy";
+    busy.actionKind = ACTION_KIND_NONE;
+    busy.statPid = {L"phy.general", PhysicalStat::kTotalPackets};
+    busy.sampleType = 1;
+    busy.threshold = 0.5;
+    busy.duration = 0;  // raised by the tick after the one that saw it hold
+    m.monitor.GetEngine()->GetEvents().AddStatisticEvent(busy);
+    Bytes bytes(60, 0);
+    bytes[12] = 0x08;  // IPv4, header checksum 0: its sum fails
+    bytes[14] = 0x45;
+    bytes[17] = 46;
+    bytes[22] = 64;
+    bytes[23] = 253;
+    const uint64_t start = 1765500000 * kSecond;
+    auto send = [&](int count, uint64_t at) {
+        for (int i = 0; i < count; ++i) {
+            ConstructFrame frame;
+            frame.data = bytes.data();
+            frame.capturedLength = uint32_t(bytes.size());
+            frame.wireLength = uint32_t(bytes.size());
+            frame.timestamp = at;
+            m.monitor.OnPacket(frame);
+        }
+    };
+    struct Second {
+        int frames;
+        uint32_t events;  // the total at the second's end
+    };
+    const Second seconds[] = {{3, 3}, {2, 3 + 2 + 1}, {0, 6}};
+    for (size_t k = 0; k < std::size(seconds); ++k) {
+        SCOPED_TRACE(k);
+        send(seconds[k].frames, start + k * kSecond);
+        m.monitor.OnSecondTick(start + (k + 1) * kSecond, kSecond);
+        const MonitorTick tick = m.monitor.GetLastTick();
+        EXPECT_EQ(tick.end, start + (k + 1) * kSecond);
+        EXPECT_EQ(tick.events, seconds[k].events);
+        EXPECT_EQ(m.monitor.GetVaEngine()->GetEventManager()->GetTotalEventCount(), seconds[k].events);
+        // 64 bytes with the CRC, 24 more per frame on the wire, over 10^8 units.
+        EXPECT_DOUBLE_EQ(tick.utilization, seconds[k].frames * (64 + 24) * 800 / 100000001.0);
+        EXPECT_EQ(m.monitor.GetUtilization(), 0u) << "below a hundredth of a percent";
+    }
+    m.monitor.ResetStatistics();
+    EXPECT_EQ(m.monitor.GetLastTick().events, 0u) << "a reset's tick counts from 0";
     m.monitor.Stop();
 }
 

@@ -68,24 +68,37 @@ TEST(PacketProcessorTest, TheBaseDoesNothing) {
     EXPECT_EQ(base.GetStatistic(0), 0.0);
 }
 
+// CalcUtilization truncates to whole hundredths; CalcUtilizationFine keeps the
+// fraction, so a stretch with a frame is above 0 on any link, and truncates to
+// the same hundredths.
 TEST(UtilizationTest, HundredthsOfAPercentOfTheLink) {
     constexpr uint64_t kSecond = 1000000000;
     struct Case {
         uint64_t packets, bytes, elapsed;
         uint32_t speed, extra;
         uint32_t expected;
+        double fine;
     } cases[] = {
-        {0, 12500000, kSecond, 1000000, 4, 9999},  // 100 Mbit/s for one second, nearly full
-        {0, 1250000, kSecond, 1000000, 4, 999},
-        {10000, 1000000, kSecond, 1000000, 4, 991},  // 24 bytes of overhead per frame
-        {0, 25000000, kSecond, 1000000, 4, 10000},   // capped
-        {0, 0, kSecond, 1000000, 4, 0},
-        {1, 0, 0, 1000000, 4, 10000},  // no time: the divisor is 1
+        // 100 Mbit/s for one second, nearly full.
+        {0, 12500000, kSecond, 1000000, 4, 9999, 9999.990000009999},
+        {0, 1250000, kSecond, 1000000, 4, 999, 999.999000001},
+        {10000, 1000000, kSecond, 1000000, 4, 991, 991.999008000992},  // 24 bytes of overhead per frame
+        {0, 25000000, kSecond, 1000000, 4, 10000, 10000},              // capped
+        {0, 0, kSecond, 1000000, 4, 0, 0},
+        {1, 0, 0, 1000000, 4, 10000, 10000},  // no time: the divisor is 1
         // A day on a 10 Gbit/s link: speed x elapsed overflows 64 bits.
-        {0, 108000000000000ull / 10, 86400 * kSecond, 100000000, 4, 999},
+        {0, 108000000000000ull / 10, 86400 * kSecond, 100000000, 4, 999, 999.9999999998843},
+        // One 60-byte frame (64 with its CRC) in a second on a 10 Gbit/s link.
+        {1, 64, kSecond, 100000000, 4, 0, 0.00070399999296},
+        // One 14-byte frame in a second on the fastest link a speed can say.
+        {1, 14, kSecond, 0xFFFFFFFF, 4, 0, 30400 / 4294967296.0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CalcUtilization(c.packets, c.bytes, c.elapsed, c.speed, c.extra), c.expected)
-            << c.packets << " " << c.bytes << " " << c.elapsed;
+        SCOPED_TRACE(testing::Message() << c.packets << " " << c.bytes << " " << c.elapsed << " " << c.speed);
+        EXPECT_EQ(CalcUtilization(c.packets, c.bytes, c.elapsed, c.speed, c.extra), c.expected);
+        const double fine = CalcUtilizationFine(c.packets, c.bytes, c.elapsed, c.speed, c.extra);
+        EXPECT_NEAR(fine, c.fine, c.fine * 1e-12);
+        EXPECT_EQ(uint32_t(fine), c.expected);
+        EXPECT_EQ(fine > 0, c.packets + c.bytes > 0);
     }
 }
