@@ -6,14 +6,12 @@
 #include <cstdlib>
 
 bool ValueScale::SetRange(double maximum) {
-    double target = std::isfinite(maximum) && maximum > 0.0 ? maximum * 1.1 : 0.0;
+    double target = std::isfinite(maximum) && maximum >= kLeastMaximum ? maximum * 1.1 : 1.0;
     if (!std::isfinite(target)) {
         target = 1e300;  // a maximum near the double's limit
     }
-    if (std::fabs(target) < 0.000001) {
-        target = 1.0;
-    }
-    if (std::fabs(target - scaledMax) < 0.000001) {
+    // Relative: a scale of small values follows them as one of large values does.
+    if (std::fabs(target - scaledMax) < 0.000001 * std::max(target, scaledMax)) {
         return false;
     }
     scaledMax = target;

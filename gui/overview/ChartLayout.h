@@ -18,14 +18,20 @@ int ChartMinimumHeight(int screenHeight);
 // The y axis's scale: ticks of step from 0 to top (= ticks × step), recomputed
 // only when the maximum it was made for moves.
 struct ValueScale {
+    // Below this a maximum scales as 0 does: far below the least figure a chart
+    // holds above 0 (a second's utilisation of one frame on the fastest link,
+    // about 7e-8 %), and far above the double's least value, where the scale's
+    // powers of ten would run out.
+    static constexpr double kLeastMaximum = 1e-12;
+
     double scaledMax = 0.0;  // the maximum × 1.1 the scale was last made for
     double step = 0.1;
     double top = 1.0;
     int ticks = 10;
     int decimals = 0;  // of fractional labels; 0 until the first SetRange
 
-    // Rescales for maximum × 1.1 (1 when that is about 0; a NaN, infinite or
-    // negative maximum reads 0) unless that target is within 1e-6 of the last.
+    // Rescales for maximum × 1.1 (for 1 when the maximum is below kLeastMaximum,
+    // NaN or infinite) unless that target is within a millionth of the last.
     // True when it rescaled.
     bool SetRange(double maximum);
     // The printf format of fractional labels ("%.3f" for 3 decimals).

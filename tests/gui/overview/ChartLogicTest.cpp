@@ -116,12 +116,17 @@ TEST(ValueScaleTest, ScaleForTheMaximum) {
         {0, 0.1, 10, 1.0, "%.1f"},
         {100, 20, 6, 120, "%.3f"},  // target 110: b = 100, c = 1.1
         {1, 0.2, 6, 1.2, "%.1f"},
-        {4, 0.5, 9, 4.5, "%.1f"},   // target 4.4: k = 5
-        {7, 1, 8, 8, "%.1f"},       // target 7.7: k = 8 -> 10
+        {4, 0.5, 9, 4.5, "%.1f"},  // target 4.4: k = 5
+        {7, 1, 8, 8, "%.1f"},      // target 7.7: k = 8 -> 10
         {0.05, 0.01, 6, 0.06, "%.3f"},
         {123456, 20000, 7, 140000, "%.6f"},
         {NAN, 0.1, 10, 1.0, "%.1f"},  // skipped as 0
         {-5, 0.1, 10, 1.0, "%.1f"},
+        // A second's utilisation of one frame on a 100 Gbit/s link (%): scaled to
+        // it, so it stands above 0.
+        {7.04e-8, 1e-8, 8, 8e-8, "%.9f"},
+        {1e-13, 0.1, 10, 1.0, "%.1f"},  // below the least maximum: as 0
+        {5e-324, 0.1, 10, 1.0, "%.1f"},
     };
     for (const Case& c : cases) {
         ValueScale scale;
@@ -136,6 +141,14 @@ TEST(ValueScaleTest, ScaleForTheMaximum) {
     EXPECT_FALSE(scale.SetRange(100)) << "the same maximum does not rescale";
     EXPECT_FALSE(scale.SetRange(100 + 1e-7));
     EXPECT_TRUE(scale.SetRange(101));
+    // Small maxima move the scale as large ones do: a step of a millionth of a
+    // percent is five times the one before it.
+    ValueScale small;
+    small.SetRange(7e-8);
+    EXPECT_FALSE(small.SetRange(7e-8 + 1e-20));
+    EXPECT_TRUE(small.SetRange(3.5e-7));
+    EXPECT_NEAR(small.top, 4e-7, 1e-20);
+    EXPECT_LT(small.RowOf(7e-8, 0, 101), small.RowOf(0, 0, 101));
     ValueScale huge;
     huge.SetRange(std::numeric_limits<double>::max());
     EXPECT_TRUE(std::isfinite(huge.top));

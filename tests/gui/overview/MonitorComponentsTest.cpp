@@ -24,6 +24,8 @@
 #include "gui/overview/TopHostRows.h"
 #include "gui/shell/TarvineRoot.h"
 #include "probecore/include/IMonitorObj.h"
+#include "probecore/stats/Utilization.h"
+#include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -469,6 +471,35 @@ TEST_F(MonitorComponents, EachTrendTakesEverySecondClosedSinceTheLastRefresh) {
             EXPECT_EQ(y, figure[t]) << i;
         }
     }
+}
+
+// One 60-byte frame in a second on a 100 Gbit/s link uses 7e-8 % of it: the
+// utilisation trend keeps that much and scales to it, so the second is drawn
+// above the zero row.
+TEST_F(MonitorComponents, ASecondOfOneFrameOnAFastLinkDrawsAboveZero) {
+    monitor.Tick(0, 1765500000);
+    auto* trend = new ComponentUtilTrend(frame.get(), &page, nullptr);
+    const double hundredths = CalcUtilizationFine(1, 64, 1000000000, 1000000000, 4);
+    ASSERT_GT(hundredths, 0.0);
+    monitor.Tick(1, 1765500001, 0, hundredths);
+    monitor.Tick(0, 1765500002);
+    UpdateEvent refresh(0);
+    trend->GetEventHandler()->ProcessEvent(refresh);
+    const wxSize size(400, 300);
+    trend->SetSize(size);
+    const wxImage image =
+        guitest::PaintToBitmap(size, [&](wxDC& dc) { trend->Render(dc, wxRect(size)); }).ConvertToImage();
+    const wxRect area = trend->GetPlotArea();
+    const int zeroRow = trend->GetValueAxis().RowOf(0);
+    int above = 0;
+    for (int y = area.y; y < zeroRow - 2; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            above += charttest::IsColour(image, x, y, trend->GetSamples().GetColour());
+        }
+    }
+    EXPECT_GT(above, 0) << "the busy second stands above 0 (" << trend->GetValueAxis().Label(hundredths / 100)
+                        << ")";
+    guitest::SaveBitmap(wxBitmap(image), "overview_utilisation_trend_one_frame");
 }
 
 // Reset All under traffic: every component that keeps a previous reading starts
