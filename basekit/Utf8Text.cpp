@@ -1,6 +1,8 @@
 #include "basekit/Utf8Text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
@@ -190,6 +192,7 @@ namespace {
 
 constexpr wchar_t kZeroWidthNonJoiner = 0x200C;
 constexpr wchar_t kZeroWidthJoiner = 0x200D;
+constexpr wchar_t kZeroWidthSpace = 0x200B;
 constexpr wchar_t kEmojiPresentationSelector = 0xFE0F;
 constexpr wchar_t kTextPresentationSelector = 0xFE0E;
 constexpr wchar_t kCancelTag = 0xE007F;
@@ -248,7 +251,9 @@ enum ContextFlag : uint32_t {
     kNfcInteracts = 512,       // may compose with or reorder against what precedes it under NFC
     kNfcSelf = 1024,           // NFC_Quick_Check Yes or Maybe, and no canonical decomposition
     kJoiningTypeShift = 11,    // three bits: its UJoiningType
-    kCombiningClassShift = 16  // eight bits: its canonical combining class
+    kCombiningClassShift = 16, // eight bits: its canonical combining class
+    kComplexContext = 1u << 24,  // Line_Break SA: of a script written without spaces between words
+    kPrependedMark = 1u << 25,   // Prepended_Concatenation_Mark
 };
 
 LazyTable<uint32_t> g_contextInfo;
@@ -266,6 +271,7 @@ __attribute__((noinline)) uint32_t AskContext(char32_t c) {
         {UCHAR_EMOJI_PRESENTATION, kEmojiPresentation},
         {UCHAR_VARIATION_SELECTOR, kVariationSelector},
         {UCHAR_IDEOGRAPHIC, kIdeographic},
+        {UCHAR_PREPENDED_CONCATENATION_MARK, kPrependedMark},
     };
     for (const auto& [property, flag] : properties) {
         if (u_hasBinaryProperty(u, property)) {
@@ -285,6 +291,9 @@ __attribute__((noinline)) uint32_t AskContext(char32_t c) {
     }
     flags |= static_cast<unsigned>(u_getIntPropertyValue(u, UCHAR_JOINING_TYPE) & 7) << kJoiningTypeShift;
     flags |= static_cast<unsigned>(u_getCombiningClass(u)) << kCombiningClassShift;
+    if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_COMPLEX_CONTEXT) {
+        flags |= kComplexContext;
+    }
     return flags;
 }
 
@@ -698,13 +707,16 @@ namespace {
 // ZWJ sequence.
 template <class InSequence>
 bool ShapingJoiner(std::wstring_view text, size_t at, InSequence&& inSequence) {
-    if (at == 0 || at + 1 >= text.size() || (text[at] != kZeroWidthNonJoiner && text[at] != kZeroWidthJoiner)) {
+    if (at == 0 || (text[at] != kZeroWidthNonJoiner && text[at] != kZeroWidthJoiner)) {
         return false;
     }
-    const wchar_t before = text[at - 1];
-    // A joiner after a virama picks a conjunct's form.
-    if (HasContext(before, kVirama)) {
+    // A joiner after a virama picks the form of the conjunct or of the letter it ends
+    // (a Malayalam chillu at the end of a word).
+    if (HasContext(text[at - 1], kVirama)) {
         return true;
+    }
+    if (at + 1 >= text.size()) {
+        return false;
     }
     if (text[at] == kZeroWidthJoiner) {
         return inSequence();
@@ -789,6 +801,17 @@ bool ShowsInContext(std::wstring_view text, size_t at) {
     }
     if (IsTagCharacter(c)) {
         return InEmojiTagSequence(text, at);
+    }
+    if (c == kZeroWidthSpace) {
+        // The word break of a script written without spaces (Khmer, Thai, Lao,
+        // Myanmar: Line_Break SA on both sides), as its writers separate words.
+        return at > 0 && at + 1 < text.size() && HasContext(text[at - 1], kComplexContext) &&
+               HasContext(text[at + 1], kComplexContext);
+    }
+    if (HasContext(c, kPrependedMark)) {
+        // A number sign or an abbreviation mark, drawn over the letters or digits after it.
+        return at + 1 < text.size() &&
+               (U_GET_GC_MASK(static_cast<UChar32>(text[at + 1])) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
     }
     return IsShapingJoiner(text, at);
 }
@@ -877,12 +900,13 @@ namespace utf8display {
 
 constexpr wchar_t kRightToLeftMark = 0x200F;
 
-// ICU's spoof checker, set to the highly restrictive level; null when ICU has none.
+// ICU's spoof checker, set to the highly restrictive level and to mixed numbering
+// systems; null when ICU has none.
 USpoofChecker* SpoofChecker() {
     static USpoofChecker* const checker = [] {
         UErrorCode status = U_ZERO_ERROR;
         USpoofChecker* open = uspoof_open(&status);
-        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL, &status);
+        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
         uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
         if (U_FAILURE(status)) {
             uspoof_close(open);
@@ -893,72 +917,152 @@ USpoofChecker* SpoofChecker() {
     return checker;
 }
 
-// How a character's confusable skeleton (UTS #39, ICU's data) draws: ASCII letters,
-// digits and "-" with nothing but combining marks after them (kDrawsAscii), and
-// whether the character stands in a label for an ASCII one (kPosesAscii): it is
-// no ASCII letter with marks on it (NFD: "\u00e9" is "e" and a mark), no Latin
-// letter drawn as one with a mark ("\u00f8") and no digit of a script's own (the
-// Arabic-Indic ones), which its writers use as such.
-uint8_t SkeletonFlags(UChar32 u);
-
 // What the display asks of a character, from ICU.
 struct CharInfo {
     uint8_t direction;  // UCharDirection
-    uint8_t flags;
-    int16_t script;  // UScriptCode of a letter that ties a label to a script, else kNoScript
+    uint16_t flags;
+    // UScriptCode of a letter, digit or mark that ties a label to a script, else kNoScript
+    int16_t script;
 };
 
 constexpr int16_t kNoScript = -1;
 
-enum CharFlag : uint8_t {
+enum CharFlag : uint16_t {
     kMirrored = 1,
     kHidden = 2,           // IsHiddenControl
     kComposes = 4,         // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
     kLabelBreak = 8,       // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
-    kOddSpace = 32,        // White_Space, shown, and not U+0020: drawn as a space is
-    kDrawsAscii = 64,      // its skeleton is ASCII letters, digits or "-", and combining marks
+    kDrawsBlank = 32,      // shown, not ASCII, and drawn as a space, a hyphen or nothing (SkeletonFlags)
+    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or a mark drawn on what precedes it
     kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
+    kDigit = 256,          // a decimal digit past ASCII: its numbering system is asked of a label
 };
 
-uint8_t SkeletonFlags(UChar32 u) {
+// The characters u folds to under compatibility (NFKC), up to most of them into
+// out; how many there are, 0 when ICU cannot tell.
+int32_t FoldedCharacters(UChar32 u, UChar32* out, int32_t most) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, u);
+    UChar folded[32];
+    const int32_t size = U_SUCCESS(status) ? unorm2_normalize(nfkc, source, length, folded, 32, &status) : 0;
+    int32_t count = 0;
+    for (int32_t i = 0; U_SUCCESS(status) && i < size && count < most;) {
+        U16_NEXT(folded, i, size, out[count]);
+        ++count;
+    }
+    return count;
+}
+
+// How a character draws by its confusable skeleton (UTS #39, ICU's data), taken of
+// what it folds to under compatibility (NFKC: a fullwidth "\uff57" is drawn as "w")
+// and read by code point: kDrawsAscii where that skeleton is ASCII letters, digits
+// and "-" alone (a letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws
+// as no ASCII letter), or where the character is a nonspacing mark, drawn on what
+// precedes it (and by some fonts as nothing); kPosesAscii where, besides, it stands
+// for an ASCII character (below); kDrawsBlank where it is drawn as a space, a
+// hyphen or nothing.
+uint16_t SkeletonFlags(UChar32 u);
+
+// The letters and digits of the languages ICU has data for: every locale's standard
+// exemplar set (CLDR), with their case forms. Read once, at the first character
+// that asks (a Latin letter outside ICU's recommended identifier set).
+const USet* AlphabetLetters() {
+    static const USet* const letters = [] {
+        USet* all = uset_openEmpty();
+        for (int32_t i = 0, count = uloc_countAvailable(); i < count; ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            ULocaleData* data = ulocdata_open(uloc_getAvailable(i), &status);
+            USet* set = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &status);
+            if (U_SUCCESS(status)) {
+                uset_addAll(all, set);
+            }
+            uset_close(set);
+            ulocdata_close(data);
+        }
+        uset_freeze(all);
+        return all;
+    }();
+    return letters;
+}
+
+// A letter of a Latin alphabet, as its language writes it: one of ICU's recommended
+// identifier characters ("\u0131", "\u0153", "\u00e6", "\u00f8"), or one that a
+// language's alphabet holds as a letter ("\u0263" of Kabyle) or, a ligature folded,
+// as a sequence of letters ("\u0133" as Dutch "ij"). No presentation form (fullwidth,
+// mathematical, circled ...) and no letter of phonetics alone ("\u0261") is one.
+bool IsAlphabetLetter(UChar32 u, const UChar* folded, int32_t foldedLength) {
+    const int type = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
+    if (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    if (U_SUCCESS(status) && uset_contains(recommended, u)) {
+        return true;
+    }
+    const USet* letters = AlphabetLetters();
+    return uset_contains(letters, u) ||
+           (type == U_DT_COMPAT && foldedLength > 1 && uset_containsString(letters, folded, foldedLength));
+}
+
+uint16_t SkeletonFlags(UChar32 u) {
     if (u < 0x80) {
         return kDrawsAscii;  // a letter, digit or "-" of a label draws as itself
     }
     USpoofChecker* const checker = SpoofChecker();
-    if (checker == nullptr) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    if (checker == nullptr || U_FAILURE(status)) {
         return 0;
     }
     UChar source[2];
     int32_t length = 0;
     U16_APPEND_UNSAFE(source, length, u);
-    // A skeleton of one character is a few characters long.
-    UChar skeleton[32];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t size = uspoof_getSkeleton(checker, 0, source, length, skeleton, 32, &status);
-    if (U_FAILURE(status) || size == 0) {
+    // What one character folds to and its skeleton are a few characters long (the
+    // longest fold, U+FDFA, is 18).
+    UChar folded[32];
+    const int32_t foldedLength = unorm2_normalize(nfkc, source, length, folded, 32, &status);
+    UChar skeleton[64];
+    const int32_t size = U_SUCCESS(status) ? uspoof_getSkeleton(checker, 0, folded, foldedLength, skeleton, 64, &status) : 0;
+    const uint32_t category = U_GET_GC_MASK(u);
+    if (U_FAILURE(status)) {
         return 0;
     }
-    int32_t i = 0;
-    for (; i < size; ++i) {
-        const UChar c = skeleton[i];
-        if (!(c >= u'a' && c <= u'z') && !(c >= u'A' && c <= u'Z') && !(c >= u'0' && c <= u'9') && c != u'-') {
-            break;
-        }
+    if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
+        // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
+        // and the blanks.
+        return kDrawsBlank;
     }
-    for (int32_t j = i; j < size; ++j) {
-        if ((U_GET_GC_MASK(skeleton[j]) & U_GC_M_MASK) == 0) {
-            return 0;  // a surrogate half is no mark either
-        }
+    bool ascii = size > 0;
+    bool blank = true;  // a hyphen or spaces, or nothing
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U16_NEXT(skeleton, i, size, c);
+        ascii = ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
+        blank = blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
     }
-    const uint32_t category = U_GET_GC_MASK(u);
-    if (i == 0 || (category & U_GC_M_MASK) != 0) {
-        return kDrawsAscii;  // marks only: drawn on whatever stands before them
+    if (blank) {
+        return kDrawsBlank;
+    }
+    if ((category & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0) {
+        return kDrawsAscii;  // drawn on whatever stands before it
+    }
+    if (!ascii) {
+        return 0;
     }
     UErrorCode scriptStatus = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(u, &scriptStatus);
     if ((category & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
-        return kDrawsAscii;
+        // A digit of a script in use stands for its own number, as its writers use
+        // it (the Arabic-Indic "\u0661" drawn as "l"); one of a script out of use
+        // poses ("\U000118e6" drawn as "W").
+        UErrorCode setStatus = U_ZERO_ERROR;
+        const USet* recommended = uspoof_getRecommendedSet(&setStatus);
+        return U_SUCCESS(setStatus) && uset_contains(recommended, u) ? kDrawsAscii : kDrawsAscii | kPosesAscii;
     }
     UChar decomposed[32];
     UErrorCode nfdStatus = U_ZERO_ERROR;
@@ -966,13 +1070,10 @@ uint8_t SkeletonFlags(UChar32 u) {
     const int32_t parts =
         U_SUCCESS(nfdStatus) ? unorm2_normalize(nfd, source, length, decomposed, 32, &nfdStatus) : 0;
     if (U_SUCCESS(nfdStatus) && parts > 0 && decomposed[0] < 0x80) {
-        return kDrawsAscii;
+        return kDrawsAscii;  // an ASCII letter with marks on it
     }
-    // A Latin letter drawn as an ASCII one with a mark ("\u00f8" as "o\u0338",
-    // "\u0141" as "L\u0335") is a letter of Latin alphabets, written so by their
-    // readers: it poses as nothing of another script.
-    if (i < size && script == USCRIPT_LATIN) {
-        return kDrawsAscii;
+    if (script == USCRIPT_LATIN && IsAlphabetLetter(u, folded, foldedLength)) {
+        return kDrawsAscii;  // poses as nothing: the ASCII letters' own alphabet
     }
     return kDrawsAscii | kPosesAscii;
 }
@@ -982,7 +1083,7 @@ CharInfo AskIcu(char32_t c) {
         return {U_OTHER_NEUTRAL, kHidden | kLabelBreak, kNoScript};
     }
     const UChar32 u = static_cast<UChar32>(c);
-    uint8_t flags = 0;
+    uint16_t flags = 0;
     if (u_isMirrored(u)) {
         flags |= kMirrored;
     }
@@ -995,20 +1096,42 @@ CharInfo AskIcu(char32_t c) {
     if (c != U'-' && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) {
         flags |= kLabelBreak;
     }
-    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || u_hasBinaryProperty(u, UCHAR_VARIATION_SELECTOR) ||
+    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || c == kZeroWidthSpace ||
+        u_hasBinaryProperty(u, UCHAR_VARIATION_SELECTOR) || u_hasBinaryProperty(u, UCHAR_PREPENDED_CONCATENATION_MARK) ||
         ublock_getCode(u) == UBLOCK_TAGS) {
         flags |= kShowsInContext;
     }
     if (c != U' ' && (flags & kHidden) == 0 && u_hasBinaryProperty(u, UCHAR_WHITE_SPACE)) {
-        flags |= kOddSpace;
+        flags |= kDrawsBlank;
     }
-    if ((flags & (kLabelBreak | kHidden)) == 0) {
-        flags |= SkeletonFlags(u);
+    if ((flags & kHidden) == 0) {
+        const uint16_t skeleton = SkeletonFlags(u);
+        flags |= (flags & kLabelBreak) != 0 ? skeleton & kDrawsBlank : skeleton;
+    }
+    if (c >= 0x80 && u_charDigitValue(u) < 0) {
+        UChar32 folded = u;
+        if ((U_GET_GC_MASK(u) & U_GC_N_MASK) != 0 && FoldedCharacters(u, &folded, 1) == 1 &&
+            u_charDigitValue(folded) >= 0) {
+            flags |= kDigit;  // drawn as a digit ("\u00b2", "\u2070")
+        }
+    } else if (c >= 0x80) {
+        flags |= kDigit;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(u, &status);
+    UScriptCode script = uscript_getScript(u, &status);
+    const int decomposition = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
+    if (script == USCRIPT_COMMON && decomposition != U_DT_NONE && decomposition != U_DT_CANONICAL) {
+        // A compatibility form is of the script of what it is drawn as ("\U0001d41a" as "a").
+        UChar32 folded[1];
+        script = FoldedCharacters(u, folded, 1) > 0 ? uscript_getScript(folded[0], &status) : script;
+    }
+    if ((script == USCRIPT_COMMON || script == USCRIPT_INHERITED) && (flags & kPosesAscii) != 0) {
+        // Of no script, and drawn as ASCII: of the script it is drawn as ("\U000102f5" as "V").
+        script = USCRIPT_LATIN;
+    }
+    // Letters, digits and marks of a script, as ICU's restriction level counts them.
     const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
-                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
+                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
     return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
 }
 
@@ -1019,10 +1142,11 @@ constexpr uint32_t kKnown = 1u << 31;
 
 LazyTable<uint32_t> g_charInfo;
 
+// A word: the direction in bits 0-4, the flags in 5-20, the script plus one (0 for
+// kNoScript) in 21-29, kKnown.
 inline CharInfo Unpack(uint32_t known) {
-    // The script is kept plus one: 0 for kNoScript.
-    return {static_cast<uint8_t>(known), static_cast<uint8_t>(known >> 8),
-            static_cast<int16_t>(static_cast<int>((known >> 16) & 0x7FFF) - 1)};
+    return {static_cast<uint8_t>(known & 0x1F), static_cast<uint16_t>(known >> 5),
+            static_cast<int16_t>(static_cast<int>((known >> 21) & 0x1FF) - 1)};
 }
 
 __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
@@ -1035,8 +1159,9 @@ __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
         return Unpack(known);
     }
     const CharInfo info = AskIcu(c);
-    entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 8 |
-                    (static_cast<uint32_t>(info.script + 1) & 0x7FFF) << 16,
+    static_assert(U_CHAR_DIRECTION_COUNT <= 32 && USCRIPT_CODE_LIMIT < 0x1FF, "a character's info fits its word");
+    entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 5 |
+                    static_cast<uint32_t>(info.script + 1) << 21,
                 std::memory_order_relaxed);
     return info;
 }
@@ -1325,13 +1450,34 @@ struct WideSource {
     bool DotAt(size_t at) const { return at < text.size() && text[at] == L'.'; }
 };
 
-// The label being read from the wire: the script of its letters, and whether it
-// draws as an ASCII label while one of its characters poses as an ASCII one.
+// The zero of the numbering system of a decimal digit, or of one that folds to a
+// digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ...
+char32_t DigitZero(char32_t c) {
+    UChar32 digit = static_cast<UChar32>(c);
+    if (u_charType(digit) != U_DECIMAL_DIGIT_NUMBER) {
+        FoldedCharacters(digit, &digit, 1);
+    }
+    return static_cast<char32_t>(digit - u_charDigitValue(digit));
+}
+
+// The label being read from the wire: the script of its letters, digits and marks,
+// the numbering system of its digits, and whether it draws as an ASCII label while
+// one of its characters poses as an ASCII one.
 struct LabelState {
     int16_t script = kNoScript;
-    uint8_t all = kDrawsAscii;  // the flags every character of the label has
-    uint8_t any = 0;            // the flags one of them has
-    uint32_t taken = 0;         // its characters past ASCII
+    char32_t zero = 0;           // of its digits' numbering system, 0 before a digit
+    uint16_t all = kDrawsAscii;  // the flags every character of the label has
+    uint16_t any = 0;            // the flags one of them has
+    uint32_t taken = 0;          // its characters past ASCII
+
+    // A digit of the numbering system of zero: false when the label mixes two.
+    bool Digit(char32_t digitZero) {
+        if (zero != digitZero && zero != 0) {
+            return false;
+        }
+        zero = digitZero;
+        return true;
+    }
 
     // The label ends: false when it must be written apart (LookAlikeCharacters).
     bool End() {
@@ -1367,7 +1513,7 @@ struct LabelState {
 // written) for any other: WriteEach writes it.
 template <class Source>
 bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
-    const uint8_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
+    const uint16_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
     LabelState label;
     const size_t size = source.Size();
     for (size_t at = 0; at < size;) {
@@ -1383,6 +1529,10 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (!IsAsciiLabelCharacter(unit)) {
                     if (wire && !label.End()) {
                         return false;
+                    }
+                } else if (unit >= '0' && unit <= '9') {
+                    if (wire && !label.Digit(U'0')) {
+                        return false;  // digits of two numbering systems
                     }
                 } else if (IsAsciiLetter(unit)) {
                     if (wire && label.script != USCRIPT_LATIN) {
@@ -1420,15 +1570,16 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (!label.End()) {
                     return false;
                 }
-            } else if (!label.Take(info) || label.LongLookAlike()) {
-                return false;  // a label of two scripts, or one written apart
+            } else if (!label.Take(info) || label.LongLookAlike() ||
+                       ((info.flags & kDigit) != 0 && !label.Digit(DigitZero(c)))) {
+                return false;  // a label of two scripts or numbering systems, or one written apart
             }
             if (c == U'\\') {
                 out.Backslash(source.DotAt(at));
                 continue;
             }
         }
-        if ((info.flags & kHidden) != 0 || (wire && (info.flags & kOddSpace) != 0)) {
+        if ((info.flags & kHidden) != 0 || (wire && (info.flags & kDrawsBlank) != 0)) {
             out.Escape(c);
             continue;
         }
@@ -1437,9 +1588,10 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
     return !wire || label.End();
 }
 
-// The UTS #39 check of a label, at the highly restrictive level: one script, or
-// Latin with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
-bool SuspiciousLabel(std::wstring_view label) {
+// The UTS #39 checks of a label that fail (USpoofChecks bits, 0 for none): the
+// highly restrictive level (one script, or Latin with Han, Hiragana, Katakana,
+// Bopomofo or Hangul as a language writes them) and one numbering system.
+int32_t FailedLabelChecks(std::wstring_view label) {
     USpoofChecker* const checker = SpoofChecker();
     // The level follows from the set of the label's characters alone (their
     // scripts and script extensions): each is asked once, gathered in one pass
@@ -1473,14 +1625,51 @@ bool SuspiciousLabel(std::wstring_view label) {
             slots.swap(grown);
         }
     }
+    // As drawn: each compatibility form as what it folds to ("\U0001d41a" as "a").
+    std::wstring folded;
+    for (const wchar_t c : characters) {
+        UChar32 parts[18];
+        const int32_t count = IsCodePoint(static_cast<char32_t>(c)) ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        if (count == 0) {
+            folded += c;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            folded += static_cast<wchar_t>(parts[i]);
+        }
+    }
     std::u16string text;
-    if (checker == nullptr || !ToUtf16(characters, text)) {
-        return true;
+    if (checker == nullptr || !ToUtf16(folded, text)) {
+        return USPOOF_RESTRICTION_LEVEL;
     }
     UErrorCode status = U_ZERO_ERROR;
     const int32_t failed = uspoof_check2(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
-    return U_FAILURE(status) || failed != 0;
+    return U_FAILURE(status) ? USPOOF_RESTRICTION_LEVEL : failed;
 }
+
+// The most frequent of a label's values (the first of equals), counted in order of
+// appearance: the script or the numbering system the label is taken to be of.
+template <class Value>
+class Tally {
+public:
+    void Clear() { m_counts.clear(); }
+    void Add(Value value) {
+        auto found = std::find_if(m_counts.begin(), m_counts.end(), [&](const auto& c) { return c.first == value; });
+        if (found == m_counts.end()) {
+            m_counts.emplace_back(value, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    size_t Kinds() const { return m_counts.size(); }
+    Value Main() const {
+        return std::max_element(m_counts.begin(), m_counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+
+private:
+    std::vector<std::pair<Value, size_t>> m_counts;
+};
 
 // IsNfc of a piece of text between NFC's boundaries. A letter that is its own
 // decomposition with marks after it, each its own decomposition too, is in NFC
@@ -1584,11 +1773,11 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             infos[i] = InfoOf(static_cast<char32_t>(text[i]));
         }
     }
-    uint8_t any = 0;  // the flags of any character
+    uint16_t any = 0;  // the flags of any character
     for (size_t i = 0; i < size; ++i) {
         const CharInfo info = infos[i];
         any |= info.flags;
-        escaped[i] = static_cast<uint8_t>(((info.flags & kOddSpace) != 0) |
+        escaped[i] = static_cast<uint8_t>(((info.flags & kDrawsBlank) != 0) |
                                           ((info.flags & (kHidden | kShowsInContext)) == kHidden));
     }
     if (rawBytes != nullptr) {
@@ -1603,42 +1792,55 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             escaped[i] |= static_cast<uint8_t>((infos[i].flags & kComposes) != 0);
         }
     }
+    // A character of ICU's Emoji property with the emoji presentation selector after
+    // it is drawn as a picture ("\u2139\ufe0f"): no letter of a label.
+    for (size_t i = 0; i + 1 < size; ++i) {
+        if (text[i + 1] == kEmojiPresentationSelector && text[i] >= 0x80 && HasContext(text[i], kEmoji)) {
+            infos[i].flags |= kLabelBreak;
+        }
+    }
     const auto inLabel = [&](size_t i) {
         return !escaped[i] && (infos[i].flags & (kLabelBreak | kHidden)) == 0;
     };
-    std::vector<std::pair<int16_t, size_t>> scripts;  // letters per script of a label, in order of appearance
+    const auto isDigit = [&](size_t i) { return (infos[i].flags & kDigit) != 0 || (text[i] >= L'0' && text[i] <= L'9'); };
+    Tally<int16_t> scripts;   // of a label's letters, digits and marks
+    Tally<char32_t> systems;  // of its digits
     for (size_t start = 0; start < size;) {
         if (!inLabel(start)) {
             ++start;
             continue;
         }
         size_t end = start;
-        scripts.clear();
+        scripts.Clear();
+        systems.Clear();
         for (; end < size && inLabel(end); ++end) {
-            if (infos[end].script == kNoScript) {
-                continue;
+            if (infos[end].script != kNoScript) {
+                scripts.Add(infos[end].script);
             }
-            auto found = std::find_if(scripts.begin(), scripts.end(),
-                                      [&](const auto& s) { return s.first == infos[end].script; });
-            if (found == scripts.end()) {
-                scripts.emplace_back(infos[end].script, 1);
-            } else {
-                ++found->second;
+            if (isDigit(end)) {
+                systems.Add(DigitZero(static_cast<char32_t>(text[end])));
             }
         }
-        if (scripts.size() > 1 && SuspiciousLabel(text.substr(start, end - start))) {
-            const int16_t main = std::max_element(scripts.begin(), scripts.end(), [](const auto& a, const auto& b) {
-                                     return a.second < b.second;
-                                 })->first;
+        const int32_t failed =
+            scripts.Kinds() > 1 || systems.Kinds() > 1 ? FailedLabelChecks(text.substr(start, end - start)) : 0;
+        if ((failed & USPOOF_RESTRICTION_LEVEL) != 0 && scripts.Kinds() > 1) {
+            // All but the script most of it is of ("\u0430pple", "g\u0966\u0966gle").
+            const int16_t main = scripts.Main();
             for (size_t i = start; i < end; ++i) {
-                escaped[i] |=
-                    static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
+                escaped[i] |= static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
+            }
+        }
+        if ((failed & (USPOOF_MIXED_NUMBERS | USPOOF_RESTRICTION_LEVEL)) != 0 && systems.Kinds() > 1) {
+            // All but the digits of the numbering system most of them are of.
+            const char32_t main = systems.Main();
+            for (size_t i = start; i < end; ++i) {
+                escaped[i] |= static_cast<uint8_t>(isDigit(i) && DigitZero(static_cast<char32_t>(text[i])) != main);
             }
         }
         for (size_t from = start; from < end;) {
             size_t to = from;
-            uint8_t all = kDrawsAscii;  // the flags every character of the part has
-            uint8_t some = 0;           // the flags one of them has
+            uint16_t all = kDrawsAscii;  // the flags every character of the part has
+            uint16_t some = 0;           // the flags one of them has
             for (; to < end && !escaped[to]; ++to) {
                 all &= infos[to].flags;
                 some |= infos[to].flags;
@@ -1655,10 +1857,11 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         start = end;
     }
     if (context) {
+        // An escape starts with a backslash, which joins nothing and is drawn under no mark.
         std::wstring shown(text);
         for (size_t i = 0; i < size; ++i) {
             if (escaped[i]) {
-                shown[i] = L'x';
+                shown[i] = L'\\';
             }
         }
         for (size_t i = 0; i < size; ++i) {
@@ -1666,7 +1869,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && !joiner &&
                 !ShowsInContext(shown, i)) {
                 escaped[i] = true;
-                shown[i] = L'x';
+                shown[i] = L'\\';
             }
         }
         // The joiners, with the characters around them as shown. Escaping one
@@ -1681,7 +1884,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
                 (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
                 !ShapingJoiner(shown, i, [&] { return inSequence[i] != 0; })) {
                 escaped[i] = true;
-                shown[i] = L'x';
+                shown[i] = L'\\';
             }
         }
     }
@@ -1817,8 +2020,8 @@ size_t FirstWireEscape(std::wstring_view text) {
         if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
             // Written at once, an escape is a hidden character or an odd space.
             for (size_t i = 0; i < text.size(); ++i) {
-                const uint8_t flags = utf8display::InfoOf(static_cast<char32_t>(text[i])).flags;
-                if ((flags & (utf8display::kHidden | utf8display::kOddSpace)) != 0) {
+                const uint16_t flags = utf8display::InfoOf(static_cast<char32_t>(text[i])).flags;
+                if ((flags & (utf8display::kHidden | utf8display::kDrawsBlank)) != 0) {
                     return i;
                 }
             }
