@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "basekit/VaeUtil.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/VaEngine.h"

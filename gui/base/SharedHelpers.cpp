@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 
 wxString ToWxString(const std::string& text) {
     return wxString(Utf8ToDisplay(text));

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/DialogSeam.h"
 #include "gui/base/EditorHelpers.h"

@@ -9,7 +9,8 @@
 #include <numeric>
 #include <tuple>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeUtil.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/base/RootAccess.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "gui/base/RecordCursor.h"
 #include "probecore/include/IHostList.h"
 #include "probecore/include/IMatrixList.h"

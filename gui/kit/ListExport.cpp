@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "basekit/VaeLogger.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"

@@ -6,7 +6,7 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/ListExport.h"
 #include "gui/packet/PacketCommandIds.h"

@@ -27,7 +27,8 @@
 #include <utility>
 
 #include "basekit/RegularFile.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "basekit/WidenAscii.h"
 

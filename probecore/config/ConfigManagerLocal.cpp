@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/AppFolders.h"

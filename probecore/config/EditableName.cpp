@@ -5,7 +5,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/NormalForms.h"
 
 bool IsRefusedNameCharacter(wchar_t c) {
     return IsHiddenControl(static_cast<char32_t>(c));

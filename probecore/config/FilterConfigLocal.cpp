@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/NormalForms.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"

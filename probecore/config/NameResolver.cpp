@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/XmlReader.h"

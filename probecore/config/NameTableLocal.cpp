@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/NormalForms.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ArchiveImport.h"
 #include "probecore/config/ConfigArchive.h"

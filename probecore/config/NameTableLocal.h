@@ -2,7 +2,7 @@
 
 #include <sparsehash/dense_hash_map>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/include/INameTable.h"
 
 namespace boost::serialization {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeUtil.h"
 #include "probecore/config/OwnedPointerArchive.h"
 #include "probecore/include/EventLog.h"

@@ -2,7 +2,7 @@
 
 #include <wx/intl.h>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ActionArchive.h"
 #include "probecore/engine/MailMessage.h"

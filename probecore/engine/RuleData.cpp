@@ -9,7 +9,7 @@
 #include <cctype>
 
 #include "basekit/ProtoTypeResolver.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeUtil.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/OwnedPointerArchive.h"

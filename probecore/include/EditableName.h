@@ -14,7 +14,7 @@
 // it may hold no character that breaks a line, reorders the text around it, shows
 // as nothing or cannot be typed, and it must show as something. Two different
 // names show apart as the display of the user's own text tells texts apart
-// (basekit/Utf8Text.h, UserTextToDisplay), with its exceptions: all-right-to-left
+// (basekit/text/DisplayText.h, UserTextToDisplay), with its exceptions: all-right-to-left
 // names that differ only in where a digit group and the signs beside it stand
 // ("\u05e91.1%" and "\u05e91%.1") show alike, as in their editor, and so do names
 // without a strong letter that their editor lays out alike ("(\u0661)\u0661" and
@@ -23,7 +23,7 @@
 // "\u06f1") are different names that show alike. Pure; any thread.
 
 // True for a character no name may hold: exactly the characters every display
-// writes out as an escape (basekit/Utf8Text.h, IsHiddenControl: controls, line and
+// writes out as an escape (basekit/text/CharacterRules.h, IsHiddenControl: controls, line and
 // paragraph separators, format and default-ignorable characters, noncharacters),
 // surrogates and values beyond U+10FFFF included. The one exception is
 // IsEditableName's: a character that shows in its neighbours (ShowsInContext: a

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "TraceFileTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "dissect/LibPcapTraceFile.h"
 #include "tests/dissect/DissectTestSupport.h"
 

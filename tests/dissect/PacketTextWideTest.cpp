@@ -3,7 +3,7 @@
 // up on the whole text).
 #include <gtest/gtest.h>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "tests/dissect/AppDissectorTestSupport.h"
 
 using namespace dissecttest;

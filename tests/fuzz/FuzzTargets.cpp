@@ -10,7 +10,8 @@
 
 #include "basekit/DataBuffer.h"
 #include "basekit/ProtocolTree.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
 #include "basekit/VaeUtil.h"
 #include "dissect/DiskTraceFile.h"
 #include "dissect/DissectEngine.h"

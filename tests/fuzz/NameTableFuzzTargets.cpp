@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/config/NameTableWrittenForm.h"

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/NormalForms.h"
+#include "basekit/text/Utf8Codec.h"
 
 namespace {
 

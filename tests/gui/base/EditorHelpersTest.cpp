@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/NameValidator.h"
 #include "gui/base/SharedHelpers.h"

@@ -4,7 +4,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "gui/hosts/AddressListCtrl.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"

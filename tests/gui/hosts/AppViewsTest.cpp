@@ -15,7 +15,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "gui/hosts/AddressListCtrl.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "gui/base/NameValidator.h"
 #include "gui/base/TracePageContext.h"
 #include "gui/base/UpdateEvent.h"

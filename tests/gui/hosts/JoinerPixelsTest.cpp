@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/include/EditableName.h"
 
 // Joiners and presentation selectors change a text only in the glyphs beside

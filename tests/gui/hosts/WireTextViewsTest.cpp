@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
 #include "gui/base/RootAccess.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/TracePageContext.h"

@@ -18,7 +18,7 @@
 #include <typeinfo>
 
 #include "ConfigTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"

@@ -12,7 +12,7 @@
 
 #include "ConfigTestSupport.h"
 #include "EventTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "tests/FileAccessSupport.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"

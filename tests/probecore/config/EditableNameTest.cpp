@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/include/EditableName.h"
 
 namespace {

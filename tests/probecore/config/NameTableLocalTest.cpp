@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/NameTableLocal.h"
 #include "probecore/config/NameTableWrittenForm.h"

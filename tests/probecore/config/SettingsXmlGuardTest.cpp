@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ConfigTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/AdvEventConfigLocal.h"
 #include "probecore/config/ComponentConfigLocal.h"
 #include "probecore/config/ConfigArchive.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"

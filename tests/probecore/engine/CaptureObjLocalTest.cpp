@@ -14,7 +14,7 @@
 
 #include "LiveTestSupport.h"
 #include "RuleTestSupport.h"
-#include "basekit/Utf8Text.h"
+#include "basekit/text/Utf8Codec.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/engine/MonitorObjLocal.h"
 #include "probecore/include/FilterData.h"

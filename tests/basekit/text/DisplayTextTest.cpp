@@ -15,7 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/DisplayText.h"
+#include "basekit/text/NormalForms.h"
+#include "basekit/text/Utf8Codec.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ std::string CodePoints(const std::wstring& text) {
     return out;
 }
 
-TEST(Utf8TextTest, IllFormedPiecesBecomeOneReplacementEach) {
+TEST(DisplayTextTest, IllFormedPiecesBecomeOneReplacementEach) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -64,7 +67,7 @@ TEST(Utf8TextTest, IllFormedPiecesBecomeOneReplacementEach) {
     }
 }
 
-TEST(Utf8TextTest, NextUtf8MovesPastWhatItRead) {
+TEST(DisplayTextTest, NextUtf8MovesPastWhatItRead) {
     const std::string text = "\xC3\xA9\xE2\x82z";
     size_t at = 0;
     EXPECT_EQ(NextUtf8(text, at), U'\u00E9');
@@ -135,7 +138,7 @@ std::string Hex(const std::u16string& text) {
 }  // namespace
 
 // Texts from traffic as the windows, mails and exports show them.
-TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
+TEST(DisplayTextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -183,7 +186,7 @@ TEST(Utf8TextTest, DisplayTextShowsControlsAndKeepsTheRest) {
 // digit or a bracket would be pulled across a run ("pay.<shin>.1.test" and
 // "pay.1.<shin>.test" used to be laid out alike), at its start when it starts
 // right to left and at its end when it ends so.
-TEST(Utf8TextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
+TEST(DisplayTextTest, RightToLeftTextKeepsItsReadingOrderAndItsParts) {
     struct Case {
         const char* what;
         std::wstring text;
@@ -313,7 +316,7 @@ bool MayShowAlike(const std::wstring& a, const std::wstring& b, std::wstring (*s
 // left-to-right one (nor an escape) is laid out exactly as its shown characters are
 // in a line of their own direction (the first strong one's), as an editor shows
 // them, and so is an own text without a strong letter.
-TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
+TEST(DisplayTextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     const std::vector<std::wstring> wide = {L"\u05D0", L"\u05D1", L"\u0628", L"\u062A", L"a",      L"b",      L"1",
                                             L"2",      L"\u0661", L".",      L" ",      L"(",      L")",      L"\u200C",
                                             L"\\",     L"\u05B8", L"\u06F1", L"\u200B", L"-",      L"%",      L"\u066A"};
@@ -418,7 +421,7 @@ TEST(Utf8TextTest, DifferentTextsNeverShowAlikeOnGeneratedPairs) {
     }
 }
 
-TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
+TEST(DisplayTextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
     const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
     EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
@@ -428,7 +431,7 @@ TEST(Utf8TextTest, WideToUtf8RoundTripsAndReplacesNonCodePoints) {
 // Characters that show as nothing: a name holding one looked exactly like the name
 // without it ("exa<U+200B>mple.test" as "example.test"). Each is written out, in the
 // long form past U+FFFF; visible neighbours stay as they are.
-TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
+TEST(DisplayTextTest, InvisibleCharactersAreWrittenOut) {
     struct Case {
         const char* what;
         std::wstring text;
@@ -492,7 +495,7 @@ TEST(Utf8TextTest, InvisibleCharactersAreWrittenOut) {
 }
 
 // The character classes the display and the name check share, at their edges.
-TEST(Utf8TextTest, CharacterClassesFollowTheUnicodeProperties) {
+TEST(DisplayTextTest, CharacterClassesFollowTheUnicodeProperties) {
     const struct {
         char32_t c;
         bool hidden;
@@ -524,7 +527,7 @@ TEST(Utf8TextTest, CharacterClassesFollowTheUnicodeProperties) {
     }
 }
 
-TEST(Utf8TextTest, NormalFormCJoinsWhatLooksAlike) {
+TEST(DisplayTextTest, NormalFormCJoinsWhatLooksAlike) {
     EXPECT_EQ(CodePoints(ToNfc(L"cafe\u0301")), CodePoints(L"caf\u00E9"));
     EXPECT_TRUE(IsNfc(L"caf\u00E9"));
     EXPECT_FALSE(IsNfc(L"cafe\u0301"));
@@ -538,7 +541,7 @@ TEST(Utf8TextTest, NormalFormCJoinsWhatLooksAlike) {
 // bytes, an ill-formed byte, a mark NFC composes, the characters just below and past
 // the marks, no code point) at every place of texts up to five blocks long reads as a
 // character at a time reads it, and is in NFC exactly when ICU says so.
-TEST(Utf8TextTest, TextsReadAsACharacterAtATimeWhereverTheOtherCharacterStands) {
+TEST(DisplayTextTest, TextsReadAsACharacterAtATimeWhereverTheOtherCharacterStands) {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
     ASSERT_TRUE(U_SUCCESS(status));
@@ -584,7 +587,7 @@ TEST(Utf8TextTest, TextsReadAsACharacterAtATimeWhereverTheOtherCharacterStands) 
 // ones that are not (precomposed Latin, a Hangul syllable), alone and after another
 // mark, and the same pair twice in one text: a mark is written out exactly where
 // ICU finds the text not in NFC, and shown as it is elsewhere.
-TEST(Utf8TextTest, MarksAreWrittenOutExactlyWhereTheTextIsNotInNfc) {
+TEST(DisplayTextTest, MarksAreWrittenOutExactlyWhereTheTextIsNotInNfc) {
     std::vector<wchar_t> marks;
     for (char32_t c = 0x300; c < 0x20000; ++c) {
         const UChar32 u = UChar32(c);
@@ -652,7 +655,7 @@ TEST(Utf8TextTest, MarksAreWrittenOutExactlyWhereTheTextIsNotInNfc) {
 
 // What a copy or an export carries: the text as shown, without the marks that only
 // lay it out (a mark pasted into an editor is a refused character).
-TEST(Utf8TextTest, LayoutMarksComeOffForCopies) {
+TEST(DisplayTextTest, LayoutMarksComeOffForCopies) {
     const std::wstring name = L"\u05DE\u05D7\u05E9\u05D1 \u05E9\u05DC \u05D3\u05E0\u05D9 1";
     const std::wstring shown = WideToDisplay(name);
     EXPECT_NE(shown, name);
@@ -665,7 +668,7 @@ TEST(Utf8TextTest, LayoutMarksComeOffForCopies) {
 // one, Cyrillic "аpple.com" and "apple.com". A text not in NFC has what NFC would
 // compose or reorder written out; a label that mixes scripts below UTS #39's
 // highly restrictive level has the letters of its minority scripts written out.
-TEST(Utf8TextTest, WireLookAlikesShowApart) {
+TEST(DisplayTextTest, WireLookAlikesShowApart) {
     struct Case {
         const char* what;
         std::wstring text;
@@ -763,7 +766,7 @@ TEST(Utf8TextTest, WireLookAlikesShowApart) {
 // and shows as it is). Every letter of both scripts in the first plane, alone,
 // doubled, beside a digit and a hyphen, and beside a letter that draws as Latin and
 // one that does not.
-TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
+TEST(DisplayTextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
     UErrorCode status = U_ZERO_ERROR;
     USpoofChecker* checker = uspoof_open(&status);
     ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
@@ -820,7 +823,7 @@ TEST(Utf8TextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
 // Emoji sequences show as they are, the presentation selector, keycaps and joined
 // pictographs included: they used to show as "\u2615\ufe0f" and "...\u200d...". A
 // selector or a joiner that belongs to no emoji is still written out.
-TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
+TEST(DisplayTextTest, EmojiSequencesShowAsTheyAre) {
     struct Case {
         const char* what;
         std::wstring text;
@@ -872,7 +875,7 @@ TEST(Utf8TextTest, EmojiSequencesShowAsTheyAre) {
 // joiner into one long run, in ICU's order and shuffled: each joiner stays exactly
 // when some window of up to four joined elements around it is one of ICU's
 // sequences, and the rest are written out, however long the run.
-TEST(Utf8TextTest, JoinedRunsOfEmojiSequencesKeepEachSequencesJoiners) {
+TEST(DisplayTextTest, JoinedRunsOfEmojiSequencesKeepEachSequencesJoiners) {
     UErrorCode status = U_ZERO_ERROR;
     USet* set = uset_openPattern(u"[:RGI_Emoji_ZWJ_Sequence:]", -1, &status);
     ASSERT_TRUE(U_SUCCESS(status));
@@ -950,7 +953,7 @@ TEST(Utf8TextTest, JoinedRunsOfEmojiSequencesKeepEachSequencesJoiners) {
 // back as the same name ("CORP\pc-01" showed as "CORP\\pc-01", and pasted back as
 // a name with two). A text that holds a hidden character is no kept text and
 // shows as one from a file.
-TEST(Utf8TextTest, UserTextShowsAsTyped) {
+TEST(DisplayTextTest, UserTextShowsAsTyped) {
     struct Case {
         const char* what;
         std::wstring text;

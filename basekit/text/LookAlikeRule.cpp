@@ -1,0 +1,472 @@
+#include "basekit/text/LookAlikeRule.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
+#include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+#include <unicode/uspoof.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "basekit/text/CharacterRules.h"
+#include "basekit/text/NfcPieces.h"
+
+namespace textrules {
+
+// ICU's spoof checker, set to the highly restrictive level and to mixed numbering
+// systems; null when ICU has none.
+USpoofChecker* SpoofChecker() {
+    static USpoofChecker* const checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* open = uspoof_open(&status);
+        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
+        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
+        if (U_FAILURE(status)) {
+            uspoof_close(open);
+            return static_cast<USpoofChecker*>(nullptr);
+        }
+        return open;
+    }();
+    return checker;
+}
+
+// The characters u folds to under compatibility (NFKC), up to most of them into
+// out; how many there are, 0 when ICU cannot tell.
+int32_t FoldedCharacters(UChar32 u, UChar32* out, int32_t most) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, u);
+    UChar folded[32];
+    const int32_t size = U_SUCCESS(status) ? unorm2_normalize(nfkc, source, length, folded, 32, &status) : 0;
+    int32_t count = 0;
+    for (int32_t i = 0; U_SUCCESS(status) && i < size && count < most;) {
+        U16_NEXT(folded, i, size, out[count]);
+        ++count;
+    }
+    return count;
+}
+
+// The letters and digits of the languages ICU has data for: every locale's standard
+// exemplar set (CLDR), with their case forms. Read once, at the first character
+// that asks (a Latin letter outside ICU's recommended identifier set).
+const USet* AlphabetLetters() {
+    static const USet* const letters = [] {
+        USet* all = uset_openEmpty();
+        for (int32_t i = 0, count = uloc_countAvailable(); i < count; ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            ULocaleData* data = ulocdata_open(uloc_getAvailable(i), &status);
+            USet* set = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &status);
+            if (U_SUCCESS(status)) {
+                uset_addAll(all, set);
+            }
+            uset_close(set);
+            ulocdata_close(data);
+        }
+        uset_freeze(all);
+        return all;
+    }();
+    return letters;
+}
+
+// A letter of a Latin alphabet, as its language writes it: one of ICU's recommended
+// identifier characters ("\u0131", "\u0153", "\u00e6", "\u00f8"), or one that a
+// language's alphabet holds as a letter ("\u0263" of Kabyle) or, a ligature folded,
+// as a sequence of letters ("\u0133" as Dutch "ij"). No presentation form (fullwidth,
+// mathematical, circled ...) and no letter of phonetics alone ("\u0261") is one.
+bool IsAlphabetLetter(UChar32 u, const UChar* folded, int32_t foldedLength) {
+    const int type = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
+    if (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    if (U_SUCCESS(status) && uset_contains(recommended, u)) {
+        return true;
+    }
+    const USet* letters = AlphabetLetters();
+    return uset_contains(letters, u) ||
+           (type == U_DT_COMPAT && foldedLength > 1 && uset_containsString(letters, folded, foldedLength));
+}
+
+// How a character draws by its confusable skeleton (UTS #39, ICU's data), taken of
+// what it folds to under compatibility (NFKC: a fullwidth "\uff57" is drawn as "w")
+// and read by code point: kDrawsAscii where that skeleton is ASCII letters, digits
+// and "-" alone (a letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws
+// as no ASCII letter), or where the character is a nonspacing mark, drawn on what
+// precedes it (and by some fonts as nothing); kPosesAscii where, besides, it stands
+// for an ASCII character (below); kDrawsBlank where it is drawn as a space, a
+// hyphen or nothing.
+uint16_t SkeletonFlags(UChar32 u) {
+    if (u < 0x80) {
+        return kDrawsAscii;  // a letter, digit or "-" of a label draws as itself
+    }
+    USpoofChecker* const checker = SpoofChecker();
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    if (checker == nullptr || U_FAILURE(status)) {
+        return 0;
+    }
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, u);
+    // What one character folds to and its skeleton are a few characters long (the
+    // longest fold, U+FDFA, is 18).
+    UChar folded[32];
+    const int32_t foldedLength = unorm2_normalize(nfkc, source, length, folded, 32, &status);
+    UChar skeleton[64];
+    const int32_t size = U_SUCCESS(status) ? uspoof_getSkeleton(checker, 0, folded, foldedLength, skeleton, 64, &status) : 0;
+    const uint32_t category = U_GET_GC_MASK(u);
+    if (U_FAILURE(status)) {
+        return 0;
+    }
+    if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
+        // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
+        // and the blanks.
+        return kDrawsBlank;
+    }
+    bool ascii = size > 0;
+    bool blank = true;  // a hyphen or spaces, or nothing
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U16_NEXT(skeleton, i, size, c);
+        ascii = ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
+        blank = blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
+    }
+    if (blank) {
+        return kDrawsBlank;
+    }
+    if ((category & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0) {
+        return kDrawsAscii;  // drawn on whatever stands before it
+    }
+    if (!ascii) {
+        return 0;
+    }
+    UErrorCode scriptStatus = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u, &scriptStatus);
+    if ((category & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
+        // A digit of a script in use stands for its own number, as its writers use
+        // it (the Arabic-Indic "\u0661" drawn as "l"); one of a script out of use
+        // poses ("\U000118e6" drawn as "W").
+        UErrorCode setStatus = U_ZERO_ERROR;
+        const USet* recommended = uspoof_getRecommendedSet(&setStatus);
+        return U_SUCCESS(setStatus) && uset_contains(recommended, u) ? kDrawsAscii : kDrawsAscii | kPosesAscii;
+    }
+    UChar decomposed[32];
+    UErrorCode nfdStatus = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&nfdStatus);
+    const int32_t parts =
+        U_SUCCESS(nfdStatus) ? unorm2_normalize(nfd, source, length, decomposed, 32, &nfdStatus) : 0;
+    if (U_SUCCESS(nfdStatus) && parts > 0 && decomposed[0] < 0x80) {
+        return kDrawsAscii;  // an ASCII letter with marks on it
+    }
+    if (script == USCRIPT_LATIN && IsAlphabetLetter(u, folded, foldedLength)) {
+        return kDrawsAscii;  // poses as nothing: the ASCII letters' own alphabet
+    }
+    return kDrawsAscii | kPosesAscii;
+}
+
+CharInfo AskIcu(char32_t c) {
+    if (!IsCodePoint(c)) {
+        return {U_OTHER_NEUTRAL, kHidden | kLabelBreak, kNoScript};
+    }
+    const UChar32 u = static_cast<UChar32>(c);
+    uint16_t flags = 0;
+    if (u_isMirrored(u)) {
+        flags |= kMirrored;
+    }
+    if (IsHiddenControl(c)) {
+        flags |= kHidden;
+    }
+    if (u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(u) != 0) {
+        flags |= kComposes;
+    }
+    if (c != U'-' && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) {
+        flags |= kLabelBreak;
+    }
+    if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || c == kZeroWidthSpace ||
+        u_hasBinaryProperty(u, UCHAR_VARIATION_SELECTOR) || u_hasBinaryProperty(u, UCHAR_PREPENDED_CONCATENATION_MARK) ||
+        ublock_getCode(u) == UBLOCK_TAGS) {
+        flags |= kShowsInContext;
+    }
+    if (c != U' ' && (flags & kHidden) == 0 && u_hasBinaryProperty(u, UCHAR_WHITE_SPACE)) {
+        flags |= kDrawsBlank;
+    }
+    if ((flags & kHidden) == 0) {
+        const uint16_t skeleton = SkeletonFlags(u);
+        flags |= (flags & kLabelBreak) != 0 ? skeleton & kDrawsBlank : skeleton;
+    }
+    if (c >= 0x80 && u_charDigitValue(u) < 0) {
+        UChar32 folded = u;
+        if ((U_GET_GC_MASK(u) & U_GC_N_MASK) != 0 && FoldedCharacters(u, &folded, 1) == 1 &&
+            u_charDigitValue(folded) >= 0) {
+            flags |= kDigit;  // drawn as a digit ("\u00b2", "\u2070")
+        }
+    } else if (c >= 0x80) {
+        flags |= kDigit;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(u, &status);
+    const int decomposition = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
+    if (script == USCRIPT_COMMON && decomposition != U_DT_NONE && decomposition != U_DT_CANONICAL) {
+        // A compatibility form is of the script of what it is drawn as ("\U0001d41a" as "a").
+        UChar32 folded[1];
+        script = FoldedCharacters(u, folded, 1) > 0 ? uscript_getScript(folded[0], &status) : script;
+    }
+    if ((script == USCRIPT_COMMON || script == USCRIPT_INHERITED) && (flags & kPosesAscii) != 0) {
+        // Of no script, and drawn as ASCII: of the script it is drawn as ("\U000102f5" as "V").
+        script = USCRIPT_LATIN;
+    }
+    // Letters, digits and marks of a script, as ICU's restriction level counts them.
+    const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
+                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+    return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
+}
+
+LazyTable<uint32_t> g_charInfo;
+
+__attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
+    if (!IsCodePoint(c)) {
+        return AskIcu(c);
+    }
+    std::atomic<uint32_t>& entry = g_charInfo.At(c);
+    const uint32_t known = entry.load(std::memory_order_relaxed);
+    if ((known & kKnown) != 0) {
+        return Unpack(known);
+    }
+    const CharInfo info = AskIcu(c);
+    static_assert(U_CHAR_DIRECTION_COUNT <= 32 && USCRIPT_CODE_LIMIT < 0x1FF, "a character's info fits its word");
+    entry.store(kKnown | info.direction | static_cast<uint32_t>(info.flags) << 5 |
+                    static_cast<uint32_t>(info.script + 1) << 21,
+                std::memory_order_relaxed);
+    return info;
+}
+
+// The zero of the numbering system of a decimal digit, or of one that folds to a
+// digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ...
+char32_t DigitZero(char32_t c) {
+    UChar32 digit = static_cast<UChar32>(c);
+    if (u_charType(digit) != U_DECIMAL_DIGIT_NUMBER) {
+        FoldedCharacters(digit, &digit, 1);
+    }
+    return static_cast<char32_t>(digit - u_charDigitValue(digit));
+}
+
+// The UTS #39 checks of a label that fail (USpoofChecks bits, 0 for none): the
+// highly restrictive level (one script, or Latin with Han, Hiragana, Katakana,
+// Bopomofo or Hangul as a language writes them) and one numbering system.
+int32_t FailedLabelChecks(std::wstring_view label) {
+    USpoofChecker* const checker = SpoofChecker();
+    // The level follows from the set of the label's characters alone (their
+    // scripts and script extensions): each is asked once, gathered in one pass
+    // through a hash table that keeps at most half of its slots in use.
+    std::wstring characters;
+    std::vector<uint32_t> slots(64, 0);  // a character plus one, 0 for none
+    for (const wchar_t c : label) {
+        const uint32_t key = static_cast<uint32_t>(c) + 1;
+        size_t mask = slots.size() - 1;
+        size_t at = (key * 0x9E3779B1u) & mask;
+        while (slots[at] != 0 && slots[at] != key) {
+            at = (at + 1) & mask;
+        }
+        if (slots[at] == key) {
+            continue;
+        }
+        slots[at] = key;
+        characters += c;
+        if (characters.size() * 2 > slots.size()) {
+            std::vector<uint32_t> grown(slots.size() * 2, 0);
+            mask = grown.size() - 1;
+            for (const uint32_t kept : slots) {
+                if (kept != 0) {
+                    size_t to = (kept * 0x9E3779B1u) & mask;
+                    while (grown[to] != 0) {
+                        to = (to + 1) & mask;
+                    }
+                    grown[to] = kept;
+                }
+            }
+            slots.swap(grown);
+        }
+    }
+    // As drawn: each compatibility form as what it folds to ("\U0001d41a" as "a").
+    std::wstring folded;
+    for (const wchar_t c : characters) {
+        UChar32 parts[18];
+        const int32_t count = IsCodePoint(static_cast<char32_t>(c)) ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        if (count == 0) {
+            folded += c;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            folded += static_cast<wchar_t>(parts[i]);
+        }
+    }
+    std::u16string text;
+    if (checker == nullptr || !ToUtf16(folded, text)) {
+        return USPOOF_RESTRICTION_LEVEL;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t failed = uspoof_check2(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
+    return U_FAILURE(status) ? USPOOF_RESTRICTION_LEVEL : failed;
+}
+
+// The most frequent of a label's values (the first of equals), counted in order of
+// appearance: the script or the numbering system the label is taken to be of.
+template <class Value>
+class Tally {
+public:
+    void Clear() { m_counts.clear(); }
+    void Add(Value value) {
+        auto found = std::find_if(m_counts.begin(), m_counts.end(), [&](const auto& c) { return c.first == value; });
+        if (found == m_counts.end()) {
+            m_counts.emplace_back(value, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    size_t Kinds() const { return m_counts.size(); }
+    Value Main() const {
+        return std::max_element(m_counts.begin(), m_counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+
+private:
+    std::vector<std::pair<Value, size_t>> m_counts;
+};
+
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                         std::vector<CharInfo>& infos, bool known) {
+    const size_t size = text.size();
+    std::vector<uint8_t> escaped(size);
+    if (!known) {
+        infos.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            infos[i] = InfoOf(static_cast<char32_t>(text[i]));
+        }
+    }
+    uint16_t any = 0;  // the flags of any character
+    for (size_t i = 0; i < size; ++i) {
+        const CharInfo info = infos[i];
+        any |= info.flags;
+        escaped[i] = static_cast<uint8_t>(((info.flags & kDrawsBlank) != 0) |
+                                          ((info.flags & (kHidden | kShowsInContext)) == kHidden));
+    }
+    if (rawBytes != nullptr) {
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] |= static_cast<uint8_t>((*rawBytes)[i] != 0);
+        }
+    }
+    const bool context = (any & kShowsInContext) != 0;
+    // Only a character that may compose can make a text other than NFC.
+    if ((any & kComposes) != 0 &&
+        !IsNfcWhereItMayNotBe(text, [&](size_t i) { return (infos[i].flags & kComposes) != 0; })) {
+        for (size_t i = 0; i < size; ++i) {
+            escaped[i] |= static_cast<uint8_t>((infos[i].flags & kComposes) != 0);
+        }
+    }
+    // A character of ICU's Emoji property with the emoji presentation selector after
+    // it is drawn as a picture ("\u2139\ufe0f"): no letter of a label.
+    for (size_t i = 0; i + 1 < size; ++i) {
+        if (text[i + 1] == kEmojiPresentationSelector && text[i] >= 0x80 && HasContext(text[i], kEmoji)) {
+            infos[i].flags |= kLabelBreak;
+        }
+    }
+    const auto inLabel = [&](size_t i) {
+        return !escaped[i] && (infos[i].flags & (kLabelBreak | kHidden)) == 0;
+    };
+    const auto isDigit = [&](size_t i) { return (infos[i].flags & kDigit) != 0 || (text[i] >= L'0' && text[i] <= L'9'); };
+    Tally<int16_t> scripts;   // of a label's letters, digits and marks
+    Tally<char32_t> systems;  // of its digits
+    for (size_t start = 0; start < size;) {
+        if (!inLabel(start)) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        scripts.Clear();
+        systems.Clear();
+        for (; end < size && inLabel(end); ++end) {
+            if (infos[end].script != kNoScript) {
+                scripts.Add(infos[end].script);
+            }
+            if (isDigit(end)) {
+                systems.Add(DigitZero(static_cast<char32_t>(text[end])));
+            }
+        }
+        const int32_t failed =
+            scripts.Kinds() > 1 || systems.Kinds() > 1 ? FailedLabelChecks(text.substr(start, end - start)) : 0;
+        if ((failed & USPOOF_RESTRICTION_LEVEL) != 0 && scripts.Kinds() > 1) {
+            // All but the script most of it is of ("\u0430pple", "g\u0966\u0966gle").
+            const int16_t main = scripts.Main();
+            for (size_t i = start; i < end; ++i) {
+                escaped[i] |= static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
+            }
+        }
+        if ((failed & (USPOOF_MIXED_NUMBERS | USPOOF_RESTRICTION_LEVEL)) != 0 && systems.Kinds() > 1) {
+            // All but the digits of the numbering system most of them are of.
+            const char32_t main = systems.Main();
+            for (size_t i = start; i < end; ++i) {
+                escaped[i] |= static_cast<uint8_t>(isDigit(i) && DigitZero(static_cast<char32_t>(text[i])) != main);
+            }
+        }
+        for (size_t from = start; from < end;) {
+            size_t to = from;
+            uint16_t all = kDrawsAscii;  // the flags every character of the part has
+            uint16_t some = 0;           // the flags one of them has
+            for (; to < end && !escaped[to]; ++to) {
+                all &= infos[to].flags;
+                some |= infos[to].flags;
+            }
+            if ((all & kDrawsAscii) != 0 && (some & kPosesAscii) != 0) {
+                // Drawn as an ASCII label ("\u0455\u0441\u043e\u0440\u0435" as "scope",
+                // "\u0261oo\u0261le" as "google"): all but its ASCII is written out.
+                for (size_t i = from; i < to; ++i) {
+                    escaped[i] = text[i] >= 0x80;
+                }
+            }
+            from = to + 1;
+        }
+        start = end;
+    }
+    if (context) {
+        // An escape starts with a backslash, which joins nothing and is drawn under no mark.
+        std::wstring shown(text);
+        for (size_t i = 0; i < size; ++i) {
+            if (escaped[i]) {
+                shown[i] = L'\\';
+            }
+        }
+        for (size_t i = 0; i < size; ++i) {
+            const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
+            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && !joiner &&
+                !ShowsInContext(shown, i)) {
+                escaped[i] = true;
+                shown[i] = L'\\';
+            }
+        }
+        // The joiners, with the characters around them as shown. Escaping one
+        // leaves every sequence whole: a joiner inside a sequence never is.
+        std::vector<uint8_t> inSequence;
+        if (shown.find(kZeroWidthJoiner) != std::wstring::npos) {
+            inSequence.assign(size, 0);
+            MarkSequenceJoiners(shown, inSequence);
+        }
+        for (size_t i = 0; i < size; ++i) {
+            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 &&
+                (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
+                !ShapingJoinerIn(shown, i, inSequence[i] != 0)) {
+                escaped[i] = true;
+                shown[i] = L'\\';
+            }
+        }
+    }
+    return escaped;
+}
+
+}  // namespace textrules

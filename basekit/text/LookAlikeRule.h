@@ -1,0 +1,166 @@
+#pragma once
+
+// The look-alike rule of the display of a text from the wire (basekit/text/DisplayText.h):
+// which characters of a text are written out so that no name poses as another,
+// and what the rule and the display writer ask of each character. Inside basekit
+// only.
+//
+// A name is read by code point (a wide text holds one per character: no rule sees
+// a surrogate half) and taken as it is drawn: each character as what it folds to
+// under compatibility (NFKC), and that as its confusable skeleton (UTS #39, ICU's
+// data). A label (a run of letters, marks, digits and format characters between
+// any others) is written out where
+// - its letters, digits and marks are of more scripts than ICU's highly
+//   restrictive level allows, or its digits of more than one numbering system
+//   (ICU's restriction level and mixed-numbers checks): all but the script and
+//   the numbering system most of it is of ("\u0430pple", "g\u0966\u0966gle",
+//   "paypa\u0661");
+// - every character of a part of it between escapes draws as ASCII letters,
+//   digits and "-" alone (a nonspacing mark, drawn on what precedes it and by
+//   some fonts as nothing, looked through) and one of them poses as an ASCII
+//   character: all of it that is not ASCII. A whole-script look-alike of another
+//   script ("\u0430\u0440\u0440\u04cf\u0435", Greek "\u03a4\u039f\u039a\u03a5\u039f",
+//   fullwidth "\uff57\uff57\uff57") is written out so. A character poses unless it is
+//   an ASCII letter with marks on it, a letter of a Latin alphabet ("\u0131",
+//   "\u0153", "\u00e6", "\u0133", "\u00f8", "\u0263": the ASCII letters' own alphabets,
+//   from ICU's recommended identifier characters and the exemplar letters of
+//   its locales) or a digit of a script in use (the Arabic-Indic "\u0661").
+//   A letter whose skeleton holds a mark ("\u03af" as "i\u0301") draws as no ASCII
+//   letter, so a word holding one is no ASCII-skeleton label ("\u0399\u03b1\u03bd\u03bf\u03c5\u03b1\u03c1\u03af\u03bf\u03c5").
+// What that leaves written out of ordinary words: the words of Cyrillic, Greek,
+// Armenian, Hebrew and Cherokee whose every letter draws as an ASCII one, which
+// no rule can tell from a spoof of the ASCII word they draw as: of the month and
+// day names of the system's locales the Russian "\u0412\u0441" ("Bc"), "\u0421\u0440",
+// "\u0421\u0431", Mongolian "\u0410\u0440\u0430\u0432\u0434\u0443\u0433\u0430\u0430\u0440", Greek "\u03a4\u03c1\u03b9",
+// "\u0399\u03b1\u03bd", Armenian "\u0555\u0563\u057d", Hebrew "\u05d5'", Cherokee
+// "\u13da\u13c2" (62 of 5,561), besides words that break a rule of every text:
+// a Latin letter in a Cyrillic word (Ossetian "\u00c6\u0440\u0442"), a no-break space,
+// a non-joiner that joins nothing, a text not in NFC.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "basekit/text/TextTables.h"
+
+namespace textrules {
+
+// What the display asks of a character, from ICU.
+struct CharInfo {
+    uint8_t direction;  // UCharDirection
+    uint16_t flags;
+    // UScriptCode of a letter, digit or mark that ties a label to a script, else kNoScript
+    int16_t script;
+};
+
+constexpr int16_t kNoScript = -1;
+
+enum CharFlag : uint16_t {
+    kMirrored = 1,
+    kHidden = 2,           // IsHiddenControl
+    kComposes = 4,         // NFC_Quick_Check not Yes, or a combining class: a text holding it may not be NFC
+    kLabelBreak = 8,       // ends a label: neither letter, mark, number, format character nor "-"
+    kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
+    kDrawsBlank = 32,      // shown, not ASCII, and drawn as a space, a hyphen or nothing (SkeletonFlags)
+    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or a mark drawn on what precedes it
+    kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
+    kDigit = 256,          // a decimal digit past ASCII: its numbering system is asked of a label
+};
+
+// What ICU said of each character, asked at its first use and kept: packed into
+// one word each, 0 until known. Nothing is asked before a text needs it, so a run
+// that shows only ASCII asks nothing.
+constexpr uint32_t kKnown = 1u << 31;
+
+extern LazyTable<uint32_t> g_charInfo;
+
+// A word: the direction in bits 0-4, the flags in 5-20, the script plus one (0 for
+// kNoScript) in 21-29, kKnown.
+inline CharInfo Unpack(uint32_t known) {
+    return {static_cast<uint8_t>(known & 0x1F), static_cast<uint16_t>(known >> 5),
+            static_cast<int16_t>(static_cast<int>((known >> 21) & 0x1FF) - 1)};
+}
+
+CharInfo InfoOfSlow(char32_t c);
+
+inline CharInfo InfoOf(char32_t c) {
+    if (c < g_charInfo.kFirstPlane) {
+        const uint32_t known = g_charInfo.InFirstPlane(c).load(std::memory_order_relaxed);
+        if ((known & kKnown) != 0) {
+            return Unpack(known);
+        }
+    }
+    return InfoOfSlow(c);
+}
+
+// The zero of the numbering system of a decimal digit, or of one that folds to a
+// digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ...
+char32_t DigitZero(char32_t c);
+
+// The label being read from the wire: the script of its letters, digits and marks,
+// the numbering system of its digits, and whether it draws as an ASCII label while
+// one of its characters poses as an ASCII one.
+struct LabelState {
+    int16_t script = kNoScript;
+    char32_t zero = 0;           // of its digits' numbering system, 0 before a digit
+    uint16_t all = kDrawsAscii;  // the flags every character of the label has
+    uint16_t any = 0;            // the flags one of them has
+    uint32_t taken = 0;          // its characters past ASCII
+
+    // A digit of the numbering system of zero: false when the label mixes two.
+    bool Digit(char32_t digitZero) {
+        if (zero != digitZero && zero != 0) {
+            return false;
+        }
+        zero = digitZero;
+        return true;
+    }
+
+    // The label ends: false when it must be written apart (LookAlikeCharacters).
+    bool End() {
+        const bool lookAlike = (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
+        *this = LabelState();
+        return !lookAlike;
+    }
+    // A character of the label: false when it brings a second script.
+    bool Take(const CharInfo& info) {
+        if (info.script != script && info.script != kNoScript) {
+            if (script != kNoScript) {
+                return false;
+            }
+            script = info.script;
+        }
+        all &= info.flags;
+        any |= info.flags;
+        ++taken;
+        return true;
+    }
+    // Long enough to be written apart already, as far as it goes: a long look-alike
+    // label goes to WriteEach without being written here first.
+    bool LongLookAlike() const {
+        constexpr uint32_t kLongLabel = 32;
+        return taken > kLongLabel && (all & kDrawsAscii) != 0 && (any & kPosesAscii) != 0;
+    }
+};
+
+// The characters of a text from the wire that are written as escapes (true), each
+// decided on the text as shown, where an escaped character is the ASCII of its
+// escape and so ends a label and joins nothing:
+// 1. every hidden character that cannot show in its neighbours, every ill-formed
+//    byte, every space other than U+0020 and, in a text not in NFC, every
+//    character that composes or is reordered by it (its combining marks);
+// 2. in each label (a run of letters, marks and digits between characters that
+//    are no part of one, hidden ones and those of 1. included) of letters of
+//    several scripts that the spoof check calls suspicious, the letters of the
+//    scripts other than the one most of its letters are of (the first of equals);
+// 3. in each part of a label between those, when every character's skeleton is
+//    ASCII letters, digits and "-" (marks after them) and one of them poses as an
+//    ASCII character (kPosesAscii): every character that is not ASCII;
+// 4. each joiner, selector and tag that does not show in its neighbours as they
+//    are shown: selectors and tags first, then the joiners that look through them.
+// infos: InfoOf each character, read here unless known already.
+std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                         std::vector<CharInfo>& infos, bool known = false);
+
+}  // namespace textrules
