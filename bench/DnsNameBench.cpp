@@ -21,7 +21,9 @@
 //   Cyrillic with a mark after each letter, with a soft hyphen after each, pictographs joined by joiners that
 //   make no sequence, Armenian letters that draw as ASCII ones, Arabic letters with a non-joiner after each,
 //   families (recommended emoji ZWJ sequences) with a space after each, and runs joined throughout: families,
-//   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four).
+//   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four); Han with Latin,
+//   Hangul with hanja, kanji with both kana, decomposed accents, a Turkish word, Greek with an accent, Latin
+//   with a Devanagari digit, fullwidth letters, Cyrillic look-alikes with a mark past U+FFFF.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -216,7 +218,16 @@ enum LabelKind : int64_t {
     kFamilyRunLabel,
     kManRunLabel,
     kKissRunLabel,
-    kMixedRunLabel
+    kMixedRunLabel,
+    kHanLatinLabel,
+    kHangulHanjaLabel,
+    kKanjiKanaLabel,
+    kDecomposedLabel,
+    kTurkishLabel,
+    kGreekAccentLabel,
+    kForeignDigitLabel,
+    kFullwidthLabel,
+    kFarMarkLabel
 };
 
 // One label of about bytes bytes of kind.
@@ -240,6 +251,15 @@ std::string LongLabel(int64_t kind, size_t bytes) {
         // rainbow flag, eye in speech bubble, family of four, joined
         "\U0001f3f3\ufe0f\u200d\U0001f308\u200d\U0001f441\ufe0f\u200d\U0001f5e8\ufe0f\u200d"
         "\U0001f9d1\u200d\U0001f9d1\u200d\U0001f9d2\u200d\U0001f9d2\u200d",
+        "\u6f22\u5b57abc",                             // Han and Latin
+        "\ud55c\uad6d\u97d3\u570b",                       // Hangul and hanja
+        "\u65e5\u672c\u3072\u3089\u30ab\u30ca",             // kanji, hiragana, katakana
+        "e\u0301o\u0308",                               // decomposed accents (not NFC)
+        "Aral\u0131k",                                  // a Turkish word
+        "\u0391\u03b8\u03ae\u03bd\u03b1",                     // Greek with an accent
+        "g\u0966\u0966gle",                             // a digit of another script
+        "\uff57\uff57\uff57",                            // fullwidth letters
+        "\u0455\u0441\u043e\u0440\u0435\U0001d17c",              // a mark past U+FFFF
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -279,7 +299,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kMixedRunLabel)
+    ->DenseRange(kRussianLabel, kFarMarkLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

@@ -368,15 +368,7 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (unit - 0x20 >= 0x5F || unit == '\\') {
                     break;
                 }
-                if (!IsAsciiLabelCharacter(unit)) {
-                    if (wire && !label.End()) {
-                        return false;
-                    }
-                } else if (unit >= '0' && unit <= '9') {
-                    if (wire && !label.Digit(U'0')) {
-                        return false;  // digits of two numbering systems
-                    }
-                } else if (IsAsciiLetter(unit)) {
+                if (IsAsciiLetter(unit)) {
                     if (wire && label.script != USCRIPT_LATIN) {
                         if (label.script != kNoScript) {
                             return false;  // a label of two scripts
@@ -384,6 +376,12 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                         label.script = USCRIPT_LATIN;
                     }
                     letter = true;
+                } else if (unit - '0' <= 9u) {
+                    if (wire && !label.Digit(U'0')) {
+                        return false;  // digits of two numbering systems
+                    }
+                } else if (unit != '-' && wire && !label.End()) {
+                    return false;
                 }
             }
             if (at > from) {

@@ -17,21 +17,27 @@
 
 namespace textrules {
 
-// ICU's spoof checker, set to the highly restrictive level and to mixed numbering
-// systems; null when ICU has none.
-USpoofChecker* SpoofChecker() {
-    static USpoofChecker* const checker = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        USpoofChecker* open = uspoof_open(&status);
-        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS, &status);
-        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
-        if (U_FAILURE(status)) {
-            uspoof_close(open);
-            return static_cast<USpoofChecker*>(nullptr);
-        }
-        return open;
-    }();
-    return checker;
+// ICU's spoof checker set to checks, at the highly restrictive level; null when
+// ICU has none.
+USpoofChecker* OpenChecker(int32_t checks) {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* open = uspoof_open(&status);
+    uspoof_setChecks(open, checks, &status);
+    uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
+    if (U_FAILURE(status)) {
+        uspoof_close(open);
+        return nullptr;
+    }
+    return open;
+}
+
+// The checker of the restriction level, and of mixed numbering systems too where
+// numbers: the second check costs a fifth more, and only a label with digits of
+// two numbering systems can fail it.
+USpoofChecker* SpoofChecker(bool numbers = false) {
+    static USpoofChecker* const level = OpenChecker(USPOOF_RESTRICTION_LEVEL);
+    static USpoofChecker* const both = OpenChecker(USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS);
+    return numbers ? both : level;
 }
 
 // The characters u folds to under compatibility (NFKC), up to most of them into
@@ -213,7 +219,10 @@ CharInfo AskIcu(char32_t c) {
     UErrorCode status = U_ZERO_ERROR;
     UScriptCode script = uscript_getScript(u, &status);
     const int decomposition = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
-    if (script == USCRIPT_COMMON && decomposition != U_DT_NONE && decomposition != U_DT_CANONICAL) {
+    if (decomposition != U_DT_NONE && decomposition != U_DT_CANONICAL) {
+        flags |= kFolds;
+    }
+    if (script == USCRIPT_COMMON && (flags & kFolds) != 0) {
         // A compatibility form is of the script of what it is drawn as ("\U0001d41a" as "a").
         UChar32 folded[1];
         script = FoldedCharacters(u, folded, 1) > 0 ? uscript_getScript(folded[0], &status) : script;
@@ -250,6 +259,9 @@ __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
 // The zero of the numbering system of a decimal digit, or of one that folds to a
 // digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ...
 char32_t DigitZero(char32_t c) {
+    if (c - U'0' <= 9u) {
+        return U'0';
+    }
     UChar32 digit = static_cast<UChar32>(c);
     if (u_charType(digit) != U_DECIMAL_DIGIT_NUMBER) {
         FoldedCharacters(digit, &digit, 1);
@@ -260,14 +272,19 @@ char32_t DigitZero(char32_t c) {
 // The UTS #39 checks of a label that fail (USpoofChecks bits, 0 for none): the
 // highly restrictive level (one script, or Latin with Han, Hiragana, Katakana,
 // Bopomofo or Hangul as a language writes them) and one numbering system.
-int32_t FailedLabelChecks(std::wstring_view label) {
-    USpoofChecker* const checker = SpoofChecker();
+// infos: InfoOf each character of the label; numbers: whether its digits are of
+// more than one numbering system.
+int32_t FailedLabelChecks(std::wstring_view label, const CharInfo* infos, bool numbers) {
+    USpoofChecker* const checker = SpoofChecker(numbers);
     // The level follows from the set of the label's characters alone (their
     // scripts and script extensions): each is asked once, gathered in one pass
     // through a hash table that keeps at most half of its slots in use.
+    // Each as drawn: a compatibility form as what it folds to ("\U0001d41a" as "a").
     std::wstring characters;
+    size_t distinct = 0;
     std::vector<uint32_t> slots(64, 0);  // a character plus one, 0 for none
-    for (const wchar_t c : label) {
+    for (size_t i = 0; i < label.size(); ++i) {
+        const wchar_t c = label[i];
         const uint32_t key = static_cast<uint32_t>(c) + 1;
         size_t mask = slots.size() - 1;
         size_t at = (key * 0x9E3779B1u) & mask;
@@ -278,8 +295,16 @@ int32_t FailedLabelChecks(std::wstring_view label) {
             continue;
         }
         slots[at] = key;
-        characters += c;
-        if (characters.size() * 2 > slots.size()) {
+        UChar32 parts[18];
+        const int32_t count =
+            (infos[i].flags & kFolds) != 0 ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        if (count == 0) {
+            characters += c;
+        }
+        for (int32_t part = 0; part < count; ++part) {
+            characters += static_cast<wchar_t>(parts[part]);
+        }
+        if (++distinct * 2 > slots.size()) {
             std::vector<uint32_t> grown(slots.size() * 2, 0);
             mask = grown.size() - 1;
             for (const uint32_t kept : slots) {
@@ -294,20 +319,8 @@ int32_t FailedLabelChecks(std::wstring_view label) {
             slots.swap(grown);
         }
     }
-    // As drawn: each compatibility form as what it folds to ("\U0001d41a" as "a").
-    std::wstring folded;
-    for (const wchar_t c : characters) {
-        UChar32 parts[18];
-        const int32_t count = IsCodePoint(static_cast<char32_t>(c)) ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
-        if (count == 0) {
-            folded += c;
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            folded += static_cast<wchar_t>(parts[i]);
-        }
-    }
     std::u16string text;
-    if (checker == nullptr || !ToUtf16(folded, text)) {
+    if (checker == nullptr || !ToUtf16(characters, text)) {
         return USPOOF_RESTRICTION_LEVEL;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -400,7 +413,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             }
         }
         const int32_t failed =
-            scripts.Kinds() > 1 || systems.Kinds() > 1 ? FailedLabelChecks(text.substr(start, end - start)) : 0;
+            scripts.Kinds() > 1 || systems.Kinds() > 1 ? FailedLabelChecks(text.substr(start, end - start), &infos[start], systems.Kinds() > 1) : 0;
         if ((failed & USPOOF_RESTRICTION_LEVEL) != 0 && scripts.Kinds() > 1) {
             // All but the script most of it is of ("\u0430pple", "g\u0966\u0966gle").
             const int16_t main = scripts.Main();
@@ -460,7 +473,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         for (size_t i = 0; i < size; ++i) {
             if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 &&
                 (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
-                !ShapingJoinerIn(shown, i, inSequence[i] != 0)) {
+                !ShapingJoinerIn(shown, i, !inSequence.empty() && inSequence[i] != 0)) {
                 escaped[i] = true;
                 shown[i] = L'\\';
             }

@@ -65,7 +65,8 @@ enum CharFlag : uint16_t {
     kDrawsBlank = 32,      // shown, not ASCII, and drawn as a space, a hyphen or nothing (SkeletonFlags)
     kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or a mark drawn on what precedes it
     kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
-    kDigit = 256,          // a decimal digit past ASCII: its numbering system is asked of a label
+    kDigit = 256,          // a decimal digit past ASCII, or one drawn as a digit: its numbering system is asked of a label
+    kFolds = 512,          // a compatibility form: drawn as what it folds to under NFKC
 };
 
 // What ICU said of each character, asked at its first use and kept: packed into
