@@ -32,7 +32,8 @@ BASEKIT_API bool IsBlankCharacter(char32_t c);
 BASEKIT_API bool IsVisibleBaseCharacter(char32_t c);
 
 // True when text[at] is a zero-width non-joiner or joiner that changes how its
-// neighbours are drawn, and so shows: after a virama (canonical combining class 9),
+// neighbours are drawn, and so shows: after a virama (canonical combining class 9,
+// at the end of a word too: a Malayalam chillu written the old way),
 // a non-joiner between letters that would join across it (joining types, marks of
 // type T looked through: IDNA's CONTEXTJ, RFC 5892 A.1, A.2), or a joiner inside
 // an emoji ZWJ sequence that ICU names a recommended emoji (RGI_Emoji_ZWJ_Sequence,
@@ -49,6 +50,12 @@ BASEKIT_API bool IsShapingJoiner(std::wstring_view text, size_t at);
 // recommended emoji (RGI_Emoji_Tag_Sequence: the flags of England, Scotland and
 // Wales, U+1F3F4 with tag letters and U+E007F); a variation selector past U+FFFF
 // (Variation_Selector) after an Ideographic character (an ideographic variation
-// sequence, "\u845b\U000e0100"). The one rule of the display (which shows such a
-// character as it is) and of the name check (which takes it).
+// sequence, "\u845b\U000e0100"); a zero-width space between two characters of
+// scripts written without spaces between words (Line_Break SA: Khmer, Thai, Lao,
+// Myanmar), the word break their writers put there (two such texts that differ by
+// it alone show alike, as two words of those scripts that look alike do); a
+// Prepended_Concatenation_Mark (the Arabic number sign, the Syriac abbreviation
+// mark ...) before a letter or digit, which it is drawn over. The one rule of the
+// display (which shows such a character as it is) and of the name check (which
+// takes it).
 BASEKIT_API bool ShowsInContext(std::wstring_view text, size_t at);

@@ -27,6 +27,9 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   its three people, "\u2615\ufe0e" as "\u2615", by text fonts alone. Every other
 //   joiner and selector shows in the glyphs beside it (where a font of the system
 //   draws them) or is written out;
+// - where their difference is a zero-width space between two characters of a
+//   script written without spaces between words (ShowsInContext: Khmer, Thai,
+//   Lao, Myanmar), the word break its writers put there and no font draws;
 // - two texts that show right-to-left letters and no left-to-right one (laid out
 //   in their own direction, below), hold the same characters and the same
 //   right-to-left letters in the same order: where a digit group and the signs
@@ -55,35 +58,45 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   combining marks: NFC_Quick_Check not Yes, or a combining class) written out:
 //   "cafe\u0301.com" stands apart from "caf\u00e9.com";
 // - a label (a run of letters, marks, digits, format characters and "-" between
-//   any other characters: "a.b-c/d" has the labels "a", "b-c" and "d") whose
-//   letters are of more than one script, and which ICU's spoof check (UTS #39)
-//   finds below its highly restrictive level (one script, or Latin with the
-//   scripts of Chinese, Japanese or Korean), has the letters of every script but
-//   the one most of its letters are of (the first of equals) written out: Cyrillic
-//   "\u0430pple.com" stands apart from "apple.com";
-// - a label as shown (split too at every hidden or escaped character, so that no
-//   mark, hidden character or joiner steps around the rule) whose characters each
-//   have a confusable skeleton (UTS #39, ICU's data) of ASCII letters, digits and
-//   "-" with combining marks after them, and one of which stands for an ASCII
-//   character (not ASCII, no ASCII letter with marks on it, no Latin letter drawn
-//   as one with a mark such as "\u00f8", no digit of a script's own such as the
-//   Arabic-Indic "\u0661") draws as an ASCII label: all of it that is not ASCII
-//   is written out, whatever its scripts. "\u0455\u0441\u043e\u0440\u0435.com"
-//   stands apart from "scope.com", Armenian "\u0561\u0561\u0561" from "www",
-//   "\u0261oo\u0261le" (Latin IPA) from "google", "\u0417\u0417" from "33",
-//   Cherokee, Lisu, Coptic, mathematical and fullwidth letters alike,
-//   "\u0455\u0441\u043e\u0440\u0435\u0307" from "scop\u0117" and
-//   "\u0455\u0441\u00ad\u043e\u0440\u0435" from "sc\u00adope"; a word of a script
-//   with a letter of its own ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as
-//   it is. Labels that look alike and are neither ASCII nor drawn as ASCII (two
-//   words of other scripts) are not told apart;
+//   any other characters: "a.b-c/d" has the labels "a", "b-c" and "d"), read by
+//   code point and taken as it is drawn (each character as what it folds to under
+//   compatibility), by the look-alike rule (basekit/text/LookAlikeRule.h):
+//   - whose letters, digits and marks are of more than one script below ICU's
+//     highly restrictive level (one script, or Latin with the scripts of Chinese,
+//     Japanese or Korean), or whose digits are of more than one numbering system,
+//     has all but the script and the numbering system most of it is of (the
+//     first of equals) written out: Cyrillic "\u0430pple.com" stands apart from
+//     "apple.com", "g\u0966\u0966gle" from "google", "paypa\u0661" from "paypal";
+//   - split too at every hidden or escaped character (so that no mark, hidden
+//     character or joiner steps around the rule), a part each of whose characters
+//     draws as ASCII letters, digits and "-" by its confusable skeleton (UTS #39,
+//     ICU's data; a nonspacing mark, drawn on what precedes it, looked through),
+//     one of which poses as an ASCII character, draws as an ASCII label: all of it
+//     that is not ASCII is written out, whatever its scripts.
+//     "\u0455\u0441\u043e\u0440\u0435.com" stands apart from "scope.com", Armenian
+//     "\u0561\u0561\u0561" from "www", "\u0261oo\u0261le" (Latin IPA) from "google",
+//     "\u0417\u0417" from "33", "\uff57\uff57\uff57" from "www", Cherokee, Lisu, Coptic
+//     and mathematical letters alike, "\u0455\u0441\u043e\u0440\u0435\U0001d17c" from
+//     "scope" and "\u0455\u0441\u00ad\u043e\u0440\u0435" from "sc\u00adope". A letter of a
+//     Latin alphabet poses as nothing ("Aral\u0131k", "c\u0153ur", "\u00c6r\u00f8", "\u0133s"
+//     show as they are), nor does a digit of a script in use (the Arabic-Indic
+//     "\u0661"), and a word holding a letter whose skeleton holds a mark
+//     ("\u0391\u03b8\u03ae\u03bd\u03b1") or one of a script's own
+//     ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as it is. What that leaves written out of
+//     ordinary words: those of another script whose every letter draws as an ASCII
+//     one (Russian "\u0412\u0441", whose letters draw as "Bc"; LookAlikeRule.h names
+//     them). Labels that look alike and are neither ASCII nor drawn as ASCII (two
+//     words of other scripts) are not told apart;
+// - a character drawn as a space, a hyphen or nothing is written out: every
+//   White_Space character but U+0020 that is not hidden (no-break, figure, thin,
+//   hair, narrow no-break, ideographic ...: "my\u00a0pc" stands apart from
+//   "my pc"), every one whose skeleton folded by compatibility is a hyphen or
+//   spaces ("pay\u2010pal", "pay\u2011pal" apart from "pay-pal"), the object
+//   placeholder (Line_Break CB, U+FFFC: "pay\ufffcpal") and the blanks
+//   (IsBlankCharacter: "server\u2800");
 // - a joiner or selector that does not show in its neighbours as they are shown
 //   (ShowsInContext, asked with every escaped character standing as its escape):
 //   a non-joiner beside an escaped character joins nothing and is written out;
-// - a space other than U+0020 (every other White_Space character ICU names that
-//   is not hidden: no-break, figure, thin, hair, narrow no-break, medium
-//   mathematical, ogham, ideographic ...) is written out: "my\u00a0pc" stands
-//   apart from "my pc";
 // - layout marks where the bidi algorithm would otherwise lay out the text in
 //   another order than its own or two texts alike. A text with right-to-left
 //   letters (Hebrew, Arabic ...) and no left-to-right one (nor an escape) shows as
@@ -126,8 +139,9 @@ BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 BASEKIT_API std::wstring UserTextToDisplay(std::wstring_view text);
 // The first character of text that its display from the wire (WideToDisplay)
 // writes out as an escape: a hidden character that shows in no neighbours, a
-// space other than U+0020, a mark of a text not in NFC, a letter of a look-alike
-// label; text.size() when every character shows as it is. What tells a name the
+// character drawn as a space, a hyphen or nothing, a mark of a text not in NFC, a
+// character of a look-alike label (a script's or a numbering system's of a mixed
+// one, or one drawn as ASCII); text.size() when every character shows as it is. What tells a name the
 // wire marks from one a user could have typed and kept.
 BASEKIT_API size_t FirstWireEscape(std::wstring_view text);
 // A display text without its layout marks (both directions): what a copy or an

@@ -20,6 +20,7 @@
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/NormalForms.h"
 #include "basekit/text/Utf8Codec.h"
+#include "tests/basekit/text/TextTestSupport.h"
 
 namespace {
 
@@ -101,19 +102,6 @@ std::vector<std::wstring> TimeNames(const std::string& path) {
     return names;
 }
 
-std::u16string ToUtf16(std::wstring_view text) {
-    std::u16string out;
-    for (const wchar_t w : text) {
-        const char32_t c = char32_t(w);
-        if (c < 0x10000) {
-            out += char16_t(c);
-        } else {
-            out += char16_t(0xD7C0 + (c >> 10));
-            out += char16_t(0xDC00 | (c & 0x3FF));
-        }
-    }
-    return out;
-}
 
 // Whether a label of the name, of letters of no Latin alphabet, draws as an ASCII
 // one: its compatibility-folded characters' confusable skeleton (UTS #39) is ASCII
@@ -138,7 +126,7 @@ bool HoldsWholeScriptLookAlike(std::wstring_view name, USpoofChecker* checker) {
             ascii = ascii && name[end] < 0x80;
             ++end;
         }
-        const std::u16string label = ToUtf16(name.substr(start, end - start));
+        const std::u16string label = texttest::Utf16Of(name.substr(start, end - start));
         start = end;
         if (latin || ascii) {
             continue;
@@ -171,7 +159,7 @@ bool HoldsMixedLabel(std::wstring_view name, USpoofChecker* checker) {
             ++end;
         }
         if (end > start) {
-            const std::u16string label = ToUtf16(name.substr(start, end - start));
+            const std::u16string label = texttest::Utf16Of(name.substr(start, end - start));
             UErrorCode error = U_ZERO_ERROR;
             if (uspoof_check2(checker, label.data(), int32_t(label.size()), nullptr, &error) != 0) {
                 return true;

@@ -18,22 +18,10 @@
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/NormalForms.h"
 #include "basekit/text/Utf8Codec.h"
+#include "tests/basekit/text/TextTestSupport.h"
 
 namespace {
 
-std::u16string Utf16Of(std::wstring_view text) {
-    std::u16string out;
-    for (const wchar_t w : text) {
-        const char32_t c = char32_t(w);
-        if (c < 0x10000) {
-            out += char16_t(c);
-        } else {
-            out += char16_t(0xD7C0 + (c >> 10));
-            out += char16_t(0xDC00 | (c & 0x3FF));
-        }
-    }
-    return out;
-}
 
 std::string Points(std::wstring_view text) {
     std::string out;
@@ -80,7 +68,7 @@ public:
 
     // The skeleton of the text as drawn (folded), in code points.
     std::wstring Skeleton(std::wstring_view text) const {
-        const std::u16string source = Utf16Of(Fold(text));
+        const std::u16string source = texttest::Utf16Of(Fold(text));
         UErrorCode error = U_ZERO_ERROR;
         std::u16string out(source.size() * 8 + 8, u'\0');
         const int32_t length = uspoof_getSkeleton(m_checker, 0, source.data(), int32_t(source.size()), out.data(),
@@ -111,7 +99,7 @@ public:
         if (script != USCRIPT_LATIN || (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT)) {
             return false;
         }
-        const std::u16string folded = Utf16Of(Fold(std::wstring(1, wchar_t(c))));
+        const std::u16string folded = texttest::Utf16Of(Fold(std::wstring(1, wchar_t(c))));
         return uset_contains(m_recommended, UChar32(c)) || uset_contains(m_alphabets, UChar32(c)) ||
                (type == U_DT_COMPAT && folded.size() > 1 && uset_containsString(m_alphabets, folded.data(), int32_t(folded.size())));
     }
@@ -127,7 +115,7 @@ private:
         return out;
     }
     static std::wstring Normalize(const UNormalizer2* form, std::wstring_view text) {
-        const std::u16string source = Utf16Of(text);
+        const std::u16string source = texttest::Utf16Of(text);
         std::u16string out(source.size() * 18 + 8, u'\0');
         UErrorCode error = U_ZERO_ERROR;
         const int32_t length =
