@@ -144,8 +144,8 @@ uint16_t SkeletonFlags(UChar32 u) {
         ascii = ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
         blank = blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
     }
-    if (blank) {
-        return kDrawsBlank;
+    if (blank && !u_hasBinaryProperty(u, UCHAR_EMOJI_PRESENTATION)) {
+        return kDrawsBlank;  // a picture by default, "\u2796", is none
     }
     if ((category & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0) {
         return kDrawsAscii;  // drawn on whatever stands before it
