@@ -282,7 +282,13 @@ void BM_LongLabel(benchmark::State& state) {
     const std::string russian = LongLabel(kRussianLabel, kBytes);
     double kindSeconds = 0;
     double russianSeconds = 0;
+    // Twice untimed: the heap grows to the largest display text (an escape is ten
+    // characters for one) in the first calls, whose page faults no later call pays
+    // (the allocator maps such a block afresh until a freed one raises its bound).
     size_t shown = 0;
+    for (int round = 0; round < 2; ++round) {
+        shown += Utf8ToDisplay(label).size() + Utf8ToDisplay(russian).size();
+    }
     for (auto _ : state) {
         double start = ThreadSeconds();
         shown += Utf8ToDisplay(label).size();
