@@ -84,7 +84,8 @@ const USet* AlphabetLetters() {
 // identifier characters ("\u0131", "\u0153", "\u00e6", "\u00f8"), or one that a
 // language's alphabet holds as a letter ("\u0263" of Kabyle) or, a ligature folded,
 // as a sequence of letters ("\u0133" as Dutch "ij"). No presentation form (fullwidth,
-// mathematical, circled ...) and no letter of phonetics alone ("\u0261") is one.
+// mathematical, circled, a typographic ligature ...) and no letter of phonetics
+// alone ("\u0261") is one.
 bool IsAlphabetLetter(UChar32 u, const UChar* folded, int32_t foldedLength) {
     const int type = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
     if (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT) {
@@ -95,9 +96,12 @@ bool IsAlphabetLetter(UChar32 u, const UChar* folded, int32_t foldedLength) {
     if (U_SUCCESS(status) && uset_contains(recommended, u)) {
         return true;
     }
+    // A ligature with a case form of its own ("\u0133" and "\u0132") is a letter; a
+    // typographic one ("\ufb00") has none, and draws as the letters it joins.
     const USet* letters = AlphabetLetters();
     return uset_contains(letters, u) ||
-           (type == U_DT_COMPAT && foldedLength > 1 && uset_containsString(letters, folded, foldedLength));
+           (type == U_DT_COMPAT && foldedLength > 1 && (u_toupper(u) != u || u_tolower(u) != u) &&
+            uset_containsString(letters, folded, foldedLength));
 }
 
 // How a character draws by its confusable skeleton (UTS #39, ICU's data), taken of

@@ -711,6 +711,8 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
         // A letter of a Latin alphabet in a Latin label is that alphabet's: Turkish "\u0131".
         {"a dotless i", L"\u0131ntel.com", L"\u0131ntel.com"},
         {"a dotless i in a Cyrillic label", L"\u0131\u043E", L"\u0131\\u043e"},
+        {"a Dutch ligature", L"\u0133s", L"\u0133s"},
+        {"a Kabyle gamma", L"Me\u0263", L"Me\u0263"},
         {"Armenian", L"\u0561\u0561\u0561.com", L"\\u0561\\u0561\\u0561.com"},
         {"Cherokee", L"\u13AA\u13F4\u13DF.com", L"\\u13aa\\u13f4\\u13df.com"},
         {"a Cyrillic label with a mark", L"\u0455\u0441\u043E\u0440\u0435\u0307.com",

@@ -87,7 +87,7 @@ public:
     }
 
     // A letter of a Latin alphabet (ICU's recommended identifier characters, a
-    // language's exemplar letters, a ligature of them) or a digit of a script in use
+    // language's exemplar letters, a ligature of them with case forms of its own) or a digit of a script in use
     // (recommended): the script's own, shown as it is.
     bool OwnLetterOrDigit(char32_t c) const {
         UErrorCode error = U_ZERO_ERROR;
@@ -101,7 +101,8 @@ public:
         }
         const std::u16string folded = texttest::Utf16Of(Fold(std::wstring(1, wchar_t(c))));
         return uset_contains(m_recommended, UChar32(c)) || uset_contains(m_alphabets, UChar32(c)) ||
-               (type == U_DT_COMPAT && folded.size() > 1 && uset_containsString(m_alphabets, folded.data(), int32_t(folded.size())));
+               (type == U_DT_COMPAT && folded.size() > 1 && (u_toupper(UChar32(c)) != UChar32(c) || u_tolower(UChar32(c)) != UChar32(c)) &&
+                uset_containsString(m_alphabets, folded.data(), int32_t(folded.size())));
     }
 
 private:
@@ -155,6 +156,7 @@ TEST(LookAlikeRuleTest, ClassicLookAlikesShowApart) {
         {L"paypal.com", L"\u0440\u0430\u0443\u0440\u0430l.com"},
         {L"paypai.com", L"\u0440\u0430\u0443\u0440\u0430\u04CF.com"},
         {L"ebay.com", L"\u0435b\u0430\u0443.com"},
+        {L"office.com", L"o\uFB00ice.com"},
     };
     Confusables data;
     for (const auto& [name, lookAlike] : pairs) {
