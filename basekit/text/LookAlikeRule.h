@@ -31,7 +31,7 @@
 // Armenian, Hebrew and Cherokee whose every letter draws as an ASCII one, which
 // no rule can tell from a spoof of the ASCII word they draw as: of the month and
 // day names of the system's locales the Russian "\u0412\u0441" ("Bc"), "\u0421\u0440",
-// "\u0421\u0431", Mongolian "\u0410\u0440\u0430\u0432\u0434\u0443\u0433\u0430\u0430\u0440", Greek "\u03a4\u03c1\u03b9",
+// "\u0421\u0431", Mongolian "\u0441\u0430\u0440" ("cap", of every month's name), Greek "\u03a4\u03c1\u03b9",
 // "\u0399\u03b1\u03bd", Armenian "\u0555\u0563\u057d", Hebrew "\u05d5'", Cherokee
 // "\u13da\u13c2" (62 of 5,561), besides words that break a rule of every text:
 // a Latin letter in a Cyrillic word (Ossetian "\u00c6\u0440\u0442"), a no-break space,
