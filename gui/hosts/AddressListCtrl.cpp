@@ -5,7 +5,9 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <string_view>
 
+#include "basekit/text/CharacterRules.h"
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/Utf8Codec.h"
 #include "gui/base/BitmapCache.h"
@@ -37,51 +39,112 @@ std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& 
     return pairs;
 }
 
-bool LearntEntry(const ResolvedAddress& row, EntryName& entry, LeftOutEntry* why) {
-    entry.entry = Utf8ToWide(row.first);
-    entry.name = Utf8ToWide(row.second);
-    entry.color = 0;
-    if (why != nullptr) {
-        *why = LeftOutEntry{Utf8ToWide(row.second), LeftOutEntry::refused, 0, 0};
-    }
-    // Bytes that are not UTF-8 would be stored as U+FFFD: another name than learnt.
-    if (WideToUtf8(entry.name) != row.second || !IsEditableNameEntry(ENTRY_NAME_IP, entry)) {
-        return false;
-    }
-    // A name the wire shows marked would lose its marks as the user's own.
-    const size_t escaped = FirstWireEscape(entry.name);
-    if (escaped < entry.name.size()) {
-        if (why != nullptr) {
-            why->why = LeftOutEntry::lookAlike;
-            why->character = static_cast<char32_t>(entry.name[escaped]);
-            why->position = escaped + 1;
-        }
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
-// Counts a pair LearntEntry refused, as why says, and names the first few by their
-// address, as a load names the entries it left out.
-void NoteRefused(const ResolvedAddress& row, LeftOutEntry why, NameTableAdded& done) {
-    if (++done.refused > kLeftOutNamed) {
-        return;
-    }
-    why.key = Utf8ToWide(row.first);
-    if (why.why == LeftOutEntry::refused && why.position == 0) {
-        const std::wstring name = Utf8ToWide(row.second);
-        const auto refused = std::find_if(name.begin(), name.end(), IsRefusedNameCharacter);
-        if (refused != name.end()) {
-            why.character = static_cast<char32_t>(*refused);
-            why.position = static_cast<size_t>(refused - name.begin()) + 1;
+// Where the first ill-formed piece of text stands, counted in characters from 1 as
+// Utf8ToWide decodes it, and its first byte; false when text is UTF-8 throughout.
+bool FirstIllFormed(const std::string& text, RefusedLearntName& why) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    size_t position = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        ++position;
+        if (NextUtf8(text, at) == kReplacementCharacter &&
+            std::string_view(text).substr(start, at - start) != kReplacement) {
+            why.character = static_cast<unsigned char>(text[start]);
+            why.position = position;
+            return true;
         }
     }
-    done.refusedEntries.push_back(why);
+    return false;
+}
+
+// Why the name item editor refuses name, with the character it names.
+void EditorRefusal(const std::wstring& name, RefusedLearntName& why) {
+    size_t at = 0;
+    switch (CheckEditableName(name, kMaxEntryNameChars, &at)) {
+        case NameRefusal::None:
+            why.why = RefusedLearntName::notAddress;
+            return;
+        case NameRefusal::Length:
+            why.why = name.empty() ? RefusedLearntName::empty : RefusedLearntName::tooLong;
+            return;
+        case NameRefusal::HiddenCharacter:
+            why.why = RefusedLearntName::hidden;
+            break;
+        case NameRefusal::NoVisibleCharacter:
+            why.why = RefusedLearntName::nothingVisible;
+            at = 0;
+            break;
+        case NameRefusal::EdgeBlank:
+            why.why = RefusedLearntName::blankEdge;
+            at = IsBlankCharacter(static_cast<char32_t>(name.front())) ? 0 : name.size() - 1;
+            break;
+        case NameRefusal::NotComposed:
+            why.why = RefusedLearntName::notComposed;
+            return;
+    }
+    why.character = static_cast<char32_t>(name[at]);
+    why.position = at + 1;
 }
 
 }  // namespace
+
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry, RefusedLearntName* why) {
+    entry.entry = Utf8ToWide(row.first);
+    entry.name = Utf8ToWide(row.second);
+    entry.color = 0;
+    RefusedLearntName refusal{row};
+    // Bytes that are not UTF-8 would be stored as U+FFFD: another name than learnt.
+    if (FirstIllFormed(row.second, refusal)) {
+        refusal.why = RefusedLearntName::notText;
+    } else if (const size_t escaped = FirstWireEscape(entry.name); escaped < entry.name.size()) {
+        // A name the wire shows marked would lose its marks as the user's own.
+        refusal.character = static_cast<char32_t>(entry.name[escaped]);
+        refusal.position = escaped + 1;
+        refusal.why = IsHiddenControl(refusal.character) ? RefusedLearntName::hidden : RefusedLearntName::marked;
+    } else if (!IsEditableNameEntry(ENTRY_NAME_IP, entry)) {
+        EditorRefusal(entry.name, refusal);
+    } else {
+        return true;
+    }
+    if (why != nullptr) {
+        *why = std::move(refusal);
+    }
+    return false;
+}
+
+wxString RefusedLearntNameText(const RefusedLearntName& refused) {
+    const wxString name = "\"" + ToWxString(refused.row.second) + "\"";
+    const wxString character = RefusedCharacterText(refused.character, refused.position);
+    switch (refused.why) {
+        case RefusedLearntName::notText:
+            return wxString::Format(_("%s: the name holds bytes that are not text (byte 0x%02X at position %zu)."),
+                                    name, static_cast<unsigned>(refused.character), refused.position);
+        case RefusedLearntName::hidden:
+            return wxString::Format(_("%s: the name holds a character that shows as nothing or moves the text (%s)."),
+                                    name, character);
+        case RefusedLearntName::marked:
+            return wxString::Format(_("%s: a name from the network that shows as another name or holds what shows "
+                                      "as nothing (%s)."),
+                                    name, character);
+        case RefusedLearntName::empty:
+            return wxString::Format(_("%s: the name is empty."), name);
+        case RefusedLearntName::tooLong:
+            return wxString::Format(_("%s: the name is longer than %d characters."), name, int(kMaxEntryNameChars));
+        case RefusedLearntName::nothingVisible:
+            return wxString::Format(_("%s: the name holds no visible letter, digit, punctuation or symbol (%s)."),
+                                    name, character);
+        case RefusedLearntName::blankEdge:
+            return wxString::Format(_("%s: the name begins or ends with a blank (%s)."), name, character);
+        case RefusedLearntName::notComposed:
+            return wxString::Format(_("%s: the name is not in its composed form (Unicode NFC)."), name);
+        case RefusedLearntName::notAddress:
+            return wxString::Format(_("%s: its address \"%s\" is no IPv4 address."), name,
+                                    ToWxString(refused.row.first));
+    }
+    return name;
+}
 
 NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
                               const NameTableQuestions& questions) {
@@ -90,9 +153,11 @@ NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddre
     bool overwriteAll = false;
     for (const ResolvedAddress& row : rows) {
         EntryName entry;
-        LeftOutEntry why;
+        RefusedLearntName why;
         if (!LearntEntry(row, entry, &why)) {
-            NoteRefused(row, why, done);
+            if (++done.refused <= kLeftOutNamed) {
+                done.refusedEntries.push_back(std::move(why));
+            }
             continue;
         }
         bool retry = false;
@@ -113,12 +178,16 @@ NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddre
                 break;  // "No" for every duplicate of this run
             }
             bool doNotAsk = false;
-            const bool yes = questions.overwrite(wxString(entry.entry), doNotAsk);
+            const OverwriteAnswer answer = questions.overwrite(wxString(entry.entry), doNotAsk);
+            if (answer == OverwriteAnswer::stop) {
+                done.stopped = true;
+                return done;
+            }
             if (doNotAsk) {
                 ask = false;
-                overwriteAll = yes;
+                overwriteAll = answer == OverwriteAnswer::yes;
             }
-            if (!yes) {
+            if (answer == OverwriteAnswer::no) {
                 break;
             }
             retry = true;
@@ -132,20 +201,22 @@ wxString NameTableAddedText(const NameTableAdded& done) {
                                               "%d addresses have been added to the name table.", done.added),
                                      done.added);
     if (done.refused > 0) {
-        // Worded for the whole rule: the name check says exactly which character.
+        // Worded for the whole rule; each named one says exactly why.
         text += "\n\n" + wxString::Format(wxPLURAL("%lu learnt name was not added: the name table takes no "
-                                                    "name that is blank at either end, longer than %d "
-                                                    "characters, or holds hidden or layout characters, "
-                                                    "bytes that are not text, or what shows as another name.",
+                                                    "name that is empty, longer than %d characters, blank at "
+                                                    "either end or without a visible character, or that holds "
+                                                    "hidden or layout characters, bytes that are not text, or "
+                                                    "what shows as another name.",
                                                     "%lu learnt names were not added: the name table takes no "
-                                                    "name that is blank at either end, longer than %d "
-                                                    "characters, or holds hidden or layout characters, "
-                                                    "bytes that are not text, or what shows as another name.",
+                                                    "name that is empty, longer than %d characters, blank at "
+                                                    "either end or without a visible character, or that holds "
+                                                    "hidden or layout characters, bytes that are not text, or "
+                                                    "what shows as another name.",
                                                     done.refused),
                                            static_cast<unsigned long>(done.refused), int(kMaxEntryNameChars));
         std::vector<wxString> named;
-        for (const LeftOutEntry& entry : done.refusedEntries) {
-            named.push_back(LeftOutEntryText(entry));
+        for (const RefusedLearntName& refused : done.refusedEntries) {
+            named.push_back(RefusedLearntNameText(refused));
         }
         text += "\n" + LeftOutListText(named, done.refused);
     }
@@ -253,13 +324,16 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
     }
     NameTableQuestions questions;
     questions.overwrite = [this](const wxString& address, bool& doNotAsk) {
+        // Cancel (and Esc) stops the adding; yes and no may hold for the rest of the run.
         MessageDialogEx dialog(this,
                                wxString::Format(_("The address %s already exists in the name table."), address) +
                                    "\r\n" + _("Do you want to overwrite it?"),
-                               "Tarvine", wxYES | wxNO | wxICON_EXCLAMATION);
-        const bool yes = dialog.ShowModal() == wxID_YES;
+                               "Tarvine", wxYES | wxNO | wxCANCEL | wxICON_EXCLAMATION);
+        const int answer = dialog.ShowModal();
         doNotAsk = dialog.DoNotWarn();
-        return yes;
+        return answer == wxID_YES ? OverwriteAnswer::yes
+               : answer == wxID_NO ? OverwriteAnswer::no
+                                   : OverwriteAnswer::stop;
     };
     questions.refused = [this](const wxString& message) {
         ShowMessageBox(this, message, "Tarvine", wxOK | wxICON_ERROR);
@@ -269,7 +343,7 @@ void AddressListCtrl::AddRowsToNameTable(const std::vector<ResolvedAddress>& row
         // An open name table window shows the new entries.
         DialogSeam::NameTableChanged();
     }
-    if (done.added >= 0) {
+    if (done.added >= 0 && !done.stopped) {
         ShowMessageBox(this, NameTableAddedText(done), "Tarvine",
                        wxOK | (done.refused > 0 ? wxICON_WARNING : wxICON_INFORMATION));
     }

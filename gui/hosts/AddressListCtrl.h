@@ -26,21 +26,52 @@ using ResolvedAddress = std::pair<std::string, std::string>;
 
 // The pairs of a flat address/name list, up to the last complete pair.
 std::vector<ResolvedAddress> PairsOfStringTable(const std::vector<std::string>& flat);
-// The entry a learnt pair makes in the IP table, when the name item editor would
-// take it as it was learnt (IsEditableNameEntry, and UTF-8 throughout) and its
-// display from the wire writes none of it out (FirstWireEscape): a name with a
-// hidden or layout character, a blank at either end or more characters than the
-// editor takes is refused, never changed into another host's name; so is a name
-// that the wire rule marks (a look-alike label, a space other than U+0020), which
-// as the user's own name would show unmarked. why (may be null) receives the
-// refusal: refused, or lookAlike with the first character written out.
-bool LearntEntry(const ResolvedAddress& row, EntryName& entry, LeftOutEntry* why = nullptr);
+// Why a learnt pair is not taken as the user's own (LearntEntry), in the order
+// asked, for the notice that names it.
+struct RefusedLearntName {
+    enum Why {
+        notText,         // bytes that are not UTF-8: character is the first byte of the first ill-formed piece
+        hidden,          // a character that shows as nothing or moves the text
+        marked,          // another character the display from the wire writes out (FirstWireEscape):
+                         // a look-alike letter, a space other than U+0020, a mark of a text not in NFC ...
+        empty,           // no character at all
+        tooLong,         // more characters than the name item editor takes
+        nothingVisible,  // no letter, digit, punctuation or symbol: character is the first
+        blankEdge,       // character is the blank it begins or ends with
+        notComposed,     // not in NFC (what the display leaves standing)
+        notAddress,      // the address is no IPv4 address
+    };
+    ResolvedAddress row;  // as learnt
+    Why why = notText;
+    // The character named and where it stands in the name, counted in characters
+    // from 1 (an ill-formed piece counts as one); 0 and 0 for a reason without one.
+    char32_t character = 0;
+    size_t position = 0;
+};
+
+// The entry a learnt pair makes in the IP table, when its display from the wire
+// writes none of its name out (FirstWireEscape) and the name item editor would
+// take it as it was learnt (IsEditableNameEntry, and UTF-8 throughout). A name the
+// wire rule marks (a look-alike label, a space other than U+0020, a hidden
+// character) would show unmarked as the user's own, and one the editor refuses
+// could not be kept: either is refused, never changed into another host's name.
+// why (may be null) receives the refusal.
+bool LearntEntry(const ResolvedAddress& row, EntryName& entry, RefusedLearntName* why = nullptr);
+// One line of the notice for a refused pair: its name as the display from the wire
+// shows it (ToWxString, escapes and all), why, and the character with its position:
+// "\"my\\u00a0pc\": a name from the network that shows as another name or holds what
+// shows as nothing (U+00A0 at position 3)." Translated.
+wxString RefusedLearntNameText(const RefusedLearntName& refused);
+
+// An answer to the question whether to overwrite an address already in the table.
+enum class OverwriteAnswer { yes, no, stop };
 
 // The questions of one run that copies learnt names into the name table.
 struct NameTableQuestions {
-    // The address is already in the table: overwrite it? doNotAsk: the answer
-    // holds for the rest of the run.
-    std::function<bool(const wxString& address, bool& doNotAsk)> overwrite;
+    // The address is already in the table: overwrite it, skip it, or stop the run
+    // here (entries added before stay)? doNotAsk: a yes or no holds for the rest
+    // of the run.
+    std::function<OverwriteAnswer(const wxString& address, bool& doNotAsk)> overwrite;
     // The table refused an entry for another reason; the run ends.
     std::function<void(const wxString& message)> refused;
 };
@@ -50,11 +81,12 @@ struct NameTableAdded {
     int added = 0;         // entries added or overwritten; -1 when the table refused one
                            // (entries added before stay) and the run ended
     size_t refused = 0;    // learnt pairs LearntEntry refused (not offered to the table)
-    std::vector<LeftOutEntry> refusedEntries;  // the first kLeftOutNamed of them, by address
+    std::vector<RefusedLearntName> refusedEntries;  // the first kLeftOutNamed of them
+    bool stopped = false;  // the user stopped the run at an overwrite question
 };
 
 // Adds rows to the IP table in order, asking before it overwrites (overwrite all
-// or skip all once the user says so).
+// or skip all once the user says so; a stop ends the run at that row).
 NameTableAdded AddToNameTable(INameTable& table, const std::vector<ResolvedAddress>& rows,
                               const NameTableQuestions& questions);
 // The closing message of a run that ended normally. Translated.

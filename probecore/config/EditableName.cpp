@@ -135,10 +135,6 @@ wxString LeftOutEntryText(const LeftOutEntry& entry) {
             return wxString::Format(_("%s: the list was full."), key);
         case LeftOutEntry::repeated:
             return wxString::Format(_("%s: a later entry has the same name or address."), key);
-        case LeftOutEntry::lookAlike:
-            return wxString::Format(_("%s: a name from the network that shows as another name or holds what shows "
-                                      "as nothing (%s)."),
-                                    key, RefusedCharacterText(entry.character, entry.position));
     }
     return key;
 }

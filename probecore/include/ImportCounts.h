@@ -10,13 +10,11 @@ struct LeftOutEntry {
         refused,    // its editor refuses it (a name or value it would not take)
         full,       // the list was full
         repeated,   // a later entry of the file has the same name or address
-        lookAlike,  // a name learnt from the wire that its display writes out in part
     };
     std::wstring key;  // its name or address; empty for an entry that holds none
     Why why = refused;
-    // refused for a character its name may not hold, or lookAlike: the first such
-    // character (lookAlike: the first the display writes out) and its position in
-    // the name, counted in characters from 1; else 0 and 0.
+    // refused for a character its name may not hold: the first such character and
+    // its position in the name, counted in characters from 1; else 0 and 0.
     char32_t character = 0;
     size_t position = 0;
 };

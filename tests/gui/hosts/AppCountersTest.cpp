@@ -368,15 +368,24 @@ const std::vector<ResolvedAddress> kLearnt = {
 }  // namespace
 
 TEST(ResolvedAddresses, DuplicatesAreAskedOverwrittenOrSkipped) {
+    using Answer = OverwriteAnswer;
     const struct {
         const char* what;
-        std::vector<std::pair<bool, bool>> answers;  // (yes, do not ask again) per question
+        std::vector<std::pair<Answer, bool>> answers;  // (answer, do not ask again) per question
         int count;
         std::vector<std::wstring> names;  // of 10.0.0.2 and 10.0.0.3 afterwards
+        bool stopped;
     } cases[] = {
-        {"No, do not ask: the second duplicate is skipped silently", {{false, true}}, 1, {L"old2", L"old3"}},
-        {"Yes, do not ask: every later duplicate is overwritten", {{true, true}}, 3, {L"two.example", L"three.example"}},
-        {"Yes then No, asked each time", {{true, false}, {false, false}}, 2, {L"two.example", L"old3"}},
+        {"No, do not ask: the second duplicate is skipped silently", {{Answer::no, true}}, 1, {L"old2", L"old3"}, false},
+        {"Yes, do not ask: every later duplicate is overwritten", {{Answer::yes, true}}, 3,
+         {L"two.example", L"three.example"}, false},
+        {"Yes then No, asked each time", {{Answer::yes, false}, {Answer::no, false}}, 2, {L"two.example", L"old3"},
+         false},
+        {"Stop: the run ends at the first duplicate, what came before stays", {{Answer::stop, false}}, 1,
+         {L"old2", L"old3"}, true},
+        {"Stop with the box ticked: the same", {{Answer::stop, true}}, 1, {L"old2", L"old3"}, true},
+        {"Yes, then stop at the second", {{Answer::yes, false}, {Answer::stop, false}}, 2, {L"two.example", L"old3"},
+         true},
     };
     for (const auto& c : cases) {
         FakeNameTable table;
@@ -391,7 +400,9 @@ TEST(ResolvedAddresses, DuplicatesAreAskedOverwrittenOrSkipped) {
             return answer.first;
         };
         questions.refused = [&](const wxString&) { ADD_FAILURE() << c.what; };
-        EXPECT_EQ(AddToNameTable(table, kLearnt, questions).added, c.count) << c.what;
+        const NameTableAdded done = AddToNameTable(table, kLearnt, questions);
+        EXPECT_EQ(done.added, c.count) << c.what;
+        EXPECT_EQ(done.stopped, c.stopped) << c.what;
         EXPECT_EQ(asked, c.answers.size()) << c.what;
         EXPECT_EQ(askedFor.front(), "10.0.0.2") << c.what;
         EXPECT_EQ(table.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"one.example") << c.what;
@@ -406,7 +417,7 @@ TEST(ResolvedAddresses, AFullTableEndsTheRunWithItsMessage) {
     wxString refused;
     int questions = 0;
     NameTableQuestions ask;
-    ask.overwrite = [&](const wxString&, bool&) { return ++questions, true; };
+    ask.overwrite = [&](const wxString&, bool&) { return ++questions, OverwriteAnswer::yes; };
     ask.refused = [&](const wxString& message) { refused = message; };
     EXPECT_EQ(AddToNameTable(table, kLearnt, ask).added, -1) << "no count message after a refusal";
     EXPECT_EQ(refused, "The name table is full.");
@@ -421,38 +432,72 @@ TEST(ResolvedAddresses, AFullTableEndsTheRunWithItsMessage) {
 
 // Learnt names used to be cleaned into another name ("zw\u200bsp.test" stored as the
 // genuine "zwsp.test") and kept up to 255 characters, which the table's own import
-// then refused: a name the name item editor would refuse is refused, never changed.
+// then refused: a name the name item editor would refuse is refused, never changed,
+// and named as the display shows it with why (a refusal once said only "its editor
+// refuses it", by the address).
 TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
+    const std::string a201(kMaxEntryNameChars + 1, 'a');
     const struct {
         std::string name;
         bool taken;
+        std::string line;  // of a refused name: what the notice says of it (UTF-8), when the rule settles it
     } cases[] = {
-        {"www.example.com", true},
-        {"caf\xc3\xa9.example", true},
-        {std::string(kMaxEntryNameChars, 'a'), true},
-        {"zw\xe2\x80\x8bsp.test", false},       // U+200B zero width space
-        {"evil\xe2\x80\xaetxt.exe.test", false},  // U+202E right-to-left override
-        {std::string("nul\0byte.test", 13), false},
-        {"evil\r\nname.com", false},
-        {" lead.test", false},
-        {"trail.test\xe3\x80\x80", false},        // U+3000 ideographic space
-        {"\xe2\xa0\x80", false},                  // U+2800 braille blank only
-        {"caf\xe9.example", false},                // not UTF-8
-        {"", false},
-        {std::string(kMaxEntryNameChars + 1, 'a'), false},
-        {std::string(255, 'a'), false},
+        {"www.example.com", true, ""},
+        {"caf\xc3\xa9.example", true, ""},
+        {std::string(kMaxEntryNameChars, 'a'), true, ""},
+        {"zw\xe2\x80\x8bsp.test", false,  // U+200B zero width space
+         "\"zw\\u200bsp.test\": the name holds a character that shows as nothing or moves the text (U+200B at "
+         "position 3)."},
+        {"evil\xe2\x80\xaetxt.exe.test", false,  // U+202E right-to-left override
+         "\"evil\\u202etxt.exe.test\": the name holds a character that shows as nothing or moves the text (U+202E "
+         "at position 5)."},
+        {std::string("nul\0byte.test", 13), false,
+         "\"nul\\x00byte.test\": the name holds a character that shows as nothing or moves the text (U+0000 at "
+         "position 4)."},
+        {"evil\r\nname.com", false,
+         "\"evil\\r\\nname.com\": the name holds a character that shows as nothing or moves the text (U+000D at "
+         "position 5)."},
+        {" lead.test", false, "\" lead.test\": the name begins or ends with a blank (U+0020 at position 1)."},
+        {"trail.test ", false, "\"trail.test \": the name begins or ends with a blank (U+0020 at position 11)."},
+        {"trail.test\xe3\x80\x80", false,  // U+3000 ideographic space
+         "\"trail.test\\u3000\": a name from the network that shows as another name or holds what shows as "
+         "nothing (U+3000 at position 11)."},
+        {"\xe2\xa0\x80", false, ""},  // U+2800 braille blank only: named as the rule has it
+        {"   ", false,
+         "\"   \": the name holds no visible letter, digit, punctuation or symbol (U+0020 at position 1)."},
+        {"caf\xe9.example", false,  // not UTF-8
+         "\"caf\\xe9.example\": the name holds bytes that are not text (byte 0xE9 at position 4)."},
+        {"ok\xef\xbf\xbd\xc3(.test", false,  // a real U+FFFD first, then a cut sequence
+         "\"ok\xef\xbf\xbd\\xc3(.test\": the name holds bytes that are not text (byte 0xC3 at position 4)."},
+        {"", false, "\"\": the name is empty."},
+        {a201, false, "\"" + a201 + "\": the name is longer than 200 characters."},
+        {std::string(255, 'a'), false, ""},
     };
     std::vector<ResolvedAddress> rows;
     size_t refused = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
         rows.emplace_back("10.0.1." + std::to_string(i + 1), cases[i].name);
         EntryName entry;
-        EXPECT_EQ(LearntEntry(rows.back(), entry), cases[i].taken) << i << ": " << cases[i].name;
+        RefusedLearntName why;
+        EXPECT_EQ(LearntEntry(rows.back(), entry, &why), cases[i].taken) << i << ": " << cases[i].name;
         refused += cases[i].taken ? 0 : 1;
+        if (!cases[i].taken) {
+            const wxString line = RefusedLearntNameText(why);
+            EXPECT_TRUE(line.StartsWith("\"" + wxString(Utf8ToDisplay(cases[i].name)) + "\": ")) << line;
+            if (!cases[i].line.empty()) {
+                EXPECT_EQ(line, wxString::FromUTF8(cases[i].line)) << i;
+            }
+        }
     }
+    // And a learnt address that is no IPv4 address (the engine writes none).
+    RefusedLearntName why;
+    EntryName entry;
+    EXPECT_FALSE(LearntEntry({"10.0.0.256", "www.example.com"}, entry, &why));
+    EXPECT_EQ(RefusedLearntNameText(why), "\"www.example.com\": its address \"10.0.0.256\" is no IPv4 address.");
+
     FakeNameTable table;
     NameTableQuestions ask;
-    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), false; };
+    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), OverwriteAnswer::no; };
     ask.refused = [](const wxString& message) { ADD_FAILURE() << message; };
     const NameTableAdded done = AddToNameTable(table, rows, ask);
     EXPECT_EQ(done.added, int(std::size(cases) - refused));
@@ -467,13 +512,8 @@ TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
         << text;
     EXPECT_NE(text.Find(wxString::Format("%zu learnt names were not added", refused)), wxNOT_FOUND) << text;
     EXPECT_NE(text.Find("hidden or layout characters"), wxNOT_FOUND) << text;
-    // And names the first of them as a load or an import names what it left out
-    // (it named none), the rest counted.
-    EXPECT_NE(text.Find(wxString::FromUTF8("\n\u2022 \"10.0.1.4\": its editor refuses it: its name holds a "
-                                           "character that shows as nothing or moves the text (U+200B at "
-                                           "position 3).")),
-              wxNOT_FOUND)
-        << text;
+    // And names the first of them by name, the rest counted.
+    EXPECT_NE(text.Find(wxString::FromUTF8("\n\u2022 ") + wxString::FromUTF8(cases[3].line)), wxNOT_FOUND) << text;
     EXPECT_TRUE(text.EndsWith(wxString::Format("\nAnd %zu more entries.", refused - kLeftOutNamed))) << text;
     EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0}), "2 addresses have been added to the name table.");
 }
@@ -503,14 +543,15 @@ TEST(ResolvedAddresses, NamesTheWireMarksStayWireNames) {
     for (const std::wstring& name : marked) {
         rows.emplace_back("10.0.2." + std::to_string(rows.size() + 1), WideToUtf8(name));
         EntryName entry;
-        LeftOutEntry why;
+        RefusedLearntName why;
         EXPECT_FALSE(LearntEntry(rows.back(), entry, &why)) << rows.back().second;
-        EXPECT_EQ(why.why, LeftOutEntry::lookAlike) << rows.back().second;
+        EXPECT_EQ(why.why, RefusedLearntName::marked) << rows.back().second;
         ASSERT_GT(why.position, 0u) << rows.back().second;
         EXPECT_EQ(why.character, char32_t(name[why.position - 1]));
         EXPECT_NE(Utf8ToDisplay(rows.back().second).find(L"\\"), std::wstring::npos)
             << "the display marks it too: " << rows.back().second;
-        const wxString text = LeftOutEntryText(why);
+        const wxString text = RefusedLearntNameText(why);
+        EXPECT_TRUE(text.StartsWith("\"" + wxString(Utf8ToDisplay(rows.back().second)) + "\": ")) << text;
         EXPECT_TRUE(text.Contains(RefusedCharacterText(why.character, why.position))) << text;
         EXPECT_TRUE(text.Contains("shows as another name")) << text;
     }
@@ -521,7 +562,7 @@ TEST(ResolvedAddresses, NamesTheWireMarksStayWireNames) {
     }
     FakeNameTable table;
     NameTableQuestions ask;
-    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), false; };
+    ask.overwrite = [](const wxString&, bool&) { return ADD_FAILURE(), OverwriteAnswer::no; };
     ask.refused = [](const wxString& message) { ADD_FAILURE() << message; };
     const NameTableAdded done = AddToNameTable(table, rows, ask);
     EXPECT_EQ(done.added, int(std::size(plain)));
