@@ -574,6 +574,50 @@ TEST(ResolvedAddresses, NamesTheWireMarksStayWireNames) {
     EXPECT_NE(NameTableAddedText(done).Find("what shows as another name"), wxNOT_FOUND) << NameTableAddedText(done);
 }
 
+// The door both ways, walked over every character the planes in use hold (the
+// BMP, the supplementary planes of letters, marks and symbols, tags and
+// selectors), set inside a genuine name and after a whole-script look-alike: a
+// learnt name is taken exactly when its display from the wire shows it as it is
+// and the name editor takes it; a name the display writes out in part is refused
+// with the character the rule names, which the display writes out.
+TEST(ResolvedAddresses, ANameIsTakenExactlyWhenItsDisplayShowsItAsItIs) {
+    const std::wstring contexts[][2] = {{L"pay", L"pal.com"}, {L"\u0455\u0441\u043e\u0440\u0435", L".com"}};
+    size_t taken = 0;
+    size_t marked = 0;
+    size_t faults = 0;
+    for (const auto& context : contexts) {
+        for (char32_t c = 0x80; c < 0xE01F0; ++c) {
+            if ((c >= 0xD800 && c < 0xE000) || (c >= 0x20000 && c < 0xE0000)) {
+                continue;  // no code points; the planes of CJK ideographs and unassigned ones
+            }
+            const std::wstring name = context[0] + std::wstring(1, wchar_t(c)) + context[1];
+            const ResolvedAddress row{"10.0.0.1", WideToUtf8(name)};
+            const bool asItIs = WithoutLayoutMarks(Utf8ToDisplay(row.second)) == name;
+            EntryName entry;
+            RefusedLearntName why;
+            const bool took = LearntEntry(row, entry, &why);
+            const bool expected = asItIs && IsEditableName(name, kMaxEntryNameChars);
+            bool fault = took != expected;
+            if (!asItIs && !took) {
+                // Named by a character the display writes out, where it stands.
+                fault = fault || why.position == 0 || why.position > name.size() ||
+                        why.character != char32_t(name[why.position - 1]) ||
+                        (why.why != RefusedLearntName::hidden && why.why != RefusedLearntName::marked);
+                ++marked;
+            }
+            taken += took ? 1 : 0;
+            if (fault && ++faults <= 10) {
+                ADD_FAILURE() << std::hex << "U+" << unsigned(c) << " in " << row.second << ": taken " << took
+                              << ", shown as it is " << asItIs << ", named U+" << unsigned(why.character) << " at "
+                              << std::dec << why.position;
+            }
+        }
+    }
+    EXPECT_EQ(faults, 0u);
+    EXPECT_GT(taken, 1000u) << "the walk takes names";
+    EXPECT_GT(marked, 1000u) << "the walk refuses names";
+}
+
 TEST(ResolvedAddresses, PairsComplete) {
     EXPECT_TRUE(PairsOfStringTable({}).empty());
     EXPECT_EQ(PairsOfStringTable({"10.0.0.1", "a", "10.0.0.2"}),
