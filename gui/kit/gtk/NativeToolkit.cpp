@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "basekit/VaeLogger.h"
+#include "gui/contributes/tooltips.h"
 
 namespace {
 
@@ -423,5 +424,13 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change) {
     if (waiting != nullptr) {
         gdk_window_invalidate_region(drawn, waiting, TRUE);
         cairo_region_destroy(waiting);
+    }
+}
+
+// The toolkit hides its tooltip when it asks the window under the pointer for one
+// and gets none; asked again with the next text set, it shows that one anew.
+void HideShownTooltip() {
+    if (GdkDisplay* display = gdk_display_get_default()) {
+        gtk_tooltip_trigger_tooltip_query(display);
     }
 }

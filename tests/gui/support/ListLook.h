@@ -137,4 +137,44 @@ inline wxString ShownTooltipText() {
     return text;
 }
 
+// Where the toolkit's tooltip window lies on the screen now, as the X server holds
+// it (with any frame); empty when it shows none.
+inline wxRect ShownTooltipRect() {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using Toplevels = List* (*)();
+    using FreeList = void (*)(List*);
+    using Flag = int (*)(void*);
+    using TypeName = const char* (*)(void*);
+    using WindowOf = void* (*)(void*);
+    using Extents = void (*)(void*, Rectangle*);
+    static auto toplevels = reinterpret_cast<Toplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static auto freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    static auto visible = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    static auto typeName = reinterpret_cast<TypeName>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+    static auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static auto extents = reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    if (toplevels == nullptr || freeList == nullptr || visible == nullptr || typeName == nullptr ||
+        windowOf == nullptr || extents == nullptr) {
+        return {};
+    }
+    wxRect shown;
+    List* windows = toplevels();
+    for (List* at = windows; at != nullptr && shown.IsEmpty(); at = at->next) {
+        if (wxString(typeName(at->data)) == "GtkTooltipWindow" && visible(at->data) && windowOf(at->data)) {
+            Rectangle frame{};
+            extents(windowOf(at->data), &frame);
+            shown = wxRect(frame.x, frame.y, frame.width, frame.height);
+        }
+    }
+    freeList(windows);
+    return shown;
+}
+
 }  // namespace guitest
