@@ -40,5 +40,5 @@ wxString FitTooltipText(const wxString& text, const wxSize& room, int lineHeight
 // What the door asks of the native toolkit, with the kit's native part
 // (gui/kit/gtk, gui/kit/other): takes down the tooltip the toolkit shows, once
 // the window under the pointer holds none, so the next one set shows anew at
-// the pointer.
+// the pointer, and keeps that one within the work area as it takes its size.
 void HideShownTooltip();

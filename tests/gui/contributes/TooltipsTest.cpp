@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/contributes/tooltips.h"
+#include "tests/gui/support/ListLook.h"
 
 // The tooltip door's text rule: every line within the room's width, broken where
 // the text allows it and between characters where it has no spaces, never inside
@@ -27,25 +28,6 @@ std::vector<wxString> SplitLines(const wxString& text) {
     return lines;
 }
 
-wxString WithoutBlanks(const wxString& text) {
-    wxString kept;
-    for (const wxUniChar c : text) {
-        if (c != ' ' && c != '\n') {
-            kept += c;
-        }
-    }
-    return kept;
-}
-
-// A text of about length characters: "BEGIN", then piece after piece, then "END".
-wxString LongText(const wxString& piece, size_t length) {
-    wxString text = "BEGIN";
-    for (int at = 0; text.length() + piece.length() + 3 < length; ++at) {
-        text += wxString::Format(piece, at % 1000);
-    }
-    return text + "END";
-}
-
 }  // namespace
 
 TEST(TooltipText, EveryLineFitsTheRoomAndALongTextKeepsItsBeginningAndEnd) {
@@ -57,14 +39,17 @@ TEST(TooltipText, EveryLineFitsTheRoomAndALongTextKeepsItsBeginningAndEnd) {
         bool whole;  // every character is shown
     } const cases[] = {
         {"short", "Utilization: 12.34%", wxSize(448, 19 * lineHeight), true},
-        {"a DNS name without spaces wider than the screen", LongText("label%03d.", 190) + ".example.test",
-         wxSize(448, 19 * lineHeight), true},
-        {"3,000 characters with spaces", LongText("word%d ", 3000), wxSize(448, 19 * lineHeight), false},
-        {"3,000 characters without spaces", LongText("%d,", 3000), wxSize(448, 19 * lineHeight), false},
-        {"600 ports after a title line", "Summary:\n" + LongText("%d, ", 3000), wxSize(448, 30 * lineHeight),
+        {"a DNS name without spaces wider than the screen",
+         guitest::LongTooltipText("label%03d.", 190) + ".example.test", wxSize(448, 19 * lineHeight), true},
+        {"3,000 characters with spaces", guitest::LongTooltipText("word%d ", 3000),
+         wxSize(448, 19 * lineHeight), false},
+        {"3,000 characters without spaces", guitest::LongTooltipText("%d,", 3000),
+         wxSize(448, 19 * lineHeight), false},
+        {"600 ports after a title line", "Summary:\n" + guitest::LongTooltipText("%d, ", 3000),
+         wxSize(448, 30 * lineHeight), false},
+        {"the larger screen's room", guitest::LongTooltipText("w%d ", 3000), wxSize(448, 33 * lineHeight),
          false},
-        {"the larger screen's room", LongText("w%d ", 3000), wxSize(448, 33 * lineHeight), false},
-        {"a narrow room", LongText("%d", 300), wxSize(40, 60 * lineHeight), true},
+        {"a narrow room", guitest::LongTooltipText("%d", 300), wxSize(40, 60 * lineHeight), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,8 +59,8 @@ TEST(TooltipText, EveryLineFitsTheRoomAndALongTextKeepsItsBeginningAndEnd) {
         for (const wxString& line : lines) {
             EXPECT_LE(SevenEach(line), c.room.x) << "\"" << line << "\"";
         }
-        const wxString shown = WithoutBlanks(fitted);
-        const wxString all = WithoutBlanks(c.text);
+        const wxString shown = guitest::WithoutBlanks(fitted);
+        const wxString all = guitest::WithoutBlanks(c.text);
         if (c.whole) {
             EXPECT_EQ(shown, all);
         } else {
@@ -89,7 +74,7 @@ TEST(TooltipText, EveryLineFitsTheRoomAndALongTextKeepsItsBeginningAndEnd) {
 // Lines break at spaces where there are any: no word is cut in a text of words;
 // and a letter with its combining mark, or an emoji sequence, stays on one line.
 TEST(TooltipText, LinesBreakBetweenWordsAndNeverInsideACharacter) {
-    const wxString words = LongText("word%d ", 600);
+    const wxString words = guitest::LongTooltipText("word%d ", 600);
     for (const wxString& line : SplitLines(FitTooltipText(words, wxSize(300, 1000), 17, SevenEach))) {
         EXPECT_FALSE(line.StartsWith(" ") || line.EndsWith(" ")) << "\"" << line << "\"";
         EXPECT_TRUE(line.StartsWith("word") || line.StartsWith("BEGIN")) << "a word cut: \"" << line << "\"";

@@ -255,20 +255,6 @@ TEST_F(StreamCtrlTest, BoxesWidenToTheLongestSummary) {
 
 }  // namespace
 
-namespace {
-
-wxString StreamWithoutBlanks(const wxString& text) {
-    wxString kept;
-    for (const wxUniChar c : text) {
-        if (c != ' ' && c != '\n') {
-            kept += c;
-        }
-    }
-    return kept;
-}
-
-}  // namespace
-
 // A rule node holding 600 ports showed a tooltip of one line 21,624 pixels wide,
 // most of it off the screen. Resting on such a node (its ports with spaces and
 // without) on a user's screen and a larger one: the toolkit's tooltip lies within
@@ -301,9 +287,9 @@ TEST_F(StreamCtrlTest, ARuleOfSixHundredPortsShowsItsTooltipWithinTheWorkArea) {
             guitest::MovePointer(mouse, m_frame->GetScreenPosition() + wxPoint(-10, -10));
             guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
             guitest::MovePointer(mouse, at);
-            const wxString all = StreamWithoutBlanks("Summary:" + item->GetDetail());
+            const wxString all = guitest::WithoutBlanks("Summary:" + item->GetDetail());
             ASSERT_TRUE(guitest::PumpUntil([&] {
-                const wxString shown = StreamWithoutBlanks(guitest::ShownTooltipText());
+                const wxString shown = guitest::WithoutBlanks(guitest::ShownTooltipText());
                 return shown.StartsWith(all.Left(40)) && shown.EndsWith(all.Right(40));
             })) << "tooltip \"" << guitest::ShownTooltipText().Left(200).utf8_string() << "\"";
             const wxRect tip = guitest::ShownTooltipRect();

@@ -1550,25 +1550,6 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
     }
 }
 
-// A text of 3,000 characters: "BEGIN", piece after piece, then "END".
-wxString LayoutLongText(const wxString& piece) {
-    wxString text = "BEGIN";
-    for (int at = 0; text.length() < 3000 - 3; ++at) {
-        text += wxString::Format(piece, at % 1000);
-    }
-    return text.Left(3000 - 3) + "END";
-}
-
-wxString LayoutWithoutBlanks(const wxString& text) {
-    wxString kept;
-    for (const wxUniChar c : text) {
-        if (c != ' ' && c != '\n') {
-            kept += c;
-        }
-    }
-    return kept;
-}
-
 // The pointer rests at on a text whose tooltip shows: the window holding that
 // tooltip is given a text of 3,000 characters, with spaces and without, through
 // the program's one tooltip door. The toolkit's tooltip window must lie within the
@@ -1586,11 +1567,11 @@ void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std:
     }
     const wxString before = holder->GetToolTipText();
     const wxRect area = guitest::XWorkArea();
-    for (const wxString& text : {LayoutLongText("host%d.example.test "), LayoutLongText("%d,")}) {
-        const wxString all = LayoutWithoutBlanks(text);
+    for (const wxString& text : {guitest::LongTooltipText("host%d.example.test ", 3000), guitest::LongTooltipText("%d,", 3000)}) {
+        const wxString all = guitest::WithoutBlanks(text);
         SetTooltip(holder, text);
         const auto shown = [&] {
-            const wxString now = LayoutWithoutBlanks(guitest::ShownTooltipText());
+            const wxString now = guitest::WithoutBlanks(guitest::ShownTooltipText());
             return now.StartsWith(all.Left(40)) && now.EndsWith(all.Right(40)) &&
                    !guitest::ShownTooltipRect().IsEmpty();
         };
