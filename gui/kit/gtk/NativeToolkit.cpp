@@ -432,8 +432,9 @@ namespace {
 // The toolkit places its tooltip window as it shows it, for the size the window
 // had until then, and lets the window grow in place to its new text: a tooltip
 // larger than the one before could reach past the work area. Each new size is
-// brought back within the work area of its monitor: slid sideways, and put
-// above the pointer when it reaches below the area.
+// brought back within the work area of its monitor, and so is a window shown at
+// a size it took while hidden: slid sideways, and put above the pointer when it
+// reaches below the area.
 void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer) {
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr || !gtk_widget_get_mapped(widget)) {
@@ -465,6 +466,13 @@ void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer
     }
 }
 
+gboolean KeepMappedTooltipInWorkArea(GtkWidget* widget, GdkEvent*, gpointer) {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    KeepTooltipInWorkArea(widget, &allocation, nullptr);
+    return FALSE;
+}
+
 }  // namespace
 
 // The toolkit hides its tooltip when it asks the window under the pointer for one
@@ -482,6 +490,7 @@ void HideShownTooltip() {
         if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") == 0 &&
             g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") == nullptr) {
             g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
+            g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
             g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
         }
     }
