@@ -572,9 +572,9 @@ constexpr int kAtThePointer = 48;
 
 // Resting on one cut text, then jumping in one move to another cut text of the
 // same list (Flows > Conversation, IP Hosts): the tooltip changed its text but
-// stayed where it was, hundreds of pixels from the pointer (here: ten rows). In every kind of
-// list the tooltip of the second text shows at the pointer, read from the
-// toolkit's tooltip window.
+// stayed where it was, hundreds of pixels from the pointer (here ten rows). In
+// every kind of list the tooltip of the second text shows at the pointer, read
+// from the toolkit's tooltip window.
 TEST(CellTips, ATooltipShowsAtThePointerThatJumpedFromOneCutTextToAnother) {
     for (const ManyRowsKind& kind : kManyRowsKinds) {
         SCOPED_TRACE(kind.name);

@@ -1567,7 +1567,9 @@ void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std:
     }
     const wxString before = holder->GetToolTipText();
     const wxRect area = guitest::XWorkArea();
-    for (const wxString& text : {guitest::LongTooltipText("host%d.example.test ", 3000), guitest::LongTooltipText("%d,", 3000)}) {
+    const wxString texts[] = {guitest::LongTooltipText("host%d.example.test ", 3000),
+                              guitest::LongTooltipText("%d,", 3000)};
+    for (const wxString& text : texts) {
         const wxString all = guitest::WithoutBlanks(text);
         SetTooltip(holder, text);
         const auto shown = [&] {
