@@ -109,6 +109,16 @@ std::string Utf16Crowded(const Kind& kind, bool lt) {
     return Utf16(Crowded(kind, lt, NameResolver::kMaxDataFileBytes / 2 - 1));
 }
 
+// Entries each holding child before its end tag.
+std::string EndingIn(const Kind& kind, const std::string& child, size_t limit = NameResolver::kMaxDataFileBytes) {
+    return Filled(
+        Head(kind),
+        [&](size_t i) {
+            return "<" + kind.item + " entry='" + kind.key(i + 1) + "' name='n'>" + child + "</" + kind.item + ">\n";
+        },
+        Tail(kind), limit);
+}
+
 const Shape kShapes[] = {
     {"SoundEntries",
      [](const Kind& kind) {
@@ -169,6 +179,16 @@ const Shape kShapes[] = {
          return Filled(
              Head(kind), [&](size_t i) { return Entry(kind, 0, "n" + std::to_string(i)) + "\n"; },
              Tail(kind));
+     }},
+    // Every entry ending in an element the file does not have, nested or not, in UTF-8
+    // and in UTF-16.
+    {"EntriesEndingInUnknown", [](const Kind& kind) { return EndingIn(kind, "<x/>"); }},
+    {"EntriesEndingInNestedUnknown", [](const Kind& kind) { return EndingIn(kind, "<x><y/></x>"); }},
+    {"EntriesEndingInUnknownUtf16",
+     [](const Kind& kind) { return Utf16(EndingIn(kind, "<x/>", NameResolver::kMaxDataFileBytes / 2 - 1)); }},
+    {"EntriesEndingInNestedUnknownUtf16",
+     [](const Kind& kind) {
+         return Utf16(EndingIn(kind, "<x><y/></x>", NameResolver::kMaxDataFileBytes / 2 - 1));
      }},
     {"ManyAttributesOfOneTag", [](const Kind& kind) { return Crowded(kind, false); }},
     // As many bytes, half as many characters: each value U+013C (whose first byte is

@@ -32,47 +32,312 @@
 #include "basekit/VaeLogger.h"
 #include "basekit/WidenAscii.h"
 
-// The library's archive code for this archive type (its library holds it only for
-// its own types); the grammar that parses the tags is the library's.
-template class boost::archive::detail::archive_serializer_map<ConfigInputArchive>;
-template class boost::archive::basic_xml_iarchive<ConfigInputArchive>;
-template class boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
-
-ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
-    : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0),
-      m_stream(stream),
-      m_text(dynamic_cast<ConfigTextBuffer*>(stream.rdbuf())) {
-    init();
-    // The library's XML reader takes whatever version the envelope names and cuts it to
-    // 16 bits (65554 read as 18): the number as the file spells it is compared. A later
-    // library may lay out its elements differently, so such a file is not read at all.
-    if (gimpl->rv.version > boost::archive::BOOST_ARCHIVE_VERSION() ||
-        get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION()) {
-        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-    }
-}
-
-ConfigInputArchive::~ConfigInputArchive() = default;
-
-void ConfigInputArchive::ReadEnd() {
-    // To the end of the file: at its end the library's destructor reads nothing more.
-    std::wstring rest;
-    for (wchar_t c; m_stream.get(c);) {
-        rest += c;
-    }
-    static const std::wstring kEnd = L"</boost_serialization";
-    const size_t start = rest.find_first_not_of(L" \t\r\n");
-    if (start == std::wstring::npos || rest.compare(start, kEnd.size(), kEnd) != 0) {
-        throw std::runtime_error("the file ends before the archive is closed");
-    }
-}
-
 namespace {
 
 // No file names a class by it: real numbers are 0 and up, the null pointer is -1.
 constexpr int_least16_t kNoClassId = std::numeric_limits<int_least16_t>::min();
 
+// The grammar of this thread's archives while none reads: it only holds the values of
+// the tag last read, and building one costs more than reading a small file.
+thread_local boost::scoped_ptr<boost::archive::xml_wgrammar> tGrammar;
+
 }  // namespace
+
+// The library's archive code for this archive type (its library holds it only for
+// its own types), but for its construction: no conversion facet (ConfigTextBuffer
+// decodes the file), the thread's grammar, no header read (ReadHeader) and none of
+// the grammar's reading at the end (ReadEnd).
+namespace boost::archive {
+
+template <>
+xml_wiarchive_impl<ConfigInputArchive>::xml_wiarchive_impl(std::wistream& is_, unsigned int flags)
+    : basic_text_iprimitive<std::wistream>(is_, true), basic_xml_iarchive<ConfigInputArchive>(flags) {
+    if (tGrammar) {
+        gimpl.swap(tGrammar);
+    } else {
+        gimpl.reset(new xml_wgrammar());
+    }
+    auto& values = gimpl->rv;
+    values.object_name.clear();
+    values.contents.clear();
+    values.class_name.clear();
+    values.class_id = kNoClassId;
+    values.object_id = 0;
+    values.version = 0;
+    values.tracking_level = false;
+}
+
+template <>
+xml_wiarchive_impl<ConfigInputArchive>::~xml_wiarchive_impl() {
+    if (!tGrammar) {
+        tGrammar.swap(gimpl);
+    }
+}
+
+}  // namespace boost::archive
+
+template class boost::archive::detail::archive_serializer_map<ConfigInputArchive>;
+template class boost::archive::basic_xml_iarchive<ConfigInputArchive>;
+template class boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
+
+namespace {
+
+using Traits = std::wstreambuf::traits_type;
+
+bool IsBlank(Traits::int_type c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+void SkipBlanks(std::wstreambuf& in) {
+    while (IsBlank(in.sgetc())) {
+        in.sbumpc();
+    }
+}
+
+[[noreturn]] void Unreadable() {
+    throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+}
+
+// Reads past the next end ("-->", "?>", "]]>"), appending what comes before it to
+// text when given; throws when the text ends first.
+void SkipPast(std::wstreambuf& in, std::wstring_view end, std::wstring* text = nullptr) {
+    size_t matched = 0;
+    for (;;) {
+        const Traits::int_type c = in.sbumpc();
+        if (c == Traits::eof()) {
+            Unreadable();
+        }
+        if (text != nullptr) {
+            *text += Traits::to_char_type(c);
+        }
+        if (c == Traits::to_int_type(end[matched])) {
+            if (++matched == end.size()) {
+                if (text != nullptr) {
+                    text->resize(text->size() - end.size());
+                }
+                return;
+            }
+        } else {
+            // The ends here repeat their first character at most in their first two:
+            // "]]]>" ends at its last three.
+            matched = c != Traits::to_int_type(end[0]) ? 0 : matched == 2 && end[1] == end[0] ? 2 : 1;
+        }
+    }
+}
+
+// Reads a name up to a blank, '/', '>', '=' or the end.
+std::wstring ReadName(std::wstreambuf& in) {
+    std::wstring name;
+    for (Traits::int_type c = in.sgetc();
+         c != Traits::eof() && !IsBlank(c) && c != L'/' && c != L'>' && c != L'=';
+         c = in.snextc()) {
+        name += Traits::to_char_type(c);
+    }
+    if (name.empty()) {
+        Unreadable();
+    }
+    return name;
+}
+
+void Expect(std::wstreambuf& in, wchar_t c) {
+    if (in.sbumpc() != Traits::to_int_type(c)) {
+        Unreadable();
+    }
+}
+
+// A number the grammar read from an attribute value: decimal digits only, within T.
+template <class T>
+T NumberOf(std::wstring_view text, bool sign = false) {
+    bool negative = false;
+    if (sign && !text.empty() && text[0] == L'-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10) {
+        Unreadable();
+    }
+    uint64_t value = 0;
+    for (const wchar_t c : text) {
+        if (c < L'0' || c > L'9') {
+            Unreadable();
+        }
+        value = value * 10 + static_cast<uint64_t>(c - L'0');
+    }
+    if (value > (sign ? uint64_t{INT_MAX} : uint64_t{UINT_MAX})) {
+        Unreadable();
+    }
+    return static_cast<T>(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+}
+
+bool DecodeReferences(std::wstring& text);
+
+}  // namespace
+
+ConfigInputArchive::ConfigInputArchive(std::wistream& stream)
+    : boost::archive::xml_wiarchive_impl<ConfigInputArchive>(stream, 0),
+      m_stream(stream),
+      m_text(dynamic_cast<ConfigTextBuffer*>(stream.rdbuf())) {
+    ReadHeader();
+    // The library's grammar cut the version the envelope names to 16 bits (65554 read
+    // as 18): the number as the file spells it is compared. A later library may lay
+    // out its elements differently, so such a file is not read at all.
+    if (gimpl->rv.version > boost::archive::BOOST_ARCHIVE_VERSION()) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
+    }
+    set_library_version(boost::serialization::library_version_type(gimpl->rv.version));
+}
+
+ConfigInputArchive::~ConfigInputArchive() = default;
+
+void ConfigInputArchive::ReadHeader() {
+    std::wstreambuf& in = *m_stream.rdbuf();
+    if (in.sgetc() == Traits::to_int_type(L'\uFEFF')) {
+        in.sbumpc();
+    }
+    ReadStartTag(true);
+    if (gimpl->rv.object_name != L"boost_serialization") {
+        Unreadable();
+    }
+}
+
+void ConfigInputArchive::ToNextTag(bool prolog) {
+    std::wstreambuf& in = *m_stream.rdbuf();
+    for (;;) {
+        if (!m_afterLt) {
+            SkipBlanks(in);
+            Expect(in, L'<');
+            m_afterLt = true;
+        }
+        const Traits::int_type c = in.sgetc();
+        if (c == L'?') {
+            in.sbumpc();
+            SkipPast(in, L"?>");
+        } else if (c == L'!' && in.snextc() == L'-') {
+            Expect(in, L'-');
+            Expect(in, L'-');
+            SkipPast(in, L"-->");
+        } else if (c == L'!' && prolog && in.sgetc() == L'D') {
+            // A document type without an internal subset (the guard refuses one).
+            for (Traits::int_type at = in.sbumpc(); at != L'>'; at = in.sbumpc()) {
+                if (at == Traits::eof()) {
+                    Unreadable();
+                }
+                if (at == L'"' || at == L'\'') {
+                    SkipPast(in, std::wstring_view(at == L'"' ? L"\"" : L"'"));
+                }
+            }
+        } else if (c == L'!') {
+            Unreadable();
+        } else {
+            return;
+        }
+        m_afterLt = false;
+    }
+}
+
+void ConfigInputArchive::ReadStartTag(bool prolog) {
+    std::wstreambuf& in = *m_stream.rdbuf();
+    if (m_empty) {
+        // An element where the empty one has nothing.
+        Unreadable();
+    }
+    ToNextTag(prolog);
+    if (in.sgetc() == L'/') {
+        Unreadable();
+    }
+    m_afterLt = false;
+    auto& values = gimpl->rv;
+    values.object_name = ReadName(in);
+    values.class_name.clear();
+    std::wstring value;
+    for (;;) {
+        SkipBlanks(in);
+        const Traits::int_type c = in.sbumpc();
+        if (c == L'>') {
+            return;
+        }
+        if (c == L'/') {
+            Expect(in, L'>');
+            m_empty = true;
+            m_emptyName = values.object_name;
+            return;
+        }
+        if (c == Traits::eof()) {
+            Unreadable();
+        }
+        in.sungetc();
+        const std::wstring name = ReadName(in);
+        SkipBlanks(in);
+        Expect(in, L'=');
+        SkipBlanks(in);
+        const Traits::int_type quote = in.sbumpc();
+        if (quote != L'"' && quote != L'\'') {
+            Unreadable();
+        }
+        value.clear();
+        SkipPast(in, std::wstring_view(quote == L'"' ? L"\"" : L"'"), &value);
+        if (!DecodeReferences(value)) {
+            Unreadable();
+        }
+        if (name == L"class_id" || name == L"class_id_reference") {
+            values.class_id = static_cast<int_least16_t>(NumberOf<int>(value, true));
+        } else if (name == L"object_id" || name == L"object_id_reference") {
+            if (value.empty() || value[0] != L'_') {
+                Unreadable();
+            }
+            values.object_id = NumberOf<uint_least32_t>(std::wstring_view(value).substr(1));
+        } else if (name == L"version") {
+            values.version = NumberOf<unsigned>(value);
+        } else if (name == L"tracking_level") {
+            values.tracking_level = NumberOf<unsigned>(value) != 0;
+        } else if (name == L"class_name") {
+            values.class_name = value;
+        } else if (name == L"signature") {
+            if (value != std::wstring(boost::archive::BOOST_ARCHIVE_SIGNATURE(),
+                                      boost::archive::BOOST_ARCHIVE_SIGNATURE() +
+                                          std::strlen(boost::archive::BOOST_ARCHIVE_SIGNATURE()))) {
+                throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
+            }
+        }
+    }
+}
+
+void ConfigInputArchive::ReadEndTag() {
+    if (m_empty) {
+        m_empty = false;
+        gimpl->rv.object_name = m_emptyName;
+        return;
+    }
+    std::wstreambuf& in = *m_stream.rdbuf();
+    ToNextTag(false);
+    Expect(in, L'/');
+    m_afterLt = false;
+    gimpl->rv.object_name = ReadName(in);
+    SkipBlanks(in);
+    Expect(in, L'>');
+}
+
+void ConfigInputArchive::ToNumber() {
+    if (m_empty || m_afterLt) {
+        Unreadable();
+    }
+    SkipBlanks(*m_stream.rdbuf());
+}
+
+void ConfigInputArchive::ReadEnd() {
+    try {
+        ReadEndTag();
+    } catch (const std::exception&) {
+        throw std::runtime_error("the file ends before the archive is closed");
+    }
+    if (gimpl->rv.object_name != L"boost_serialization") {
+        throw std::runtime_error("the file ends before the archive is closed");
+    }
+    // To the end of the file (the guard read what follows): at its end the library's
+    // destructor reads nothing more.
+    for (wchar_t c; m_stream.get(c);) {
+    }
+}
 
 namespace {
 
@@ -163,29 +428,13 @@ void ConfigInputArchive::load(std::wstring& text) {
     // Read aside, so that a text refused leaves the object's as it was; taken by a swap.
     std::wstring& read = m_read;
     read.clear();
-    bool ended = false;
-    if (m_text != nullptr) {
-        ended = !m_text->TakeUntil(L'<', read);
-    } else {
-        std::wstreambuf& buffer = *m_stream.rdbuf();
-        for (auto c = buffer.sgetc();; c = buffer.snextc()) {
-            if (c == std::wstreambuf::traits_type::eof()) {
-                ended = true;
-                break;
-            }
-            if (c == L'<') {
-                break;
-            }
-            read += std::wstreambuf::traits_type::to_char_type(c);
+    if (m_empty || m_afterLt) {
+        // An empty-element tag, or a text ending where it begins.
+        if (m_afterLt && m_stream.rdbuf()->sgetc() != L'/') {
+            Unreadable();
         }
-    }
-    if (ended) {
-        m_stream.setstate(std::ios::eofbit | std::ios::failbit);
-        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
-    }
-    if (!DecodeReferences(read)) {
-        throw boost::archive::xml_archive_exception(
-            boost::archive::xml_archive_exception::xml_archive_parsing_error);
+    } else {
+        ReadText(read);
     }
     const size_t kept = std::exchange(m_nextKept, SIZE_MAX);
     if (read.size() > kept) {
@@ -194,6 +443,61 @@ void ConfigInputArchive::load(std::wstring& text) {
         return;
     }
     text.swap(read);
+}
+
+void ConfigInputArchive::ReadText(std::wstring& text) {
+    std::wstreambuf& in = *m_stream.rdbuf();
+    std::wstring& piece = m_piece;
+    for (;;) {
+        piece.clear();
+        bool ended = false;
+        if (m_text != nullptr) {
+            ended = !m_text->TakeUntil(L'<', piece);
+        } else {
+            for (auto c = in.sgetc();; c = in.snextc()) {
+                if (c == Traits::eof()) {
+                    ended = true;
+                    break;
+                }
+                if (c == L'<') {
+                    break;
+                }
+                piece += Traits::to_char_type(c);
+            }
+        }
+        if (ended) {
+            m_stream.setstate(std::ios::eofbit | std::ios::failbit);
+            Unreadable();
+        }
+        if (!DecodeReferences(piece)) {
+            throw boost::archive::xml_archive_exception(
+                boost::archive::xml_archive_exception::xml_archive_parsing_error);
+        }
+        if (text.empty()) {
+            text.swap(piece);
+        } else {
+            text += piece;
+        }
+        in.sbumpc();
+        const Traits::int_type c = in.sgetc();
+        if (c == L'?') {
+            in.sbumpc();
+            SkipPast(in, L"?>");
+        } else if (c == L'!' && in.snextc() == L'-') {
+            Expect(in, L'-');
+            Expect(in, L'-');
+            SkipPast(in, L"-->");
+        } else if (c == L'!') {
+            // "<![CDATA[" (the guard read no other here): its characters as spelled.
+            for (const wchar_t expected : std::wstring_view(L"[CDATA[")) {
+                Expect(in, expected);
+            }
+            SkipPast(in, L"]]>", &text);
+        } else {
+            m_afterLt = true;
+            return;
+        }
+    }
 }
 
 void ConfigInputArchive::load(std::string& text) {
@@ -241,9 +545,7 @@ void ConfigInputArchive::load_start(const char* name) {
     if (name == nullptr) {
         return;
     }
-    if (!gimpl->parse_start_tag(get_is())) {
-        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
-    }
+    ReadStartTag(false);
     ++m_depth;
 }
 
@@ -251,9 +553,7 @@ void ConfigInputArchive::load_end(const char* name) {
     if (name == nullptr) {
         return;
     }
-    if (!gimpl->parse_end_tag(get_is())) {
-        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
-    }
+    ReadEndTag();
     if (m_depth == 0 || --m_depth == 0) {
         return;
     }

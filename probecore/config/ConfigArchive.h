@@ -102,8 +102,18 @@ const ArchiveList<Container> AsList(Container& items) {
 }
 
 // The input archive of one ConfigArchive::Read: the library's wide-character XML
-// archive, made an archive type of its own so that it closes elements itself
-// (load_end). Besides that it keeps what the pointer elements of this file named as
+// archive, made an archive type of its own that reads the markup itself, as XML reads
+// it: the header (a byte order mark, any XML declaration or none, comments, processing
+// instructions and a document type before the root), every start and end tag (either
+// quote around an attribute value, references in it, blanks around "=", an empty-element
+// tag read as a start and an end tag with nothing between), comments, processing
+// instructions and CDATA sections inside a text (the text is the characters around
+// them, a CDATA section's as spelled), and blanks around a number. What the archive
+// cannot carry stays refused: a comment or an element where a number is, text between
+// elements, an element where the archive expects a text. The library's grammar is built
+// once a thread and holds only the values of the tag last read: building it for every
+// file was most of the cost of reading a file of a few kilobytes.
+// Besides that it keeps what the pointer elements of this file named as
 // classes (OwnedPointers reads pointers with it: the library's own pointer reading
 // trusts the file's class numbers as indexes into its class table, and a file whose
 // numbers do not match what this program registers made it read and write past that
@@ -152,9 +162,35 @@ private:
     // hexadecimal character references decoded as its grammar decodes them. Throws as
     // it does: an input stream error when the text ends first, a parsing error at any
     // other '&'.
-    using boost::archive::xml_wiarchive_impl<ConfigInputArchive>::load;
+    using Base = boost::archive::xml_wiarchive_impl<ConfigInputArchive>;
+    using Base::load;
     void load(std::wstring& text);
     void load(std::string& text);
+    // A number, with blanks before it as XML allows (the library's reading stops at
+    // the first blank after it).
+    template <class T>
+    void load(T& value) {
+        ToNumber();
+        Base::load(value);
+    }
+    void load(boost::serialization::item_version_type& value) {
+        ToNumber();
+        Base::load(value);
+    }
+    // Skips blanks before a number; throws where the element is empty.
+    void ToNumber();
+    // Reads the header through the root's start tag: the library's signature and a
+    // version it can read.
+    void ReadHeader();
+    // Reads a start or end tag into the grammar's values.
+    void ReadStartTag(bool prolog);
+    void ReadEndTag();
+    // Moves to the next tag: past blanks, comments and processing instructions (and in
+    // the prolog a document type), with its '<' read (m_afterLt); throws at other text.
+    void ToNextTag(bool prolog);
+    // Reads a text up to the next tag, its references decoded, its comments and
+    // processing instructions left out, its CDATA sections as spelled.
+    void ReadText(std::wstring& text);
 
     // Open and close the element name around what the archive reads of it, in place of
     // the library's own: its load_end indexed name by the length of the name closing
@@ -165,8 +201,12 @@ private:
 
     std::wistream& m_stream;
     ConfigTextBuffer* m_text;  // the stream's buffer when it is one; null for another
+    bool m_afterLt = false;    // the '<' of the next tag is read
+    bool m_empty = false;      // the last start tag was an empty-element tag
+    std::wstring m_emptyName;  // its name
     unsigned m_depth = 0;      // elements opened and not yet closed
     std::wstring m_read;       // the text load reads, before it is the object's
+    std::wstring m_piece;      // a piece of it between comments
     size_t m_namesKept = SIZE_MAX;  // what SetNamesKept set
     size_t m_nextKept = SIZE_MAX;   // the most the next text keeps
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;

@@ -113,7 +113,7 @@ TEST(ConfigFuzzRegression, EveryKeptDataFileRunsClean) {
 
 // The kept name table files have one answer from both readers (the target aborts
 // otherwise): the written form takes what it reads as the archive does, the archive
-// alone reads or refuses the rest. Each line: the file as it is, then the spelling of
+// alone reads or refuses the rest (single quotes, as XML reads them). Each line: the file as it is, then the spelling of
 // a table Save wrote that its bytes choose.
 TEST(ConfigFuzzRegression, EveryKeptNameTableHasOneAnswer) {
     EXPECT_EQ(ReplayAll("nametable", fuzz::NameTableTarget),
@@ -122,10 +122,10 @@ TEST(ConfigFuzzRegression, EveryKeptNameTableHasOneAnswer) {
               "empty-table-after: - -\n"
               "empty-table-before: - -\n"
               "names-as-references: written -\n"
-              "single-quoted-class-id: - -\n"
-              "single-quoted-object-id: - -\n"
-              "single-quoted-signature: - -\n"
-              "single-quoted-version: - -\n"
+              "single-quoted-class-id: archive -\n"
+              "single-quoted-object-id: archive -\n"
+              "single-quoted-signature: archive -\n"
+              "single-quoted-version: archive -\n"
               "version-65554: - -\n");
 }
 

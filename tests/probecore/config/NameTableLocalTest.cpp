@@ -814,44 +814,47 @@ TEST_F(NameTableTest, TheWrittenFormIsReadAsTheArchiveReadsIt) {
 
 // A file has one answer whoever reads it: the start's load, an import without
 // progress and one with it (a progress callback once chose the reader), and the
-// archive alone. Single quotes, which XML allows and the archive's grammar does not,
-// were read at start and refused by an import; so was a second, empty table before or
-// after the real one. Spellings of the golden file that differ in quoting, attribute
-// order, a repeated table, the version, and references.
+// archive alone; and what XML allows is read as XML reads it. Single quotes, a byte
+// order mark, no XML declaration, a comment inside an item or a name, blanks around a
+// number were refused by every reader, and single quotes once read at start and
+// refused by an import. Spellings of the golden file that differ in quoting, attribute
+// order, the prolog, comments, CDATA, blanks, a repeated table, the version, and
+// references; what the archive cannot carry (a second table, a reference or a comment
+// in a number, a lost element) stays refused.
 TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
-    const std::string golden = ReadFile(FixturePath("nametable-golden.xml"));
+    const std::string goldenText = ReadFile(FixturePath("nametable-golden.xml"));
     const std::string version = " version=\"18\">";
     const std::string table =
         "<name_table class_id=\"0\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">";
     const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string text = golden;
+        std::string text = goldenText;
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    ASSERT_NE(golden.find(version), std::string::npos) << "the golden file's library version";
+    ASSERT_NE(goldenText.find(version), std::string::npos) << "the goldenText file's library version";
     const struct {
         const char* what;
         std::string text;
         bool read;
     } kCases[] = {
-        {"as written", golden, true},
+        {"as written", goldenText, true},
         {"the signature in single quotes",
-         replaced("signature=\"serialization::archive\"", "signature='serialization::archive'"), false},
-        {"the version in single quotes", replaced(version, " version='18'>"), false},
-        {"the first item's class_id in single quotes", replaced("class_id=\"1\"", "class_id='1'"), false},
-        {"the table's object_id in single quotes", replaced("object_id=\"_0\"", "object_id='_0'"), false},
-        {"the table's class_id in single quotes", replaced("class_id=\"0\"", "class_id='0'"), false},
+         replaced("signature=\"serialization::archive\"", "signature='serialization::archive'"), true},
+        {"the version in single quotes", replaced(version, " version='18'>"), true},
+        {"the first item's class_id in single quotes", replaced("class_id=\"1\"", "class_id='1'"), true},
+        {"the table's object_id in single quotes", replaced("object_id=\"_0\"", "object_id='_0'"), true},
+        {"the table's class_id in single quotes", replaced("class_id=\"0\"", "class_id='0'"), true},
         {"every attribute in single quotes",
          [&] {
-             std::string text = golden;
+             std::string text = goldenText;
              for (size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at)) {
                  text[at + 1] = '\'';
                  text[text.find('"', at + 2)] = '\'';
              }
              return text;
          }(),
-         false},
+         true},
         {"the table's attributes in another order",
          replaced(table, "<name_table tracking_level=\"1\" class_id=\"0\" version=\"0\" object_id=\"_0\">"),
          true},
@@ -866,7 +869,41 @@ TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
         {"a version beyond 16 bits that is 18 cut to them", replaced(version, " version=\"65554\">"), false},
         {"a name spelled in references", replaced("Router \u00fc", "&#82;&#x6F;uter &#xFC;"), true},
         {"a count spelled as a reference", replaced("<count>1</count>", "<count>&#49;</count>"), false},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + goldenText, true},
+        {"no XML declaration",
+         replaced("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n", ""), true},
+        {"no XML declaration and no document type",
+         replaced("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n",
+                  ""),
+         true},
+        {"a declaration in single quotes",
+         replaced("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>",
+                  "<?xml version='1.0' encoding='utf-8'?>"),
+         true},
+        {"comments and a processing instruction before the root",
+         replaced("<!DOCTYPE boost_serialization>\n",
+                  "<!-- made by hand -->\n<!DOCTYPE boost_serialization>\n<?note x?>\n"),
+         true},
+        {"a comment inside an item", replaced("<item.entry>10.0.0.1", "<!-- the gateway --><item.entry>10.0.0.1"),
+         true},
+        {"a comment before an end tag", replaced("</m_ipEntryTable>", "<!-- > - -->\n\t</m_ipEntryTable>"), true},
+        {"a comment and a processing instruction inside a name",
+         replaced("gw &lt;&amp;&gt;", "gw <!--x-->&lt;&amp;<?p -->?>&gt;"), true},
+        {"a name in CDATA sections", replaced("gw &lt;&amp;&gt;", "gw <![CDATA[<&]]><![CDATA[>]]>"), true},
+        {"a comment after the root", goldenText + "<!-- end -->\n", true},
+        {"blanks around a count", replaced("<count>1</count>", "<count> 1 </count>"), true},
+        {"blanks around a colour", replaced("<item.color>65280</item.color>", "<item.color>\n65280\t</item.color>"),
+         true},
+        {"blanks around an item version", replaced("<item_version>0</item_version>", "<item_version> 0</item_version>"),
+         true},
+        {"blanks around an attribute's equals sign", replaced("class_id=\"1\"", "class_id = \"1\""), true},
+        {"blanks in an end tag", replaced("</item.name>", "</item.name\n>"), true},
+        {"a comment inside a count", replaced("<count>1</count>", "<count><!--x-->1</count>"), false},
+        {"an empty count", replaced("<count>1</count>", "<count/>"), false},
+        {"a colour lost", replaced("<item.color>65280</item.color>", ""), false},
     };
+    const Answer golden = ArchiveAnswer(Path("spelled.ntab"), goldenText);
+    ASSERT_TRUE(golden.read);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string path = Path("spelled.ntab");
@@ -878,6 +915,9 @@ TEST_F(NameTableTest, LoadAndImportAnswerEverySpellingAlike) {
             loaded.kept = Kept(target);
         }
         EXPECT_EQ(loaded.read, c.read);
+        if (c.read) {
+            EXPECT_EQ(loaded, golden) << "read as the file as written";
+        }
         EXPECT_EQ(ArchiveAnswer(path, c.text), loaded) << "the archive alone";
         for (const bool progress : {false, true}) {
             NameTableLocal target;
