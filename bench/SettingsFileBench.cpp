@@ -1,9 +1,9 @@
-// The load of a settings file of 16 MiB (graphs: 8 MiB, their limit) in the costly shapes, for every settings
+// The load of a settings file of 16 MiB (graphs: 8 MiB, name tables: 32 MiB, their limits) in the costly shapes, for every settings
 // kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
-// CPU time over that parse's (at most 2), the fastest of five of each. A kind that holds only numbers has no
+// CPU time over that parse's (at most 2, files of a few KB included), the fastest of five of each. A kind that holds only numbers has no
 // long values to grow, so its "LongValues" is the file as written, under 1 KB: that ratio is the fixed cost
-// of reading any file (about 0.1 ms, most of it the archive library building its grammar for each file)
-// over a parse of a few hundred bytes, 5 to 7, and is not held to 2. The shapes grow the file the kind's
+// of reading any file over a parse of a few hundred bytes. "ProgramDefault" is the program's own default
+// file of the kind, where it ships one (1.9 to 5.5 KB). The shapes grow the file the kind's
 // component writes itself: one start tag with as many distinct attributes as fit, one text of as many
 // characters as fit (in the first element holding a text, or in a name, where the kind has one), every text
 // that is not a number just under the longest a text may be, as many as fit (in several named entries where
@@ -40,9 +40,11 @@ namespace {
 using benchsupport::BareParse;
 using benchsupport::ThreadSeconds;
 
-// The largest a file of the kind may be read at: 16 MiB, graphs 8 MiB.
+// The largest a file of the kind may be read at: 16 MiB, graphs 8 MiB, name tables 32 MiB.
 size_t FileBytes(IConfigManager::Slot slot) {
-    return slot == IConfigManager::SLOT_GRAPH ? IGraphConfig::kMaxImportBytes : kMaxSettingsBytes;
+    return slot == IConfigManager::SLOT_GRAPH        ? IGraphConfig::kMaxImportBytes
+           : slot == IConfigManager::SLOT_NAME_TABLE ? kMaxNameImportBytes
+                                                     : kMaxSettingsBytes;
 }
 
 // The folder the files are written in, removed at exit.
@@ -280,6 +282,14 @@ std::string LongNamesPastTheLimit(const Kind& kind) {
         70000);
 }
 
+// The program's own default file of the kind (1.9 to 5.5 KB), where it ships one.
+std::string ProgramDefault(const Kind& kind) {
+    const std::filesystem::path data =
+        std::filesystem::path(__FILE__).parent_path() / ".." / "probecore" / "config" / "data";
+    const std::filesystem::path file = data / (std::string(kind.name) + ".dft");
+    return std::filesystem::exists(file) ? ReadAll(file.string()) : std::string();
+}
+
 void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) {
     if (text.empty()) {
         state.SkipWithError("no such shape for this kind");
@@ -317,6 +327,7 @@ const bool kRegistered = [] {
     } kShapes[] = {{"ManyAttributes", ManyAttributes, false},
                    {"LongText", LongText, false},
                    {"LongValues", LongValues, false},
+                   {"ProgramDefault", ProgramDefault, false},
                    {"ShortEntries", ShortEntries, true},
                    {"ShortPhysicalEntries", ShortPhysicalEntries, true},
                    {"OneAddressRepeated", OneAddressRepeated, true},
