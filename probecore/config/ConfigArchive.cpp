@@ -125,9 +125,9 @@ void SkipPast(std::wstreambuf& in, std::wstring_view end, std::wstring* text = n
     }
 }
 
-// Reads a name up to a blank, '/', '>', '=' or the end.
-std::wstring ReadName(std::wstreambuf& in) {
-    std::wstring name;
+// Reads a name up to a blank, '/', '>', '=' or the end into name (its room reused).
+void ReadName(std::wstreambuf& in, std::wstring& name) {
+    name.clear();
     for (Traits::int_type c = in.sgetc();
          c != Traits::eof() && !IsBlank(c) && c != L'/' && c != L'>' && c != L'=';
          c = in.snextc()) {
@@ -136,7 +136,6 @@ std::wstring ReadName(std::wstreambuf& in) {
     if (name.empty()) {
         Unreadable();
     }
-    return name;
 }
 
 void Expect(std::wstreambuf& in, wchar_t c) {
@@ -247,9 +246,10 @@ void ConfigInputArchive::ReadStartTag(bool prolog) {
     }
     m_afterLt = false;
     auto& values = gimpl->rv;
-    values.object_name = ReadName(in);
+    ReadName(in, values.object_name);
     values.class_name.clear();
-    std::wstring value;
+    std::wstring& name = m_attribute;
+    std::wstring& value = m_value;
     for (;;) {
         SkipBlanks(in);
         const Traits::int_type c = in.sbumpc();
@@ -266,7 +266,7 @@ void ConfigInputArchive::ReadStartTag(bool prolog) {
             Unreadable();
         }
         in.sungetc();
-        const std::wstring name = ReadName(in);
+        ReadName(in, name);
         SkipBlanks(in);
         Expect(in, L'=');
         SkipBlanks(in);
@@ -312,7 +312,7 @@ void ConfigInputArchive::ReadEndTag() {
     ToNextTag(false);
     Expect(in, L'/');
     m_afterLt = false;
-    gimpl->rv.object_name = ReadName(in);
+    ReadName(in, gimpl->rv.object_name);
     SkipBlanks(in);
     Expect(in, L'>');
 }

@@ -204,6 +204,8 @@ private:
     bool m_afterLt = false;    // the '<' of the next tag is read
     bool m_empty = false;      // the last start tag was an empty-element tag
     std::wstring m_emptyName;  // its name
+    std::wstring m_attribute;  // the name and value of the attribute read last
+    std::wstring m_value;
     unsigned m_depth = 0;      // elements opened and not yet closed
     std::wstring m_read;       // the text load reads, before it is the object's
     std::wstring m_piece;      // a piece of it between comments
