@@ -125,13 +125,20 @@ void SkipPast(std::wstreambuf& in, std::wstring_view end, std::wstring* text = n
     }
 }
 
-// Reads a name up to a blank, '/', '>', '=' or the end into name (its room reused).
-void ReadName(std::wstreambuf& in, std::wstring& name) {
+bool EndsName(Traits::int_type c) {
+    return IsBlank(c) || c == L'/' || c == L'>' || c == L'=';
+}
+
+// Reads a name up to a blank, '/', '>', '=' or the end into name (its room reused);
+// text is in's when it is a ConfigTextBuffer.
+void ReadName(std::wstreambuf& in, ConfigTextBuffer* text, std::wstring& name) {
     name.clear();
-    for (Traits::int_type c = in.sgetc();
-         c != Traits::eof() && !IsBlank(c) && c != L'/' && c != L'>' && c != L'=';
-         c = in.snextc()) {
-        name += Traits::to_char_type(c);
+    if (text != nullptr) {
+        text->TakeName(name);
+    } else {
+        for (Traits::int_type c = in.sgetc(); c != Traits::eof() && !EndsName(c); c = in.snextc()) {
+            name += Traits::to_char_type(c);
+        }
     }
     if (name.empty()) {
         Unreadable();
@@ -246,7 +253,7 @@ void ConfigInputArchive::ReadStartTag(bool prolog) {
     }
     m_afterLt = false;
     auto& values = gimpl->rv;
-    ReadName(in, values.object_name);
+    ReadName(in, m_text, values.object_name);
     values.class_name.clear();
     std::wstring& name = m_attribute;
     std::wstring& value = m_value;
@@ -266,7 +273,7 @@ void ConfigInputArchive::ReadStartTag(bool prolog) {
             Unreadable();
         }
         in.sungetc();
-        ReadName(in, name);
+        ReadName(in, m_text, name);
         SkipBlanks(in);
         Expect(in, L'=');
         SkipBlanks(in);
@@ -312,7 +319,7 @@ void ConfigInputArchive::ReadEndTag() {
     ToNextTag(false);
     Expect(in, L'/');
     m_afterLt = false;
-    ReadName(in, gimpl->rv.object_name);
+    ReadName(in, m_text, gimpl->rv.object_name);
     SkipBlanks(in);
     Expect(in, L'>');
 }
@@ -697,6 +704,21 @@ bool ConfigTextBuffer::TakeUntil(wchar_t stop, std::wstring& text) {
         }
     }
     return false;
+}
+
+void ConfigTextBuffer::TakeName(std::wstring& name) {
+    while (sgetc() != traits_type::eof()) {
+        wchar_t* const end = egptr();
+        wchar_t* at = gptr();
+        while (at != end && !EndsName(traits_type::to_int_type(*at))) {
+            ++at;
+        }
+        name.append(gptr(), at);
+        setg(eback(), at, end);
+        if (at != end) {
+            return;
+        }
+    }
 }
 
 void ConfigTextBuffer::TakeAsciiPast(char stop, std::wstring& text) {

@@ -268,6 +268,9 @@ public:
     // Appends to text the characters up to the next stop, which stays unread; false when
     // the text ends first (everything is read then).
     bool TakeUntil(wchar_t stop, std::wstring& text);
+    // Appends to name the characters up to the next blank, '/', '>', '=' or the end of
+    // the text, which stay unread.
+    void TakeName(std::wstring& name);
 
 protected:
     int_type underflow() override;
