@@ -118,10 +118,14 @@ TEST(ConfigFuzzRegression, EveryKeptDataFileRunsClean) {
 TEST(ConfigFuzzRegression, EveryKeptNameTableHasOneAnswer) {
     EXPECT_EQ(ReplayAll("nametable", fuzz::NameTableTarget),
               "blank-as-reference-between-tags: - -\n"
+              "blanks-around-count: archive -\n"
+              "byte-order-mark: archive -\n"
+              "comment-in-item: archive -\n"
               "count-as-reference: - -\n"
               "empty-table-after: - -\n"
               "empty-table-before: - -\n"
               "names-as-references: written -\n"
+              "no-declaration: archive -\n"
               "single-quoted-class-id: archive -\n"
               "single-quoted-object-id: archive -\n"
               "single-quoted-signature: archive -\n"
