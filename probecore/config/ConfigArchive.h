@@ -109,8 +109,12 @@ const ArchiveList<Container> AsList(Container& items) {
 // tag read as a start and an end tag with nothing between), comments, processing
 // instructions and CDATA sections inside a text (the text is the characters around
 // them, a CDATA section's as spelled), and blanks around a number. What the archive
-// cannot carry stays refused: a comment or an element where a number is, text between
-// elements, an element where the archive expects a text. The library's grammar is built
+// cannot carry stays refused: a number is read by the library's stream reading, which
+// knows no markup, so a reference or a comment inside one is refused; the archive reads
+// its elements in the order and number it writes them, so text between elements, an
+// element it does not expect or one missing is refused. A line end inside a text is
+// read as the file spells it (CR LF stays CR LF), as the program has always read back
+// what it wrote. The library's grammar is built
 // once a thread and holds only the values of the tag last read: building it for every
 // file was most of the cost of reading a file of a few kilobytes.
 // Besides that it keeps what the pointer elements of this file named as
