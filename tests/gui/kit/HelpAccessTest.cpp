@@ -8,7 +8,6 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
-#include <wx/progdlg.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -29,6 +28,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/ProgressPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSize.h"
 
@@ -450,7 +450,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
     wxTheApp->CallAfter([&] {
         boxShown = guitest::PumpUntil([] {
             for (wxWindow* top : wxTopLevelWindows) {
-                if (dynamic_cast<wxProgressDialog*>(top) != nullptr && top->IsShownOnScreen()) {
+                if (dynamic_cast<ProgressPanel*>(top) != nullptr && top->IsShownOnScreen()) {
                     return true;
                 }
             }
@@ -665,10 +665,12 @@ TEST(HelpAccess, HelpPutsTheDialogItMovedBackWhenItCloses) {
         bool closed = false;
         guitest::ModalAnswer answer([&](wxDialog& shown) {
             guitest::WaitUntilPlaced(&shown);
+            guitest::WaitUntilServerHasItsPlace(&shown);
             before = guitest::FramedScreenRect(&shown).GetPosition();
             wxHtmlHelpFrame* viewer = OpenHelpFor(&shown);
             if (viewer != nullptr) {
                 guitest::WaitUntilPlaced(&shown);
+                guitest::WaitUntilServerHasItsPlace(&shown);
                 aside = guitest::FramedScreenRect(&shown).GetPosition();
                 if (c.closing == byEsc) {
                     wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();

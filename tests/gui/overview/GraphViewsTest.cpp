@@ -11,6 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -18,6 +19,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -697,6 +699,65 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     EXPECT_TRUE(path.EndsWith(".jpeg"));
     path = wxString(guitest::TestHome()) + "missing/chart.png";
     EXPECT_FALSE(plot->SaveChart(path, 0));
+    owner->SetSizer(nullptr);
+    view->Destroy();
+    guitest::Settle();
+}
+
+// A chart Save As that cannot write its picture is told once, in the kit's box with
+// the path, under the log target the program installs: the toolkit's own complaint
+// showed in a box of the toolkit's own beside it.
+TEST_F(GraphEngine, FailedChartSaveAsIsToldInTheKitsBoxAlone) {
+    LoadTrace("dns.pcap");
+    auto* view = new GraphPanel(owner.get(), page.get());
+    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
+    owner->GetSizer()->Add(view, 1, wxEXPAND);
+    owner->Layout();
+    guitest::Settle();
+    PlotPanel* plot = view->GetPlotPanel();
+    ASSERT_NE(plot->GetModel(), nullptr);
+    const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    // Every modal window answered unshown: the kit's box with OK, the save dialog with
+    // a path in a folder that does not exist, any other counted as the toolkit's.
+    class Answers : public wxModalDialogHook {
+    public:
+        Answers() { Register(); }
+        ~Answers() override { Unregister(); }
+        std::vector<wxString> told;
+        std::vector<wxString> others;
+        wxString path;
+
+    protected:
+        int Enter(wxDialog* dialog) override {
+            if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
+                told.push_back(box->GetMessage());
+                return wxID_OK;
+            }
+            if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
+                file->SetPath(path);
+                return wxID_OK;
+            }
+            others.push_back(dialog->GetClassInfo()->GetClassName());
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } answers;
+    answers.path = guitest::TestHome() + "missing/chart.png";
+    {
+        guitest::ProgramLogInstalled log;
+        Command(plot, ID_PLOT_SAVE);
+        // What the toolkit logged is told when the program is idle.
+        guitest::Settle();
+        wxLog::FlushActive();
+        guitest::Settle();
+    }
+    ASSERT_EQ(answers.told.size(), 1u) << (answers.told.empty() ? wxString() : answers.told.back());
+    EXPECT_TRUE(answers.told[0].Contains(answers.path)) << answers.told[0];
+    EXPECT_TRUE(answers.others.empty()) << "a window of the toolkit's own: " << answers.others[0];
+    for (wxWindow* window : wxTopLevelWindows) {
+        EXPECT_TRUE(std::find(before.begin(), before.end(), window) != before.end() || !window->IsShown())
+            << "a window of the toolkit's own: " << window->GetClassInfo()->GetClassName();
+    }
     owner->SetSizer(nullptr);
     view->Destroy();
     guitest::Settle();

@@ -16,6 +16,7 @@
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -36,6 +37,7 @@
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/ProgramLog.h"
 #include "gui/kit/WindowPlacement.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -68,6 +70,14 @@ void SetTestHome(const std::string& folder) {
 
 std::string TestHome() {
     return g_testHome;
+}
+
+ProgramLogInstalled::ProgramLogInstalled() {
+    ProgramLog::Install();
+}
+
+ProgramLogInstalled::~ProgramLogInstalled() {
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 NoNewThreads::NoNewThreads() {

@@ -290,6 +290,17 @@ private:
     bool m_inForce = false;
 };
 
+// While it lives the toolkit logs to the program's own target (ProgramLog, as the
+// program installs it at start) instead of the tests' standard error; the tests'
+// target is put back when it goes.
+class ProgramLogInstalled {
+public:
+    ProgramLogInstalled();
+    ~ProgramLogInstalled();
+    ProgramLogInstalled(const ProgramLogInstalled&) = delete;
+    ProgramLogInstalled& operator=(const ProgramLogInstalled&) = delete;
+};
+
 // Whether a window manager runs on the test's display: the desktop CI's displays
 // have (openbox, .ci/gui-displays), which gives shown windows title bars with a
 // close button, frame extents, placement and focus as a person's desktop does. A
