@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
-#include <wx/modalhook.h>
 
 #include <string>
 #include <vector>
@@ -12,29 +11,6 @@
 
 namespace {
 
-// Every modal window answered unshown: the kit's box with OK (its message kept),
-// any other window counted as one of the toolkit's own.
-class BoxesTold : public wxModalDialogHook {
-public:
-    BoxesTold() { Register(); }
-    ~BoxesTold() override { Unregister(); }
-    std::vector<wxString> told;
-    std::vector<long> styles;
-    std::vector<wxString> others;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
-            told.push_back(box->GetMessage());
-            styles.push_back(box->GetStyle());
-            return wxID_OK;
-        }
-        others.push_back(dialog->GetClassInfo()->GetClassName());
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 // A Cyrillic "а" in a Latin name: drawn as "apple".
 const wxString kLookAlikeUrl = wxString::FromUTF8("http://\xd0\xb0pple.test/");
 
@@ -42,7 +18,7 @@ const wxString kLookAlikeUrl = wxString::FromUTF8("http://\xd0\xb0pple.test/");
 // the program is idle, what came together in one box, a wire text with its
 // escapes; what the user need not know is only written down.
 TEST(ProgramLog, ToolkitReportsReachTheKitsBoxWithTheWireEscapes) {
-    BoxesTold boxes;
+    guitest::UnshownAnswers boxes;
     {
         guitest::ProgramLogInstalled log;
         wxLogError("Failed to open URL \"%s\" in default browser.", kLookAlikeUrl);
@@ -66,7 +42,7 @@ TEST(ProgramLog, ToolkitReportsReachTheKitsBoxWithTheWireEscapes) {
 }
 
 TEST(ProgramLog, BrowserNotStartedShowsTheUrlWithItsEscapes) {
-    BoxesTold boxes;
+    guitest::UnshownAnswers boxes;
     TellBrowserNotStarted(nullptr, kLookAlikeUrl);
     ASSERT_EQ(boxes.told.size(), 1u);
     EXPECT_TRUE(boxes.told[0].Contains("\\u0430pple.test")) << boxes.told[0];

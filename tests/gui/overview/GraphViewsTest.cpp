@@ -139,6 +139,13 @@ protected:
         IModuleRoot::RealseInstance();
     }
 
+    // The owner filled with view alone, laid out.
+    void FillOwner(wxWindow* view) {
+        owner->SetSizer(new wxBoxSizer(wxVERTICAL));
+        owner->GetSizer()->Add(view, 1, wxEXPAND);
+        owner->Layout();
+    }
+
     // Monitoring on the loopback pseudo adapter: a registry, no packets.
     IRegisterMgr* StartMonitor() {
         AdapterInfo loopback;
@@ -553,9 +560,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     LoadTrace("mixed.pcap");
 
     auto* view = new GraphPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(view, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(view);
     guitest::Settle();
     wxTreeCtrl* tree = view->GetTree();
     // One row per enabled graph, in stored order.
@@ -710,39 +715,13 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
 TEST_F(GraphEngine, FailedChartSaveAsIsToldInTheKitsBoxAlone) {
     LoadTrace("dns.pcap");
     auto* view = new GraphPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(view, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(view);
     guitest::Settle();
     PlotPanel* plot = view->GetPlotPanel();
     ASSERT_NE(plot->GetModel(), nullptr);
     const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-    // Every modal window answered unshown: the kit's box with OK, the save dialog with
-    // a path in a folder that does not exist, any other counted as the toolkit's.
-    class Answers : public wxModalDialogHook {
-    public:
-        Answers() { Register(); }
-        ~Answers() override { Unregister(); }
-        std::vector<wxString> told;
-        std::vector<wxString> others;
-        wxString path;
-
-    protected:
-        int Enter(wxDialog* dialog) override {
-            if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
-                told.push_back(box->GetMessage());
-                return wxID_OK;
-            }
-            if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
-                file->SetPath(path);
-                return wxID_OK;
-            }
-            others.push_back(dialog->GetClassInfo()->GetClassName());
-            return wxID_CANCEL;
-        }
-        void Exit(wxDialog*) override {}
-    } answers;
-    answers.path = guitest::TestHome() + "missing/chart.png";
+    guitest::UnshownAnswers answers;
+    answers.filePath = guitest::TestHome() + "missing/chart.png";
     {
         guitest::ProgramLogInstalled log;
         Command(plot, ID_PLOT_SAVE);
@@ -752,7 +731,7 @@ TEST_F(GraphEngine, FailedChartSaveAsIsToldInTheKitsBoxAlone) {
         guitest::Settle();
     }
     ASSERT_EQ(answers.told.size(), 1u) << (answers.told.empty() ? wxString() : answers.told.back());
-    EXPECT_TRUE(answers.told[0].Contains(answers.path)) << answers.told[0];
+    EXPECT_TRUE(answers.told[0].Contains(answers.filePath)) << answers.told[0];
     EXPECT_TRUE(answers.others.empty()) << "a window of the toolkit's own: " << answers.others[0];
     for (wxWindow* window : wxTopLevelWindows) {
         EXPECT_TRUE(std::find(before.begin(), before.end(), window) != before.end() || !window->IsShown())
@@ -767,9 +746,7 @@ TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
     graphs->EnableAllGraphs(false);
     LoadTrace("dns.pcap");
     auto* view = new GraphPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(view, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(view);
     guitest::Settle();
     EXPECT_EQ(view->GetTree()->GetChildrenCount(view->GetTree()->GetRootItem()), 0u);
     EXPECT_EQ(view->GetTip(), nullptr);
@@ -794,9 +771,7 @@ TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
 TEST_F(GraphEngine, GraphComponentOnAnOverview) {
     LoadTrace("mixed.pcap");
     OverviewPanel* overview = new OverviewPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(overview, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(overview);
     guitest::Settle();
     // The trace page's default layout holds "Current Utilization" (curve) and
     // "Packet Size Distribution" (bar).

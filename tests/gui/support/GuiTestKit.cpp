@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/image.h>
@@ -70,6 +71,23 @@ void SetTestHome(const std::string& folder) {
 
 std::string TestHome() {
     return g_testHome;
+}
+
+int UnshownAnswers::Enter(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
+        told.push_back(box->GetMessage());
+        styles.push_back(box->GetStyle());
+        return wxID_OK;
+    }
+    if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
+        if (filePath.empty()) {
+            return wxID_CANCEL;
+        }
+        file->SetPath(filePath);
+        return wxID_OK;
+    }
+    others.push_back(dialog->GetClassInfo()->GetClassName());
+    return wxID_CANCEL;
 }
 
 ProgramLogInstalled::ProgramLogInstalled() {
