@@ -185,14 +185,14 @@ void PacketPanel::BuildToolBar() {
     AddTextControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
     m_countText = new OneLineTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                       wxTE_READONLY | wxTE_RIGHT);
-    // The box's height and frame as the toolkit measures a new entry, taken once:
-    // a later measure reads back the size the last layout gave it.
-    m_countHeight = m_countText->GetBestSize().y;
+    // The box's frame as the toolkit measures a new entry, taken once: a later
+    // measure reads back the size the last layout gave it. Its height is the
+    // one-line rule's (KeepOneLineFieldsAtTheirHeight).
     m_countFrame = m_countText->GetSizeFromTextSize(0).x;
     // Room for a filtered count of a trace of millions; UpdateCount widens it for
     // longer counts.
     m_countWidth = CountBoxWidth(CountText(true, 8888888, 8888888));
-    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
+    m_countText->SetMinSize(wxSize(m_countWidth, wxDefaultCoord));
     m_countText->SetSize(m_countText->GetMinSize());
     m_toolBar->AddControl(m_countText);
     m_toolBar->AddSeparator();
@@ -293,10 +293,10 @@ void PacketPanel::FitCountText(const wxString& text) {
         return;
     }
     m_countWidth = needed;
-    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
-    // The toolbar lays its controls out at the size their tools hold.
+    // The toolbar lays its controls out at the size their tools hold; the height
+    // is the one the item was given.
     if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_countText->GetId())) {
-        item->SetMinSize(m_countText->GetMinSize());
+        item->SetMinSize(wxSize(m_countWidth, item->GetMinSize().y));
     }
     m_toolBar->Realize();
     Layout();

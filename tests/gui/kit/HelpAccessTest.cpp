@@ -664,13 +664,20 @@ TEST(HelpAccess, HelpPutsTheDialogItMovedBackWhenItCloses) {
         wxPoint after;
         bool closed = false;
         guitest::ModalAnswer answer([&](wxDialog& shown) {
+            // Where the window manager put it as the server holds it: on a loaded
+            // machine a window just mapped still read 0,0 there and in the toolkit,
+            // and one just moved read where it stood before. The manager honours the
+            // place the dialog asked for; the help's move lands some time later.
             guitest::WaitUntilPlaced(&shown);
             guitest::WaitUntilServerHasItsPlace(&shown);
+            guitest::PumpUntil(
+                [&] { return guitest::FramedScreenRect(&shown).GetPosition() == at.GetPosition(); });
             before = guitest::FramedScreenRect(&shown).GetPosition();
             wxHtmlHelpFrame* viewer = OpenHelpFor(&shown);
             if (viewer != nullptr) {
                 guitest::WaitUntilPlaced(&shown);
                 guitest::WaitUntilServerHasItsPlace(&shown);
+                guitest::PumpUntil([&] { return guitest::FramedScreenRect(&shown).GetPosition() != before; });
                 aside = guitest::FramedScreenRect(&shown).GetPosition();
                 if (c.closing == byEsc) {
                     wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();

@@ -15,8 +15,8 @@
 
 #include "gui/base/BusyDialog.h"
 #include "gui/kit/JobExecutor.h"
-#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/ProgressPanel.h"
+#include "gui/kit/WaitPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -384,9 +384,9 @@ TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
     EXPECT_EQ(FindProgressDialog(), nullptr);
 }
 
-// The progress panel is one of the kit's wait panels: an answer box shown while a
-// job runs hides it (the toolkit's progress dialog stayed over the box), and Esc
-// on the panel cancels the job as Cancel does.
+// The progress panel is one of the kit's wait panels: the rule an answer box hides
+// them by (HideWaitPanels) finds it (the toolkit's progress dialog stayed over the
+// box), and Esc on the panel cancels the job as Cancel does.
 TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
     ReportingJob job({10, 20, 30});
     guitest::Gate checked;
@@ -396,21 +396,24 @@ TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
         }
     };
     JobExecutor executor(&job, "Loading", "Loading trace file, please wait or press [Cancel].");
+    const auto shownPanel = []() -> ProgressPanel* {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (auto* panel = dynamic_cast<ProgressPanel*>(top);
+                panel != nullptr && panel->IsShown() && !wxPendingDelete.Member(panel)) {
+                return panel;
+            }
+        }
+        return nullptr;
+    };
     bool shownBefore = false;
-    bool shownUnderTheBox = true;
-    int boxes = 0;
-    guitest::ModalAnswer answer([&](wxDialog& box) {
-        ++boxes;
-        ProgressPanel* panel = FindProgressDialog();
-        shownUnderTheBox = panel != nullptr && panel->IsShown();
-        box.EndModal(wxID_OK);
-    });
+    bool hiddenByTheRule = false;
     wxTheApp->CallAfter([&] {
-        guitest::PumpUntil([] { return FindProgressDialog() != nullptr && FindProgressDialog()->IsShown(); });
-        ProgressPanel* panel = FindProgressDialog();
-        shownBefore = panel != nullptr && panel->IsShown();
-        ShowMessageBox(nullptr, "Something the user must know.", "Tarvine", wxOK);
+        guitest::PumpUntil([&] { return shownPanel() != nullptr; });
+        ProgressPanel* panel = shownPanel();
+        shownBefore = panel != nullptr;
         if (panel != nullptr) {
+            HideWaitPanels();
+            hiddenByTheRule = !panel->IsShown();
             wxKeyEvent escape(wxEVT_CHAR_HOOK);
             escape.m_keyCode = WXK_ESCAPE;
             escape.SetEventObject(panel);
@@ -420,13 +423,12 @@ TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
     });
     EXPECT_TRUE(executor.Execute());
     EXPECT_TRUE(shownBefore);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_FALSE(shownUnderTheBox) << "the progress panel stayed over the answer box";
+    EXPECT_TRUE(hiddenByTheRule) << "the wait panels' rule does not find the progress panel";
     EXPECT_TRUE(executor.IsCancelled()) << "Esc did not cancel";
     ASSERT_FALSE(job.answers.empty());
     EXPECT_FALSE(job.answers.back());
     guitest::Settle();
-    EXPECT_EQ(FindProgressDialog(), nullptr);
+    EXPECT_EQ(shownPanel(), nullptr);
 }
 
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {

@@ -78,6 +78,8 @@
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookNavDialog.h"
+#include "gui/kit/NumberQuestion.h"
+#include "gui/kit/ProgressPanel.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
 #include "gui/options/OptDissectDisplayPnl.h"
@@ -1059,6 +1061,17 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
          },
          {}},
         {"busy", [](wxWindow* p) { return new BusyDialog(p, "Please wait, saving..."); }, {}},
+        {"number_question",
+         [](wxWindow* p) {
+             return new NumberQuestion(p, "Please input packet number.", "Packet number:", "Go To Packet", 1,
+                                       1, 2000000);
+         },
+         {}},
+        {"progress_panel",
+         [](wxWindow*) {
+             return new ProgressPanel("Loading", "Loading trace file, please wait or press [Cancel].");
+         },
+         {}},
         {"protocol_colour", [](wxWindow* p) { return new ProtocolColorDlg(p, kProtocols, nullptr); }, {}},
         {"notebook_navigation",
          [](wxWindow* p) {
