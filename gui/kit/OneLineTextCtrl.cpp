@@ -38,44 +38,20 @@ namespace {
 // Pins each one-line input's least height as the toolkit realises it.
 class OneLineHeightKeeper : public wxEventFilter {
 public:
-    // A tool bar lays a control out at the least size its item took when the
-    // control was added, before the toolkit realised it (a read-only count stood 27
-    // px beside 34 px choices): the item takes the field's height and the bar is
-    // laid out again once the realising is over.
-    static void FitToolBarItem(wxAuiToolBar* bar, wxWindow* field, int natural) {
-        wxAuiToolBarItem* item = bar->FindTool(field->GetId());
-        if (item == nullptr || item->GetMinSize().y == natural) {
-            return;
-        }
-        item->SetMinSize(wxSize(item->GetMinSize().x, natural));
-        wxWeakRef<wxAuiToolBar> weak(bar);
-        bar->CallAfter([weak] {
-            if (weak) {
-                weak->Realize();
-                if (wxWindow* parent = weak->GetParent()) {
-                    parent->Layout();
-                }
-            }
-        });
-    }
-
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() != wxEVT_CREATE) {
             return Event_Skip;
         }
         auto* field = dynamic_cast<wxWindow*>(event.GetEventObject());
-        // A height the program chose itself stays, and a native tool bar gives its
+        // A height the program chose itself stays, and a tool bar gives its
         // fields its own.
         if (!IsOneLineInput(field) || field->GetMinSize().y != wxDefaultCoord ||
-            dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr) {
+            dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
+            dynamic_cast<wxAuiToolBar*>(field->GetParent()) != nullptr) {
             return Event_Skip;
         }
         const int natural = NaturalHeight(field);
         if (natural <= 0) {
-            return Event_Skip;
-        }
-        if (auto* bar = dynamic_cast<wxAuiToolBar*>(field->GetParent())) {
-            FitToolBarItem(bar, field, natural);
             return Event_Skip;
         }
         field->SetMinSize(wxSize(field->GetMinSize().x, natural));
