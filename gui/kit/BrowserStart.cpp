@@ -4,7 +4,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "gui/kit/MessageDialogEx.h"
 
 bool StartBrowser(const wxString& url) {

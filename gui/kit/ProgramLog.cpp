@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "basekit/Utf8Text.h"
+#include "basekit/text/DisplayText.h"
 #include "basekit/VaeLogger.h"
 #include "gui/kit/MessageDialogEx.h"
 

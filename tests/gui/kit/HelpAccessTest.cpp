@@ -665,11 +665,15 @@ TEST(HelpAccess, HelpPutsTheDialogItMovedBackWhenItCloses) {
         bool closed = false;
         guitest::ModalAnswer answer([&](wxDialog& shown) {
             // Where the window manager put it as the server holds it: on a loaded
-            // machine a window just mapped still read 0,0 there and in the toolkit,
-            // and one just moved read where it stood before. The manager honours the
-            // place the dialog asked for; the help's move lands some time later.
+            // machine a window just mapped still read 0,0 there and in the toolkit
+            // (and stayed there once), and one just moved read where it stood
+            // before. Asked again for its place once shown, the manager puts it
+            // there; the help's move lands some time later.
             guitest::WaitUntilPlaced(&shown);
             guitest::WaitUntilServerHasItsPlace(&shown);
+            if (guitest::FramedScreenRect(&shown).GetPosition() != at.GetPosition()) {
+                shown.Move(at.GetPosition());
+            }
             guitest::PumpUntil(
                 [&] { return guitest::FramedScreenRect(&shown).GetPosition() == at.GetPosition(); });
             before = guitest::FramedScreenRect(&shown).GetPosition();
