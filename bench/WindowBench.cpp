@@ -50,7 +50,6 @@
 #include <wx/eventfilter.h>
 #include <wx/init.h>
 #include <wx/modalhook.h>
-#include <wx/progdlg.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -71,6 +70,7 @@
 #include "gui/base/ResourceArchive.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/ProgressPanel.h"
 #include "gui/packet/PacketListCtrl.h"
 #include "gui/packet/PacketPanel.h"
 #include "gui/shell/MainFrame.h"
@@ -194,9 +194,9 @@ T* FindChild(wxWindow* parent) {
     return nullptr;
 }
 
-wxProgressDialog* ShownProgressDialog() {
+ProgressPanel* ShownProgressDialog() {
     for (wxWindow* top : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxProgressDialog*>(top);
+        auto* dialog = dynamic_cast<ProgressPanel*>(top);
         if (dialog != nullptr && !top->IsBeingDeleted() && dialog->IsShownOnScreen()) {
             return dialog;
         }
@@ -280,7 +280,7 @@ public:
 
 private:
     void Tick() {
-        wxProgressDialog* dialog = ShownProgressDialog();
+        ProgressPanel* dialog = ShownProgressDialog();
         auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
         if (clicked || cancel == nullptr || !cancel->IsShownOnScreen() || !m_click.Usable()) {
             return;

@@ -15,6 +15,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "gui/kit/WaitPanel.h"
 #include "probecore/include/IEventManager.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -224,8 +225,11 @@ void EventLogPanel::BuildToolBar() {
     m_toolBar->AddControl(m_layer);
     m_toolBar->AddSeparator();
     label(_("Total Count"));
-    m_total = new wxTextCtrl(m_toolBar, wxID_ANY, "0", wxDefaultPosition, wxSize(80, -1),
-                             wxTE_READONLY | wxTE_RIGHT);
+    m_total = new OneLineTextCtrl(m_toolBar, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize,
+                                  wxTE_READONLY | wxTE_RIGHT);
+    // 80 pixels wide, as tall as the toolkit draws a one-line field.
+    m_total->SetMinSize(wxSize(80, wxDefaultCoord));
+    m_total->SetSize(m_total->GetMinSize());
     m_toolBar->AddControl(m_total);
     m_toolBar->AddTool(ID_EVENTLOG_AUTO_SCROLL, wxString(), Picture("auto_scroll.png"), _("Auto scroll"),
                        wxITEM_CHECK);

@@ -17,6 +17,7 @@
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/AppCounters.h"
+#include "gui/kit/BrowserStart.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "probecore/include/AppObject.h"
 #include "probecore/include/HttpPageRow.h"
@@ -109,7 +110,7 @@ HttpPageGrid::HttpPageGrid(wxWindow* parent, AppObject* application, wxWindowID 
     : ListCtrlEx(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
       m_application(application),
       m_rows(application),
-      m_launcher([](const wxString& url) { return wxLaunchDefaultBrowser(url); }) {
+      m_launcher(StartBrowser) {
     for (size_t i = 0; i < std::size(kPageColumns); ++i) {
         InsertColumn(long(i), i == 0 ? wxString(kPageColumns[i].title) : wxGetTranslation(kPageColumns[i].title),
                      kPageColumns[i].alignment, kPageColumns[i].width);
@@ -224,8 +225,7 @@ void HttpPageGrid::OpenUrl(long row) {
         return;
     }
     if (!m_launcher(url)) {
-        ShowMessageBox(this, wxString::Format(_("The browser could not be started for %s."), url), "Tarvine",
-                       wxOK | wxICON_ERROR);
+        TellBrowserNotStarted(this, url);
     }
 }
 

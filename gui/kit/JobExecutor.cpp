@@ -6,6 +6,7 @@
 
 #include "gui/kit/ActiveEventLoop.h"
 #include "gui/kit/KitServices.h"
+#include "gui/kit/ProgressPanel.h"
 
 wxDEFINE_EVENT(EVT_JOB_PROGRESS, wxThreadEvent);
 
@@ -103,19 +104,10 @@ bool JobExecutor::Execute() {
     }
     // The wait dispatches on an active loop, active before the dialog is made.
     ActiveEventLoop loop;
-    // Auto-hidden: without it the dialog would run a modal loop of its own at 100 %
-    // and wait for a click, blocking the GUI thread inside Update.
-    m_dialog = new wxProgressDialog(m_title, m_message, 100, nullptr,
-                                    wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    // Cancel reaches the job at its next report even when no report is handled
-    // meanwhile: the dialog takes the press first, then the flag follows it.
-    const auto heard = [this](wxEvent& event) {
-        event.Skip();
-        CallAfter(&JobExecutor::TakeCancel);
-    };
-    m_dialog->Bind(wxEVT_BUTTON, heard, wxID_CANCEL);
-    m_dialog->Bind(wxEVT_CLOSE_WINDOW, heard);
     m_cancelled = false;
+    // Cancel reaches the job at its next report even when no report is handled
+    // meanwhile.
+    m_dialog = new ProgressPanel(m_title, m_message, [this] { m_cancelled = true; });
     Bind(EVT_JOB_PROGRESS, &JobExecutor::OnProgress, this);
 
     thread.Run();
@@ -130,12 +122,6 @@ bool JobExecutor::Execute() {
     return true;
 }
 
-void JobExecutor::TakeCancel() {
-    if (m_dialog != nullptr && m_dialog->WasCancelled()) {
-        m_cancelled = true;
-    }
-}
-
 void JobExecutor::CloseDialog() {
     if (m_dialog != nullptr) {
         m_dialog->Destroy();
@@ -146,28 +132,12 @@ void JobExecutor::CloseDialog() {
 void JobExecutor::OnProgress(wxThreadEvent& event) {
     const int value = event.GetInt();
     if (value == -1) {
-        // Handled inside the dialog's own Update (a handler there handled events
-        // itself): the dialog goes once that Update has returned, not under it.
-        if (m_inUpdate) {
-            m_closeAfterUpdate = true;
-        } else {
-            CloseDialog();
-        }
+        CloseDialog();
         wxWakeUpIdle();
         return;
     }
-    if (m_dialog == nullptr || m_inUpdate) {
-        return;
-    }
-    m_inUpdate = true;
-    const bool goOn = m_dialog->Update(value, wxEmptyString);
-    m_inUpdate = false;
-    if (!goOn) {
+    if (m_dialog != nullptr && !m_dialog->SetProgress(value)) {
         m_cancelled = true;
-    }
-    if (m_closeAfterUpdate) {
-        m_closeAfterUpdate = false;
-        CloseDialog();
     }
 }
 

@@ -2,7 +2,7 @@
 
 // Long GUI operations (loading, saving, finding, filtering) run as a Runable on a
 // worker thread while the GUI thread waits inside one call that keeps the event
-// loop running: JobExecutor shows a progress dialog with Cancel, RunWithBusyDialog
+// loop running: JobExecutor shows the kit's progress panel with Cancel, RunWithBusyDialog
 // a busy box without progress. Both return when the job has ended, and false only
 // when the worker thread could not be started (the job has then not run).
 //
@@ -11,7 +11,6 @@
 // callback and its context on, unchanged, to the engine operations it runs.
 
 #include <wx/event.h>
-#include <wx/progdlg.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
@@ -34,7 +33,10 @@ wxDECLARE_EVENT(EVT_JOB_PROGRESS, wxThreadEvent);
 template <class Target, int WithProgress>
 class WorkingThread;
 
-// Runs one job under an application-modal progress dialog. Lives on the caller's
+class ProgressPanel;
+
+// Runs one job under the kit's progress panel (ProgressPanel: application-modal, a
+// wait panel). Lives on the caller's
 // stack; Execute is called once, on the GUI thread.
 class JobExecutor : public wxEvtHandler {
 public:
@@ -52,9 +54,6 @@ private:
     friend class WorkingThread<JobExecutor, 1>;
 
     void OnProgress(wxThreadEvent& event);
-    // Latches the cancel flag once the dialog took a Cancel press or a close; GUI
-    // thread, right after the dialog handled it.
-    void TakeCancel();
     void CloseDialog();
 
     Runable* m_job;
@@ -62,11 +61,7 @@ private:
     wxString m_message;
     // Written by the GUI thread, read by the worker at each report.
     std::atomic<bool> m_cancelled{false};
-    wxProgressDialog* m_dialog = nullptr;  // owned; only while shown
-    // GUI thread: inside m_dialog->Update, which handles events itself; a report
-    // handled there neither updates nor closes the dialog under it.
-    bool m_inUpdate = false;
-    bool m_closeAfterUpdate = false;
+    ProgressPanel* m_dialog = nullptr;  // owned; only while shown
 };
 
 // The worker: a joinable thread that runs the target, with or without progress.

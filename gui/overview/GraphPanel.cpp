@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -167,6 +168,8 @@ bool PlotPanel::SaveChart(wxString& path, int filterIndex) {
         name.SetExt(type.extension);
     }
     path = name.GetFullPath();
+    // The caller tells a failure in words of its own.
+    wxLogNull quiet;
     return m_current->SaveImage(path, type.type);
 }
 

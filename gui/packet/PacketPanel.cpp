@@ -5,7 +5,6 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
-#include <wx/numdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
@@ -32,6 +31,8 @@
 #include "gui/kit/HexEditor.h"
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NumberQuestion.h"
+#include "gui/kit/OneLineTextCtrl.h"
 #include "gui/kit/WindowPlacement.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/FilterApplyJob.h"
@@ -182,16 +183,16 @@ void PacketPanel::BuildToolBar() {
     tool(ID_PKT_MAKE_FILTER, _("Make filter"), "add_filter.png");
     m_toolBar->AddSeparator();
     AddTextControl(new wxStaticText(m_toolBar, wxID_ANY, _("Packets") + ":"));
-    m_countText = new wxTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxTE_READONLY | wxTE_RIGHT);
-    // The box's height and frame as the toolkit measures a new entry, taken once:
-    // a later measure reads back the size the last layout gave it.
-    m_countHeight = m_countText->GetBestSize().y;
+    m_countText = new OneLineTextCtrl(m_toolBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxTE_READONLY | wxTE_RIGHT);
+    // The box's frame as the toolkit measures a new entry, taken once: a later
+    // measure reads back the size the last layout gave it. Its height is the
+    // one-line rule's (KeepOneLineFieldsAtTheirHeight).
     m_countFrame = m_countText->GetSizeFromTextSize(0).x;
     // Room for a filtered count of a trace of millions; UpdateCount widens it for
     // longer counts.
     m_countWidth = CountBoxWidth(CountText(true, 8888888, 8888888));
-    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
+    m_countText->SetMinSize(wxSize(m_countWidth, wxDefaultCoord));
     m_countText->SetSize(m_countText->GetMinSize());
     m_toolBar->AddControl(m_countText);
     m_toolBar->AddSeparator();
@@ -292,10 +293,10 @@ void PacketPanel::FitCountText(const wxString& text) {
         return;
     }
     m_countWidth = needed;
-    m_countText->SetMinSize(wxSize(m_countWidth, m_countHeight));
-    // The toolbar lays its controls out at the size their tools hold.
+    // The toolbar lays its controls out at the size their tools hold; the height
+    // is the one the item was given.
     if (wxAuiToolBarItem* item = m_toolBar->FindTool(m_countText->GetId())) {
-        item->SetMinSize(m_countText->GetMinSize());
+        item->SetMinSize(wxSize(m_countWidth, item->GetMinSize().y));
     }
     m_toolBar->Realize();
     Layout();
@@ -618,8 +619,8 @@ void PacketPanel::OnGoTo(wxCommandEvent&) {
     if (total == 0) {
         return;
     }
-    const long number = wxGetNumberFromUser(_("Please input packet number."), _("Packet number") + ":",
-                                            _("Go To Packet"), 1, 1, total, this);
+    const long number = AskNumber(this, _("Please input packet number."), _("Packet number") + ":",
+                                  _("Go To Packet"), 1, 1, total);
     if (number > 0) {
         GoToPacket(int32_t(number - 1));
     }

@@ -164,7 +164,6 @@ private:
     wxAuiToolBar* m_toolBar = nullptr;
     wxTextCtrl* m_countText = nullptr;
     int m_countWidth = 0;   // the width given to the count box, pixels
-    int m_countHeight = 0;  // its height, measured once when made
     int m_countFrame = 0;   // its frame and margins beside the text, measured then
     wxStaticText* m_filterLabel = nullptr;
     wxSplitterWindow* m_outer = nullptr;

@@ -20,6 +20,7 @@
 #include "gui/base/Navigator.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/kit/BrowserStart.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/JobExecutor.h"
@@ -655,7 +656,9 @@ void MainFrame::OnHelpTopic(wxCommandEvent&) {
 }
 
 void MainFrame::OnVisitWebSite(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(kWebSiteUrl, 0);
+    if (!StartBrowser(kWebSiteUrl)) {
+        TellBrowserNotStarted(this, kWebSiteUrl);
+    }
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {

@@ -19,6 +19,7 @@
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/OneLineTextCtrl.h"
+#include "gui/kit/ProgramLog.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/TarvineRoot.h"
@@ -47,6 +48,7 @@ wxString TarvineApp::GetProgramDir() const {
 bool TarvineApp::OnInit() {
     AdapterInfo adapter;
     bool promiscuous = true;
+    ProgramLog::Install();
     InitResourceHandlers();
     InstallProgramKitServices();
     ShowMessageBoxIcons();

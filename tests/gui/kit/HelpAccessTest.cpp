@@ -8,7 +8,6 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
-#include <wx/progdlg.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -29,6 +28,7 @@
 #include "basekit/VaeLogger.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/ProgressPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSize.h"
 
@@ -450,7 +450,7 @@ TEST(HelpAccess, HelpStaysUsableWhileAProgressBoxRuns) {
     wxTheApp->CallAfter([&] {
         boxShown = guitest::PumpUntil([] {
             for (wxWindow* top : wxTopLevelWindows) {
-                if (dynamic_cast<wxProgressDialog*>(top) != nullptr && top->IsShownOnScreen()) {
+                if (dynamic_cast<ProgressPanel*>(top) != nullptr && top->IsShownOnScreen()) {
                     return true;
                 }
             }
@@ -664,11 +664,24 @@ TEST(HelpAccess, HelpPutsTheDialogItMovedBackWhenItCloses) {
         wxPoint after;
         bool closed = false;
         guitest::ModalAnswer answer([&](wxDialog& shown) {
+            // Where the window manager put it as the server holds it: on a loaded
+            // machine a window just mapped still read 0,0 there and in the toolkit
+            // (and stayed there once), and one just moved read where it stood
+            // before. Asked again for its place once shown, the manager puts it
+            // there; the help's move lands some time later.
             guitest::WaitUntilPlaced(&shown);
+            guitest::WaitUntilServerHasItsPlace(&shown);
+            if (guitest::FramedScreenRect(&shown).GetPosition() != at.GetPosition()) {
+                shown.Move(at.GetPosition());
+            }
+            guitest::PumpUntil(
+                [&] { return guitest::FramedScreenRect(&shown).GetPosition() == at.GetPosition(); });
             before = guitest::FramedScreenRect(&shown).GetPosition();
             wxHtmlHelpFrame* viewer = OpenHelpFor(&shown);
             if (viewer != nullptr) {
                 guitest::WaitUntilPlaced(&shown);
+                guitest::WaitUntilServerHasItsPlace(&shown);
+                guitest::PumpUntil([&] { return guitest::FramedScreenRect(&shown).GetPosition() != before; });
                 aside = guitest::FramedScreenRect(&shown).GetPosition();
                 if (c.closing == byEsc) {
                     wxWindow* page = GetHelpController()->GetHelpWindow()->GetHtmlWindow();

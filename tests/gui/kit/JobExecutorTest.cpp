@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
-#include <wx/progdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -16,6 +15,8 @@
 
 #include "gui/base/BusyDialog.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/ProgressPanel.h"
+#include "gui/kit/WaitPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
 
 namespace {
@@ -23,9 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The progress dialog shown now, if any.
-wxProgressDialog* FindProgressDialog() {
+ProgressPanel* FindProgressDialog() {
     for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxProgressDialog*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
+        if (auto* dialog = dynamic_cast<ProgressPanel*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
             return dialog;
         }
     }
@@ -96,7 +97,7 @@ class CancelClicker {
 public:
     CancelClicker() {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            wxProgressDialog* dialog = FindProgressDialog();
+            ProgressPanel* dialog = FindProgressDialog();
             auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
             if (clicked || cancel == nullptr || !cancel->IsShownOnScreen()) {
                 return;
@@ -151,7 +152,7 @@ TEST(JobExecutor, FollowsAJobFromZeroToAHundred) {
     };
     wxTimer probe;
     probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (wxProgressDialog* dialog = FindProgressDialog()) {
+        if (ProgressPanel* dialog = FindProgressDialog()) {
             maxSeen = std::max(maxSeen, dialog->GetValue());
         }
         if (maxSeen > 0) {
@@ -187,7 +188,7 @@ TEST(JobExecutor, TheDialogGoesWhileTheLoopItYieldsInLives) {
             // before, from any event, as a quick job can end its dialog before the
             // toolkit has shown it (no event of the dialog's own).
             for (wxWindow* top : wxTopLevelWindows) {
-                if (dynamic_cast<wxProgressDialog*>(top) != nullptr) {
+                if (dynamic_cast<ProgressPanel*>(top) != nullptr) {
                     dialogs.insert(top);
                 }
             }
@@ -222,7 +223,7 @@ TEST(JobExecutor, AJobThatNeverReportsEndsTheDialogToo) {
     JobExecutor executor(&job, "Finding", "Finding packet, please wait or press [Cancel].");
     bool dialogAtZero = false;
     wxTheApp->CallAfter([&] {
-        wxProgressDialog* dialog = FindProgressDialog();
+        ProgressPanel* dialog = FindProgressDialog();
         dialogAtZero = dialog != nullptr && dialog->GetValue() == 0;
         job.looked.Open();
     });
@@ -250,7 +251,7 @@ TEST(JobExecutor, AJobEndingEarlyWithMinusOneClosesTheDialogThen) {
     std::vector<bool> dialogSeen;
     wxTimer probe;
     probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxProgressDialog* dialog = FindProgressDialog();
+        ProgressPanel* dialog = FindProgressDialog();
         dialogSeen.push_back(dialog != nullptr);
         if (dialog != nullptr && dialog->GetValue() == 10) {
             seenAtTen.Open();
@@ -381,6 +382,53 @@ TEST(JobExecutor, TheJobsEndHandledInsideTheDialogsUpdateLeavesTheDialogWhole) {
     guitest::Settle();
     EXPECT_GT(nestedRounds, 0) << "no handler ran inside a yield";
     EXPECT_EQ(FindProgressDialog(), nullptr);
+}
+
+// The progress panel is one of the kit's wait panels: the rule an answer box hides
+// them by (HideWaitPanels) finds it (the toolkit's progress dialog stayed over the
+// box), and Esc on the panel cancels the job as Cancel does.
+TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
+    ReportingJob job({10, 20, 30});
+    guitest::Gate checked;
+    job.afterReport = [&](int value) {
+        if (value == 10) {
+            checked.Wait("the checks on the panel");
+        }
+    };
+    JobExecutor executor(&job, "Loading", "Loading trace file, please wait or press [Cancel].");
+    const auto shownPanel = []() -> ProgressPanel* {
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (auto* panel = dynamic_cast<ProgressPanel*>(top);
+                panel != nullptr && panel->IsShown() && !wxPendingDelete.Member(panel)) {
+                return panel;
+            }
+        }
+        return nullptr;
+    };
+    bool shownBefore = false;
+    bool hiddenByTheRule = false;
+    wxTheApp->CallAfter([&] {
+        guitest::PumpUntil([&] { return shownPanel() != nullptr; });
+        ProgressPanel* panel = shownPanel();
+        shownBefore = panel != nullptr;
+        if (panel != nullptr) {
+            HideWaitPanels();
+            hiddenByTheRule = !panel->IsShown();
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(panel);
+            panel->GetEventHandler()->ProcessEvent(escape);
+        }
+        checked.Open();
+    });
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(shownBefore);
+    EXPECT_TRUE(hiddenByTheRule) << "the wait panels' rule does not find the progress panel";
+    EXPECT_TRUE(executor.IsCancelled()) << "Esc did not cancel";
+    ASSERT_FALSE(job.answers.empty());
+    EXPECT_FALSE(job.answers.back());
+    guitest::Settle();
+    EXPECT_EQ(shownPanel(), nullptr);
 }
 
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {

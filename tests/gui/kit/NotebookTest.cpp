@@ -295,7 +295,11 @@ TEST(NotebookMouse, CloseButtonClosesOnlyWhenPressedAndReleasedOnIt) {
     EXPECT_EQ(f.recorder->Take(), Lines{});
     EXPECT_EQ(f.notebook->GetPageCount(), 3);
 
-    // Pressed and released on it: the request is queued and the page goes.
+    // Pressed and released on it: the request is queued and the page goes. The
+    // pointer comes from off the tab, so the crossings of the release before (the
+    // press's grab ending) are all handled before this press: a late leave took it
+    // back on a loaded machine.
+    mouse.MoveTo(f.notebook->GetPage(1), wxPoint(50, 50));
     mouse.MoveTo(tab, Centre(close));
     mouse.Down();
     mouse.Up();

@@ -11,7 +11,6 @@
 #include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -25,6 +24,7 @@
 #include "gui/kit/EditToolBar.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/ProgressPanel.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
 #include "probecore/config/NameTableLocal.h"
@@ -328,9 +328,9 @@ TEST_F(NameTableFrameTest, ImportRefusesWhatTheEditorRefusesAndFilesFarTooLarge)
 }
 
 // The progress dialog an import shows now, if any.
-wxProgressDialog* ImportProgressDialog() {
+ProgressPanel* ImportProgressDialog() {
     for (wxWindow* top : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxProgressDialog*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
+        if (auto* dialog = dynamic_cast<ProgressPanel*>(top); dialog != nullptr && !top->IsBeingDeleted()) {
             return dialog;
         }
     }
@@ -362,7 +362,7 @@ public:
             // closes it anyway once its wait is over.
             return value == -1 ? Event_Processed : Event_Skip;
         }
-        wxProgressDialog* dialog = ImportProgressDialog();
+        ProgressPanel* dialog = ImportProgressDialog();
         auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
         if (valueAtCancel >= 0 || cancel == nullptr || value <= 0 || value >= 100) {
             return Event_Skip;

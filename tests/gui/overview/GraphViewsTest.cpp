@@ -11,6 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -18,6 +19,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -135,6 +137,13 @@ protected:
         }
         SetConfigManager(nullptr);
         IModuleRoot::RealseInstance();
+    }
+
+    // The owner filled with view alone, laid out.
+    void FillOwner(wxWindow* view) {
+        owner->SetSizer(new wxBoxSizer(wxVERTICAL));
+        owner->GetSizer()->Add(view, 1, wxEXPAND);
+        owner->Layout();
     }
 
     // Monitoring on the loopback pseudo adapter: a registry, no packets.
@@ -551,9 +560,7 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     LoadTrace("mixed.pcap");
 
     auto* view = new GraphPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(view, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(view);
     guitest::Settle();
     wxTreeCtrl* tree = view->GetTree();
     // One row per enabled graph, in stored order.
@@ -702,13 +709,44 @@ TEST_F(GraphEngine, GraphsViewPlotsTheTraceWithColouredRows) {
     guitest::Settle();
 }
 
+// A chart Save As that cannot write its picture is told once, in the kit's box with
+// the path, under the log target the program installs: the toolkit's own complaint
+// showed in a box of the toolkit's own beside it.
+TEST_F(GraphEngine, FailedChartSaveAsIsToldInTheKitsBoxAlone) {
+    LoadTrace("dns.pcap");
+    auto* view = new GraphPanel(owner.get(), page.get());
+    FillOwner(view);
+    guitest::Settle();
+    PlotPanel* plot = view->GetPlotPanel();
+    ASSERT_NE(plot->GetModel(), nullptr);
+    const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    guitest::UnshownAnswers answers;
+    answers.filePath = guitest::TestHome() + "missing/chart.png";
+    {
+        guitest::ProgramLogInstalled log;
+        Command(plot, ID_PLOT_SAVE);
+        // What the toolkit logged is told when the program is idle.
+        guitest::Settle();
+        wxLog::FlushActive();
+        guitest::Settle();
+    }
+    ASSERT_EQ(answers.told.size(), 1u) << (answers.told.empty() ? wxString() : answers.told.back());
+    EXPECT_TRUE(answers.told[0].Contains(answers.filePath)) << answers.told[0];
+    EXPECT_TRUE(answers.others.empty()) << "a window of the toolkit's own: " << answers.others[0];
+    for (wxWindow* window : wxTopLevelWindows) {
+        EXPECT_TRUE(std::find(before.begin(), before.end(), window) != before.end() || !window->IsShown())
+            << "a window of the toolkit's own: " << window->GetClassInfo()->GetClassName();
+    }
+    owner->SetSizer(nullptr);
+    view->Destroy();
+    guitest::Settle();
+}
+
 TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
     graphs->EnableAllGraphs(false);
     LoadTrace("dns.pcap");
     auto* view = new GraphPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(view, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(view);
     guitest::Settle();
     EXPECT_EQ(view->GetTree()->GetChildrenCount(view->GetTree()->GetRootItem()), 0u);
     EXPECT_EQ(view->GetTip(), nullptr);
@@ -733,9 +771,7 @@ TEST_F(GraphEngine, GraphsViewWithoutEnabledGraphsHasNoModelToOffer) {
 TEST_F(GraphEngine, GraphComponentOnAnOverview) {
     LoadTrace("mixed.pcap");
     OverviewPanel* overview = new OverviewPanel(owner.get(), page.get());
-    owner->SetSizer(new wxBoxSizer(wxVERTICAL));
-    owner->GetSizer()->Add(overview, 1, wxEXPAND);
-    owner->Layout();
+    FillOwner(overview);
     guitest::Settle();
     // The trace page's default layout holds "Current Utilization" (curve) and
     // "Packet Size Distribution" (bar).

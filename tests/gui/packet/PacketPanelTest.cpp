@@ -4,8 +4,8 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -32,6 +32,8 @@
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NumberQuestion.h"
+#include "gui/kit/ProgressPanel.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketFindDlg.h"
@@ -649,7 +651,7 @@ TEST_F(PacketPane, LargeCopyKeepsTheWindowAnsweringAndCancels) {
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxWindow* button = nullptr;
         for (wxWindow* top : wxTopLevelWindows) {
-            if (dynamic_cast<wxProgressDialog*>(top) != nullptr && !top->IsBeingDeleted()) {
+            if (dynamic_cast<ProgressPanel*>(top) != nullptr && !top->IsBeingDeleted()) {
                 button = top->FindWindow(wxID_CANCEL);
             }
         }
@@ -711,6 +713,40 @@ TEST_F(PacketPane, EveryDialogOfThePaneShowsItsControlsWholeAtEveryOpen) {
         Command(pane, ID_PKT_GOTO);
         EXPECT_EQ(answer.Count(), 1);
     }
+}
+
+// Go To asks with the kit's number question (the toolkit's own answered Esc by no
+// rule of the program's): Esc changes nothing, a number selects its packet.
+TEST_F(PacketPane, GoToAsksWithTheKitsNumberQuestion) {
+    Open("http.pcap");
+    List()->SelectOnly(0);
+    guitest::Settle();
+    int asked = 0;
+    guitest::ModalAnswer answer([&](wxDialog& dialog) {
+        ++asked;
+        ASSERT_NE(dynamic_cast<NumberQuestion*>(&dialog), nullptr) << "not the kit's number question";
+        if (asked == 1) {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(escape);
+            return;
+        }
+        auto* number = guitest::FindChild<wxSpinCtrl>(&dialog);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetMin(), 1);
+        EXPECT_EQ(number->GetMax(), List()->GetItemCount());
+        number->SetValue(3);
+        guitest::PressButton(&dialog, wxID_OK);
+    });
+    Command(pane, ID_PKT_GOTO);
+    guitest::Settle();
+    EXPECT_EQ(List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0)
+        << "Esc changed the selection";
+    Command(pane, ID_PKT_GOTO);
+    guitest::Settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
 }
 
 TEST_F(PacketPane, NumberAndTimeColumnsHoldTheirTextsWhole) {

@@ -79,6 +79,8 @@
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookNavDialog.h"
+#include "gui/kit/NumberQuestion.h"
+#include "gui/kit/ProgressPanel.h"
 #include "gui/options/NameItemEditDlg.h"
 #include "gui/options/NameTableFrame.h"
 #include "gui/options/OptDissectDisplayPnl.h"
@@ -895,8 +897,9 @@ void LayoutCollectShown(wxWindow* window, std::vector<wxWindow*>& found) {
     }
 }
 
-// Each one-line input inside window (not a tool bar's), under name: the height it
-// is drawn at on the screen beside the height of each button or choice drawn in a
+// Each one-line input inside window, under name: a tool bar's, its height beside
+// a choice's in that tool bar; any other's, the height it is drawn at on the screen
+// beside the height of each button or choice drawn in a
 // row with it (their heights overlap by half the lower one's, at most 24 pixels
 // apart across), or, with none beside it, of the window's own standard button,
 // one line each. Where the heights differ the line goes to faults as well.
@@ -928,9 +931,25 @@ void LayoutMeasureFieldRows(wxWindow* window, const std::string& name, std::vect
         }
     };
     for (wxWindow* field : shown) {
-        // A tool bar gives its fields its own height.
-        if (!LayoutIsOneLineInput(field) || dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
+        if (!LayoutIsOneLineInput(field)) {
+            continue;
+        }
+        // A tool bar's field: as tall as a choice the tool bar holds, whether one
+        // stands in it or not (a read-only count stood 27 px beside 34 px choices).
+        if (dynamic_cast<wxToolBar*>(field->GetParent()) != nullptr ||
             dynamic_cast<wxAuiToolBar*>(field->GetParent()) != nullptr) {
+            auto* choice =
+                new wxChoice(field->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr);
+            choice->Hide();
+            const int choiceHeight = choice->GetBestSize().y;
+            choice->Destroy();
+            const std::string line =
+                name + ": " + LayoutControlName(field) + " " + std::to_string(field->GetSize().y) +
+                " px in a tool bar whose choice is " + std::to_string(choiceHeight) + " px";
+            measured.push_back(line);
+            if (field->GetSize().y != choiceHeight) {
+                faults.push_back(line);
+            }
             continue;
         }
         const wxRect at = field->GetScreenRect();
@@ -1043,6 +1062,17 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
          },
          {}},
         {"busy", [](wxWindow* p) { return new BusyDialog(p, "Please wait, saving..."); }, {}},
+        {"number_question",
+         [](wxWindow* p) {
+             return new NumberQuestion(p, "Please input packet number.", "Packet number:", "Go To Packet", 1,
+                                       1, 2000000);
+         },
+         {}},
+        {"progress_panel",
+         [](wxWindow*) {
+             return new ProgressPanel("Loading", "Loading trace file, please wait or press [Cancel].");
+         },
+         {}},
         {"protocol_colour", [](wxWindow* p) { return new ProtocolColorDlg(p, kProtocols, nullptr); }, {}},
         {"notebook_navigation",
          [](wxWindow* p) {

@@ -12,10 +12,12 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -36,6 +38,7 @@
 #include "gui/kit/DataViewCtrlEx.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/ProgramLog.h"
 #include "gui/kit/WindowPlacement.h"
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -68,6 +71,31 @@ void SetTestHome(const std::string& folder) {
 
 std::string TestHome() {
     return g_testHome;
+}
+
+int UnshownAnswers::Enter(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<MessageDialogEx*>(dialog)) {
+        told.push_back(box->GetMessage());
+        styles.push_back(box->GetStyle());
+        return wxID_OK;
+    }
+    if (auto* file = dynamic_cast<wxFileDialog*>(dialog)) {
+        if (filePath.empty()) {
+            return wxID_CANCEL;
+        }
+        file->SetPath(filePath);
+        return wxID_OK;
+    }
+    others.push_back(dialog->GetClassInfo()->GetClassName());
+    return wxID_CANCEL;
+}
+
+ProgramLogInstalled::ProgramLogInstalled() {
+    ProgramLog::Install();
+}
+
+ProgramLogInstalled::~ProgramLogInstalled() {
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 
 NoNewThreads::NoNewThreads() {

@@ -290,6 +290,35 @@ private:
     bool m_inForce = false;
 };
 
+// While it lives every modal window is answered without showing: the kit's box
+// with OK (its message and style kept), a file dialog with filePath (Cancel while
+// it is empty), any other counted as a window of the toolkit's own (Cancel).
+class UnshownAnswers : public wxModalDialogHook {
+public:
+    UnshownAnswers() { Register(); }
+    ~UnshownAnswers() override { Unregister(); }
+
+    std::vector<wxString> told;
+    std::vector<long> styles;
+    std::vector<wxString> others;  // class names
+    wxString filePath;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
+
+// While it lives the toolkit logs to the program's own target (ProgramLog, as the
+// program installs it at start) instead of the tests' standard error; the tests'
+// target is put back when it goes.
+class ProgramLogInstalled {
+public:
+    ProgramLogInstalled();
+    ~ProgramLogInstalled();
+    ProgramLogInstalled(const ProgramLogInstalled&) = delete;
+    ProgramLogInstalled& operator=(const ProgramLogInstalled&) = delete;
+};
+
 // Whether a window manager runs on the test's display: the desktop CI's displays
 // have (openbox, .ci/gui-displays), which gives shown windows title bars with a
 // close button, frame extents, placement and focus as a person's desktop does. A

@@ -332,4 +332,32 @@ void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {
     Settle();
 }
 
+void WaitUntilServerHasItsPlace(wxTopLevelWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* own = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (own == nullptr || !GDK_IS_X11_WINDOW(own)) {
+        return;
+    }
+    Display* display = GDK_WINDOW_XDISPLAY(own);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    const auto framed = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool set = extents != None &&
+                         XGetWindowProperty(display, GDK_WINDOW_XID(own), extents, 0, 4, False, XA_CARDINAL,
+                                            &type, &format, &count, &after, &data) == Success &&
+                         data != nullptr && count == 4;
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return set;
+    };
+    WaitUntil([&] { return framed() && FramedScreenRect(window).GetPosition() == window->GetPosition(); },
+              "the window manager to frame the window where the toolkit put it");
+    Settle();
+}
+
 }  // namespace guitest

@@ -58,5 +58,10 @@ std::vector<std::string> OffTheWorkArea(wxTopLevelWindow* window);
 // window manager applies a new size on its own time, and until it has, the server
 // (and a person) still sees the size before.
 void WaitUntilServerHasItsSize(wxTopLevelWindow* window);
+// Waits until the window manager has framed window (its frame extents set) and the
+// X server holds the frame where the toolkit last put it: until then a window just
+// mapped or moved still reads where it stood before (0,0 for a new one) on a busy
+// machine. FramedScreenRect reads the window's place after it.
+void WaitUntilServerHasItsPlace(wxTopLevelWindow* window);
 
 }  // namespace guitest
