@@ -26,10 +26,10 @@ RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode) {
         return file;
     }
     // A regular file never blocks; later reads and writes need no retry loop for it.
-    const int status = fcntl(fd, F_GETFL);
-    if (status >= 0) {
-        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
+    // The status flags are the ones just opened with: F_SETFL ignores the access mode
+    // and the creation flags in them, so no F_GETFL is needed (a system call counts in
+    // reading a small file).
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     file.fd = fd;
     return file;
 }

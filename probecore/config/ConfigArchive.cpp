@@ -826,6 +826,11 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
             break;
         }
         bytes.append(chunk, static_cast<size_t>(got));
+        // A regular file's read falls short only at its end: one that stops at the
+        // size fstat gave has read the file, with no further call to say so.
+        if (static_cast<size_t>(got) < room && bytes.size() == static_cast<size_t>(info.st_size)) {
+            break;
+        }
     }
     const size_t done = bytes.size();
     if (done > maxBytes) {

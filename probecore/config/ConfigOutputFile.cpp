@@ -135,6 +135,13 @@ void ConfigOutputFile::KeepUnread(const std::string& path) {
 }
 
 void ConfigOutputFile::ForgetUnread(const std::string& path) {
+    // Every read file comes here: with nothing kept there is nothing to look up.
+    {
+        std::lock_guard<std::mutex> lock(g_unreadLock);
+        if (g_unread.empty()) {
+            return;
+        }
+    }
     std::pair<dev_t, ino_t> key;
     if (FileKey(path, key)) {
         std::lock_guard<std::mutex> lock(g_unreadLock);
