@@ -168,6 +168,23 @@ void LayoutLookAtTopLevel(wxTopLevelWindow* window, const LayoutCase& row) {
 
 // Every dialog and frame of the program, over an engine's registry and a page:
 // the action dialog on each of its panels.
+// The kit's own question and wait windows, which the program opens from its commands and jobs.
+std::vector<LayoutCase> LayoutKitWindows() {
+    return {
+        {"number_question",
+         [](wxWindow* p) {
+             return new NumberQuestion(p, "Please input packet number.", "Packet number:", "Go To Packet", 1,
+                                       1, 2000000);
+         },
+         {}},
+        {"progress_panel",
+         [](wxWindow*) {
+             return new ProgressPanel("Loading", "Loading trace file, please wait or press [Cancel].");
+         },
+         {}},
+    };
+}
+
 std::vector<LayoutCase> LayoutEveryDialog(IRegisterMgr* registry, PageContext* context) {
     static NameTableLocal names;
     static PacketFindOptions find;
@@ -1062,17 +1079,6 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
          },
          {}},
         {"busy", [](wxWindow* p) { return new BusyDialog(p, "Please wait, saving..."); }, {}},
-        {"number_question",
-         [](wxWindow* p) {
-             return new NumberQuestion(p, "Please input packet number.", "Packet number:", "Go To Packet", 1,
-                                       1, 2000000);
-         },
-         {}},
-        {"progress_panel",
-         [](wxWindow*) {
-             return new ProgressPanel("Loading", "Loading trace file, please wait or press [Cancel].");
-         },
-         {}},
         {"protocol_colour", [](wxWindow* p) { return new ProtocolColorDlg(p, kProtocols, nullptr); }, {}},
         {"notebook_navigation",
          [](wxWindow* p) {
@@ -1092,6 +1098,9 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
         OpenFrame(wxSize(1024, 700), "owner");
         std::vector<LayoutCase> windows = LayoutEveryDialog(engine->GetRegisterMgr(), page.get());
         windows.insert(windows.end(), std::begin(opened), std::end(opened));
+        for (const LayoutCase& row : LayoutKitWindows()) {
+            windows.push_back(row);
+        }
         for (const LayoutCase& row : windows) {
             SCOPED_TRACE(row.name);
             wxTopLevelWindow* window = row.make(frame->get());
@@ -1986,6 +1995,9 @@ TEST_F(DialogPlacementTest, EveryWindowWithLongTextsInItsFieldsLiesWithinTheWork
         }
         OpenFrame(wxSize(1024, 700), "owner");
         std::vector<LayoutCase> windows = LayoutEveryDialog(engine->GetRegisterMgr(), page.get());
+        for (const LayoutCase& row : LayoutKitWindows()) {
+            windows.push_back(row);
+        }
         windows.push_back(
             {"options", [](wxWindow* p) { return new OptionsDlg(p, wxEmptyString, false); }, {}});
         windows.push_back({"protocol_colour",
