@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "gui/contributes/tooltips.h"
-
 namespace {
 
 // One window's cut texts: what it shows as its tooltip and whether the pointer
@@ -35,7 +33,11 @@ void Show(Door& door, const wxString& tip) {
     }
     door.shown = tip;
     // Setting or taking the tooltip away shows the new one, or hides it, at once.
-    SetTooltip(door.window, tip);
+    if (tip.empty()) {
+        door.window->UnsetToolTip();
+    } else {
+        door.window->SetToolTip(tip);
+    }
 }
 
 // Asks the door at the pointer: the motion event's own position is in the

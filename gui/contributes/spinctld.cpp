@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/contributes/tooltips.h"
-
 wxIMPLEMENT_DYNAMIC_CLASS(wxSpinCtrlDbl, wxControl);
 
 namespace {
@@ -393,7 +391,7 @@ void wxSpinCtrlDbl::DoSetSize(int x, int y, int width, int height, int sizeFlags
 
 void wxSpinCtrlDbl::DoSetToolTip(wxToolTip* tip) {
     if (tip != nullptr && m_textCtrl != nullptr) {
-        SetTooltip(m_textCtrl, tip->GetTip());
+        m_textCtrl->SetToolTip(tip->GetTip());
     }
     wxControl::DoSetToolTip(tip);
 }

@@ -12,7 +12,6 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
-#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StoredColour.h"
@@ -185,7 +184,7 @@ void MatrixMap<Trait>::Reset() {
     ClearNodes();
     m_labels.clear();
     m_hovered = m_selected = EmptyAddressKey();
-    SetTooltip(this, wxString());
+    UnsetToolTip();
     m_nodeCount = 0;
     m_leftOut = 0;
     m_lastUpdate = 0;
@@ -645,11 +644,11 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
         }
         if (const Node* found = FindNodeAt(point); found != nullptr && HostOf(*found) != nullptr) {
             m_hovered = found->address;
-            SetTooltip(this, GetHostTooltip(*HostOf(*found)));
+            SetToolTip(GetHostTooltip(*HostOf(*found)));
             Refresh(false);
         } else if (m_hovered.kind != Address::NONE) {
             m_hovered = EmptyAddressKey();
-            SetTooltip(this, wxString());
+            UnsetToolTip();
             Refresh(false);
         }
     } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) {
@@ -679,7 +678,7 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
 
 template <class Trait>
 void MatrixMap<Trait>::BeginDrag(const wxPoint& point) {
-    SetTooltip(this, wxString());
+    UnsetToolTip();
     const auto found = m_nodes.find(m_selected);
     if (found == m_nodes.end()) {
         // Nothing of the selected host is drawn: nothing to drag.

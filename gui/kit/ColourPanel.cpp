@@ -5,7 +5,6 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "gui/contributes/tooltips.h"
 #include "gui/kit/ColourPalette.h"
 #include "gui/kit/ColourPicker.h"
 
@@ -67,7 +66,7 @@ void wxColourPanel::PopupFor(wxWindow* focus, wxColourPicker* owner) {
 }
 
 void wxColourPanel::Dismiss() {
-    SetTooltip(this, wxString());
+    SetToolTip(wxString());
     wxPopupTransientWindow::Dismiss();
 }
 
@@ -156,7 +155,7 @@ void wxColourPanel::OnMouseMove(wxMouseEvent& event) {
     m_hover = hit.colour;
     m_moreHovered = hit.more;
     if (changed) {
-        SetTooltip(this, hit.text);
+        SetToolTip(hit.text);
         Refresh();
     }
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 
 wxDEFINE_EVENT(wxEVT_STREAM_SEL_CHANGED, StreamEvent);
@@ -465,7 +464,7 @@ void StreamCtrl::OnLeftDClick(wxMouseEvent& event) {
 
 void StreamCtrl::DropToolTip() {
     m_hover = nullptr;
-    SetTooltip(this, wxString());
+    SetToolTip(nullptr);
 }
 
 void StreamCtrl::OnMotion(wxMouseEvent& event) {
@@ -482,8 +481,8 @@ void StreamCtrl::OnMotion(wxMouseEvent& event) {
     }
     m_hover = HitTest(at);
     if (m_hover == nullptr) {
-        SetTooltip(this, wxString());
+        SetToolTip(nullptr);
     } else {
-        SetTooltip(this, wxGetTranslation("Summary") + ":" + "\n" + m_hover->detail);
+        SetToolTip(wxGetTranslation("Summary") + ":" + "\n" + m_hover->detail);
     }
 }

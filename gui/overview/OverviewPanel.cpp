@@ -14,7 +14,6 @@
 #include "gui/base/PageType.h"
 #include "gui/base/RootAccess.h"
 #include "gui/base/UpdateEvent.h"
-#include "gui/contributes/tooltips.h"
 #include "gui/kit/FlatButton.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -283,7 +282,7 @@ void OverviewPanel::CreateTitleBar() {
         button->SetBackgroundColour(light);
         button->SetFont(font);
         button->SetForegroundColour(*wxBLUE);
-        SetTooltip(button, spec.tip);
+        button->SetToolTip(spec.tip);
         inner->Add(button, 0, wxALL | wxALIGN_BOTTOM, 2);
     }
     title->SetSizer(inner);

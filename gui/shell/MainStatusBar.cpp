@@ -8,7 +8,6 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
-#include "gui/contributes/tooltips.h"
 #include "gui/kit/LedGaugeBar.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/StaticBitmapEx.h"
@@ -122,11 +121,11 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
     }
     const bool up = monitor->IsLinkUp();
     m_linkDot->SetBitmap(up ? m_greenDot : m_redDot);
-    SetTooltip(m_linkDot, up ? _("Link Up") : _("Link Down"));
+    m_linkDot->SetToolTip(up ? _("Link Up") : _("Link Down"));
     const unsigned utilization = monitor->GetUtilization();
     m_gauge->SetValue(static_cast<int>(utilization));
     m_gauge->Refresh(false);
-    SetTooltip(m_gauge, UtilizationText(utilization));
+    m_gauge->SetToolTip(UtilizationText(utilization));
 }
 
 wxString MainStatusBar::CaptureStopNote(CaptureStopReason reason) {

@@ -5,8 +5,6 @@
 
 #include <wx/dataview.h>
 
-#include "gui/contributes/tooltips.h"
-
 void TakeOwnInputGroup(wxTopLevelWindow*) {}
 
 void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
@@ -29,4 +27,3 @@ int NaturalHeight(wxWindow*) {
 void WithoutRedrawing(wxWindow*, const std::function<void()>& change) {
     change();
 }
-void HideShownTooltip() {}
