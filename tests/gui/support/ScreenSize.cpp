@@ -274,7 +274,8 @@ wxButton* AnsweringButton(wxWindow* window) {
             return button;
         }
     }
-    for (int id : {wxID_OK, wxID_YES, wxID_CLOSE}) {
+    // A wait panel's one answer is Cancel.
+    for (int id : {wxID_OK, wxID_YES, wxID_CLOSE, wxID_CANCEL}) {
         if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(id));
             button != nullptr && button->IsShown()) {
             return button;
