@@ -11,6 +11,7 @@
 #include "gui/kit/HexEditor.h"
 #include "tests/CaptureReference.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -56,8 +57,13 @@ protected:
     }
 
     // A client area of columns x lines character cells.
+    // The frame lays its only child over its whole client area on each size
+    // event, the one for the window manager's answer to the resize among them:
+    // the editor takes its own size once the frame has its new one.
     void SizeInCells(int columns, int lines) {
-        m_frame->SetClientSize(columns * m_hex->GetCharWidth() + 40, lines * m_hex->GetCharHeight() + 40);
+        const wxSize frameClient(columns * m_hex->GetCharWidth() + 40, lines * m_hex->GetCharHeight() + 40);
+        m_frame->SetClientSize(frameClient);
+        guitest::WaitUntilServerHasClientSize(m_frame.get(), frameClient);
         m_hex->SetSize(0, 0, -1, -1);
         m_hex->SetClientSize(columns * m_hex->GetCharWidth(), lines * m_hex->GetCharHeight());
         guitest::PumpUntil([&] { return m_hex->GetClientSize().x == columns * m_hex->GetCharWidth(); });

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -316,7 +317,12 @@ std::vector<std::string> OffTheWorkArea(wxTopLevelWindow* window) {
     return faults;
 }
 
-void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {
+namespace {
+
+// Waits until the X server holds window's own native window at a size that
+// fits(width, height), then handles what the toolkit makes of it.
+void WaitUntilServerHolds(wxTopLevelWindow* window, const std::function<bool(GtkWidget*, int, int)>& fits,
+                          const std::string& what) {
     GtkWidget* widget = window->GetHandle();
     GdkWindow* own = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
     if (own == nullptr || !GDK_IS_X11_WINDOW(own)) {
@@ -326,11 +332,27 @@ void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {
         [&] {
             XWindowAttributes attributes;
             XGetWindowAttributes(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), &attributes);
-            return attributes.width == gtk_widget_get_allocated_width(widget) &&
-                   attributes.height == gtk_widget_get_allocated_height(widget);
+            return fits(widget, attributes.width, attributes.height);
+        },
+        what);
+    Settle();
+}
+
+}  // namespace
+
+void WaitUntilServerHasItsSize(wxTopLevelWindow* window) {
+    WaitUntilServerHolds(
+        window,
+        [](GtkWidget* widget, int width, int height) {
+            return width == gtk_widget_get_allocated_width(widget) && height == gtk_widget_get_allocated_height(widget);
         },
         "the window manager to give the window its size");
-    Settle();
+}
+
+void WaitUntilServerHasClientSize(wxTopLevelWindow* window, const wxSize& size) {
+    WaitUntilServerHolds(
+        window, [size](GtkWidget*, int width, int height) { return width == size.x && height == size.y; },
+        "the window manager to give the window its new size");
 }
 
 void WaitUntilServerHasItsPlace(wxTopLevelWindow* window) {

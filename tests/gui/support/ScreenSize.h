@@ -58,6 +58,11 @@ std::vector<std::string> OffTheWorkArea(wxTopLevelWindow* window);
 // window manager applies a new size on its own time, and until it has, the server
 // (and a person) still sees the size before.
 void WaitUntilServerHasItsSize(wxTopLevelWindow* window);
+// Waits until the X server holds window, a frame without bars, at client size
+// (its own native window, inside the manager's frame), then handles the size
+// event the toolkit makes of it: a resize the toolkit asked for reaches the
+// window's layout only then, however long the window manager takes.
+void WaitUntilServerHasClientSize(wxTopLevelWindow* window, const wxSize& size);
 // Waits until the window manager has framed window (its frame extents set) and the
 // X server holds the frame where the toolkit last put it: until then a window just
 // mapped or moved still reads where it stood before (0,0 for a new one) on a busy
