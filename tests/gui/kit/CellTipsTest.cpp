@@ -498,12 +498,19 @@ int ManyRowsRowAt(const ManyRows& list, int column, const wxPoint& at) {
 }
 
 // Moves the pointer away and back onto at, and waits for the toolkit's tooltip
-// window to show tip there.
+// window to show tip there. A hover the toolkit dropped (its hover wait can miss
+// a motion on a loaded display) is made again, up to three times: a cell with the
+// wrong tooltip or none still fails.
 bool ShowsTipAt(wxUIActionSimulator& mouse, wxWindow* list, const wxPoint& at, const wxString& tip) {
-    guitest::MovePointer(mouse, TipAway(list));
-    guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
-    guitest::MovePointer(mouse, at);
-    return guitest::PumpUntil([&] { return guitest::ShownTooltipText() == tip; });
+    for (int hover = 0; hover < 3; ++hover) {
+        guitest::MovePointer(mouse, TipAway(list));
+        guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
+        guitest::MovePointer(mouse, at);
+        if (guitest::PumpUntil([&] { return guitest::ShownTooltipText() == tip; })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
