@@ -151,6 +151,23 @@ void Expect(std::wstreambuf& in, wchar_t c) {
     }
 }
 
+// After "<", with c the character after it: skips a processing instruction or a
+// comment and says so. A "!" not followed by "-" is read, the rest left.
+bool SkipInstructionOrComment(std::wstreambuf& in, Traits::int_type c) {
+    if (c == L'?') {
+        in.sbumpc();
+        SkipPast(in, L"?>");
+        return true;
+    }
+    if (c == L'!' && in.snextc() == L'-') {
+        Expect(in, L'-');
+        Expect(in, L'-');
+        SkipPast(in, L"-->");
+        return true;
+    }
+    return false;
+}
+
 // A number the grammar read from an attribute value: decimal digits only, within T.
 template <class T>
 T NumberOf(std::wstring_view text, bool sign = false) {
@@ -215,13 +232,7 @@ void ConfigInputArchive::ToNextTag(bool prolog) {
             m_afterLt = true;
         }
         const Traits::int_type c = in.sgetc();
-        if (c == L'?') {
-            in.sbumpc();
-            SkipPast(in, L"?>");
-        } else if (c == L'!' && in.snextc() == L'-') {
-            Expect(in, L'-');
-            Expect(in, L'-');
-            SkipPast(in, L"-->");
+        if (SkipInstructionOrComment(in, c)) {
         } else if (c == L'!' && prolog && in.sgetc() == L'D') {
             // A document type without an internal subset (the guard refuses one).
             for (Traits::int_type at = in.sbumpc(); at != L'>'; at = in.sbumpc()) {
@@ -487,13 +498,7 @@ void ConfigInputArchive::ReadText(std::wstring& text) {
         }
         in.sbumpc();
         const Traits::int_type c = in.sgetc();
-        if (c == L'?') {
-            in.sbumpc();
-            SkipPast(in, L"?>");
-        } else if (c == L'!' && in.snextc() == L'-') {
-            Expect(in, L'-');
-            Expect(in, L'-');
-            SkipPast(in, L"-->");
+        if (SkipInstructionOrComment(in, c)) {
         } else if (c == L'!') {
             // "<![CDATA[" (the guard read no other here): its characters as spelled.
             for (const wchar_t expected : std::wstring_view(L"[CDATA[")) {
