@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode, bool keepNonBlocking) {
     RegularFile file;
     int fd = -1;
     do {
@@ -29,7 +29,9 @@ RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode) {
     // The status flags are the ones just opened with: F_SETFL ignores the access mode
     // and the creation flags in them, so no F_GETFL is needed (a system call counts in
     // reading a small file).
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!keepNonBlocking) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     file.fd = fd;
     return file;
 }

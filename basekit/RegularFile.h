@@ -21,6 +21,9 @@ struct RegularFile {
 // mode; O_NOFOLLOW refuses a symbolic link); O_NONBLOCK, O_NOCTTY and O_CLOEXEC are
 // added, and an open that a signal interrupts is retried. The type is checked on the
 // descriptor itself, so nothing can be swapped in between; a regular file's
-// descriptor is handed back in blocking mode. Anything else is closed again, with
-// notRegular set. Any thread.
-BASEKIT_API RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode = 0);
+// descriptor is handed back in blocking mode, or, with keepNonBlocking, as opened:
+// O_NONBLOCK has no effect on a regular file, and leaving it saves a system call for
+// a reader that reads a small file whole (one that meets EAGAIN all the same clears
+// it). Anything else is closed again, with notRegular set. Any thread.
+BASEKIT_API RegularFile OpenRegularFile(const std::string& path, int flags, mode_t mode = 0,
+                                        bool keepNonBlocking = false);

@@ -1,7 +1,8 @@
 // The start-up cost of a name data file of NameResolver::kMaxDataFileBytes whatever its
 // shape or encoding, against expat's own bare parse of the same bytes in the same run:
-// the counter "ratio" is the load's CPU time over that parse's (at most 2). CPU time of
-// the loading thread is what counts; the data files are read from a configuration
+// the counter "ratio" is the load's CPU time over that parse's (at most 2), both on
+// memory the allocator keeps (KeepFreedMemory; "faults" and "expat_faults" are each
+// one's page faults a round). CPU time of the loading thread is what counts; the data files are read from a configuration
 // folder of the benchmark's own, the other data file there a sound empty one.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -20,6 +21,7 @@
 namespace {
 
 using benchsupport::BareParse;
+using benchsupport::ThreadFaults;
 using benchsupport::ThreadSeconds;
 
 // As many pieces as the largest data file holds, between head and tail.
@@ -221,14 +223,20 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     std::ofstream(manager.GetConfigDir() + kind.other, std::ios::binary | std::ios::trunc) << kind.otherEmpty;
     double loads = 0;
     double parses = 0;
+    double loadFaults = 0;
+    double parseFaults = 0;
     for (auto _ : state) {
+        double faults = ThreadFaults();
         double start = ThreadSeconds();
         BareParse(text);
         parses += ThreadSeconds() - start;
+        parseFaults += ThreadFaults() - faults;
+        faults = ThreadFaults();
         start = ThreadSeconds();
         NameResolver::SetConfigManager(&manager);
         benchmark::DoNotOptimize(manager.GetUnreadFiles().size());
         const double load = ThreadSeconds() - start;
+        loadFaults += ThreadFaults() - faults;
         loads += load;
         state.SetIterationTime(load);
         // Freeing the tables is the exit's cost, not the start's.
@@ -237,10 +245,14 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     state.counters["expat_ms"] = 1000 * parses / static_cast<double>(state.iterations());
     state.counters["ratio"] = loads / parses;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    // Page faults a round, of each.
+    state.counters["faults"] = loadFaults / static_cast<double>(state.iterations());
+    state.counters["expat_faults"] = parseFaults / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 const bool kRegistered = [] {
+    benchsupport::KeepFreedMemory();
     for (const Kind& kind : kKinds) {
         for (const Shape& shape : kShapes) {
             const std::string name = std::string("BM_DataFile/") + kind.root + "/" + shape.name;

@@ -1,16 +1,21 @@
-// The load of a settings file of 16 MiB (graphs: 8 MiB, name tables: 32 MiB, their limits) in the costly shapes, for every settings
-// kind, against expat's own bare parse of the same bytes in the same run: the counter "ratio" is the load's
-// CPU time over that parse's (at most 2, files of a few KB included), the fastest of five of each. A kind that holds only numbers has no
-// long values to grow, so its "LongValues" is the file as written, under 1 KB: that ratio is the fixed cost
-// of reading any file over a parse of a few hundred bytes. "ProgramDefault" is the program's own default
-// file of the kind, where it ships one (1.9 to 5.5 KB). The shapes grow the file the kind's
-// component writes itself: one start tag with as many distinct attributes as fit, one text of as many
-// characters as fit (in the first element holding a text, or in a name, where the kind has one), every text
-// that is not a number just under the longest a text may be, as many as fit (in several named entries where
-// the kind has them); and, for the name table, as many short entries of either table, one address repeated,
-// names just under the bound, names spelled as character references, and 70,000 physical entries of
-// 200-character names (past the table's limit).
+// The load of a settings file of 16 MiB (graphs: 8 MiB, name tables: 32 MiB, their limits) in the costly
+// shapes, for every settings kind, against expat's own bare parse of the same bytes in the same run: the
+// counter "ratio" is the load's CPU time over that parse's (at most 2), the median of rounds taken side by
+// side, many for a small file. "file_us" is what any reader pays to have the file's bytes (open, fstat,
+// read, close: system calls, at most 0.1 ms), and "ratio_past_file" the load past that over the parse. Both
+// run on memory the allocator keeps (KeepFreedMemory); "faults" and "expat_faults" are each one's page
+// faults a round. A kind that holds only numbers has no long values to grow, so its "LongValues" is the
+// file as written, under 1 KB: a parse of a few hundred bytes, where the file's fixed cost is most of the
+// load. "ProgramDefault" is the program's own default file of the kind, where it ships one (1.9 to 5.5 KB).
+// The shapes grow the file the kind's component writes itself: one start tag with as many distinct
+// attributes as fit, one text of as many characters as fit (in the first element holding a text, or in a
+// name, where the kind has one), every text that is not a number just under the longest a text may be, as
+// many as fit (in several named entries where the kind has them); and, for the name table, as many short
+// entries of either table, one address repeated, names just under the bound, names spelled as character
+// references, and 70,000 physical entries of 200-character names (past the table's limit).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +28,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ExpatReference.h"
 #include "ScratchFolder.h"
@@ -38,6 +44,7 @@
 namespace {
 
 using benchsupport::BareParse;
+using benchsupport::ThreadFaults;
 using benchsupport::ThreadSeconds;
 
 // The largest a file of the kind may be read at: 16 MiB, graphs 8 MiB, name tables 32 MiB.
@@ -290,6 +297,28 @@ std::string ProgramDefault(const Kind& kind) {
     return std::filesystem::exists(file) ? ReadAll(file.string()) : std::string();
 }
 
+// What any reader pays to have the file's bytes: open, fstat, one read, close, timed
+// as ThreadSeconds counts; the system calls are most of reading a file of a few KB.
+double FileSeconds(const std::string& path, std::string& bytes) {
+    const double start = ThreadSeconds();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0) {
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+        bytes.resize(static_cast<size_t>(std::max<ssize_t>(0, read(fd, bytes.data(), bytes.size()))));
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return ThreadSeconds() - start;
+}
+
+// The middle of times (sorted in place).
+double Median(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) {
     if (text.empty()) {
         state.SkipWithError("no such shape for this kind");
@@ -297,29 +326,54 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     }
     const std::string path = Folder() + kind.name + ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    // The fastest of each: on a shared machine a slow round is another's load.
-    double load = 1e9;
-    double parse = 1e9;
+    // Each round times the reference and the load side by side; a file of a few KB
+    // takes microseconds, so it gets more rounds, for a median that one slow round
+    // (another's load on a shared machine) does not move.
+    const size_t rounds = std::clamp<size_t>((size_t{1} << 20) / (text.size() + 1), 1, 200);
+    std::vector<double> loads;
+    std::vector<double> parses;
+    std::vector<double> files;
+    std::string bytes;
+    double loadFaults = 0;
+    double parseFaults = 0;
     bool read = false;
     for (auto _ : state) {
-        double start = ThreadSeconds();
-        BareParse(text);
-        parse = std::min(parse, ThreadSeconds() - start);
-        Manager manager;
-        ConfigBase* component = manager.GetComponent(kind.slot);
-        start = ThreadSeconds();
-        read = component->Load(path);
-        const double took = ThreadSeconds() - start;
-        load = std::min(load, took);
-        state.SetIterationTime(took);
+        double took = 0;
+        for (size_t round = 0; round < rounds; ++round) {
+            double faults = ThreadFaults();
+            double start = ThreadSeconds();
+            BareParse(text);
+            parses.push_back(ThreadSeconds() - start);
+            parseFaults += ThreadFaults() - faults;
+            files.push_back(FileSeconds(path, bytes));
+            Manager manager;
+            ConfigBase* component = manager.GetComponent(kind.slot);
+            faults = ThreadFaults();
+            start = ThreadSeconds();
+            read = component->Load(path);
+            loads.push_back(ThreadSeconds() - start);
+            took += loads.back();
+            loadFaults += ThreadFaults() - faults;
+        }
+        state.SetIterationTime(took / static_cast<double>(rounds));
     }
+    const double load = Median(loads);
+    const double parse = Median(parses);
     state.counters["expat_ms"] = 1000 * parse;
     state.counters["ratio"] = load / parse;
+    // The file's fixed cost, and the load past it over the parse.
+    const double file = Median(files);
+    state.counters["file_us"] = 1e6 * file;
+    state.counters["ratio_past_file"] = (load - file) / parse;
     state.counters["read"] = read ? 1 : 0;
+    // Page faults a round, of each.
+    state.counters["faults"] = loadFaults / static_cast<double>(loads.size());
+    state.counters["expat_faults"] = parseFaults / static_cast<double>(parses.size());
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
 const bool kRegistered = [] {
+    benchsupport::KeepFreedMemory();
     const struct {
         const char* name;
         std::string (*make)(const Kind&);

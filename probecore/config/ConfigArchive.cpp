@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "basekit/FreshMemory.h"
 #include "basekit/RegularFile.h"
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/Utf8Codec.h"
@@ -764,7 +765,7 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         }
         return false;
     };
-    const RegularFile file = OpenRegularFile(path, O_RDONLY);
+    const RegularFile file = OpenRegularFile(path, O_RDONLY, 0, true);
     if (file.error == ENOENT) {
         report.failure = ConfigReadFailure::missing;
         report.reason = wxString::Format(_("\"%s\" does not exist."), PathForUser(path));
@@ -804,19 +805,28 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
         return tooLarge(static_cast<uint64_t>(info.st_size));
     }
-    // The size may change under the read: at most one byte past the limit is read.
-    // Read through a small buffer into reserved room: a string sized first is zeroed
-    // first, which at a start costs a third of parsing the file.
-    bytes.reserve(static_cast<size_t>(info.st_size) + 1);
-    char chunk[32 * 1024];
+    // The size may change under the read: at most one byte past the limit is read,
+    // straight into the room the string is given (mapped in whole first: a large file's
+    // room is fresh memory), in one call for a file that stays as fstat found it.
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxBytes)) + 1;
+    bytes.reserve(want);
+    MapInForWriting(bytes.data(), bytes.capacity());
+    size_t done = 0;
     for (;;) {
-        const size_t room =
-            static_cast<size_t>(std::min<uint64_t>(sizeof chunk, maxBytes + 1 - bytes.size()));
-        if (room == 0) {
-            break;
+        if (done == bytes.size()) {
+            const size_t room = static_cast<size_t>(std::min<uint64_t>(
+                std::max<uint64_t>(want, 2 * static_cast<uint64_t>(done)), maxBytes + 1));
+            if (room == done) {
+                break;
+            }
+            bytes.resize(room);
         }
-        const ssize_t got = read(fd, chunk, room);
+        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // A file system that honours O_NONBLOCK on a regular file: read it blocking.
+        if (got < 0 && errno == EAGAIN && fcntl(fd, F_SETFL, O_RDONLY) == 0) {
             continue;
         }
         if (got < 0) {
@@ -830,14 +840,14 @@ bool ConfigArchive::ReadBytes(const std::string& path, uint64_t maxBytes, std::s
         if (got == 0) {
             break;
         }
-        bytes.append(chunk, static_cast<size_t>(got));
+        done += static_cast<size_t>(got);
         // A regular file's read falls short only at its end: one that stops at the
         // size fstat gave has read the file, with no further call to say so.
-        if (static_cast<size_t>(got) < room && bytes.size() == static_cast<size_t>(info.st_size)) {
+        if (done == static_cast<size_t>(info.st_size) && done < bytes.size()) {
             break;
         }
     }
-    const size_t done = bytes.size();
+    bytes.resize(done);
     if (done > maxBytes) {
         bytes.clear();
         return tooLarge(done);

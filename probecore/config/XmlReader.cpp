@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 #include <expat.h>
 #include <iconv.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include "basekit/FreshMemory.h"
 
 namespace {
 
@@ -82,6 +85,59 @@ size_t LineEnds(std::string_view text) {
         count += text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
     }
     return count;
+}
+
+// The salt of the parser's hash tables, drawn once a process: a parser draws its own
+// from the system's random source otherwise, a system call for every file read. It
+// stays unknown to the file all the same, which is what keeps a file from choosing
+// names that collide.
+unsigned long ProcessHashSalt() {
+    static const unsigned long salt = [] {
+        unsigned long drawn = 0;
+        while (drawn == 0) {
+            if (getrandom(&drawn, sizeof drawn, 0) != static_cast<ssize_t>(sizeof drawn)) {
+                drawn = 0;
+                if (errno != EINTR) {
+                    return 0UL;  // 0: each parser draws its own
+                }
+            }
+        }
+        return drawn;
+    }();
+    return salt;
+}
+
+
+// The parser a thread read its last small file with, kept for the next: making and
+// freeing one (its hash tables, pools and buffer) is a good part of reading a file of
+// a few kilobytes. Empty while a reading on the thread uses it.
+struct ParserFreer {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+thread_local std::unique_ptr<XML_ParserStruct, ParserFreer> tParser;
+
+// A parser for a new document in encoding: the thread's, reset, or a new one; null
+// when memory runs out.
+XML_Parser TakeParser(const char* encoding) {
+    if (XML_Parser parser = tParser.release(); parser != nullptr) {
+        if (XML_ParserReset(parser, encoding) == XML_TRUE) {
+            return parser;
+        }
+        XML_ParserFree(parser);
+    }
+    return XML_ParserCreate(encoding);
+}
+
+// Keeps parser for the thread's next reading, unless the thread has one again (a
+// reading inside a reading) or it read a large file: a reset parser keeps its buffer,
+// which is as large as the file.
+void GiveParserBack(XML_Parser parser, size_t bytesRead) {
+    constexpr size_t kMostKept = 256 * 1024;
+    if (tParser == nullptr && bytesRead <= kMostKept) {
+        tParser.reset(parser);
+    } else {
+        XML_ParserFree(parser);
+    }
 }
 
 }  // namespace
@@ -320,19 +376,22 @@ XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
     if (xml.size() > static_cast<size_t>(INT_MAX)) {
         return {XmlFault::malformed, 1, "more bytes than the parser takes in one call"};
     }
-    const XML_Parser parser = XML_ParserCreate(encoding);
+    const XML_Parser parser = TakeParser(encoding);
     if (parser == nullptr) {
         return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
     }
-    struct Freer {
+    struct Giver {
         XmlReader& reader;
-        ~Freer() {
-            XML_ParserFree(static_cast<XML_Parser>(reader.m_parser));
+        ~Giver() {
+            GiveParserBack(static_cast<XML_Parser>(reader.m_parser), reader.m_xml.size());
             reader.m_parser = nullptr;
             reader.m_xml = {};
         }
-    } freer{*this};
+    } giver{*this};
     m_parser = parser;
+    if (const unsigned long salt = ProcessHashSalt(); salt != 0) {
+        XML_SetHashSalt(parser, salt);
+    }
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, Callbacks::Start, Callbacks::End);
     if (m_limits.textCharacters != static_cast<size_t>(-1)) {
@@ -344,7 +403,15 @@ XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
         XML_SetXmlDeclHandler(parser, Callbacks::Declaration);
     }
     XML_SetUnknownEncodingHandler(parser, Callbacks::UnknownEncoding, this);
-    if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK || Stopped()) {
+    // What XML_Parse does, with the parser's buffer for the whole input mapped in at
+    // once: it is fresh memory as large as the file.
+    void* const buffer = XML_GetBuffer(parser, static_cast<int>(xml.size()));
+    if (buffer == nullptr) {
+        return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
+    }
+    MapInForWriting(buffer, xml.size());
+    std::memcpy(buffer, xml.data(), xml.size());
+    if (XML_ParseBuffer(parser, static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK || Stopped()) {
         return m_fault;
     }
     const XML_Error error = XML_GetErrorCode(parser);

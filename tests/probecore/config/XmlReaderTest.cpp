@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "probecore/config/XmlReader.h"
@@ -358,6 +359,23 @@ TEST(XmlReader, HandsOverElementsAndStopsAtItsLimits) {
         {"an attribute value one character longer", "<r>\n<e a='\xC3\xBCxxx'/><e a='xxxxx'/></r>", kText4, nullptr,
          XmlFault::malformed, 2, "an attribute value longer than 4 characters", {1, 2}, "a=\xC3\xBCxxx;"},
     };
+    // A thread keeps its parser from one reading to the next: each case reads alike
+    // after every other (stopped, failed, in another encoding) and on a thread of its own.
+    const auto outcome = [](const auto& c) {
+        Recorder reader(c.encoding, c.limits);
+        const XmlFault fault = reader.Read(c.xml);
+        return std::to_string(fault.kind) + "|" + std::to_string(fault.line) + "|" + fault.what + "|" +
+               std::to_string(reader.depths.size()) + "|" + reader.attributes + "|" +
+               std::to_string(reader.ParserFailed());
+    };
+    for (const auto& c : kCases) {
+        std::string alone;
+        std::thread([&] { alone = outcome(c); }).join();
+        for (const auto& before : kCases) {
+            outcome(before);
+            EXPECT_EQ(outcome(c), alone) << c.what << ", read after: " << before.what;
+        }
+    }
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         Recorder reader(c.encoding, c.limits);
