@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <vector>
 #include <climits>
 
 #include "gui/kit/DialogFit.h"
@@ -44,8 +45,10 @@ NumberQuestion::NumberQuestion(wxWindow* parent, const wxString& message, const 
 }
 
 int NumberQuestion::ShowModal() {
-    HideWaitPanels();
-    return wxDialog::ShowModal();
+    const std::vector<wxWeakRef<wxWindow>> panels = HideWaitPanels();
+    const int answer = wxDialog::ShowModal();
+    ShowWaitPanels(panels);
+    return answer;
 }
 
 long NumberQuestion::GetValue() const {

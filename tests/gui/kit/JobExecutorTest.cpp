@@ -5,16 +5,20 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gui/base/BusyDialog.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NumberQuestion.h"
 #include "gui/kit/ProgressPanel.h"
 #include "gui/kit/WaitPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -429,6 +433,51 @@ TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
     EXPECT_FALSE(job.answers.back());
     guitest::Settle();
     EXPECT_EQ(shownPanel(), nullptr);
+}
+
+// An answer box hides the progress panel while it is up and gives it back, with
+// its Cancel and the other windows held again, once it closes; a panel its job
+// destroyed meanwhile stays gone. Both answer boxes of the kit.
+TEST(JobExecutor, AProgressPanelHiddenByAnAnswerBoxComesBackWhenItCloses) {
+    guitest::TestFrame frame;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } boxes[] = {
+        {"message box", [&] { ShowMessageBox(frame.get(), "Export items success!", "Tarvine", wxOK); }},
+        {"number question", [&] { AskNumber(frame.get(), "Go to packet", "Packet:", "Tarvine", 1, 1, 10); }},
+    };
+    for (const auto& box : boxes) {
+        for (const bool endedMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(box.name) + (endedMeanwhile ? ", job ended meanwhile" : ""));
+            wxWeakRef<ProgressPanel> panel(new ProgressPanel("Loading", "Loading trace file, please wait."));
+            guitest::WaitUntilPlaced(panel.get());  // on screen, as while its job runs
+            ASSERT_FALSE(frame->IsEnabled());
+            bool hiddenWhileAsked = false;
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                hiddenWhileAsked = !panel->IsShown();
+                if (endedMeanwhile) {
+                    panel->Destroy();
+                }
+                dialog.EndModal(wxID_CANCEL);
+            });
+            box.ask();
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_TRUE(hiddenWhileAsked) << "the panel lay over the answer box";
+            if (endedMeanwhile) {
+                guitest::Settle();
+                EXPECT_EQ(panel.get(), nullptr);
+                EXPECT_TRUE(frame->IsEnabled());
+                continue;
+            }
+            ASSERT_NE(panel.get(), nullptr);
+            EXPECT_TRUE(panel->IsShown()) << "the panel, and its Cancel, stayed hidden";
+            EXPECT_FALSE(frame->IsEnabled()) << "the other windows came back while the job runs";
+            panel->Destroy();
+            guitest::Settle();
+            EXPECT_TRUE(frame->IsEnabled());
+        }
+    }
 }
 
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {
