@@ -435,10 +435,10 @@ TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
     EXPECT_EQ(shownPanel(), nullptr);
 }
 
-// An answer box hides the progress panel while it is up and gives it back, with
-// its Cancel and the other windows held again, once it closes; a panel its job
-// destroyed meanwhile stays gone. Both answer boxes of the kit.
-TEST(JobExecutor, AProgressPanelHiddenByAnAnswerBoxComesBackWhenItCloses) {
+// An answer box shown while a job runs hides its progress panel and gives it back
+// once answered, the other windows held again and its Cancel working; a panel the
+// job's end destroyed while the box was up stays gone. Both answer boxes of the kit.
+TEST(JobExecutor, AProgressPanelHiddenByAnAnswerBoxComesBackWithItsCancel) {
     guitest::TestFrame frame;
     const struct {
         const char* name;
@@ -448,34 +448,59 @@ TEST(JobExecutor, AProgressPanelHiddenByAnAnswerBoxComesBackWhenItCloses) {
         {"number question", [&] { AskNumber(frame.get(), "Go to packet", "Packet:", "Tarvine", 1, 1, 10); }},
     };
     for (const auto& box : boxes) {
-        for (const bool endedMeanwhile : {false, true}) {
-            SCOPED_TRACE(std::string(box.name) + (endedMeanwhile ? ", job ended meanwhile" : ""));
-            wxWeakRef<ProgressPanel> panel(new ProgressPanel("Loading", "Loading trace file, please wait."));
-            guitest::WaitUntilPlaced(panel.get());  // on screen, as while its job runs
-            ASSERT_FALSE(frame->IsEnabled());
+        for (const bool endsMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(box.name) + (endsMeanwhile ? ", the job ends meanwhile" : ""));
+            ReportingJob job({10, 20, 30});
+            guitest::Gate goOn;
+            job.afterReport = [&](int value) {
+                if (value == 10) {
+                    goOn.Wait("the answer box and the panel's Cancel");
+                }
+            };
+            JobExecutor executor(&job, "Loading", "Loading trace file, please wait or press [Cancel].");
+            wxWeakRef<ProgressPanel> panel;
             bool hiddenWhileAsked = false;
             guitest::ModalAnswer answer([&](wxDialog& dialog) {
-                hiddenWhileAsked = !panel->IsShown();
-                if (endedMeanwhile) {
-                    panel->Destroy();
+                hiddenWhileAsked = panel && !panel->IsShown();
+                if (endsMeanwhile) {
+                    goOn.Open();
+                    guitest::WaitUntil([&] { return !panel || wxPendingDelete.Member(panel.get()); },
+                                       "the ended job's panel destroyed");
                 }
                 dialog.EndModal(wxID_CANCEL);
             });
-            box.ask();
+            bool backAfter = false;
+            bool othersHeld = false;
+            wxTheApp->CallAfter([&] {
+                guitest::WaitUntil([&] { return FindProgressDialog() != nullptr; }, "the progress panel");
+                panel = FindProgressDialog();
+                guitest::WaitUntilPlaced(panel.get());  // on screen, as while a job runs
+                box.ask();
+                if (endsMeanwhile) {
+                    return;
+                }
+                backAfter = panel && panel->IsShown();
+                othersHeld = !frame->IsEnabled();
+                if (backAfter) {
+                    guitest::WaitUntilPlaced(panel.get());
+                    guitest::Click(panel->FindWindow(wxID_CANCEL));
+                    guitest::WaitUntil([&] { return panel->WasCancelled(); }, "the panel's Cancel clicked");
+                }
+                goOn.Open();
+            });
+            EXPECT_TRUE(executor.Execute());
             EXPECT_EQ(answer.Count(), 1);
             EXPECT_TRUE(hiddenWhileAsked) << "the panel lay over the answer box";
-            if (endedMeanwhile) {
-                guitest::Settle();
-                EXPECT_EQ(panel.get(), nullptr);
-                EXPECT_TRUE(frame->IsEnabled());
+            guitest::Settle();
+            EXPECT_EQ(FindProgressDialog(), nullptr);
+            EXPECT_TRUE(frame->IsEnabled());
+            if (endsMeanwhile) {
+                EXPECT_FALSE(executor.IsCancelled());
                 continue;
             }
-            ASSERT_NE(panel.get(), nullptr);
-            EXPECT_TRUE(panel->IsShown()) << "the panel, and its Cancel, stayed hidden";
-            EXPECT_FALSE(frame->IsEnabled()) << "the other windows came back while the job runs";
-            panel->Destroy();
-            guitest::Settle();
-            EXPECT_TRUE(frame->IsEnabled());
+            EXPECT_TRUE(backAfter) << "the panel, and its Cancel, stayed hidden";
+            EXPECT_TRUE(othersHeld) << "the other windows came back while the job ran";
+            EXPECT_TRUE(executor.IsCancelled()) << "the panel's Cancel did not reach the job";
         }
     }
 }
