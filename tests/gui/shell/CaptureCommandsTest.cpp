@@ -79,6 +79,20 @@ protected:
                 return Capture().GetStatistics(s).packetsCaptured >= count;
             });
     }
+    // Auto-save into a folder of the test's home, which it returns: files of prefix,
+    // a 1 MB buffer each, count files at most.
+    std::string StoreAutoSave(const std::wstring& prefix, int count) {
+        const std::string folder = guitest::TestHome() + "auto/";
+        std::filesystem::create_directories(folder);
+        StoreOptions([&](CaptureConfig& config) {
+            config.bufferSize = 1;
+            config.autoSaveEnable = true;
+            config.autoSavePath = wxString(folder).ToStdWstring();
+            config.autoSavePrefix = prefix;
+            config.autoSaveCount = count;
+        });
+        return folder;
+    }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
     // Whether the Capture tab shows the recording dot as it is (not greyed).
     bool CaptureTabRecords() const {
@@ -279,15 +293,7 @@ TEST_F(CaptureCommandsTest, SaveQuestionsGuardTheCapturedPackets) {
 }
 
 TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast) {
-    const std::string folder = guitest::TestHome() + "auto/";
-    std::filesystem::create_directories(folder);
-    StoreOptions([&](CaptureConfig& config) {
-        config.bufferSize = 1;
-        config.autoSaveEnable = true;
-        config.autoSavePath = wxString(folder).ToStdWstring();
-        config.autoSavePrefix = L"run_";
-        config.autoSaveCount = 2;
-    });
+    const std::string folder = StoreAutoSave(L"run_", 2);
     Command(ID_START_CAPTURE);
     ASSERT_FALSE(Capture().IsStopped());
     CaptureStatusPnl* status = StatusView();
@@ -307,19 +313,12 @@ TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast)
 
 // Stop Capture and exit wait on the window's thread until the file auto-save is
 // writing is whole; meanwhile the kit's wait panel is on screen, painted before
-// the thread blocked, and it is gone once the stop returns. The writer is held on
+// the thread blocked, and it is gone once the stop returns; a stop that has no
+// file to wait for shows none. The writer is held on
 // its first file until the panel has painted, so the wait lasts as long as it
 // must on any machine.
 TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
-    const std::string folder = guitest::TestHome() + "auto/";
-    std::filesystem::create_directories(folder);
-    StoreOptions([&](CaptureConfig& config) {
-        config.bufferSize = 1;
-        config.autoSaveEnable = true;
-        config.autoSavePath = wxString(folder).ToStdWstring();
-        config.autoSavePrefix = L"wait_";
-        config.autoSaveCount = 5;
-    });
+    StoreAutoSave(L"wait_", 5);
     auto* local = dynamic_cast<CaptureObjLocal*>(&Capture());
     ASSERT_NE(local, nullptr);
     const struct {
@@ -334,6 +333,18 @@ TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
              guitest::WaitUntil([&] { return !m_frame; }, "the main frame gone");
          }},
     };
+    {
+        // A stop with no file being written shows none.
+        guitest::EventCount panelShows(wxEVT_SHOW, [](wxEvent& event) {
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            return window != nullptr && window->GetName() == kWaitPanelName;
+        });
+        Command(ID_START_CAPTURE);
+        ASSERT_TRUE(CaptureFrames(10));
+        Command(ID_STOP_CAPTURE);
+        EXPECT_TRUE(Capture().IsStopped());
+        EXPECT_EQ(panelShows.Count(), 0) << "a wait panel over a stop that did not wait";
+    }
     for (const auto& way : stops) {
         SCOPED_TRACE(way.name);
         std::atomic<bool> held{false};
