@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -368,6 +369,57 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenIt
     EXPECT_TRUE(InOrderFrom(saved, sent));
     // The buffer that filled last is the last file.
     EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
+}
+
+// A stop that waits for the file being written calls its notice, on the stopping
+// thread, once it has waited a moment, and lets go of what the notice returned
+// only once the file is whole; a stop with no file being written calls none. The
+// writer is held on its file until the notice came.
+TEST(CaptureObjLocalTest, AStopWaitingForTheFileBeingWrittenHoldsItsNoticeUntilTheFileIsWhole) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    CaptureConfig options;
+    options.bufferSize = 1;
+    options.autoSaveEnable = true;
+    options.autoSavePath = Utf8ToWide(live.dir.Path());
+    options.autoSavePrefix = L"stop_";
+    options.autoSaveCount = 5;
+    live.SetOptions(options);
+    const std::string file = live.dir.Path() + "stop_1.pcap";
+    std::atomic<int> notices{0};
+    size_t framesAtRelease = 0;
+    live.capture.SetStopWaitNotice([&]() -> std::shared_ptr<void> {
+        ++notices;
+        return std::shared_ptr<void>(new int(0), [&](void* panel) {
+            framesAtRelease = VethPair::ReadCapture(file).size();
+            delete static_cast<int*>(panel);
+        });
+    });
+
+    ASSERT_TRUE(live.capture.Start());
+    SendNumbered(veth, 10, 1000);
+    ASSERT_TRUE(WaitUntil([&] { return live.Captured() >= 10; }));
+    live.capture.Stop();
+    EXPECT_EQ(notices.load(), 0) << "told of a stop that had no file to wait for";
+
+    std::atomic<bool> held{false};
+    live.capture.SetWriteHold([&] {
+        held = true;
+        EXPECT_TRUE(WaitUntil([&] { return notices.load() > 0; }, std::chrono::seconds(30)))
+            << "no notice while the stop waited";
+    });
+    ASSERT_TRUE(live.capture.Start());
+    for (uint32_t i = 0; i < 5 * 1032 && !held.load(); ++i) {  // the first file after 1032 frames
+        EXPECT_TRUE(veth.Send(livetest::NumberedFrame(i, 1000)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+    live.capture.Stop();
+    live.capture.SetWriteHold({});
+    EXPECT_EQ(notices.load(), 1);
+    EXPECT_EQ(framesAtRelease, 1032u) << "the notice was let go before the file was whole";
+    EXPECT_TRUE(live.capture.IsStopped());
 }
 
 // A file that cannot be written stops the capture and keeps its packets in the
