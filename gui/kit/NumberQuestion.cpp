@@ -5,8 +5,8 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
-#include <vector>
 #include <climits>
+#include <vector>
 
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/WaitPanel.h"

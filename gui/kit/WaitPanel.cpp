@@ -4,7 +4,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
 #include <wx/utils.h>
 
 #include <chrono>
@@ -21,8 +20,8 @@ constexpr std::chrono::milliseconds kFirstPaintGuard(1000);
 
 // Handles the toolkit's drawing events until content has been painted on screen:
 // the caller blocks the GUI thread next, and a window manager maps a new window a
-// moment after its show, so that what was drawn at the show was lost. No user
-// input and none of the program's queued events are handled meanwhile.
+// moment after its show, so that what was drawn at the show was lost. User input
+// and the program's queued events wait; the toolkit's timers may tick.
 void PaintBeforeReturning(wxFrame* frame, wxWindow* content) {
     auto painted = std::make_shared<bool>(false);
     content->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
