@@ -62,6 +62,16 @@ struct Live {
         monitor.Stop();
     }
     void SetOptions(const CaptureConfig& options) { config.GetGeneralConfig()->SetCaptureConfig(options); }
+    // Auto-save of 1 MB buffers into the folder, files of prefix, count at most.
+    void SetAutoSave(const std::wstring& prefix, int count) {
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = true;
+        options.autoSavePath = Utf8ToWide(dir.Path());
+        options.autoSavePrefix = prefix;
+        options.autoSaveCount = count;
+        SetOptions(options);
+    }
     uint64_t Captured() {
         CaptureStatistics statistics;
         return capture.GetStatistics(statistics).packetsCaptured;
@@ -323,13 +333,7 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenIt
     VethPair veth;
     ASSERT_TRUE(veth.Made());
     Live live(veth);
-    CaptureConfig options;
-    options.bufferSize = 1;
-    options.autoSaveEnable = true;
-    options.autoSavePath = Utf8ToWide(live.dir.Path());
-    options.autoSavePrefix = L"end_";
-    options.autoSaveCount = 3;
-    live.SetOptions(options);
+    live.SetAutoSave(L"end_", 3);
     ASSERT_TRUE(live.capture.Start());
     std::vector<Bytes> sent;
     for (uint32_t i = 0; i < 5 * 1032; ++i) {  // three files of 1032 frames, and room for the kernel's drops
@@ -380,13 +384,7 @@ TEST(CaptureObjLocalTest, AStopWaitingForTheFileBeingWrittenHoldsItsNoticeUntilT
     VethPair veth;
     ASSERT_TRUE(veth.Made());
     Live live(veth);
-    CaptureConfig options;
-    options.bufferSize = 1;
-    options.autoSaveEnable = true;
-    options.autoSavePath = Utf8ToWide(live.dir.Path());
-    options.autoSavePrefix = L"stop_";
-    options.autoSaveCount = 5;
-    live.SetOptions(options);
+    live.SetAutoSave(L"stop_", 5);
     const std::string file = live.dir.Path() + "stop_1.pcap";
     std::atomic<int> notices{0};
     size_t framesAtRelease = 0;
