@@ -40,5 +40,9 @@ bool BusyDialog::Show(bool show) {
     if (!show) {
         m_disabler.reset();
     }
-    return wxDialog::Show(show);
+    const bool changed = wxDialog::Show(show);
+    if (show && m_disabler == nullptr) {
+        m_disabler = std::make_unique<wxWindowDisabler>(this);  // shown again after an answer box
+    }
+    return changed;
 }

@@ -16,7 +16,8 @@ public:
     BusyDialog(wxWindow* parent, const wxString& message);
     ~BusyDialog() override;
 
-    // Hiding gives the other windows back before the dialog goes.
+    // Hiding gives the other windows back before the dialog goes; showing it again
+    // takes them again.
     bool Show(bool show = true) override;
 
 private:

@@ -628,13 +628,16 @@ void ListCtrlEx::ExportCsv(bool all) {
         return;
     }
     wxSafeYield();
-    WaitPanel busy(_("Please wait, saving..."), this);
-    const std::vector<long> selected = all ? std::vector<long>() : GetSelectedRows();
-    const size_t count = all ? static_cast<size_t>(GetItemCount()) : selected.size();
-    const bool ok = WriteCsvFile(path, HeaderCells(), count, [&](size_t i) {
-        return RowCells(all ? static_cast<long>(i) : selected[i]);
-    });
-    // The answer box hides the wait panel before it shows.
+    bool ok = false;
+    {
+        // Gone before the result shows: an answer box would give it back once closed.
+        WaitPanel busy(_("Please wait, saving..."), this);
+        const std::vector<long> selected = all ? std::vector<long>() : GetSelectedRows();
+        const size_t count = all ? static_cast<size_t>(GetItemCount()) : selected.size();
+        ok = WriteCsvFile(path, HeaderCells(), count,
+                          [&](size_t i) { return RowCells(all ? static_cast<long>(i) : selected[i]); });
+    }
+    wxSafeYield();
     ShowCsvExportResult(this, ok);
 }
 

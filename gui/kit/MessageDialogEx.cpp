@@ -14,6 +14,7 @@
 #include <wx/valgen.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "gui/contributes/regexvalidator.h"
 #include "gui/kit/DialogFit.h"
@@ -255,8 +256,10 @@ const bool g_validatorsUseTheBox = [] {
 }  // namespace
 
 int MessageDialogEx::ShowModal() {
-    HideWaitPanels();
-    return wxDialog::ShowModal();
+    const std::vector<wxWeakRef<wxWindow>> panels = HideWaitPanels();
+    const int answer = wxDialog::ShowModal();
+    ShowWaitPanels(panels);
+    return answer;
 }
 
 void MessageDialogEx::OnYesNo(wxCommandEvent& event) {

@@ -3,7 +3,7 @@
 // The program's one answer box: every notice and question the program shows is
 // one (ShowMessageBox, ShowWarning); no source calls the toolkit's message box
 // (.ci/check-message-boxes). Before it shows, every wait panel is hidden
-// (HideWaitPanels), so none lies over it.
+// (HideWaitPanels), so none lies over it, and shown again once it closes.
 //
 // The question or notice that the user can switch off: an icon, the message, a
 // centred row of buttons and, under a line, "Do not warn me again". Lines of the
@@ -34,7 +34,7 @@ public:
     // The style as given.
     long GetStyle() const { return m_style; }
 
-    // Hides the wait panels, then shows the box modally.
+    // Hides the wait panels, shows the box modally, then shows them again.
     int ShowModal() override;
 
     // The check box's state once the dialog has ended with Yes, No or OK.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/WaitPanel.h"
@@ -44,8 +45,10 @@ NumberQuestion::NumberQuestion(wxWindow* parent, const wxString& message, const 
 }
 
 int NumberQuestion::ShowModal() {
-    HideWaitPanels();
-    return wxDialog::ShowModal();
+    const std::vector<wxWeakRef<wxWindow>> panels = HideWaitPanels();
+    const int answer = wxDialog::ShowModal();
+    ShowWaitPanels(panels);
+    return answer;
 }
 
 long NumberQuestion::GetValue() const {

@@ -15,7 +15,7 @@ public:
     NumberQuestion(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption,
                    long value, long min, long max);
 
-    // Hides the wait panels, then shows the question modally.
+    // Hides the wait panels, shows the question modally, then shows them again.
     int ShowModal() override;
     // The number in the field, within [min, max].
     long GetValue() const;

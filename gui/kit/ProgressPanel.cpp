@@ -57,7 +57,11 @@ bool ProgressPanel::Show(bool show) {
     if (!show) {
         m_disabler.reset();
     }
-    return wxDialog::Show(show);
+    const bool changed = wxDialog::Show(show);
+    if (show && m_disabler == nullptr) {
+        m_disabler = std::make_unique<wxWindowDisabler>(this);
+    }
+    return changed;
 }
 
 bool ProgressPanel::Destroy() {

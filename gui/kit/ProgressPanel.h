@@ -3,7 +3,8 @@
 // The kit's wait panel with progress: the title as caption, the message over a
 // bar from 0 to 100 and Cancel. While it is shown every other window of the
 // program is disabled (the user waits for the job), and it is a wait panel
-// (kWaitPanelName): an answer box hides it before it shows. Cancel, Esc and the
+// (kWaitPanelName): an answer box hides it before it shows and shows it again,
+// the other windows disabled again, once it closes. Cancel, Esc and the
 // title bar's close do not close it: they mark it cancelled, Cancel greys, and its
 // owner ends the job and destroys it. GUI thread.
 
@@ -30,7 +31,8 @@ public:
     const wxString& GetMessage() const { return m_message; }
     bool WasCancelled() const { return m_cancelled; }
 
-    // Hiding or destroying gives the other windows back at once.
+    // Hiding or destroying gives the other windows back at once; showing takes
+    // them again.
     bool Show(bool show = true) override;
     bool Destroy() override;
 

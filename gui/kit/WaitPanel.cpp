@@ -4,13 +4,58 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
+#include <chrono>
+#include <memory>
+
+#include "gui/kit/ActiveEventLoop.h"
 #include "gui/kit/DialogFit.h"
 
-void HideWaitPanels() {
+namespace {
+
+// How long a panel's first paint is awaited at most: only a window manager that
+// never maps it takes that long.
+constexpr std::chrono::milliseconds kFirstPaintGuard(1000);
+
+// Handles the toolkit's drawing events until content has been painted on screen:
+// the caller blocks the GUI thread next, and a window manager maps a new window a
+// moment after its show, so that what was drawn at the show was lost. User input
+// and the program's queued events wait; the toolkit's timers may tick.
+void PaintBeforeReturning(wxFrame* frame, wxWindow* content) {
+    auto painted = std::make_shared<bool>(false);
+    content->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+        *painted = true;
+        event.Skip();
+    });
+    ActiveEventLoop loop;
+    const auto guard = std::chrono::steady_clock::now() + kFirstPaintGuard;
+    while (!*painted && std::chrono::steady_clock::now() < guard) {
+        loop.Get().YieldFor(wxEVT_CATEGORY_UI);
+        if (!*painted) {
+            wxMilliSleep(1);
+        }
+    }
+    frame->Update();  // what the paint drew reaches the server now
+}
+
+}  // namespace
+
+std::vector<wxWeakRef<wxWindow>> HideWaitPanels() {
+    std::vector<wxWeakRef<wxWindow>> hidden;
     for (wxWindow* window : wxTopLevelWindows) {
         if (window->GetName() == kWaitPanelName && window->IsShown()) {
             window->Hide();
+            hidden.emplace_back(window);
+        }
+    }
+    return hidden;
+}
+
+void ShowWaitPanels(const std::vector<wxWeakRef<wxWindow>>& panels) {
+    for (wxWindow* window : panels) {
+        if (window != nullptr && !window->IsBeingDeleted() && !wxPendingDelete.Member(window)) {
+            window->Show();
         }
     }
 }
@@ -27,7 +72,7 @@ WaitPanel::WaitPanel(const wxString& message, wxWindow* owner)
     m_frame->SetClientSize(panel->GetBestSize());
     CentreOnOwner(m_frame);
     m_frame->Show();
-    m_frame->Update();
+    PaintBeforeReturning(m_frame, panel);
 }
 
 WaitPanel::~WaitPanel() {

@@ -1,22 +1,31 @@
 #pragma once
 
 // The small panel that says "Please wait, ..." over a window while the GUI thread
-// works without its event loop: shown and drawn when made, gone when destroyed.
+// works without its event loop: shown and drawn on screen when made (its first
+// paint is awaited, handling the toolkit's drawing events only), gone when
+// destroyed.
 // Every wait panel of the program (this one and the busy box, BusyDialog) is a
 // top-level window named kWaitPanelName, so that the one door of answer boxes
-// (MessageDialogEx) hides them all before it shows: no panel lies over an answer.
+// (MessageDialogEx) hides them all before it shows and shows them again once the
+// answer is given: no panel lies over an answer, and none is lost to it.
 // GUI thread.
 
 #include <wx/string.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <vector>
 
 class wxFrame;
-class wxWindow;
 
 // The window name every wait panel is created with.
 inline constexpr const char kWaitPanelName[] = "waitpanel";
 
-// Hides every shown wait panel of the program.
-void HideWaitPanels();
+// Hides every shown wait panel of the program; returns those it hid.
+std::vector<wxWeakRef<wxWindow>> HideWaitPanels();
+// Shows again the panels HideWaitPanels hid that still live (a job that ended
+// meanwhile has destroyed its panel).
+void ShowWaitPanels(const std::vector<wxWeakRef<wxWindow>>& panels);
 
 class WaitPanel {
 public:

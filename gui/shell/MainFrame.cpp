@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "basekit/VaeLogger.h"
@@ -26,6 +27,7 @@
 #include "gui/kit/JobExecutor.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WaitPanel.h"
 #include "gui/shell/AboutDialog.h"
 #include "gui/shell/AdapterDlg.h"
 #include "gui/shell/CapturePanel.h"
@@ -218,6 +220,12 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     m_root = TarvineRoot::Instance();
     m_root->SetMainFrame(this, m_notebook);
     m_root->CreateMonitorPage(IModuleRoot::GetMonitorObj());
+    // A stop (Stop Capture, exit) that waits for the file auto-save is writing says so.
+    if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
+        capture->SetStopWaitNotice([this]() -> std::shared_ptr<void> {
+            return std::make_shared<WaitPanel>(_("Please wait, saving..."), this);
+        });
+    }
 
     m_statusBar = new MainStatusBar(this);
     if (state.showStatbar) {
@@ -240,6 +248,9 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
 }
 
 MainFrame::~MainFrame() {
+    if (ICaptureObj* capture = IModuleRoot::GetCaptureObj()) {
+        capture->SetStopWaitNotice({});  // a later stop (the engine's release) has no window to show
+    }
     // Every page was closed first (CloseAllPages), which ended every analysis.
     while (!m_postAnalyses.empty()) {
         m_postAnalyses.back()->MarkPageClosed();

@@ -3,6 +3,8 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
@@ -85,10 +87,19 @@ void CaptureObjLocal::Stop() {
     }
     // Detached, nothing hands the writer a job: the one it has is finished first, so
     // that the files the capture names are whole once it says it stopped.
+    // A wait longer than a moment is told (the notice's answer lives until it ends).
+    std::shared_ptr<void> notice;
     {
+        const auto idle = [this] { return !m_writerBusy.load(std::memory_order_acquire); };
         std::unique_lock<std::mutex> lock(m_jobLock);
-        m_jobDone.wait(lock, [this] { return !m_writerBusy.load(std::memory_order_acquire); });
+        if (!m_jobDone.wait_for(lock, std::chrono::milliseconds(kStopNoticeDelay), idle) && m_stopWaitNotice) {
+            lock.unlock();  // the notice may take its time; the writer goes on meanwhile
+            notice = m_stopWaitNotice();
+            lock.lock();
+        }
+        m_jobDone.wait(lock, idle);
     }
+    notice.reset();
     if (m_saveFailed.load(std::memory_order_acquire) && !IsStopped()) {
         OnSaveFailed();  // the receive thread is detached: it can no longer see it
     }
@@ -363,6 +374,11 @@ void CaptureObjLocal::StopWriter() {
     m_writer.join();  // a file being written is finished first
 }
 
+void CaptureObjLocal::SetWriteHold(std::function<void()> hold) {
+    std::lock_guard<std::mutex> lock(m_jobLock);
+    m_writeHold = std::move(hold);
+}
+
 void CaptureObjLocal::WriterLoop() {
     const SaveAsHandle save = TraceFileFactory::GetSaveAsHandle(TRACE_FILE_LIBPCAP);
     std::unique_lock<std::mutex> lock(m_jobLock);
@@ -375,7 +391,11 @@ void CaptureObjLocal::WriterLoop() {
         TraceFile* source = m_jobSource;
         const int number = m_jobNumber;
         const bool endsCapture = m_jobEndsCapture;
+        const std::function<void()> hold = m_writeHold;
         lock.unlock();
+        if (hold) {
+            hold();
+        }
 
         const std::wstring name = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
         const std::string path = wxString(name).utf8_string();

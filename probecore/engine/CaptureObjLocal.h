@@ -3,10 +3,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "probecore/engine/CaptureBuffer.h"
 #include "probecore/include/ICaptureObj.h"
@@ -47,6 +49,7 @@ public:
     // ICaptureObj.
     bool Start() override;
     void Stop() override;
+    void SetStopWaitNotice(StopWaitNotice notice) override { m_stopWaitNotice = std::move(notice); }
     bool IsStopped() override { return m_state.load(std::memory_order_acquire) == STOPPED; }
     bool HasUnsavedData() override;
     void ClearUnsavedData() override { m_unsaved.store(false); }
@@ -66,6 +69,9 @@ public:
     // or arriving while both blocks waited for the disk, or lost with a failed save.
     uint64_t GetDroppedPackets() const { return m_dropped.load(std::memory_order_relaxed); }
     const CaptureConfig& GetOptions() const { return m_options; }
+    // Runs on the writer thread before each file it writes (tests hold the writer
+    // busy with it); none by default.
+    void SetWriteHold(std::function<void()> hold);
     CaptureBuffer& GetBuffer() { return m_buffer; }
 
     static constexpr int32_t kMaxBufferMegabytes = 256;
@@ -133,6 +139,8 @@ private:
     bool m_jobEndsCapture = false;     // under m_jobLock: the visible buffer itself is saved
     std::atomic<bool> m_writerBusy{false};  // a job handed over and not finished
     std::atomic<bool> m_saveFailed{false};
+    std::function<void()> m_writeHold;  // under m_jobLock
+    StopWaitNotice m_stopWaitNotice;    // GUI thread
     std::mutex m_nameLock;       // writer and GUI only
     std::wstring m_lastFileName;  // under m_nameLock
 };

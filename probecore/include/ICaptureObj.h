@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "dissect/TraceFile.h"
@@ -47,6 +49,11 @@ public:
     virtual bool Start() = 0;
     // Returns once the file auto-save is writing, if any, is whole on disk.
     virtual void Stop() = 0;
+    // Called by a Stop that has waited kStopNoticeDelay for that file, on its thread;
+    // what it returns (the caller's wait panel) is released once the file is whole.
+    using StopWaitNotice = std::function<std::shared_ptr<void>()>;
+    static constexpr int kStopNoticeDelay = 250;  // ms
+    virtual void SetStopWaitNotice(StopWaitNotice notice) = 0;
     // A capture that ends itself with auto-save's last file is stopped once that
     // file is whole on disk (until then it reads as running).
     virtual bool IsStopped() = 0;

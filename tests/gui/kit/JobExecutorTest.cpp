@@ -5,16 +5,20 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gui/base/BusyDialog.h"
 #include "gui/kit/JobExecutor.h"
+#include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NumberQuestion.h"
 #include "gui/kit/ProgressPanel.h"
 #include "gui/kit/WaitPanel.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -429,6 +433,76 @@ TEST(JobExecutor, TheProgressPanelIsAWaitPanelAndEscCancels) {
     EXPECT_FALSE(job.answers.back());
     guitest::Settle();
     EXPECT_EQ(shownPanel(), nullptr);
+}
+
+// An answer box shown while a job runs hides its progress panel and gives it back
+// once answered, the other windows held again and its Cancel working; a panel the
+// job's end destroyed while the box was up stays gone. Both answer boxes of the kit.
+TEST(JobExecutor, AProgressPanelHiddenByAnAnswerBoxComesBackWithItsCancel) {
+    guitest::TestFrame frame;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } boxes[] = {
+        {"message box", [&] { ShowMessageBox(frame.get(), "Export items success!", "Tarvine", wxOK); }},
+        {"number question", [&] { AskNumber(frame.get(), "Go to packet", "Packet:", "Tarvine", 1, 1, 10); }},
+    };
+    for (const auto& box : boxes) {
+        for (const bool endsMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(box.name) + (endsMeanwhile ? ", the job ends meanwhile" : ""));
+            ReportingJob job({10, 20, 30});
+            guitest::Gate goOn;
+            job.afterReport = [&](int value) {
+                if (value == 10) {
+                    goOn.Wait("the answer box and the panel's Cancel");
+                }
+            };
+            JobExecutor executor(&job, "Loading", "Loading trace file, please wait or press [Cancel].");
+            wxWeakRef<ProgressPanel> panel;
+            bool hiddenWhileAsked = false;
+            guitest::ModalAnswer answer([&](wxDialog& dialog) {
+                hiddenWhileAsked = panel && !panel->IsShown();
+                if (endsMeanwhile) {
+                    goOn.Open();
+                    guitest::WaitUntil([&] { return !panel || wxPendingDelete.Member(panel.get()); },
+                                       "the ended job's panel destroyed");
+                }
+                dialog.EndModal(wxID_CANCEL);
+            });
+            bool backAfter = false;
+            bool othersHeld = false;
+            wxTheApp->CallAfter([&] {
+                guitest::WaitUntil([&] { return FindProgressDialog() != nullptr; }, "the progress panel");
+                panel = FindProgressDialog();
+                guitest::WaitUntilPlaced(panel.get());  // on screen, as while a job runs
+                box.ask();
+                if (endsMeanwhile) {
+                    return;
+                }
+                backAfter = panel && panel->IsShown();
+                othersHeld = !frame->IsEnabled();
+                if (backAfter) {
+                    guitest::WaitUntilPlaced(panel.get());
+                    guitest::Click(panel->FindWindow(wxID_CANCEL));
+                    guitest::WaitUntil([&] { return panel->WasCancelled(); }, "the panel's Cancel clicked");
+                }
+                goOn.Open();
+            });
+            EXPECT_TRUE(executor.Execute());
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_TRUE(hiddenWhileAsked) << "the panel lay over the answer box";
+            guitest::Settle();
+            EXPECT_EQ(FindProgressDialog(), nullptr);
+            EXPECT_TRUE(frame->IsEnabled());
+            if (endsMeanwhile) {
+                EXPECT_FALSE(executor.IsCancelled());
+                continue;
+            }
+            EXPECT_TRUE(backAfter) << "the panel, and its Cancel, stayed hidden";
+            EXPECT_TRUE(othersHeld) << "the other windows came back while the job ran";
+            EXPECT_TRUE(executor.IsCancelled()) << "the panel's Cancel did not reach the job";
+        }
+    }
 }
 
 TEST(JobExecutor, AThreadThatCannotStartRunsNothingAndShowsNothing) {

@@ -7,6 +7,7 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/OverviewPanels.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/WaitPanel.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/PacketCommandIds.h"
 #include "gui/packet/PacketHexCtrl.h"
@@ -30,6 +32,7 @@
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/MainFrame.h"
 #include "gui/shell/MainStatusBar.h"
+#include "probecore/engine/CaptureObjLocal.h"
 #include "probecore/include/ICaptureObj.h"
 #include "probecore/include/IDissectConfig.h"
 #include "probecore/include/IDissectEngine.h"
@@ -75,6 +78,20 @@ protected:
                 CaptureStatistics s;
                 return Capture().GetStatistics(s).packetsCaptured >= count;
             });
+    }
+    // Auto-save into a folder of the test's home, which it returns: files of prefix,
+    // a 1 MB buffer each, count files at most.
+    std::string StoreAutoSave(const std::wstring& prefix, int count) {
+        const std::string folder = guitest::TestHome() + "auto/";
+        std::filesystem::create_directories(folder);
+        StoreOptions([&](CaptureConfig& config) {
+            config.bufferSize = 1;
+            config.autoSaveEnable = true;
+            config.autoSavePath = wxString(folder).ToStdWstring();
+            config.autoSavePrefix = prefix;
+            config.autoSaveCount = count;
+        });
+        return folder;
     }
     CaptureStatusPnl* StatusView() const { return guitest::FindChild<CaptureStatusPnl>(m_frame); }
     // Whether the Capture tab shows the recording dot as it is (not greyed).
@@ -276,15 +293,7 @@ TEST_F(CaptureCommandsTest, SaveQuestionsGuardTheCapturedPackets) {
 }
 
 TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast) {
-    const std::string folder = guitest::TestHome() + "auto/";
-    std::filesystem::create_directories(folder);
-    StoreOptions([&](CaptureConfig& config) {
-        config.bufferSize = 1;
-        config.autoSaveEnable = true;
-        config.autoSavePath = wxString(folder).ToStdWstring();
-        config.autoSavePrefix = L"run_";
-        config.autoSaveCount = 2;
-    });
+    const std::string folder = StoreAutoSave(L"run_", 2);
     Command(ID_START_CAPTURE);
     ASSERT_FALSE(Capture().IsStopped());
     CaptureStatusPnl* status = StatusView();
@@ -300,6 +309,84 @@ TEST_F(CaptureCommandsTest, AutoSaveWritesNumberedFilesAndTheStatusShowsTheLast)
     EXPECT_TRUE(last.StartsWith(folder + "run_")) << last;
     EXPECT_TRUE(std::filesystem::exists(std::string(last.utf8_str())));
     Command(ID_STOP_CAPTURE);
+}
+
+// Stop Capture and exit wait on the window's thread until the file auto-save is
+// writing is whole; meanwhile the kit's wait panel is on screen, painted before
+// the thread blocked, and it is gone once the stop returns; a stop that has no
+// file to wait for shows none. The writer is held on
+// its first file until the panel has painted, so the wait lasts as long as it
+// must on any machine.
+TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
+    StoreAutoSave(L"wait_", 5);
+    auto* local = dynamic_cast<CaptureObjLocal*>(&Capture());
+    ASSERT_NE(local, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } stops[] = {
+        {"Stop Capture", [&] { Command(ID_STOP_CAPTURE); }},
+        {"exit",
+         [&] {
+             Capture().ClearUnsavedData();  // no save question first
+             m_frame->Close();
+             guitest::WaitUntil([&] { return !m_frame; }, "the main frame gone");
+         }},
+    };
+    {
+        // A stop with no file being written shows none.
+        guitest::EventCount panelShows(wxEVT_SHOW, [](wxEvent& event) {
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            return window != nullptr && window->GetName() == kWaitPanelName;
+        });
+        Command(ID_START_CAPTURE);
+        ASSERT_TRUE(CaptureFrames(10));
+        Command(ID_STOP_CAPTURE);
+        EXPECT_TRUE(Capture().IsStopped());
+        EXPECT_EQ(panelShows.Count(), 0) << "a wait panel over a stop that did not wait";
+    }
+    for (const auto& way : stops) {
+        SCOPED_TRACE(way.name);
+        std::atomic<bool> held{false};
+        guitest::Gate painted;
+        local->SetWriteHold([&] {
+            held = true;
+            painted.Wait("the wait panel painted over a stop that waits for the file being written");
+        });
+        bool stopping = false;
+        bool shownWhileHeld = false;
+        guitest::EventCount panelPaints(wxEVT_PAINT, [&](wxEvent& event) {
+            auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+            wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
+            if (!stopping || top == nullptr || top->GetName() != kWaitPanelName) {
+                return false;
+            }
+            if (!painted.IsOpen()) {
+                shownWhileHeld = top->IsShown();
+                painted.Open();
+            }
+            return true;
+        });
+        Capture().ClearUnsavedData();  // the last way's packets: no save question at the start
+        Command(ID_START_CAPTURE);
+        ASSERT_FALSE(Capture().IsStopped());
+        // 1 MB of 1400-byte frames fills the buffer after about 750.
+        ASSERT_TRUE(guitest::PumpUntil([&] {
+            m_veth->Send(100, 1400);
+            return held.load();
+        }));
+        stopping = true;
+        way.stop();
+        stopping = false;
+        local->SetWriteHold({});
+        EXPECT_TRUE(Capture().IsStopped());
+        EXPECT_GE(panelPaints.Count(), 1) << "no wait panel painted while the stop waited";
+        EXPECT_TRUE(shownWhileHeld);
+        for (wxWindow* top : wxTopLevelWindows) {
+            EXPECT_FALSE(top->GetName() == kWaitPanelName && top->IsShown() && !wxPendingDelete.Member(top))
+                << "the wait panel stayed after the stop";
+        }
+    }
 }
 
 TEST_F(CaptureCommandsTest, ACaptureThatStopsByItselfSaysWhyAndAShortOneItsRealFigures) {

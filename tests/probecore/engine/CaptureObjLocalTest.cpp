@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,16 @@ struct Live {
         monitor.Stop();
     }
     void SetOptions(const CaptureConfig& options) { config.GetGeneralConfig()->SetCaptureConfig(options); }
+    // Auto-save of 1 MB buffers into the folder, files of prefix, count at most.
+    void SetAutoSave(const std::wstring& prefix, int count) {
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = true;
+        options.autoSavePath = Utf8ToWide(dir.Path());
+        options.autoSavePrefix = prefix;
+        options.autoSaveCount = count;
+        SetOptions(options);
+    }
     uint64_t Captured() {
         CaptureStatistics statistics;
         return capture.GetStatistics(statistics).packetsCaptured;
@@ -322,13 +333,7 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenIt
     VethPair veth;
     ASSERT_TRUE(veth.Made());
     Live live(veth);
-    CaptureConfig options;
-    options.bufferSize = 1;
-    options.autoSaveEnable = true;
-    options.autoSavePath = Utf8ToWide(live.dir.Path());
-    options.autoSavePrefix = L"end_";
-    options.autoSaveCount = 3;
-    live.SetOptions(options);
+    live.SetAutoSave(L"end_", 3);
     ASSERT_TRUE(live.capture.Start());
     std::vector<Bytes> sent;
     for (uint32_t i = 0; i < 5 * 1032; ++i) {  // three files of 1032 frames, and room for the kernel's drops
@@ -368,6 +373,51 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenIt
     EXPECT_TRUE(InOrderFrom(saved, sent));
     // The buffer that filled last is the last file.
     EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
+}
+
+// A stop that waits for the file being written calls its notice, on the stopping
+// thread, once it has waited a moment, and lets go of what the notice returned
+// only once the file is whole; a stop with no file being written calls none. The
+// writer is held on its file until the notice came.
+TEST(CaptureObjLocalTest, AStopWaitingForTheFileBeingWrittenHoldsItsNoticeUntilTheFileIsWhole) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    live.SetAutoSave(L"stop_", 5);
+    const std::string file = live.dir.Path() + "stop_1.pcap";
+    std::atomic<int> notices{0};
+    size_t framesAtRelease = 0;
+    live.capture.SetStopWaitNotice([&]() -> std::shared_ptr<void> {
+        ++notices;
+        return std::shared_ptr<void>(new int(0), [&](void* panel) {
+            framesAtRelease = VethPair::ReadCapture(file).size();
+            delete static_cast<int*>(panel);
+        });
+    });
+
+    ASSERT_TRUE(live.capture.Start());
+    SendNumbered(veth, 10, 1000);
+    ASSERT_TRUE(WaitUntil([&] { return live.Captured() >= 10; }));
+    live.capture.Stop();
+    EXPECT_EQ(notices.load(), 0) << "told of a stop that had no file to wait for";
+
+    std::atomic<bool> held{false};
+    live.capture.SetWriteHold([&] {
+        held = true;
+        EXPECT_TRUE(WaitUntil([&] { return notices.load() > 0; }, std::chrono::seconds(30)))
+            << "no notice while the stop waited";
+    });
+    ASSERT_TRUE(live.capture.Start());
+    for (uint32_t i = 0; i < 5 * 1032 && !held.load(); ++i) {  // the first file after 1032 frames
+        EXPECT_TRUE(veth.Send(livetest::NumberedFrame(i, 1000)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+    live.capture.Stop();
+    live.capture.SetWriteHold({});
+    EXPECT_EQ(notices.load(), 1);
+    EXPECT_EQ(framesAtRelease, 1032u) << "the notice was let go before the file was whole";
+    EXPECT_TRUE(live.capture.IsStopped());
 }
 
 // A file that cannot be written stops the capture and keeps its packets in the
