@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "basekit/VaeLogger.h"
+#include "gui/contributes/tooltips.h"
 
 namespace {
 
@@ -424,4 +425,74 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change) {
         gdk_window_invalidate_region(drawn, waiting, TRUE);
         cairo_region_destroy(waiting);
     }
+}
+
+namespace {
+
+// The toolkit places its tooltip window as it shows it, for the size the window
+// had until then, and lets the window grow in place to its new text: a tooltip
+// larger than the one before could reach past the work area. Each new size is
+// brought back within the work area of its monitor, and so is a window shown at
+// a size it took while hidden: slid sideways, and put above the pointer when it
+// reaches below the area.
+void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (window == nullptr || !gtk_widget_get_mapped(widget)) {
+        return;
+    }
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, window);
+    if (monitor == nullptr) {
+        return;
+    }
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    const int width = allocation->width;
+    const int height = allocation->height;
+    int left = std::max(area.x, std::min(x, area.x + area.width - width));
+    int top = y;
+    if (y + height > area.y + area.height || y < area.y) {
+        int pointerY = y;
+        gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, nullptr,
+                                &pointerY);
+        // Just above the pointer, as the toolkit flips one that does not fit below.
+        top = std::max(area.y, std::min(pointerY - 4 - height, area.y + area.height - height));
+    }
+    if (left != x || top != y) {
+        gdk_window_move(window, left, top);
+    }
+}
+
+gboolean KeepMappedTooltipInWorkArea(GtkWidget* widget, GdkEvent*, gpointer) {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    KeepTooltipInWorkArea(widget, &allocation, nullptr);
+    return FALSE;
+}
+
+}  // namespace
+
+// The toolkit hides its tooltip when it asks the window under the pointer for one
+// and gets none; asked again with the next text set, it shows that one anew.
+void HideShownTooltip() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) {
+        return;
+    }
+    gtk_tooltip_trigger_tooltip_query(display);
+    // The tooltip window exists once a tooltip was shown: watched from then on.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at != nullptr; at = at->next) {
+        auto* widget = static_cast<GtkWidget*>(at->data);
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") == 0 &&
+            g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") == nullptr) {
+            g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
+            g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
+            g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
+        }
+    }
+    g_list_free(windows);
 }
