@@ -262,7 +262,8 @@ void SetTooltip(wxWindow* window, const wxString& text) {
     if (fitted == before) {
         return;
     }
-    if (!before.empty() && moved && window->GetScreenRect().Contains(pointer)) {
+    // A tooltip the toolkit does not show yet takes the new text as it shows it.
+    if (TooltipShown() && !before.empty() && moved && window->GetScreenRect().Contains(pointer)) {
         window->UnsetToolTip();
         HideShownTooltip();
     }

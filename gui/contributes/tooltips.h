@@ -38,7 +38,11 @@ wxString FitTooltipText(const wxString& text, const wxSize& room, int lineHeight
                         const std::function<int(const wxString&)>& width);
 
 // What the door asks of the native toolkit, with the kit's native part
-// (gui/kit/gtk, gui/kit/other): takes down the tooltip the toolkit shows, once
-// the window under the pointer holds none, so the next one set shows anew at
-// the pointer, and keeps that one within the work area as it takes its size.
+// (gui/kit/gtk, gui/kit/other). TooltipShown: whether the toolkit shows a
+// tooltip now; from the first call on, it keeps each tooltip it shows within the
+// work area as it takes its size, and shows one it dropped before showing it (a
+// pointer that moved since the last tooltip hid is asked for again).
+// HideShownTooltip: takes down the tooltip the toolkit shows, once the window
+// under the pointer holds none, so the next one set shows anew at the pointer.
+bool TooltipShown();
 void HideShownTooltip();

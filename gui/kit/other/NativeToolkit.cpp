@@ -29,4 +29,7 @@ int NaturalHeight(wxWindow*) {
 void WithoutRedrawing(wxWindow*, const std::function<void()>& change) {
     change();
 }
+bool TooltipShown() {
+    return false;
+}
 void HideShownTooltip() {}
