@@ -3,9 +3,11 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/contributes/treelistctrl.h"
@@ -613,4 +615,32 @@ TEST(CellTips, ATooltipShowsAtThePointerThatJumpedFromOneCutTextToAnother) {
         guitest::SaveScreen(wxString("tooltip_jumped_") + kind.name);
         guitest::MovePointer(mouse, TipAway(list.window));
     }
+}
+
+// After it hides a tooltip the toolkit shows the next one after a short hover, for
+// half a second; when that time ended while the program was busy just after the
+// pointer came to rest on another cut text, the toolkit dropped the tooltip it was
+// about to show, and none came until the pointer moved again (a loaded machine's
+// lists now and then).
+TEST(CellTips, APointerThatCameToRestWhileTheProgramWasBusyGetsItsTooltip) {
+    guitest::TestFrame frame(wxSize(620, 400), "report list");
+    ManyRows list = MakeManyRowsReportList(frame.get());
+    frame.Fill(list.window);
+    guitest::Settle();
+    wxUIActionSimulator mouse;
+    list.widths(120, 300);
+    guitest::Settle();
+    const wxRect first = list.cellOnScreen(0, 0);
+    const wxRect second = list.cellOnScreen(3, 0);
+    const wxPoint from(first.x + first.width / 2, first.y + first.height / 2);
+    const wxPoint to(second.x + second.width / 2, second.y + second.height / 2);
+    ASSERT_TRUE(ShowsTipAt(mouse, list.window, from, ManyRowsText(0, 0)));
+    guitest::MovePointer(mouse, TipAway(list.window));
+    ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); }));
+    guitest::MovePointer(mouse, to);
+    // Busy past the toolkit's half second, handling nothing.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == ManyRowsText(3, 0); }))
+        << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+    guitest::MovePointer(mouse, TipAway(list.window));
 }
