@@ -11,6 +11,7 @@
 #include "gui/base/ActionDialog.h"
 #include "gui/base/ActionPickerDlg.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/WaitPanel.h"
@@ -114,7 +115,7 @@ void ActionPickerCtrl::UpdateActionText() {
     }
     m_actionText->SetFont(font);
     m_actionText->ChangeValue(text);
-    m_actionText->SetToolTip(text);
+    SetTooltip(m_actionText, text);
 }
 
 std::vector<int> ActionPickerCtrl::MenuEntries() const {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/contributes/tooltips.h"
+
 namespace {
 
 // One window's cut texts: what it shows as its tooltip and whether the pointer
@@ -33,11 +35,7 @@ void Show(Door& door, const wxString& tip) {
     }
     door.shown = tip;
     // Setting or taking the tooltip away shows the new one, or hides it, at once.
-    if (tip.empty()) {
-        door.window->UnsetToolTip();
-    } else {
-        door.window->SetToolTip(tip);
-    }
+    SetTooltip(door.window, tip);
 }
 
 // Asks the door at the pointer: the motion event's own position is in the

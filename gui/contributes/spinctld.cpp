@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/contributes/tooltips.h"
+
 wxIMPLEMENT_DYNAMIC_CLASS(wxSpinCtrlDbl, wxControl);
 
 namespace {
@@ -391,7 +393,7 @@ void wxSpinCtrlDbl::DoSetSize(int x, int y, int width, int height, int sizeFlags
 
 void wxSpinCtrlDbl::DoSetToolTip(wxToolTip* tip) {
     if (tip != nullptr && m_textCtrl != nullptr) {
-        m_textCtrl->SetToolTip(tip->GetTip());
+        SetTooltip(m_textCtrl, tip->GetTip());
     }
     wxControl::DoSetToolTip(tip);
 }

@@ -19,6 +19,7 @@
 #include "gui/base/NameValidator.h"
 #include "gui/base/StatisticUnit.h"
 #include "gui/contributes/spinctld.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/events/EventListModel.h"
 #include "gui/events/StatisticDlg.h"
 #include "gui/kit/DialogFit.h"
@@ -178,7 +179,7 @@ void StatEventDlg::ShowStatistic() {
     m_statisticText->SetBackgroundColour(shown.known ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)
                                                      : wxColour(255, 92, 92));
     m_statisticText->ChangeValue(shown.text);
-    m_statisticText->SetToolTip(shown.text);
+    SetTooltip(m_statisticText, shown.text);
     m_statisticText->Refresh();
 }
 

@@ -14,6 +14,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ObjectTreeItem.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/events/StatisticTree.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
@@ -51,7 +52,7 @@ StatisticDlg::StatisticDlg(wxWindow* parent, const wxString& title, IRegisterMgr
     find->Add(m_search, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     auto* next =
         new wxBitmapButton(this, ID_FIND_NEXT, *BitmapCache::Instance()->GetBitmap("search_next.png"));
-    next->SetToolTip(_("Find Next"));
+    SetTooltip(next, _("Find Next"));
     find->Add(next, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(find, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 

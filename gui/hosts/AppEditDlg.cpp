@@ -17,6 +17,7 @@
 
 #include "gui/base/DialogSeam.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -152,7 +153,7 @@ void AppEditDlg::CreateControls() {
     ports->Add(new wxStaticText(boxParent, wxID_ANY, _("Port") + ":"), 0, wxALIGN_CENTER_VERTICAL);
     m_ports = new wxTextCtrl(boxParent, ID_PORTS, wxString::FromUTF8(m_record.ports), wxDefaultPosition,
                              wxSize(120, -1));
-    m_ports->SetToolTip(PortFormatHelpText());
+    SetTooltip(m_ports, PortFormatHelpText());
     ports->Add(m_ports, 0, wxALIGN_CENTER_VERTICAL);
     ports->Add(new wxStaticText(boxParent, wxID_ANY, _("Transport Protocol") + ":"), 0, wxALIGN_CENTER_VERTICAL);
     const wxString transports[] = {_("UDP Only"), _("TCP Only"), _("TCP/UDP")};

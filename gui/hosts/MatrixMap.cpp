@@ -12,6 +12,7 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StoredColour.h"
@@ -184,7 +185,7 @@ void MatrixMap<Trait>::Reset() {
     ClearNodes();
     m_labels.clear();
     m_hovered = m_selected = EmptyAddressKey();
-    UnsetToolTip();
+    SetTooltip(this, wxString());
     m_nodeCount = 0;
     m_leftOut = 0;
     m_lastUpdate = 0;
@@ -644,11 +645,11 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
         }
         if (const Node* found = FindNodeAt(point); found != nullptr && HostOf(*found) != nullptr) {
             m_hovered = found->address;
-            SetToolTip(GetHostTooltip(*HostOf(*found)));
+            SetTooltip(this, GetHostTooltip(*HostOf(*found)));
             Refresh(false);
         } else if (m_hovered.kind != Address::NONE) {
             m_hovered = EmptyAddressKey();
-            UnsetToolTip();
+            SetTooltip(this, wxString());
             Refresh(false);
         }
     } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) {
@@ -678,7 +679,7 @@ void MatrixMap<Trait>::OnMouse(wxMouseEvent& event) {
 
 template <class Trait>
 void MatrixMap<Trait>::BeginDrag(const wxPoint& point) {
-    UnsetToolTip();
+    SetTooltip(this, wxString());
     const auto found = m_nodes.find(m_selected);
     if (found == m_nodes.end()) {
         // Nothing of the selected host is drawn: nothing to drag.

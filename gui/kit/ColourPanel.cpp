@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/ColourPalette.h"
 #include "gui/kit/ColourPicker.h"
 
@@ -66,7 +67,7 @@ void wxColourPanel::PopupFor(wxWindow* focus, wxColourPicker* owner) {
 }
 
 void wxColourPanel::Dismiss() {
-    SetToolTip(wxString());
+    SetTooltip(this, wxString());
     wxPopupTransientWindow::Dismiss();
 }
 
@@ -155,7 +156,7 @@ void wxColourPanel::OnMouseMove(wxMouseEvent& event) {
     m_hover = hit.colour;
     m_moreHovered = hit.more;
     if (changed) {
-        SetToolTip(hit.text);
+        SetTooltip(this, hit.text);
         Refresh();
     }
 }

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/Notebook.h"
 #include "gui/kit/NotebookEvent.h"
 #include "gui/kit/NotebookStyle.h"
@@ -46,7 +47,7 @@ CustomTab::CustomTab(wxTabContainer* strip, wxWindowID id, const wxString& text,
         SetMinSize(wxSize(CalcTabWidth(), CalcTabHeight()));
     }
     if (style & NB_ICONS_ONLY) {
-        SetToolTip(text);
+        SetTooltip(this, text);
     }
     m_closeBitmap = SpansBitmap(kCloseSize, kCloseCross, std::size(kCloseCross), wxColour(85, 85, 85), kCloseMask);
     m_closePressedBitmap =

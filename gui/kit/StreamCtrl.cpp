@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 
 wxDEFINE_EVENT(wxEVT_STREAM_SEL_CHANGED, StreamEvent);
@@ -464,7 +465,7 @@ void StreamCtrl::OnLeftDClick(wxMouseEvent& event) {
 
 void StreamCtrl::DropToolTip() {
     m_hover = nullptr;
-    SetToolTip(nullptr);
+    SetTooltip(this, wxString());
 }
 
 void StreamCtrl::OnMotion(wxMouseEvent& event) {
@@ -481,8 +482,8 @@ void StreamCtrl::OnMotion(wxMouseEvent& event) {
     }
     m_hover = HitTest(at);
     if (m_hover == nullptr) {
-        SetToolTip(nullptr);
+        SetTooltip(this, wxString());
     } else {
-        SetToolTip(wxGetTranslation("Summary") + ":" + "\n" + m_hover->detail);
+        SetTooltip(this, wxGetTranslation("Summary") + ":" + "\n" + m_hover->detail);
     }
 }

@@ -8,6 +8,7 @@
 #include <wx/spinctrl.h>
 #include <wx/valgen.h>
 
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/options/OptionsCommandIds.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -38,7 +39,7 @@ OptOthersPnl::OptOthersPnl(wxWindow* parent, const wxString& title) : OptBasePan
     auto* resolve =
         new wxCheckBox(this, ID_OPT_OTHERS_RESOLVE,
                        _("Try to resolve address by name-table and the analyzed result of DNS module"));
-    resolve->SetToolTip(_("Enable this option will slow the sorting of address columns"));
+    SetTooltip(resolve, _("Enable this option will slow the sorting of address columns"));
     resolve->SetValidator(wxGenericValidator(&m_resolve));
     top->Add(resolve, 0, wxALL, 5);
     auto* maximize = new wxCheckBox(this, ID_OPT_OTHERS_MAXIMIZE, _("Always maximize windows when launched"));

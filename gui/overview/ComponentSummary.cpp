@@ -12,6 +12,7 @@
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 #include "gui/kit/FlatButton.h"
 #include "probecore/include/IEventManager.h"
@@ -124,7 +125,7 @@ void SummaryPanel::SetValue(int id, const wxString& text, const wxString& tip) {
         button->InvalidateBestSize();
     }
     if (!tip.empty()) {
-        button->SetToolTip(tip);
+        SetTooltip(button, tip);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "gui/base/PageType.h"
 #include "gui/base/RootAccess.h"
 #include "gui/base/UpdateEvent.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/FlatButton.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
@@ -282,7 +283,7 @@ void OverviewPanel::CreateTitleBar() {
         button->SetBackgroundColour(light);
         button->SetFont(font);
         button->SetForegroundColour(*wxBLUE);
-        button->SetToolTip(spec.tip);
+        SetTooltip(button, spec.tip);
         inner->Add(button, 0, wxALL | wxALIGN_BOTTOM, 2);
     }
     title->SetSizer(inner);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gui/base/SharedHelpers.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/DrawHelpers.h"
 #include "gui/kit/StoredColour.h"
 #include "gui/overview/PlotModel.h"
@@ -79,21 +80,21 @@ bool Plot::HasData() const {
 
 void Plot::OnMotion(wxMouseEvent& event) {
     event.Skip();
+    wxString tip;
+    if (m_cutTitle.rect.Contains(event.GetPosition())) {
+        tip = m_cutTitle.name;
+    }
     for (const LegendName& legend : m_legendNames) {
         if (legend.rect.Contains(event.GetPosition())) {
-            if (GetToolTipText() != legend.name) {
-                SetToolTip(legend.name);
-            }
-            return;
+            tip = legend.name;
         }
     }
-    if (GetToolTip() != nullptr) {
-        UnsetToolTip();
-    }
+    SetTooltip(this, tip);
 }
 
 void Plot::Render(wxDC& dc, const wxRect& rect) {
     m_legendNames.clear();
+    m_cutTitle = LegendName();
     if (HasData()) {
         DrawPlot(dc, rect);
         return;
@@ -149,6 +150,9 @@ bool Plot::DrawFrame(wxDC& dc, const wxRect& rect, const wxString& title, int em
         dc.SetFont(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Bold());
         dc.SetTextForeground(m_titleColour);
         const wxRect drawn = DrawTextInRect(dc, title, area, wxALIGN_CENTRE_HORIZONTAL);
+        if (dc.GetTextExtent(title).x > area.width) {
+            m_cutTitle = {drawn, title};
+        }
         area = RectTrimTop(area, drawn.height + titleGap);
     }
     dc.SetTextForeground(m_textColour);

@@ -20,7 +20,7 @@ struct PlotConfig;
 class YDataset;
 class YPlotModel;
 
-// A legend name as drawn: where, and the whole name it stands for.
+// A name drawn cut (a legend's, a title): where, and the whole name it stands for.
 struct LegendName {
     wxRect rect;
     wxString name;
@@ -56,6 +56,9 @@ public:
     // The right legend's names as the last paint drew them; pointing at one shows
     // its whole name as a tooltip.
     const std::vector<LegendName>& GetLegendNames() const { return m_legendNames; }
+    // The title as the last paint drew it when it was cut (its whole text shows as
+    // the tooltip there); empty when it was drawn whole or not at all.
+    const LegendName& GetCutTitle() const { return m_cutTitle; }
 
     // The chart's options; owners write them after construction.
     bool m_showLegend = true;
@@ -88,6 +91,7 @@ protected:
     YPlotModel* m_model = nullptr;
     YPlotModel* m_drawModel = nullptr;
     std::vector<LegendName> m_legendNames;
+    LegendName m_cutTitle;
 
 private:
     void OnPaint(wxPaintEvent& event);

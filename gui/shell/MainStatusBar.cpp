@@ -8,6 +8,7 @@
 
 #include "gui/base/BitmapCache.h"
 #include "gui/base/SharedHelpers.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/LedGaugeBar.h"
 #include "gui/shell/CaptureStatusPnl.h"
 #include "gui/shell/StaticBitmapEx.h"
@@ -121,11 +122,11 @@ void MainStatusBar::OnTimer(wxTimerEvent&) {
     }
     const bool up = monitor->IsLinkUp();
     m_linkDot->SetBitmap(up ? m_greenDot : m_redDot);
-    m_linkDot->SetToolTip(up ? _("Link Up") : _("Link Down"));
+    SetTooltip(m_linkDot, up ? _("Link Up") : _("Link Down"));
     const unsigned utilization = monitor->GetUtilization();
     m_gauge->SetValue(static_cast<int>(utilization));
     m_gauge->Refresh(false);
-    m_gauge->SetToolTip(UtilizationText(utilization));
+    SetTooltip(m_gauge, UtilizationText(utilization));
 }
 
 wxString MainStatusBar::CaptureStopNote(CaptureStopReason reason) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "basekit/VaeLogger.h"
+#include "gui/contributes/tooltips.h"
 
 namespace {
 
@@ -424,4 +425,149 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change) {
         gdk_window_invalidate_region(drawn, waiting, TRUE);
         cairo_region_destroy(waiting);
     }
+}
+
+namespace {
+
+// The toolkit places its tooltip window as it shows it, for the size the window
+// had until then, and lets the window grow in place to its new text: a tooltip
+// larger than the one before could reach past the work area. Each new size is
+// brought back within the work area of its monitor, and so is a window shown at
+// a size it took while hidden: slid sideways, and put above the pointer when it
+// reaches below the area.
+void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (window == nullptr || !gtk_widget_get_mapped(widget)) {
+        return;
+    }
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, window);
+    if (monitor == nullptr) {
+        return;
+    }
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    const int width = allocation->width;
+    const int height = allocation->height;
+    int left = std::max(area.x, std::min(x, area.x + area.width - width));
+    int top = y;
+    if (y + height > area.y + area.height || y < area.y) {
+        int pointerY = y;
+        gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, nullptr,
+                                &pointerY);
+        // Just above the pointer, as the toolkit flips one that does not fit below.
+        top = std::max(area.y, std::min(pointerY - 4 - height, area.y + area.height - height));
+    }
+    if (left != x || top != y) {
+        gdk_window_move(window, left, top);
+    }
+}
+
+gboolean KeepMappedTooltipInWorkArea(GtkWidget* widget, GdkEvent*, gpointer) {
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    KeepTooltipInWorkArea(widget, &allocation, nullptr);
+    return FALSE;
+}
+
+// The shown tooltip window, null when the toolkit shows none; watches each
+// tooltip window it finds (KeepTooltipInWorkArea).
+GtkWidget* ShownTooltipWindow() {
+    GtkWidget* shown = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at != nullptr; at = at->next) {
+        auto* widget = static_cast<GtkWidget*>(at->data);
+        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+            continue;
+        }
+        if (g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") == nullptr) {
+            g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
+            g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
+            g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
+        }
+        shown = gtk_widget_get_mapped(widget) ? widget : shown;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// After it hides a tooltip the toolkit shows the next one after a short hover,
+// for half a second; when that ends it drops its tooltip state, and with it a
+// tooltip it was about to show: a pointer that came to rest on another text just
+// then (most often on a busy machine) got none until it moved again. So when the
+// toolkit drops its state, a pointer that moved since the tooltip hid is asked
+// for anew, as if it moved once more; one resting where it was (a click, a key or
+// a scroll hid the tooltip) is left without.
+struct TooltipHide {
+    gint x = -1;
+    gint y = -1;
+};
+
+TooltipHide& LastTooltipHide() {
+    static TooltipHide hide;
+    return hide;
+}
+
+void PointerPosition(GdkDisplay* display, gint& x, gint& y) {
+    gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x, &y);
+}
+
+gboolean AskForTooltipAnew(gpointer) {
+    if (GdkDisplay* display = gdk_display_get_default(); display != nullptr) {
+        gint x = 0;
+        gint y = 0;
+        PointerPosition(display, x, y);
+        if (x != LastTooltipHide().x || y != LastTooltipHide().y) {
+            gtk_tooltip_trigger_tooltip_query(display);
+        }
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// The toolkit's tooltip state goes: asked anew once the toolkit is done with it.
+void TooltipStateDropped(gpointer, GObject*) {
+    g_idle_add(AskForTooltipAnew, nullptr);
+}
+
+// Every widget's unmap passes here; a tooltip window's is the toolkit hiding its
+// tooltip, whose state (the display's, by the name the toolkit keeps it under)
+// is then watched until it goes.
+gboolean TooltipWindowUnmapped(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    GObject* widget = G_OBJECT(g_value_get_object(&values[0]));
+    if (widget == nullptr || g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+        return TRUE;
+    }
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(widget));
+    PointerPosition(display, LastTooltipHide().x, LastTooltipHide().y);
+    const GQuark state = g_quark_try_string("gdk-display-current-tooltip");
+    auto* tooltip = state != 0 ? static_cast<GObject*>(g_object_get_qdata(G_OBJECT(display), state)) : nullptr;
+    if (tooltip != nullptr && g_object_get_data(tooltip, "tarvine-watched") == nullptr) {
+        g_object_set_data(tooltip, "tarvine-watched", tooltip);
+        g_object_weak_ref(tooltip, TooltipStateDropped, nullptr);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+bool TooltipShown() {
+    static const bool watchingHides = [] {
+        const guint unmap = g_signal_lookup("unmap", GTK_TYPE_WIDGET);
+        return unmap != 0 && g_signal_add_emission_hook(unmap, 0, TooltipWindowUnmapped, nullptr, nullptr) != 0;
+    }();
+    (void)watchingHides;
+    return ShownTooltipWindow() != nullptr;
+}
+
+// The toolkit hides its tooltip when it asks the window under the pointer for one
+// and gets none; asked again with the next text set, it shows that one anew.
+void HideShownTooltip() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || ShownTooltipWindow() == nullptr) {
+        return;
+    }
+    gtk_tooltip_trigger_tooltip_query(display);
 }

@@ -5,6 +5,8 @@
 
 #include <wx/dataview.h>
 
+#include "gui/contributes/tooltips.h"
+
 void TakeOwnInputGroup(wxTopLevelWindow*) {}
 
 void StandForOwner(wxTopLevelWindow*, wxTopLevelWindow*) {}
@@ -27,3 +29,7 @@ int NaturalHeight(wxWindow*) {
 void WithoutRedrawing(wxWindow*, const std::function<void()>& change) {
     change();
 }
+bool TooltipShown() {
+    return false;
+}
+void HideShownTooltip() {}

@@ -3,9 +3,11 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/contributes/treelistctrl.h"
@@ -560,4 +562,85 @@ TEST(CellTips, TextsUnderTheScrollBarAndRowsScrolledUnderTheStillPointerShowThei
             << "\"";
         guitest::MovePointer(mouse, TipAway(list.window));
     }
+}
+
+namespace {
+
+// How far a screen point lies from a rectangle: 0 inside it.
+int DistanceTo(const wxRect& rect, const wxPoint& point) {
+    const int dx = std::max({rect.x - point.x, 0, point.x - rect.GetRight()});
+    const int dy = std::max({rect.y - point.y, 0, point.y - rect.GetBottom()});
+    return std::max(dx, dy);
+}
+
+// The room the toolkit leaves between the pointer and its tooltip: the cursor's
+// height and a few pixels.
+constexpr int kAtThePointer = 48;
+
+}  // namespace
+
+// Resting on one cut text, then jumping in one move to another cut text of the
+// same list (Flows > Conversation, IP Hosts): the tooltip changed its text but
+// stayed where it was, hundreds of pixels from the pointer (here ten rows). In
+// every kind of list the tooltip of the second text shows at the pointer, read
+// from the toolkit's tooltip window.
+TEST(CellTips, ATooltipShowsAtThePointerThatJumpedFromOneCutTextToAnother) {
+    for (const ManyRowsKind& kind : kManyRowsKinds) {
+        SCOPED_TRACE(kind.name);
+        guitest::TestFrame frame(wxSize(620, 400), kind.name);
+        ManyRows list = kind.make(frame.get());
+        frame.Fill(list.window);
+        guitest::Settle();
+        wxUIActionSimulator mouse;
+        // Every host name cut by its column; the second one ten rows below the first.
+        list.widths(120, 300);
+        guitest::Settle();
+        const wxRect first = list.cellOnScreen(0, 0);
+        const int last =
+            ManyRowsRowAt(list, 0, wxPoint(first.x + first.width / 2, first.y + 10 * first.height));
+        ASSERT_GT(last, 5) << "too few rows shown";
+        const wxRect second = list.cellOnScreen(last, 0);
+        const wxPoint from(first.x + first.width / 2, first.y + first.height / 2);
+        const wxPoint to(second.x + second.width / 2, second.y + second.height / 2);
+        ASSERT_TRUE(ShowsTipAt(mouse, list.window, from, ManyRowsText(0, 0)))
+            << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+        ASSERT_LE(DistanceTo(guitest::ShownTooltipRect(), from), kAtThePointer);
+        guitest::MovePointer(mouse, to);
+        EXPECT_TRUE(guitest::PumpUntil([&] {
+            return guitest::ShownTooltipText() == ManyRowsText(last, 0) &&
+                   DistanceTo(guitest::ShownTooltipRect(), to) <= kAtThePointer;
+        })) << "over row "
+            << last << " the tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\" lies "
+            << DistanceTo(guitest::ShownTooltipRect(), to) << " pixels from the pointer";
+        guitest::SaveScreen(wxString("tooltip_jumped_") + kind.name);
+        guitest::MovePointer(mouse, TipAway(list.window));
+    }
+}
+
+// After it hides a tooltip the toolkit shows the next one after a short hover, for
+// half a second; when that time ended while the program was busy just after the
+// pointer came to rest on another cut text, the toolkit dropped the tooltip it was
+// about to show, and none came until the pointer moved again (a loaded machine's
+// lists now and then).
+TEST(CellTips, APointerThatCameToRestWhileTheProgramWasBusyGetsItsTooltip) {
+    guitest::TestFrame frame(wxSize(620, 400), "report list");
+    ManyRows list = MakeManyRowsReportList(frame.get());
+    frame.Fill(list.window);
+    guitest::Settle();
+    wxUIActionSimulator mouse;
+    list.widths(120, 300);
+    guitest::Settle();
+    const wxRect first = list.cellOnScreen(0, 0);
+    const wxRect second = list.cellOnScreen(3, 0);
+    const wxPoint from(first.x + first.width / 2, first.y + first.height / 2);
+    const wxPoint to(second.x + second.width / 2, second.y + second.height / 2);
+    ASSERT_TRUE(ShowsTipAt(mouse, list.window, from, ManyRowsText(0, 0)));
+    guitest::MovePointer(mouse, TipAway(list.window));
+    ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); }));
+    guitest::MovePointer(mouse, to);
+    // Busy past the toolkit's half second, handling nothing.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == ManyRowsText(3, 0); }))
+        << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+    guitest::MovePointer(mouse, TipAway(list.window));
 }

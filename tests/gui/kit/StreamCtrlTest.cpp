@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include "gui/base/BitmapCache.h"
 #include "gui/kit/StreamCtrl.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ListLook.h"
+#include "tests/gui/support/ScreenSize.h"
 
 namespace {
 
@@ -251,3 +254,51 @@ TEST_F(StreamCtrlTest, BoxesWidenToTheLongestSummary) {
 }
 
 }  // namespace
+
+// A rule node holding 600 ports showed a tooltip of one line 21,624 pixels wide,
+// most of it off the screen. Resting on such a node (its ports with spaces and
+// without) on a user's screen and a larger one: the toolkit's tooltip lies within
+// the work area and shows the ports' beginning and end.
+TEST_F(StreamCtrlTest, ARuleOfSixHundredPortsShowsItsTooltipWithinTheWorkArea) {
+    wxString ports;
+    wxString spaced;
+    for (int port = 1000; port < 1600; ++port) {
+        ports += wxString::Format(port == 1000 ? "%d" : ",%d", port);
+        spaced += wxString::Format(port == 1000 ? "%d" : ", %d", port);
+    }
+    // The boxes laid out for short details: a box as wide as 600 ports takes
+    // seconds to draw, and the tooltip reads the detail as the pointer comes.
+    StreamItem* compact = Child("Port");
+    StreamItem* roomy = Child("Port");
+    PaintNow();
+    compact->detail = ports;
+    roomy->detail = spaced;
+    wxUIActionSimulator mouse;
+    for (const wxSize& screen : {guitest::kUsersScreen, wxSize(1600, 1000)}) {
+        guitest::ScreenOfSize size(screen);
+        if (!size.Resizable()) {
+            GTEST_SKIP() << "the display cannot show " << screen.x << "x" << screen.y;
+        }
+        for (StreamItem* item : {compact, roomy}) {
+            SCOPED_TRACE(wxString::Format("%dx%d, %s", screen.x, screen.y,
+                                          item == compact ? "without spaces" : "with spaces")
+                             .utf8_string());
+            const wxPoint at = m_stream->ClientToScreen(WindowPointOf(item));
+            guitest::MovePointer(mouse, m_frame->GetScreenPosition() + wxPoint(-10, -10));
+            guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
+            guitest::MovePointer(mouse, at);
+            const wxString all = guitest::WithoutBlanks("Summary:" + item->GetDetail());
+            ASSERT_TRUE(guitest::PumpUntil([&] {
+                const wxString shown = guitest::WithoutBlanks(guitest::ShownTooltipText());
+                return shown.StartsWith(all.Left(40)) && shown.EndsWith(all.Right(40));
+            })) << "tooltip \"" << guitest::ShownTooltipText().Left(200).utf8_string() << "\"";
+            const wxRect tip = guitest::ShownTooltipRect();
+            const wxRect area = guitest::XWorkArea();
+            EXPECT_TRUE(area.Contains(tip)) << "the tooltip lies at " << tip.x << "," << tip.y << " " << tip.width
+                                            << "x" << tip.height << ", the work area " << area.width << "x"
+                                            << area.height;
+            guitest::SaveScreen(wxString::Format("stream_rule_tooltip_%d_%s", screen.x,
+                                                 item == compact ? "unbroken" : "spaced"));
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "tests/CaptureReference.h"
 #include "tests/gui/overview/ChartPixels.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ListLook.h"
 
 namespace {
 
@@ -762,6 +764,34 @@ TEST(BarPlotTest, ALegendNameShowsItsWholeNameWhenPointedAt) {
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tips, expected);
+}
+
+// A graph's name wider than its chart was drawn cut with nothing to show it
+// whole: pointing at the title shows the whole name as the toolkit's tooltip.
+TEST(BarPlotTest, ACutTitleShowsItsWholeNameWhenPointedAt) {
+    class Titled : public FixedValues {
+    public:
+        using FixedValues::FixedValues;
+        wxString GetTitle() override { return title; }
+        wxString title = "Uplink utilization of the branch office routers towards the regional warehouses";
+    };
+    Titled values({30, 20, 10});
+    guitest::TestFrame frame(wxSize(300, 260), "cut title");
+    auto* bar = FillFrame(frame, new BarPlot(frame.get(), wxID_ANY));
+    bar->SetModel(&values);
+    guitest::Settle();
+    bar->Refresh();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !bar->GetCutTitle().rect.IsEmpty(); })) << "the title is not cut";
+    EXPECT_EQ(bar->GetCutTitle().name, values.title);
+    const wxRect title = bar->GetCutTitle().rect;
+    wxUIActionSimulator mouse;
+    const wxPoint away(std::max(0, frame->GetScreenPosition().x - 20), std::max(0, frame->GetScreenPosition().y - 20));
+    guitest::MovePointer(mouse, away);
+    guitest::MovePointer(mouse, bar->ClientToScreen(wxPoint(title.x + title.width / 2, title.y + title.height / 2)));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return guitest::ShownTooltipText() == values.title; }))
+        << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+    guitest::SaveScreen("overview_bar_cut_title_tooltip");
+    guitest::MovePointer(mouse, away);
 }
 
 // Ten top hosts beside a pie as tall as the overview gives a chart on 800- and

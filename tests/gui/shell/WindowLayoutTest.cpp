@@ -53,6 +53,7 @@
 #include "gui/base/PacketColumn.h"
 #include "gui/base/ViewRegistry.h"
 #include "gui/contributes/spinctld.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/contributes/treelistctrl.h"
 #include "gui/contributes/treelistmainwindow.h"
 #include "gui/events/AdvEventDlg.h"
@@ -1588,8 +1589,65 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
     }
 }
 
+// The pointer rests at on a text whose tooltip shows: the window holding that
+// tooltip is given a text of 3,000 characters, with spaces and without, through
+// the program's one tooltip door. The toolkit's tooltip window must lie within the
+// work area, at the pointer, and show the text's beginning and end; with a
+// screenshot name, the screen is kept for a person to look at.
+void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std::string>& faults,
+                    const std::string& screenshot) {
+    wxWindow* holder = wxFindWindowAtPoint(at);
+    while (holder != nullptr && !holder->IsTopLevel() && holder->GetToolTipText().empty()) {
+        holder = holder->GetParent();
+    }
+    if (holder == nullptr || holder->GetToolTipText().empty()) {
+        faults.push_back(what + ": no window under the pointer holds the tooltip");
+        return;
+    }
+    const wxString before = holder->GetToolTipText();
+    const wxRect area = guitest::XWorkArea();
+    const wxString texts[] = {guitest::LongTooltipText("host%d.example.test ", 3000),
+                              guitest::LongTooltipText("%d,", 3000)};
+    for (const wxString& text : texts) {
+        const wxString all = guitest::WithoutBlanks(text);
+        SetTooltip(holder, text);
+        const auto shown = [&] {
+            const wxString now = guitest::WithoutBlanks(guitest::ShownTooltipText());
+            return now.StartsWith(all.Left(40)) && now.EndsWith(all.Right(40)) &&
+                   !guitest::ShownTooltipRect().IsEmpty();
+        };
+        const std::string kind = text.Contains(" ") ? " (with spaces)" : " (without spaces)";
+        if (!guitest::PumpUntil(shown)) {
+            faults.push_back(what + kind + ": the 3,000 characters' tooltip shows \"" +
+                             guitest::ShownTooltipText().Left(80).utf8_string() + "...\"");
+            continue;
+        }
+        const wxRect tip = guitest::ShownTooltipRect();
+        if (!screenshot.empty()) {
+            guitest::SaveScreen(
+                wxString::FromUTF8(screenshot + (text.Contains(" ") ? "_long" : "_long_unbroken")));
+        }
+        if (!area.Contains(tip)) {
+            faults.push_back(what + kind +
+                             wxString::Format(": the tooltip lies at %d,%d %dx%d, past the work area "
+                                              "%d,%d %dx%d",
+                                              tip.x, tip.y, tip.width, tip.height, area.x, area.y, area.width,
+                                              area.height)
+                                 .utf8_string());
+        }
+        if (!wxRect(tip).Inflate(48).Contains(at)) {
+            faults.push_back(what + kind +
+                             wxString::Format(": the tooltip at %d,%d %dx%d is not at the pointer %d,%d",
+                                              tip.x, tip.y, tip.width, tip.height, at.x, at.y)
+                                 .utf8_string());
+        }
+    }
+    SetTooltip(holder, before);
+}
+
 // Hovers a cut cell and reads the toolkit's tooltip window: its text must be the
-// cell's whole text. A cell the walk could not cut is named in the output.
+// cell's whole text; then the same place with texts of 3,000 characters
+// (LayoutLongTips). A cell the walk could not cut is named in the output.
 void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell& cell,
                     std::vector<std::string>& walked, std::vector<std::string>& faults) {
     if (cell.text.empty()) {
@@ -1618,15 +1676,18 @@ void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell
     if (guitest::ShownTooltipText() != cell.text) {
         faults.push_back(what + ": over \"" + cell.text.utf8_string() + "\" the tooltip shown is \"" +
                          guitest::ShownTooltipText().utf8_string() + "\"");
-    } else if (what.find("Chart") != std::string::npos ||
-               what.find("_tab0_1 wxDataViewCtrl") != std::string::npos) {
-        // The screen with the tooltip, for a person to look at.
-        std::string file = "tooltip_" + what;
-        std::replace_if(
-            file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
-            '_');
+        return;
+    }
+    // The screen with the tooltip, for a person to look at.
+    std::string file = "tooltip_" + what;
+    std::replace_if(
+        file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    const bool kept =
+        what.find("Chart") != std::string::npos || what.find("_tab0_1 wxDataViewCtrl") != std::string::npos;
+    if (kept) {
         guitest::SaveScreen(wxString::FromUTF8(file));
     }
+    LayoutLongTips(at, what, faults, kept ? file : std::string());
 }
 
 // Shows each view below nav in turn and each tab of its inner tab books; in every

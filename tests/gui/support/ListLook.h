@@ -4,8 +4,8 @@
 // its own above the rows: the wheel tilted sideways (X's test extension, the
 // library the toolkit's simulator uses, so the toolkit routes it as a real one),
 // where the horizontal scroll bar lies, the paint-time record of how far a header
-// drew its columns shifted, and the text of the tooltip the toolkit shows. GUI
-// thread.
+// drew its columns shifted, and the text and place of the tooltip the toolkit
+// shows. GUI thread.
 
 #include <dlfcn.h>
 #include <wx/uiaction.h>
@@ -84,29 +84,58 @@ private:
     int m_paints = 0;
 };
 
-// The text of the tooltip the toolkit shows now, empty when it shows none: the
-// label inside its shown tooltip window. The toolkit's calls are looked up in the
-// running program, which the toolkit's port already links.
-inline wxString ShownTooltipText() {
-    struct List {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    using Toplevels = List* (*)();
-    using FreeList = void (*)(List*);
+// The toolkit's list of widgets, as its calls hand it over.
+struct ToolkitList {
+    void* data;
+    ToolkitList* next;
+    ToolkitList* prev;
+};
+
+// The toolkit's call named name, looked up in the running program, which the
+// toolkit's port already links; null where there is none.
+template <class Call>
+Call ToolkitCall(const char* name) {
+    return reinterpret_cast<Call>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The tooltip window the toolkit shows now, null when it shows none.
+inline void* ShownTooltipWindow() {
+    using Toplevels = ToolkitList* (*)();
+    using FreeList = void (*)(ToolkitList*);
     using Flag = int (*)(void*);
     using TypeName = const char* (*)(void*);
-    using Children = List* (*)(void*);
+    static auto toplevels = ToolkitCall<Toplevels>("gtk_window_list_toplevels");
+    static auto freeList = ToolkitCall<FreeList>("g_list_free");
+    static auto visible = ToolkitCall<Flag>("gtk_widget_get_mapped");
+    static auto typeName = ToolkitCall<TypeName>("g_type_name_from_instance");
+    if (toplevels == nullptr || freeList == nullptr || visible == nullptr || typeName == nullptr) {
+        return nullptr;
+    }
+    void* shown = nullptr;
+    ToolkitList* windows = toplevels();
+    for (ToolkitList* at = windows; at != nullptr && shown == nullptr; at = at->next) {
+        if (wxString(typeName(at->data)) == "GtkTooltipWindow" && visible(at->data)) {
+            shown = at->data;
+        }
+    }
+    freeList(windows);
+    return shown;
+}
+
+// The text of the tooltip the toolkit shows now, empty when it shows none: the
+// label inside its shown tooltip window.
+inline wxString ShownTooltipText() {
+    using FreeList = void (*)(ToolkitList*);
+    using TypeName = const char* (*)(void*);
+    using Children = ToolkitList* (*)(void*);
     using LabelText = const char* (*)(void*);
-    static auto toplevels = reinterpret_cast<Toplevels>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-    static auto freeList = reinterpret_cast<FreeList>(dlsym(RTLD_DEFAULT, "g_list_free"));
-    static auto visible = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-    static auto typeName = reinterpret_cast<TypeName>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
-    static auto children = reinterpret_cast<Children>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
-    static auto labelText = reinterpret_cast<LabelText>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
-    if (toplevels == nullptr || freeList == nullptr || visible == nullptr || typeName == nullptr ||
-        children == nullptr || labelText == nullptr) {
+    static auto freeList = ToolkitCall<FreeList>("g_list_free");
+    static auto typeName = ToolkitCall<TypeName>("g_type_name_from_instance");
+    static auto children = ToolkitCall<Children>("gtk_container_get_children");
+    static auto labelText = ToolkitCall<LabelText>("gtk_label_get_text");
+    void* window = ShownTooltipWindow();
+    if (window == nullptr || freeList == nullptr || typeName == nullptr || children == nullptr ||
+        labelText == nullptr) {
         return wxString();
     }
     // The first label at any depth inside widget.
@@ -116,9 +145,9 @@ inline wxString ShownTooltipText() {
             return wxString::FromUTF8(labelText(widget));
         }
         if (type == "GtkBox" || type == "GtkTooltipWindow" || type == "GtkWindow") {
-            List* inside = children(widget);
+            ToolkitList* inside = children(widget);
             wxString found;
-            for (List* at = inside; at != nullptr && found.empty(); at = at->next) {
+            for (ToolkitList* at = inside; at != nullptr && found.empty(); at = at->next) {
                 found = labelIn(at->data);
             }
             freeList(inside);
@@ -126,15 +155,48 @@ inline wxString ShownTooltipText() {
         }
         return wxString();
     };
-    wxString text;
-    List* windows = toplevels();
-    for (List* at = windows; at != nullptr && text.empty(); at = at->next) {
-        if (wxString(typeName(at->data)) == "GtkTooltipWindow" && visible(at->data)) {
-            text = labelIn(at->data);
+    return labelIn(window);
+}
+
+// Where the toolkit's tooltip window lies on the screen now, as the X server holds
+// it (with any frame); empty when it shows none.
+inline wxRect ShownTooltipRect() {
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using WindowOf = void* (*)(void*);
+    using Extents = void (*)(void*, Rectangle*);
+    static auto windowOf = ToolkitCall<WindowOf>("gtk_widget_get_window");
+    static auto extents = ToolkitCall<Extents>("gdk_window_get_frame_extents");
+    void* window = ShownTooltipWindow();
+    if (window == nullptr || windowOf == nullptr || extents == nullptr || windowOf(window) == nullptr) {
+        return {};
+    }
+    Rectangle frame{};
+    extents(windowOf(window), &frame);
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+// A text of length characters for a tooltip: "BEGIN", then piece (a format of one
+// number) again and again, then "END".
+inline wxString LongTooltipText(const wxString& piece, size_t length) {
+    wxString text = "BEGIN";
+    for (int at = 0; text.length() < length - 3; ++at) {
+        text += wxString::Format(piece, at % 1000);
+    }
+    return text.Left(length - 3) + "END";
+}
+
+// text without its spaces and line ends: a tooltip's lines, broken where the
+// tooltip's room ends, compared with the text it shows.
+inline wxString WithoutBlanks(const wxString& text) {
+    wxString kept;
+    for (const wxUniChar c : text) {
+        if (c != ' ' && c != '\n') {
+            kept += c;
         }
     }
-    freeList(windows);
-    return text;
+    return kept;
 }
 
 }  // namespace guitest

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/contributes/tooltips.h"
+#include "tests/gui/support/ListLook.h"
+
+// The tooltip door's text rule: every line within the room's width, broken where
+// the text allows it and between characters where it has no spaces, never inside
+// a character of several code points; no more lines than the room's height holds,
+// the text's beginning and end among them.
+namespace {
+
+// Every code point 7 pixels wide: what a line measures is its length.
+int SevenEach(const wxString& line) {
+    return 7 * int(line.length());
+}
+
+std::vector<wxString> SplitLines(const wxString& text) {
+    std::vector<wxString> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != wxString::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+TEST(TooltipText, EveryLineFitsTheRoomAndALongTextKeepsItsBeginningAndEnd) {
+    const int lineHeight = 17;
+    struct Case {
+        const char* name;
+        wxString text;
+        wxSize room;
+        bool whole;  // every character is shown
+    } const cases[] = {
+        {"short", "Utilization: 12.34%", wxSize(448, 19 * lineHeight), true},
+        {"a DNS name without spaces wider than the screen",
+         guitest::LongTooltipText("label%03d.", 190) + ".example.test", wxSize(448, 19 * lineHeight), true},
+        {"3,000 characters with spaces", guitest::LongTooltipText("word%d ", 3000),
+         wxSize(448, 19 * lineHeight), false},
+        {"3,000 characters without spaces", guitest::LongTooltipText("%d,", 3000),
+         wxSize(448, 19 * lineHeight), false},
+        {"600 ports after a title line", "Summary:\n" + guitest::LongTooltipText("%d, ", 3000),
+         wxSize(448, 30 * lineHeight), false},
+        {"the larger screen's room", guitest::LongTooltipText("w%d ", 3000), wxSize(448, 33 * lineHeight),
+         false},
+        {"a narrow room", guitest::LongTooltipText("%d", 300), wxSize(40, 60 * lineHeight), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString fitted = FitTooltipText(c.text, c.room, lineHeight, SevenEach);
+        const std::vector<wxString> lines = SplitLines(fitted);
+        EXPECT_LE(int(lines.size()) * lineHeight, c.room.y) << fitted.utf8_string();
+        for (const wxString& line : lines) {
+            EXPECT_LE(SevenEach(line), c.room.x) << "\"" << line << "\"";
+        }
+        const wxString shown = guitest::WithoutBlanks(fitted);
+        const wxString all = guitest::WithoutBlanks(c.text);
+        if (c.whole) {
+            EXPECT_EQ(shown, all);
+        } else {
+            EXPECT_TRUE(shown.StartsWith(all.Left(200))) << fitted.utf8_string();
+            EXPECT_TRUE(shown.EndsWith(all.Right(200))) << fitted.utf8_string();
+            EXPECT_NE(fitted.Find(wxString::FromUTF8("\n\u2026\n")), wxNOT_FOUND) << fitted.utf8_string();
+        }
+    }
+}
+
+// Lines break at spaces where there are any: no word is cut in a text of words;
+// and a letter with its combining mark, or an emoji sequence, stays on one line.
+TEST(TooltipText, LinesBreakBetweenWordsAndNeverInsideACharacter) {
+    const wxString words = guitest::LongTooltipText("word%d ", 600);
+    for (const wxString& line : SplitLines(FitTooltipText(words, wxSize(300, 1000), 17, SevenEach))) {
+        EXPECT_FALSE(line.StartsWith(" ") || line.EndsWith(" ")) << "\"" << line << "\"";
+        EXPECT_TRUE(line.StartsWith("word") || line.StartsWith("BEGIN")) << "a word cut: \"" << line << "\"";
+    }
+    const struct {
+        const char* name;
+        wxString character;
+    } characters[] = {
+        {"e with a combining acute", wxString::FromUTF8("e\u0301")},
+        {"a family emoji", wxString::FromUTF8("\U0001F468\u200D\U0001F469\u200D\U0001F466")},
+    };
+    for (const auto& c : characters) {
+        SCOPED_TRACE(c.name);
+        wxString text;
+        for (int at = 0; at < 100; ++at) {
+            text += c.character;
+        }
+        for (int width = 7; width <= 70; width += 7) {
+            for (const wxString& line :
+                 SplitLines(FitTooltipText(text, wxSize(width, 10000), 17, SevenEach))) {
+                EXPECT_FALSE(line.empty());
+                EXPECT_EQ(line.length() % c.character.length(), 0u) << "a character split at width " << width;
+            }
+        }
+    }
+}
