@@ -20,6 +20,7 @@
 #include "gui/kit/ListExport.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/ScreenSize.h"
 #include "tests/gui/support/ShownRowsRecorder.h"
 
 namespace {
@@ -510,6 +511,9 @@ TEST(DataViewCtrlEx, CutTextsTakeTheSpareWidthAndWideColumnsGiveWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         frame->SetSize(wxSize(c.width, 300));
+        // The window manager applies the size on its own time: the columns are laid
+        // out for it only once the server holds it.
+        guitest::WaitUntilServerHasItsSize(frame.get());
         frame->Layout();
         guitest::PumpUntil([&] { return grid->GetColumn(1)->GetWidth() >= longest; });
         guitest::Settle();
