@@ -28,6 +28,7 @@ TEST(WaitPanel, ItsTextIsOnScreenOnceItIsMade) {
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(guitest::ScreenSampler::OneColourNow(text->GetScreenRect()))
             << "the panel's text is not on screen";
+        guitest::SaveScreen(wxString("wait_panel_") + which);
     }
 }
 
