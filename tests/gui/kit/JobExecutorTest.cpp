@@ -97,26 +97,46 @@ private:
 
 // Presses the dialog's Cancel with the mouse once it is on screen: from a timer,
 // so the events are handled by the executor's wait, which keeps the loop running.
+// It clicks only where the button stood still for a tick of a placed dialog (the
+// window manager may still move it), and again while the press is not taken and
+// the button has moved since, or a second has gone by: a click the server took
+// before the window was there is lost, not an answer.
 class CancelClicker {
 public:
-    CancelClicker() {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            ProgressPanel* dialog = FindProgressDialog();
-            auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
-            if (clicked || cancel == nullptr || !cancel->IsShownOnScreen()) {
-                return;
-            }
-            clicked = true;
-            wxUIActionSimulator simulator;
-            guitest::MovePointer(simulator, cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-            guitest::MouseClick();
-        });
+    explicit CancelClicker(std::function<bool()> taken) : m_taken(std::move(taken)) {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
         m_timer.Start(50);
     }
     bool clicked = false;
 
 private:
+    void Tick() {
+        ProgressPanel* dialog = FindProgressDialog();
+        auto* cancel = dialog != nullptr ? dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL)) : nullptr;
+        if (m_taken() || cancel == nullptr || !guitest::Placed(dialog) || !cancel->IsShownOnScreen()) {
+            m_seen = wxRect();
+            return;
+        }
+        const wxRect rect = cancel->GetScreenRect();
+        const bool still = rect == m_seen;
+        m_seen = rect;
+        ++m_ticksSinceClick;
+        if (!still || (clicked && rect == m_clickedAt && m_ticksSinceClick < 20)) {
+            return;
+        }
+        clicked = true;
+        m_clickedAt = rect;
+        m_ticksSinceClick = 0;
+        wxUIActionSimulator simulator;
+        guitest::MovePointer(simulator, rect.GetPosition() + rect.GetSize() / 2);
+        guitest::MouseClick();
+    }
+
+    std::function<bool()> m_taken;
     wxTimer m_timer;
+    wxRect m_seen;
+    wxRect m_clickedAt;
+    int m_ticksSinceClick = 0;
 };
 
 // A job reporting a percentage that seldom moves (as an engine loop does, every
@@ -284,7 +304,7 @@ TEST_P(CancelTest, CancelPressedEndsTheWait) {
     ReportingJob job(values);
     job.stopWhenAsked = jobObeys;
     JobExecutor executor(&job, "Loading", "Loading, please wait or press [Cancel].");
-    CancelClicker clicker;
+    CancelClicker clicker([&executor] { return executor.IsCancelled(); });
     // After its first report the job waits until the press is taken.
     guitest::Gate cancelTaken;
     job.afterReport = [&](int) { cancelTaken.Wait("the Cancel press taken"); };
@@ -324,7 +344,7 @@ TEST(JobExecutor, ACancelReachesTheJobWhileNoReportIsHandled) {
     const int limit = 20000;  // about 20 s: far beyond a click, the bound of a failure
     SteadyJob job(limit);
     JobExecutor executor(&job, "Finding", "Finding packet, please wait or press [Cancel].");
-    CancelClicker clicker;
+    CancelClicker clicker([&executor] { return executor.IsCancelled(); });
     EXPECT_TRUE(executor.Execute());
     EXPECT_TRUE(clicker.clicked);
     EXPECT_TRUE(executor.IsCancelled());

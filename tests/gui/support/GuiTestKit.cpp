@@ -856,9 +856,13 @@ void ExpectLayoutWhole(wxWindow* window, const std::string& name) {
     }
 }
 
+bool Placed(wxWindow* window) {
+    return OnScreen(window) && Mapped(window);
+}
+
 void WaitUntilPlaced(wxWindow* window) {
     // Mapped: a window manager maps a window once it has framed, placed and sized it.
-    WaitUntil([window] { return OnScreen(window) && Mapped(window); }, "the window placed on screen");
+    WaitUntil([window] { return Placed(window); }, "the window placed on screen");
     // It may still size it again (the frame's extents known late): a round trip to
     // the server in which the rectangle stays as it was ends the wait.
     wxRect placed;

@@ -54,6 +54,9 @@ void Pump(int ms);
 // dialog centres on its parent's rectangle, and a check reads the window's, so
 // both must be the manager's final ones.
 void WaitUntilPlaced(wxWindow* window);
+// Whether the top-level window is realised and mapped: there for a click. Its
+// rectangle may still change, which a caller that cannot wait compares itself.
+bool Placed(wxWindow* window);
 
 // The folder of this test: made fresh before each test (HOME and the XDG folders
 // point inside it) and removed after it. Ends with "/".

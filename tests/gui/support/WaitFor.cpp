@@ -248,6 +248,7 @@ bool Gate::Wait(const std::string& what) {
     if (m_opened.wait_for(lock, HangGuard(), [this] { return m_open; })) {
         return true;
     }
+    m_open = true;
     ADD_FAILURE() << "a worker waited " << HangGuard().count() << " ms in vain for " << what;
     return false;
 }

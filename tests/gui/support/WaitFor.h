@@ -63,7 +63,8 @@ public:
     void Open();
     bool IsOpen() const;
     // Blocks the calling thread (never the GUI thread) until the gate opens; past
-    // the hang guard it fails the test, naming what, and returns false.
+    // the hang guard it fails the test, naming what, opens the gate (a worker that
+    // waits again goes on at once: the test has failed) and returns false.
     bool Wait(const std::string& what);
 
 private:
