@@ -6,15 +6,67 @@
 // empty list), so both keep exactly the same entries. Included only by the
 // components' .cpp files.
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "probecore/include/EditableName.h"
 #include "probecore/include/ImportCounts.h"
+
+// The position in a list of each key, for a merge: open addressing over the keys'
+// hashes, the keys themselves left in the list (a key copied into a map of its own
+// for each entry cost more than the rest of a large merge). Holds up to the count
+// it was made for.
+class KeyPositions {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    explicit KeyPositions(size_t count) {
+        size_t slots = 16;
+        while (slots < 2 * count) {
+            slots *= 2;
+        }
+        m_slots.assign(slots, Slot());
+    }
+
+    static size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>()(key); }
+
+    void Add(std::wstring_view key, size_t position) { Add(Hash(key), position); }
+
+    // Records position under hash, which no earlier Add gave an equal key.
+    void Add(size_t hash, size_t position) {
+        size_t at = hash & (m_slots.size() - 1);
+        while (m_slots[at].position != 0) {
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        m_slots[at] = {hash, position + 1};
+    }
+
+    // The position of key (of hash Hash(key)), keyAt(position) giving the key stored
+    // there; npos when no Add has it.
+    template <class KeyAt>
+    size_t Find(std::wstring_view key, size_t hash, KeyAt keyAt) const {
+        for (size_t at = hash & (m_slots.size() - 1); m_slots[at].position != 0;
+             at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at].hash == hash && std::wstring_view(keyAt(m_slots[at].position - 1)) == key) {
+                return m_slots[at].position - 1;
+            }
+        }
+        return npos;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        size_t position = 0;  // one past the position; 0 for an empty slot
+    };
+    std::vector<Slot> m_slots;
+};
 
 // Merges from into list in the file's order, counting into counts what became of
 // each entry:
@@ -44,10 +96,10 @@ template <class Item, class KeyOf, class NameOf, class Editable, class Take, cla
 void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t limit, ImportCounts& counts,
                      KeyOf keyOf, NameOf nameOf, Editable editable, Take take, Replace replace,
                      Appended appended, Full full) {
-    std::unordered_map<std::wstring, size_t> positions;
-    positions.reserve(list.size() + from.size());
+    // Only the list's keys are held, and it grows no further than limit.
+    KeyPositions positions(std::min(list.size() + from.size(), std::max(limit, list.size())));
     for (size_t i = 0; i < list.size(); ++i) {
-        positions.emplace(keyOf(list[i]), i);
+        positions.Add(keyOf(list[i]), i);
     }
     const size_t before = list.size();
     const auto leftOut = [&counts](const std::wstring& key, LeftOutEntry::Why why) {
@@ -84,13 +136,14 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
         }
         // A key kept by reference where keyOf gives one: copied only where it is stored.
         const auto& key = keyOf(entry);
-        const auto stored = positions.find(key);
-        if (stored != positions.end()) {
-            if (stored->second >= before) {
+        const size_t hash = KeyPositions::Hash(key);
+        const size_t stored = positions.Find(key, hash, [&](size_t at) -> decltype(auto) { return keyOf(list[at]); });
+        if (stored != KeyPositions::npos) {
+            if (stored >= before) {
                 leftOut(key, LeftOutEntry::repeated);
             }
             take(entry);
-            replace(list[stored->second], entry);
+            replace(list[stored], entry);
             ++counts.replaced;
         } else if (list.size() >= limit) {
             leftOut(key, LeftOutEntry::full);
@@ -100,7 +153,7 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
                 full();
             }
         } else {
-            positions.emplace(key, list.size());
+            positions.Add(hash, list.size());
             take(entry);
             list.push_back(std::exchange(entry, Item()));
             appended(list.back());

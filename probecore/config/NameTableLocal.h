@@ -62,10 +62,18 @@ private:
               NameIndex*& index);
     // The names of a file's entries as the file spells them (UTF-8): the written form
     // leaves them here and the entries' own names empty, so that the merge makes wide
-    // only a name it keeps or refuses as invalid, never one past the limit.
+    // only a name it keeps or refuses as invalid, never one past the limit. The names
+    // lie one after another in one text: a string of its own for each cost an
+    // allocation and a copy per entry.
     struct SpelledNames {
-        std::vector<std::string> names;
-        std::wstring Name(size_t i) const { return Utf8ToWide(names[i]); }
+        std::string bytes;
+        std::vector<size_t> ends;  // where each name ends in bytes
+        size_t size() const { return ends.size(); }
+        std::string_view View(size_t i) const {
+            const size_t begin = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(bytes).substr(begin, ends[i] - begin);
+        }
+        std::wstring Name(size_t i) const { return Utf8ToWide(View(i)); }
     };
 
     // Merges the entries of from (addresses made canonical first) into table and its

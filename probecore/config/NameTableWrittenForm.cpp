@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "basekit/FreshMemory.h"
 #include "basekit/text/Utf8Codec.h"
 
 namespace {
@@ -156,7 +157,7 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* /*name*/, 
                 break;
             }
             m_field = static_cast<Field>(ENTRY + m_fieldsOfItem++);
-            m_characters = 0;
+            m_nameBegin = m_names[m_list].bytes.size();
             break;
         }
         default:
@@ -164,7 +165,7 @@ void NameTableLocal::WrittenForm::OnStart(unsigned depth, const char* /*name*/, 
     }
 }
 
-void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) {
+void NameTableLocal::WrittenForm::OnText(std::string_view text, const Spelling& spelling) {
     if (!m_written) {
         return;
     }
@@ -172,7 +173,7 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) 
         case NONE:
             // Between tags only the indentation Save writes, spelled as it is (the archive
             // passes over blanks, not a reference to one): looked at, not kept.
-            if (!asSpelled || !Blank(text)) {
+            if (!Blank(text) || !spelling.AsSpelled(text)) {
                 Leave();
             }
             return;
@@ -180,19 +181,12 @@ void NameTableLocal::WrittenForm::OnText(std::string_view text, bool asSpelled) 
             m_text.append(text);
             return;
         case NAME:
-            // Past what the merge keeps the name is not kept here either.
-            if (m_characters <= kMaxReadNameCharacters) {
-                m_characters += Utf8Characters(text, kMaxReadNameCharacters + 1 - m_characters);
-                if (m_characters <= kMaxReadNameCharacters) {
-                    m_text.append(text);
-                } else {
-                    std::string().swap(m_text);
-                }
-            }
+            // Straight into the list's names, measured once whole (TakeField).
+            m_names[m_list].bytes.append(text);
             return;
         default:
             // The archive reads a number from the text as spelled.
-            if (!asSpelled) {
+            if (!spelling.AsSpelled(text)) {
                 Leave();
                 return;
             }
@@ -210,7 +204,16 @@ bool NameTableLocal::WrittenForm::TakeField() {
                 const auto items =
                     static_cast<size_t>(std::min<uint64_t>(m_count, m_bytes / kLeastItemBytes));
                 m_tables[m_list].reserve(items);
-                m_names[m_list].names.reserve(items);
+                m_names[m_list].ends.reserve(items);
+                // The names take at most what the items' other markup and the other
+                // list's names leave of the file: room for that, mapped in at once
+                // (a large table's names would otherwise fault in a page at a time).
+                const size_t taken = items * kLeastItemBytes + m_names[0].bytes.size();
+                if (items > 0 && m_bytes > taken) {
+                    std::string& names = m_names[m_list].bytes;
+                    names.reserve(m_bytes - taken);
+                    MapInForWriting(names.data(), names.capacity());
+                }
             }
             return m_counted;
         case ITEM_VERSION:
@@ -219,11 +222,19 @@ bool NameTableLocal::WrittenForm::TakeField() {
         case ENTRY:
             m_tables[m_list].back().entry = Utf8ToWide(m_text);
             return true;
-        case NAME:
-            // Kept as spelled: the merge makes wide only the names it needs.
-            m_names[m_list].names.emplace_back(m_characters <= kMaxReadNameCharacters ? m_text
-                                                                                      : std::string());
+        case NAME: {
+            // Kept as spelled: the merge makes wide only the names it needs. One too
+            // long to be kept is read as the empty name the merge makes of it. A name
+            // has no more characters than bytes.
+            std::string& names = m_names[m_list].bytes;
+            const std::string_view name = std::string_view(names).substr(m_nameBegin);
+            if (name.size() > kMaxReadNameCharacters &&
+                Utf8Characters(name, kMaxReadNameCharacters + 1) > kMaxReadNameCharacters) {
+                names.resize(m_nameBegin);
+            }
+            m_names[m_list].ends.push_back(names.size());
             return true;
+        }
         case COLOR:
             if (!Decimal(m_text, value) || value > UINT32_MAX) {
                 return false;

@@ -26,14 +26,15 @@
 //   archive reads no reference there), a colour beyond 32 bits.
 // A reference in an address or a name is read as the archive reads it: the character
 // it stands for. A name too long to be kept (NameTableLocal::kMaxReadNameCharacters)
-// is read as the empty name the merge makes of it, never copied. The names are handed
+// is read as the empty name the merge makes of it, dropped as soon as it ends (the
+// guard bounds every text at kMaxXmlTextCharacters). The names are handed
 // over as they are spelled (SpelledNames), the entries' own left empty.
 class NameTableLocal::WrittenForm : public SettingsXmlWatcher {
 public:
     void Begin(std::string_view xml) override;
     void OnStart(unsigned depth, const char* name, const char** attributes, std::string_view tag) override;
     void OnEnd(unsigned depth) override;
-    void OnText(std::string_view text, bool asSpelled) override;
+    void OnText(std::string_view text, const Spelling& spelling) override;
     // Gives table its two lists when the whole file was read in this form.
     bool Take(NameTableLocal& table);
 
@@ -56,7 +57,7 @@ private:
     bool m_versioned = false;
     uint64_t m_count = 0;
     size_t m_bytes = 0;       // of the file
-    size_t m_characters = 0;  // of the name being read
+    size_t m_nameBegin = 0;  // where the name being read begins in its list's names
     std::string m_text;
     std::vector<EntryName> m_tables[2];  // names left empty: they are in m_names
     SpelledNames m_names[2];

@@ -112,7 +112,7 @@ XmlFault FirstNonText(std::string_view xml, std::string& parsed) {
 
 // The reading of GuardSettingsXml: the names the archive could not read, a class name
 // it could not copy, an encoding other than the one it is read in.
-class SettingsReader : public XmlReader {
+class SettingsReader : public XmlReader, private SettingsXmlWatcher::Spelling {
 public:
     SettingsReader(unsigned maxDepth, SettingsXmlWatcher* watcher)
         : XmlReader("UTF-8", {maxDepth, kMaxXmlAttributes, kMaxXmlTextCharacters}), m_watcher(watcher) {}
@@ -133,9 +133,11 @@ private:
 
     void OnText(std::string_view text) override {
         if (m_watcher != nullptr) {
-            m_watcher->OnText(text, TextAsSpelled(text));
+            m_watcher->OnText(text, *this);
         }
     }
+
+    bool AsSpelled(std::string_view text) const override { return TextAsSpelled(text); }
 
     void Check(const char* name, const char** attributes) {
         if (IsLongName(name)) {

@@ -54,14 +54,23 @@ PROBECORE_API XmlFault GuardSettingsXml(std::string_view xml, unsigned maxDepth 
 // guard's own pass, so that the archive need not read it again. It is shown the bytes
 // first, and only when they hold no character the guard made a space; then each
 // element the guard let through, with its depth (the root's is 1) and its start tag as
-// the file spells it, and the pieces of each text, each with whether the file spells it
-// as it is (a reference spells one character), until the guard stops. What it read
-// counts only when the guard found nothing.
+// the file spells it, and the pieces of each text, until the guard stops. Whether the
+// file spells a piece as it is (a reference spells one character) it asks of the
+// Spelling beside the piece, only where that matters: asking costs a call into the
+// parser, and a name of references comes in a piece for each. What it read counts only
+// when the guard found nothing.
 class PROBECORE_API SettingsXmlWatcher {
 public:
     virtual ~SettingsXmlWatcher() = default;
     virtual void Begin(std::string_view xml) = 0;
     virtual void OnStart(unsigned depth, const char* name, const char** attributes, std::string_view tag) = 0;
     virtual void OnEnd(unsigned depth) = 0;
-    virtual void OnText(std::string_view text, bool asSpelled) = 0;
+    class Spelling {
+    public:
+        virtual bool AsSpelled(std::string_view text) const = 0;
+
+    protected:
+        ~Spelling() = default;
+    };
+    virtual void OnText(std::string_view text, const Spelling& spelling) = 0;
 };

@@ -460,6 +460,15 @@ TEST_F(NameTableTest, EmptyNamesAreRefusedOnEveryPath) {
     ExpectIndexMirrorsTable(loaded);
 }
 
+// count characters of printable ASCII, '!' to '~' over and over.
+std::wstring PrintableAscii(size_t count) {
+    std::wstring name;
+    for (size_t i = 0; i < count; ++i) {
+        name += static_cast<wchar_t>(L'!' + i % (L'~' - L'!' + 1));
+    }
+    return name;
+}
+
 // Entries the name item editor refuses used to be imported as they were (empty
 // names, which AddEntry refuses too, are covered by the test above).
 TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
@@ -484,12 +493,21 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
         {ENTRY_NAME_IP, L"10.0.0.14", L"gateway\u3000"},
         {ENTRY_NAME_IP, L"10.0.0.15", L"\u2800gateway"},
         {ENTRY_NAME_IP, L"10.0.0.16", L"\u2800\u2800"},
+        // Past the longest name of printable ASCII alone.
+        {ENTRY_NAME_IP, L"10.0.0.17", PrintableAscii(201)},
     };
     NameTableLocal source;
     for (const auto& c : kRefused) {
         ASSERT_EQ(source.AddEntry(c.kind, {c.address, c.name, 0}, false), RESULT_OK) << wxString(c.address);
     }
     ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {L"10.0.0.1", L"gateway", 0}, false), RESULT_OK);
+    // Names of printable ASCII up to the longest, the edges of that range, a blank inside.
+    for (const auto& [address, name] : {std::pair<std::wstring, std::wstring>{L"10.0.0.21", PrintableAscii(200)},
+                                        {L"10.0.0.22", L"!"},
+                                        {L"10.0.0.23", L"~"},
+                                        {L"10.0.0.24", L"a b"}}) {
+        ASSERT_EQ(source.AddEntry(ENTRY_NAME_IP, {address, name, 0}, false), RESULT_OK);
+    }
     ASSERT_EQ(
         source.AddEntry(ENTRY_NAME_PHYSICAL, {L"02-00-00-00-00-AA", std::wstring(200, L'\u4e2d'), 0}, false),
         RESULT_OK);
@@ -499,8 +517,10 @@ TEST_F(NameTableTest, ImportRefusesWhatTheEditorRefusesAndCountsIt) {
     ImportCounts counts;
     ASSERT_TRUE(table.Import(Path("mixed.ntab"), counts));
     EXPECT_EQ(counts.invalid, std::size(kRefused));
-    EXPECT_EQ(counts.added, 2u);
-    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)), std::vector<std::wstring>{L"10.0.0.1"});
+    EXPECT_EQ(counts.added, 6u);
+    EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_IP)),
+              (std::vector<std::wstring>{L"10.0.0.1", L"10.0.0.21", L"10.0.0.22", L"10.0.0.23", L"10.0.0.24"}));
+    EXPECT_EQ(table.GetEntries(ENTRY_NAME_IP)[1].name, PrintableAscii(200));
     EXPECT_EQ(Addresses(table.GetEntries(ENTRY_NAME_PHYSICAL)),
               std::vector<std::wstring>{L"02:00:00:00:00:aa"});
     ExpectIndexMirrorsTable(table);
