@@ -327,9 +327,10 @@ void LoadAs(benchmark::State& state, const Kind& kind, const std::string& text) 
     const std::string path = Folder() + kind.name + ".xml";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     // Each round times the reference and the load side by side; a file of a few KB
-    // takes microseconds, so it gets more rounds, for a median that one slow round
-    // (another's load on a shared machine) does not move.
-    const size_t rounds = std::clamp<size_t>((size_t{1} << 20) / (text.size() + 1), 1, 200);
+    // takes microseconds, so it gets more rounds, for a median that neither one slow
+    // round nor a few milliseconds of another's load on a shared machine move: the
+    // rounds of a file of a few KB span a tenth of a second or more.
+    const size_t rounds = std::clamp<size_t>((size_t{1} << 24) / (text.size() + 1), 1, 2000);
     std::vector<double> loads;
     std::vector<double> parses;
     std::vector<double> files;
