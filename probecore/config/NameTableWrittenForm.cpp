@@ -206,12 +206,13 @@ bool NameTableLocal::WrittenForm::TakeField() {
                 m_tables[m_list].reserve(items);
                 m_names[m_list].ends.reserve(items);
                 // The names take at most what the items' other markup and the other
-                // list's names leave of the file: room for that, mapped in at once
-                // (a large table's names would otherwise fault in a page at a time).
+                // list's names leave of the file, and those kept at most the longest
+                // name kept each: room for that, mapped in at once (a large table's
+                // names would otherwise fault in a page at a time).
                 const size_t taken = items * kLeastItemBytes + m_names[0].bytes.size();
                 if (items > 0 && m_bytes > taken) {
                     std::string& names = m_names[m_list].bytes;
-                    names.reserve(m_bytes - taken);
+                    names.reserve(std::min(m_bytes - taken, items * 4 * kMaxReadNameCharacters));
                     MapInForWriting(names.data(), names.capacity());
                 }
             }
