@@ -1,6 +1,9 @@
 #include "probecore/include/EditableName.h"
 
 #include <wx/intl.h>
+
+#include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -85,6 +88,32 @@ NameRefusal CheckEditableName(const std::wstring& name, size_t maxLength, size_t
 
 bool IsEditableName(const std::wstring& name, size_t maxLength) {
     return CheckEditableName(name, maxLength) == NameRefusal::None;
+}
+
+bool IsPlainEditableName(std::string_view name, size_t maxLength) {
+    if (name.empty() || name.size() > maxLength) {
+        return false;
+    }
+    // Eight bytes at a time: any byte below '!' or above '~' (a control, a space, DEL
+    // or past ASCII) sets a high bit.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, name.data() + i, sizeof word);
+        const uint64_t below = (word - kOnes * '!') & ~word & kHighs;
+        const uint64_t above = ((word + kOnes * (127 - '~')) | word) & kHighs;
+        if ((below | above) != 0) {
+            return false;
+        }
+    }
+    for (; i < name.size(); ++i) {
+        if (name[i] < '!' || name[i] > '~') {
+            return false;
+        }
+    }
+    return true;
 }
 
 NameRefusal KeepEditableName(std::wstring& name, size_t maxLength, size_t* at) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -307,31 +306,6 @@ std::wstring NameTableLocal::GetName(EntryNameType kind, const std::wstring& add
     return found == index->end() ? std::wstring() : found->second;
 }
 
-// Whether a UTF-8 name is printable ASCII with no blank, as most names are: such a
-// name is composed already, and its editor takes it by its length alone. Eight bytes
-// at a time: any byte below '!' or above '~' (a control, a space, DEL or past ASCII)
-// sets a high bit.
-static bool IsPrintableAsciiWord(std::string_view name) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighs = 0x8080808080808080u;
-    size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, name.data() + i, sizeof word);
-        const uint64_t below = (word - kOnes * '!') & ~word & kHighs;
-        const uint64_t above = ((word + kOnes * (127 - '~')) | word) & kHighs;
-        if ((below | above) != 0) {
-            return false;
-        }
-    }
-    for (; i < name.size(); ++i) {
-        if (name[i] < '!' || name[i] > '~') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Position of each address in a table, for the passes that would otherwise search it per entry.
 static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<EntryName>& table) {
     std::unordered_map<std::wstring, size_t> positions;
@@ -358,8 +332,7 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, con
         EntryName& item = from[i];
         const bool address = kind == ENTRY_NAME_PHYSICAL ? CanonicalMac(item.entry, &item.entry)
                                                          : CanonicalIpv4(item.entry, &item.entry);
-        if (apart && address && !spelled.View(i).empty() && spelled.View(i).size() <= kMaxEntryNameChars &&
-            IsPrintableAsciiWord(spelled.View(i))) {
+        if (apart && address && IsPlainEditableName(spelled.View(i), kMaxEntryNameChars)) {
             editable[i] = spelledApart[i] = true;
             continue;
         }

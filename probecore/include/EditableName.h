@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "probecore/include/ImportCounts.h"
 #include "probecore/include/ProbeCoreExport.h"
@@ -72,6 +73,12 @@ PROBECORE_API NameRefusal CheckEditableName(const std::wstring& name, size_t max
 
 // CheckEditableName(name, maxLength) == NameRefusal::None.
 PROBECORE_API bool IsEditableName(const std::wstring& name, size_t maxLength);
+
+// Whether a UTF-8 name, as a file spells it, is taken without being made wide: one
+// of 1 to maxLength printable ASCII characters with no blank, as most names are.
+// Such a name is composed already and CheckEditableName takes it by its length
+// alone. False says only that the wide check must decide.
+PROBECORE_API bool IsPlainEditableName(std::string_view name, size_t maxLength);
 
 // The one name policy of every editor, load and import: name is brought to its
 // kept form in place (EditableNameForm), then checked (CheckEditableName; at as

@@ -136,6 +136,31 @@ TEST(EditableName, ACharacterIsJudgedWhereverItStandsInALongName) {
     }
 }
 
+// A name a file spells in UTF-8 is taken without being made wide only when the wide
+// rule takes it too: every byte, at every place of names around the eight-byte
+// steps and the length limit, and each length from empty to past the limit.
+TEST(EditableName, APlainNameIsTakenOnlyWhereTheWideRuleTakesIt) {
+    constexpr size_t kLimit = 20;
+    for (size_t length = 0; length <= kLimit + 1; ++length) {
+        std::string name;
+        for (size_t i = 0; i < length; ++i) {
+            name += static_cast<char>('!' + i % 94);
+        }
+        EXPECT_EQ(IsPlainEditableName(name, kLimit), length >= 1 && length <= kLimit) << length;
+        for (size_t at = 0; at < length; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string changed = name;
+                changed[at] = static_cast<char>(byte);
+                const bool plain = IsPlainEditableName(changed, kLimit);
+                ASSERT_EQ(plain, length <= kLimit && byte >= '!' && byte <= '~') << length << " " << at << " " << byte;
+                if (plain) {
+                    EXPECT_EQ(CheckEditableName(Utf8ToWide(changed), kLimit), NameRefusal::None);
+                }
+            }
+        }
+    }
+}
+
 TEST(EditableName, LengthsCharactersAndBlankNames) {
     const struct {
         std::wstring name;
