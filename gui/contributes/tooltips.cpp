@@ -225,10 +225,19 @@ void SetTooltip(wxWindow* window, const wxString& text) {
     if (entry != nullptr && entry->text == text) {
         return;
     }
+    // No tooltip, the most frequent call (a chart's every motion away from its
+    // legend): nothing asked of the server.
+    if (text.empty()) {
+        std::erase_if(placed, [entry](const std::unique_ptr<Placed>& at) { return at.get() == entry; });
+        if (window->GetToolTip() != nullptr) {
+            window->UnsetToolTip();
+        }
+        return;
+    }
     const wxPoint pointer = wxGetMousePosition();
     wxString fitted;
     wxSize size;
-    if (!text.empty()) {
+    {
         wxScreenDC dc;
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         int display = wxDisplay::GetFromPoint(pointer);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one door of every tooltip the program sets (.ci/check-tooltips refuses a
-// toolkit tooltip call anywhere else). A tooltip lies where the toolkit puts it,
+// The one door of every tooltip the program sets on a window (.ci/check-tooltips
+// refuses a toolkit tooltip call anywhere else). A toolbar tool's short help is
+// the toolkit's own tooltip: those are a few words each, set once. A tooltip lies where the toolkit puts it,
 // below or above the pointer (or the small control under it), and is drawn as
 // the lines its text gives. So the door fits each text to the screen: lines no
 // wider than the work area allows, broken where the text has no spaces too, and
