@@ -22,12 +22,13 @@ constexpr std::chrono::milliseconds kFirstPaintGuard(1000);
 // the caller blocks the GUI thread next, and a window manager maps a new window a
 // moment after its show, so that what was drawn at the show was lost. User input
 // and the program's queued events wait; the toolkit's timers may tick.
-void PaintBeforeReturning(wxFrame* frame, wxWindow* content) {
+void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
     auto painted = std::make_shared<bool>(false);
-    content->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+    const auto paint = [painted](wxPaintEvent& event) {
         *painted = true;
         event.Skip();
-    });
+    };
+    content->Bind(wxEVT_PAINT, paint);
     ActiveEventLoop loop;
     const auto guard = std::chrono::steady_clock::now() + kFirstPaintGuard;
     while (!*painted && std::chrono::steady_clock::now() < guard) {
@@ -36,6 +37,7 @@ void PaintBeforeReturning(wxFrame* frame, wxWindow* content) {
             wxMilliSleep(1);
         }
     }
+    content->Unbind(wxEVT_PAINT, paint);
     frame->Update();  // what the paint drew reaches the server now
 }
 
@@ -56,6 +58,11 @@ void ShowWaitPanels(const std::vector<wxWeakRef<wxWindow>>& panels) {
     for (wxWindow* window : panels) {
         if (window != nullptr && !window->IsBeingDeleted() && !wxPendingDelete.Member(window)) {
             window->Show();
+            // A plain panel's owner blocks the GUI thread again at once: drawn first,
+            // as when it was made.
+            if (dynamic_cast<wxFrame*>(window) != nullptr && !window->GetChildren().empty()) {
+                PaintBeforeReturning(window, window->GetChildren().front());
+            }
         }
     }
 }

@@ -24,7 +24,8 @@ inline constexpr const char kWaitPanelName[] = "waitpanel";
 // Hides every shown wait panel of the program; returns those it hid.
 std::vector<wxWeakRef<wxWindow>> HideWaitPanels();
 // Shows again the panels HideWaitPanels hid that still live (a job that ended
-// meanwhile has destroyed its panel).
+// meanwhile has destroyed its panel). A plain panel (WaitPanel) is drawn on screen
+// before this returns, as when it was made: its owner goes on blocking.
 void ShowWaitPanels(const std::vector<wxWeakRef<wxWindow>>& panels);
 
 class WaitPanel {

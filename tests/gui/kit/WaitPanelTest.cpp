@@ -32,4 +32,22 @@ TEST(WaitPanel, ItsTextIsOnScreenOnceItIsMade) {
     }
 }
 
+// An answer box asked during the wait hides the panel and shows it again after
+// (HideWaitPanels, ShowWaitPanels); the owner goes on blocking, so the panel shown
+// again is on screen with its text before any event is handled.
+TEST(WaitPanel, APanelShownAgainAfterAnAnswerBoxIsOnScreenAtOnce) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    guitest::Settle();
+    WaitPanel saving("Please wait, saving...", frame.get());
+    const std::vector<wxWeakRef<wxWindow>> hidden = HideWaitPanels();
+    ASSERT_EQ(hidden.size(), 1u);
+    guitest::Settle();
+    ShowWaitPanels(hidden);
+    auto* text = guitest::FindChild<wxStaticText>(hidden.front().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(guitest::ScreenSampler::OneColourNow(text->GetScreenRect()))
+        << "the panel shown again has no text on screen";
+    guitest::SaveScreen("wait_panel_shown_again");
+}
+
 }  // namespace
