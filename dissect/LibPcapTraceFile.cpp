@@ -337,8 +337,18 @@ uint32_t LibPcapTraceFile::ReadLentRecords(uint32_t first, uint32_t count, Frame
 
 bool LibPcapTraceFile::SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
                           SaveReport* report) {
+    return Save(path, source, indices, report, true);
+}
+
+bool LibPcapTraceFile::SaveAsNew(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                                 SaveReport* report) {
+    return Save(path, source, indices, report, false);
+}
+
+bool LibPcapTraceFile::Save(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                            SaveReport* report, bool replace) {
     TraceFileWriter writer("LibPcapTraceFile::SaveAs", report);
-    if (!writer.Open(path, source)) {
+    if (!writer.Open(path, source, replace)) {
         return false;
     }
     uint32_t linkType = 1;

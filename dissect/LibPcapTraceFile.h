@@ -42,6 +42,10 @@ public:
     // Writes microsecond libpcap 2.4, little-endian, whatever the source.
     static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
                        SaveReport* report = nullptr);
+    // As SaveAs, but never replaces a file: one at path fails the save (WriteFailed,
+    // EEXIST), also when it appears while the save runs.
+    static bool SaveAsNew(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
+                          SaveReport* report = nullptr);
 
 protected:
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
@@ -49,6 +53,8 @@ protected:
     uint32_t ReadLentRecords(uint32_t first, uint32_t count, FrameData* out, ResultCode* results) override;
 
 private:
+    static bool Save(const char* path, TraceFile* source, const std::vector<unsigned>* indices, SaveReport* report,
+                     bool replace);
     enum class RecordRead { Ok, Short, TooLong, BadTime };
 
     // How the records of one file are read, from its header.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "basekit/TempFiles.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/DiskTraceFile.h"
 
@@ -77,8 +78,9 @@ void TraceFileWriter::Failed(SaveRefusal refusal) {
     m_report.written = 0;
 }
 
-bool TraceFileWriter::Open(const char* path, TraceFile* source) {
+bool TraceFileWriter::Open(const char* path, TraceFile* source, bool replace) {
     m_target = path != nullptr ? path : "";
+    m_replace = replace;
     const auto* disk = dynamic_cast<const DiskTraceFile*>(source);
     if (disk != nullptr && disk->IsSameFile(path)) {
         // Truncating the file being read would destroy the very packets to save.
@@ -147,14 +149,22 @@ bool TraceFileWriter::Commit() {
         Discard();
         return false;
     }
-    if (rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    const bool named = m_replace ? rename(m_temp.c_str(), m_target.c_str()) == 0 : RenameNoReplace(m_temp, m_target);
+    if (!named) {
         Failed(SaveRefusal::WriteFailed);
-        VaeLogger::AddLineV("%s: cannot replace %s: %s", m_who.c_str(), m_target.c_str(),
-                            strerror(m_report.error));
+        VaeLogger::AddLineV("%s: cannot %s %s: %s", m_who.c_str(), m_replace ? "replace" : "create",
+                            m_target.c_str(), strerror(m_report.error));
         Discard();
         return false;
     }
     m_temp.clear();
+    // Until its folder is synced the name may be lost with the power.
+    if (!SyncFolderOf(m_target)) {
+        Failed(SaveRefusal::WriteFailed);
+        VaeLogger::AddLineV("%s: cannot sync the folder of %s: %s", m_who.c_str(), m_target.c_str(),
+                            strerror(m_report.error));
+        return false;
+    }
     return true;
 }
 

@@ -10,9 +10,10 @@
 #include "dissect/TraceFile.h"
 
 // The common frame of the SaveAs writers. Everything goes to a temporary file
-// beside the target; Commit checks every write, the size and the close and only
-// then renames it over the target. Anything else (a failure, an early return)
-// removes the temporary file and leaves an existing target untouched. What the
+// beside the target; Commit checks every write, the size and the close, only then
+// renames it over the target, and succeeds once the target's folder is synced.
+// Anything else (a failure, an early return) removes the temporary file and leaves
+// an existing target untouched. What the
 // save did goes into the caller's SaveReport as it happens.
 class TraceFileWriter {
 public:
@@ -24,7 +25,8 @@ public:
     TraceFileWriter& operator=(const TraceFileWriter&) = delete;
 
     // Creates the temporary file. Refuses a target that is the file source reads.
-    bool Open(const char* path, TraceFile* source);
+    // Without replace, Commit fails (WriteFailed, EEXIST) when path exists by then.
+    bool Open(const char* path, TraceFile* source, bool replace = true);
     // False once any write failed (later writes are not attempted).
     bool Write(const void* bytes, size_t size);
     // Rewrites bytes already written (a header completed at the end).
@@ -62,6 +64,7 @@ private:
     std::string m_temp;
     FILE* m_file = nullptr;
     bool m_failed = false;
+    bool m_replace = true;
     uint64_t m_written = 0;  // size of the file so far
     SaveReport m_ownReport;
     SaveReport& m_report;

@@ -1,8 +1,6 @@
 #include "probecore/config/ConfigOutputFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <locale>
 #include <mutex>
 #include <map>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "basekit/RegularFile.h"
+#include "basekit/TempFiles.h"
 #include "basekit/VaeLogger.h"
 
 namespace {
@@ -293,57 +291,11 @@ bool ConfigOutputFile::MoveAsideIfUnread() {
     return true;
 }
 
-namespace {
-
-// The pid of a temporary file's name ("<tmp><pid>.<n>", digits only), or 0.
-pid_t TempOwner(const std::string& name, const std::string& prefix) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) {
-        return 0;
-    }
-    const std::string rest = name.substr(prefix.size());
-    const size_t dot = rest.find('.');
-    auto digits = [](const std::string& text) {
-        return !text.empty() && text.size() <= 10 &&
-               text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) {
-        return 0;
-    }
-    const unsigned long long pid = std::stoull(rest.substr(0, dot));
-    return pid > 0 && pid <= static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())
-               ? static_cast<pid_t>(pid)
-               : 0;
-}
-
-}  // namespace
-
 void ConfigOutputFile::RemoveStaleTemps(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    std::vector<std::string> stale;
-    while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = TempOwner(entry->d_name, prefix);
-        // A process that still runs may be saving right now.
-        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        struct stat info {};
-        const std::string temp = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
-        if (lstat(temp.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            stale.push_back(temp);
-        }
-    }
-    closedir(dir);
-    for (const std::string& temp : stale) {
-        if (unlink(temp.c_str()) == 0) {
-            VaeLogger::AddLineV("Removed %s, left by a save that did not finish", temp.c_str());
-        }
-    }
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    ::RemoveStaleTemps(folder, [&name](const std::string& stem) { return stem == name; });
 }
 
 ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {

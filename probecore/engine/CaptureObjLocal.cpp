@@ -1,5 +1,6 @@
 #include "probecore/engine/CaptureObjLocal.h"
 
+#include <sys/stat.h>
 #include <wx/string.h>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <utility>
 
 #include "basekit/CounterGrowth.h"
+#include "basekit/TempFiles.h"
 #include "basekit/VaeLogger.h"
+#include "dissect/LibPcapTraceFile.h"
 #include "dissect/TraceFileFactory.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/DissectEngineLocal.h"
@@ -39,13 +42,13 @@ void CaptureObjLocal::SetMonitor(MonitorObjLocal* monitor) {
     }
 }
 
-bool CaptureObjLocal::Start() {
+bool CaptureObjLocal::Start(bool replaceFiles) {
     // A capture still attached (Start twice) is detached first: the buffer is reset below.
     Stop();
     // The previous capture's last file may still be being written from the buffer.
     StopWriter();
-    const IGeneralConfig* general = m_config != nullptr ? m_config->GetGeneralConfig() : nullptr;
-    m_options = general != nullptr ? general->GetCaptureConfig() : CaptureConfig();
+    m_options = ConfiguredOptions();
+    m_replaceFiles = replaceFiles;
     const int32_t megabytes = m_options.bufferSize;
     const bool sized = megabytes >= 1 && megabytes <= kMaxBufferMegabytes;
     const uint32_t bytes = sized ? uint32_t(megabytes) * 1048576u : 0;
@@ -68,6 +71,8 @@ bool CaptureObjLocal::Start() {
     UpdateFilter();
     m_startTime = PacketClock::WallNow();
     if (m_options.autoSaveEnable) {
+        RemoveStaleTemps(wxString(m_options.autoSavePath).utf8_string(),
+                         [](const std::string& stem) { return stem.ends_with(".pcap"); });
         StartWriter();
     }
     m_unsaved.store(true);
@@ -345,6 +350,24 @@ void CaptureObjLocal::UpdateFilter() {
     }
 }
 
+CaptureConfig CaptureObjLocal::ConfiguredOptions() const {
+    const IGeneralConfig* general = m_config != nullptr ? m_config->GetGeneralConfig() : nullptr;
+    return general != nullptr ? general->GetCaptureConfig() : CaptureConfig();
+}
+
+std::vector<std::wstring> CaptureObjLocal::GetExistingAutoSaveFiles() {
+    const CaptureConfig options = ConfiguredOptions();
+    std::vector<std::wstring> existing;
+    for (int number = 1; options.autoSaveEnable && number <= options.autoSaveCount; ++number) {
+        const std::wstring name = AutoSaveName(options.autoSavePath, options.autoSavePrefix, number);
+        struct stat info {};
+        if (lstat(wxString(name).utf8_string().c_str(), &info) == 0) {
+            existing.push_back(name);
+        }
+    }
+    return existing;
+}
+
 std::wstring CaptureObjLocal::AutoSaveName(const std::wstring& path, const std::wstring& prefix, int number) {
     std::wstring name = path;
     if (!name.empty() && name.back() != L'/') {
@@ -380,7 +403,7 @@ void CaptureObjLocal::SetWriteHold(std::function<void()> hold) {
 }
 
 void CaptureObjLocal::WriterLoop() {
-    const SaveAsHandle save = TraceFileFactory::GetSaveAsHandle(TRACE_FILE_LIBPCAP);
+    const SaveAsHandle save = m_replaceFiles ? &LibPcapTraceFile::SaveAs : &LibPcapTraceFile::SaveAsNew;
     std::unique_lock<std::mutex> lock(m_jobLock);
     for (;;) {
         m_jobReady.wait(lock, [this] { return m_jobPending || m_writerQuit; });

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "probecore/engine/CaptureBuffer.h"
 #include "probecore/include/ICaptureObj.h"
@@ -47,7 +48,8 @@ public:
     void SetMonitor(MonitorObjLocal* monitor);
 
     // ICaptureObj.
-    bool Start() override;
+    bool Start(bool replaceFiles = false) override;
+    std::vector<std::wstring> GetExistingAutoSaveFiles() override;
     void Stop() override;
     void SetStopWaitNotice(StopWaitNotice notice) override { m_stopWaitNotice = std::move(notice); }
     bool IsStopped() override { return m_state.load(std::memory_order_acquire) == STOPPED; }
@@ -95,6 +97,8 @@ private:
     // Brings m_kernelDrops up to date while the capture runs.
     void CountKernelDrops();
     void UpdateFilter();
+    // The capture options of the configuration (the defaults without one).
+    CaptureConfig ConfiguredOptions() const;
     void StartWriter();
     void StopWriter();
     void WriterLoop();
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<Filter> m_filter;
     std::atomic<bool> m_unsaved{false};
     int m_nextFileNumber = 1;  // receive thread while running
+    bool m_replaceFiles = false;  // set by Start before the writer runs
 
     // Statistics: written by the receive thread, read by the GUI.
     std::atomic<uint64_t> m_packetsSeen{0};

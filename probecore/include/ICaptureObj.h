@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dissect/TraceFile.h"
 #include "probecore/include/ProbeCoreExport.h"
@@ -46,7 +47,14 @@ public:
     virtual ~ICaptureObj() = default;
 
     // Starts with the configured capture options; false when the buffer cannot be made.
-    virtual bool Start() = 0;
+    // Auto-save numbers its files from 1 at every start; a file of the same name is
+    // replaced only with replaceFiles, otherwise it fails that save (the capture ends
+    // as at any failed save). Temporary files of saves into the auto-save folder
+    // that no running process owns are removed first.
+    virtual bool Start(bool replaceFiles = false) = 0;
+    // The files in the auto-save folder a Start with the configured options could
+    // write, in their order (full paths); none without auto-save.
+    virtual std::vector<std::wstring> GetExistingAutoSaveFiles() = 0;
     // Returns once the file auto-save is writing, if any, is whole on disk.
     virtual void Stop() = 0;
     // Called by a Stop that has waited kStopNoticeDelay for that file, on its thread;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -542,6 +544,107 @@ TEST(CaptureObjLocalTest, AFailedAutoSaveNamesOnlyAWholeFileAsTheLast) {
                                    std::vector<Bytes>(sent.begin() + (n - 1) * 1032, sent.begin() + n * 1032)));
         }
         live.capture.Stop();
+    }
+}
+
+// Runs a capture with the configured auto-save to its end, sending numbered frames
+// from first in batches, each read before the next; what was sent is added to sent.
+CaptureStopReason CaptureToTheEnd(Live& live, const VethPair& veth, bool replaceFiles, uint32_t first,
+                                  std::vector<Bytes>& sent) {
+    const uint64_t before = live.monitor.GetTotalPackets();
+    EXPECT_TRUE(live.capture.Start(replaceFiles));
+    std::vector<Bytes> run;
+    for (uint32_t batch = 0; batch < 20 && !live.capture.IsStopped(); ++batch) {
+        for (uint32_t i = 0; i < 400; ++i) {
+            run.push_back(livetest::NumberedFrame(first + uint32_t(run.size()), 1000));
+            EXPECT_TRUE(veth.Send(run.back()));
+        }
+        EXPECT_TRUE(WaitUntil([&] { return live.monitor.GetTotalPackets() == before + run.size(); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return live.capture.IsStopped(); }));  // at its next packet or tick
+    sent = run;
+    CaptureStatistics statistics;
+    return live.capture.GetStatistics(statistics).stopReason;
+}
+
+// A second capture into the folder of the first numbers its files from 1 again. It
+// replaces none of the first's files unless its start says so: its first save
+// fails instead (the capture ends as at any failed save) and every file keeps its
+// bytes. Its start removes the folder's temporary capture files of processes that
+// no longer run, and keeps those a running process may still be writing.
+TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartSaysSo) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.started);
+    live.SetAutoSave(L"tarvine_", 2);
+    const std::string folder = live.dir.Path();
+    const std::string files[] = {folder + "tarvine_1.pcap", folder + "tarvine_2.pcap"};
+    EXPECT_TRUE(live.capture.GetExistingAutoSaveFiles().empty());
+    std::vector<Bytes> sent;
+    ASSERT_EQ(CaptureToTheEnd(live, veth, false, 0, sent), CaptureStopReason::FileCount);
+    const std::string firstBytes[] = {configtest::ReadFile(files[0]), configtest::ReadFile(files[1])};
+    ASSERT_FALSE(firstBytes[1].empty());
+    EXPECT_EQ(live.capture.GetExistingAutoSaveFiles(),
+              (std::vector<std::wstring>{Utf8ToWide(files[0]), Utf8ToWide(files[1])}));
+
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string stale[] = {
+        folder + "tarvine_1.pcap.tmp" + dead + ".0",
+        folder + "earlier_7.pcap.tmp" + dead + ".12",  // any capture's or save's into the folder
+    };
+    const std::string live_temps[] = {
+        folder + "tarvine_2.pcap.tmp1.0",  // pid 1 runs: its save may be under way
+        folder + "tarvine_1.pcap.tmp" + std::to_string(getpid()) + ".99",  // this process's own
+        folder + "notes.txt.tmp" + dead + ".0",                            // no capture file
+        folder + "tarvine_1.pcap.tmp" + dead,
+    };
+    for (const std::string& file : stale) {
+        configtest::WriteFile(file, "half written");
+    }
+    for (const std::string& file : live_temps) {
+        configtest::WriteFile(file, "being written");
+    }
+
+    LogCapture log;
+    EXPECT_EQ(CaptureToTheEnd(live, veth, false, 100000, sent), CaptureStopReason::SaveFailed);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(configtest::ReadFile(files[n]), firstBytes[n]) << files[n];
+    }
+    CaptureStatistics statistics;
+    EXPECT_EQ(live.capture.GetStatistics(statistics).lastFileName, L"");
+    EXPECT_NE(log.Text().find("cannot create " + files[0] + ": File exists"), std::string::npos) << log.Text();
+    for (const std::string& file : stale) {
+        EXPECT_FALSE(configtest::Exists(file)) << file;
+        EXPECT_NE(log.Text().find("Removed " + file), std::string::npos) << log.Text();
+    }
+    for (const std::string& file : live_temps) {
+        EXPECT_EQ(configtest::ReadFile(file), "being written") << file;
+    }
+    // Nothing else of a capture: the failed save left no temporary file.
+    std::vector<std::string> captureNames;
+    for (const std::string& name : FolderNames(folder)) {
+        if (name.find(".pcap") != std::string::npos) {
+            captureNames.push_back(name);
+        }
+    }
+    std::vector<std::string> expected = {"tarvine_1.pcap", "tarvine_1.pcap.tmp" + dead,
+                                         "tarvine_1.pcap.tmp" + std::to_string(getpid()) + ".99", "tarvine_2.pcap",
+                                         "tarvine_2.pcap.tmp1.0"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(captureNames, expected);
+
+    ASSERT_EQ(CaptureToTheEnd(live, veth, true, 200000, sent), CaptureStopReason::FileCount);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_TRUE(SameFrames(VethPair::ReadCapture(files[n]),
+                               std::vector<Bytes>(sent.begin() + n * 1032, sent.begin() + (n + 1) * 1032)));
     }
 }
 
