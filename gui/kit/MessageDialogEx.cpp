@@ -65,7 +65,7 @@ wxString MessageDialogEx::IconArtId(long style) {
 }
 
 MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption,
-                                 long style, const wxPoint& pos, bool withSwitch)
+                                 long style, const wxPoint& pos, bool withSwitch, const wxString& yesLabel)
     : wxDialog(parent, wxID_ANY, caption, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER),
       m_message(message),
       m_style(style) {
@@ -89,7 +89,8 @@ MessageDialogEx::MessageDialogEx(wxWindow* parent, const wxString& message, cons
     wxButton* first = nullptr;
     for (const ButtonRow& b : kButtons) {
         if (style & b.bit) {
-            auto* button = new wxButton(this, b.id, wxGetTranslation(b.label));
+            const wxString label = b.id == wxID_YES && !yesLabel.empty() ? yesLabel : wxGetTranslation(b.label);
+            auto* button = new wxButton(this, b.id, label);
             buttons->Add(button, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
             first = first != nullptr ? first : button;
         }
@@ -285,6 +286,11 @@ bool ShowWarning(wxWindow* parent, int warningId, const wxString& message, long 
 }
 
 int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
-    MessageDialogEx dialog(parent, message, caption, style, wxDefaultPosition, false);
+    return ShowMessageBox(parent, message, caption, style, wxString());
+}
+
+int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                   const wxString& yesLabel) {
+    MessageDialogEx dialog(parent, message, caption, style, wxDefaultPosition, false, yesLabel);
     return dialog.ShowModal();
 }

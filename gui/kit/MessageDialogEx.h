@@ -27,8 +27,10 @@ public:
     // Esc and closing answer Cancel where there is one, else No, else OK: a
     // question whose No changes something (does a thing another way) offers
     // Cancel, and its caller does nothing on it.
+    // yesLabel, when not empty, names the Yes button by what it does ("&Replace").
     MessageDialogEx(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                    const wxPoint& pos = wxDefaultPosition, bool withSwitch = true);
+                    const wxPoint& pos = wxDefaultPosition, bool withSwitch = true,
+                    const wxString& yesLabel = wxString());
 
     const wxString& GetMessage() const { return m_message; }
     // The style as given.
@@ -83,3 +85,7 @@ bool ShowWarning(wxWindow* parent, int warningId, const wxString& message, long 
 // of unbounded length (a list of files). Returns the id of the button pressed
 // (wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL). parent may be null.
 int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+// The same with the Yes button named yesLabel: a question whose Yes does a named
+// thing ("&Replace"); its answer is still wxID_YES.
+int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                   const wxString& yesLabel);

@@ -3,6 +3,9 @@
 
 #include <wx/intl.h>
 
+#include <string>
+#include <vector>
+
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/MessageDialogEx.h"
 #include "gui/shell/CaptureOptionDlg.h"
@@ -15,6 +18,26 @@
 namespace {
 // Warning id of the general configuration's switches.
 constexpr int kWarnCloseCapturePage = 2;
+
+// Auto-save numbers its files from 1 at every start: asks before a capture replaces
+// files of those names (full paths) already in its folder. True for Replace; Cancel
+// and Esc start nothing.
+bool AskReplaceAutoSaveFiles(wxWindow* parent, const std::vector<std::wstring>& files) {
+    const wxString first(files.front());
+    const wxString folder = first.BeforeLast('/');
+    wxString names;
+    for (const std::wstring& file : files) {
+        names += "\n" + wxString(file).AfterLast('/');
+    }
+    const size_t count = files.size();
+    const wxString text =
+        wxString::Format(wxPLURAL("The folder %s already holds %zu file this capture would write:",
+                                  "The folder %s already holds %zu files this capture would write:", count),
+                         folder.empty() ? wxString("/") : folder, count) +
+        "\n" + names + "\n\n" + wxPLURAL("Replace it?", "Replace them?", count);
+    return ShowMessageBox(parent, text, _("Capture"), wxYES | wxCANCEL | wxICON_EXCLAMATION, _("&Replace")) ==
+           wxID_YES;
+}
 }  // namespace
 
 void MainFrame::OnStartCapture(wxCommandEvent&) {
@@ -29,7 +52,11 @@ void MainFrame::OnStartCapture(wxCommandEvent&) {
             return;
         }
     }
-    if (capture->Start()) {
+    const std::vector<std::wstring> existing = capture->GetExistingAutoSaveFiles();
+    if (!existing.empty() && !AskReplaceAutoSaveFiles(this, existing)) {
+        return;
+    }
+    if (capture->Start(!existing.empty())) {
         m_root->CreateCapturePage(capture);
         m_root->ShowCaptureState();
         return;

@@ -5,11 +5,14 @@
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
@@ -323,10 +326,11 @@ TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
     ASSERT_NE(local, nullptr);
     const struct {
         const char* name;
+        const wchar_t* prefix;  // files of its own: no question about the last way's
         std::function<void()> stop;
     } stops[] = {
-        {"Stop Capture", [&] { Command(ID_STOP_CAPTURE); }},
-        {"exit",
+        {"Stop Capture", L"wait_", [&] { Command(ID_STOP_CAPTURE); }},
+        {"exit", L"exit_",
          [&] {
              Capture().ClearUnsavedData();  // no save question first
              m_frame->Close();
@@ -347,6 +351,7 @@ TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
     }
     for (const auto& way : stops) {
         SCOPED_TRACE(way.name);
+        StoreAutoSave(way.prefix, 5);
         std::atomic<bool> held{false};
         guitest::Gate painted;
         local->SetWriteHold([&] {
@@ -385,6 +390,86 @@ TEST_F(CaptureCommandsTest, AStopWaitingForAFileBeingWrittenShowsTheWaitPanel) {
         for (wxWindow* top : wxTopLevelWindows) {
             EXPECT_FALSE(top->GetName() == kWaitPanelName && top->IsShown() && !wxPendingDelete.Member(top))
                 << "the wait panel stayed after the stop";
+        }
+    }
+}
+
+// Auto-save numbers its files from 1 at every start. A capture into a folder that
+// holds an earlier capture's files asks first, naming them and how many: Cancel and
+// Esc start nothing and leave every file as it was, byte for byte; Replace starts
+// the capture, which writes them anew.
+TEST_F(CaptureCommandsTest, ACaptureIntoEarlierFilesAsksBeforeReplacingThem) {
+    const std::string folder = StoreAutoSave(L"again_", 2);
+    const std::string files[] = {folder + "again_1.pcap", folder + "again_2.pcap"};
+    // Sends until the capture ends by its file count.
+    const auto captureToTheEnd = [&] {
+        return guitest::PumpUntil([&] {
+            m_veth->Send(100, 1400);
+            return Capture().IsStopped();
+        });
+    };
+    const auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    {
+        guitest::NoModalBox none;  // an empty folder: no question
+        Command(ID_START_CAPTURE);
+    }
+    ASSERT_FALSE(Capture().IsStopped());
+    ASSERT_TRUE(captureToTheEnd());
+    const std::string earlier[] = {bytesOf(files[0]), bytesOf(files[1])};
+    ASSERT_FALSE(earlier[1].empty());
+    CaptureStatistics statistics;
+    ASSERT_EQ(Capture().GetStatistics(statistics).stopReason, CaptureStopReason::FileCount);
+
+    const struct {
+        const char* name;
+        std::function<void(wxDialog&)> answer;
+        bool starts;
+    } ways[] = {
+        {"Cancel", [](wxDialog& box) { guitest::Click(box.FindWindow(wxID_CANCEL)); }, false},
+        {"Esc", [](wxDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }, false},
+        {"Replace", [](wxDialog& box) { guitest::Click(box.FindWindow(wxID_YES)); }, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Capture().ClearUnsavedData();  // no question about the buffer first
+        wxString message;
+        wxString replaceLabel;
+        bool answered = false;
+        guitest::ModalAnswer answer([&](wxDialog& shown) {
+            if (auto* box = dynamic_cast<MessageDialogEx*>(&shown)) {
+                message = box->GetMessage();
+            }
+            if (wxWindow* replace = shown.FindWindow(wxID_YES)) {
+                replaceLabel = replace->GetLabel();
+            }
+            ASSERT_TRUE(guitest::PumpUntil([&] { return shown.IsActive(); })) << "the box never took the keyboard";
+            way.answer(shown);
+            answered = guitest::PumpUntil([&] { return !shown.IsModal(); });
+            if (!answered) {
+                shown.EndModal(wxID_ABORT);
+            }
+        });
+        Command(ID_START_CAPTURE);
+        EXPECT_EQ(answer.Count(), 1) << "no question before the files were replaced";
+        EXPECT_TRUE(answered) << "the answer left the box open";
+        EXPECT_TRUE(message.Contains(wxString::Format("%s already holds 2 files", folder.substr(0, folder.size() - 1))))
+            << message;
+        EXPECT_TRUE(message.Contains("\nagain_1.pcap\nagain_2.pcap\n")) << message;
+        EXPECT_EQ(replaceLabel, "&Replace");
+        EXPECT_EQ(!Capture().IsStopped(), way.starts);
+        if (way.starts) {
+            ASSERT_TRUE(captureToTheEnd());
+            EXPECT_EQ(Capture().GetStatistics(statistics).stopReason, CaptureStopReason::FileCount);
+            for (int n = 0; n < 2; ++n) {
+                EXPECT_NE(bytesOf(files[n]), earlier[n]) << files[n] << " not replaced";
+            }
+        } else {
+            for (int n = 0; n < 2; ++n) {
+                EXPECT_EQ(bytesOf(files[n]), earlier[n]) << files[n];
+            }
         }
     }
 }
