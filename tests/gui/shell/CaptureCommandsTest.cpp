@@ -446,6 +446,9 @@ TEST_F(CaptureCommandsTest, ACaptureIntoEarlierFilesAsksBeforeReplacingThem) {
                 replaceLabel = replace->GetLabel();
             }
             ASSERT_TRUE(guitest::PumpUntil([&] { return shown.IsActive(); })) << "the box never took the keyboard";
+            if (way.starts) {
+                guitest::SaveScreen("shell_replace_earlier_capture_files");
+            }
             way.answer(shown);
             answered = guitest::PumpUntil([&] { return !shown.IsModal(); });
             if (!answered) {
