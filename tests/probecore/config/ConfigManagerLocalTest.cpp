@@ -534,13 +534,8 @@ TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
 TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
     TempDir dir;
     const std::string config = dir.Path() + "config/";
-    const pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    ASSERT_GT(gone, 0);
-    waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone);
+    const std::string dead = configtest::EndedProcessId();
+    ASSERT_FALSE(dead.empty());
     const std::string stale[] = {
         config + "filter.xml.tmp" + dead + ".0",
         config + "general.xml.tmp" + dead + ".17",

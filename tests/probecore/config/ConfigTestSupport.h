@@ -121,6 +121,20 @@ inline int RunInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The pid of a process that has ended (a child forked and reaped), as "<pid>"; the
+// owner of a temporary file a killed save left. Empty when no child could be made.
+inline std::string EndedProcessId() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    if (child < 0) {
+        return std::string();
+    }
+    waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
 // Inside a child: bounds what it may do. One that keeps working is stopped after a
 // minute of CPU time (SIGXCPU), its own work, which a loaded machine does not stretch;
 // one that waits for something that never comes, after five minutes by the clock,

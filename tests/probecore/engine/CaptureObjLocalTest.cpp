@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -589,13 +588,8 @@ TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartSaysSo) {
     EXPECT_EQ(live.capture.GetExistingAutoSaveFiles(),
               (std::vector<std::wstring>{Utf8ToWide(files[0]), Utf8ToWide(files[1])}));
 
-    const pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    ASSERT_GT(gone, 0);
-    waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone);
+    const std::string dead = configtest::EndedProcessId();
+    ASSERT_FALSE(dead.empty());
     const std::string stale[] = {
         folder + "tarvine_1.pcap.tmp" + dead + ".0",
         folder + "earlier_7.pcap.tmp" + dead + ".12",  // any capture's or save's into the folder
