@@ -470,6 +470,38 @@ TEST(TraceFileFactoryTest, FailedSavesKeepTheOldTarget) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
+// A save that may not replace fails on any name already taken (a file, a link to
+// nothing, a folder) as a failed write does, leaving what stands there and no
+// temporary file; a free name it saves as SaveAs does.
+TEST(TraceFileFactoryTest, ASaveThatMayNotReplaceLeavesEveryTakenName) {
+    ScratchDir dir;
+    WriteBytes(dir / "file.pcap", "old", 3);
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.pcap");
+    std::filesystem::create_directory(dir / "folder.pcap");
+    MemorySource source({MakePacket(1797070275000000000ull, 60), MakePacket(1797070276000000000ull, 80)});
+    for (const char* name : {"file.pcap", "link.pcap", "folder.pcap"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        SaveReport report;
+        EXPECT_FALSE(LibPcapTraceFile::SaveAsNew((dir / name).c_str(), &source, nullptr, &report));
+        EXPECT_EQ(report.refusal, SaveRefusal::WriteFailed);
+        EXPECT_EQ(report.error, EEXIST);
+        EXPECT_EQ(report.written, 0u);
+        EXPECT_NE(log.Text().find("cannot create " + (dir / name)), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(ReadText(dir / "file.pcap"), "old");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pcap"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.pcap"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+    const std::string fresh = dir / "fresh.pcap";
+    SaveReport report;
+    ASSERT_TRUE(LibPcapTraceFile::SaveAsNew(fresh.c_str(), &source, nullptr, &report));
+    EXPECT_EQ(report.written, 2u);
+    const std::string copy = dir / "copy.pcap";
+    ASSERT_TRUE(LibPcapTraceFile::SaveAs(copy.c_str(), &source, nullptr, nullptr));
+    EXPECT_EQ(ReadBytes(fresh), ReadBytes(copy));
+}
+
 // What a format cannot hold is never saved silently: a time beyond libpcap's
 // 32-bit seconds and a packet without bytes in ClearSight (whose readers skip
 // such records) refuse the save and name the packet; a frame longer than Sniffer's
