@@ -360,5 +360,11 @@ bool ConfigOutputFile::Commit() {
     }
     m_temp.clear();
     Discard();
+    // The new name lasts a power cut only once its folder is synced; the file stays
+    // under its name either way, since the one it replaced is gone.
+    if (!SyncFolderOf(m_target)) {
+        m_error = std::strerror(errno);
+        return false;
+    }
     return true;
 }
