@@ -112,11 +112,13 @@ void ThreadRealtimeRx::Stop() {
     m_feed.Close();
 }
 
-void ThreadRealtimeRx::SampleKernelDrops() {
+uint64_t ThreadRealtimeRx::SampleKernelDrops() {
     std::lock_guard<std::mutex> lock(m_lock);
     if (IsAlive() && m_parked) {
+        // The loop waits on m_lock before it reads again: the handle is ours meanwhile.
         m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
     }
+    return GetKernelDrops();
 }
 
 void ThreadRealtimeRx::Entry() {

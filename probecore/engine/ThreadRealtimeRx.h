@@ -64,9 +64,10 @@ public:
     // Packets the kernel dropped since Start, sampled at each tick and as a paused
     // thread resumes.
     uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
-    // Brings GetKernelDrops up to date now; only while the thread is paused (parked),
-    // otherwise nothing (the running loop samples at its ticks).
-    void SampleKernelDrops();
+    // Brings GetKernelDrops up to date now, and returns it; only while the thread is
+    // paused (parked), otherwise the count as it stands (the running loop samples at
+    // its ticks).
+    uint64_t SampleKernelDrops();
 
 private:
     ThreadRealtimeRx() = default;
