@@ -468,15 +468,19 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountReportsTheFramesMissingFrom
     live.monitor.Pause();
     uint32_t sent = SendBurst(veth, 0);
     live.monitor.Resume();
-    // The monitor's own count tells when the kept part is read.
-    ASSERT_TRUE(WaitUntil([&] { return live.monitor.GetTotalPackets() + live.monitor.GetKernelDrops() == sent; }));
+    // The monitor's own count tells when what the kernel kept is read.
+    const auto readAll = [&] {
+        return WaitUntil([&] { return live.monitor.GetTotalPackets() + live.monitor.GetKernelDrops() == sent; });
+    };
+    ASSERT_TRUE(readAll());
     ASSERT_GT(live.monitor.GetKernelDrops(), 0u);
-    // Then frames the kernel keeps, until the capture's one file is full.
+    // Then frames the kernel keeps (each round read before the next), until the
+    // capture's one file is full.
     for (int round = 0; round < 200 && !live.capture.IsStopped(); ++round) {
         for (uint32_t i = 0; i < 200; ++i) {
             ASSERT_TRUE(veth.Send(livetest::NumberedFrame(sent++, 1000)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // within the kernel's ring
+        ASSERT_TRUE(readAll());
     }
     ASSERT_TRUE(WaitUntil([&] { return live.capture.IsStopped(); }));
     const std::vector<Bytes> saved = VethPair::ReadCapture(live.dir.Path() + "lost_1.pcap");
