@@ -78,18 +78,15 @@ bool CaptureObjLocal::Start(bool replaceFiles) {
     m_unsaved.store(true);
     if (m_monitor != nullptr) {
         m_monitor->AttachCapture(this, m_options.disableMonitor);
-        if (ThreadRealtimeRx* thread = m_monitor->GetThread()) {
-            m_kernelDropsAtStart = thread->GetKernelDrops();
-        }
     }
     return true;
 }
 
 void CaptureObjLocal::Stop() {
-    CountKernelDrops();
     if (m_monitor != nullptr) {
         m_monitor->DetachCapture(this);
     }
+    CountKernelDrops();
     // Detached, nothing hands the writer a job: the one it has is finished first, so
     // that the files the capture names are whole once it says it stopped.
     // A wait longer than a moment is told (the notice's answer lives until it ends).
@@ -306,13 +303,27 @@ bool CaptureObjLocal::OnTick(uint64_t elapsed) {
     return true;
 }
 
+void CaptureObjLocal::OnKernelDropsAttached(uint64_t reading) {
+    m_kernelDropsAtStart = reading;
+}
+
+void CaptureObjLocal::OnKernelDropsDetached(uint64_t reading) {
+    uint64_t open = kDropsOpen;
+    m_kernelDropsAtEnd.compare_exchange_strong(open, reading, std::memory_order_acq_rel);
+}
+
 void CaptureObjLocal::CountKernelDrops() {
+    if (const uint64_t end = m_kernelDropsAtEnd.load(std::memory_order_acquire); end != kDropsOpen) {
+        m_kernelDrops = CounterGrowth(end, m_kernelDropsAtStart);
+        return;
+    }
     ThreadRealtimeRx* thread = m_monitor != nullptr ? m_monitor->GetThread() : nullptr;
     if (IsStopped() || thread == nullptr) {
         return;
     }
+    // A held thread ticks no more: its count is read now.
+    const uint64_t now = thread->SampleKernelDrops();
     // A receive thread made anew (another adapter) counts from 0 again.
-    const uint64_t now = thread->GetKernelDrops();
     if (now < m_kernelDropsAtStart) {
         m_kernelDropsAtStart = 0;
     }
@@ -321,6 +332,7 @@ void CaptureObjLocal::CountKernelDrops() {
 
 void CaptureObjLocal::ResetStatistics() {
     m_kernelDropsAtStart = 0;
+    m_kernelDropsAtEnd.store(kDropsOpen);
     m_kernelDrops = 0;
     m_packetsSeen.store(0);
     m_bytesSeen.store(0);

@@ -66,6 +66,11 @@ public:
     bool OnPacket(const ConstructFrame& frame);
     // Receive thread: the one-second tick; elapsed in ns. False as OnPacket.
     bool OnTick(uint64_t elapsed);
+    // The receive thread's kernel drop count read afresh as it took the capture (GUI
+    // thread, receive thread paused) and as it let go of it (the same, or the receive
+    // thread as the capture ended itself): the capture's kernel drops lie between.
+    void OnKernelDropsAttached(uint64_t reading);
+    void OnKernelDropsDetached(uint64_t reading);
 
     // Packets not stored although they passed the filter: larger than the buffer,
     // or arriving while both blocks waited for the disk, or lost with a failed save.
@@ -94,7 +99,8 @@ private:
     // Receive thread: a failed save has been seen.
     void OnSaveFailed();
     void ResetStatistics();
-    // Brings m_kernelDrops up to date while the capture runs.
+    // Brings m_kernelDrops up to date: the drops between the readings at attach and
+    // detach, or up to the receive thread's count while attached.
     void CountKernelDrops();
     void UpdateFilter();
     // The capture options of the configuration (the defaults without one).
@@ -126,9 +132,12 @@ private:
     std::atomic<uint64_t> m_endTime{0};  // set by the receive thread when the capture ends itself
     std::atomic<uint32_t> m_stopReason{0};  // CaptureStopReason
     uint64_t m_duration = 0;             // GUI thread
-    // The receive thread's count of the kernel's drops when the capture started, and
-    // the drops since (kept once it stopped). GUI thread.
+    // The receive thread's count of the kernel's drops when the capture was attached
+    // (GUI thread), when it was detached (kDropsOpen until then; the first reading
+    // stands), and the drops between (GUI thread).
+    static constexpr uint64_t kDropsOpen = UINT64_MAX;
     uint64_t m_kernelDropsAtStart = 0;
+    std::atomic<uint64_t> m_kernelDropsAtEnd{kDropsOpen};
     uint64_t m_kernelDrops = 0;
     uint64_t m_capturedAtLastTick = 0;  // receive thread
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "basekit/CounterGrowth.h"
 #include "basekit/VaeLogger.h"
@@ -283,14 +284,21 @@ void MonitorObjLocal::ResetStatistics() {
     if (wasRunning) {
         m_thread->Pause();
     }
+    // The thread is parked (or not running): its clock and feed may be used here.
+    // One reading of the kernel's drops closes the old generation and opens the new
+    // one, before the engine's reset, however long that takes: a frame the kernel
+    // drops meanwhile is the new generation's.
+    const uint64_t drops = m_thread != nullptr ? m_thread->SampleKernelDrops() : 0;
+    m_lastGeneration = {GetTotalPackets(), CounterGrowth(drops, m_dropsAtReset)};
+    if (m_resetHold) {
+        m_resetHold();
+    }
     m_engine->Reset();
     ++m_resets;
     ZeroCounters();
+    m_dropsAtReset = drops;
     if (m_thread != nullptr) {
-        // The thread is parked (or not running): its clock and feed may be used here.
         m_thread->NewGeneration();
-        m_thread->SampleKernelDrops();
-        m_dropsAtReset = m_thread->GetKernelDrops();
     }
     if (wasRunning) {
         m_thread->Resume();
@@ -359,6 +367,10 @@ void MonitorObjLocal::KeepTick(const MonitorTick& tick) {
 
 uint64_t MonitorObjLocal::GetTotalPackets() {
     return m_totalPackets.load(std::memory_order_relaxed);
+}
+
+void MonitorObjLocal::SetResetHold(std::function<void()> hold) {
+    m_resetHold = std::move(hold);
 }
 
 void MonitorObjLocal::AttachCapture(CaptureObjLocal* capture, bool analysisOff) {

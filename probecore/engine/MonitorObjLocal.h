@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,6 +85,18 @@ public:
     void SetAnalysisOff(bool off) { m_analysisOff.store(off, std::memory_order_relaxed); }
     bool IsAnalysisOff() const { return m_analysisOff.load(std::memory_order_relaxed); }
 
+    // What the generation the last ResetStatistics closed held: its packets and the
+    // kernel's drops, up to the one reading of the drops that also opened the next.
+    struct Generation {
+        uint64_t packets = 0;
+        uint64_t kernelDrops = 0;
+    };
+    const Generation& GetLastGeneration() const { return m_lastGeneration; }
+    // Runs in ResetStatistics with the receive thread held, once the old generation
+    // is closed and before the engine is cleared (tests hold the reset with it);
+    // none by default. GUI thread.
+    void SetResetHold(std::function<void()> hold);
+
     const AdapterInfo& GetAdapter() const { return m_adapter; }
     VaEngineLocal* GetEngine() { return m_engine.get(); }
     // Null when no receive thread runs for this monitor.
@@ -114,6 +127,8 @@ private:
     // The receive thread's kernel drop count at the last statistics reset (GUI thread).
     uint64_t m_dropsAtReset = 0;
     uint32_t m_resets = 0;  // engine resets; GUI thread
+    Generation m_lastGeneration;         // GUI thread
+    std::function<void()> m_resetHold;  // GUI thread
     // Written by the receive thread once a second, copied by the GUI.
     std::mutex m_tickLock;
     MonitorTick m_lastTick;  // guarded by m_tickLock

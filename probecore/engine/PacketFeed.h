@@ -12,8 +12,8 @@ struct pcap;
 
 // One open capture adapter: the libpcap handle the receive thread reads.
 // Owner: the receive thread object; Open and Close on the GUI thread while the
-// thread is not reading, Next and GetDrops on the receive thread, Wake from any
-// thread.
+// thread is not reading, Next and GetDrops on the receive thread (GetDrops also on
+// the GUI thread while the receive thread is parked), Wake from any thread.
 class PROBECORE_API PacketFeed {
 public:
     static constexpr int kSnapLength = 65535;

@@ -112,11 +112,35 @@ void ThreadRealtimeRx::Stop() {
     m_feed.Close();
 }
 
-void ThreadRealtimeRx::SampleKernelDrops() {
+uint64_t ThreadRealtimeRx::SampleKernelDrops() {
     std::lock_guard<std::mutex> lock(m_lock);
     if (IsAlive() && m_parked) {
+        // The loop waits on m_lock before it reads again: the handle is ours meanwhile.
         m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
     }
+    return GetKernelDrops();
+}
+
+void ThreadRealtimeRx::SetConsumer(CaptureObjLocal* consumer) {
+    if (consumer == m_consumer) {
+        return;
+    }
+    const uint64_t drops = SampleKernelDrops();
+    if (m_consumer != nullptr) {
+        m_consumer->OnKernelDropsDetached(drops);
+    }
+    m_consumer = consumer;
+    if (consumer != nullptr) {
+        consumer->OnKernelDropsAttached(drops);
+    }
+}
+
+void ThreadRealtimeRx::EndConsumer() {
+    const uint64_t drops = m_feed.GetDrops();
+    m_kernelDrops.store(drops, std::memory_order_relaxed);
+    m_consumer->OnKernelDropsDetached(drops);
+    m_consumer = nullptr;
+    m_monitor->SetAnalysisOff(false);
 }
 
 void ThreadRealtimeRx::Entry() {
@@ -155,8 +179,7 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
                 m_monitor->OnPacket(frame);
                 if (m_consumer != nullptr && !m_consumer->OnPacket(frame)) {
                     // The capture ended itself (full buffer, last file, failed save).
-                    m_consumer = nullptr;
-                    m_monitor->SetAnalysisOff(false);
+                    EndConsumer();
                 }
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(%s)!", e.what());
@@ -178,8 +201,7 @@ void ThreadRealtimeRx::Run(ConstructFrame& frame) {
 void ThreadRealtimeRx::Tick(const LiveClock::Tick& tick) {
     m_monitor->OnSecondTick(tick.end, tick.elapsed, tick.sampled);
     if (m_consumer != nullptr && !m_consumer->OnTick(tick.elapsed)) {
-        m_consumer = nullptr;
-        m_monitor->SetAnalysisOff(false);
+        EndConsumer();
     }
     m_kernelDrops.store(m_feed.GetDrops(), std::memory_order_relaxed);
 }

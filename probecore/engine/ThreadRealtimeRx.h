@@ -53,8 +53,10 @@ public:
     bool IsAlive() const { return m_thread.joinable(); }
     State GetState() const { return m_state.load(std::memory_order_acquire); }
 
-    // With the thread paused (or not running).
-    void SetConsumer(CaptureObjLocal* consumer) { m_consumer = consumer; }
+    // With the thread paused (or not running). The kernel's drop count is read
+    // afresh as the consumer changes: the capture let go ends its kernel drops on
+    // that reading, the one taken starts its own on it.
+    void SetConsumer(CaptureObjLocal* consumer);
     CaptureObjLocal* GetConsumer() const { return m_consumer; }
 
     // The engine's statistics were cleared (thread paused or not running): the
@@ -64,9 +66,10 @@ public:
     // Packets the kernel dropped since Start, sampled at each tick and as a paused
     // thread resumes.
     uint64_t GetKernelDrops() const { return m_kernelDrops.load(std::memory_order_relaxed); }
-    // Brings GetKernelDrops up to date now; only while the thread is paused (parked),
-    // otherwise nothing (the running loop samples at its ticks).
-    void SampleKernelDrops();
+    // Brings GetKernelDrops up to date now, and returns it; only while the thread is
+    // paused (parked), otherwise the count as it stands (the running loop samples at
+    // its ticks, and as a capture ends itself).
+    uint64_t SampleKernelDrops();
 
 private:
     ThreadRealtimeRx() = default;
@@ -75,6 +78,8 @@ private:
     // One run period: packets until the state is no longer RUN.
     void Run(ConstructFrame& frame);
     void Tick(const LiveClock::Tick& tick);
+    // The consumer ended itself: let go, its kernel drops ending on a reading taken now.
+    void EndConsumer();
     // Sleeps up to ms while the state stays RUN.
     void Sleep(int ms);
 

@@ -77,6 +77,10 @@ struct Live {
         CaptureStatistics statistics;
         return capture.GetStatistics(statistics).packetsCaptured;
     }
+    uint64_t KernelDrops() {
+        CaptureStatistics statistics;
+        return capture.GetStatistics(statistics).kernelDrops;
+    }
     // Every packet of the capture buffer, in order.
     std::vector<Bytes> Buffered() {
         capture.GetBuffer().Publish(true);
@@ -374,6 +378,126 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountHasWrittenItsLastFileWhenIt
     EXPECT_TRUE(InOrderFrom(saved, sent));
     // The buffer that filled last is the last file.
     EXPECT_TRUE(SameFrames(live.Buffered(), std::vector<Bytes>(saved.end() - 1032, saved.end())));
+}
+
+// frames numbered from first, of 1,400 bytes: a burst this large overflows the
+// kernel's 8 MiB buffer of a held receive thread.
+uint32_t SendBurst(const VethPair& veth, uint32_t first, uint32_t count = 16000) {
+    uint32_t sent = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        sent += veth.Send(livetest::NumberedFrame(first + i, 1400)) ? 1 : 0;
+    }
+    return sent;
+}
+
+// A capture's kernel drops are those made while it is attached, read afresh as it
+// starts and as it stops: not a burst the kernel dropped before it started on a
+// held monitor, and every one of a burst dropped while held before a stop, whether
+// its statistics were read meanwhile or not, and the monitor held or running at the stop.
+TEST(CaptureObjLocalTest, ACaptureCountsTheKernelDropsMadeWhileItRuns) {
+    SKIP_UNLESS_LIVE();
+    for (const bool readWhileHeld : {false, true}) {
+        SCOPED_TRACE(readWhileHeld ? "read while held, stopped running" : "stopped while held, unread");
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Live live(veth);
+        ASSERT_TRUE(live.started);
+        CaptureConfig options;
+        options.bufferSize = 64;  // holds whatever the kernel keeps
+        live.SetOptions(options);
+        uint64_t sent = 0;
+        const auto drained = [&] {
+            return WaitUntil([&] { return live.monitor.GetTotalPackets() + live.monitor.GetKernelDrops() == sent; });
+        };
+        // Nothing reads the kernel's count between the burst and the start.
+        live.monitor.Pause();
+        sent += SendBurst(veth, 0);
+        ASSERT_TRUE(live.capture.Start());
+        EXPECT_EQ(live.KernelDrops(), 0u) << "started on a held monitor after the burst";
+        const uint64_t before = live.monitor.GetKernelDrops();  // read while held
+        ASSERT_GT(before, 0u);
+        live.monitor.Resume();
+        ASSERT_TRUE(drained());
+        EXPECT_EQ(live.KernelDrops(), 0u) << "once the monitor resumed";
+
+        live.monitor.Pause();
+        sent += SendBurst(veth, uint32_t(sent));
+        uint64_t readHeld = 0;
+        if (readWhileHeld) {
+            readHeld = live.KernelDrops();
+            live.monitor.Resume();
+            ASSERT_TRUE(drained());
+        }
+        live.capture.Stop();
+        const uint64_t stopped = live.KernelDrops();
+        if (!readWhileHeld) {
+            live.monitor.Resume();
+            ASSERT_TRUE(drained());
+        }
+        const uint64_t during = live.monitor.GetKernelDrops() - before;
+        ASSERT_GT(during, 0u);
+        EXPECT_EQ(stopped, during);
+        if (readWhileHeld) {
+            EXPECT_EQ(readHeld, during);
+        }
+        live.monitor.Pause();
+        sent += SendBurst(veth, uint32_t(sent));  // dropped after the stop
+        live.monitor.Resume();
+        ASSERT_TRUE(drained());
+        EXPECT_GT(live.monitor.GetKernelDrops() - before, during);
+        EXPECT_EQ(live.KernelDrops(), during) << "stopped";
+    }
+}
+
+// A capture that ends by its file count, with nothing reading its statistics while
+// it runs, reports as many kernel drops as frames are missing from its file: the
+// receive thread reads the kernel's count as it lets go of the capture.
+TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountReportsTheFramesMissingFromItsFile) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.started);
+    CaptureConfig options;
+    options.bufferSize = 16;  // more than the kernel keeps of the burst
+    options.autoSaveEnable = true;
+    options.autoSavePath = Utf8ToWide(live.dir.Path());
+    options.autoSavePrefix = L"lost_";
+    options.autoSaveCount = 1;
+    live.SetOptions(options);
+    ASSERT_TRUE(live.capture.Start());  // on a running monitor
+    live.monitor.Pause();
+    uint32_t sent = SendBurst(veth, 0);
+    live.monitor.Resume();
+    // The monitor's own count tells when what the kernel kept is read.
+    const auto readAll = [&] {
+        return WaitUntil([&] { return live.monitor.GetTotalPackets() + live.monitor.GetKernelDrops() == sent; });
+    };
+    ASSERT_TRUE(readAll());
+    ASSERT_GT(live.monitor.GetKernelDrops(), 0u);
+    // Then frames the kernel keeps (each round read before the next), until the
+    // capture's one file is full.
+    for (int round = 0; round < 200 && !live.capture.IsStopped(); ++round) {
+        for (uint32_t i = 0; i < 200; ++i) {
+            ASSERT_TRUE(veth.Send(livetest::NumberedFrame(sent++, 1000)));
+        }
+        ASSERT_TRUE(readAll());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return live.capture.IsStopped(); }));
+    const std::vector<Bytes> saved = VethPair::ReadCapture(live.dir.Path() + "lost_1.pcap");
+    ASSERT_FALSE(saved.empty());
+    const auto number = [](const Bytes& frame) {
+        return uint32_t(frame[42]) << 24 | uint32_t(frame[43]) << 16 | uint32_t(frame[44]) << 8 | frame[45];
+    };
+    const uint64_t missing = uint64_t(number(saved.back())) + 1 - saved.size();
+    CaptureStatistics statistics;
+    live.capture.GetStatistics(statistics);
+    std::printf("%zu frames saved up to number %u, %llu missing; the capture reports %llu kernel drops\n",
+                saved.size(), number(saved.back()), static_cast<unsigned long long>(missing),
+                static_cast<unsigned long long>(statistics.kernelDrops));
+    EXPECT_EQ(statistics.stopReason, CaptureStopReason::FileCount);
+    EXPECT_GT(missing, 0u);
+    EXPECT_EQ(statistics.kernelDrops, missing);
 }
 
 // A stop that waits for the file being written calls its notice, on the stopping

@@ -433,6 +433,57 @@ TEST(MonitorObjLocalTest, AResetUnderAHeldReceiveSideCountsEachFrameInOneGenerat
     }
 }
 
+// One reading of the kernel's drops closes a generation and opens the next, however
+// long the engine's reset takes: a burst the kernel drops while the reset holds the
+// receive side (the hold stands for a large engine) is the new generation's, and
+// every frame the kernel saw is counted or dropped in exactly one generation, with
+// the receive side held by the user across the reset (after a burst dropped before
+// it) or running into it.
+TEST(MonitorObjLocalTest, DropsDuringASlowResetAreTheNewGenerations) {
+    SKIP_UNLESS_LIVE();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held by the user" : "running");
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Monitor m;
+        ASSERT_TRUE(m.monitor.Start(veth.Adapter(), true));
+        const Bytes frame = livetest::NumberedFrame(0, 1400);
+        uint64_t watched = 0;
+        const auto burst = [&](uint32_t frames) {
+            for (uint32_t i = 0; i < frames; ++i) {
+                watched += veth.Send(frame) ? 1 : 0;
+            }
+        };
+        if (held) {
+            m.monitor.Pause();
+            burst(16000);  // well over the kernel's 8 MiB
+        } else {
+            burst(2000);  // read as it comes, some of it perhaps after the reset
+        }
+        m.monitor.SetResetHold([&] { burst(16000); });
+        m.monitor.ResetStatistics();
+        m.monitor.SetResetHold(nullptr);
+        if (held) {
+            m.monitor.Resume();
+        }
+        const MonitorObjLocal::Generation old = m.monitor.GetLastGeneration();
+        const auto total = [&] {
+            return old.packets + old.kernelDrops + m.monitor.GetTotalPackets() + m.monitor.GetKernelDrops();
+        };
+        WaitUntil([&] { return total() >= watched; });
+        std::printf("watched %llu: the closed generation counted %llu, dropped %llu; the new one counted %llu, "
+                    "dropped %llu\n",
+                    static_cast<unsigned long long>(watched), static_cast<unsigned long long>(old.packets),
+                    static_cast<unsigned long long>(old.kernelDrops),
+                    static_cast<unsigned long long>(m.monitor.GetTotalPackets()),
+                    static_cast<unsigned long long>(m.monitor.GetKernelDrops()));
+        EXPECT_EQ(old.kernelDrops > 0, held);
+        EXPECT_GT(m.monitor.GetKernelDrops(), 0u) << "the burst during the reset";
+        EXPECT_EQ(total(), watched);
+        m.monitor.Stop();
+    }
+}
+
 // Drops the kernel makes while the receive thread is held reach the monitor while
 // it is held, or as it resumes when nobody read them meanwhile: not a tick later,
 // after which a reset would have taken them from every generation.
