@@ -9,14 +9,13 @@
 //
 // Needs a display (the toolkit draws text): xvfb-run -a build/bin/EllipsizeBench
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "GuiStart.h"
 #include "gui/kit/DrawHelpers.h"
 
 namespace {
@@ -24,18 +23,6 @@ namespace {
 constexpr int kWidth = 200;
 constexpr size_t kSampled = 200;
 constexpr size_t kWhole = 20000;  // measures the reference may take in full
-
-bool StartGui() {
-    static int ok = -1;
-    if (ok < 0) {
-        static int argc = 1;
-        static char name[] = "EllipsizeBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ok = wxEntryStart(argc, argv) ? 1 : 0;  // false without a display
-    }
-    return ok == 1;
-}
 
 // The reference: the longest prefix with "..." that fits, found from the longest
 // down, at most `measures` measures; the characters measured are added to measured.
@@ -78,7 +65,7 @@ double BestSeconds(int rounds, int calls, const Shorten& shorten) {
 }
 
 void BM_Ellipsize(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("EllipsizeBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
