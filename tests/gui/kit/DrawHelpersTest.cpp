@@ -123,6 +123,7 @@ TEST_F(TextHelpers, ShorteningALongTextMeasuresAFewShortPrefixes) {
     }
     const wxString start = text.Left(300);
     const int width = Width("10000,10001,10002,1000");
+    constexpr int kFew = 26;  // two searches over some thousand lengths, and the dots
     struct Case {
         const char* what;
         wxString (*shorten)(wxDC&, const wxString&, int);
@@ -144,7 +145,7 @@ TEST_F(TextHelpers, ShorteningALongTextMeasuresAFewShortPrefixes) {
         }
         EXPECT_EQ(shown, expected);
         EXPECT_LT(shown.length(), 30u) << shown;
-        EXPECT_LE(measures, 2 * 12 + 2);
+        EXPECT_LE(measures, kFew);
         guitest::TextLayouts longLayouts(1000, 100);
         c.shorten(m_dc, text, width);
         EXPECT_EQ(longLayouts.Count(), 0) << "a measure of 1,000 characters or more";
@@ -152,7 +153,7 @@ TEST_F(TextHelpers, ShorteningALongTextMeasuresAFewShortPrefixes) {
     // The middle keeps the text's end, so its reference is the text itself.
     guitest::TextLayouts layouts(0, 100);
     const wxString middle = EllipsizeMiddle(m_dc, text, width);
-    EXPECT_LE(layouts.Count(), 2 * 12 + 2);
+    EXPECT_LE(layouts.Count(), kFew);
     EXPECT_LE(Width(middle), width) << middle;
     EXPECT_TRUE(middle.StartsWith("10000,")) << middle;
     EXPECT_TRUE(text.EndsWith(middle.Mid(middle.find("...") + 3))) << middle;
