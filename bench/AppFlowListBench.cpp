@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiStart.h"
 #include "gui/base/UpdateEvent.h"
 #include "gui/hosts/AppCounters.h"
 #include "gui/hosts/AppFlowPanel.h"
@@ -67,18 +68,6 @@ public:
     mutable uint64_t flowReads = 0;
 };
 
-bool StartGui() {
-    static int ok = -1;
-    if (ok < 0) {
-        static int argc = 1;
-        static char name[] = "AppFlowListBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ok = wxEntryStart(argc, argv) ? 1 : 0;  // false without a display
-    }
-    return ok == 1;
-}
-
 struct FlowList {
     FlowList() {
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 400));
@@ -96,7 +85,7 @@ struct FlowList {
 };
 
 void FlowListTick(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("AppFlowListBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -123,7 +112,7 @@ void FlowListTick(benchmark::State& state) {
 }
 
 void FlowListFirstLoad(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("AppFlowListBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -137,7 +126,7 @@ void FlowListFirstLoad(benchmark::State& state) {
 }
 
 void SummaryTick(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("AppFlowListBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

@@ -15,21 +15,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "GuiStart.h"
 #include "gui/kit/ListCtrlEx.h"
 
 namespace {
-
-bool StartGui() {
-    static int ok = -1;
-    if (ok < 0) {
-        static int argc = 1;
-        static char name[] = "ListSelectBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ok = wxEntryStart(argc, argv) ? 1 : 0;  // false without a display
-    }
-    return ok == 1;
-}
 
 class Rows : public ListCtrlEx {
 public:
@@ -69,7 +58,7 @@ double SelectSeconds(long rows) {
 }
 
 void BM_SelectLastRow(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("ListSelectBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

@@ -24,6 +24,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "GuiStart.h"
 #include "UdpHostTraffic.h"
 #include "gui/hosts/MatrixMap.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -51,18 +52,6 @@ MapTraffic& Traffic() {
     return traffic;
 }
 
-bool StartGui() {
-    static int ok = -1;
-    if (ok < 0) {
-        static int argc = 1;
-        static char name[] = "MatrixMapBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ok = wxEntryStart(argc, argv) ? 1 : 0;  // false without a display
-    }
-    return ok == 1;
-}
-
 // A map of the engine's IP lists on a frame of the benchmark's window size.
 struct MapOnFrame {
     explicit MapOnFrame(uint32_t limit) {
@@ -83,7 +72,7 @@ struct MapOnFrame {
 };
 
 void MatrixPoll(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("MatrixMapBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -102,7 +91,7 @@ void MatrixPoll(benchmark::State& state) {
 }
 
 void MatrixRedraw(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("MatrixMapBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -118,7 +107,7 @@ void MatrixRedraw(benchmark::State& state) {
 }
 
 void MatrixLiveTick(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("MatrixMapBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -140,7 +129,7 @@ void MatrixLiveTick(benchmark::State& state) {
 }
 
 void MatrixWholePicture(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("MatrixMapBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
@@ -156,7 +145,7 @@ void MatrixWholePicture(benchmark::State& state) {
 }
 
 void MatrixHoverPaint(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("MatrixMapBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

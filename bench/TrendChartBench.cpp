@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "GuiStart.h"
 #include "gui/overview/MyPlotModel.h"
 #include "gui/overview/TrendPlot.h"
 #include "probecore/engine/HistoryDataMgrLocal.h"
@@ -183,21 +184,9 @@ void TrendCurves(benchmark::State& state) {
     state.counters["vertices"] = double(vertices);
 }
 
-bool StartGui() {
-    static int ok = -1;
-    if (ok < 0) {
-        static int argc = 1;
-        static char name[] = "TrendChartBench";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ok = wxEntryStart(argc, argv) ? 1 : 0;  // false without a display
-    }
-    return ok == 1;
-}
-
 // A whole paint of the newest 300 s of 20 series on a 1000 × 400 chart.
 void TrendPaint(benchmark::State& state) {
-    if (!StartGui()) {
+    if (!StartGui("TrendChartBench")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

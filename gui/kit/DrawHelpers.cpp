@@ -64,34 +64,67 @@ wxColour ReadableOn(const wxColour& text, const wxColour& background) {
     return mixed;
 }
 
-wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
-    if (dc.GetTextExtent(text).x <= maxWidth) {
-        return text;
+namespace {
+
+// A length n at which text.Left(n) is wider than maxWidth, found among doubling
+// lengths from a label's 64 characters, so that nothing much longer than what
+// fits is measured; text.length() + 1 when the whole text fits. A text of up to 64
+// characters takes one measure; a longer one about log2 of what fits.
+size_t TooWidePrefix(wxDC& dc, const wxString& text, int maxWidth) {
+    size_t n = 64;
+    while (n < text.length() && dc.GetTextExtent(text.Left(n)).x <= maxWidth) {
+        n *= 2;
     }
-    wxString candidate;
-    for (size_t n = text.length() + 1; n-- > 0;) {
-        candidate = text.Left(n) + "...";
-        if (dc.GetTextExtent(candidate).x <= maxWidth) {
-            break;
+    if (n < text.length()) {
+        return n;
+    }
+    return dc.GetTextExtent(text).x <= maxWidth ? text.length() + 1 : text.length();
+}
+
+// The largest n below tooWide whose cut(n) is at most maxWidth wide, 0 when none
+// is: a binary search, taking a cut's width to grow with n.
+template <class Cut>
+size_t LongestCutThatFits(wxDC& dc, size_t tooWide, int maxWidth, const Cut& cut) {
+    size_t fits = 0;
+    while (tooWide - fits > 1) {
+        const size_t n = fits + (tooWide - fits) / 2;
+        if (dc.GetTextExtent(cut(n)).x <= maxWidth) {
+            fits = n;
+        } else {
+            tooWide = n;
         }
     }
-    return candidate;
+    return fits;
+}
+
+}  // namespace
+
+size_t FittingPrefixLength(wxDC& dc, const wxString& text, int maxWidth) {
+    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide > text.length()) {
+        return text.length();
+    }
+    return LongestCutThatFits(dc, tooWide, maxWidth, [&text](size_t n) { return text.Left(n); });
+}
+
+wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
+    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide > text.length()) {
+        return text;
+    }
+    const auto cut = [&text](size_t n) { return text.Left(n) + "..."; };
+    return cut(LongestCutThatFits(dc, tooWide, maxWidth, cut));
 }
 
 wxString EllipsizeMiddle(wxDC& dc, const wxString& text, int maxWidth) {
-    if (dc.GetTextExtent(text).x <= maxWidth) {
+    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide > text.length()) {
         return text;
     }
-    wxString candidate = "...";
-    for (size_t n = text.length(); n-- > 0;) {
-        // A third from the start, the rest from the end.
-        const size_t head = n / 3;
-        candidate = text.Left(head) + "..." + text.Right(n - head);
-        if (dc.GetTextExtent(candidate).x <= maxWidth) {
-            break;
-        }
-    }
-    return candidate;
+    // A third from the start, the rest from the end: a cut of 3 * tooWide
+    // characters or more holds the start that is already too wide.
+    const auto cut = [&text](size_t n) { return text.Left(n / 3) + "..." + text.Right(n - n / 3); };
+    return cut(LongestCutThatFits(dc, std::min(text.length(), 3 * tooWide), maxWidth, cut));
 }
 
 wxRect DrawTextInRect(wxDC& dc, const wxString& text, const wxRect& r, int flags) {

@@ -10,6 +10,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <cstddef>
+
 // r with its left edge moved right by n: (x + n, y, width - n, height). A width
 // or height trimmed below 0 is 0: the toolkit refuses a negative rectangle
 // (a clipping region, a drawing into a window sized to nothing).
@@ -31,13 +33,20 @@ wxColour InvertColour(const wxColour& c);
 // needs (a contrast ratio of 4.5 by relative luminance); alpha 255.
 wxColour ReadableOn(const wxColour& text, const wxColour& background);
 
+// The length of text's longest prefix at most maxWidth wide: text.length() when
+// the whole text fits, 0 when not even its first character does. Measures as
+// EllipsizeText does.
+size_t FittingPrefixLength(wxDC& dc, const wxString& text, int maxWidth);
 // text when it is at most maxWidth wide; else the longest prefix that fits with
 // "..." appended; "..." alone when nothing fits (even when "..." is wider).
+// A text's width is taken to grow with its length. The cost does not grow with
+// the text: a few measures (one for a text of up to 64 characters that fits, two
+// times log2 of the length that fits otherwise), none much longer than what fits.
 wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth);
 // text when it is at most maxWidth wide; else its start and its longer end around
 // "...", as much of both as fits: names that share their start (a vendor's MAC
 // addresses, hosts of one network) stay apart by their ends. "..." alone when
-// nothing fits.
+// nothing fits. Measures as EllipsizeText does.
 wxString EllipsizeMiddle(wxDC& dc, const wxString& text, int maxWidth);
 // Draws text shortened to r's width and placed in r by the alignment flags
 // (wxALIGN_CENTRE_HORIZONTAL or wxALIGN_RIGHT, wxALIGN_CENTRE_VERTICAL or

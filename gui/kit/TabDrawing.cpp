@@ -4,6 +4,8 @@
 #include <wx/image.h>
 #include <wx/pen.h>
 
+#include "gui/kit/DrawHelpers.h"
+
 wxColour LightenColour(const wxColour& colour, int percent) {
     auto lighten = [percent](int c) { return static_cast<unsigned char>(c + (255 - c) * percent / 100); };
     return wxColour(lighten(colour.Red()), lighten(colour.Green()), lighten(colour.Blue()), 255);
@@ -33,17 +35,15 @@ void DrawLinearGradient(wxDC& dc, const wxRect& rect, const wxColour& from, cons
 }
 
 wxString TruncateTabText(wxDC& dc, const wxString& text, int maxWidth) {
-    if (dc.GetTextExtent(text).x <= maxWidth + 4) {
+    if (FittingPrefixLength(dc, text, maxWidth + 4) == text.length()) {
         return text;
     }
+    // The prefix is narrower than room.
     const int room = maxWidth + 4 - dc.GetTextExtent("..").x;
-    for (size_t n = text.length() + 1; n-- > 0;) {
-        const wxString prefix = text.Left(n);
-        if (dc.GetTextExtent(prefix).x < room) {
-            return prefix + "..";
-        }
+    if (room <= 0) {
+        return wxString();
     }
-    return wxString();
+    return text.Left(FittingPrefixLength(dc, text, room - 1)) + "..";
 }
 
 wxBitmap SpansBitmap(int size, const PixelSpan* spans, size_t count, const wxColour& colour,

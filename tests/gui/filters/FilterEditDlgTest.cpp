@@ -13,6 +13,7 @@
 #include "gui/base/ViewRegistry.h"
 #include "gui/filters/FilterEditDlg.h"
 #include "gui/filters/FilterEditForm.h"
+#include "gui/filters/FilterRulePortDlg.h"
 #include "gui/filters/RuleEditCtrl.h"
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/StreamCtrl.h"
@@ -21,6 +22,7 @@
 #include "probecore/include/IFilterConfig.h"
 #include "probecore/include/RuleData.h"
 #include "tests/gui/filters/FilterTestSupport.h"
+#include "tests/gui/support/TextLayouts.h"
 
 namespace {
 
@@ -268,6 +270,66 @@ TEST_F(FilterEdit, RuleDialogsCentreOnTheEditorAndHideTheNodesTooltip) {
         EXPECT_FALSE(s.toolTip) << "the node's tooltip stays over the dialog";
         EXPECT_TRUE(s.cutOff.empty()) << s.cutOff.front();
     }
+}
+
+// A rule of 100,000 characters (a port list of 16,667 ports) leaves the editor and
+// its port rule dialog answering: the rule's text is laid out a few times until the
+// editor is shown and painted (the tree measures it once a layout, never once a
+// character it drops), and Esc closes each window with at most one paint of the
+// rule tree in between.
+TEST_F(FilterEdit, EscAnswersWithinOnePaintOverARuleOfAHundredThousandCharacters) {
+    wxString ports;
+    for (int port = 10000; ports.length() < 100000; ++port) {
+        ports << (ports.empty() ? "" : ",") << port;
+    }
+    std::unique_ptr<FilterData> filter(PortFilter(L"long"));
+    static_cast<RuleDataPort*>(filter->GetRuleDatas()[0])->SetPorts1(PORT_LIST, ports.utf8_string());
+    // The pointer away from the tree: a node's tooltip is not what this is about.
+    wxUIActionSimulator mouse;
+    guitest::MovePointer(mouse, wxPoint(0, 0));
+
+    constexpr int kBound = 40;  // long layouts until the editor is shown; one a character is 100,000
+    guitest::TextLayouts longTexts(10000, 10 * kBound);
+    FilterEditDlg editor(m_frame.get(), filter.get(), wxID_ANY, "Edit Filter", true, false);
+    auto* rules = guitest::FindChild<RuleEditCtrl>(&editor);
+    ASSERT_NE(rules, nullptr);
+    guitest::EventCount treePaints(wxEVT_PAINT, guitest::From(rules->GetTree()));
+    // Presses Esc on a shown dialog: the paints of the tree until it closed.
+    const auto escape = [&](wxDialog& dialog) {
+        EXPECT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "no keyboard";
+        const int before = treePaints.Count();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        if (!guitest::PumpUntil([&] { return !dialog.IsModal(); })) {
+            ADD_FAILURE() << "Esc left " << dialog.GetTitle() << " open";
+            dialog.EndModal(wxID_CANCEL);
+        }
+        return treePaints.Count() - before;
+    };
+    int editorPaints = -1;
+    int editorLayouts = -1;
+    int rulePaints = -1;
+    wxString shownPorts;
+    const int answer = filtertest::RunModal(
+        editor,
+        [&] {
+            treePaints.WaitFor(1, "the rule tree painted");
+            // What the port rule dialog's own text field lays out is the toolkit's.
+            editorLayouts = longTexts.Count();
+            rules->EditItem(rules->GetTree()->GetSelection());
+            editorPaints = escape(editor);
+        },
+        [&](wxDialog& rule) {
+            if (auto* port = dynamic_cast<FilterRulePortDlg*>(&rule)) {
+                shownPorts = port->GetPorts1()->GetValue();
+            }
+            rulePaints = escape(rule);
+        });
+    EXPECT_EQ(answer, wxID_CANCEL);
+    EXPECT_TRUE(shownPorts.StartsWith("10000,10001,")) << "the port rule dialog shows the rule";
+    EXPECT_LE(rulePaints, 1);
+    EXPECT_LE(editorPaints, 1);
+    EXPECT_GE(treePaints.Count(), 1);
+    EXPECT_LE(editorLayouts, kBound) << "before the tree's first paint ended";
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "gui/kit/DrawHelpers.h"
+#include "gui/kit/TabDrawing.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/TextLayouts.h"
 
 namespace {
 
@@ -109,6 +111,52 @@ TEST_F(TextHelpers, EllipsizeKeepsTheLongestPrefixThatFits) {
     EXPECT_GT(Width(text.Left(prefix.length() + 1) + "..."), width) << cut;
     // Nothing fits: "..." alone, even when it is wider than allowed.
     EXPECT_EQ(EllipsizeText(m_dc, text, 1), "...");
+}
+
+// Shortening a text of 100,000 characters measures a few prefixes little longer
+// than what fits, and gives what the text's first 300 characters give: every
+// text laid out is counted, and one measure a character would pass the budget.
+TEST_F(TextHelpers, ShorteningALongTextMeasuresAFewShortPrefixes) {
+    wxString text;
+    for (int port = 10000; text.length() < 100000; ++port) {
+        text << port << ",";
+    }
+    const wxString start = text.Left(300);
+    const int width = Width("10000,10001,10002,1000");
+    constexpr int kFew = 26;  // two searches over some thousand lengths, and the dots
+    struct Case {
+        const char* what;
+        wxString (*shorten)(wxDC&, const wxString&, int);
+    } const cases[] = {
+        {"EllipsizeText", EllipsizeText},
+        {"FittingPrefixLength",
+         [](wxDC& dc, const wxString& s, int w) { return s.Left(FittingPrefixLength(dc, s, w)); }},
+        {"TruncateTabText", TruncateTabText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString expected = c.shorten(m_dc, start, width);
+        int measures = 0;
+        wxString shown;
+        {
+            guitest::TextLayouts layouts(0, 100);
+            shown = c.shorten(m_dc, text, width);
+            measures = layouts.Count();
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_LT(shown.length(), 30u) << shown;
+        EXPECT_LE(measures, kFew);
+        guitest::TextLayouts longLayouts(1000, 100);
+        c.shorten(m_dc, text, width);
+        EXPECT_EQ(longLayouts.Count(), 0) << "a measure of 1,000 characters or more";
+    }
+    // The middle keeps the text's end, so its reference is the text itself.
+    guitest::TextLayouts layouts(0, 100);
+    const wxString middle = EllipsizeMiddle(m_dc, text, width);
+    EXPECT_LE(layouts.Count(), kFew);
+    EXPECT_LE(Width(middle), width) << middle;
+    EXPECT_TRUE(middle.StartsWith("10000,")) << middle;
+    EXPECT_TRUE(text.EndsWith(middle.Mid(middle.find("...") + 3))) << middle;
 }
 
 // Names that share their start (one vendor's MAC addresses, hosts of one network)
