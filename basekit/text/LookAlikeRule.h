@@ -63,11 +63,17 @@ enum CharFlag : uint16_t {
     kLabelBreak = 8,       // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
     kDrawsBlank = 32,      // shown, not ASCII, and drawn as a space, a hyphen or nothing (SkeletonFlags)
-    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or a mark drawn on what precedes it
+    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or looked through beside them (SkeletonFlags)
     kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
     kDigit = 256,          // a decimal digit past ASCII, or one drawn as a digit: its numbering system is asked of a label
     kFolds = 512,          // a compatibility form: drawn as what it folds to under NFKC
+    kDrawsSeparator = 1024,  // not ASCII, drawn as or mapped to ".", "/", ":" or "@" (SkeletonFlags)
+    kDotless = 2048,       // a dotless i or j ("\u0131", "\u0237"): drawn as "i" or "j" under a mark above
+    kMark = 4096,          // a combining mark (general category M)
 };
+
+// The characters written out wherever they stand, as the hidden ones are.
+constexpr uint16_t kWrittenOut = kDrawsBlank | kDrawsSeparator;
 
 // What ICU said of each character, asked at its first use and kept: packed into
 // one word each, 0 until known. Nothing is asked before a text needs it, so a run
@@ -108,6 +114,7 @@ struct LabelState {
     uint16_t all = kDrawsAscii;  // the flags every character of the label has
     uint16_t any = 0;            // the flags one of them has
     uint32_t taken = 0;          // its characters past ASCII
+    uint16_t last = 0;           // the flags of the last of them, 0 after an ASCII one
 
     // A digit of the numbering system of zero: false when the label mixes two.
     bool Digit(char32_t digitZero) {
@@ -134,6 +141,10 @@ struct LabelState {
         }
         all &= info.flags;
         any |= info.flags;
+        if ((last & kDotless) != 0 && (info.flags & kMark) != 0) {
+            any |= kPosesAscii;  // "\u0131\u0307" drawn as "i"
+        }
+        last = info.flags;
         ++taken;
         return true;
     }
