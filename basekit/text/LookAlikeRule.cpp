@@ -150,9 +150,10 @@ uint16_t SkeletonFlags(UChar32 u, bool* letter) {
     }
     if (!written.ascii && !fold.ascii) {
         // A modifier letter or a spacing mark drawn as none of a label's letters
-        // stands beside them, unless it is a script's own (a vowel sign among its
-        // script's letters: "\u101d\u102b" draws as no ASCII label).
-        return (category & (U_GC_LM_MASK | U_GC_MC_MASK)) != 0 && !ownLetter ? kDrawsAscii : 0;
+        // stands beside them, unless it is a script's own vowel sign (among its
+        // script's letters, "\u101d\u102b" draws as no ASCII label).
+        const bool vowelSign = ownLetter && (category & U_GC_MC_MASK) != 0;
+        return (category & (U_GC_LM_MASK | U_GC_MC_MASK)) != 0 && !vowelSign ? kDrawsAscii : 0;
     }
     *letter = true;
     if ((category & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
@@ -215,7 +216,7 @@ CharInfo AskIcu(char32_t c) {
     if ((category & U_GC_LL_MASK) != 0) {
         UChar32 folded = u;
         if (FoldedCharacters(u, &folded, 1) == 1 && (folded == 0x131 || folded == 0x237)) {
-            flags |= kDotless;
+            flags |= kDotless | kDrawsAscii;  // drawn as "i" or "j" under a mark above
         }
     }
     if (c >= 0x80 && u_charDigitValue(u) < 0) {
@@ -242,9 +243,11 @@ CharInfo AskIcu(char32_t c) {
         // Of no script, and drawn as ASCII: of the script it is drawn as ("\U000102f5" as "V").
         script = USCRIPT_LATIN;
     }
-    // Letters, digits and marks of a script, as ICU's restriction level counts them.
+    // Letters, digits and marks of a script, as ICU's restriction level counts them,
+    // and the symbols drawn as letters ("\u00d7" as "x").
     const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
-                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+                          script != USCRIPT_UNKNOWN &&
+                          ((U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0 || letter);
     return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
 }
 
@@ -305,8 +308,14 @@ bool FailsRestrictionLevel(std::wstring_view label, const CharInfo* infos) {
         }
         slots[at] = key;
         UChar32 parts[18];
-        const int32_t count =
-            (infos[i].flags & kFolds) != 0 ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        int32_t count = (infos[i].flags & kFolds) != 0 ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        UErrorCode status = U_ZERO_ERROR;
+        if (count == 0 && infos[i].script == USCRIPT_LATIN &&
+            uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_COMMON) {
+            // Of no script to ICU, and taken as the Latin it is drawn as ("\u00d7").
+            parts[0] = u'x';
+            count = 1;
+        }
         if (count == 0) {
             characters += c;
         }

@@ -822,15 +822,17 @@ TEST(DisplayTextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
         });
     };
     const auto latinSkeleton = [&](const std::wstring& label) {
-        // Its letters and digits: a modifier letter or spacing mark outside ICU's
-        // recommended set drawn as no ASCII stands beside them ("\u03bf\u1d5d" draws
+        // Its letters and digits: a modifier letter, or a spacing mark outside ICU's
+        // recommended set, drawn as no ASCII stands beside them ("\u03bf\u1d5d" draws
         // as "o" and a small beta).
         std::u16string source;
         bool pastAscii = false;
         for (const wchar_t c : label) {
             const std::u16string one(1, char16_t(c));
-            if ((U_GET_GC_MASK(UChar32(c)) & (U_GC_LM_MASK | U_GC_MC_MASK)) == 0 ||
-                uset_contains(recommended, UChar32(c)) || asciiSkeleton(one)) {
+            const uint32_t category = U_GET_GC_MASK(UChar32(c));
+            const bool beside = (category & U_GC_LM_MASK) != 0 ||
+                                ((category & U_GC_MC_MASK) != 0 && !uset_contains(recommended, UChar32(c)));
+            if (!beside || asciiSkeleton(one)) {
                 source += one;
                 pastAscii = pastAscii || c >= 0x80;
             }
