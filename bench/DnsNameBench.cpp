@@ -23,7 +23,8 @@
 //   families (recommended emoji ZWJ sequences) with a space after each, and runs joined throughout: families,
 //   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four); Han with Latin,
 //   Hangul with hanja, kanji with both kana, decomposed accents, a Turkish word, Greek with an accent, Latin
-//   with a Devanagari digit, fullwidth letters, Cyrillic look-alikes with a mark past U+FFFF.
+//   with a Devanagari digit, fullwidth letters, Cyrillic look-alikes with a mark past U+FFFF, Arabic with
+//   Arabic-Indic digits and an ASCII one (written out) after each word.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -227,7 +228,8 @@ enum LabelKind : int64_t {
     kGreekAccentLabel,
     kForeignDigitLabel,
     kFullwidthLabel,
-    kFarMarkLabel
+    kFarMarkLabel,
+    kMixedDigitsLabel
 };
 
 // One label of about bytes bytes of kind.
@@ -260,6 +262,7 @@ std::string LongLabel(int64_t kind, size_t bytes) {
         "g\u0966\u0966gle",                             // a digit of another script
         "\uff57\uff57\uff57",                            // fullwidth letters
         "\u0455\u0441\u043e\u0440\u0435\U0001d17c",              // a mark past U+FFFF
+        "\u0645\u062b\u0627\u0644\u0661\u0662-5",                 // digits of two numbering systems
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -305,7 +308,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kFarMarkLabel)
+    ->DenseRange(kRussianLabel, kMixedDigitsLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

@@ -385,6 +385,7 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 }
             }
             if (at > from) {
+                label.last = 0;
                 out.AsciiRun(source.Data() + from, at - from, letter);
                 if (at == size) {
                     break;
@@ -411,7 +412,7 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                     return false;
                 }
             } else if (!label.Take(info) || label.LongLookAlike() ||
-                       ((info.flags & kDigit) != 0 && !label.Digit(DigitZero(c)))) {
+                       (((info.flags & kDigit) != 0 || c - U'0' <= 9u) && !label.Digit(DigitZero(c)))) {
                 return false;  // a label of two scripts or numbering systems, or one written apart
             }
             if (c == U'\\') {
@@ -419,7 +420,7 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 continue;
             }
         }
-        if ((info.flags & kHidden) != 0 || (wire && (info.flags & kDrawsBlank) != 0)) {
+        if ((info.flags & kHidden) != 0 || (wire && (info.flags & kWrittenOut) != 0)) {
             out.Escape(c);
             continue;
         }
@@ -558,7 +559,7 @@ size_t FirstWireEscape(std::wstring_view text) {
             // Written at once, an escape is a hidden character or an odd space.
             for (size_t i = 0; i < text.size(); ++i) {
                 const uint16_t flags = InfoOf(static_cast<char32_t>(text[i])).flags;
-                if ((flags & (kHidden | kDrawsBlank)) != 0) {
+                if ((flags & (kHidden | kWrittenOut)) != 0) {
                     return i;
                 }
             }

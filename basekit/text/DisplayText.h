@@ -77,16 +77,22 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //     "\u0561\u0561\u0561" from "www", "\u0261oo\u0261le" (Latin IPA) from "google",
 //     "\u0417\u0417" from "33", "\uff57\uff57\uff57" from "www", Cherokee, Lisu, Coptic
 //     and mathematical letters alike, "\u0455\u0441\u043e\u0440\u0435\U0001d17c" from
-//     "scope" and "\u0455\u0441\u00ad\u043e\u0440\u0435" from "sc\u00adope". A letter of a
-//     Latin alphabet poses as nothing ("Aral\u0131k", "c\u0153ur", "\u00c6r\u00f8", "\u0133s"
-//     show as they are), nor does a digit of a script in use (the Arabic-Indic
-//     "\u0661"), and a word holding a letter whose skeleton holds a mark
+//     "scope" and "\u0455\u0441\u00ad\u043e\u0440\u0435" from "sc\u00adope". Each character is
+//     taken by its skeleton as written ("\u03f9" as "C") and as folded, symbols and
+//     punctuation too ("paypa\u2223" from "paypal"); a modifier letter, a spacing
+//     mark or a selector beside a label's letters hides none of them. A Latin
+//     letter of ICU's recommended set poses as nothing ("Aral\u0131k", "c\u0153ur",
+//     "\u00c6r\u00f8" show as they are; "\u0133s" and Kabyle "Me\u0263" do not), nor
+//     does a digit of a script in use (the Arabic-Indic "\u0661"), and a word holding a letter whose skeleton holds a mark
 //     ("\u0391\u03b8\u03ae\u03bd\u03b1") or one of a script's own
 //     ("\u043f\u0440\u0438\u043c\u0435\u0440") shows as it is. What that leaves written out of
 //     ordinary words: those of another script whose every letter draws as an ASCII
 //     one (Russian "\u0412\u0441", whose letters draw as "Bc"; LookAlikeRule.h names
 //     them). Labels that look alike and are neither ASCII nor drawn as ASCII (two
 //     words of other scripts) are not told apart;
+// - a character drawn as, folded to or mapped by IDNA to ".", "/", ":" or "@"
+//   that is no script's own letter is written out: "amazon\uff0ecom" stands apart
+//   from "amazon.com", "bank\uff1a8080" from "bank:8080";
 // - a character drawn as a space, a hyphen or nothing is written out: every
 //   White_Space character but U+0020 that is not hidden (no-break, figure, thin,
 //   hair, narrow no-break, ideographic ...: "my\u00a0pc" stands apart from

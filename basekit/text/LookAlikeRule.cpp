@@ -1,8 +1,6 @@
 #include "basekit/text/LookAlikeRule.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uloc.h>
-#include <unicode/ulocdata.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
@@ -17,27 +15,20 @@
 
 namespace textrules {
 
-// ICU's spoof checker set to checks, at the highly restrictive level; null when
-// ICU has none.
-USpoofChecker* OpenChecker(int32_t checks) {
-    UErrorCode status = U_ZERO_ERROR;
-    USpoofChecker* open = uspoof_open(&status);
-    uspoof_setChecks(open, checks, &status);
-    uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
-    if (U_FAILURE(status)) {
-        uspoof_close(open);
-        return nullptr;
-    }
-    return open;
-}
-
-// The checker of the restriction level, and of mixed numbering systems too where
-// numbers: the second check costs a fifth more, and only a label with digits of
-// two numbering systems can fail it.
-USpoofChecker* SpoofChecker(bool numbers = false) {
-    static USpoofChecker* const level = OpenChecker(USPOOF_RESTRICTION_LEVEL);
-    static USpoofChecker* const both = OpenChecker(USPOOF_RESTRICTION_LEVEL | USPOOF_MIXED_NUMBERS);
-    return numbers ? both : level;
+// ICU's spoof checker at the highly restrictive level; null when ICU has none.
+USpoofChecker* SpoofChecker() {
+    static USpoofChecker* const checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* open = uspoof_open(&status);
+        uspoof_setChecks(open, USPOOF_RESTRICTION_LEVEL, &status);
+        uspoof_setRestrictionLevel(open, USPOOF_HIGHLY_RESTRICTIVE);
+        if (U_FAILURE(status)) {
+            uspoof_close(open);
+            return static_cast<USpoofChecker*>(nullptr);
+        }
+        return open;
+    }();
+    return checker;
 }
 
 // The characters u folds to under compatibility (NFKC), up to most of them into
@@ -58,67 +49,62 @@ int32_t FoldedCharacters(UChar32 u, UChar32* out, int32_t most) {
     return count;
 }
 
-// The letters and digits of the languages ICU has data for: every locale's standard
-// exemplar set (CLDR), with their case forms. Read once, at the first character
-// that asks (a Latin letter outside ICU's recommended identifier set).
-const USet* AlphabetLetters() {
-    static const USet* const letters = [] {
-        USet* all = uset_openEmpty();
-        for (int32_t i = 0, count = uloc_countAvailable(); i < count; ++i) {
-            UErrorCode status = U_ZERO_ERROR;
-            ULocaleData* data = ulocdata_open(uloc_getAvailable(i), &status);
-            USet* set = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &status);
-            if (U_SUCCESS(status)) {
-                uset_addAll(all, set);
-            }
-            uset_close(set);
-            ulocdata_close(data);
-        }
-        uset_freeze(all);
-        return all;
-    }();
-    return letters;
+// What a few characters are drawn as, by their confusable skeleton or their fold.
+struct DrawnAs {
+    bool ascii = false;      // ASCII letters, digits and "-" alone
+    bool blank = true;       // a hyphen or spaces, or nothing
+    bool separator = false;  // holds a label separator or URL punctuation: ".", "/", ":", "@"
+};
+
+bool IsSeparator(UChar32 c) {
+    return c == u'.' || c == u'/' || c == u':' || c == u'@';
 }
 
-// A letter of a Latin alphabet, as its language writes it: one of ICU's recommended
-// identifier characters ("\u0131", "\u0153", "\u00e6", "\u00f8"), or one that a
-// language's alphabet holds as a letter ("\u0263" of Kabyle) or, a ligature folded,
-// as a sequence of letters ("\u0133" as Dutch "ij"). No presentation form (fullwidth,
-// mathematical, circled, a typographic ligature ...) and no letter of phonetics
-// alone ("\u0261") is one.
-bool IsAlphabetLetter(UChar32 u, const UChar* folded, int32_t foldedLength) {
-    const int type = u_getIntPropertyValue(u, UCHAR_DECOMPOSITION_TYPE);
-    if (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT) {
-        return false;
+DrawnAs Judge(const UChar* text, int32_t size) {
+    DrawnAs drawn;
+    drawn.ascii = size > 0;
+    for (int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        U16_NEXT(text, i, size, c);
+        drawn.ascii = drawn.ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
+        drawn.blank = drawn.blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
+        drawn.separator = drawn.separator || IsSeparator(c);
     }
+    return drawn;
+}
+
+// The skeleton (UTS #39, ICU's data) of text, judged; a text ICU cannot take
+// draws as nothing of these.
+DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length) {
+    UChar skeleton[64];
     UErrorCode status = U_ZERO_ERROR;
-    const USet* recommended = uspoof_getRecommendedSet(&status);
-    if (U_SUCCESS(status) && uset_contains(recommended, u)) {
-        return true;
-    }
-    // A ligature with a case form of its own ("\u0133" and "\u0132") is a letter; a
-    // typographic one ("\ufb00") has none, and draws as the letters it joins.
-    const USet* letters = AlphabetLetters();
-    return uset_contains(letters, u) ||
-           (type == U_DT_COMPAT && foldedLength > 1 && (u_toupper(u) != u || u_tolower(u) != u) &&
-            uset_containsString(letters, folded, foldedLength));
+    const int32_t size = uspoof_getSkeleton(checker, 0, text, length, skeleton, 64, &status);
+    return U_SUCCESS(status) ? Judge(skeleton, size) : DrawnAs{false, false, false};
 }
 
-// How a character draws by its confusable skeleton (UTS #39, ICU's data), taken of
-// what it folds to under compatibility (NFKC: a fullwidth "\uff57" is drawn as "w")
-// and read by code point: kDrawsAscii where that skeleton is ASCII letters, digits
-// and "-" alone (a letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws
-// as no ASCII letter), or where the character is a nonspacing mark, drawn on what
-// precedes it (and by some fonts as nothing); kPosesAscii where, besides, it stands
-// for an ASCII character (below); kDrawsBlank where it is drawn as a space, a
-// hyphen or nothing.
-uint16_t SkeletonFlags(UChar32 u) {
+// How a character draws, judged by its confusable skeleton both as written
+// ("\u03f9" as "C") and as it folds under compatibility (NFKC: a fullwidth
+// "\uff57" as "w"), read by code point:
+// - kDrawsSeparator where it folds to, or either skeleton holds, ".", "/", ":" or
+//   "@", or where IDNA maps it to one (UTS #46, ICU's data: "\u3002");
+// - kDrawsBlank where it is drawn as a space, a hyphen or nothing;
+// - kDrawsAscii where either skeleton is ASCII letters, digits and "-" alone (a
+//   letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws as no ASCII
+//   letter; *letter set then, whatever its category: a symbol drawn so, "\u2223"
+//   as "l", is a letter of its label), and where the character is a nonspacing
+//   mark, drawn on what precedes it (and by some fonts as nothing), or a modifier
+//   letter or spacing mark drawn as no letter or digit ("\u02bc"): such a one
+//   stands beside a label's letters, and the rule looks through it;
+// - kPosesAscii where, drawn as ASCII, it stands for an ASCII character (below).
+uint16_t SkeletonFlags(UChar32 u, bool* letter) {
+    *letter = false;
     if (u < 0x80) {
         return kDrawsAscii;  // a letter, digit or "-" of a label draws as itself
     }
     USpoofChecker* const checker = SpoofChecker();
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    const UNormalizer2* idna = unorm2_getInstance(nullptr, "uts46", UNORM2_COMPOSE, &status);
     if (checker == nullptr || U_FAILURE(status)) {
         return 0;
     }
@@ -129,43 +115,52 @@ uint16_t SkeletonFlags(UChar32 u) {
     // longest fold, U+FDFA, is 18).
     UChar folded[32];
     const int32_t foldedLength = unorm2_normalize(nfkc, source, length, folded, 32, &status);
-    UChar skeleton[64];
-    const int32_t size = U_SUCCESS(status) ? uspoof_getSkeleton(checker, 0, folded, foldedLength, skeleton, 64, &status) : 0;
-    const uint32_t category = U_GET_GC_MASK(u);
+    UChar mapped[32];
+    const int32_t mappedLength = U_SUCCESS(status) ? unorm2_normalize(idna, source, length, mapped, 32, &status) : 0;
     if (U_FAILURE(status)) {
         return 0;
+    }
+    const uint32_t category = U_GET_GC_MASK(u);
+    UErrorCode scriptStatus = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(u, &scriptStatus);
+    UErrorCode setStatus = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&setStatus);
+    const bool allowed = U_SUCCESS(setStatus) && uset_contains(recommended, u);
+    // A letter or mark of a script, as its writers use it (the Devanagari visarga
+    // "\u0903", drawn as ":"): it stands only among its own script's letters, and
+    // a label that mixes scripts writes it out.
+    const bool ownLetter = allowed && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && script != USCRIPT_COMMON &&
+                           script != USCRIPT_INHERITED;
+    const DrawnAs written = JudgeSkeleton(checker, source, length);
+    const DrawnAs fold = JudgeSkeleton(checker, folded, foldedLength);
+    if (!ownLetter && (written.separator || fold.separator || Judge(folded, foldedLength).separator ||
+                       Judge(mapped, mappedLength).separator)) {
+        return kDrawsSeparator;
     }
     if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
         // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
         // and the blanks.
         return kDrawsBlank;
     }
-    bool ascii = size > 0;
-    bool blank = true;  // a hyphen or spaces, or nothing
-    for (int32_t i = 0; i < size;) {
-        UChar32 c = 0;
-        U16_NEXT(skeleton, i, size, c);
-        ascii = ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
-        blank = blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
-    }
-    if (blank && !u_hasBinaryProperty(u, UCHAR_EMOJI_PRESENTATION)) {
+    if ((written.blank || fold.blank) && !u_hasBinaryProperty(u, UCHAR_EMOJI_PRESENTATION)) {
         return kDrawsBlank;  // a picture by default, "\u2796", is none
     }
     if ((category & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0) {
         return kDrawsAscii;  // drawn on whatever stands before it
     }
-    if (!ascii) {
-        return 0;
+    if (!written.ascii && !fold.ascii) {
+        // A modifier letter or a spacing mark drawn as none of a label's letters
+        // stands beside them, unless it is a script's own vowel sign (among its
+        // script's letters, "\u101d\u102b" draws as no ASCII label).
+        const bool vowelSign = ownLetter && (category & U_GC_MC_MASK) != 0;
+        return (category & (U_GC_LM_MASK | U_GC_MC_MASK)) != 0 && !vowelSign ? kDrawsAscii : 0;
     }
-    UErrorCode scriptStatus = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(u, &scriptStatus);
+    *letter = true;
     if ((category & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
         // A digit of a script in use stands for its own number, as its writers use
         // it (the Arabic-Indic "\u0661" drawn as "l"); one of a script out of use
         // poses ("\U000118e6" drawn as "W").
-        UErrorCode setStatus = U_ZERO_ERROR;
-        const USet* recommended = uspoof_getRecommendedSet(&setStatus);
-        return U_SUCCESS(setStatus) && uset_contains(recommended, u) ? kDrawsAscii : kDrawsAscii | kPosesAscii;
+        return allowed ? kDrawsAscii : kDrawsAscii | kPosesAscii;
     }
     UChar decomposed[32];
     UErrorCode nfdStatus = U_ZERO_ERROR;
@@ -175,8 +170,11 @@ uint16_t SkeletonFlags(UChar32 u) {
     if (U_SUCCESS(nfdStatus) && parts > 0 && decomposed[0] < 0x80) {
         return kDrawsAscii;  // an ASCII letter with marks on it
     }
-    if (script == USCRIPT_LATIN && IsAlphabetLetter(u, folded, foldedLength)) {
-        return kDrawsAscii;  // poses as nothing: the ASCII letters' own alphabet
+    if (script == USCRIPT_LATIN && allowed) {
+        // A letter of the ASCII letters' own alphabets: one of ICU's recommended
+        // identifier characters (UTS #39 identifier status Allowed: "\u0131",
+        // "\u0153", "\u00e6", "\u00f8"), which poses as nothing.
+        return kDrawsAscii;
     }
     return kDrawsAscii | kPosesAscii;
 }
@@ -196,9 +194,6 @@ CharInfo AskIcu(char32_t c) {
     if (u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(u) != 0) {
         flags |= kComposes;
     }
-    if (c != U'-' && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) {
-        flags |= kLabelBreak;
-    }
     if (c == kZeroWidthJoiner || c == kZeroWidthNonJoiner || c == kZeroWidthSpace ||
         u_hasBinaryProperty(u, UCHAR_VARIATION_SELECTOR) || u_hasBinaryProperty(u, UCHAR_PREPENDED_CONCATENATION_MARK) ||
         ublock_getCode(u) == UBLOCK_TAGS) {
@@ -207,9 +202,22 @@ CharInfo AskIcu(char32_t c) {
     if (c != U' ' && (flags & kHidden) == 0 && u_hasBinaryProperty(u, UCHAR_WHITE_SPACE)) {
         flags |= kDrawsBlank;
     }
-    if ((flags & kHidden) == 0) {
-        const uint16_t skeleton = SkeletonFlags(u);
-        flags |= (flags & kLabelBreak) != 0 ? skeleton & kDrawsBlank : skeleton;
+    bool letter = false;
+    const uint16_t skeleton = (flags & kHidden) == 0 ? SkeletonFlags(u, &letter) : 0;
+    const uint32_t category = U_GET_GC_MASK(u);
+    if ((c != U'-' && !letter && (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) ||
+        (skeleton & kDrawsSeparator) != 0) {
+        flags |= kLabelBreak;
+    }
+    flags |= (flags & kLabelBreak) != 0 ? skeleton & kWrittenOut : skeleton;
+    if ((category & U_GC_M_MASK) != 0) {
+        flags |= kMark;
+    }
+    if ((category & U_GC_LL_MASK) != 0) {
+        UChar32 folded = u;
+        if (FoldedCharacters(u, &folded, 1) == 1 && (folded == 0x131 || folded == 0x237)) {
+            flags |= kDotless | kDrawsAscii;  // drawn as "i" or "j" under a mark above
+        }
     }
     if (c >= 0x80 && u_charDigitValue(u) < 0) {
         UChar32 folded = u;
@@ -235,9 +243,11 @@ CharInfo AskIcu(char32_t c) {
         // Of no script, and drawn as ASCII: of the script it is drawn as ("\U000102f5" as "V").
         script = USCRIPT_LATIN;
     }
-    // Letters, digits and marks of a script, as ICU's restriction level counts them.
+    // Letters, digits and marks of a script, as ICU's restriction level counts them,
+    // and the symbols drawn as letters ("\u00d7" as "x").
     const bool scripted = U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
-                          script != USCRIPT_UNKNOWN && (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+                          script != USCRIPT_UNKNOWN &&
+                          ((U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0 || letter);
     return {static_cast<uint8_t>(u_charDirection(u)), flags, scripted ? static_cast<int16_t>(script) : kNoScript};
 }
 
@@ -273,13 +283,11 @@ char32_t DigitZero(char32_t c) {
     return static_cast<char32_t>(digit - u_charDigitValue(digit));
 }
 
-// The UTS #39 checks of a label that fail (USpoofChecks bits, 0 for none): the
-// highly restrictive level (one script, or Latin with Han, Hiragana, Katakana,
-// Bopomofo or Hangul as a language writes them) and one numbering system.
-// infos: InfoOf each character of the label; numbers: whether its digits are of
-// more than one numbering system.
-int32_t FailedLabelChecks(std::wstring_view label, const CharInfo* infos, bool numbers) {
-    USpoofChecker* const checker = SpoofChecker(numbers);
+// Whether a label fails the UTS #39 highly restrictive level: one script, or Latin
+// with Han, Hiragana, Katakana, Bopomofo or Hangul as a language writes them.
+// infos: InfoOf each character of the label.
+bool FailsRestrictionLevel(std::wstring_view label, const CharInfo* infos) {
+    USpoofChecker* const checker = SpoofChecker();
     // The level follows from the set of the label's characters alone (their
     // scripts and script extensions): each is asked once, gathered in one pass
     // through a hash table that keeps at most half of its slots in use.
@@ -300,8 +308,14 @@ int32_t FailedLabelChecks(std::wstring_view label, const CharInfo* infos, bool n
         }
         slots[at] = key;
         UChar32 parts[18];
-        const int32_t count =
-            (infos[i].flags & kFolds) != 0 ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        int32_t count = (infos[i].flags & kFolds) != 0 ? FoldedCharacters(static_cast<UChar32>(c), parts, 18) : 0;
+        UErrorCode status = U_ZERO_ERROR;
+        if (count == 0 && infos[i].script == USCRIPT_LATIN &&
+            uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_COMMON) {
+            // Of no script to ICU, and taken as the Latin it is drawn as ("\u00d7").
+            parts[0] = u'x';
+            count = 1;
+        }
         if (count == 0) {
             characters += c;
         }
@@ -325,11 +339,11 @@ int32_t FailedLabelChecks(std::wstring_view label, const CharInfo* infos, bool n
     }
     std::u16string text;
     if (checker == nullptr || !ToUtf16(characters, text)) {
-        return USPOOF_RESTRICTION_LEVEL;
+        return true;
     }
     UErrorCode status = U_ZERO_ERROR;
     const int32_t failed = uspoof_check2(checker, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
-    return U_FAILURE(status) ? USPOOF_RESTRICTION_LEVEL : failed;
+    return U_FAILURE(status) || (failed & USPOOF_RESTRICTION_LEVEL) != 0;
 }
 
 // The most frequent of a label's values (the first of equals), counted in order of
@@ -371,7 +385,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
     for (size_t i = 0; i < size; ++i) {
         const CharInfo info = infos[i];
         any |= info.flags;
-        escaped[i] = static_cast<uint8_t>(((info.flags & kDrawsBlank) != 0) |
+        escaped[i] = static_cast<uint8_t>(((info.flags & kWrittenOut) != 0) |
                                           ((info.flags & (kHidden | kShowsInContext)) == kHidden));
     }
     if (rawBytes != nullptr) {
@@ -385,13 +399,6 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         !IsNfcWhereItMayNotBe(text, [&](size_t i) { return (infos[i].flags & kComposes) != 0; })) {
         for (size_t i = 0; i < size; ++i) {
             escaped[i] |= static_cast<uint8_t>((infos[i].flags & kComposes) != 0);
-        }
-    }
-    // A character of ICU's Emoji property with the emoji presentation selector after
-    // it is drawn as a picture ("\u2139\ufe0f"): no letter of a label.
-    for (size_t i = 0; i + 1 < size; ++i) {
-        if (text[i + 1] == kEmojiPresentationSelector && text[i] >= 0x80 && HasContext(text[i], kEmoji)) {
-            infos[i].flags |= kLabelBreak;
         }
     }
     const auto inLabel = [&](size_t i) {
@@ -416,17 +423,16 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
                 systems.Add(DigitZero(static_cast<char32_t>(text[end])));
             }
         }
-        const int32_t failed =
-            scripts.Kinds() > 1 || systems.Kinds() > 1 ? FailedLabelChecks(text.substr(start, end - start), &infos[start], systems.Kinds() > 1) : 0;
-        if ((failed & USPOOF_RESTRICTION_LEVEL) != 0 && scripts.Kinds() > 1) {
+        if (scripts.Kinds() > 1 && FailsRestrictionLevel(text.substr(start, end - start), &infos[start])) {
             // All but the script most of it is of ("\u0430pple", "g\u0966\u0966gle").
             const int16_t main = scripts.Main();
             for (size_t i = start; i < end; ++i) {
                 escaped[i] |= static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
             }
         }
-        if ((failed & (USPOOF_MIXED_NUMBERS | USPOOF_RESTRICTION_LEVEL)) != 0 && systems.Kinds() > 1) {
-            // All but the digits of the numbering system most of them are of.
+        if (systems.Kinds() > 1) {
+            // All but the digits of the numbering system most of them are of, at
+            // any count ("\u0661\u06625" as "\u0661\u0662\x35").
             const char32_t main = systems.Main();
             for (size_t i = start; i < end; ++i) {
                 escaped[i] |= static_cast<uint8_t>(isDigit(i) && DigitZero(static_cast<char32_t>(text[i])) != main);
@@ -439,6 +445,9 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             for (; to < end && !escaped[to]; ++to) {
                 all &= infos[to].flags;
                 some |= infos[to].flags;
+                if (to > from && (infos[to - 1].flags & kDotless) != 0 && (infos[to].flags & kMark) != 0) {
+                    some |= kPosesAscii;  // "\u0131\u0307" drawn as "i"
+                }
             }
             if ((all & kDrawsAscii) != 0 && (some & kPosesAscii) != 0) {
                 // Drawn as an ASCII label ("\u0455\u0441\u043e\u0440\u0435" as "scope",

@@ -6,36 +6,58 @@
 // only.
 //
 // A name is read by code point (a wide text holds one per character: no rule sees
-// a surrogate half) and taken as it is drawn: each character as what it folds to
-// under compatibility (NFKC), and that as its confusable skeleton (UTS #39, ICU's
-// data). A label (a run of letters, marks, digits and format characters between
-// any others) is written out where
+// a surrogate half) and taken as it is drawn: each character by its confusable
+// skeleton (UTS #39, ICU's data) both as written ("\u03f9" as "C") and as it folds
+// under compatibility (NFKC: "\uff57" as "w"). Every character is judged,
+// punctuation and symbols too:
+// - one that folds to, is mapped by IDNA to (UTS #46, "\u3002") or skeletons to
+//   ".", "/", ":" or "@" is written out wherever it stands, as a hidden one is
+//   ("amazon\uff0ecom", "google.com\u2044evil", "bank\uff1a8080"), unless it is a
+//   letter or mark of a script in ICU's recommended set (the Devanagari visarga
+//   "\u0903"), which a label of mixed scripts writes out;
+// - one whose skeleton is ASCII letters and digits is a letter of its label,
+//   whatever its category ("\u2223" as "l", "\u237a" as "a", "\u00d7" as "x"); a
+//   symbol or punctuation drawn otherwise ends the label;
+// - a modifier letter or spacing mark drawn as no ASCII ("\u02bc", "\U0001d165"),
+//   but a script's own vowel sign, stands beside the letters and is looked
+//   through, as a nonspacing mark is; so is an emoji presentation selector.
+// A label (a run of letters, marks, digits and format characters and of the
+// characters above between any others) is written out where
 // - its letters, digits and marks are of more scripts than ICU's highly
-//   restrictive level allows, or its digits of more than one numbering system
-//   (ICU's restriction level and mixed-numbers checks): all but the script and
-//   the numbering system most of it is of ("\u0430pple", "g\u0966\u0966gle",
-//   "paypa\u0661");
-// - every character of a part of it between escapes draws as ASCII letters,
-//   digits and "-" alone (a nonspacing mark, drawn on what precedes it and by
-//   some fonts as nothing, looked through) and one of them poses as an ASCII
-//   character: all of it that is not ASCII. A whole-script look-alike of another
-//   script ("\u0430\u0440\u0440\u04cf\u0435", Greek "\u03a4\u039f\u039a\u03a5\u039f",
-//   fullwidth "\uff57\uff57\uff57") is written out so. A character poses unless it is
-//   an ASCII letter with marks on it, a letter of a Latin alphabet ("\u0131",
-//   "\u0153", "\u00e6", "\u0133", "\u00f8", "\u0263": the ASCII letters' own alphabets,
-//   from ICU's recommended identifier characters and the exemplar letters of
-//   its locales) or a digit of a script in use (the Arabic-Indic "\u0661").
+//   restrictive level allows: all but the script most of it is of
+//   ("\u0430pple", "g\u0966\u0966gle");
+// - its digits are of more than one numbering system: every digit but those of
+//   the system most of them are of, at any count ("paypa\u0661",
+//   "\u0645\u062b\u0627\u0644\u0661\u0662-5" with "5" written out);
+// - every letter and digit of a part of it between escapes draws as ASCII letters,
+//   digits and "-" (what stands beside them looked through) and one of them poses
+//   as an ASCII character: all of it that is not ASCII. A whole-script look-alike
+//   of another script ("\u0430\u0440\u0440\u04cf\u0435", Greek "\u03a4\u039f\u039a\u03a5\u039f",
+//   fullwidth "\uff57\uff57\uff57") is written out so. A character poses unless it
+//   is an ASCII letter with marks on it, a Latin letter of ICU's recommended set
+//   (UTS #39 identifier status Allowed: "\u0131", "\u0153", "\u00e6", "\u00f8") or a
+//   digit of a script in use (the Arabic-Indic "\u0661"); a dotless i or j with a
+//   combining mark after it ("l\u0131\u0307nkedin", drawn as "linkedin") poses.
 //   A letter whose skeleton holds a mark ("\u03af" as "i\u0301") draws as no ASCII
 //   letter, so a word holding one is no ASCII-skeleton label ("\u0399\u03b1\u03bd\u03bf\u03c5\u03b1\u03c1\u03af\u03bf\u03c5").
-// What that leaves written out of ordinary words: the words of Cyrillic, Greek,
-// Armenian, Hebrew and Cherokee whose every letter draws as an ASCII one, which
-// no rule can tell from a spoof of the ASCII word they draw as: of the month and
-// day names of the system's locales the Russian "\u0412\u0441" ("Bc"), "\u0421\u0440",
-// "\u0421\u0431", Mongolian "\u0441\u0430\u0440" ("cap", of every month's name), Greek "\u03a4\u03c1\u03b9",
-// "\u0399\u03b1\u03bd", Armenian "\u0555\u0563\u057d", Hebrew "\u05d5'", Cherokee
-// "\u13da\u13c2" (62 of 5,561), besides words that break a rule of every text:
-// a Latin letter in a Cyrillic word (Ossetian "\u00c6\u0440\u0442"), a no-break space,
-// a non-joiner that joins nothing, a text not in NFC.
+// No locale's data is read: a Latin letter outside the recommended set poses as
+// the ASCII letter it draws as, in ordinary words too.
+// What that leaves written out of ordinary words, by class:
+// - whole-script look-alikes: the words of Cyrillic, Greek, Armenian, Hebrew and
+//   Cherokee whose every letter draws as an ASCII one, which no rule can tell from
+//   a spoof of the ASCII word they draw as: of the month and day names of the
+//   system's locales the Russian "\u0412\u0441" ("Bc"), "\u0421\u0440", "\u0421\u0431",
+//   Mongolian "\u0441\u0430\u0440" ("cap", of every month's name), Greek "\u03a4\u03c1\u03b9",
+//   "\u0399\u03b1\u03bd", Armenian "\u0555\u0563\u057d", Hebrew "\u05d5'", Cherokee
+//   "\u13da\u13c2" (62 of 5,561);
+// - Latin letters outside ICU's recommended set, drawn as ASCII letters: Kabyle
+//   "Me\u0263" ("Mey", 4 of the month and day names), Ewe "\u028b" ("u"), Dutch
+//   "\u0133" ("ij"), Latin digraphs ("\u01c6", "\u01cc"), the click letters of
+//   Khoisan languages ("\u01c0" as "l"): ICU holds them out of identifiers for
+//   being confusable, and the ASCII letters they draw as stand beside them;
+// - words that break a rule of every text: a Latin letter in a Cyrillic word
+//   (Ossetian "\u00c6\u0440\u0442", 6), a no-break space or a non-joiner that joins
+//   nothing (9), a text not in NFC (6).
 
 #include <cstddef>
 #include <cstdint>
@@ -63,11 +85,17 @@ enum CharFlag : uint16_t {
     kLabelBreak = 8,       // ends a label: neither letter, mark, number, format character nor "-"
     kShowsInContext = 16,  // hidden, but may show in its neighbours (ShowsInContext)
     kDrawsBlank = 32,      // shown, not ASCII, and drawn as a space, a hyphen or nothing (SkeletonFlags)
-    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or a mark drawn on what precedes it
+    kDrawsAscii = 64,      // drawn as ASCII letters, digits or "-", or looked through beside them (SkeletonFlags)
     kPosesAscii = 128,     // kDrawsAscii, not ASCII, and stands for an ASCII character (SkeletonFlags)
     kDigit = 256,          // a decimal digit past ASCII, or one drawn as a digit: its numbering system is asked of a label
     kFolds = 512,          // a compatibility form: drawn as what it folds to under NFKC
+    kDrawsSeparator = 1024,  // not ASCII, drawn as or mapped to ".", "/", ":" or "@" (SkeletonFlags)
+    kDotless = 2048,       // a dotless i or j ("\u0131", "\u0237"): drawn as "i" or "j" under a mark above
+    kMark = 4096,          // a combining mark (general category M)
 };
+
+// The characters written out wherever they stand, as the hidden ones are.
+constexpr uint16_t kWrittenOut = kDrawsBlank | kDrawsSeparator;
 
 // What ICU said of each character, asked at its first use and kept: packed into
 // one word each, 0 until known. Nothing is asked before a text needs it, so a run
@@ -108,6 +136,7 @@ struct LabelState {
     uint16_t all = kDrawsAscii;  // the flags every character of the label has
     uint16_t any = 0;            // the flags one of them has
     uint32_t taken = 0;          // its characters past ASCII
+    uint16_t last = 0;           // the flags of the last of them, 0 after an ASCII one
 
     // A digit of the numbering system of zero: false when the label mixes two.
     bool Digit(char32_t digitZero) {
@@ -134,6 +163,10 @@ struct LabelState {
         }
         all &= info.flags;
         any |= info.flags;
+        if ((last & kDotless) != 0 && (info.flags & kMark) != 0) {
+            any |= kPosesAscii;  // "\u0131\u0307" drawn as "i"
+        }
+        last = info.flags;
         ++taken;
         return true;
     }
@@ -149,15 +182,17 @@ struct LabelState {
 // decided on the text as shown, where an escaped character is the ASCII of its
 // escape and so ends a label and joins nothing:
 // 1. every hidden character that cannot show in its neighbours, every ill-formed
-//    byte, every space other than U+0020 and, in a text not in NFC, every
+//    byte, every space other than U+0020, every kWrittenOut character and, in a text not in NFC, every
 //    character that composes or is reordered by it (its combining marks);
 // 2. in each label (a run of letters, marks and digits between characters that
 //    are no part of one, hidden ones and those of 1. included) of letters of
 //    several scripts that the spoof check calls suspicious, the letters of the
 //    scripts other than the one most of its letters are of (the first of equals);
-// 3. in each part of a label between those, when every character's skeleton is
-//    ASCII letters, digits and "-" (marks after them) and one of them poses as an
-//    ASCII character (kPosesAscii): every character that is not ASCII;
+//    of digits of several numbering systems, the digits of all but the one most
+//    of them are of;
+// 3. in each part of a label between those, when every character is kDrawsAscii
+//    and one of them poses as an ASCII character (kPosesAscii, or a dotless i or
+//    j under a mark): every character that is not ASCII;
 // 4. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
 // infos: InfoOf each character, read here unless known already.

@@ -587,12 +587,37 @@ TEST(DisplayTextTest, TextsReadAsACharacterAtATimeWhereverTheOtherCharacterStand
 // ones that are not (precomposed Latin, a Hangul syllable), alone and after another
 // mark, and the same pair twice in one text: a mark is written out exactly where
 // ICU finds the text not in NFC, and shown as it is elsewhere.
+namespace {
+
+// A mark outside ICU's recommended set whose skeleton holds ".", "/", ":" or "@"
+// ("\U0001d16d" as "."), which the look-alike rule writes out wherever it stands
+// (LookAlikeRuleTest).
+bool DrawnAsSeparator(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (uset_contains(uspoof_getRecommendedSet(&status), UChar32(c))) {
+        return false;
+    }
+    USpoofChecker* checker = uspoof_open(&status);
+    UChar source[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(source, length, UChar32(c));
+    UChar skeleton[32];
+    const int32_t size = uspoof_getSkeleton(checker, 0, source, length, skeleton, 32, &status);
+    uspoof_close(checker);
+    return U_SUCCESS(status) && std::any_of(skeleton, skeleton + size, [](UChar s) {
+               return s == u'.' || s == u'/' || s == u':' || s == u'@';
+           });
+}
+
+}  // namespace
+
 TEST(DisplayTextTest, MarksAreWrittenOutExactlyWhereTheTextIsNotInNfc) {
     std::vector<wchar_t> marks;
     for (char32_t c = 0x300; c < 0x20000; ++c) {
         const UChar32 u = UChar32(c);
         if ((U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 && !IsHiddenControl(c) &&
-            (u_getCombiningClass(u) != 0 || u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)) {
+            (u_getCombiningClass(u) != 0 || u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) &&
+            !DrawnAsSeparator(c)) {
             marks.push_back(wchar_t(c));
         }
     }
@@ -711,8 +736,10 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
         // A letter of a Latin alphabet in a Latin label is that alphabet's: Turkish "\u0131".
         {"a dotless i", L"\u0131ntel.com", L"\u0131ntel.com"},
         {"a dotless i in a Cyrillic label", L"\u0131\u043E", L"\u0131\\u043e"},
-        {"a Dutch ligature", L"\u0133s", L"\u0133s"},
-        {"a Kabyle gamma", L"Me\u0263", L"Me\u0263"},
+        // A Latin letter outside ICU's recommended set poses as the ASCII letter it
+        // draws as: a Dutch ligature as "ij", a Kabyle gamma as "y".
+        {"a Dutch ligature", L"\u0133s", L"\\u0133s"},
+        {"a Kabyle gamma", L"Me\u0263", L"Me\\u0263"},
         {"Armenian", L"\u0561\u0561\u0561.com", L"\\u0561\\u0561\\u0561.com"},
         {"Cherokee", L"\u13AA\u13F4\u13DF.com", L"\\u13aa\\u13f4\\u13df.com"},
         {"a Cyrillic label with a mark", L"\u0455\u0441\u043E\u0440\u0435\u0307.com",
@@ -762,8 +789,8 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
 }
 
 // The display's rule for a label of Cyrillic or Greek letters, made per character,
-// against ICU's confusable skeleton of the whole label as it is drawn, folded by
-// compatibility (UTS #39): written out exactly when the skeleton is ASCII letters,
+// against ICU's confusable skeleton of the whole label as it is written and as it
+// is folded by compatibility (UTS #39): written out exactly when either skeleton is ASCII letters,
 // digits and "-" alone ("\u0386" draws as "A\u0301", a Latin letter with an accent,
 // and shows as it is). Every letter of both scripts in the first plane, alone,
 // doubled, beside a digit and a hyphen, and beside a letter that draws as Latin and
@@ -774,22 +801,43 @@ TEST(DisplayTextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
     ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
     ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-    const auto latinSkeleton = [&](const std::wstring& label) {
-        std::u16string source;
-        for (const wchar_t c : label) {
-            source += char16_t(c);  // the first plane only
-        }
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    // Whether either skeleton of text (first plane only) is ASCII letters, digits and
+    // "-" alone: of the text as written ("\u03f9" as "C") or folded.
+    const auto asciiSkeleton = [&](const std::u16string& source) {
         std::u16string folded(source.size() * 18 + 8, u'\0');
-        std::u16string skeleton(folded.size() * 8, u'\0');
         UErrorCode error = U_ZERO_ERROR;
         const int32_t foldedLength = unorm2_normalize(nfkc, source.data(), int32_t(source.size()), folded.data(),
                                                       int32_t(folded.size()), &error);
-        const int32_t length = uspoof_getSkeleton(checker, 0, folded.data(), foldedLength, skeleton.data(),
-                                                  int32_t(skeleton.size()), &error);
-        EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
-        return length > 0 && std::all_of(skeleton.begin(), skeleton.begin() + length, [](char16_t c) {
-                   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
-               });
+        folded.resize(size_t(std::max(foldedLength, 0)));
+        const std::u16string forms[] = {source, folded};
+        return std::any_of(std::begin(forms), std::end(forms), [&](const std::u16string& form) {
+            std::u16string skeleton(form.size() * 8 + 8, u'\0');
+            const int32_t length = uspoof_getSkeleton(checker, 0, form.data(), int32_t(form.size()), skeleton.data(),
+                                                      int32_t(skeleton.size()), &error);
+            EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+            return length > 0 && std::all_of(skeleton.begin(), skeleton.begin() + length, [](char16_t c) {
+                       return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+                   });
+        });
+    };
+    const auto latinSkeleton = [&](const std::wstring& label) {
+        // Its letters and digits: a modifier letter, or a spacing mark outside ICU's
+        // recommended set, drawn as no ASCII stands beside them ("\u03bf\u1d5d" draws
+        // as "o" and a small beta).
+        std::u16string source;
+        bool pastAscii = false;
+        for (const wchar_t c : label) {
+            const std::u16string one(1, char16_t(c));
+            const uint32_t category = U_GET_GC_MASK(UChar32(c));
+            const bool beside = (category & U_GC_LM_MASK) != 0 ||
+                                ((category & U_GC_MC_MASK) != 0 && !uset_contains(recommended, UChar32(c)));
+            if (!beside || asciiSkeleton(one)) {
+                source += one;
+                pastAscii = pastAscii || c >= 0x80;
+            }
+        }
+        return pastAscii && asciiSkeleton(source);
     };
     size_t letters = 0;
     size_t written = 0;
@@ -834,9 +882,10 @@ TEST(DisplayTextTest, EmojiSequencesShowAsTheyAre) {
     const Case cases[] = {
         {"a selector after an emoji shown as emoji anyway", L"\u2615\uFE0F cafe", true},
         {"a selector that makes a heart an emoji", L"\u2764\uFE0F router", true},
-        // A letter of ICU's Emoji property drawn as a picture, no letter of a label.
-        {"the information source as emoji", L"\u2139\uFE0F", true},
-        {"the information source as emoji in a name", L"help\u2139\uFE0F", true},
+        // A symbol of ICU's Emoji property drawn as a picture. A letter drawn so
+        // ("\u2139\ufe0f") is a letter of its label still (LookAlikeRuleTest).
+        {"a smiling face as emoji", L"\u263A\uFE0F", true},
+        {"a smiling face as emoji in a name", L"help\u263A\uFE0F", true},
         {"a keycap", L"1\uFE0F\u20E3", true},
         {"a flag joined to a rainbow", L"\U0001F3F3\uFE0F\u200D\U0001F308", true},
         {"a skin tone and a joiner", L"\U0001F9D1\U0001F3FD\u200D\U0001F4BB", true},

@@ -1,6 +1,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 
 #include <gtest/gtest.h>
@@ -182,15 +183,34 @@ bool HoldsHiddenOrSpace(std::wstring_view name) {
     return false;
 }
 
+// Whether the name holds a Latin letter outside ICU's recommended set (UTS #39
+// identifier status Allowed) drawn as an ASCII letter: Kabyle "\u0263" as "y".
+bool HoldsUnrecommendedLatinLetter(std::wstring_view name, USpoofChecker* checker) {
+    UErrorCode status = U_ZERO_ERROR;
+    const USet* recommended = uspoof_getRecommendedSet(&status);
+    return std::any_of(name.begin(), name.end(), [&](wchar_t c) {
+        UErrorCode error = U_ZERO_ERROR;
+        if (c < 0x80 || uscript_getScript(UChar32(c), &error) != USCRIPT_LATIN || uset_contains(recommended, UChar32(c))) {
+            return false;
+        }
+        const UChar one[1] = {UChar(c)};
+        UChar skeleton[16];
+        const int32_t size = uspoof_getSkeleton(checker, 0, one, 1, skeleton, 16, &error);
+        return U_SUCCESS(error) && size > 0 && std::all_of(skeleton, skeleton + size, [](UChar s) { return s < 0x80; });
+    });
+}
+
 }  // namespace
 
 // The month and day names of every locale of the system, in their own scripts,
 // show as they are spelled: an ordinary word is no look-alike. The only ones
 // written out hold a whole-script look-alike (a label of Cyrillic, Greek,
 // Armenian ... letters that draws as an ASCII one, "\u0412\u0441" as "Bc"), which
-// the display cannot tell from a spoof, or break a rule of every text: a label of
-// mixed scripts, a space other than U+0020 or a hidden character that shows in no
-// neighbour, a text not in NFC (each named as the test runs).
+// the display cannot tell from a spoof, a Latin letter outside ICU's recommended
+// set drawn as an ASCII one (Kabyle "\u0263" as "y"), or break a rule of every
+// text: a label of mixed scripts, a space other than U+0020 or a hidden character
+// that shows in no neighbour, a text not in NFC (each named as the test runs).
+// Each class keeps at most as many as LookAlikeRule.h names.
 TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
     DIR* folder = opendir(kLocaleSources);
     ASSERT_NE(folder, nullptr) << kLocaleSources << ": the locales package is missing";
@@ -212,10 +232,12 @@ TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
     uspoof_setRestrictionLevel(checker, USPOOF_HIGHLY_RESTRICTIVE);
     std::map<std::string, size_t> lookAlikes;  // per script
     std::map<std::string, std::string> others;  // by rule
+    std::map<std::string, size_t> writtenOut;   // by rule
     for (const std::wstring& name : names) {
         const std::wstring shown = WithoutLayoutMarks(Utf8ToDisplay(Utf8(name)));
         const bool lookAlike = HoldsWholeScriptLookAlike(name, checker);
         const char* rule = lookAlike                      ? "look-alike"
+                           : HoldsUnrecommendedLatinLetter(name, checker) ? "letters outside the recommended set"
                            : HoldsMixedLabel(name, checker) ? "mixed scripts"
                            : HoldsHiddenOrSpace(name)       ? "hidden or space"
                            : !IsNfc(name)                   ? "not NFC"
@@ -233,6 +255,7 @@ TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
         } else if (rule != nullptr) {
             others[rule] += Utf8(name) + " as " + Utf8(shown) + "; ";
         }
+        writtenOut[rule == nullptr ? "" : lookAlike ? "look-alike" : rule] += shown != name;
         EXPECT_EQ(shown == name, rule == nullptr) << Utf8(name) << " shows as " << Utf8(shown);
     }
     uspoof_close(checker);
@@ -244,6 +267,13 @@ TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
            counts.c_str());
     for (const auto& [rule, shownNames] : others) {
         printf("written out by the rule of %s: %s\n", rule.c_str(), shownNames.c_str());
+    }
+    // The false alarms of each class, as LookAlikeRule.h names them.
+    const std::map<std::string, size_t> most = {{"look-alike", 62},      {"letters outside the recommended set", 4},
+                                                {"mixed scripts", 6},    {"hidden or space", 9},
+                                                {"not NFC", 6},          {"", 0}};
+    for (const auto& [rule, count] : writtenOut) {
+        EXPECT_LE(count, most.count(rule) != 0 ? most.at(rule) : 0) << "written out by the rule of " << rule;
     }
     EXPECT_GT(locales, 200u);
     EXPECT_GT(names.size(), 5000u);

@@ -1,6 +1,4 @@
 #include <unicode/uchar.h>
-#include <unicode/uloc.h>
-#include <unicode/ulocdata.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
@@ -45,64 +43,80 @@ public:
         m_checker = uspoof_open(&status);
         m_nfkc = unorm2_getNFKCInstance(&status);
         m_nfd = unorm2_getNFDInstance(&status);
+        m_idna = unorm2_getInstance(nullptr, "uts46", UNORM2_COMPOSE, &status);
         m_recommended = uspoof_getRecommendedSet(&status);
         EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-        m_alphabets = uset_openEmpty();
-        for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
-            UErrorCode error = U_ZERO_ERROR;
-            ULocaleData* data = ulocdata_open(uloc_getAvailable(i), &error);
-            USet* set = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &error);
-            if (U_SUCCESS(error)) {
-                uset_addAll(m_alphabets, set);
-            }
-            uset_close(set);
-            ulocdata_close(data);
-        }
     }
-    ~Confusables() {
-        uspoof_close(m_checker);
-        uset_close(m_alphabets);
-    }
+    ~Confusables() { uspoof_close(m_checker); }
 
     std::wstring Fold(std::wstring_view text) const { return Normalize(m_nfkc, text); }
 
-    // The skeleton of the text as drawn (folded), in code points.
-    std::wstring Skeleton(std::wstring_view text) const {
-        const std::u16string source = texttest::Utf16Of(Fold(text));
+    // The confusable skeleton of text as it stands, in code points.
+    std::wstring SkeletonOf(std::wstring_view text) const {
+        const std::u16string source = texttest::Utf16Of(text);
         UErrorCode error = U_ZERO_ERROR;
-        std::u16string out(source.size() * 8 + 8, u'\0');
+        std::u16string out(source.size() * 18 + 64, u'\0');
         const int32_t length = uspoof_getSkeleton(m_checker, 0, source.data(), int32_t(source.size()), out.data(),
                                                   int32_t(out.size()), &error);
         EXPECT_TRUE(U_SUCCESS(error)) << u_errorName(error);
         return Wide(out.data(), U_SUCCESS(error) ? length : 0);
     }
 
+    // The skeleton of c that is ASCII letters and digits, as written ("\u03f9" as
+    // "C") or folded ("\uff57" as "w"); empty when neither is.
+    std::wstring AsciiSkeleton(char32_t c) const {
+        const std::wstring one(1, wchar_t(c));
+        for (const std::wstring& skeleton : {SkeletonOf(one), SkeletonOf(Fold(one))}) {
+            if (!skeleton.empty() && std::all_of(skeleton.begin(), skeleton.end(), [](wchar_t s) { return AsciiLabelCharacter(s); })) {
+                return skeleton;
+            }
+        }
+        return {};
+    }
+
+    // The text as drawn: each character as its ASCII skeleton, else as the skeleton
+    // of its fold.
+    std::wstring Skeleton(std::wstring_view text) const {
+        std::wstring out;
+        for (const wchar_t c : text) {
+            const std::wstring ascii = AsciiSkeleton(char32_t(c));
+            out += ascii.empty() ? SkeletonOf(Fold(std::wstring(1, c))) : ascii;
+        }
+        return out;
+    }
+
     // A character drawn as ASCII letters and digits alone that is no ASCII letter with
     // marks on it (NFD "\u00e9" is "e" and a mark).
     bool DrawsAsAscii(char32_t c) const {
-        const std::wstring one(1, wchar_t(c));
-        const std::wstring skeleton = Skeleton(one);
-        return !skeleton.empty() && std::all_of(skeleton.begin(), skeleton.end(), [](wchar_t s) { return AsciiLabelCharacter(s); }) &&
-               Normalize(m_nfd, one)[0] >= 0x80;
+        return !AsciiSkeleton(c).empty() && Normalize(m_nfd, std::wstring(1, wchar_t(c)))[0] >= 0x80;
     }
 
-    // A letter of a Latin alphabet (ICU's recommended identifier characters, a
-    // language's exemplar letters, a ligature of them with case forms of its own) or a digit of a script in use
-    // (recommended): the script's own, shown as it is.
+    // A letter or mark of a script in ICU's recommended set (UTS #39 Allowed).
+    bool OwnLetter(char32_t c) const {
+        UErrorCode error = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(UChar32(c), &error);
+        return uset_contains(m_recommended, UChar32(c)) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED &&
+               (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+    }
+
+    // A letter of a Latin alphabet (ICU's recommended identifier characters) or a
+    // digit of a script in use (recommended): the script's own, shown as it is.
     bool OwnLetterOrDigit(char32_t c) const {
         UErrorCode error = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(UChar32(c), &error);
-        const int type = u_getIntPropertyValue(UChar32(c), UCHAR_DECOMPOSITION_TYPE);
         if ((U_GET_GC_MASK(UChar32(c)) & U_GC_ND_MASK) != 0 && script != USCRIPT_COMMON) {
             return uset_contains(m_recommended, UChar32(c));
         }
-        if (script != USCRIPT_LATIN || (type != U_DT_NONE && type != U_DT_CANONICAL && type != U_DT_COMPAT)) {
-            return false;
-        }
-        const std::u16string folded = texttest::Utf16Of(Fold(std::wstring(1, wchar_t(c))));
-        return uset_contains(m_recommended, UChar32(c)) || uset_contains(m_alphabets, UChar32(c)) ||
-               (type == U_DT_COMPAT && folded.size() > 1 && (u_toupper(UChar32(c)) != UChar32(c) || u_tolower(UChar32(c)) != UChar32(c)) &&
-                uset_containsString(m_alphabets, folded.data(), int32_t(folded.size())));
+        return script == USCRIPT_LATIN && uset_contains(m_recommended, UChar32(c));
+    }
+
+    // Drawn as, folded to or mapped by IDNA (UTS #46) to a text holding ".", "/",
+    // ":" or "@", and no script's own letter.
+    bool DrawsAsSeparator(char32_t c) const {
+        const std::wstring one(1, wchar_t(c));
+        const auto holds = [](const std::wstring& text) { return text.find_first_of(L"./:@") != std::wstring::npos; };
+        return !OwnLetter(c) && (holds(SkeletonOf(one)) || holds(Fold(one)) || holds(SkeletonOf(Fold(one))) ||
+                                 holds(Normalize(m_idna, one)));
     }
 
 private:
@@ -127,8 +141,8 @@ private:
     USpoofChecker* m_checker = nullptr;
     const UNormalizer2* m_nfkc = nullptr;
     const UNormalizer2* m_nfd = nullptr;
+    const UNormalizer2* m_idna = nullptr;
     const USet* m_recommended = nullptr;
-    USet* m_alphabets = nullptr;
 };
 
 std::wstring Shown(std::wstring_view text) {
@@ -168,10 +182,11 @@ TEST(LookAlikeRuleTest, ClassicLookAlikesShowApart) {
 }
 
 // Labels that draw as ASCII ones, in every script, generated from ICU's data: every
-// character whose skeleton, folded by compatibility, is ASCII letters and digits,
-// and which is no ASCII letter with marks on it, nor a letter of a Latin alphabet
-// or a digit of a script in use (the script's own, which show as they are: counted
-// apart). Each alone, doubled, before a digit and a hyphen, beside an ASCII letter,
+// character of any general category but the marks (symbols and punctuation too)
+// whose skeleton as written or as folded by compatibility is ASCII letters and
+// digits, and which is no ASCII letter with marks on it, nor a letter of a Latin
+// alphabet in ICU's recommended set or a digit of a script in use (the script's
+// own, which show as they are: counted apart). Each alone, doubled, before a digit and a hyphen, beside an ASCII letter,
 // with a mark after it and with a hidden character inside, against its ASCII twin
 // (the same label with each such character written as its skeleton): the two must
 // show apart. Then each doubled with, at every position, a mark past U+FFFF, a digit
@@ -199,7 +214,7 @@ TEST(LookAlikeRuleTest, GeneratedAsciiSkeletonLabelsShowNoneRaw) {
     for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
         const UChar32 u = UChar32(c);
         if (!u_isdefined(u) || (c >= 0xD800 && c <= 0xDFFF) || IsHiddenControl(c) ||
-            (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_N_MASK)) == 0 || !data.DrawsAsAscii(c)) {
+            (U_GET_GC_MASK(u) & U_GC_M_MASK) != 0 || !data.DrawsAsAscii(c) || data.DrawsAsSeparator(c)) {
             continue;
         }
         const std::wstring l(1, wchar_t(c));
@@ -211,7 +226,7 @@ TEST(LookAlikeRuleTest, GeneratedAsciiSkeletonLabelsShowNoneRaw) {
         UErrorCode error = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(u, &error);
         auto& [apart, raw] = perScript[uscript_getShortName(script)];
-        const std::wstring twin = data.Skeleton(l);
+        const std::wstring twin = data.AsciiSkeleton(c);
         const auto expectApart = [&](const std::wstring& label, const std::wstring& ascii) {
             const std::wstring text = label + L".com";
             const std::wstring asciiText = ascii + L".com";
@@ -253,11 +268,16 @@ TEST(LookAlikeRuleTest, GeneratedAsciiSkeletonLabelsShowNoneRaw) {
                 return text.substr(0, at) + inside + text.substr(at);
             };
             expectNoneRaw(with(doubled, marks[nextMark++ % marks.size()]));
+            // A digit of another script, where it has one to mix with: a symbol of
+            // no script drawn as "x" beside a digit drawn otherwise ("\u00d7\u06f6")
+            // draws as no ASCII label.
             wchar_t digit = 0;
             do {
                 digit = digits[nextDigit++ % digits.size()];
             } while (uscript_hasScript(UChar32(digit), script));
-            expectNoneRaw(with(doubled, digit));
+            if (script != USCRIPT_COMMON || (U_GET_GC_MASK(u) & (U_GC_L_MASK | U_GC_N_MASK)) != 0) {
+                expectNoneRaw(with(doubled, digit));
+            }
             for (const wchar_t blank : {L'\uFFFC', L'\u2800', L'\u2010'}) {
                 expectNoneRaw(with(doubled, blank));
                 if (at <= twin.size()) {
@@ -276,5 +296,135 @@ TEST(LookAlikeRuleTest, GeneratedAsciiSkeletonLabelsShowNoneRaw) {
            counts.c_str(), labels, own);
     for (const char* name : {"Armn", "Cher", "Lisu", "Copt", "Grek", "Cyrl", "Latn", "Zyyy", "Wara"}) {
         EXPECT_GT(perScript[name].first, 2u) << name;
+    }
+}
+
+// Every code point of every general category (unassigned and private-use ones one in
+// 61), at every position of a short escaped whole-script look-alike of each of four
+// scripts in turn: where the label's letters and digits alone still draw as an ASCII
+// label (the character is none of a letter or digit drawn otherwise), none of its
+// letters shows raw, whatever stands beside them: a modifier letter, a spacing mark,
+// a symbol, punctuation, a selector. And every character drawn as, folded to or
+// mapped by IDNA to ".", "/", ":" or "@" is written out between ASCII letters.
+TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
+    Confusables data;
+    const std::wstring lookAlikes[] = {L"\u0455\u0441", L"\u03A4\u039F", L"\u0561\u0578", L"\u13AA\u13DF"};
+    for (const std::wstring& label : lookAlikes) {
+        ASSERT_TRUE(AllAscii(Shown(label + L".com"))) << Points(label);
+    }
+    size_t beside = 0;
+    size_t separators = 0;
+    size_t next = 0;
+    std::map<std::string, size_t> rawPerCategory;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        const UChar32 u = UChar32(c);
+        const int8_t type = u_charType(u);
+        if ((c >= 0xD800 && c <= 0xDFFF) ||
+            ((type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR) && c % 61 != 0)) {
+            continue;
+        }
+        const std::wstring one(1, wchar_t(c));
+        if (data.DrawsAsSeparator(c)) {
+            ++separators;
+            const std::wstring shown = Shown(L"a" + one + L"b.com");
+            EXPECT_EQ(shown.find(wchar_t(c)), std::wstring::npos) << Points(one) << "shows as " << Points(shown);
+        }
+        // A letter or digit drawn as no ASCII makes another word of the label.
+        const uint32_t category = U_GET_GC_MASK(u);
+        if ((category & (U_GC_L_MASK | U_GC_N_MASK)) != 0 && (category & U_GC_LM_MASK) == 0 &&
+            data.AsciiSkeleton(c).empty()) {
+            continue;
+        }
+        const std::wstring& label = lookAlikes[next++ % std::size(lookAlikes)];
+        for (size_t at = 0; at <= label.size(); ++at) {
+            const std::wstring text = label.substr(0, at) + one + label.substr(at) + L".com";
+            const std::wstring shown = Shown(text);
+            ++beside;
+            const bool raw = shown.find_first_of(label) != std::wstring::npos;
+            EXPECT_FALSE(raw) << Points(text) << "shows as " << Points(shown);
+            if (raw) {
+                ++rawPerCategory[std::to_string(type)];
+            }
+            if (at == 1) {
+                EXPECT_EQ(Utf8ToDisplay(WideToUtf8(text)), WideToDisplay(text)) << Points(text);
+            }
+        }
+    }
+    std::string counts;
+    for (const auto& [category, count] : rawPerCategory) {
+        counts += "category " + category + ": " + std::to_string(count) + ", ";
+    }
+    printf("look-alikes with a character beside: %zu, raw by category: %s; characters drawn as separators: %zu\n",
+           beside, counts.c_str(), separators);
+    EXPECT_GT(beside, 80000u);
+    EXPECT_GT(separators, 40u);
+}
+
+// The look-alikes users of many scripts met raw: each shows with the characters
+// named written out, from the wire either way; the user's own text shows as typed.
+TEST(LookAlikeRuleTest, NamedLookAlikesShowTheirPosersWrittenOut) {
+    struct Case {
+        std::wstring text;
+        std::wstring posers;  // written out
+    };
+    const Case cases[] = {
+        // The skeleton as written: a lunate sigma draws as "C", its fold does not.
+        {L"www.\u03F9\u039F\u039C", L"\u03F9\u039F\u039C"},
+        {L"\u03F2\u03BF\u03C1.com", L"\u03F2\u03BF\u03C1"},
+        // Punctuation and symbols drawn as, or folded or mapped to, separators.
+        {L"amazon\uFF0Ecom", L"\uFF0E"},
+        {L"paypal\u2024com", L"\u2024"},
+        {L"paypal\uFE52com", L"\uFE52"},
+        {L"amazon\u3002com", L"\u3002"},
+        {L"google.com\u2044accounts.evil.test", L"\u2044"},
+        {L"google.com\u2215accounts.evil.test", L"\u2215"},
+        {L"bank\uFF1A8080", L"\uFF1A"},
+        {L"http\uFF1A\uFF0F\uFF0Fevil", L"\uFF1A\uFF0F"},
+        {L"user\uFF20evil.test", L"\uFF20"},
+        // Symbols whose skeleton is a letter: letters of the label.
+        {L"\u237Apple.com", L"\u237A"},
+        {L"paypa\u2223.com", L"\u2223"},
+        {L"paypa\u05C0.com", L"\u05C0"},
+        {L"paypa\uFFE8.com", L"\uFFE8"},
+        // Latin letters outside ICU's recommended set, and a dotless i under a dot.
+        {L"paypa\u01C0.com", L"\u01C0"},
+        {L"he\u01C1o.com", L"\u01C1"},
+        {L"\u0263ahoo.com", L"\u0263"},
+        {L"\u028Bpdate.com", L"\u028B"},
+        {L"\u01F2ropbox", L"\u01F2"},
+        {L"i\u01CCfo", L"\u01CC"},
+        {L"l\u0131\u0307nkedin.com", L"\u0131\u0307"},
+        {L"\u0237\u0307ava.com", L"\u0237"},
+        // What stands beside a whole-script look-alike.
+        {L"\u0455\u0441\u043E\u0440\u0435\u02BC", L"\u0455\u0441\u043E\u0440\u0435"},
+        {L"\u0440\u0430\u0443\u0440\u0430\u04CF\u02D0", L"\u0440\u0430\u0443\u0440\u0430\u04CF\u02D0"},
+        {L"\u0455\u0441\u043E\u0440\u0435\U0001D165", L"\u0455\u0441\u043E\u0440\u0435"},
+        {L"\u2139\uFE0Fnfo.com", L"\u2139"},
+        {L"help\u2139\uFE0F", L"\u2139"},
+        // Digits of two numbering systems, whatever their count.
+        {L"\u0645\u062B\u0627\u0644\u0661\u0662-5.\u0645\u0635\u0631", L"5"},
+        {L"\u0645\u062B\u0627\u0644\u0661\u0662-10.\u0645\u0635\u0631", L"10"},
+        {L"host12\u0663.example", L"\u0663"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring shown = Shown(c.text);
+        for (const wchar_t poser : c.posers) {
+            if (poser < 0x80) {
+                EXPECT_NE(shown.find(L"\\x" + std::wstring(1, L"0123456789abcdef"[poser >> 4]) +
+                                     std::wstring(1, L"0123456789abcdef"[poser & 0xF])),
+                          std::wstring::npos)
+                    << Points(c.text) << "shows as " << Points(shown);
+            } else {
+                EXPECT_EQ(shown.find(poser), std::wstring::npos) << Points(c.text) << "shows as " << Points(shown);
+            }
+        }
+        EXPECT_EQ(Utf8ToDisplay(WideToUtf8(c.text)), WideToDisplay(c.text)) << Points(c.text);
+        EXPECT_LT(FirstWireEscape(c.text), c.text.size()) << Points(c.text);
+        EXPECT_EQ(UserTextToDisplay(c.text).find(L'\\'), std::wstring::npos) << Points(c.text);
+    }
+    // What the rule leaves alone: a Latin alphabet's letters, a script's own signs.
+    for (const std::wstring text : {L"Aral\u0131k", L"Hawai\u02BBi", L"\u0930\u0935\u093F\u0903", L"\u101D\u102B",
+                                    L"\u0645\u062B\u0627\u0644\u0661\u0662.\u0645\u0635\u0631", L"1920-1080"}) {
+        EXPECT_EQ(Points(Shown(text)), Points(text));
     }
 }

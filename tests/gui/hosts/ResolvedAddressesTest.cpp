@@ -128,6 +128,33 @@ TEST(ResolvedAddressesPage, AddAllTakesNoNameTheWireMarksAndNamesEachRefused) {
          {L"\u0417\u0417.com", true, 0, 0},
          {L" lead.test", false, 0x20, 1},
          {L"\u2800", false, 0x2800, 1}},
+        // Drawn as written, not as folded; punctuation and symbols drawn as
+        // separators or letters; Latin letters outside ICU's recommended set; what
+        // stands beside a whole-script look-alike; digits of two numbering systems.
+        {{L"www.\u03F9\u039F\u039C", true, 0, 0},
+         {L"amazon\uFF0Ecom", true, 0, 0},
+         {L"paypal\u2024com", true, 0, 0},
+         {L"paypal\uFE52com", true, 0, 0},
+         {L"google.com\u2044accounts.evil.test", true, 0, 0}},
+        {{L"google.com\u2215accounts.evil.test", true, 0, 0},
+         {L"bank\uFF1A8080", true, 0, 0},
+         {L"http\uFF1A\uFF0F\uFF0Fevil", true, 0, 0},
+         {L"\u237Apple.com", true, 0, 0},
+         {L"paypa\u2223.com", true, 0, 0}},
+        {{L"paypa\u05C0.com", true, 0, 0},
+         {L"paypa\uFFE8.com", true, 0, 0},
+         {L"paypa\u01C0.com", true, 0, 0},
+         {L"he\u01C1o.com", true, 0, 0},
+         {L"\u0263ahoo.com", true, 0, 0}},
+        {{L"\u028Bpdate.com", true, 0, 0},
+         {L"\u01F2ropbox.com", true, 0, 0},
+         {L"i\u01CCfo.com", true, 0, 0},
+         {L"l\u0131\u0307nkedin.com", true, 0, 0},
+         {L"\u0455\u0441\u043e\u0440\u0435\u02BC.com", true, 0, 0}},
+        {{L"\u0440\u0430\u0443\u0440\u0430\u04CF\u02D0.com", true, 0, 0},
+         {L"\u0455\u0441\u043e\u0440\u0435\U0001D165.com", true, 0, 0},
+         {L"\u2139\uFE0Fnfo.com", true, 0, 0},
+         {L"\u0645\u062B\u0627\u0644\u0661\u0662-5.\u0645\u0635\u0631", true, 0, 0}},
     };
     const std::vector<std::wstring> genuine = {L"paypal.com", L"\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444",
                                                L"caf\u00e9.example"};
@@ -194,5 +221,5 @@ TEST(ResolvedAddressesPage, AddAllTakesNoNameTheWireMarksAndNamesEachRefused) {
         EXPECT_FALSE(notice.Contains("its editor refuses it")) << "a refusal without its reason: " << notice;
         EXPECT_FALSE(notice.Contains("more entr")) << "some refused names are not named: " << notice;
     }
-    EXPECT_EQ(refusedSeen, 14u) << "every look-alike and every name the editor refuses";
+    EXPECT_EQ(refusedSeen, 38u) << "every look-alike and every name the editor refuses";
 }
