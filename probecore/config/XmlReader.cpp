@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 #include <expat.h>
 #include <iconv.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "basekit/FreshMemory.h"
+#include "probecore/config/ProcessHashKey.h"
 
 namespace {
 
@@ -87,24 +87,13 @@ size_t LineEnds(std::string_view text) {
     return count;
 }
 
-// The salt of the parser's hash tables, drawn once a process: a parser draws its own
-// from the system's random source otherwise, a system call for every file read. It
-// stays unknown to the file all the same, which is what keeps a file from choosing
-// names that collide.
+// The salt of the parser's hash tables, the process's hash key: a parser draws its
+// own from the system's random source otherwise, a system call for every file read.
+// It stays unknown to the file all the same, which is what keeps a file from
+// choosing names that collide. 0: each parser draws its own.
 unsigned long ProcessHashSalt() {
-    static const unsigned long salt = [] {
-        unsigned long drawn = 0;
-        while (drawn == 0) {
-            if (getrandom(&drawn, sizeof drawn, 0) != static_cast<ssize_t>(sizeof drawn)) {
-                drawn = 0;
-                if (errno != EINTR) {
-                    return 0UL;  // 0: each parser draws its own
-                }
-            }
-        }
-        return drawn;
-    }();
-    return salt;
+    const ProcessHashKey& key = GetProcessHashKey();
+    return key.drawn ? static_cast<unsigned long>(key.k0 | 1) : 0UL;
 }
 
 
