@@ -922,6 +922,13 @@ bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, 
     return false;
 }
 
+void ConfigArchive::OutOfMemory(const std::string& path, ReadReport& report) {
+    VaeLogger::AddLineV("%s refused unread: out of memory", path.c_str());
+    report.failure = ConfigReadFailure::refused;
+    report.reason = wxString::Format(_("\"%s\" cannot be read: there is not enough memory."), PathForUser(path));
+    report.cause = _("There is not enough memory to read it.");
+}
+
 void ConfigArchive::DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report) {
     LogReadFailure(path, (fault.what + ", at line " + std::to_string(fault.line)).c_str());
     report.failure = ConfigReadFailure::damaged;

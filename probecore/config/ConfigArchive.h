@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
@@ -339,6 +340,45 @@ public:
                       ProgressCallback progress, void* context) {
         result = ReadReport();
         const Remembered remembered(result);
+        // What a file holds decides what its reading allocates: an allocation that
+        // fails refuses the file.
+        try {
+            return ParseBytes(path, object, maxBytes, result, progress, context);
+        } catch (const std::bad_alloc&) {
+            OutOfMemory(path, result);
+            return false;
+        }
+    }
+
+    // The archive's reading of bytes, the file at path, that CheckXml passed, as Parse
+    // does it; progress as there.
+    template <class T>
+    static bool ReadArchive(const std::string& path, const std::string& bytes, T& object, ReadReport& result,
+                            ProgressCallback progress, void* context) {
+        ConfigTextBuffer text(bytes, progress, context);
+        std::wistream stream(&text);
+        try {
+            ConfigInputArchive archive(stream);
+            archive >> boost::serialization::make_nvp("*this", object);
+            archive.ReadEnd();
+            if (text.IsCancelled() || text.IsBadText()) {
+                throw std::runtime_error("the text ends early");
+            }
+        } catch (const std::bad_alloc&) {
+            OutOfMemory(path, result);
+            return false;
+        } catch (const std::exception& e) {
+            Damaged(path, text, e, result);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Parse but for a failed allocation, which it throws.
+    template <class T>
+    static bool ParseBytes(const std::string& path, T& object, uint64_t maxBytes, ReadReport& result,
+                           ProgressCallback progress, void* context) {
         std::string bytes;
         if (!ReadBytes(path, maxBytes, bytes, result)) {
             return false;
@@ -363,26 +403,7 @@ public:
         return ReadArchive(path, bytes, object, result, progress, context);
     }
 
-    // The archive's reading of bytes, the file at path, that CheckXml passed, as Parse
-    // does it; progress as there.
-    template <class T>
-    static bool ReadArchive(const std::string& path, const std::string& bytes, T& object, ReadReport& result,
-                            ProgressCallback progress, void* context) {
-        ConfigTextBuffer text(bytes, progress, context);
-        std::wistream stream(&text);
-        try {
-            ConfigInputArchive archive(stream);
-            archive >> boost::serialization::make_nvp("*this", object);
-            archive.ReadEnd();
-            if (text.IsCancelled() || text.IsBadText()) {
-                throw std::runtime_error("the text ends early");
-            }
-        } catch (const std::exception& e) {
-            Damaged(path, text, e, result);
-            return false;
-        }
-        return true;
-    }
+public:
 
     // What the calling thread's last Parse reported, whatever its caller asked for:
     // the configuration manager tells the user why a component's file was not read.
@@ -461,6 +482,9 @@ public:
     struct HasWrittenForm : std::false_type {};
     template <class T>
     struct HasWrittenForm<T, std::void_t<typename T::WrittenForm>> : std::true_type {};
+    // Sets report as for a file refused because an allocation its reading asked for
+    // failed, and logs it.
+    static void OutOfMemory(const std::string& path, ReadReport& report);
     // Sets report as for a file damaged at fault.line (fault.what says how), and logs it.
     static void DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report);
     static void LogReadFailure(const std::string& path, const char* what);

@@ -8,20 +8,22 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "probecore/config/ProcessHashKey.h"
 #include "probecore/include/EditableName.h"
 #include "probecore/include/ImportCounts.h"
 
 // The position in a list of each key, for a merge: open addressing over the keys'
 // hashes, the keys themselves left in the list (a key copied into a map of its own
 // for each entry cost more than the rest of a large merge). Holds up to the count
-// it was made for.
+// it was made for. The hashes are keyed by the process's secret
+// (ProcessKeyedHash): a file cannot choose keys that crowd a few slots and make
+// each probe walk the whole table.
 class KeyPositions {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
@@ -34,7 +36,7 @@ public:
         m_slots.assign(slots, Slot());
     }
 
-    static size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>()(key); }
+    static size_t Hash(std::wstring_view key) { return ProcessKeyedHash(key); }
 
     void Add(std::wstring_view key, size_t position) { Add(Hash(key), position); }
 

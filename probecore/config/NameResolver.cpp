@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -277,11 +278,8 @@ private:
 // without either attribute, or with a reserved key, is left out, and the file
 // is added with the count and the first of them named. The program never writes the
 // file, so its bytes stay as they are. A file read whole replaces what table held.
-void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
-    const std::string file = manager.FindDataFile(kind.file);
-    if (file.empty()) {
-        return;
-    }
+// The data file at file read into table; throws a failed allocation.
+void ReadWellKnown(IConfigManager& manager, const DataFileKind& kind, const std::string& file, Entries& table) {
     ConfigArchive::ReadReport report;
     std::string bytes;
     if (!ConfigArchive::ReadBytes(file, NameResolver::kMaxDataFileBytes, bytes, report)) {
@@ -319,6 +317,22 @@ void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& t
         partly.leftOut = reading.leftOut;
         partly.leftOutEntries = std::move(reading.leftOutEntries);
         manager.AddUnreadFile(std::move(partly));
+    }
+}
+
+// What a data file holds decides what its reading allocates: an allocation that
+// fails refuses the file, the table left as it was.
+void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
+    const std::string file = manager.FindDataFile(kind.file);
+    if (file.empty()) {
+        return;
+    }
+    try {
+        ReadWellKnown(manager, kind, file, table);
+    } catch (const std::bad_alloc&) {
+        ConfigArchive::ReadReport report;
+        ConfigArchive::OutOfMemory(file, report);
+        manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
     }
 }
 

@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 #include <expat.h>
 #include <iconv.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "basekit/FreshMemory.h"
+#include "probecore/config/ProcessHashKey.h"
 
 namespace {
 
@@ -87,24 +88,13 @@ size_t LineEnds(std::string_view text) {
     return count;
 }
 
-// The salt of the parser's hash tables, drawn once a process: a parser draws its own
-// from the system's random source otherwise, a system call for every file read. It
-// stays unknown to the file all the same, which is what keeps a file from choosing
-// names that collide.
+// The salt of the parser's hash tables, the process's hash key: a parser draws its
+// own from the system's random source otherwise, a system call for every file read.
+// It stays unknown to the file all the same, which is what keeps a file from
+// choosing names that collide. 0: each parser draws its own.
 unsigned long ProcessHashSalt() {
-    static const unsigned long salt = [] {
-        unsigned long drawn = 0;
-        while (drawn == 0) {
-            if (getrandom(&drawn, sizeof drawn, 0) != static_cast<ssize_t>(sizeof drawn)) {
-                drawn = 0;
-                if (errno != EINTR) {
-                    return 0UL;  // 0: each parser draws its own
-                }
-            }
-        }
-        return drawn;
-    }();
-    return salt;
+    const ProcessHashKey& key = GetProcessHashKey();
+    return key.drawn ? static_cast<unsigned long>(key.k0 | 1) : 0UL;
 }
 
 
@@ -118,6 +108,9 @@ thread_local std::unique_ptr<XML_ParserStruct, ParserFreer> tParser;
 
 // A parser for a new document in encoding: the thread's, reset, or a new one; null
 // when memory runs out.
+// Why a reading stopped where an allocation failed; short enough to need none.
+constexpr const char* kOutOfMemory = "out of memory";
+
 XML_Parser TakeParser(const char* encoding) {
     if (XML_Parser parser = tParser.release(); parser != nullptr) {
         if (XML_ParserReset(parser, encoding) == XML_TRUE) {
@@ -144,8 +137,15 @@ void GiveParserBack(XML_Parser parser, size_t bytesRead) {
 
 XmlFault XmlReader::Convert(std::string_view xml) {
     m_converted = {};
-    const iconv_t converter = iconv_open("UTF-8", m_unknownEncoding.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    struct Converter {
+        iconv_t handle;
+        ~Converter() {
+            if (handle != reinterpret_cast<iconv_t>(-1)) {
+                iconv_close(handle);
+            }
+        }
+    } converter{iconv_open("UTF-8", m_unknownEncoding.c_str())};
+    if (converter.handle == reinterpret_cast<iconv_t>(-1)) {
         return {XmlFault::malformed, 1, UnreadableEncoding(m_unknownEncoding)};
     }
     // Room for the most the text can grow to, in one call: the system takes it as its
@@ -158,10 +158,9 @@ XmlFault XmlReader::Convert(std::string_view xml) {
     char* to = m_convertedBytes.get();
     size_t toLeft = room;
     // The input whole, then the flush, which writes a letter held back for a mark.
-    const bool converted = iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
-                           iconv(converter, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
+    const bool converted = iconv(converter.handle, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1) &&
+                           iconv(converter.handle, nullptr, nullptr, &to, &toLeft) != static_cast<size_t>(-1);
     const int error = errno;
-    iconv_close(converter);
     const std::string_view text(m_convertedBytes.get(), room - toLeft);
     if (!converted && error == E2BIG) {
         return {XmlFault::malformed, 1,
@@ -214,14 +213,26 @@ struct XmlReader::Callbacks {
                 }
             }
         }
-        reader.OnStart(reader.m_depth, name, attributes);
+        Guarded(reader, [&] { reader.OnStart(reader.m_depth, name, attributes); });
+    }
+
+    // A subclass's handling of an event, which may allocate as the file asks: an
+    // allocation that fails stops the reading as malformed, never unwinds through
+    // the parser.
+    template <class Handle>
+    static void Guarded(XmlReader& reader, Handle handle) {
+        try {
+            handle();
+        } catch (const std::bad_alloc&) {
+            reader.Stop(XmlFault::malformed, kOutOfMemory);
+        }
     }
 
     static void End(void* data, const XML_Char* /*name*/) {
         XmlReader& reader = Of(data);
         reader.m_textCharacters = 0;
         if (!reader.Stopped() && reader.m_depth > 0) {
-            reader.OnEnd(reader.m_depth);
+            Guarded(reader, [&] { reader.OnEnd(reader.m_depth); });
         }
         reader.m_depth -= reader.m_depth > 0;
     }
@@ -237,7 +248,7 @@ struct XmlReader::Callbacks {
             reader.Stop(XmlFault::malformed, reader.LongText("a text"));
             return;
         }
-        reader.OnText(std::string_view(text, static_cast<size_t>(bytes)));
+        Guarded(reader, [&] { reader.OnText(std::string_view(text, static_cast<size_t>(bytes))); });
     }
 
     // Called at the '[' of an internal subset (or the '>' of a document type without one).
@@ -253,14 +264,14 @@ struct XmlReader::Callbacks {
                             int /*standalone*/) {
         XmlReader& reader = Of(data);
         if (encoding != nullptr && !reader.Stopped()) {
-            reader.OnDeclaredEncoding(encoding);
+            Guarded(reader, [&] { reader.OnDeclaredEncoding(encoding); });
         }
     }
 
     // An encoding expat does not know itself (it knows UTF-8, UTF-16, ISO-8859-1 and
     // US-ASCII): this reading ends here, and Read converts the file whole.
     static int UnknownEncoding(void* data, const XML_Char* name, XML_Encoding* /*info*/) {
-        Of(data).m_unknownEncoding = name;
+        Guarded(Of(data), [&] { Of(data).m_unknownEncoding = name; });
         return XML_STATUS_ERROR;
     }
 };
@@ -336,6 +347,18 @@ bool XmlReader::ReportProgress() {
 }
 
 XmlFault XmlReader::Read(std::string_view xml) {
+    try {
+        return ReadWhole(xml);
+    } catch (const std::bad_alloc&) {
+        // The room a conversion reserves, as large as the file asks.
+        m_converted = {};
+        m_convertedBytes.reset();
+        m_parserFailed = false;
+        return {XmlFault::malformed, 1, kOutOfMemory};
+    }
+}
+
+XmlFault XmlReader::ReadWhole(std::string_view xml) {
     m_fault = XmlFault();
     m_nextReport = 0;
     m_depth = 0;

@@ -72,7 +72,9 @@ public:
     XmlReader(const XmlReader&) = delete;
     XmlReader& operator=(const XmlReader&) = delete;
 
-    // Reads xml whole; kind none when it was read to its end.
+    // Reads xml whole; kind none when it was read to its end. An allocation that
+    // fails, the reader's or a subclass's, ends the reading as malformed: "out of
+    // memory".
     XmlFault Read(std::string_view xml);
     // Has the Reads that follow tell progress, at an element start, each whole percent of
     // the bytes read; when it says stop, the Read ends as cancelled. Null: nobody listens.
@@ -112,6 +114,8 @@ protected:
 
 private:
     struct Callbacks;
+    // Read but for a failed allocation, which it throws.
+    XmlFault ReadWhole(std::string_view xml);
     // One parse of xml in encoding (null: the one it declares); stops with
     // m_unknownEncoding set at the declaration of one the parser does not know.
     XmlFault Parse(std::string_view xml, const char* encoding);

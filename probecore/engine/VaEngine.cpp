@@ -118,11 +118,11 @@ uint32_t VaEngine::SetLinkSpeed(uint32_t linkSpeed) {
 }
 
 uint32_t VaEngine::CalcUtilization(uint64_t packets, uint64_t bytes, uint64_t elapsed) const {
-    return ::CalcUtilization(packets, bytes, elapsed, m_linkSpeed, m_crcLength);
+    return ::CalcUtilization(packets, bytes, elapsed, m_linkSpeed);
 }
 
 double VaEngine::CalcUtilizationFine(uint64_t packets, uint64_t bytes, uint64_t elapsed) const {
-    return ::CalcUtilizationFine(packets, bytes, elapsed, m_linkSpeed, m_crcLength);
+    return ::CalcUtilizationFine(packets, bytes, elapsed, m_linkSpeed);
 }
 
 void VaEngine::SetEventHook(EventHook hook, void* context) {

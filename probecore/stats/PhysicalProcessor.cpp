@@ -41,7 +41,7 @@ void PhysicalProcessor::Initialize() {
 
 std::unique_ptr<PacketProcessor> PhysicalProcessor::Create(Part part) {
     switch (part) {
-        case PART_STAT: return std::make_unique<PhysicalStat>(m_engine, m_extraLength, m_linkSpeed);
+        case PART_STAT: return std::make_unique<PhysicalStat>(m_engine, m_linkSpeed);
         case PART_ARP: return std::make_unique<PhysicalArp>(m_engine);
         case PART_VLAN: return std::make_unique<VlanList>(options.vlanLimit);
         case PART_HOSTS: return std::make_unique<PhyHostList>(options.macHostLimit);

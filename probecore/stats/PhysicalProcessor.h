@@ -40,8 +40,8 @@ public:
     // The processors of the layer, in dispatch (and creation) order.
     enum Part { PART_STAT, PART_ARP, PART_VLAN, PART_HOSTS, PART_MATRIX, PART_COUNT };
 
-    // linkSpeed in units of 100 bit/s (0 -> 1,000,000); extraLength: bytes per
-    // frame added to utilisation (the engine's CRC length). Creates nothing.
+    // linkSpeed in units of 100 bit/s (0 -> 1,000,000); extraLength: the engine's
+    // CRC length, which each frame's length already holds. Creates nothing.
     PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed, uint32_t extraLength);
     ~PhysicalProcessor();
     PhysicalProcessor(const PhysicalProcessor&) = delete;

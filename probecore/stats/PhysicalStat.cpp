@@ -71,8 +71,7 @@ std::atomic_flag g_physicalStatUnsupportedLogged;
 
 }  // namespace
 
-PhysicalStat::PhysicalStat(VaEngine& engine, uint32_t extraLength, uint32_t linkSpeed)
-    : m_linkSpeed(linkSpeed), m_extraLength(extraLength) {
+PhysicalStat::PhysicalStat(VaEngine& engine, uint32_t linkSpeed) : m_linkSpeed(linkSpeed) {
     engine.GetRegistry().RegisterModules(kPhysicalStatModules);
     engine.GetRegistry().RegisterStatistics(kPhysicalStatCounterDefs);
 }
@@ -112,10 +111,9 @@ void PhysicalStat::OnTimer(uint64_t now, uint64_t elapsed) {
     const uint64_t span = std::max(sinceFirst, elapsed);
     const uint64_t packets = m_values[kTotalPackets].Get();
     const uint64_t bytes = m_values[kTotalBytes].Get();
-    m_values[kAverageUtilization].Set(CalcUtilization(packets, bytes, span, m_linkSpeed, m_extraLength));
-    const uint32_t current =
-        CalcUtilization(CounterGrowth(packets, m_packetsAtTick), CounterGrowth(bytes, m_bytesAtTick), elapsed,
-                        m_linkSpeed, m_extraLength);
+    m_values[kAverageUtilization].Set(CalcUtilization(packets, bytes, span, m_linkSpeed));
+    const uint32_t current = CalcUtilization(CounterGrowth(packets, m_packetsAtTick),
+                                             CounterGrowth(bytes, m_bytesAtTick), elapsed, m_linkSpeed);
     m_values[kCurrentUtilization].Set(current);
     if (current > m_values[kMaxUtilization].Get()) {
         m_values[kMaxUtilization].Set(current);

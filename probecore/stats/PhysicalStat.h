@@ -35,8 +35,8 @@ public:
     };
 
     // Registers the three modules and their 23 counters with the engine's registry.
-    // linkSpeed in units of 100 bit/s; extraLength bytes per frame for utilisation.
-    PhysicalStat(VaEngine& engine, uint32_t extraLength, uint32_t linkSpeed);
+    // linkSpeed in units of 100 bit/s.
+    PhysicalStat(VaEngine& engine, uint32_t linkSpeed);
 
     bool Process(ConstructFrame& frame) override;
     // Current utilisation over the last elapsed ns, average since the first frame
@@ -59,5 +59,4 @@ private:
     uint64_t m_bytesAtTick = 0;
     uint64_t m_packetsAtTick = 0;
     uint32_t m_linkSpeed;
-    uint32_t m_extraLength;
 };

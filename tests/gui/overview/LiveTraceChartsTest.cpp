@@ -516,9 +516,8 @@ TEST(LiveTraceCharts, EveryChartDrawsEachSecondAtEveryZoomLiveAndAsATrace) {
     // A frame's share of a second of the link, in percent, as the engine counts a
     // frame's bytes (its CRC included) on the adapter's link.
     ASSERT_GT(adapter.linkSpeed, 0u) << "a veth pair says its speed";
-    const double utilisationPerFrame = CalcUtilizationFine(1, kFrameSize + VaEngine::kCrcLength, kNs,
-                                                           adapter.linkSpeed, VaEngine::kCrcLength) /
-                                       100;
+    const double utilisationPerFrame =
+        CalcUtilizationFine(1, kFrameSize + VaEngine::kCrcLength, kNs, adapter.linkSpeed) / 100;
     const std::vector<ChartRef> liveCharts = ChartsOf(live, "live", utilisationPerFrame);
     IEventManager* liveEvents = monitor.GetVaEngine()->GetEventManager();
     ASSERT_TRUE(guitest::PumpUntil([&] { return monitor.GetLastTick().serial != 0; }));

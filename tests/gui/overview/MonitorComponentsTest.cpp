@@ -479,7 +479,7 @@ TEST_F(MonitorComponents, EachTrendTakesEverySecondClosedSinceTheLastRefresh) {
 TEST_F(MonitorComponents, ASecondOfOneFrameOnAFastLinkDrawsAboveZero) {
     monitor.Tick(0, 1765500000);
     auto* trend = new ComponentUtilTrend(frame.get(), &page, nullptr);
-    const double hundredths = CalcUtilizationFine(1, 64, 1000000000, 1000000000, 4);
+    const double hundredths = CalcUtilizationFine(1, 64, 1000000000, 1000000000);
     ASSERT_GT(hundredths, 0.0);
     monitor.Tick(1, 1765500001, 0, hundredths);
     monitor.Tick(0, 1765500002);

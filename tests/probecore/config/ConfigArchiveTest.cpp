@@ -23,6 +23,7 @@
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
+#include "tests/probecore/config/AllocationRefusal.h"
 
 using namespace configtest;
 
@@ -214,6 +215,36 @@ TEST(ConfigArchiveTest, DamageIsNamedWithItsLine) {
         EXPECT_NE(log.Text().find("file=" + path + ", " + c.damage), std::string::npos) << log.Text();
         EXPECT_EQ(log.Text().find(std::strerror(ENOENT)), std::string::npos) << log.Text();
     }
+}
+
+// A settings file whose reading asks for more memory than there is is refused with
+// the reason, as a damaged one is: the bytes of the file, and the text of its
+// values, each refused in turn.
+TEST(ConfigArchiveTest, AFailedAllocationRefusesTheFileWithItsReason) {
+    TempDir dir;
+    const std::string path = dir.Path() + "general.xml";
+    std::string text = ReadFile(FixturePath("general-golden.xml"));
+    const std::string name = "<m_adapterName>enp0s31f6</m_adapterName>";
+    text.replace(text.find(name), name.size(), "<m_adapterName>" + std::string(3000, 'e') + "</m_adapterName>");
+    WriteFile(path, text);
+    for (const size_t refused : {text.size(), size_t(3000)}) {
+        SCOPED_TRACE(refused);
+        GeneralConfigLocal config;
+        LogCapture log;
+        bool loaded = true;
+        {
+            const allocrefusal::RefuseFrom refusing(refused);
+            EXPECT_NO_THROW(loaded = config.Load(path));
+            EXPECT_GT(refusing.Refused(), 0u);
+        }
+        EXPECT_FALSE(loaded);
+        const ConfigArchive::ReadReport& report = ConfigArchive::LastReport();
+        EXPECT_EQ(report.failure, ConfigReadFailure::refused);
+        EXPECT_NE(report.reason.find("not enough memory"), wxString::npos) << report.reason;
+        EXPECT_NE(log.Text().find(path + " refused unread: out of memory"), std::string::npos) << log.Text();
+    }
+    GeneralConfigLocal config;
+    EXPECT_TRUE(config.Load(path)) << "read whole with the memory it asks for";
 }
 
 TEST(ConfigArchiveTest, ClampLogsOnlyChanges) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "probecore/config/XmlReader.h"
+#include "tests/probecore/config/AllocationRefusal.h"
 
 namespace {
 
@@ -473,4 +474,31 @@ TEST(XmlReader, TextIsAsSpelledExactlyWhenItsEventIsSpelledSo) {
     // Both answers were given often.
     EXPECT_GT(asSpelled, 500u);
     EXPECT_GT(otherwise, 500u);
+}
+
+// An allocation that fails while a file is read ends the reading as a refusal with
+// its reason, never an exception out of the reader: the room a conversion reserves
+// (twelve times the file), and what a subclass allocates for an element.
+TEST(XmlReader, AFailedAllocationRefusesTheFile) {
+    std::string converted = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>";
+    converted += std::string(100000, 'x') + "</a>";
+    std::string plain = "<?xml version=\"1.0\"?>\n<a b=\"" + std::string(100000, 'y') + "\"/>";
+    const struct {
+        const char* what;
+        const std::string& xml;
+    } kCases[] = {{"a conversion", converted}, {"an element", plain}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Recorder reader(nullptr, XmlReader::Limits{});
+        XmlFault fault;
+        {
+            const allocrefusal::RefuseFrom refusing(64 * 1024);
+            EXPECT_NO_THROW(fault = reader.Read(c.xml));
+            EXPECT_GT(refusing.Refused(), 0u);
+        }
+        EXPECT_EQ(fault.kind, XmlFault::malformed);
+        EXPECT_EQ(fault.what, "out of memory");
+        // With the memory it asks for, the same reader reads it whole.
+        EXPECT_EQ(reader.Read(c.xml).kind, XmlFault::none);
+    }
 }

@@ -231,8 +231,10 @@ TEST(MonitorObjLocalTest, ATickHoldsItsSecondsEventsAndUnroundedUtilisation) {
         EXPECT_EQ(tick.end, start + (k + 1) * kSecond);
         EXPECT_EQ(tick.events, seconds[k].events);
         EXPECT_EQ(m.monitor.GetVaEngine()->GetEventManager()->GetTotalEventCount(), seconds[k].events);
-        // 64 bytes with the CRC, 24 more per frame on the wire, over 10^8 units.
-        EXPECT_DOUBLE_EQ(tick.utilization, seconds[k].frames * (64 + 24) * 800 / 100000001.0);
+        // A 60-byte frame as a packet socket hands it, without its 4 bytes of check
+        // sequence, costs the wire 84: 64 with them, 20 of preamble and gap; over
+        // 10^8 units of 100 bit/s.
+        EXPECT_DOUBLE_EQ(tick.utilization, seconds[k].frames * 84 * 800 / 100000001.0);
         EXPECT_EQ(m.monitor.GetUtilization(), 0u) << "below a hundredth of a percent";
     }
     m.monitor.ResetStatistics();

@@ -126,14 +126,15 @@ TEST(AppObjBaseTest, CurrentAndMaxBandwidthFollowTheTick) {
     e.engine->SetLinkSpeed(100);  // 10 kbit/s
     e.Feed(Query(1000, 0, 978));  // 1024 bytes
     e.engine->OnTimer(kSecond, kSecond);
-    // (1024 + 24 bytes of overhead) * 8 over 10000 bit: 83.84 %, in whole hundredths.
-    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_UTILIZATION), 83.0);
+    // 1024 bytes + 20 of preamble and gap over 101 units of 100 bit (the divisor
+    // is the capacity + 1): 82.69 %, in whole hundredths.
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_UTILIZATION), 82.69);
     EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_BANDWIDTH), 8.0);
     e.engine->OnTimer(2 * kSecond, kSecond);
     EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_BANDWIDTH), 0.0);
     EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_MAX_BANDWIDTH), 8.0);
     EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_CURRENT_UTILIZATION), 0.0);
-    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_MAX_UTILIZATION), 83.0);
+    EXPECT_DOUBLE_EQ(Dns(e, AppObject::APP_MAX_UTILIZATION), 82.69);
 }
 
 TEST(AppObjBaseTest, FramesAreMarkedOnlyWithAFlowIndex) {

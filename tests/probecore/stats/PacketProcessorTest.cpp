@@ -70,33 +70,37 @@ TEST(PacketProcessorTest, TheBaseDoesNothing) {
 
 // CalcUtilization truncates to whole hundredths; CalcUtilizationFine keeps the
 // fraction, so a stretch with a frame is above 0 on any link, and truncates to
-// the same hundredths.
+// the same hundredths. The bytes are frame lengths with their check sequences:
+// each frame costs the wire 20 bytes more (preamble and gap), a 60-byte frame
+// (64 with its check sequence) 84.
 TEST(UtilizationTest, HundredthsOfAPercentOfTheLink) {
     constexpr uint64_t kSecond = 1000000000;
     struct Case {
         uint64_t packets, bytes, elapsed;
-        uint32_t speed, extra;
+        uint32_t speed;
         uint32_t expected;
         double fine;
     } cases[] = {
         // 100 Mbit/s for one second, nearly full.
-        {0, 12500000, kSecond, 1000000, 4, 9999, 9999.990000009999},
-        {0, 1250000, kSecond, 1000000, 4, 999, 999.999000001},
-        {10000, 1000000, kSecond, 1000000, 4, 991, 991.999008000992},  // 24 bytes of overhead per frame
-        {0, 25000000, kSecond, 1000000, 4, 10000, 10000},              // capped
-        {0, 0, kSecond, 1000000, 4, 0, 0},
-        {1, 0, 0, 1000000, 4, 10000, 10000},  // no time: the divisor is 1
+        {0, 12500000, kSecond, 1000000, 9999, 9999.990000009999},
+        {0, 1250000, kSecond, 1000000, 999, 999.999000001},
+        {10000, 1000000, kSecond, 1000000, 959, 959.99904000096},  // 20 bytes of overhead per frame
+        {0, 25000000, kSecond, 1000000, 10000, 10000},             // capped
+        {0, 0, kSecond, 1000000, 0, 0},
+        {1, 0, 0, 1000000, 10000, 10000},  // no time: the divisor is 1
         // A day on a 10 Gbit/s link: speed x elapsed overflows 64 bits.
-        {0, 108000000000000ull / 10, 86400 * kSecond, 100000000, 4, 999, 999.9999999998843},
+        {0, 108000000000000ull / 10, 86400 * kSecond, 100000000, 999, 999.9999999998843},
         // One 60-byte frame (64 with its CRC) in a second on a 10 Gbit/s link.
-        {1, 64, kSecond, 100000000, 4, 0, 0.00070399999296},
+        {1, 64, kSecond, 100000000, 0, 0.00067199999328},
+        // 2,000 of them a second: 0.013440 % of the link, 84 bytes a frame.
+        {2000, 2000 * 64, kSecond, 100000000, 1, 1.34399998656},
         // One 14-byte frame in a second on the fastest link a speed can say.
-        {1, 14, kSecond, 0xFFFFFFFF, 4, 0, 30400 / 4294967296.0},
+        {1, 14, kSecond, 0xFFFFFFFF, 0, 27200 / 4294967296.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.packets << " " << c.bytes << " " << c.elapsed << " " << c.speed);
-        EXPECT_EQ(CalcUtilization(c.packets, c.bytes, c.elapsed, c.speed, c.extra), c.expected);
-        const double fine = CalcUtilizationFine(c.packets, c.bytes, c.elapsed, c.speed, c.extra);
+        EXPECT_EQ(CalcUtilization(c.packets, c.bytes, c.elapsed, c.speed), c.expected);
+        const double fine = CalcUtilizationFine(c.packets, c.bytes, c.elapsed, c.speed);
         EXPECT_NEAR(fine, c.fine, c.fine * 1e-12);
         EXPECT_EQ(uint32_t(fine), c.expected);
         EXPECT_EQ(fine > 0, c.packets + c.bytes > 0);

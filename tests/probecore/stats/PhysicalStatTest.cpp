@@ -17,7 +17,7 @@ protected:
     double Get(uint32_t counter) const { return m_stat.GetStatistic(counter); }
 
     VaEngine m_engine{0, 0, 0, VaEngine::kCrcLength};
-    PhysicalStat m_stat{m_engine, VaEngine::kCrcLength, VaEngine::kDefaultLinkSpeed};
+    PhysicalStat m_stat{m_engine, VaEngine::kDefaultLinkSpeed};
 };
 
 }  // namespace
@@ -120,8 +120,9 @@ TEST_F(PhysicalStatTest, FirstAndLastFrameTimesStartAgainAfterClear) {
     EXPECT_EQ(summary.totalBytes, 64u);
 }
 
-// Ticks over bursts of frames at the default 100 Mbit/s with 4 extra bytes per
-// frame: current, maximum and average utilisation after each tick.
+// Ticks over bursts of frames at the default 100 Mbit/s, each frame costing the
+// wire 20 bytes beside its length (preamble and gap): current, maximum and
+// average utilisation after each tick.
 TEST_F(PhysicalStatTest, UtilizationAtEachTick) {
     struct Tick {
         const char* what;
@@ -131,12 +132,12 @@ TEST_F(PhysicalStatTest, UtilizationAtEachTick) {
         uint32_t current, max, average;
     } ticks[] = {
         // 1,250,000 wire bytes in a second: 10% (divisor 1,000,001).
-        {"a tenth of the link", 1000, 1226, 1 * kSecond, kSecond, 999, 999, 999},
+        {"a tenth of the link", 1000, 1230, 1 * kSecond, kSecond, 999, 999, 999},
         // 6,250,000 wire bytes in 500 ms: 9999 (divisor 500,001); the average
         // counts from the first frame (at 0): 7,500,000 bytes over 1.5 s.
-        {"half a second, full", 5000, 1226, 1500 * kSecond / 1000, kSecond / 2, 9999, 9999, 3999},
+        {"half a second, full", 5000, 1230, 1500 * kSecond / 1000, kSecond / 2, 9999, 9999, 3999},
         {"an idle second", 0, 0, 2500 * kSecond / 1000, kSecond, 0, 9999, 2399},
-        {"more than the link carries", 20000, 1500, 3500 * kSecond / 1000, kSecond, 10000, 10000, 8681},
+        {"more than the link carries", 20000, 1500, 3500 * kSecond / 1000, kSecond, 10000, 10000, 8662},
     };
     uint64_t frameTime = 0;
     for (const Tick& tick : ticks) {
@@ -163,7 +164,7 @@ TEST_F(PhysicalStatTest, AnAdapterSwitchChangesTheLinkOfTheUtilization) {
     engine.Initialize();
     engine.SetLinkSpeed(10000000);  // 1 Gbit/s
     for (int i = 0; i < 1000; ++i) {
-        ConstructFrame frame = TableFrame(1, 2, 0, 1226);
+        ConstructFrame frame = TableFrame(1, 2, 0, 1230);
         engine.Process(frame);
     }
     engine.OnTimer(kSecond, kSecond);
@@ -175,8 +176,8 @@ TEST_F(PhysicalStatTest, AnUnsupportedCounterLogsOnceInTheProcess) {
         configtest::LogCapture log;
         VaEngine first(0, 0, 0, VaEngine::kCrcLength);
         VaEngine second(0, 0, 0, VaEngine::kCrcLength);
-        const PhysicalStat a(first, 4, 1000000);
-        const PhysicalStat b(second, 4, 1000000);
+        const PhysicalStat a(first, 1000000);
+        const PhysicalStat b(second, 1000000);
         if (a.GetStatistic(25) != 0.0 || b.GetStatistic(26) != 0.0 || a.GetStatistic(0xFFFF) != 0.0) {
             return 1;
         }

@@ -1,0 +1,46 @@
+// The key table of a merge hashes under the process's key, drawn from the system's
+// random source: keys that an unkeyed hash puts into a few slots spread over the
+// table as keys at random do.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "probecore/config/MergeByKey.h"
+#include "probecore/config/ProcessHashKey.h"
+
+namespace {
+
+std::wstring DottedQuad(uint32_t address) {
+    return std::to_wstring(address >> 24) + L'.' + std::to_wstring((address >> 16) & 0xFF) + L'.' +
+           std::to_wstring((address >> 8) & 0xFF) + L'.' + std::to_wstring(address & 0xFF);
+}
+
+}  // namespace
+
+TEST(ProcessHashKeyTest, KeysChosenToCollideUnkeyedSpreadOverTheTable) {
+    const ProcessHashKey& processKey = GetProcessHashKey();
+    ASSERT_TRUE(processKey.drawn) << "the system's random source gave the key";
+    EXPECT_NE(processKey.k0 | processKey.k1, 0u);
+    // 2,000 addresses an unkeyed hash puts into 16 of 4,096 slots.
+    constexpr size_t kMask = 4095;
+    std::vector<std::wstring> chosen;
+    for (uint32_t i = 0; chosen.size() < 2000; ++i) {
+        std::wstring key = DottedQuad(0xC0A80000u + i);
+        if ((std::hash<std::wstring_view>()(key) & kMask) < 16) {
+            chosen.push_back(std::move(key));
+        }
+    }
+    std::set<size_t> slots;
+    for (const std::wstring& key : chosen) {
+        slots.insert(KeyPositions::Hash(key) & kMask);
+    }
+    // At random, 2,000 keys take about 1,560 slots of 4,096.
+    EXPECT_GT(slots.size(), 1400u);
+
+    const std::wstring& first = chosen.front();
+    EXPECT_EQ(KeyPositions::Hash(first), KeyPositions::Hash(std::wstring(first)))
+        << "the same key, the same hash";
+}
