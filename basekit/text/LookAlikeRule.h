@@ -40,6 +40,12 @@
 //   combining mark after it ("l\u0131\u0307nkedin", drawn as "linkedin") poses.
 //   A letter whose skeleton holds a mark ("\u03af" as "i\u0301") draws as no ASCII
 //   letter, so a word holding one is no ASCII-skeleton label ("\u0399\u03b1\u03bd\u03bf\u03c5\u03b1\u03c1\u03af\u03bf\u03c5").
+// A label drawn as one of another script that is not ASCII shows as written (Lao
+// "\u0e9e" as Thai "\u0e1e", Kannada "\u0c85" as Telugu "\u0c05", Greek "\u039c\u03ac\u03b9"
+// as Latin "M\u00e1i"): ICU's skeletons draw most letters as Latin ones past ASCII
+// ("\u0442" as "\u1d1b"), and even those of recommended characters alone draw 29
+// of the month and day names and 205 of ICU's 51,614 names of languages and
+// regions as words of another script, each an ordinary word of its own.
 // No locale's data is read: a Latin letter outside the recommended set poses as
 // the ASCII letter it draws as, in ordinary words too.
 // What that leaves written out of ordinary words, by class:
