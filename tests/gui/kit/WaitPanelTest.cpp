@@ -1,7 +1,11 @@
 #include "gui/kit/WaitPanel.h"
 
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
+
+#include <regex>
 
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSampler.h"
@@ -30,6 +34,28 @@ TEST(WaitPanel, ItsTextIsOnScreenOnceItIsMade) {
             << "the panel's text is not on screen";
         guitest::SaveScreen(wxString("wait_panel_") + which);
     }
+}
+
+// The first paint is awaited on the toolkit's own paint event: the panel's paint
+// handler has run when the panel is made, and the wait has no pause in it.
+TEST(WaitPanel, ItsFirstPaintIsAwaitedOnThePaintEventWithoutASleep) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    guitest::Settle();
+    guitest::EventCount panelPaints(wxEVT_PAINT, [](wxEvent& event) {
+        auto* window = dynamic_cast<wxPanel*>(event.GetEventObject());
+        return window != nullptr && wxGetTopLevelParent(window)->GetName() == kWaitPanelName;
+    });
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        EXPECT_GE(panelPaints.Count(), 1) << "the panel's paint handler had not run when it was made";
+    }
+    wxFFile source(TARVINE_TEST_DIR "/../gui/kit/WaitPanel.cpp");
+    wxString text;
+    ASSERT_TRUE(source.IsOpened() && source.ReadAll(&text));
+    std::smatch pause;
+    const std::string code = text.utf8_string();
+    EXPECT_FALSE(std::regex_search(code, pause, std::regex(R"(\w*[Ss]leep\w*\s*\()")))
+        << "the wait pauses the window's thread: " << pause.str();
 }
 
 // An answer box asked during the wait hides the panel and shows it again after
