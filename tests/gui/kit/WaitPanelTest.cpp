@@ -1,9 +1,11 @@
 #include "gui/kit/WaitPanel.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <regex>
 
@@ -56,6 +58,26 @@ TEST(WaitPanel, ItsFirstPaintIsAwaitedOnThePaintEventWithoutASleep) {
     const std::string code = text.utf8_string();
     EXPECT_FALSE(std::regex_search(code, pause, std::regex(R"(\w*[Ss]leep\w*\s*\()")))
         << "the wait pauses the window's thread: " << pause.str();
+}
+
+// User input waits for the panel's owner: a click that comes while the first paint
+// is awaited is handled after the wait, not inside it, and is not lost.
+TEST(WaitPanel, AClickDuringTheWaitIsHandledAfterIt) {
+    guitest::TestFrame frame(wxSize(600, 400));
+    auto* button = new wxButton(frame.Fill(new wxPanel(frame.get())), wxID_ANY, "Export", wxPoint(10, 10));
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    guitest::Settle();
+    wxUIActionSimulator mouse;
+    const wxRect at = button->GetScreenRect();
+    guitest::MovePointer(mouse, at.GetPosition() + at.GetSize() / 2);
+    mouse.MouseClick();  // only sent: whoever handles events next gets it
+    ASSERT_EQ(clicks, 0);
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        EXPECT_EQ(clicks, 0) << "a click was handled while the panel's paint was awaited";
+    }
+    guitest::WaitUntil([&] { return clicks == 1; }, "the click, after the wait");
 }
 
 // An answer box asked during the wait hides the panel and shows it again after
