@@ -576,8 +576,9 @@ void HideShownTooltip() {
 
 namespace {
 
-// Whether the event maps, lays out or draws a window: the events the toolkit's
-// YieldFor(wxEVT_CATEGORY_UI) handles.
+// Whether the event is one the toolkit's YieldFor(wxEVT_CATEGORY_UI) handles: a
+// window's mapping, size, state, drawing and focus, and the pointer's moves; not
+// presses, keys, wheel turns, the clipboard's or other clients' messages.
 bool MapsOrDraws(const GdkEvent* event) {
     switch (event->type) {
         case GDK_PROXIMITY_IN:
