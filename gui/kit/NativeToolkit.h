@@ -8,6 +8,7 @@
 #include <functional>
 
 class wxDataViewCtrl;
+class wxEventLoopBase;
 class wxFileDialog;
 class wxTopLevelWindow;
 class wxWindow;
@@ -87,3 +88,12 @@ int NaturalHeight(wxWindow* window);
 // What was waiting to be drawn of window before change still is; what asks for a
 // paint after change is painted. Where the toolkit cannot tell, just runs change.
 void WithoutRedrawing(wxWindow* window, const std::function<void()>& change);
+
+// Runs loop, a nested event loop not yet running, until it is asked to exit,
+// letting through of the window system's events only those that
+// YieldFor(wxEVT_CATEGORY_UI) does (a window's mapping, size, drawing and focus,
+// the pointer's moves): presses, keys and the rest are kept and given back to the
+// queue, in their order, when it returns. The toolkit's
+// timers, the program's queued events and idle work run as in any nested loop.
+// Where the toolkit cannot tell the events apart, runs loop as it is.
+void RunDrawingOnly(wxEventLoopBase& loop);

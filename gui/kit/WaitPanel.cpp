@@ -1,42 +1,44 @@
 #include "gui/kit/WaitPanel.h"
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
+#include <wx/timer.h>
 
-#include <chrono>
-#include <memory>
-
-#include "gui/kit/ActiveEventLoop.h"
 #include "gui/kit/DialogFit.h"
+#include "gui/kit/NativeToolkit.h"
 
 namespace {
 
 // How long a panel's first paint is awaited at most: only a window manager that
 // never maps it takes that long.
-constexpr std::chrono::milliseconds kFirstPaintGuard(1000);
+constexpr int kFirstPaintGuardMs = 1000;
 
-// Handles the toolkit's drawing events until content has been painted on screen:
+// Runs a nested event loop until content's first paint (or the guard's timeout):
 // the caller blocks the GUI thread next, and a window manager maps a new window a
-// moment after its show, so that what was drawn at the show was lost. User input
-// and the program's queued events wait; the toolkit's timers may tick.
+// moment after its show, so that what was drawn at the show was lost. Of the
+// window system's events only those that map and draw are handled meanwhile
+// (RunDrawingOnly): user input waits for the caller.
 void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
-    auto painted = std::make_shared<bool>(false);
-    const auto paint = [painted](wxPaintEvent& event) {
-        *painted = true;
-        event.Skip();
-    };
-    content->Bind(wxEVT_PAINT, paint);
-    ActiveEventLoop loop;
-    const auto guard = std::chrono::steady_clock::now() + kFirstPaintGuard;
-    while (!*painted && std::chrono::steady_clock::now() < guard) {
-        loop.Get().YieldFor(wxEVT_CATEGORY_UI);
-        if (!*painted) {
-            wxMilliSleep(1);
+    wxGUIEventLoop loop;
+    const auto stop = [&loop] {
+        if (loop.IsRunning()) {
+            loop.ScheduleExit();
         }
-    }
+    };
+    const auto paint = [&](wxPaintEvent& event) {
+        event.Skip();
+        stop();
+    };
+    const auto timeout = [&](wxTimerEvent&) { stop(); };
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, timeout);
+    content->Bind(wxEVT_PAINT, paint);
+    guard.StartOnce(kFirstPaintGuardMs);
+    RunDrawingOnly(loop);
+    guard.Stop();
     content->Unbind(wxEVT_PAINT, paint);
     frame->Update();  // what the paint drew reaches the server now
 }

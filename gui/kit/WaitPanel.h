@@ -2,8 +2,8 @@
 
 // The small panel that says "Please wait, ..." over a window while the GUI thread
 // works without its event loop: shown and drawn on screen when made (its first
-// paint is awaited, handling the toolkit's drawing events only), gone when
-// destroyed.
+// paint is awaited in a nested event loop on the paint event, user input left for
+// later), gone when destroyed.
 // Every wait panel of the program (this one and the busy box, BusyDialog) is a
 // top-level window named kWaitPanelName, so that the one door of answer boxes
 // (MessageDialogEx) hides them all before it shows and shows them again once the

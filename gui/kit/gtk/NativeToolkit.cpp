@@ -7,12 +7,14 @@
 #include <gdk/gdkx.h>
 #endif
 #include <wx/dataview.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "basekit/VaeLogger.h"
 #include "gui/contributes/tooltips.h"
@@ -570,4 +572,69 @@ void HideShownTooltip() {
         return;
     }
     gtk_tooltip_trigger_tooltip_query(display);
+}
+
+namespace {
+
+// Whether the event is one the toolkit's YieldFor(wxEVT_CATEGORY_UI) handles: a
+// window's mapping, size, state, drawing and focus, and the pointer's moves; not
+// presses, keys, wheel turns, the clipboard's or other clients' messages.
+bool MapsOrDraws(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_PROXIMITY_IN:
+        case GDK_PROXIMITY_OUT:
+        case GDK_MOTION_NOTIFY:
+        case GDK_ENTER_NOTIFY:
+        case GDK_LEAVE_NOTIFY:
+        case GDK_VISIBILITY_NOTIFY:
+        case GDK_PROPERTY_NOTIFY:
+        case GDK_FOCUS_CHANGE:
+        case GDK_CONFIGURE:
+        case GDK_WINDOW_STATE:
+        case GDK_SETTING:
+        case GDK_DELETE:
+        case GDK_DESTROY:
+        case GDK_EXPOSE:
+        case GDK_MAP:
+        case GDK_UNMAP:
+        case GDK_DRAG_ENTER:
+        case GDK_DRAG_LEAVE:
+        case GDK_DRAG_MOTION:
+        case GDK_DRAG_STATUS:
+        case GDK_DROP_START:
+        case GDK_DROP_FINISHED:
+        case GDK_GRAB_BROKEN:
+        case GDK_DAMAGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The window system's events of a RunDrawingOnly: handled when they draw, kept
+// (copies, freed by the runner) otherwise.
+void HandleDrawingOnly(GdkEvent* event, gpointer data) {
+    if (MapsOrDraws(event)) {
+        gtk_main_do_event(event);
+    } else if (event->type != GDK_NOTHING) {
+        static_cast<std::vector<GdkEvent*>*>(data)->push_back(gdk_event_copy(event));
+    }
+}
+
+// The toolkit's own handling of every event, given back after a RunDrawingOnly.
+void HandleAll(GdkEvent* event, gpointer) {
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void RunDrawingOnly(wxEventLoopBase& loop) {
+    std::vector<GdkEvent*> kept;
+    gdk_event_handler_set(HandleDrawingOnly, &kept, nullptr);
+    loop.Run();
+    gdk_event_handler_set(HandleAll, nullptr, nullptr);
+    for (GdkEvent* event : kept) {
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
 }

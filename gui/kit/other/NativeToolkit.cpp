@@ -4,6 +4,7 @@
 #include "gui/kit/NativeToolkit.h"
 
 #include <wx/dataview.h>
+#include <wx/evtloop.h>
 
 #include "gui/contributes/tooltips.h"
 
@@ -33,3 +34,7 @@ bool TooltipShown() {
     return false;
 }
 void HideShownTooltip() {}
+
+void RunDrawingOnly(wxEventLoopBase& loop) {
+    loop.Run();
+}

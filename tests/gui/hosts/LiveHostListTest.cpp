@@ -140,6 +140,13 @@ TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     const int row = model->FindRow(Source(150));
     ASSERT_GE(row, 0);
     grid->SelectRow(row);
+    // The view scrolls once it has laid the rows out, at a frame of its own.
+    guitest::WaitUntil(
+        [&] {
+            const wxDataViewItem shown = grid->GetTopItem();
+            return shown.IsOk() && model->GetRow(shown) != 0;
+        },
+        "the list scrolled down to the selected host");
     guitest::Settle();
     const wxDataViewItem top = grid->GetTopItem();
     ASSERT_TRUE(top.IsOk());

@@ -1,7 +1,13 @@
 #include "gui/kit/WaitPanel.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <regex>
 
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSampler.h"
@@ -30,6 +36,48 @@ TEST(WaitPanel, ItsTextIsOnScreenOnceItIsMade) {
             << "the panel's text is not on screen";
         guitest::SaveScreen(wxString("wait_panel_") + which);
     }
+}
+
+// The first paint is awaited on the toolkit's own paint event: the panel's paint
+// handler has run when the panel is made, and the wait has no pause in it.
+TEST(WaitPanel, ItsFirstPaintIsAwaitedOnThePaintEventWithoutASleep) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    guitest::Settle();
+    guitest::EventCount panelPaints(wxEVT_PAINT, [](wxEvent& event) {
+        auto* window = dynamic_cast<wxPanel*>(event.GetEventObject());
+        return window != nullptr && wxGetTopLevelParent(window)->GetName() == kWaitPanelName;
+    });
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        EXPECT_GE(panelPaints.Count(), 1) << "the panel's paint handler had not run when it was made";
+    }
+    wxFFile source(TARVINE_TEST_DIR "/../gui/kit/WaitPanel.cpp");
+    wxString text;
+    ASSERT_TRUE(source.IsOpened() && source.ReadAll(&text));
+    std::smatch pause;
+    const std::string code = text.utf8_string();
+    EXPECT_FALSE(std::regex_search(code, pause, std::regex(R"(\w*[Ss]leep\w*\s*\()")))
+        << "the wait pauses the window's thread: " << pause.str();
+}
+
+// User input waits for the panel's owner: a click that comes while the first paint
+// is awaited is handled after the wait, not inside it, and is not lost.
+TEST(WaitPanel, AClickDuringTheWaitIsHandledAfterIt) {
+    guitest::TestFrame frame(wxSize(600, 400));
+    auto* button = new wxButton(frame.Fill(new wxPanel(frame.get())), wxID_ANY, "Export", wxPoint(10, 10));
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    guitest::Settle();
+    wxUIActionSimulator mouse;
+    const wxRect at = button->GetScreenRect();
+    guitest::MovePointer(mouse, at.GetPosition() + at.GetSize() / 2);
+    mouse.MouseClick();  // only sent: whoever handles events next gets it
+    ASSERT_EQ(clicks, 0);
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        EXPECT_EQ(clicks, 0) << "a click was handled while the panel's paint was awaited";
+    }
+    guitest::WaitUntil([&] { return clicks == 1; }, "the click, after the wait");
 }
 
 // An answer box asked during the wait hides the panel and shows it again after

@@ -78,16 +78,23 @@ TEST_F(LiveListOnScreen, RowsAreNeverPaintedEmptyAsTheyArriveAndThroughResetAll)
     ASSERT_TRUE(sampler.Ok()) << sampler.Why();
 
     // Arriving rows, the list following the newest, for 400 looks: eight seconds at
-    // the sampler's pace, longer where a loaded machine slows the looking.
+    // the sampler's pace, longer where a loaded machine slows the looking. The
+    // hang guard holds for each look, not for all of them.
     constexpr size_t kLiveLooks = 400;
-    ASSERT_TRUE(guitest::PumpUntil([&] { return sampler.Looks().size() >= kLiveLooks; }))
-        << sampler.Looks().size() << " looks";
+    for (size_t looked = sampler.Looks().size(); looked < kLiveLooks; looked = sampler.Looks().size()) {
+        ASSERT_TRUE(guitest::WaitUntil([&] { return sampler.Looks().size() > looked; }, "the next look"))
+            << looked << " looks";
+    }
     const size_t liveLooks = sampler.Looks().size();
-    // Twenty Reset All, each when the list has moved on since the last.
+    // Twenty Reset All, each when the list has moved on since the last and has
+    // been looked at since (a look under way at the reset, and one after it).
     for (int reset = 0; reset < 20; ++reset) {
+        const size_t looked = sampler.Looks().size();
         wxTEST_DIALOG(Command(ID_RESET_ALL), wxExpectDismissableModal<MessageDialogEx>(wxID_YES));
         const long after = list->GetItemCount();
-        ASSERT_TRUE(guitest::WaitUntil([&] { return list->GetItemCount() >= after + 300; }, "300 more rows"))
+        ASSERT_TRUE(guitest::WaitUntil(
+            [&] { return list->GetItemCount() >= after + 300 && sampler.Looks().size() >= looked + 2; },
+            "300 more rows, looked at"))
             << "reset " << reset;
     }
     sampler.Stop();
