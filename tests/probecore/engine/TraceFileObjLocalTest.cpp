@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "basekit/VaeUtil.h"
 #include "EngineTestSupport.h"
 #include "dissect/DissectEngine.h"
