@@ -154,8 +154,7 @@ bool ClearSightTraceFile::ReadHeader(uint32_t version, uint64_t fileSize, ClearS
     return true;
 }
 
-ResultCode ClearSightTraceFile::BuildIndex(ProgressCallback callback, void* context) {
-    std::lock_guard<std::mutex> walking(m_walkLock);
+ResultCode ClearSightTraceFile::WalkIndex(ProgressCallback callback, void* context) {
     uint64_t fileSize = 0;
     uint8_t preamble[kPreambleSize];
     if (!StartIndex(fileSize)) {

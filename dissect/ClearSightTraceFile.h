@@ -33,13 +33,12 @@ class DISSECT_API ClearSightTraceFile : public DiskTraceFile {
 public:
     ClearSightTraceFile(FILE* file, const char* path);
 
-    ResultCode BuildIndex(ProgressCallback callback, void* context) override;
-
     // Writes version 6, unwrapped.
     static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
                        SaveReport* report = nullptr);
 
 protected:
+    ResultCode WalkIndex(ProgressCallback callback, void* context) override;
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:

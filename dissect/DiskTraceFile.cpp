@@ -111,12 +111,15 @@ void DiskTraceFile::FetchedWalk::Fill(uint64_t chunk) {
     Slot& slot = m_slots[chunk % kSlots];
     const uint64_t start = chunk * kChunk;
     size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, m_fileSize - start));
+    bool noRoom = false;
     try {
         if (slot.bytes.size() < want) {
             slot.bytes.resize(want);
         }
     } catch (const std::bad_alloc&) {
-        want = 0;  // no room: the walk ends at this chunk as at a short read
+        // A reading thread's failure is the walk's: Enter throws it there.
+        want = 0;
+        noRoom = true;
     }
     size_t got = 0;
     while (got < want) {
@@ -130,6 +133,7 @@ void DiskTraceFile::FetchedWalk::Fill(uint64_t chunk) {
         std::lock_guard<std::mutex> lock(m_mutex);
         slot.length = got;
         slot.chunk = chunk;
+        slot.noRoom = noRoom;
     }
     m_fetched.notify_one();
 }
@@ -162,6 +166,9 @@ void DiskTraceFile::FetchedWalk::Enter(uint64_t chunk) {
         }
     } else {
         m_fetched.wait(lock, [&] { return slot.chunk == chunk; });
+    }
+    if (slot.noRoom) {
+        throw std::bad_alloc();
     }
     m_current = chunk;
     m_currentBytes = slot.bytes.data();
@@ -197,9 +204,13 @@ const uint8_t* DiskTraceFile::FetchedWalk::TakeSlow(size_t size) {
     return m_scratch;
 }
 
-DiskTraceFile::DiskTraceFile(FILE* file, const char* path)
+DiskTraceFile::DiskTraceFile(FILE* file, const char* path) try
     : m_file(file), m_path(path ? path : ""), m_packetReader(fileno(file), kPacketWindow) {
     assert(file != nullptr);
+} catch (...) {
+    // No destructor runs for an object never made: the file is closed here, and
+    // the exception goes on.
+    fclose(file);
 }
 
 DiskTraceFile::~DiskTraceFile() {
@@ -291,6 +302,17 @@ void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffe
     }
     if (m_packetReader.IsLent()) {
         m_packetReader.Unlend();
+    }
+}
+
+ResultCode DiskTraceFile::BuildIndex(ProgressCallback callback, void* context) {
+    std::lock_guard<std::mutex> walking(m_walkLock);
+    try {
+        return WalkIndex(callback, context);
+    } catch (const std::bad_alloc&) {
+        // The walk's index, readers and threads went as the exception left them.
+        VaeLogger::AddLineV("%s: refused unread: out of memory", m_path.c_str());
+        return Refuse(RESULT_FAILED, TraceFileRefusalKind::OutOfMemory);
     }
 }
 

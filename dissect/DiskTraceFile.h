@@ -17,7 +17,8 @@
 // takes it only to put the new index and format in place.
 class DISSECT_API DiskTraceFile : public TraceFile {
 public:
-    // Takes ownership of file; path is kept for log lines only.
+    // Takes ownership of file, also when the construction fails (it is closed then);
+    // path is kept for log lines only.
     DiskTraceFile(FILE* file, const char* path);
     ~DiskTraceFile() override;
     DiskTraceFile(const DiskTraceFile&) = delete;
@@ -33,8 +34,10 @@ public:
     // past the end of the file or is damaged ends the walk (damage is logged and
     // kept for GetDamage); what was indexed before it stays. The callback (may be
     // null) gets the percentage every few thousand records; false stops the walk,
-    // still RESULT_OK.
-    virtual ResultCode BuildIndex(ProgressCallback callback, void* context) = 0;
+    // still RESULT_OK. An allocation that fails while the file is read refuses it
+    // (RESULT_FAILED, refusal OutOfMemory, logged) with nothing of the walk kept: the
+    // index in use stays.
+    ResultCode BuildIndex(ProgressCallback callback, void* context);
     // Where and why the last index walk ended early; kind None when it reached the
     // end of the records (or was stopped by its callback).
     TraceFileDamage GetDamage() const;
@@ -130,7 +133,8 @@ protected:
     // records are long, copying dominates and handing chunks between cores costs
     // more than it saves. When its threads cannot start, the file is read chunk by
     // chunk as the walk reaches it. Take and Skip as Reader's; the walk's thread
-    // only. Memory: kSlots chunks while it lives.
+    // only. Memory: kSlots chunks while it lives; when a chunk's room cannot be had,
+    // Take throws std::bad_alloc on the walk's thread.
     class FetchedWalk {
     public:
         // Whether a walk over fileSize bytes is worth reading ahead: a large file
@@ -182,6 +186,7 @@ protected:
             std::vector<uint8_t> bytes;
             size_t length = 0;             // bytes read (short: the file ends in it)
             uint64_t chunk = UINT64_MAX;   // the chunk it holds; guarded by m_mutex
+            bool noRoom = false;           // its bytes could not be allocated; guarded by m_mutex
         };
 
         const uint8_t* TakeSlow(size_t size);
@@ -210,6 +215,9 @@ protected:
         std::vector<std::thread> m_fetchers;
     };
 
+    // BuildIndex's walk, one at a time (BuildIndex holds m_walkLock); may throw
+    // std::bad_alloc.
+    virtual ResultCode WalkIndex(ProgressCallback callback, void* context) = 0;
     // Reads the packet record at the packet reader's position (GetPacket has set it
     // to the record and holds the lock).
     virtual ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) = 0;
@@ -312,11 +320,11 @@ protected:
     FILE* m_file;
     std::string m_path;
     FileFormat m_format;  // guarded by m_lock
+
+private:
     // Held for a whole index walk: two walks at once would interleave their logs
     // and race to commit.
     std::mutex m_walkLock;
-
-private:
     Reader m_packetReader;      // guarded by m_lock
     TraceFileDamage m_damage;    // guarded by m_lock
     TraceFileRefusal m_refusal;  // guarded by m_lock

@@ -170,8 +170,7 @@ inline LibPcapTraceFile::RecordRead LibPcapTraceFile::ReadRecordHeader(const Rec
                                                                              : RecordRead::Ok;
 }
 
-ResultCode LibPcapTraceFile::BuildIndex(ProgressCallback callback, void* context) {
-    std::lock_guard<std::mutex> walking(m_walkLock);
+ResultCode LibPcapTraceFile::WalkIndex(ProgressCallback callback, void* context) {
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
         return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);

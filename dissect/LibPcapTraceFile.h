@@ -37,8 +37,6 @@ class DISSECT_API LibPcapTraceFile : public DiskTraceFile {
 public:
     LibPcapTraceFile(FILE* file, const char* path) : DiskTraceFile(file, path) {}
 
-    ResultCode BuildIndex(ProgressCallback callback, void* context) override;
-
     // Writes microsecond libpcap 2.4, little-endian, whatever the source.
     static bool SaveAs(const char* path, TraceFile* source, const std::vector<unsigned>* indices,
                        SaveReport* report = nullptr);
@@ -48,6 +46,7 @@ public:
                           SaveReport* report = nullptr);
 
 protected:
+    ResultCode WalkIndex(ProgressCallback callback, void* context) override;
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
     // One loop over the run, no call a record.
     uint32_t ReadLentRecords(uint32_t first, uint32_t count, FrameData* out, ResultCode* results) override;

@@ -133,8 +133,7 @@ SnifferTraceFile::SnifferTraceFile(FILE* file, const char* path) : DiskTraceFile
     m_format.resolution = TIME_RES_NANOSECOND;
 }
 
-ResultCode SnifferTraceFile::BuildIndex(ProgressCallback callback, void* context) {
-    std::lock_guard<std::mutex> walking(m_walkLock);
+ResultCode SnifferTraceFile::WalkIndex(ProgressCallback callback, void* context) {
     uint64_t fileSize = 0;
     if (!StartIndex(fileSize)) {
         return Refuse(RESULT_FAILED, TraceFileRefusalKind::None);

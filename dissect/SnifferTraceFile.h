@@ -19,8 +19,6 @@ class DISSECT_API SnifferTraceFile : public DiskTraceFile {
 public:
     SnifferTraceFile(FILE* file, const char* path);
 
-    ResultCode BuildIndex(ProgressCallback callback, void* context) override;
-
     // Writes version 4.0 with 0.838096 us ticks from local midnight of the earliest
     // packet's date. False (and no file) when nothing can be read or the packets
     // span more than the 40-bit tick count holds (about ten days).
@@ -28,6 +26,7 @@ public:
                        SaveReport* report = nullptr);
 
 protected:
+    ResultCode WalkIndex(ProgressCallback callback, void* context) override;
     ResultCode ReadPacket(DataBuffer* buffer, FrameData& out) override;
 
 private:

@@ -81,6 +81,7 @@ enum class TraceFileRefusalKind : uint32_t {
     AreaStartInHeader,       // ClearSight: the record area starts at first, inside the second-byte header
     AreaStartTooFar,         // ClearSight: the record area starts at first, beyond second
     FirstRecordOutsideArea,  // ClearSight: the oldest record at first lies before the area at second
+    OutOfMemory,             // the memory its reading asked for could not be had
 };
 struct TraceFileRefusal {
     TraceFileRefusalKind kind = TraceFileRefusalKind::None;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "basekit/VaeLogger.h"
 #include "dissect/ClearSightTraceFile.h"
@@ -77,16 +78,30 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
         close(fd);
         return RESULT_FAILED;
     }
-    for (const TraceFormat& format : kFormats) {
-        // The first format that knows why it does not read the file says so.
-        TraceFileRefusal formatWhy;
-        if (format.probe(file, path, formatWhy)) {
-            out = format.create(file, path);
-            return RESULT_OK;
+    bool handedOver = false;
+    try {
+        for (const TraceFormat& format : kFormats) {
+            // The first format that knows why it does not read the file says so.
+            TraceFileRefusal formatWhy;
+            if (format.probe(file, path, formatWhy)) {
+                handedOver = true;
+                out = format.create(file, path);
+                return RESULT_OK;
+            }
+            if (refusal.kind == TraceFileRefusalKind::None) {
+                refusal = formatWhy;
+            }
         }
-        if (refusal.kind == TraceFileRefusalKind::None) {
-            refusal = formatWhy;
+    } catch (const std::bad_alloc&) {
+        // A reader whose construction failed has closed the file already.
+        if (!handedOver) {
+            fclose(file);
         }
+        VaeLogger::AddLineV("%s: refused unread: out of memory", path);
+        if (why != nullptr) {
+            *why = TraceFileRefusal{TraceFileRefusalKind::OutOfMemory, 0, 0};
+        }
+        return RESULT_FAILED;
     }
     fclose(file);
     if (why != nullptr) {

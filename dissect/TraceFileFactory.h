@@ -21,7 +21,9 @@ public:
     // cannot be opened gives RESULT_FILE_NOT_FOUND (it does not exist),
     // RESULT_ACCESS_DENIED, RESULT_IS_DIRECTORY, RESULT_NOT_REGULAR_FILE or
     // RESULT_FAILED; a file no reader recognises RESULT_UNKNOWN_FORMAT, with why
-    // (may be null) saying so when a reader knows the file but does not read it.
+    // (may be null) saying so when a reader knows the file but does not read it; an
+    // allocation that fails while it is opened RESULT_FAILED, why OutOfMemory (logged),
+    // the file closed.
     static ResultCode CreateTraceFile(const char* path, DiskTraceFile*& out, TraceFileRefusal* why = nullptr);
     // Null for a type that cannot be written.
     static SaveAsHandle GetSaveAsHandle(TraceFileType type);

@@ -165,6 +165,9 @@ wxString RefusalText(const TraceFileRefusal& why, const wxString& path) {
             return wxString::Format(_("The file %s is damaged: its oldest record, at byte %llu, lies before its "
                                       "record area at byte %llu."),
                                     quoted, first, second);
+        case TraceFileRefusalKind::OutOfMemory:
+            return wxString::Format(_("The file %s cannot be opened: there is not enough memory to read it."),
+                                    quoted);
         case TraceFileRefusalKind::None:
             break;
     }

@@ -1,6 +1,7 @@
 #include "probecore/engine/TraceFileObjLocal.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "basekit/VaeLogger.h"
@@ -58,7 +59,23 @@ uint32_t TraceFileObjLocal::Load(const std::string& path, ProgressCallback callb
     m_engine.reset();
     m_dissect.reset();
     m_file.reset();
+    try {
+        return LoadFile(path, callback, context);
+    } catch (const std::bad_alloc&) {
+        // The file's reading refuses its own failures; one here (the engines made for
+        // the file) refuses the file all the same.
+        m_engine.reset();
+        m_dissect.reset();
+        m_file.reset();
+        VaeLogger::AddLineV("%s: refused unread: out of memory", path.c_str());
+        SetLastError(RESULT_FAILED);
+        SetLoadDamage(TraceFileDamage());
+        SetLoadRefusal(TraceFileRefusal{TraceFileRefusalKind::OutOfMemory, 0, 0});
+        return RESULT_FAILED;
+    }
+}
 
+uint32_t TraceFileObjLocal::LoadFile(const std::string& path, ProgressCallback callback, void* context) {
     DiskTraceFile* opened = nullptr;
     TraceFileRefusal refusal;
     ResultCode result = TraceFileFactory::CreateTraceFile(path.c_str(), opened, &refusal);
@@ -118,7 +135,17 @@ uint32_t TraceFileObjLocal::DoPostAnalysis(ProgressCallback callback, void* cont
         TraceFileObjLocal* self;
         ~Unlocker() { self->Unlock(); }
     } unlocker{this};
+    try {
+        return Analyse(callback, context);
+    } catch (const std::bad_alloc&) {
+        // The reading and counting threads stopped as the exception left them; what
+        // was analysed stays.
+        VaeLogger::AddLineV("%s: analysis stopped: out of memory", m_file->GetLogName());
+        return RESULT_FAILED;
+    }
+}
 
+uint32_t TraceFileObjLocal::Analyse(ProgressCallback callback, void* context) {
     if (!m_file || !m_engine) {
         VaeLogger::AddLine("DoPostAnalysis: no trace file is loaded");
         return RESULT_FAILED;

@@ -34,7 +34,8 @@ public:
 
     // Opens path by its content and indexes it (progress through callback), then
     // builds the front end and a configured engine. The result is also kept
-    // (GetLastError); on failure the object has no front end and no engine.
+    // (GetLastError); on failure the object has no front end and no engine. An
+    // allocation that fails refuses the file: RESULT_FAILED, refusal OutOfMemory.
     uint32_t Load(const std::string& path, ProgressCallback callback, void* context) override;
     void Close() override;
     // Every packet, or only the shown ones when filteredOnly and a filter is in force.
@@ -46,12 +47,18 @@ public:
     // Ethernet; the read result when the first packet cannot be read. Progress is
     // reported every 2000 packets (percent, never 100), and asked again after 2000
     // ticks without a packet report, so that Cancel is heard in a run of ticks.
+    // An allocation that fails stops the run: RESULT_FAILED, logged, the packets so
+    // far analysed.
     uint32_t DoPostAnalysis(ProgressCallback callback, void* context) override;
     IVaEngine* GetVaEngine() override;
     void Lock() override;
     void Unlock() override;
 
 private:
+    // Load's and DoPostAnalysis' work; may throw std::bad_alloc.
+    uint32_t LoadFile(const std::string& path, ProgressCallback callback, void* context);
+    uint32_t Analyse(ProgressCallback callback, void* context);
+
     IConfigManager& m_config;
     std::unique_ptr<DiskTraceFile> m_file;
     std::unique_ptr<IDissectEngine> m_dissect;

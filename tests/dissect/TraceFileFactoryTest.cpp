@@ -7,9 +7,11 @@
 
 #include "TraceFileTestSupport.h"
 #include "tests/FileAccessSupport.h"
+#include "tests/support/AllocationRefusal.h"
 #include "dissect/ClearSightTraceFile.h"
 #include "dissect/LibPcapTraceFile.h"
 #include "dissect/SnifferTraceFile.h"
+#include "dissect/TraceFileBytes.h"
 #include "dissect/TraceFileFactory.h"
 
 using namespace tracetest;
@@ -155,6 +157,95 @@ TEST(TraceFileFactoryTest, DamagedAndUnusualFilesGiveTheirResult) {
         if (*c.log != '\0') {
             EXPECT_NE(log.Text().find(c.log), std::string::npos) << log.Text();
         }
+    }
+}
+
+// A libpcap file of count 60-byte frames with a snap length of 64: short records,
+// which a walk over 16 MiB or more reads ahead on threads of its own.
+void WriteShortRecords(const std::string& path, uint32_t count) {
+    std::vector<uint8_t> bytes(24 + size_t(count) * (16 + 60));
+    PutLE32(&bytes[0], 0xa1b2c3d4);
+    PutLE16(&bytes[4], 2);
+    PutLE16(&bytes[6], 4);
+    PutLE32(&bytes[16], 64);
+    PutLE32(&bytes[20], 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* record = &bytes[24 + size_t(i) * (16 + 60)];
+        PutLE32(record, 1700000000 + i / 1000);
+        PutLE32(record + 4, i % 1000 * 1000);
+        PutLE32(record + 8, 60);
+        PutLE32(record + 12, 60);
+    }
+    WriteBytes(path, bytes.data(), bytes.size());
+}
+
+// An allocation that fails while a file is opened or indexed refuses the file with
+// the reason, as a damaged file is refused; nothing leaks, and with the memory it
+// asks for the same file opens whole. Each reader's own allocations are refused in
+// turn: the packet reader's window, the walk's, the index, a chunk read ahead.
+TEST(TraceFileFactoryTest, AFailedAllocationRefusesTheFileWithItsReason) {
+    using allocrefusal::Threads;
+    ScratchDir dir;
+    const std::string shortRecords = dir / "short-records.pcap";
+    WriteShortRecords(shortRecords, 300000);
+    constexpr size_t kKiB = 1024;
+    constexpr size_t kMiB = 1024 * kKiB;
+    const struct {
+        const char* what;
+        std::string path;
+        bool opening;  // refused while opened, else while indexed
+        size_t from;
+        size_t upTo;
+        Threads threads;
+    } kCases[] = {
+        {"the packet reader", Capture("http.pcap"), true, 64 * kKiB, SIZE_MAX, Threads::This},
+        {"a libpcap walk", Capture("http.pcap"), false, 64 * kKiB, SIZE_MAX, Threads::This},
+        {"a Sniffer walk", Capture("http.enc"), false, 64 * kKiB, SIZE_MAX, Threads::This},
+        {"a ClearSight walk", Fixture("clearsight-v6-gigabit.trc"), false, 64 * kKiB, SIZE_MAX, Threads::This},
+        {"the index", shortRecords, false, 2 * kMiB, SIZE_MAX, Threads::This},
+        {"a chunk read ahead", shortRecords, false, kMiB, kMiB, Threads::Every},
+    };
+    const LogCapture logOpen;  // the log's own file stays open once opened
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        uint32_t packets = 0;
+        if (auto whole = OpenIndexed(c.path)) {
+            packets = whole->GetPacketCount();
+        }
+        ASSERT_GT(packets, 0u);
+        LogCapture log;
+        const size_t descriptors = OpenDescriptors();
+        DiskTraceFile* raw = nullptr;
+        TraceFileRefusal why;
+        ResultCode result = RESULT_OK;
+        if (c.opening) {
+            const allocrefusal::RefuseFrom refusing(c.from, c.upTo, c.threads);
+            EXPECT_NO_THROW(result = TraceFileFactory::CreateTraceFile(c.path.c_str(), raw, &why));
+            EXPECT_GT(refusing.Refused(), 0u);
+            EXPECT_EQ(raw, nullptr);
+        } else {
+            ASSERT_EQ(TraceFileFactory::CreateTraceFile(c.path.c_str(), raw), RESULT_OK);
+            const allocrefusal::RefuseFrom refusing(c.from, c.upTo, c.threads);
+            EXPECT_NO_THROW(result = raw->BuildIndex(nullptr, nullptr));
+            EXPECT_GT(refusing.Refused(), 0u);
+            why = raw->GetRefusal();
+            EXPECT_EQ(raw->GetPacketCount(), 0u);
+        }
+        std::unique_ptr<DiskTraceFile> file(raw);
+        EXPECT_EQ(result, RESULT_FAILED);
+        EXPECT_EQ(why.kind, TraceFileRefusalKind::OutOfMemory);
+        EXPECT_NE(log.Text().find(c.path + ": refused unread: out of memory"), std::string::npos) << log.Text();
+        // A file refused while it is indexed is indexed whole at the next try.
+        if (file != nullptr) {
+            EXPECT_EQ(file->BuildIndex(nullptr, nullptr), RESULT_OK);
+            EXPECT_EQ(file->GetPacketCount(), packets);
+            EXPECT_EQ(file->GetDamage().kind, TraceFileDamageKind::None);
+            EXPECT_EQ(file->GetRefusal().kind, TraceFileRefusalKind::None);
+        }
+        file.reset();
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was not closed";
+        auto again = OpenIndexed(c.path);
+        EXPECT_EQ(again != nullptr ? again->GetPacketCount() : 0u, packets);
     }
 }
 

@@ -23,7 +23,7 @@
 #include "probecore/config/ConfigManagerLocal.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GeneralConfigLocal.h"
-#include "tests/probecore/config/AllocationRefusal.h"
+#include "tests/support/AllocationRefusal.h"
 
 using namespace configtest;
 

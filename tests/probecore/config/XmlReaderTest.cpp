@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "probecore/config/XmlReader.h"
-#include "tests/probecore/config/AllocationRefusal.h"
+#include "tests/support/AllocationRefusal.h"
 
 namespace {
 

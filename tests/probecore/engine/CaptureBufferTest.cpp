@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "probecore/engine/ConstructFrame.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "probecore/engine/Filter.h"
 #include "probecore/include/FilterData.h"
 #include "tests/dissect/TraceFileTestSupport.h"
-#include "tests/probecore/engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/probecore/engine/FilterSelections.h"
 
 namespace {

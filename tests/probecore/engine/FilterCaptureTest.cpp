@@ -18,7 +18,7 @@
 #include "probecore/include/FilterData.h"
 #include "probecore/include/RuleData.h"
 #include "tests/dissect/TraceFileTestSupport.h"
-#include "tests/probecore/engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/probecore/engine/FilterSelections.h"
 #include "tests/probecore/engine/RuleTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "probecore/stats/PhysicalProcessor.h"
 #include "probecore/stats/PhysicalStat.h"
 #include "tests/dissect/TraceFileTestSupport.h"
-#include "tests/probecore/engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

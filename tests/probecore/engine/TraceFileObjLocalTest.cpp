@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/AllocationRefusal.h"
 #include "basekit/VaeUtil.h"
 #include "EngineTestSupport.h"
 #include "dissect/DissectEngine.h"
@@ -148,6 +149,52 @@ TEST_F(TraceFileObjTest, LoadFailuresLeaveNoFrontEndAndNoEngine) {
         EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_FAILED);
         EXPECT_FALSE(object.SaveAs(Path("out.pcap").c_str(), TRACE_FILE_LIBPCAP, false));
     }
+}
+
+// An allocation that fails while a file is loaded refuses it with the reason the
+// user is told, and one that fails while it is analysed stops the analysis with a
+// logged reason: never an exception out of the object. With the memory they ask
+// for, the same file loads and is analysed whole.
+TEST_F(TraceFileObjTest, AFailedAllocationRefusesTheLoadOrStopsTheAnalysis) {
+    constexpr uint32_t kPackets = 10000;  // more marks than the flow index starts with
+    WritePcap(Path("test.pcap"), Evenly(kPackets, kStart, kSecond / 1000));
+    WritePcap(Path("small.pcap"), Evenly(100, kStart, kSecond / 1000));
+    // Refused from 64 KiB: the file's packet reader; from 1 MiB, more than a small
+    // file's reading asks for: the engines made for it.
+    const size_t kRefusedLoads[] = {64 * 1024, 1024 * 1024};
+    for (const size_t refused : kRefusedLoads) {
+        SCOPED_TRACE(refused);
+        configtest::LogCapture log;
+        TraceFileObjLocal object(*m_config);
+        uint32_t result = RESULT_OK;
+        {
+            const allocrefusal::RefuseFrom refusing(refused);
+            EXPECT_NO_THROW(result = object.Load(Path("small.pcap"), nullptr, nullptr));
+            EXPECT_GT(refusing.Refused(), 0u);
+        }
+        EXPECT_EQ(result, RESULT_FAILED);
+        EXPECT_EQ(object.GetLastError(), RESULT_FAILED);
+        EXPECT_EQ(object.GetLoadRefusal().kind, TraceFileRefusalKind::OutOfMemory);
+        EXPECT_EQ(object.GetDissectEngine(), nullptr);
+        EXPECT_EQ(object.GetVaEngine(), nullptr);
+        EXPECT_NE(log.Text().find(Path("small.pcap") + ": refused unread: out of memory"), std::string::npos)
+            << log.Text();
+    }
+    configtest::LogCapture log;
+    TraceFileObjLocal object(*m_config);
+    ASSERT_EQ(object.Load(Path("test.pcap"), nullptr, nullptr), RESULT_OK);
+    EXPECT_EQ(object.GetLoadRefusal().kind, TraceFileRefusalKind::None);
+    uint32_t result = RESULT_OK;
+    {
+        const allocrefusal::RefuseFrom refusing(64 * 1024);
+        EXPECT_NO_THROW(result = object.DoPostAnalysis(nullptr, nullptr));
+        EXPECT_GT(refusing.Refused(), 0u);
+    }
+    EXPECT_EQ(result, RESULT_FAILED);
+    EXPECT_NE(log.Text().find(Path("test.pcap") + ": analysis stopped: out of memory"), std::string::npos)
+        << log.Text();
+    EXPECT_EQ(object.DoPostAnalysis(nullptr, nullptr), RESULT_OK);
+    EXPECT_EQ(object.GetVaEngine()->GetStatistic(kTotalPackets), double(kPackets));
 }
 
 TEST_F(TraceFileObjTest, EmptyFileHasNoFirstPacketTime) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "AppTestSupport.h"
 
 using namespace apptest;

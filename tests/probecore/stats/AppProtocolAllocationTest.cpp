@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "ProtocolTestSupport.h"
 #include "probecore/stats/AppObjDns.h"
 #include "probecore/stats/AppObjHttp.h"

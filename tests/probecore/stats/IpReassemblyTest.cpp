@@ -12,7 +12,7 @@
 
 #include "../TestClock.h"
 #include "../../dissect/TraceFileTestSupport.h"
-#include "../engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "NetTestSupport.h"
 #include "probecore/stats/IpReassembly.h"
 
