@@ -189,6 +189,11 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
     if (fd < 0) {
         return false;
     }
+    // Closed however the read ends, a failed allocation of the copy included.
+    const struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
     bytes.clear();
     char buffer[65536];
     ssize_t got = 0;
@@ -197,7 +202,6 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
             bytes.append(buffer, static_cast<size_t>(got));
         }
     }
-    close(fd);
     return got == 0 && bytes.size() <= limit;
 }
 
