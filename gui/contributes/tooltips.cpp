@@ -59,6 +59,22 @@ int32_t TipTrimmedEnd(const icu::UnicodeString& text, int32_t from, int32_t to) 
     return to;
 }
 
+// The last place in (start, at] where a line may end: where Unicode's line
+// breaking allows it, or after a comma or a slash, the separators of a list of
+// ports or addresses and of a path (Unicode keeps "1012,1013" whole as one
+// number); start when there is none.
+int32_t LastBreakAtOrBefore(const icu::UnicodeString& text, int32_t start, int32_t at,
+                            icu::BreakIterator& breaks, icu::BreakIterator& characters) {
+    const int32_t unicode = breaks.isBoundary(at) ? at : breaks.preceding(at);
+    for (int32_t after = at; after > std::max(start, unicode); --after) {
+        const char16_t before = text.charAt(after - 1);
+        if ((before == u',' || before == u'/') && characters.isBoundary(after)) {
+            return after;
+        }
+    }
+    return std::max(start, unicode);
+}
+
 // The lines of one paragraph: breaks text[from, to) (no line end inside) into
 // lines no wider than maxWidth, appending them to lines while it holds fewer than
 // most. Returns where it stopped: to when the paragraph is done.
@@ -102,11 +118,12 @@ int32_t BreakParagraph(const icu::UnicodeString& text, int32_t from, int32_t to,
             (fits(start, mid) ? fit : tooFar) = mid;
         }
         // The line ends at the last place the text may break within it (the
-        // spaces after it dropped even where they overflow), else at the last
-        // character that fits, and holds one character at least.
+        // spaces after it dropped even where they overflow), else, in a run
+        // without such a place, at the last character that fits, and holds one
+        // character at least.
         int32_t end = std::min(breaks.following(fit), to);
         if (!TipSpacesOnly(text, fit, end)) {
-            end = breaks.isBoundary(fit) ? fit : breaks.preceding(fit);
+            end = LastBreakAtOrBefore(text, start, fit, breaks, characters);
             if (end <= start) {
                 end = fit > start ? fit : std::min(characters.following(start), to);
             }

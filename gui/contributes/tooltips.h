@@ -31,8 +31,9 @@ void SetTooltip(wxWindow* window, const wxString& text);
 wxSize TooltipRoom(const wxRect& workArea, int charWidth);
 
 // text as lines within room (pixels), each line measured by width: a paragraph
-// (between "\n") is broken where Unicode's line breaking allows it, a run without
-// such a place between two characters (grapheme clusters); spaces at a break the
+// (between "\n") is broken where Unicode's line breaking allows it or after a
+// comma or a slash, a run without such a place between two characters (grapheme
+// clusters); spaces at a break the
 // door makes are dropped, a text that fits is kept as it is. With more lines than room.height / lineHeight,
 // the first and last of them with a line "…" between, as many as fit.
 wxString FitTooltipText(const wxString& text, const wxSize& room, int lineHeight,
