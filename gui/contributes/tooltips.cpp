@@ -6,6 +6,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -179,7 +180,47 @@ std::vector<std::unique_ptr<Placed>>& PlacedTips() {
     return placed;
 }
 
+// The whole text of a tree's item where the tree's edge cuts it, as the toolkit's
+// tree shows it; empty for an item shown whole.
+wxString CutItemText(wxTreeCtrlBase& tree, const wxTreeItemId& item) {
+    wxRect text;
+    if (!item.IsOk() || !tree.GetBoundingRect(item, text, true)) {
+        return {};
+    }
+    return text.x < 0 || text.GetRight() >= tree.GetClientSize().x ? tree.GetItemText(item) : wxString();
+}
+
+// Every event passes here before its handlers: a tree's question for the tooltip
+// of the item under the pointer is answered by the door, whoever else listens.
+class TreeTooltipDoor : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        auto* tree = dynamic_cast<wxTreeCtrlBase*>(event.GetEventObject());
+        if (event.GetEventType() != wxEVT_TREE_ITEM_GETTOOLTIP || tree == nullptr) {
+            return Event_Skip;
+        }
+        auto& asked = static_cast<wxTreeEvent&>(event);
+        SetTooltip(tree, CutItemText(*tree, asked.GetItem()));
+        // The tree sets the text it is answered with: the door's, as set.
+        const wxString fitted = tree->GetToolTipText();
+        asked.SetToolTip(fitted);
+        if (fitted.empty()) {
+            asked.Veto();
+        }
+        return Event_Processed;
+    }
+};
+
 }  // namespace
+
+void ShowTreeTooltipsThroughTheDoor() {
+    static TreeTooltipDoor door;
+    static bool added = false;
+    if (!added) {
+        wxEvtHandler::AddFilter(&door);
+        added = true;
+    }
+}
 
 wxSize TooltipRoom(const wxRect& workArea, int charWidth) {
     const int width = std::min(workArea.width - 2 * kTooltipFrame, kLineChars * charWidth);
