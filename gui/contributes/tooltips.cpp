@@ -6,6 +6,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -59,6 +60,22 @@ int32_t TipTrimmedEnd(const icu::UnicodeString& text, int32_t from, int32_t to) 
     return to;
 }
 
+// The last place in (start, at] where a line may end: where Unicode's line
+// breaking allows it, or after a comma or a slash, the separators of a list of
+// ports or addresses and of a path (Unicode keeps "1012,1013" whole as one
+// number); start when there is none.
+int32_t LastBreakAtOrBefore(const icu::UnicodeString& text, int32_t start, int32_t at,
+                            icu::BreakIterator& breaks, icu::BreakIterator& characters) {
+    const int32_t unicode = breaks.isBoundary(at) ? at : breaks.preceding(at);
+    for (int32_t after = at; after > std::max(start, unicode); --after) {
+        const char16_t before = text.charAt(after - 1);
+        if ((before == u',' || before == u'/') && characters.isBoundary(after)) {
+            return after;
+        }
+    }
+    return std::max(start, unicode);
+}
+
 // The lines of one paragraph: breaks text[from, to) (no line end inside) into
 // lines no wider than maxWidth, appending them to lines while it holds fewer than
 // most. Returns where it stopped: to when the paragraph is done.
@@ -102,11 +119,12 @@ int32_t BreakParagraph(const icu::UnicodeString& text, int32_t from, int32_t to,
             (fits(start, mid) ? fit : tooFar) = mid;
         }
         // The line ends at the last place the text may break within it (the
-        // spaces after it dropped even where they overflow), else at the last
-        // character that fits, and holds one character at least.
+        // spaces after it dropped even where they overflow), else, in a run
+        // without such a place, at the last character that fits, and holds one
+        // character at least.
         int32_t end = std::min(breaks.following(fit), to);
         if (!TipSpacesOnly(text, fit, end)) {
-            end = breaks.isBoundary(fit) ? fit : breaks.preceding(fit);
+            end = LastBreakAtOrBefore(text, start, fit, breaks, characters);
             if (end <= start) {
                 end = fit > start ? fit : std::min(characters.following(start), to);
             }
@@ -162,7 +180,47 @@ std::vector<std::unique_ptr<Placed>>& PlacedTips() {
     return placed;
 }
 
+// The whole text of a tree's item where the tree's edge cuts it, as the toolkit's
+// tree shows it; empty for an item shown whole.
+wxString CutItemText(wxTreeCtrlBase& tree, const wxTreeItemId& item) {
+    wxRect text;
+    if (!item.IsOk() || !tree.GetBoundingRect(item, text, true)) {
+        return {};
+    }
+    return text.x < 0 || text.GetRight() >= tree.GetClientSize().x ? tree.GetItemText(item) : wxString();
+}
+
+// Every event passes here before its handlers: a tree's question for the tooltip
+// of the item under the pointer is answered by the door, whoever else listens.
+class TreeTooltipDoor : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        auto* tree = dynamic_cast<wxTreeCtrlBase*>(event.GetEventObject());
+        if (event.GetEventType() != wxEVT_TREE_ITEM_GETTOOLTIP || tree == nullptr) {
+            return Event_Skip;
+        }
+        auto& asked = static_cast<wxTreeEvent&>(event);
+        SetTooltip(tree, CutItemText(*tree, asked.GetItem()));
+        // The tree sets the text it is answered with: the door's, as set.
+        const wxString fitted = tree->GetToolTipText();
+        asked.SetToolTip(fitted);
+        if (fitted.empty()) {
+            asked.Veto();
+        }
+        return Event_Processed;
+    }
+};
+
 }  // namespace
+
+void ShowTreeTooltipsThroughTheDoor() {
+    static TreeTooltipDoor door;
+    static bool added = false;
+    if (!added) {
+        wxEvtHandler::AddFilter(&door);
+        added = true;
+    }
+}
 
 wxSize TooltipRoom(const wxRect& workArea, int charWidth) {
     const int width = std::min(workArea.width - 2 * kTooltipFrame, kLineChars * charWidth);

@@ -23,6 +23,12 @@ class wxWindow;
 // pointer), window's tooltip; an empty text takes the tooltip away.
 void SetTooltip(wxWindow* window, const wxString& text);
 
+// Makes every tree's own tooltips pass the door: the toolkit's tree asks for one
+// as the pointer comes onto an item, and shows the item's whole text where the
+// tree's edge cuts it; that text is set by SetTooltip, whoever else listens.
+// Once, at start.
+void ShowTreeTooltipsThroughTheDoor();
+
 // The room a tooltip's text may take on a work area: as wide as the area less the
 // tooltip's frame, and no wider than the toolkit draws a tooltip's line before
 // wrapping it itself (so the lines the door makes are the lines shown); half the
@@ -31,8 +37,9 @@ void SetTooltip(wxWindow* window, const wxString& text);
 wxSize TooltipRoom(const wxRect& workArea, int charWidth);
 
 // text as lines within room (pixels), each line measured by width: a paragraph
-// (between "\n") is broken where Unicode's line breaking allows it, a run without
-// such a place between two characters (grapheme clusters); spaces at a break the
+// (between "\n") is broken where Unicode's line breaking allows it or after a
+// comma or a slash, a run without such a place between two characters (grapheme
+// clusters); spaces at a break the
 // door makes are dropped, a text that fits is kept as it is. With more lines than room.height / lineHeight,
 // the first and last of them with a line "…" between, as many as fit.
 wxString FitTooltipText(const wxString& text, const wxSize& room, int lineHeight,

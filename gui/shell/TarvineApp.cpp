@@ -12,6 +12,7 @@
 #include "gui/base/EditorHelpers.h"
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/GuiConfig.h"
@@ -53,6 +54,7 @@ bool TarvineApp::OnInit() {
     InstallProgramKitServices();
     ShowMessageBoxIcons();
     KeepFrameSizesOfHiddenWindowsOut();
+    ShowTreeTooltipsThroughTheDoor();
     KeepOneLineFieldsAtTheirHeight();
     KeepWindowsOnScreen();
     RegisterViewFolders();

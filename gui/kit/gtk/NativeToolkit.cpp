@@ -431,12 +431,14 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change) {
 
 namespace {
 
-// The toolkit places its tooltip window as it shows it, for the size the window
-// had until then, and lets the window grow in place to its new text: a tooltip
-// larger than the one before could reach past the work area. Each new size is
-// brought back within the work area of its monitor, and so is a window shown at
-// a size it took while hidden: slid sideways, and put above the pointer when it
-// reaches below the area.
+// The toolkit places its tooltip window as it shows it, centred on the pointer
+// (or on a control narrower than the pointer's room) for the size the window had
+// until then, and lets the window grow or shrink in place to its new text: a
+// tooltip of another size than the one before lay off to the side of the pointer,
+// or past the work area. Each size is placed anew, as the toolkit places a window
+// of that size: centred on the pointer, below it or, where it does not fit below
+// or the toolkit put it above, just above it; kept within the work area of its
+// monitor.
 void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer) {
     GdkWindow* window = gtk_widget_get_window(widget);
     if (window == nullptr || !gtk_widget_get_mapped(widget)) {
@@ -452,14 +454,15 @@ void KeepTooltipInWorkArea(GtkWidget* widget, GdkRectangle* allocation, gpointer
     int x = 0;
     int y = 0;
     gdk_window_get_origin(window, &x, &y);
+    int pointerX = 0;
+    int pointerY = 0;
+    gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &pointerX,
+                            &pointerY);
     const int width = allocation->width;
     const int height = allocation->height;
-    int left = std::max(area.x, std::min(x, area.x + area.width - width));
+    const int left = std::max(area.x, std::min(pointerX - width / 2, area.x + area.width - width));
     int top = y;
-    if (y + height > area.y + area.height || y < area.y) {
-        int pointerY = y;
-        gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, nullptr,
-                                &pointerY);
+    if (y + height > area.y + area.height || y < area.y || y < pointerY) {
         // Just above the pointer, as the toolkit flips one that does not fit below.
         top = std::max(area.y, std::min(pointerY - 4 - height, area.y + area.height - height));
     }

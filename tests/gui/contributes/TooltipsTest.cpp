@@ -101,3 +101,54 @@ TEST(TooltipText, LinesBreakBetweenWordsAndNeverInsideACharacter) {
         }
     }
 }
+
+// A line ends at a separator of the text, a blank, a comma or a slash, and inside a
+// run only where the run has none: a rule's port list broke inside its numbers
+// ("...,1012,1013,1" / "014,1015,..."), so a line's end read as another port.
+TEST(TooltipText, LinesEndAtTheTextsSeparatorsAndCutARunOnlyWhereItHasNone) {
+    wxString ports;
+    for (int port = 1000; port < 1600; ++port) {
+        ports += wxString::Format(port == 1000 ? "%d" : ",%d", port);
+    }
+    wxString path;
+    for (int folder = 0; folder < 40; ++folder) {
+        path += wxString::Format("/captures%02d", folder);
+    }
+    const wxString run(300, 'x');
+    struct Case {
+        const char* name;
+        wxString text;
+        wxString ends;  // what every line but the last ends with; empty: it fills the room
+    } const cases[] = {
+        {"a port list", ports, ","},
+        {"a port list after a title", "Ports: " + ports, ","},
+        {"a path", path, "/"},
+        {"a run without separators", run, ""},
+        {"a run between ports", "80,443," + run + ",8080", ""},
+        {"words", guitest::LongTooltipText("host%d.example.test ", 1000), ""},
+    };
+    const wxSize room(301, 10000);  // 43 characters
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString fitted = FitTooltipText(c.text, room, 17, SevenEach);
+        EXPECT_EQ(guitest::WithoutBlanks(fitted), guitest::WithoutBlanks(c.text));
+        const std::vector<wxString> lines = SplitLines(fitted);
+        ASSERT_GT(lines.size(), 2u);
+        for (size_t at = 0; at + 1 < lines.size(); ++at) {
+            const wxString& line = lines[at];
+            const wxString next = lines[at + 1];
+            EXPECT_LE(SevenEach(line), room.x) << "\"" << line << "\"";
+            if (!c.ends.empty()) {
+                EXPECT_TRUE(line.EndsWith(c.ends)) << "\"" << line << "\" / \"" << next << "\"";
+            } else if (c.text.Contains(" ")) {
+                // Words: the line ends where a word does.
+                EXPECT_TRUE(c.text.Contains(line + " ")) << "\"" << line << "\" / \"" << next << "\"";
+            } else {
+                // The run: cut where the next character no longer fits, after a
+                // comma before it.
+                EXPECT_TRUE(line.EndsWith(",") || SevenEach(line + next.Left(1)) > room.x)
+                    << "\"" << line << "\" / \"" << next << "\"";
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -613,6 +614,52 @@ TEST(CellTips, ATooltipShowsAtThePointerThatJumpedFromOneCutTextToAnother) {
             << last << " the tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\" lies "
             << DistanceTo(guitest::ShownTooltipRect(), to) << " pixels from the pointer";
         guitest::SaveScreen(wxString("tooltip_jumped_") + kind.name);
+        guitest::MovePointer(mouse, TipAway(list.window));
+    }
+}
+
+// The toolkit centres a tooltip on the pointer as it shows it. Jumping in one move
+// from a cut host name to the cut time beside it and back, the tooltip of the new
+// text, of another width, lay as wide off to the side as the one before (IP Hosts'
+// host to Start Time, a sequence chart's label to Abs time): after each jump, right
+// and left, in every kind of list, the new tooltip is centred on the pointer.
+TEST(CellTips, ATooltipIsCentredOnThePointerThatJumpedRightOrLeftToAnotherCutText) {
+    for (const ManyRowsKind& kind : kManyRowsKinds) {
+        SCOPED_TRACE(kind.name);
+        guitest::TestFrame frame(wxSize(520, 400), kind.name);
+        ManyRows list = kind.make(frame.get());
+        frame.Fill(list.window);
+        guitest::Settle();
+        wxUIActionSimulator mouse;
+        // The host cut by its column, the time by the list's right edge (a data
+        // view's last column fills the rest); the host's tooltip about twice as
+        // wide as the time's.
+        list.widths(340, 300);
+        guitest::Settle();
+        const auto middle = [&](int column) {
+            const wxRect cell = list.cellOnScreen(2, column);
+            return wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2);
+        };
+        ASSERT_TRUE(ShowsTipAt(mouse, list.window, middle(0), ManyRowsText(2, 0)))
+            << "tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\"";
+        const struct {
+            const char* name;
+            int column;
+        } jumps[] = {{"right", 1}, {"left", 0}, {"right again", 1}};
+        for (const auto& jump : jumps) {
+            SCOPED_TRACE(jump.name);
+            const wxPoint to = middle(jump.column);
+            guitest::MovePointer(mouse, to);
+            const auto offCentre = [&] {
+                const wxRect tip = guitest::ShownTooltipRect();
+                return std::abs(tip.x + tip.width / 2 - to.x);
+            };
+            EXPECT_TRUE(guitest::PumpUntil([&] {
+                return guitest::ShownTooltipText() == ManyRowsText(2, jump.column) && offCentre() <= kAtThePointer;
+            })) << "the tooltip \"" << guitest::ShownTooltipText().utf8_string() << "\" is centred "
+                << offCentre() << " pixels beside the pointer";
+        }
+        guitest::SaveScreen(wxString("tooltip_jumped_sideways_") + kind.name);
         guitest::MovePointer(mouse, TipAway(list.window));
     }
 }

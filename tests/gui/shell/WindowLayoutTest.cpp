@@ -24,6 +24,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treebook.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -1435,7 +1436,36 @@ namespace {
 struct LayoutCutCell {
     wxString text;
     wxRect shown;  // screen pixels; empty when the cell could not be cut
+    // A tree's item, whose tooltip the tree itself asks for: the cell's text set
+    // to another; none for a list, whose tooltip the walk sets.
+    std::function<void(const wxString&)> setText;
 };
+
+// A tree's first item, its text lengthened until the tree's edge cuts it (a tree
+// has no column to narrow).
+LayoutCutCell LayoutCutFirstItem(wxTreeCtrl* tree) {
+    LayoutCutCell found;
+    wxTreeItemId item = tree->GetFirstVisibleItem();
+    if (!item.IsOk()) {
+        return found;
+    }
+    found.text = tree->GetItemText(item);
+    // Twice the width, so that it is cut in any font the walk measures it in.
+    for (int piece = 0; tree->GetTextExtent(found.text).x <= 2 * tree->GetClientSize().x; ++piece) {
+        found.text += wxString::Format(" value%d", piece);
+    }
+    found.setText = [tree, item](const wxString& text) {
+        tree->SetItemText(item, text);
+        tree->Refresh();
+    };
+    found.setText(found.text);
+    guitest::Settle();
+    wxRect line;
+    tree->GetBoundingRect(item, line, true);
+    found.shown = wxRect(tree->ClientToScreen(line.GetPosition()), line.GetSize())
+                      .Intersect(wxRect(tree->GetScreenPosition(), tree->GetClientSize()));
+    return found;
+}
 
 // Narrows the column of the longest text of the first row until the cell shows
 // half of it, the way each kind of list is narrowed (a data view by a drag of its
@@ -1537,6 +1567,8 @@ LayoutCutCell LayoutCutFirstRow(wxWindow* list) {
         }
         found.shown = wxRect(rows->ClientToScreen(wxPoint(left, line.y)), wxSize(tree->GetColumnWidth(best), line.height))
                           .Intersect(wxRect(rows->GetScreenPosition(), rows->GetClientSize()));
+    } else if (auto* items = dynamic_cast<wxTreeCtrl*>(list)) {
+        return LayoutCutFirstItem(items);
     } else if (auto* grid = dynamic_cast<wxGrid*>(list); grid != nullptr && grid->GetNumberRows() > 0) {
         // The longest text of the first row among the columns wholly in view.
         wxWindow* cells = grid->GetGridWindow();
@@ -1581,7 +1613,8 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
             continue;
         }
         if (dynamic_cast<wxListCtrl*>(child) != nullptr || dynamic_cast<wxDataViewCtrl*>(child) != nullptr ||
-            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr || dynamic_cast<wxGrid*>(child) != nullptr) {
+            dynamic_cast<treelist::wxTreeListCtrl*>(child) != nullptr || dynamic_cast<wxGrid*>(child) != nullptr ||
+            dynamic_cast<wxTreeCtrl*>(child) != nullptr) {
             lists.push_back(child);
             continue;
         }
@@ -1591,11 +1624,13 @@ void LayoutShownLists(wxWindow* window, std::vector<wxWindow*>& lists) {
 
 // The pointer rests at on a text whose tooltip shows: the window holding that
 // tooltip is given a text of 3,000 characters, with spaces and without, through
-// the program's one tooltip door. The toolkit's tooltip window must lie within the
-// work area, at the pointer, and show the text's beginning and end; with a
-// screenshot name, the screen is kept for a person to look at.
-void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std::string>& faults,
-                    const std::string& screenshot) {
+// the program's one tooltip door (a tree's item is given the text, and hovered
+// again from away, as the tree asks for its tooltip itself). The toolkit's tooltip
+// window must lie within the work area, at the pointer, and show the text's
+// beginning and end; with a screenshot name, the screen is kept for a person to
+// look at.
+void LayoutLongTips(const wxPoint& at, const wxPoint& away, const LayoutCutCell& cell, const std::string& what,
+                    std::vector<std::string>& faults, const std::string& screenshot) {
     wxWindow* holder = wxFindWindowAtPoint(at);
     while (holder != nullptr && !holder->IsTopLevel() && holder->GetToolTipText().empty()) {
         holder = holder->GetParent();
@@ -1610,7 +1645,16 @@ void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std:
                               guitest::LongTooltipText("%d,", 3000)};
     for (const wxString& text : texts) {
         const wxString all = guitest::WithoutBlanks(text);
-        SetTooltip(holder, text);
+        if (cell.setText) {
+            wxUIActionSimulator mouse;
+            guitest::MovePointer(mouse, away);
+            guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); });
+            cell.setText(text);
+            guitest::Settle();
+            guitest::MovePointer(mouse, at);
+        } else {
+            SetTooltip(holder, text);
+        }
         const auto shown = [&] {
             const wxString now = guitest::WithoutBlanks(guitest::ShownTooltipText());
             return now.StartsWith(all.Left(40)) && now.EndsWith(all.Right(40)) &&
@@ -1642,7 +1686,11 @@ void LayoutLongTips(const wxPoint& at, const std::string& what, std::vector<std:
                                  .utf8_string());
         }
     }
-    SetTooltip(holder, before);
+    if (cell.setText) {
+        cell.setText(cell.text);
+    } else {
+        SetTooltip(holder, before);
+    }
 }
 
 // Hovers a cut cell and reads the toolkit's tooltip window: its text must be the
@@ -1668,12 +1716,17 @@ void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell
         around.x > 20 ? around.x - 10 : std::min(around.GetRight() + 10, wxGetDisplaySize().x - 1),
         std::max(0, around.y + 10));
     const wxPoint at(cell.shown.x + cell.shown.width / 2, cell.shown.y + cell.shown.height / 2);
-    for (int time = 0; time < 2 && guitest::ShownTooltipText() != cell.text; ++time) {
+    // A tree's text, lengthened past its edge, is shown in lines.
+    const auto whole = [&] {
+        return cell.setText ? guitest::WithoutBlanks(guitest::ShownTooltipText()) == guitest::WithoutBlanks(cell.text)
+                            : guitest::ShownTooltipText() == cell.text;
+    };
+    for (int time = 0; time < 2 && !whole(); ++time) {
         guitest::MovePointer(mouse, away);
         guitest::MovePointer(mouse, at);
-        guitest::PumpUntil([&] { return guitest::ShownTooltipText() == cell.text; });
+        guitest::PumpUntil(whole);
     }
-    if (guitest::ShownTooltipText() != cell.text) {
+    if (!whole()) {
         faults.push_back(what + ": over \"" + cell.text.utf8_string() + "\" the tooltip shown is \"" +
                          guitest::ShownTooltipText().utf8_string() + "\"");
         return;
@@ -1683,11 +1736,12 @@ void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell
     std::replace_if(
         file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     const bool kept =
-        what.find("Chart") != std::string::npos || what.find("_tab0_1 wxDataViewCtrl") != std::string::npos;
+        what.find("Chart") != std::string::npos || what.find("_tab0_1 wxDataViewCtrl") != std::string::npos ||
+        what.find("DetailTreeCtrl") != std::string::npos;
     if (kept) {
         guitest::SaveScreen(wxString::FromUTF8(file));
     }
-    LayoutLongTips(at, what, faults, kept ? file : std::string());
+    LayoutLongTips(at, away, cell, what, faults, kept ? file : std::string());
 }
 
 // Shows each view below nav in turn and each tab of its inner tab books; in every
@@ -1696,6 +1750,8 @@ void LayoutHoverCut(wxWindow* page, const std::string& what, const LayoutCutCell
 void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, const std::string& path,
                     std::vector<std::string>& walked, std::vector<std::string>& faults,
                     PageContext* live = nullptr) {
+    // A tree shown beside every view (the navigation) is walked once.
+    std::set<wxWindow*> treesWalked;
     auto look = [&](const std::string& name) {
         if (live != nullptr) {
             live->Refresh(false);
@@ -1704,6 +1760,9 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
         std::vector<wxWindow*> lists;
         LayoutShownLists(page, lists);
         for (wxWindow* list : lists) {
+            if (dynamic_cast<wxTreeCtrl*>(list) != nullptr && !treesWalked.insert(list).second) {
+                continue;
+            }
             const std::string what = name + " " +
                                      wxString(list->GetClassInfo()->GetClassName()).utf8_string() + " " +
                                      LayoutClassOf(list);

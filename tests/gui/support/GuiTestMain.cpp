@@ -23,6 +23,7 @@
 #include "gui/base/BitmapCache.h"
 #include "gui/base/ProgramKitServices.h"
 #include "gui/base/ResourceArchive.h"
+#include "gui/contributes/tooltips.h"
 #include "gui/kit/HelpAccess.h"
 #include "gui/kit/NativeToolkit.h"
 #include "gui/kit/OneLineTextCtrl.h"
@@ -48,6 +49,7 @@ public:
         InitResourceHandlers();
         InstallProgramKitServices();
         KeepFrameSizesOfHiddenWindowsOut();
+        ShowTreeTooltipsThroughTheDoor();
         KeepOneLineFieldsAtTheirHeight();
         RegisterViewFolders();
         return true;
