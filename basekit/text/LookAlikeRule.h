@@ -98,6 +98,9 @@ enum CharFlag : uint16_t {
     kDrawsSeparator = 1024,  // not ASCII, drawn as or mapped to ".", "/", ":" or "@" (SkeletonFlags)
     kDotless = 2048,       // a dotless i or j ("\u0131", "\u0237"): drawn as "i" or "j" under a mark above
     kMark = 4096,          // a combining mark (general category M)
+    // kDrawsSeparator and a punctuation mark whose Script_Extensions name scripts
+    // ("\u3002", "\u0589"): shown among letters of those scripts (LookAlikeCharacters)
+    kScriptStop = 8192,
 };
 
 // The characters written out wherever they stand, as the hidden ones are.
