@@ -349,13 +349,13 @@ struct WideSource {
 };
 
 // The display text written in one pass, for a text that needs nothing of its
-// neighbours' (no joiner, no selector, no tag) and, from the wire, whose labels
+// neighbours' (no joiner, no selector, no tag, no script's own stop) and, from the wire, whose labels
 // are each of one script and none of them drawn as an ASCII label by a character
 // that poses as one, and whose characters show it is in NFC. False (out half
 // written) for any other: WriteEach writes it.
 template <class Source>
 bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
-    const uint16_t elsewhere = wire ? kShowsInContext | kComposes : kShowsInContext | kHidden;
+    const uint16_t elsewhere = wire ? kShowsInContext | kComposes | kScriptStop : kShowsInContext | kHidden;
     LabelState label;
     const size_t size = source.Size();
     for (size_t at = 0; at < size;) {

@@ -92,7 +92,15 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //     words of other scripts) are not told apart;
 // - a character drawn as, folded to or mapped by IDNA to ".", "/", ":" or "@"
 //   that is no script's own letter is written out: "amazon\uff0ecom" stands apart
-//   from "amazon.com", "bank\uff1a8080" from "bank:8080";
+//   from "amazon.com", "bank\uff1a8080" from "bank:8080", "www\u2488com" from
+//   "www1.com". Two kinds show as they are: one drawn as two or more full stops
+//   and nothing else, which no name holds ("Loading\u2026", "\u2025"), and a
+//   punctuation mark whose Script_Extensions name scripts (the ideographic full
+//   stop "\u3002", the Armenian "\u0589") where the nearest letter before it and
+//   the nearest after it, where there is one and one at least, are of those
+//   scripts: "\u3053\u3093\u306b\u3061\u306f\u3002" and "\u6771\u4eac\u3002\u5927\u962a"
+//   show as they are, "google\u3002com", "\u65e5\u672c\u3002com" and
+//   "192\u3002168" have it written out;
 // - a character drawn as a space, a hyphen or nothing is written out: every
 //   White_Space character but U+0020 that is not hidden (no-break, figure, thin,
 //   hair, narrow no-break, ideographic ...: "my\u00a0pc" stands apart from
@@ -145,7 +153,7 @@ BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 BASEKIT_API std::wstring UserTextToDisplay(std::wstring_view text);
 // The first character of text that its display from the wire (WideToDisplay)
 // writes out as an escape: a hidden character that shows in no neighbours, a
-// character drawn as a space, a hyphen or nothing, a mark of a text not in NFC, a
+// character drawn as a space, a hyphen or nothing or as a separator (above), a mark of a text not in NFC, a
 // character of a look-alike label (a script's or a numbering system's of a mixed
 // one, or one drawn as ASCII); text.size() when every character shows as it is. What tells a name the
 // wire marks from one a user could have typed and kept.

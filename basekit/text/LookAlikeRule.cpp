@@ -53,23 +53,39 @@ int32_t FoldedCharacters(UChar32 u, UChar32* out, int32_t most) {
 struct DrawnAs {
     bool ascii = false;      // ASCII letters, digits and "-" alone
     bool blank = true;       // a hyphen or spaces, or nothing
-    bool separator = false;  // holds a label separator or URL punctuation: ".", "/", ":", "@"
+    // Holds a label separator or URL punctuation (".", "/", ":", "@"), but for two
+    // or more full stops and nothing else ("\u2026" as "..."), which pose as no
+    // separator a name holds: no name holds "..".
+    bool separator = false;
 };
 
 bool IsSeparator(UChar32 c) {
     return c == u'.' || c == u'/' || c == u':' || c == u'@';
 }
 
+// Whether c's Script_Extensions name a script: not Common or Inherited alone.
+bool OfScripts(UChar32 c) {
+    UScriptCode scripts[USCRIPT_CODE_LIMIT];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t count = uscript_getScriptExtensions(c, scripts, USCRIPT_CODE_LIMIT, &status);
+    return U_SUCCESS(status) && std::any_of(scripts, scripts + count, [](UScriptCode s) {
+               return s != USCRIPT_COMMON && s != USCRIPT_INHERITED;
+           });
+}
+
 DrawnAs Judge(const UChar* text, int32_t size) {
     DrawnAs drawn;
     drawn.ascii = size > 0;
+    int32_t stops = 0;
     for (int32_t i = 0; i < size;) {
         UChar32 c = 0;
         U16_NEXT(text, i, size, c);
         drawn.ascii = drawn.ascii && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-');
         drawn.blank = drawn.blank && (c == u'-' || u_hasBinaryProperty(c, UCHAR_WHITE_SPACE));
         drawn.separator = drawn.separator || IsSeparator(c);
+        stops += c == u'.';
     }
+    drawn.separator = drawn.separator && (stops < 2 || stops != size);
     return drawn;
 }
 
@@ -86,7 +102,9 @@ DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length)
 // ("\u03f9" as "C") and as it folds under compatibility (NFKC: a fullwidth
 // "\uff57" as "w"), read by code point:
 // - kDrawsSeparator where it folds to, or either skeleton holds, ".", "/", ":" or
-//   "@", or where IDNA maps it to one (UTS #46, ICU's data: "\u3002");
+//   "@", or where IDNA maps it to one (UTS #46, ICU's data: "\u3002"), but for two
+//   or more full stops and nothing else ("\u2026"); kScriptStop too where it is a
+//   punctuation mark whose Script_Extensions name scripts ("\u3002", "\u0589");
 // - kDrawsBlank where it is drawn as a space, a hyphen or nothing;
 // - kDrawsAscii where either skeleton is ASCII letters, digits and "-" alone (a
 //   letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws as no ASCII
@@ -135,7 +153,7 @@ uint16_t SkeletonFlags(UChar32 u, bool* letter) {
     const DrawnAs fold = JudgeSkeleton(checker, folded, foldedLength);
     if (!ownLetter && (written.separator || fold.separator || Judge(folded, foldedLength).separator ||
                        Judge(mapped, mappedLength).separator)) {
-        return kDrawsSeparator;
+        return (category & U_GC_P_MASK) != 0 && OfScripts(u) ? kDrawsSeparator | kScriptStop : kDrawsSeparator;
     }
     if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
         // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
@@ -209,7 +227,7 @@ CharInfo AskIcu(char32_t c) {
         (skeleton & kDrawsSeparator) != 0) {
         flags |= kLabelBreak;
     }
-    flags |= (flags & kLabelBreak) != 0 ? skeleton & kWrittenOut : skeleton;
+    flags |= (flags & kLabelBreak) != 0 ? skeleton & (kWrittenOut | kScriptStop) : skeleton;
     if ((category & U_GC_M_MASK) != 0) {
         flags |= kMark;
     }
@@ -371,6 +389,42 @@ private:
     std::vector<std::pair<Value, size_t>> m_counts;
 };
 
+// Shows each kScriptStop character of text that stands among letters of its
+// scripts: the nearest letter (general category L) before it and the nearest after
+// it, where there is one, and one at least, are each of a script of its
+// Script_Extensions ("\u6771\u4eac\u3002\u5927\u962a", "\u3053\u3093\u306b\u3061\u306f\u3002");
+// beside a letter of another script ("google\u3002com", "\u65e5\u672c\u3002com") or
+// with no letter beside it ("192\u3002168") it stays escaped.
+void ShowScriptStops(std::wstring_view text, const std::vector<CharInfo>& infos, std::vector<uint8_t>& escaped) {
+    const size_t size = text.size();
+    const auto isLetter = [&](size_t i) { return (U_GET_GC_MASK(static_cast<UChar32>(text[i])) & U_GC_L_MASK) != 0; };
+    size_t before = size;  // the nearest letter before, size for none
+    size_t after = 0;      // the nearest letter after the last stop, size for none
+    for (size_t i = 0; i < size; ++i) {
+        if ((infos[i].flags & kScriptStop) == 0) {
+            before = isLetter(i) ? i : before;
+            continue;
+        }
+        if (after <= i) {
+            for (after = i + 1; after < size && !isLetter(after);) {
+                ++after;
+            }
+        }
+        UScriptCode scripts[USCRIPT_CODE_LIMIT];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t count =
+            uscript_getScriptExtensions(static_cast<UChar32>(text[i]), scripts, USCRIPT_CODE_LIMIT, &status);
+        const auto ofScripts = [&](size_t letter) {
+            return letter == size || std::any_of(scripts, scripts + count, [&](UScriptCode s) {
+                       return uscript_hasScript(static_cast<UChar32>(text[letter]), s) != 0;
+                   });
+        };
+        if (U_SUCCESS(status) && (before != size || after != size) && ofScripts(before) && ofScripts(after)) {
+            escaped[i] = 0;
+        }
+    }
+}
+
 std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
                                          std::vector<CharInfo>& infos, bool known) {
     const size_t size = text.size();
@@ -387,6 +441,9 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         any |= info.flags;
         escaped[i] = static_cast<uint8_t>(((info.flags & kWrittenOut) != 0) |
                                           ((info.flags & (kHidden | kShowsInContext)) == kHidden));
+    }
+    if ((any & kScriptStop) != 0) {
+        ShowScriptStops(text, infos, escaped);
     }
     if (rawBytes != nullptr) {
         for (size_t i = 0; i < size; ++i) {

@@ -12,9 +12,22 @@
 // punctuation and symbols too:
 // - one that folds to, is mapped by IDNA to (UTS #46, "\u3002") or skeletons to
 //   ".", "/", ":" or "@" is written out wherever it stands, as a hidden one is
-//   ("amazon\uff0ecom", "google.com\u2044evil", "bank\uff1a8080"), unless it is a
-//   letter or mark of a script in ICU's recommended set (the Devanagari visarga
-//   "\u0903"), which a label of mixed scripts writes out;
+//   ("amazon\uff0ecom", "google.com\u2044evil", "bank\uff1a8080", "www\u2488com",
+//   "http:\u2afdevil"), except:
+//   - a letter or mark of a script in ICU's recommended set (the Devanagari
+//     visarga "\u0903"), which a label of mixed scripts writes out;
+//   - one drawn so as two or more full stops and nothing else ("\u2026" as "...",
+//     "\u2025"), which poses as no separator a name holds (no name holds ".."):
+//     it shows as it is;
+//   - a punctuation mark whose Script_Extensions name scripts (kScriptStop: the
+//     ideographic full stop "\u3002" of Han, kana, Hangul, Bopomofo and Yi, the
+//     Armenian "\u0589", the Hebrew "\u05c3", the Arabic percent and per mille
+//     signs "\u066a", Syriac, Mongolian, Philippine, Lisu, Vai, Kharoshthi), which
+//     shows where the nearest letter before it and the nearest after it (where
+//     there is one, and one at least) are each of one of those scripts
+//     ("\u6771\u4eac\u3002\u5927\u962a", "\u3053\u3093\u306b\u3061\u306f\u3002"), and is
+//     written out beside a letter of any other ("google\u3002com",
+//     "\u65e5\u672c\u3002com") or with no letter beside it ("192\u3002168");
 // - one whose skeleton is ASCII letters and digits is a letter of its label,
 //   whatever its category ("\u2223" as "l", "\u237a" as "a", "\u00d7" as "x"); a
 //   symbol or punctuation drawn otherwise ends the label;
@@ -98,6 +111,9 @@ enum CharFlag : uint16_t {
     kDrawsSeparator = 1024,  // not ASCII, drawn as or mapped to ".", "/", ":" or "@" (SkeletonFlags)
     kDotless = 2048,       // a dotless i or j ("\u0131", "\u0237"): drawn as "i" or "j" under a mark above
     kMark = 4096,          // a combining mark (general category M)
+    // kDrawsSeparator and a punctuation mark whose Script_Extensions name scripts
+    // ("\u3002", "\u0589"): shown among letters of those scripts (LookAlikeCharacters)
+    kScriptStop = 8192,
 };
 
 // The characters written out wherever they stand, as the hidden ones are.
@@ -188,7 +204,8 @@ struct LabelState {
 // decided on the text as shown, where an escaped character is the ASCII of its
 // escape and so ends a label and joins nothing:
 // 1. every hidden character that cannot show in its neighbours, every ill-formed
-//    byte, every space other than U+0020, every kWrittenOut character and, in a text not in NFC, every
+//    byte, every space other than U+0020, every kWrittenOut character (a
+//    kScriptStop one but among letters of its scripts) and, in a text not in NFC, every
 //    character that composes or is reordered by it (its combining marks);
 // 2. in each label (a run of letters, marks and digits between characters that
 //    are no part of one, hidden ones and those of 1. included) of letters of

@@ -752,6 +752,26 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
          L"bj\u00F8rn.\u0141\u00F3d\u017A"},
         {"a word with one letter of its own stays", L"\u0570\u0561\u0575", L"\u0570\u0561\u0575"},
         {"Arabic-Indic digits are their script's", L"\u0661\u0665", L"\u0661\u0665\u200E"},
+        // Drawn as two or more full stops alone: no name holds "..".
+        {"an ellipsis after a cut name", L"www.example\u2026", L"www.example\u2026"},
+        {"a two dot leader", L"a\u2025b", L"a\u2025b"},
+        {"a number with a full stop", L"www\u2488com", L"www\\u2488com"},
+        {"a double solidus", L"http:\u2AFDevil", L"http:\\u2afdevil"},
+        {"a fullwidth full stop", L"amazon\uFF0Ecom", L"amazon\\uff0ecom"},
+        {"a one dot leader", L"paypal\u2024com", L"paypal\\u2024com"},
+        {"a small full stop", L"paypal\uFE52com", L"paypal\\ufe52com"},
+        {"a fraction slash", L"google.com\u2044accounts.evil.test", L"google.com\\u2044accounts.evil.test"},
+        {"a fullwidth colon", L"bank\uFF1A8080", L"bank\\uff1a8080"},
+        {"fullwidth URL punctuation", L"http\uFF1A\uFF0F\uFF0Fevil", L"http\\uff1a\\uff0f\\uff0fevil"},
+        // A script's own full stop stands among its scripts' letters alone.
+        {"the ideographic full stop after kana", L"\u3053\u3093\u306B\u3061\u306F\u3002",
+         L"\u3053\u3093\u306B\u3061\u306F\u3002"},
+        {"the ideographic full stop between Han", L"\u6771\u4EAC\u3002\u5927\u962A", L"\u6771\u4EAC\u3002\u5927\u962A"},
+        {"the ideographic full stop in a Latin name", L"google\u3002com", L"google\\u3002com"},
+        {"the ideographic full stop before Latin", L"\u65E5\u672C\u3002com", L"\u65E5\u672C\\u3002com"},
+        {"the ideographic full stop with no letter beside it", L"192\u3002168", L"192\\u3002168"},
+        {"the Armenian full stop after Armenian", L"\u0570\u0561\u0575\u0589", L"\u0570\u0561\u0575\u0589"},
+        {"the Armenian full stop in a Latin name", L"bank\u0589com", L"bank\\u0589com"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;

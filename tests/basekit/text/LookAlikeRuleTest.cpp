@@ -111,15 +111,50 @@ public:
     }
 
     // Drawn as, folded to or mapped by IDNA (UTS #46) to a text holding ".", "/",
-    // ":" or "@", and no script's own letter.
+    // ":" or "@" but two or more full stops alone, and no script's own letter.
     bool DrawsAsSeparator(char32_t c) const {
-        const std::wstring one(1, wchar_t(c));
-        const auto holds = [](const std::wstring& text) { return text.find_first_of(L"./:@") != std::wstring::npos; };
-        return !OwnLetter(c) && (holds(SkeletonOf(one)) || holds(Fold(one)) || holds(SkeletonOf(Fold(one))) ||
-                                 holds(Normalize(m_idna, one)));
+        const auto holds = [](const std::wstring& text) {
+            return text.find_first_of(L"./:@") != std::wstring::npos &&
+                   (text.size() < 2 || text.find_first_not_of(L'.') != std::wstring::npos);
+        };
+        const std::vector<std::wstring> forms = Forms(c);
+        return !OwnLetter(c) && std::any_of(forms.begin(), forms.end(), holds);
+    }
+
+    // Drawn so as two or more full stops alone ("\u2026" as "..."), and as no
+    // other separator.
+    bool DrawsAsFullStops(char32_t c) const {
+        const std::vector<std::wstring> forms = Forms(c);
+        return !OwnLetter(c) && !DrawsAsSeparator(c) && std::any_of(forms.begin(), forms.end(), [](const std::wstring& text) {
+                   return text.find_first_of(L"./:@") != std::wstring::npos;
+               });
+    }
+
+    // The scripts of a punctuation mark drawn as a separator whose Script_Extensions
+    // name scripts ("\u3002": Bopo, Hani, Hang, Hira, Kana, Yiii); empty for any other.
+    std::vector<UScriptCode> StopScripts(char32_t c) const {
+        if ((U_GET_GC_MASK(UChar32(c)) & U_GC_P_MASK) == 0 || !DrawsAsSeparator(c)) {
+            return {};
+        }
+        UScriptCode scripts[USCRIPT_CODE_LIMIT];
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t count = uscript_getScriptExtensions(UChar32(c), scripts, USCRIPT_CODE_LIMIT, &error);
+        std::vector<UScriptCode> named;
+        for (int32_t i = 0; U_SUCCESS(error) && i < count; ++i) {
+            if (scripts[i] != USCRIPT_COMMON && scripts[i] != USCRIPT_INHERITED) {
+                named.push_back(scripts[i]);
+            }
+        }
+        return named;
     }
 
 private:
+    // What c is drawn as or taken for: its skeleton, its fold, the skeleton of its
+    // fold and its IDNA mapping.
+    std::vector<std::wstring> Forms(char32_t c) const {
+        const std::wstring one(1, wchar_t(c));
+        return {SkeletonOf(one), Fold(one), SkeletonOf(Fold(one)), Normalize(m_idna, one)};
+    }
     static std::wstring Wide(const char16_t* text, int32_t length) {
         std::wstring out;
         for (int32_t i = 0; i < length;) {
@@ -305,7 +340,10 @@ TEST(LookAlikeRuleTest, GeneratedAsciiSkeletonLabelsShowNoneRaw) {
 // label (the character is none of a letter or digit drawn otherwise), none of its
 // letters shows raw, whatever stands beside them: a modifier letter, a spacing mark,
 // a symbol, punctuation, a selector. And every character drawn as, folded to or
-// mapped by IDNA to ".", "/", ":" or "@" is written out between ASCII letters.
+// mapped by IDNA to ".", "/", ":" or "@" is written out between ASCII letters, but
+// one drawn so as two or more full stops alone ("\u2026" as "..."), which poses as
+// no separator a name holds: it shows as it is (a letter so drawn, beside ASCII
+// letters, is of a second script: it is shown between spaces).
 TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
     Confusables data;
     const std::wstring lookAlikes[] = {L"\u0455\u0441", L"\u03A4\u039F", L"\u0561\u0578", L"\u13AA\u13DF"};
@@ -314,6 +352,7 @@ TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
     }
     size_t beside = 0;
     size_t separators = 0;
+    size_t fullStops = 0;
     size_t next = 0;
     std::map<std::string, size_t> rawPerCategory;
     for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
@@ -328,6 +367,12 @@ TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
             ++separators;
             const std::wstring shown = Shown(L"a" + one + L"b.com");
             EXPECT_EQ(shown.find(wchar_t(c)), std::wstring::npos) << Points(one) << "shows as " << Points(shown);
+        } else if (data.DrawsAsFullStops(c)) {
+            ++fullStops;
+            const bool letter = (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
+            const std::wstring text = letter ? L"a " + one + L" b" : L"a" + one + L"b.com";
+            EXPECT_EQ(Points(Shown(text)), Points(text));
+            EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
         }
         // A letter or digit drawn as no ASCII makes another word of the label.
         const uint32_t category = U_GET_GC_MASK(u);
@@ -354,10 +399,84 @@ TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
     for (const auto& [category, count] : rawPerCategory) {
         counts += "category " + category + ": " + std::to_string(count) + ", ";
     }
-    printf("look-alikes with a character beside: %zu, raw by category: %s; characters drawn as separators: %zu\n",
-           beside, counts.c_str(), separators);
+    printf("look-alikes with a character beside: %zu, raw by category: %s; characters drawn as separators: %zu, "
+           "as full stops alone: %zu\n",
+           beside, counts.c_str(), separators, fullStops);
     EXPECT_GT(beside, 80000u);
     EXPECT_GT(separators, 40u);
+    EXPECT_GE(fullStops, 3u);
+}
+
+// Every punctuation mark drawn as a separator whose Script_Extensions name scripts
+// ("\u3002", "\u0589", "\u05c3"), generated from ICU's data, with a letter of each of
+// its scripts: between two such letters, after one, before one and with spaces and
+// digits between, it shows as it is; beside an ASCII letter, between a letter of its
+// scripts and an ASCII one, and with no letter beside it, it is written out.
+TEST(LookAlikeRuleTest, GeneratedScriptStopsShowAmongTheirScriptsLettersAlone) {
+    Confusables data;
+    std::map<UScriptCode, wchar_t> letterOf;  // the first letter of each script
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        UErrorCode error = U_ZERO_ERROR;
+        if ((U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) != 0 && !IsHiddenControl(c)) {
+            letterOf.emplace(uscript_getScript(UChar32(c), &error), wchar_t(c));
+        }
+    }
+    size_t stops = 0;
+    size_t pairs = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        const std::vector<UScriptCode> scripts = data.StopScripts(c);
+        if (scripts.empty()) {
+            continue;
+        }
+        ++stops;
+        const std::wstring stop(1, wchar_t(c));
+        const auto raw = [&](const std::wstring& text) {
+            EXPECT_EQ(Utf8ToDisplay(WideToUtf8(text)), WideToDisplay(text)) << Points(text);
+            return Shown(text).find(wchar_t(c)) != std::wstring::npos;
+        };
+        for (const UScriptCode script : scripts) {
+            const auto found = letterOf.find(script);
+            if (found == letterOf.end()) {
+                continue;
+            }
+            ++pairs;
+            const std::wstring l(1, found->second);
+            for (const std::wstring& text : {l + stop + l, l + stop, stop + l, l + L" 1" + stop + L"2 " + l}) {
+                EXPECT_TRUE(raw(text)) << Points(text) << "shows as " << Points(Shown(text));
+            }
+            EXPECT_NE(FirstWireEscape(stop + l), 0u) << Points(stop + l);
+            for (const std::wstring& text : {l + stop + L"com", L"google" + stop + l, L"x" + stop + L" " + l}) {
+                EXPECT_FALSE(raw(text)) << Points(text) << "shows as " << Points(Shown(text));
+            }
+        }
+        for (const std::wstring& text : {L"google" + stop + L"com", stop, L"192" + stop + L"168"}) {
+            EXPECT_FALSE(raw(text)) << Points(text) << "shows as " << Points(Shown(text));
+        }
+    }
+    printf("script stops: %zu, with a letter of each of their scripts: %zu\n", stops, pairs);
+    EXPECT_GE(stops, 10u);
+    EXPECT_GE(pairs, 20u);
+}
+
+// Ordinary sentences of scripts with full stops and colons of their own, and the
+// ellipsis of any: each shows as it is.
+TEST(LookAlikeRuleTest, OrdinarySentencesShowAsTheyAre) {
+    const std::wstring sentences[] = {
+        L"\u3053\u3093\u306B\u3061\u306F\u3002",                                      // Japanese
+        L"\u6771\u4EAC\u3002\u5927\u962A",
+        L"\u4ECA\u65E5\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u306D\u3002\u30C6\u30B9\u30C8\u3067\u3059\u3002",
+        L"\u4F60\u597D\uFF0C\u4E16\u754C\u3002\u6211\u4EEC\u660E\u5929\u89C1\u3002",          // Chinese
+        L"\u0532\u0561\u0580\u0587 \u0571\u0565\u0566\u0589 \u053C\u0561\u057E \u0565\u0574\u0589",  // Armenian
+        L"\u0646\u0633\u0628\u0629 \u0665\u066A \u0645\u0646 \u0627\u0644\u0633\u0643\u0627\u0646",  // Arabic
+        L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\u05C3",                      // Hebrew
+        L"Loading\u2026", L"Wait\u2026 done", L"www.example.com/a-very-long-pa\u2026", L"\u3061\u3087\u3063\u3068\u2026",
+        L"and so on\u2025",
+    };
+    for (const std::wstring& text : sentences) {
+        EXPECT_EQ(Points(Shown(text)), Points(text));
+        EXPECT_EQ(Utf8ToDisplay(WideToUtf8(text)), WideToDisplay(text)) << Points(text);
+        EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
+    }
 }
 
 // The look-alikes users of many scripts met raw: each shows with the characters
@@ -381,6 +500,12 @@ TEST(LookAlikeRuleTest, NamedLookAlikesShowTheirPosersWrittenOut) {
         {L"bank\uFF1A8080", L"\uFF1A"},
         {L"http\uFF1A\uFF0F\uFF0Fevil", L"\uFF1A\uFF0F"},
         {L"user\uFF20evil.test", L"\uFF20"},
+        {L"www\u2488com", L"\u2488"},
+        {L"http:\u2AFDevil", L"\u2AFD"},
+        {L"google\u3002com", L"\u3002"},
+        {L"\u65E5\u672C\u3002com", L"\u3002"},
+        {L"google\uFF61com", L"\uFF61"},
+        {L"bank\u0589com", L"\u0589"},
         // Symbols whose skeleton is a letter: letters of the label.
         {L"\u237Apple.com", L"\u237A"},
         {L"paypa\u2223.com", L"\u2223"},

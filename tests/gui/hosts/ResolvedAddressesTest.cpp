@@ -155,6 +155,13 @@ TEST(ResolvedAddressesPage, AddAllTakesNoNameTheWireMarksAndNamesEachRefused) {
          {L"\u0455\u0441\u043e\u0440\u0435\U0001D165.com", true, 0, 0},
          {L"\u2139\uFE0Fnfo.com", true, 0, 0},
          {L"\u0645\u062B\u0627\u0644\u0661\u0662-5.\u0645\u0635\u0631", true, 0, 0}},
+        // A script's own full stop beside a letter of another script, or with none
+        // beside it; a separator drawn with a digit or doubled.
+        {{L"google\u3002com", true, 0, 0},
+         {L"\u65E5\u672C\u3002com", true, 0, 0},
+         {L"10\u30021.test", true, 0, 0},
+         {L"www\u2488com", true, 0, 0},
+         {L"http:\u2AFDevil.test", true, 0, 0}},
     };
     const std::vector<std::wstring> genuine = {L"paypal.com", L"\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444",
                                                L"caf\u00e9.example"};
@@ -221,5 +228,5 @@ TEST(ResolvedAddressesPage, AddAllTakesNoNameTheWireMarksAndNamesEachRefused) {
         EXPECT_FALSE(notice.Contains("its editor refuses it")) << "a refusal without its reason: " << notice;
         EXPECT_FALSE(notice.Contains("more entr")) << "some refused names are not named: " << notice;
     }
-    EXPECT_EQ(refusedSeen, 38u) << "every look-alike and every name the editor refuses";
+    EXPECT_EQ(refusedSeen, 43u) << "every look-alike and every name the editor refuses";
 }
