@@ -123,12 +123,12 @@ std::string Named(wxWindow* window) {
 // window whose frame does not come within the hang guard fails the test, named:
 // the toolkit holds a window's clock while the window manager has not answered
 // a resize, and what the test reads of it then (its size, layout, pixels) is not
-// what it asked for.
-void WaitForNextFrames() {
+// what it asked for. False then.
+bool WaitForNextFrames() {
     const Toolkit& gtk = Gtk();
     if (!gtk.Complete() || !gtk.HasFrames()) {
         PaintInvalid();
-        return;
+        return true;
     }
     // One frame of each window, unless the window goes or is unmapped meanwhile.
     struct Watched {
@@ -165,7 +165,8 @@ void WaitForNextFrames() {
         }
         return true;
     };
-    if (!watched.empty() && !HandleEventsUntil(framed, HangGuard())) {
+    const bool framedAll = watched.empty() || HandleEventsUntil(framed, HangGuard());
+    if (!framedAll) {
         std::string windows;
         for (const auto& w : watched) {
             if (waiting(*w)) {
@@ -183,6 +184,7 @@ void WaitForNextFrames() {
         }
         gtk.unref(w->clock);
     }
+    return framedAll;
 }
 
 }  // namespace
@@ -283,10 +285,10 @@ void Settle() {
         for (int pass = 0; pass < kSettleRounds && HandleReady(); ++pass) {
             any = true;
         }
-        if (!any && round > 0) {
+        // A window without a frame has failed the test: the rounds would wait again.
+        if ((!any && round > 0) || !WaitForNextFrames()) {
             return;
         }
-        WaitForNextFrames();
     }
 }
 
