@@ -62,9 +62,12 @@ struct DropFixture {
             });
         });
         guitest::Click(button);
-        // A button without tabs opens no menu: two seconds pass without one.
-        using namespace std::chrono_literals;
-        guitest::HandleEventsUntil([&] { return shown; }, 2000ms);
+        // A button with tabs opens its menu from the click; one without opens none,
+        // which the click's handling, done once the toolkit has settled, shows.
+        if (notebook->GetPageCount() > 0) {
+            guitest::WaitUntil([&] { return shown; }, "the drop button's menu");
+        }
+        guitest::Settle();
         guitest::Pump(300);
         return shown;
     }

@@ -1026,12 +1026,12 @@ bool InOurClientArea(const wxPoint& point) {
 }
 
 // Sends the presses (true) and releases (false) of button in order, waits until the
-// server has done them and, where the pointer is over a window of this program, until
-// the toolkit has the first of them: a window manager takes a press on a window first
-// (to focus and raise it) and hands it on when its turn comes; what follows comes
-// straight. Then handles what they made. The first may also never come (a press that
-// hid the window under the pointer leaves its release to no window of ours), so the
-// wait for it is short and fails nothing.
+// server has done them and, where the first is a press over a window of this program,
+// until the toolkit has it: a window manager takes a press on a window first (to
+// focus and raise it) and hands it on when its turn comes, and what follows it comes
+// straight. A press that does not come fails the test, named. Then handles what they
+// made: a release first comes straight (Settle's round trip brings it), or to no
+// window of ours when the press hid the window under the pointer.
 bool FakeButtons(unsigned button, std::initializer_list<bool> presses) {
     const XTest& xtest = XTest::Get();
     if (!xtest.Usable()) {
@@ -1040,15 +1040,17 @@ bool FakeButtons(unsigned button, std::initializer_list<bool> presses) {
     }
     ButtonEventCount& events = ButtonEventCount::Get();
     const bool watched = events.Watch();
-    const unsigned long& counted = *presses.begin() ? events.presses : events.releases;
-    const unsigned long before = counted;
+    const unsigned long before = events.presses;
     for (const bool press : presses) {
         xtest.fakeButton(xtest.display, button, press ? 1 : 0, 0);
     }
     xtest.sync(xtest.display, 0);
-    const bool ours = wxWindow::GetCapture() != nullptr || InOurClientArea(xtest.Pointer());
-    if (ours && watched && button <= 3) {
-        HandleEventsUntil([&] { return events.Watch() && counted > before; }, HangGuard() / 10);
+    const wxPoint at = xtest.Pointer();
+    const bool ours = wxWindow::GetCapture() != nullptr || InOurClientArea(at);
+    if (ours && watched && button <= 3 && *presses.begin()) {
+        WaitUntil([&] { return events.Watch() && events.presses > before; },
+                  "the toolkit's press of button " + std::to_string(button) + " at " + std::to_string(at.x) + "," +
+                      std::to_string(at.y));
     }
     Settle();
     return true;

@@ -109,14 +109,26 @@ void CountFrame(void*, void* frames) {
     ++*static_cast<int*>(frames);
 }
 
+// What a failed wait names a window by: its class and its title or name.
+std::string Named(wxWindow* window) {
+    const auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    const wxString title = top != nullptr ? top->GetTitle() : wxString();
+    return wxString(window->GetClassInfo()->GetClassName()).utf8_string() + " \"" +
+           (title.empty() ? window->GetName() : title).utf8_string() + "\"";
+}
+
 // Lets each mapped top-level window's frame clock run one frame: the sizes,
 // layouts and paints the toolkit has queued for its next frame are done then
-// (it times its frames by the screen's rate, a clock the test cannot see).
-void WaitForNextFrames() {
+// (it times its frames by the screen's rate, a clock the test cannot see). A
+// window whose frame does not come within the hang guard fails the test, named:
+// the toolkit holds a window's clock while the window manager has not answered
+// a resize, and what the test reads of it then (its size, layout, pixels) is not
+// what it asked for. False then.
+bool WaitForNextFrames() {
     const Toolkit& gtk = Gtk();
     if (!gtk.Complete() || !gtk.HasFrames()) {
         PaintInvalid();
-        return;
+        return true;
     }
     // One frame of each window, unless the window goes or is unmapped meanwhile.
     struct Watched {
@@ -140,21 +152,29 @@ void WaitForNextFrames() {
             watched.push_back(std::move(w));
         }
     }
+    const auto waiting = [&](const Watched& w) {
+        const bool gone = !w.window || w.window->IsBeingDeleted() || w.window->GetHandle() == nullptr ||
+                          gtk.mapped(w.window->GetHandle()) == 0;
+        return w.frames == 0 && !gone;
+    };
     const auto framed = [&] {
         for (const auto& w : watched) {
-            const bool gone = !w->window || w->window->IsBeingDeleted() || w->window->GetHandle() == nullptr ||
-                              gtk.mapped(w->window->GetHandle()) == 0;
-            if (w->frames == 0 && !gone) {
+            if (waiting(*w)) {
                 return false;
             }
         }
         return true;
     };
-    // The toolkit holds a window's clock while it waits for the window manager to
-    // answer a resize, which a manager may never do for a request it ignores: such
-    // a window gets no frame, and is painted directly after a second (the hang
-    // guard's thirtieth: ten under valgrind).
-    if (!watched.empty() && !HandleEventsUntil(framed, HangGuard() / 30)) {
+    const bool framedAll = watched.empty() || HandleEventsUntil(framed, HangGuard());
+    if (!framedAll) {
+        std::string windows;
+        for (const auto& w : watched) {
+            if (waiting(*w)) {
+                windows += (windows.empty() ? "" : ", ") + Named(w->window);
+            }
+        }
+        ADD_FAILURE() << "waited " << HangGuard().count() << " ms in vain for the toolkit's next frame of "
+                      << windows << " (its clock held: a resize the window manager did not answer?)";
         PaintInvalid();
     }
     for (const auto& w : watched) {
@@ -164,6 +184,7 @@ void WaitForNextFrames() {
         }
         gtk.unref(w->clock);
     }
+    return framedAll;
 }
 
 }  // namespace
@@ -264,10 +285,10 @@ void Settle() {
         for (int pass = 0; pass < kSettleRounds && HandleReady(); ++pass) {
             any = true;
         }
-        if (!any && round > 0) {
+        // A window without a frame has failed the test: the rounds would wait again.
+        if ((!any && round > 0) || !WaitForNextFrames()) {
             return;
         }
-        WaitForNextFrames();
     }
 }
 

@@ -47,7 +47,8 @@ bool WaitHandlingNothing(const std::function<bool()>& condition, const std::stri
 // of each shown window (its sizes, layout and paint), in rounds until a round
 // finds nothing to do. What follows from a programmatic change or a simulated
 // click is done on return; a product timer or a worker thread is not waited for
-// (WaitUntil).
+// (WaitUntil). A shown window whose frame does not come within the hang guard
+// fails the test, named.
 void Settle();
 
 // Lets the toolkit's double-click time pass (GTK's setting, and a little more), so
