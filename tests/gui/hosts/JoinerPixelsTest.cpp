@@ -153,9 +153,12 @@ TEST(JoinerPixels, JoinersAndSelectorsThatShowAreDrawn) {
         } else {
             fail(what + " are drawn alike");
         }
-        // The user's own name: a joiner or selector the display writes out is refused where it stands.
+        // The user's own name: a joiner or selector the display of a kept name writes out is
+        // refused where it stands. (The wire's display also writes out a selector whose base it
+        // writes out as a look-alike, a rule a typed name is not shown by.)
+        const std::wstring typed = UserTextToDisplay(pair.with);
         const bool written =
-            shown.find(L"\\u200") != std::wstring::npos || shown.find(L"\\ufe0e") != std::wstring::npos;
+            typed.find(L"\\u200") != std::wstring::npos || typed.find(L"\\ufe0e") != std::wstring::npos;
         if (written) {
             size_t at = 0;
             const NameRefusal why = CheckEditableName(pair.with, 64, &at);
