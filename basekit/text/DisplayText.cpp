@@ -349,7 +349,7 @@ struct WideSource {
 };
 
 // The display text written in one pass, for a text that needs nothing of its
-// neighbours' (no joiner, no selector, no tag, no script's own stop) and, from the wire, whose labels
+// neighbours' (no joiner, no selector, no tag, no script's own stop, no digit drawn as one) and, from the wire, whose labels
 // are each of one script and none of them drawn as an ASCII label by a character
 // that poses as one, and whose characters show it is in NFC. False (out half
 // written) for any other: WriteEach writes it.

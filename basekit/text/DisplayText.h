@@ -93,14 +93,22 @@ constexpr wchar_t kLayoutMark = 0x200E;
 // - a character drawn as, folded to or mapped by IDNA to ".", "/", ":" or "@"
 //   that is no script's own letter is written out: "amazon\uff0ecom" stands apart
 //   from "amazon.com", "bank\uff1a8080" from "bank:8080", "www\u2488com" from
-//   "www1.com". Two kinds show as they are: one drawn as two or more full stops
-//   and nothing else, which no name holds ("Loading\u2026", "\u2025"), and a
+//   "www1.com". Three kinds show as they are: one drawn as two or more full stops
+//   and nothing else, which no name holds ("Loading\u2026", "\u2025"); a
 //   punctuation mark whose Script_Extensions name scripts (the ideographic full
 //   stop "\u3002", the Armenian "\u0589") where the nearest letter before it and
 //   the nearest after it, where there is one and one at least, are of those
 //   scripts: "\u3053\u3093\u306b\u3061\u306f\u3002" and "\u6771\u4eac\u3002\u5927\u962a"
 //   show as they are, "google\u3002com", "\u65e5\u672c\u3002com" and
-//   "192\u3002168" have it written out;
+//   "192\u3002168" have it written out; and a decimal digit (the Arabic-Indic
+//   zeros "\u0660" and "\u06f0", drawn as ".") where the character right before
+//   or right after it is a decimal digit of its own numbering system: the numbers
+//   "\u0662\u0660\u0662\u0664", "\u06f1\u06f4\u06f0\u06f0" and "\u0661\u0660.\u0665" show
+//   as they are (and "\u0661\u0660\u0661" so draws as "l.l"), a zero between
+//   letters ("\u0645\u062b\u0627\u0644\u0660\u0645\u0635\u0631"), beside ASCII letters
+//   or digits ("a\u0660b", "1\u06602") or beside another system's digits only
+//   ("\u0661\u06f0\u0661") is written out. Such a digit shown is a digit of its
+//   label: "\u0661\u0660\u06605" has the "5" written out;
 // - a character drawn as a space, a hyphen or nothing is written out: every
 //   White_Space character but U+0020 that is not hidden (no-break, figure, thin,
 //   hair, narrow no-break, ideographic ...: "my\u00a0pc" stands apart from

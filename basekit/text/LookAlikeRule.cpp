@@ -104,7 +104,8 @@ DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length)
 // - kDrawsSeparator where it folds to, or either skeleton holds, ".", "/", ":" or
 //   "@", or where IDNA maps it to one (UTS #46, ICU's data: "\u3002"), but for two
 //   or more full stops and nothing else ("\u2026"); kScriptStop too where it is a
-//   punctuation mark whose Script_Extensions name scripts ("\u3002", "\u0589");
+//   punctuation mark whose Script_Extensions name scripts ("\u3002", "\u0589")
+//   or a decimal digit ("\u0660", "\u06f0");
 // - kDrawsBlank where it is drawn as a space, a hyphen or nothing;
 // - kDrawsAscii where either skeleton is ASCII letters, digits and "-" alone (a
 //   letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws as no ASCII
@@ -153,7 +154,8 @@ uint16_t SkeletonFlags(UChar32 u, bool* letter) {
     const DrawnAs fold = JudgeSkeleton(checker, folded, foldedLength);
     if (!ownLetter && (written.separator || fold.separator || Judge(folded, foldedLength).separator ||
                        Judge(mapped, mappedLength).separator)) {
-        return (category & U_GC_P_MASK) != 0 && OfScripts(u) ? kDrawsSeparator | kScriptStop : kDrawsSeparator;
+        const bool inContext = (category & U_GC_ND_MASK) != 0 || ((category & U_GC_P_MASK) != 0 && OfScripts(u));
+        return inContext ? kDrawsSeparator | kScriptStop : kDrawsSeparator;
     }
     if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
         // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
@@ -223,8 +225,11 @@ CharInfo AskIcu(char32_t c) {
     bool letter = false;
     const uint16_t skeleton = (flags & kHidden) == 0 ? SkeletonFlags(u, &letter) : 0;
     const uint32_t category = U_GET_GC_MASK(u);
+    // A decimal digit drawn as a separator is written out, and so ends its label,
+    // unless it shows beside a digit of its numbering system: then it is one of the
+    // label's digits ("\u0661\u0660\u0660").
     if ((c != U'-' && !letter && (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_CF_MASK)) == 0) ||
-        (skeleton & kDrawsSeparator) != 0) {
+        ((skeleton & kDrawsSeparator) != 0 && (category & U_GC_ND_MASK) == 0)) {
         flags |= kLabelBreak;
     }
     flags |= (flags & kLabelBreak) != 0 ? skeleton & (kWrittenOut | kScriptStop) : skeleton;
@@ -389,20 +394,39 @@ private:
     std::vector<std::pair<Value, size_t>> m_counts;
 };
 
-// Shows each kScriptStop character of text that stands among letters of its
-// scripts: the nearest letter (general category L) before it and the nearest after
-// it, where there is one, and one at least, are each of a script of its
-// Script_Extensions ("\u6771\u4eac\u3002\u5927\u962a", "\u3053\u3093\u306b\u3061\u306f\u3002");
-// beside a letter of another script ("google\u3002com", "\u65e5\u672c\u3002com") or
-// with no letter beside it ("192\u3002168") it stays escaped.
+// Shows each kScriptStop character of text that stands in its context:
+// - a punctuation mark among letters of its scripts: the nearest letter (general
+//   category L) before it and the nearest after it, where there is one, and one at
+//   least, are each of a script of its Script_Extensions
+//   ("\u6771\u4eac\u3002\u5927\u962a", "\u3053\u3093\u306b\u3061\u306f\u3002"); beside a
+//   letter of another script ("google\u3002com", "\u65e5\u672c\u3002com") or with no
+//   letter beside it ("192\u3002168") it stays escaped;
+// - a decimal digit beside a digit of its own numbering system: the character
+//   right before it or right after it is a decimal digit with the same zero
+//   ("\u0661\u0660\u0660", "\u06f1\u06f4\u06f0\u06f0"); between letters
+//   ("\u0645\u062b\u0627\u0644\u0660\u0645\u0635\u0631", drawn as a dot between
+//   two words) or beside digits of another system ("1\u06602") it stays escaped.
 void ShowScriptStops(std::wstring_view text, const std::vector<CharInfo>& infos, std::vector<uint8_t>& escaped) {
     const size_t size = text.size();
     const auto isLetter = [&](size_t i) { return (U_GET_GC_MASK(static_cast<UChar32>(text[i])) & U_GC_L_MASK) != 0; };
+    // The zero of a decimal digit's numbering system, -1 for any other character.
+    const auto zeroOf = [&](size_t i) {
+        const UChar32 c = static_cast<UChar32>(text[i]);
+        const int32_t value = u_charDigitValue(c);
+        return value < 0 ? -1 : c - value;
+    };
     size_t before = size;  // the nearest letter before, size for none
     size_t after = 0;      // the nearest letter after the last stop, size for none
     for (size_t i = 0; i < size; ++i) {
         if ((infos[i].flags & kScriptStop) == 0) {
             before = isLetter(i) ? i : before;
+            continue;
+        }
+        const UChar32 zero = zeroOf(i);
+        if (zero >= 0) {
+            if ((i > 0 && zeroOf(i - 1) == zero) || (i + 1 < size && zeroOf(i + 1) == zero)) {
+                escaped[i] = 0;
+            }
             continue;
         }
         if (after <= i) {

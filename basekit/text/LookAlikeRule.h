@@ -28,6 +28,16 @@
 //     ("\u6771\u4eac\u3002\u5927\u962a", "\u3053\u3093\u306b\u3061\u306f\u3002"), and is
 //     written out beside a letter of any other ("google\u3002com",
 //     "\u65e5\u672c\u3002com") or with no letter beside it ("192\u3002168");
+//   - a decimal digit (general category Nd, kScriptStop: the Arabic-Indic zeros
+//     "\u0660" and "\u06f0", drawn as "."), which shows where the character right
+//     before it or right after it is a decimal digit of its own numbering system
+//     (the same zero: "\u0662\u0660\u0662\u0664", "\u06f1\u06f4\u06f0\u06f0",
+//     "\u0661\u0660.\u0665") and is then a digit of its label; it is written out
+//     between letters ("\u0645\u062b\u0627\u0644\u0660\u0645\u0635\u0631", drawn as
+//     "\u0645\u062b\u0627\u0644.\u0645\u0635\u0631"), beside ASCII letters or digits
+//     ("a\u0660b", "1\u06602"), beside digits of another system only
+//     ("\u0661\u06f0\u0661") or with a space between it and its system's digits.
+//     Numbers of such digits alone show so: "\u0661\u0660\u0661" draws as "l.l";
 // - one whose skeleton is ASCII letters and digits is a letter of its label,
 //   whatever its category ("\u2223" as "l", "\u237a" as "a", "\u00d7" as "x"); a
 //   symbol or punctuation drawn otherwise ends the label;
@@ -111,8 +121,9 @@ enum CharFlag : uint16_t {
     kDrawsSeparator = 1024,  // not ASCII, drawn as or mapped to ".", "/", ":" or "@" (SkeletonFlags)
     kDotless = 2048,       // a dotless i or j ("\u0131", "\u0237"): drawn as "i" or "j" under a mark above
     kMark = 4096,          // a combining mark (general category M)
-    // kDrawsSeparator and a punctuation mark whose Script_Extensions name scripts
-    // ("\u3002", "\u0589"): shown among letters of those scripts (LookAlikeCharacters)
+    // kDrawsSeparator and shown in its context (LookAlikeCharacters): a punctuation
+    // mark whose Script_Extensions name scripts ("\u3002", "\u0589") among letters of
+    // those scripts, a decimal digit ("\u0660") beside a digit of its numbering system
     kScriptStop = 8192,
 };
 
@@ -205,7 +216,9 @@ struct LabelState {
 // escape and so ends a label and joins nothing:
 // 1. every hidden character that cannot show in its neighbours, every ill-formed
 //    byte, every space other than U+0020, every kWrittenOut character (a
-//    kScriptStop one but among letters of its scripts) and, in a text not in NFC, every
+//    kScriptStop one but in its context: a punctuation mark among letters of its
+//    scripts, a digit right beside a digit of its numbering system, which is then
+//    a digit of its label) and, in a text not in NFC, every
 //    character that composes or is reordered by it (its combining marks);
 // 2. in each label (a run of letters, marks and digits between characters that
 //    are no part of one, hidden ones and those of 1. included) of letters of

@@ -772,6 +772,20 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
         {"the ideographic full stop with no letter beside it", L"192\u3002168", L"192\\u3002168"},
         {"the Armenian full stop after Armenian", L"\u0570\u0561\u0575\u0589", L"\u0570\u0561\u0575\u0589"},
         {"the Armenian full stop in a Latin name", L"bank\u0589com", L"bank\\u0589com"},
+        // A digit drawn as a full stop shows beside a digit of its own numbering system.
+        {"an Arabic year", L"\u0639\u0627\u0645 \u0662\u0660\u0662\u0664",
+         L"\u200E\u0639\u0627\u0645 \u0662\u0660\u0662\u0664\u200F\u200E"},
+        {"a Persian year", L"\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F0",
+         L"\u200E\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F0\u200F\u200E"},
+        {"a number with a decimal point", L"\u0661\u0660.\u0665", L"\u0661\u0660.\u0665\u200E"},
+        {"zeros among digits of two systems", L"\u0661\u0660\u06605", L"\u0661\u0660\u0660\\x35"},
+        {"an Arabic-Indic zero between words", L"\u0645\u062B\u0627\u0644\u0660\u0645\u0635\u0631",
+         L"\u200E\u0645\u062B\u0627\u0644\\u0660\u0645\u0635\u0631\u200E"},
+        {"an extended Arabic-Indic zero between words", L"\u0645\u062B\u0627\u0644\u06F0\u0645\u0635\u0631",
+         L"\u200E\u0645\u062B\u0627\u0644\\u06f0\u0645\u0635\u0631\u200E"},
+        {"a zero between ASCII letters", L"a\u0660b", L"a\\u0660b"},
+        {"a zero between ASCII digits", L"1\u06602", L"1\\u06602"},
+        {"a zero beside another system's digits", L"\u0661\u06F0\u0661", L"\u0661\\u06f0\u0661\u200E"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(WideToDisplay(c.text)), CodePoints(c.shown)) << c.what;

@@ -180,6 +180,18 @@ private:
     const USet* m_recommended = nullptr;
 };
 
+// The first letter (general category L) of each script, past ASCII.
+std::map<UScriptCode, wchar_t> FirstLetterOfEachScript() {
+    std::map<UScriptCode, wchar_t> letterOf;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        UErrorCode error = U_ZERO_ERROR;
+        if ((U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) != 0 && !IsHiddenControl(c)) {
+            letterOf.emplace(uscript_getScript(UChar32(c), &error), wchar_t(c));
+        }
+    }
+    return letterOf;
+}
+
 std::wstring Shown(std::wstring_view text) {
     return WithoutLayoutMarks(WideToDisplay(text));
 }
@@ -414,13 +426,7 @@ TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
 // scripts and an ASCII one, and with no letter beside it, it is written out.
 TEST(LookAlikeRuleTest, GeneratedScriptStopsShowAmongTheirScriptsLettersAlone) {
     Confusables data;
-    std::map<UScriptCode, wchar_t> letterOf;  // the first letter of each script
-    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
-        UErrorCode error = U_ZERO_ERROR;
-        if ((U_GET_GC_MASK(UChar32(c)) & U_GC_L_MASK) != 0 && !IsHiddenControl(c)) {
-            letterOf.emplace(uscript_getScript(UChar32(c), &error), wchar_t(c));
-        }
-    }
+    const std::map<UScriptCode, wchar_t> letterOf = FirstLetterOfEachScript();
     size_t stops = 0;
     size_t pairs = 0;
     for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
@@ -458,6 +464,51 @@ TEST(LookAlikeRuleTest, GeneratedScriptStopsShowAmongTheirScriptsLettersAlone) {
     EXPECT_GE(pairs, 20u);
 }
 
+// Every decimal digit drawn as a separator ("\u0660" and "\u06f0" as "."), generated
+// from ICU's data (general category Nd): right beside a digit of its own numbering
+// system (the same zero), before, after or between such digits and in a number with
+// a full stop, it shows as it is; alone, between letters of its script or ASCII
+// ones, beside ASCII digits or those of another system, and with a space between it
+// and its own system's digits, it is written out.
+TEST(LookAlikeRuleTest, GeneratedDigitsDrawnAsSeparatorsShowBesideTheirOwnSystemsDigits) {
+    Confusables data;
+    const std::map<UScriptCode, wchar_t> letterOf = FirstLetterOfEachScript();
+    std::string found;
+    size_t digits = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (u_charType(UChar32(c)) != U_DECIMAL_DIGIT_NUMBER || !data.DrawsAsSeparator(c)) {
+            continue;
+        }
+        ++digits;
+        found += Points(std::wstring(1, wchar_t(c)));
+        const std::wstring d(1, wchar_t(c));
+        const char32_t zero = c - char32_t(u_charDigitValue(UChar32(c)));
+        // Another digit of its system and one of another (ASCII's, or the Arabic-Indic one).
+        const std::wstring own(1, wchar_t(zero + (c == zero + 1 ? 2 : 1)));
+        const std::wstring other(1, zero == 0x660 ? L'\u06F1' : L'\u0661');
+        UErrorCode error = U_ZERO_ERROR;
+        const auto letter = letterOf.find(uscript_getScript(UChar32(c), &error));
+        const std::wstring l = letter == letterOf.end() ? L"x" : std::wstring(1, letter->second);
+        const auto raw = [&](const std::wstring& text) {
+            EXPECT_EQ(Utf8ToDisplay(WideToUtf8(text)), WideToDisplay(text)) << Points(text);
+            return Shown(text).find(wchar_t(c)) != std::wstring::npos;
+        };
+        for (const std::wstring& text : {own + d, d + own, own + d + d + own, own + d + d + d, own + d + L"." + own,
+                                         l + L" " + own + d + d + L" " + l, d + own + L"-" + own}) {
+            EXPECT_TRUE(raw(text)) << Points(text) << "shows as " << Points(Shown(text));
+            EXPECT_EQ(Points(Shown(text)), Points(text));
+            EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
+        }
+        for (const std::wstring& text : {d, l + d + l, L"a" + d + L"b", L"1" + d + L"2", other + d + other,
+                                         own + L" " + d + L" " + own, l + d, d + L"com", own + L"." + d}) {
+            EXPECT_FALSE(raw(text)) << Points(text) << "shows as " << Points(Shown(text));
+            EXPECT_LT(FirstWireEscape(text), text.size()) << Points(text);
+        }
+    }
+    printf("decimal digits drawn as separators: %s(%zu)\n", found.c_str(), digits);
+    EXPECT_GE(digits, 2u);
+}
+
 // Ordinary sentences of scripts with full stops and colons of their own, and the
 // ellipsis of any: each shows as it is.
 TEST(LookAlikeRuleTest, OrdinarySentencesShowAsTheyAre) {
@@ -471,6 +522,13 @@ TEST(LookAlikeRuleTest, OrdinarySentencesShowAsTheyAre) {
         L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\u05C3",                      // Hebrew
         L"Loading\u2026", L"Wait\u2026 done", L"www.example.com/a-very-long-pa\u2026", L"\u3061\u3087\u3063\u3068\u2026",
         L"and so on\u2025",
+        // Numbers of Arabic and Persian text, whose zeros draw as full stops.
+        L"\u0641\u064A \u0639\u0627\u0645 \u0662\u0660\u0662\u0664",                      // in the year 2024
+        L"\u0627\u0644\u0633\u0639\u0631 \u0661\u0660\u0660 \u0631\u064A\u0627\u0644",  // the price: 100 riyals
+        L"\u0627\u0644\u0648\u0632\u0646 \u0661\u0660.\u0665 \u0643\u063A",              // the weight: 10.5 kg
+        L"\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F0",                                // the year 1400
+        L"\u06F2\u06F0 \u062F\u0631\u0635\u062F",                                      // 20 percent
+        L"\u0662\u0660-\u0661\u0660-\u0662\u0660\u0662\u0664",
     };
     for (const std::wstring& text : sentences) {
         EXPECT_EQ(Points(Shown(text)), Points(text));
@@ -530,6 +588,15 @@ TEST(LookAlikeRuleTest, NamedLookAlikesShowTheirPosersWrittenOut) {
         {L"\u0645\u062B\u0627\u0644\u0661\u0662-5.\u0645\u0635\u0631", L"5"},
         {L"\u0645\u062B\u0627\u0644\u0661\u0662-10.\u0645\u0635\u0631", L"10"},
         {L"host12\u0663.example", L"\u0663"},
+        {L"\u0661\u0660\u06605", L"5"},
+        {L"1\u0660\u0660", L"1"},
+        // A zero drawn as a full stop with no digit of its system beside it.
+        {L"\u0645\u062B\u0627\u0644\u0660\u0645\u0635\u0631", L"\u0660"},
+        {L"\u0645\u062B\u0627\u0644\u06F0\u0645\u0635\u0631", L"\u06F0"},
+        {L"a\u0660b", L"\u0660"},
+        {L"1\u06602", L"\u0660"},
+        {L"\u0661\u06F0\u0661", L"\u06F0"},
+        {L"\u0661 \u0660 \u0661", L"\u0660"},
     };
     for (const Case& c : cases) {
         const std::wstring shown = Shown(c.text);
