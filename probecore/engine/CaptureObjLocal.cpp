@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <wx/string.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "basekit/CounterGrowth.h"
@@ -73,6 +77,9 @@ bool CaptureObjLocal::Start(bool replaceFiles) {
     if (m_options.autoSaveEnable) {
         RemoveStaleTemps(wxString(m_options.autoSavePath).utf8_string(),
                          [](const std::string& stem) { return stem.ends_with(".pcap"); });
+        if (replaceFiles) {
+            RemoveEarlierAutoSaveFiles();
+        }
         StartWriter();
     }
     m_unsaved.store(true);
@@ -378,6 +385,17 @@ std::vector<std::wstring> CaptureObjLocal::GetExistingAutoSaveFiles() {
         }
     }
     return existing;
+}
+
+void CaptureObjLocal::RemoveEarlierAutoSaveFiles() {
+    for (const std::wstring& file : GetExistingAutoSaveFiles()) {
+        const std::string path = wxString(file).utf8_string();
+        if (unlink(path.c_str()) == 0) {
+            VaeLogger::AddLineV("Removed %s: the capture replaces it", path.c_str());
+        } else {
+            VaeLogger::AddLineV("Cannot remove %s: %s", path.c_str(), std::strerror(errno));
+        }
+    }
 }
 
 std::wstring CaptureObjLocal::AutoSaveName(const std::wstring& path, const std::wstring& prefix, int number) {

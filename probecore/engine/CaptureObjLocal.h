@@ -88,6 +88,10 @@ public:
 private:
     enum : uint32_t { STOPPED = 0, RUNNING = 1 };
 
+    // A start that replaces the configured files removes every one of them first, so
+    // that the folder never mixes the files of two captures. Logged.
+    void RemoveEarlierAutoSaveFiles();
+
     // Receive thread: a full buffer.
     bool OnFull(const ConstructFrame& frame);
     // Stores frame (it fits) and counts it as captured.

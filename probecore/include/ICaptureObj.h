@@ -49,7 +49,8 @@ public:
     // Starts with the configured capture options; false when the buffer cannot be made.
     // Auto-save numbers its files from 1 at every start; a file of the same name is
     // replaced only with replaceFiles, otherwise it fails that save (the capture ends
-    // as at any failed save). Temporary files of saves into the auto-save folder
+    // as at any failed save). With replaceFiles every file the options name is removed
+    // at the start, so that no earlier capture's file stays among the new ones. Temporary files of saves into the auto-save folder
     // that no running process owns are removed first.
     virtual bool Start(bool replaceFiles = false) = 0;
     // The files in the auto-save folder a Start with the configured options could

@@ -764,6 +764,14 @@ TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartSaysSo) {
         EXPECT_TRUE(SameFrames(VethPair::ReadCapture(files[n]),
                                std::vector<Bytes>(sent.begin() + n * 1032, sent.begin() + (n + 1) * 1032)));
     }
+    // A replacing capture stopped before its first file leaves none of the earlier
+    // capture's files among its own.
+    ASSERT_TRUE(live.capture.Start(true));
+    live.capture.Stop();
+    for (const std::string& file : files) {
+        EXPECT_FALSE(configtest::Exists(file)) << file;
+    }
+    EXPECT_TRUE(live.capture.GetExistingAutoSaveFiles().empty());
 }
 
 // "Packets Captured" is what the buffer holds, or what it saved: the frame that
