@@ -5,6 +5,8 @@
 
 #include <wx/dataview.h>
 
+#include <cstdint>
+
 #include "gui/contributes/tooltips.h"
 
 void TakeOwnInputGroup(wxTopLevelWindow*) {}
@@ -23,6 +25,9 @@ void KeepFrameSizesOfHiddenWindowsOut() {}
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}
 void KeepScrollBarsWhole(wxWindow*) {}
+size_t OneLineFieldCapacity() {
+    return SIZE_MAX;
+}
 int NaturalHeight(wxWindow*) {
     return 0;
 }
