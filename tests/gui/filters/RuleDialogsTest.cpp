@@ -293,6 +293,47 @@ TEST_F(RuleDialogs, PortRuleStoresAnEditAtTheEndOfALongList) {
     EXPECT_TRUE(stored->GetPorts1() == edited) << "stored as " << PortListSketch(stored->GetPorts1());
 }
 
+// The other rule texts a file may hold past the one-line field's bytes come back
+// from OK whole: a hexadecimal pattern of 30,000 bytes (89,999 characters) and
+// the texts of an address type the dialog keeps as they are.
+TEST_F(RuleDialogs, LongPatternAndKeptAddressesComeBackWhole) {
+    std::wstring hex;
+    for (int i = 0; i < 30000; ++i) {
+        hex += wxString::Format(i == 0 ? "%02X" : " %02X", i % 256).ToStdWstring();
+    }
+    ASSERT_GT(hex.size(), kOneLineBytes);
+    {
+        SCOPED_TRACE("pattern");
+        auto stored = Stored<RuleDataPattern>();
+        stored->SetPattern(PATTERN_HEX, hex, ENCODE_ASCII, false);
+        Dialog<FilterRulePatternDlg> dlg(m_frame.get(), stored.get());
+        const int result = RunModal(*dlg, [&] {
+            EXPECT_EQ(dlg->GetPatternText()->GetValue().length(), hex.size()) << "shown whole";
+            FocusForKeys(*dlg, dlg->GetPatternText());
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        ASSERT_EQ(result, wxID_OK);
+        dlg->MakeRuleData();
+        EXPECT_TRUE(stored->GetPatternString() == hex) << "stored " << stored->GetPatternString().size();
+    }
+    {
+        SCOPED_TRACE("kept addresses");
+        const std::string text1(kOneLineBytes + 1, '1');
+        const std::string text2(100000, '2');
+        auto stored = Stored<RuleDataAddress>();
+        stored->SetAddress1(static_cast<AddressType>(3), text1);
+        stored->SetAddress2(static_cast<AddressType>(3), text2);
+        Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), stored.get());
+        const int result = RunModal(*dlg, [&] { guitest::Click(dlg->FindWindow(wxID_OK)); });
+        ASSERT_EQ(result, wxID_OK);
+        dlg->MakeRuleData();
+        EXPECT_EQ(stored->GetAddress1().size(), text1.size());
+        EXPECT_TRUE(stored->GetAddress1() == text1);
+        EXPECT_EQ(stored->GetAddress2().size(), text2.size());
+        EXPECT_TRUE(stored->GetAddress2() == text2);
+    }
+}
+
 TEST_F(RuleDialogs, ProtocolRuleShowsNamesAndTakesTheReferencesPick) {
     auto stored = Stored<RuleDataProto>();
     stored->SetProtoType(PROTOCOL_IPV4);
