@@ -12,6 +12,7 @@
 
 #include "gui/contributes/custombtn.h"
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/AnyLengthField.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ FilterRuleAddressDlg::FilterRuleAddressDlg(wxWindow* parent, RuleData* rule)
     top->Add(typeRow, 0, wxALL, 5);
 
     auto* box1 = new wxStaticBoxSizer(wxVERTICAL, this, _("Address 1"));
-    m_address1 = new wxTextCtrl(box1->GetStaticBox(), wxID_ANY, m_form.address1);
+    m_address1 = CreateAnyLengthField(box1->GetStaticBox(), wxID_ANY, m_form.address1);
     box1->Add(m_address1, 0, wxEXPAND | wxALL, 5);
     top->Add(box1, 0, wxEXPAND | wxALL, 5);
 
@@ -52,7 +53,7 @@ FilterRuleAddressDlg::FilterRuleAddressDlg(wxWindow* parent, RuleData* rule)
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     m_second = new wxRadioButton(box2->GetStaticBox(), ID_SECOND, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxRB_GROUP);
-    m_address2 = new wxTextCtrl(box2->GetStaticBox(), ID_ADDRESS2, m_form.address2);
+    m_address2 = CreateAnyLengthField(box2->GetStaticBox(), ID_ADDRESS2, m_form.address2);
     secondRow->Add(m_second, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     secondRow->Add(m_address2, 1, wxALIGN_CENTER_VERTICAL);
     box2->Add(secondRow, 0, wxEXPAND | wxALL, 5);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "gui/contributes/regexvalidator.h"
+#include "gui/kit/AnyLengthField.h"
 
 FilterRulePatternDlg::FilterRulePatternDlg(wxWindow* parent, RuleData* rule)
     : FilterRuleDlg(parent, wxID_ANY, _("Pattern Rule")), m_rule(dynamic_cast<RuleDataPattern*>(rule)) {
@@ -39,7 +40,7 @@ FilterRulePatternDlg::FilterRulePatternDlg(wxWindow* parent, RuleData* rule)
     grid->Add(encodingRow, 0, wxALIGN_CENTER_VERTICAL);
 
     grid->Add(new wxStaticText(this, wxID_ANY, _("Pattern") + ":"), 0, wxALIGN_CENTER_VERTICAL);
-    m_pattern = new wxTextCtrl(this, wxID_ANY);
+    m_pattern = CreateAnyLengthField(this, wxID_ANY, m_form.pattern);
     grid->Add(m_pattern, 1, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, 5);
 

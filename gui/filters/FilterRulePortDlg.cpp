@@ -10,6 +10,7 @@
 #include "gui/contributes/custombtn.h"
 #include "gui/contributes/regexvalidator.h"
 #include "gui/contributes/tooltips.h"
+#include "gui/kit/AnyLengthField.h"
 
 FilterRulePortDlg::FilterRulePortDlg(wxWindow* parent, RuleData* rule)
     : FilterRuleDlg(parent, wxID_ANY, _("Port Rule")), m_rule(dynamic_cast<RuleDataPort*>(rule)) {
@@ -20,8 +21,8 @@ FilterRulePortDlg::FilterRulePortDlg(wxWindow* parent, RuleData* rule)
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* box1 = new wxStaticBoxSizer(wxVERTICAL, this, _("Port 1"));
-    m_ports1 = new wxTextCtrl(box1->GetStaticBox(), wxID_ANY, m_form.ports1, wxDefaultPosition, wxDefaultSize, 0,
-                              wxRegExValidator(MakePortListRegex(), &m_form.ports1, _("Port format invalid!")));
+    m_ports1 = CreateAnyLengthField(box1->GetStaticBox(), wxID_ANY, m_form.ports1,
+                                    wxRegExValidator(MakePortListRegex(), &m_form.ports1, _("Port format invalid!")));
     SetTooltip(m_ports1, help);
     box1->Add(m_ports1, 0, wxEXPAND | wxALL, 5);
     top->Add(box1, 0, wxEXPAND | wxALL, 5);
@@ -33,8 +34,8 @@ FilterRulePortDlg::FilterRulePortDlg(wxWindow* parent, RuleData* rule)
     auto* secondRow = new wxBoxSizer(wxHORIZONTAL);
     auto* second = new wxRadioButton(box2->GetStaticBox(), ID_SECOND, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxRB_GROUP);
-    m_ports2 = new wxTextCtrl(box2->GetStaticBox(), ID_PORTS2, m_form.ports2, wxDefaultPosition, wxDefaultSize, 0,
-                              wxRegExValidator(MakePortListRegex(), &m_form.ports2, _("Port format invalid!")));
+    m_ports2 = CreateAnyLengthField(box2->GetStaticBox(), ID_PORTS2, m_form.ports2,
+                                    wxRegExValidator(MakePortListRegex(), &m_form.ports2, _("Port format invalid!")));
     SetTooltip(m_ports2, help);
     secondRow->Add(second, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     secondRow->Add(m_ports2, 1, wxALIGN_CENTER_VERTICAL);

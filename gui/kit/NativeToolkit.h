@@ -5,6 +5,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <cstddef>
 #include <functional>
 
 class wxDataViewCtrl;
@@ -78,6 +79,10 @@ void KeepScrollBarsShown(wxWindow* scrolled);
 // yet laid out is at its first show, the toolkit cannot draw them (its criticals).
 // Call once the windows are made; nothing for windows without scroll bars.
 void KeepScrollBarsWhole(wxWindow* window);
+// The most bytes of UTF-8 the toolkit's one-line text field holds: it cuts a
+// longer text it is given, or pasted into it, without a word. The largest size_t
+// where the toolkit has no such bound.
+size_t OneLineFieldCapacity();
 // The height the toolkit asks for window's native widget by itself, whatever size
 // the program gave it; 0 where the toolkit cannot tell.
 int NaturalHeight(wxWindow* window);

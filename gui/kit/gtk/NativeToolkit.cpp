@@ -393,6 +393,11 @@ void KeepScrollBarsWhole(wxWindow* window) {
     }
 }
 
+size_t OneLineFieldCapacity() {
+    // The entry's buffer, its closing NUL included.
+    return GTK_ENTRY_BUFFER_MAX_SIZE - 1;
+}
+
 int NaturalHeight(wxWindow* window) {
     GtkWidget* widget = window != nullptr ? window->GetHandle() : nullptr;
     if (widget == nullptr) {

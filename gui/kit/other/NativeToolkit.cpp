@@ -6,6 +6,8 @@
 #include <wx/dataview.h>
 #include <wx/evtloop.h>
 
+#include <cstdint>
+
 #include "gui/contributes/tooltips.h"
 
 void TakeOwnInputGroup(wxTopLevelWindow*) {}
@@ -24,6 +26,9 @@ void KeepFrameSizesOfHiddenWindowsOut() {}
 void LayOutAtOwnSizeWhenFirstShown(wxTopLevelWindow*) {}
 void KeepScrollBarsShown(wxWindow*) {}
 void KeepScrollBarsWhole(wxWindow*) {}
+size_t OneLineFieldCapacity() {
+    return SIZE_MAX;
+}
 int NaturalHeight(wxWindow*) {
     return 0;
 }

@@ -5,8 +5,11 @@
 #include <wx/listctrl.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "basekit/ProtoTypeResolver.h"
 #include "gui/base/SharedHelpers.h"
@@ -176,6 +179,159 @@ TEST_F(RuleDialogs, PortRuleFilledAndConfirmed) {
     EXPECT_EQ(rule->GetPorts1(), "1024-2048");
     EXPECT_EQ(rule->GetPortType2(), PORT_LIST);
     EXPECT_EQ(rule->GetPorts2(), "80,443");
+}
+
+// The toolkit's one-line field holds 65,534 bytes of UTF-8.
+constexpr size_t kOneLineBytes = 65534;
+
+// A port list of 100,001 characters, 16,667 ports from 10000 on; cut where the
+// one-line field cuts it, it still ends in a valid port (",20"), as it does a
+// character later (",209").
+std::string LongPortList() {
+    std::string ports;
+    for (int port = 10000; ports.size() < 100001; ++port) {
+        ports += (ports.empty() ? "" : ",") + std::to_string(port);
+    }
+    return ports;
+}
+
+// A long list in a failure message: its length and its end.
+std::string PortListSketch(const std::string& ports) {
+    return std::to_string(ports.size()) + " characters ending \"" +
+           ports.substr(ports.size() - std::min<size_t>(ports.size(), 12)) + "\"";
+}
+
+// Gives field of the shown dialog the keyboard, as a click into it would.
+void FocusForKeys(wxDialog& dialog, wxTextCtrl* field) {
+    EXPECT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "no keyboard";
+    field->SetFocus();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == field; })) << "no focus";
+}
+
+// Each port list comes back from OK exactly as the rule held it, whatever its
+// length, pressed by Enter in its field or by the OK button; an ordinary list keeps
+// the one-line field.
+TEST_F(RuleDialogs, PortRuleKeepsAListOfAnyLengthWhole) {
+    const std::string longList = LongPortList();
+    ASSERT_EQ(longList.size(), 100001u);
+    const struct {
+        const char* name;
+        std::string ports1;
+        std::string ports2;
+        int enterIn;  // the field Enter is pressed in (1, 2), 0 for the OK button
+    } cases[] = {
+        {"ordinary lists, Enter", "80,443", "1024-2048", 1},
+        {"ordinary lists, OK", "80,443", "1024-2048", 0},
+        {"the longest list one line holds", longList.substr(0, kOneLineBytes), "53", 1},
+        {"a character more", longList.substr(0, kOneLineBytes + 1), "53", 1},
+        {"long Port 1, Enter in it", longList, "53", 1},
+        {"long Port 1, OK", longList, "53", 0},
+        {"long Port 2, Enter in it", "53", longList, 2},
+        {"long Port 2, Enter in Port 1", "53", longList, 1},
+        {"long Port 2, OK", "53", longList, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = Stored<RuleDataPort>();
+        stored->SetPorts1(PORT_LIST, c.ports1);
+        stored->SetPorts2(PortRuleForm::TypeOf(wxString::FromUTF8(c.ports2)), c.ports2);
+        Dialog<FilterRulePortDlg> dlg(m_frame.get(), stored.get());
+        const int result = RunModal(*dlg, [&] {
+            EXPECT_EQ(dlg->GetPorts1()->GetValue().length(), c.ports1.size()) << "shown whole";
+            EXPECT_EQ(dlg->GetPorts2()->GetValue().length(), c.ports2.size()) << "shown whole";
+            for (wxTextCtrl* field : {dlg->GetPorts1(), dlg->GetPorts2()}) {
+                EXPECT_EQ(field->IsMultiLine(), field->GetValue().length() > kOneLineBytes)
+                    << "one line where it holds";
+            }
+            if (c.enterIn != 0) {
+                FocusForKeys(*dlg, c.enterIn == 1 ? dlg->GetPorts1() : dlg->GetPorts2());
+                wxUIActionSimulator().Char(WXK_RETURN);
+            } else {
+                guitest::Click(dlg->FindWindow(wxID_OK));
+            }
+        });
+        ASSERT_EQ(result, wxID_OK);
+        EXPECT_EQ(dlg->MakeRuleData(), stored.get());
+        EXPECT_TRUE(stored->GetPorts1() == c.ports1)
+            << "Port 1 stored as " << PortListSketch(stored->GetPorts1());
+        EXPECT_TRUE(stored->GetPorts2() == c.ports2)
+            << "Port 2 stored as " << PortListSketch(stored->GetPorts2());
+        ExpectNotAndChildKept(*stored);
+    }
+}
+
+// The end of a long list edited with the keys is stored as edited; Tab moves on
+// from the field as from a one-line one.
+TEST_F(RuleDialogs, PortRuleStoresAnEditAtTheEndOfALongList) {
+    const std::string longList = LongPortList();
+    auto stored = Stored<RuleDataPort>();
+    stored->SetPorts1(PORT_LIST, longList);
+    Dialog<FilterRulePortDlg> dlg(m_frame.get(), stored.get());
+    const int result = RunModal(*dlg, [&] {
+        wxTextCtrl* field = dlg->GetPorts1();
+        guitest::SaveScreenshot(dlg.dialog, "filters_port_rule_long");
+        FocusForKeys(*dlg, field);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_END, wxMOD_CONTROL);
+        for (int i = 0; i < 5; ++i) {
+            keys.Char(WXK_BACK);
+        }
+        keys.Text("443,8080");
+        EXPECT_TRUE(guitest::PumpUntil([&] { return field->GetValue().EndsWith(",443,8080"); }))
+            << "typed: ..." << field->GetValue().Right(20);
+        guitest::SaveScreenshot(dlg.dialog, "filters_port_rule_long_edited");
+        keys.Char(WXK_TAB);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() != field; }))
+            << "Tab leaves the field";
+        EXPECT_TRUE(field->GetValue().EndsWith(",443,8080"))
+            << "as typed: ..." << field->GetValue().Right(20);
+        guitest::Click(dlg->FindWindow(wxID_OK));
+    });
+    ASSERT_EQ(result, wxID_OK);
+    dlg->MakeRuleData();
+    const std::string edited = longList.substr(0, longList.size() - 5) + "443,8080";
+    EXPECT_TRUE(stored->GetPorts1() == edited) << "stored as " << PortListSketch(stored->GetPorts1());
+}
+
+// The other rule texts a file may hold past the one-line field's bytes come back
+// from OK whole: a hexadecimal pattern of 30,000 bytes (89,999 characters) and
+// the texts of an address type the dialog keeps as they are.
+TEST_F(RuleDialogs, LongPatternAndKeptAddressesComeBackWhole) {
+    std::wstring hex;
+    for (int i = 0; i < 30000; ++i) {
+        hex += wxString::Format(i == 0 ? "%02X" : " %02X", i % 256).ToStdWstring();
+    }
+    ASSERT_GT(hex.size(), kOneLineBytes);
+    {
+        SCOPED_TRACE("pattern");
+        auto stored = Stored<RuleDataPattern>();
+        stored->SetPattern(PATTERN_HEX, hex, ENCODE_ASCII, false);
+        Dialog<FilterRulePatternDlg> dlg(m_frame.get(), stored.get());
+        const int result = RunModal(*dlg, [&] {
+            EXPECT_EQ(dlg->GetPatternText()->GetValue().length(), hex.size()) << "shown whole";
+            FocusForKeys(*dlg, dlg->GetPatternText());
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        ASSERT_EQ(result, wxID_OK);
+        dlg->MakeRuleData();
+        EXPECT_TRUE(stored->GetPatternString() == hex) << "stored " << stored->GetPatternString().size();
+    }
+    {
+        SCOPED_TRACE("kept addresses");
+        const std::string text1(kOneLineBytes + 1, '1');
+        const std::string text2(100000, '2');
+        auto stored = Stored<RuleDataAddress>();
+        stored->SetAddress1(static_cast<AddressType>(3), text1);
+        stored->SetAddress2(static_cast<AddressType>(3), text2);
+        Dialog<FilterRuleAddressDlg> dlg(m_frame.get(), stored.get());
+        const int result = RunModal(*dlg, [&] { guitest::Click(dlg->FindWindow(wxID_OK)); });
+        ASSERT_EQ(result, wxID_OK);
+        dlg->MakeRuleData();
+        EXPECT_EQ(stored->GetAddress1().size(), text1.size());
+        EXPECT_TRUE(stored->GetAddress1() == text1);
+        EXPECT_EQ(stored->GetAddress2().size(), text2.size());
+        EXPECT_TRUE(stored->GetAddress2() == text2);
+    }
 }
 
 TEST_F(RuleDialogs, ProtocolRuleShowsNamesAndTakesTheReferencesPick) {

@@ -1,0 +1,18 @@
+#pragma once
+
+// A text field for a text of any length, such as a list a file holds: the
+// toolkit's one-line field cuts a text past its capacity (OneLineFieldCapacity)
+// without a word, and what OK then took would not be what the file held. A
+// value the one-line field holds gets one, as any other dialog's; a longer one a
+// multi-line field of a few lines that holds it whole. Either shows the whole
+// value and gives back exactly what it shows; in either Enter presses the
+// dialog's default button. GUI thread.
+
+#include <wx/string.h>
+#include <wx/validate.h>
+
+class wxTextCtrl;
+class wxWindow;
+
+wxTextCtrl* CreateAnyLengthField(wxWindow* parent, wxWindowID id, const wxString& value,
+                                 const wxValidator& validator = wxDefaultValidator);
