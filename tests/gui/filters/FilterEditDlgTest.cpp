@@ -297,6 +297,8 @@ TEST_F(FilterEdit, EscAnswersWithinOnePaintOverARuleOfAHundredThousandCharacters
     // Presses Esc on a shown dialog: the paints of the tree until it closed.
     const auto escape = [&](wxDialog& dialog) {
         EXPECT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "no keyboard";
+        // The paints the dialog's showing brings are over before Esc is counted.
+        guitest::Settle();
         const int before = treePaints.Count();
         wxUIActionSimulator().Char(WXK_ESCAPE);
         if (!guitest::PumpUntil([&] { return !dialog.IsModal(); })) {
