@@ -97,8 +97,9 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change);
 // Runs loop, a nested event loop not yet running, until it is asked to exit,
 // letting through of the window system's events only those that
 // YieldFor(wxEVT_CATEGORY_UI) does (a window's mapping, size, drawing and focus,
-// the pointer's moves): presses, keys and the rest are kept and given back to the
-// queue, in their order, when it returns. The toolkit's
-// timers, the program's queued events and idle work run as in any nested loop.
-// Where the toolkit cannot tell the events apart, runs loop as it is.
+// the pointer's moves): presses, keys, close requests and the rest are kept and
+// given back to the queue, in their order, when it returns. A loop that runs
+// inside it (a modal box) takes every event. The toolkit's timers, the program's
+// queued events and idle work run as in any nested loop. Where the toolkit cannot
+// tell the events apart, runs loop as it is.
 void RunDrawingOnly(wxEventLoopBase& loop);

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "gui/kit/DialogFit.h"
 #include "gui/kit/NativeToolkit.h"
@@ -15,17 +16,25 @@ namespace {
 // How long a panel's first paint is awaited at most: only a window manager that
 // never maps it takes that long.
 constexpr int kFirstPaintGuardMs = 1000;
+// How soon an exit is asked again while a loop runs inside the wait.
+constexpr int kInnerLoopRetryMs = 50;
 
 // Runs a nested event loop until content's first paint (or the guard's timeout):
 // the caller blocks the GUI thread next, and a window manager maps a new window a
 // moment after its show, so that what was drawn at the show was lost. Of the
 // window system's events only those that map and draw are handled meanwhile
-// (RunDrawingOnly): user input waits for the caller.
+// (RunDrawingOnly): user input and close requests wait for the caller.
 void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
     wxGUIEventLoop loop;
-    const auto stop = [&loop] {
+    wxTimer guard;
+    // Ends the loop, which is called only while it runs; while another loop runs
+    // inside it (a modal box a timer opened), asked again a moment later, as an
+    // exit now would end that one.
+    const auto stop = [&loop, &guard] {
         if (loop.IsRunning()) {
             loop.ScheduleExit();
+        } else {
+            guard.StartOnce(kInnerLoopRetryMs);
         }
     };
     const auto paint = [&](wxPaintEvent& event) {
@@ -33,14 +42,20 @@ void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
         stop();
     };
     const auto timeout = [&](wxTimerEvent&) { stop(); };
-    wxTimer guard;
     guard.Bind(wxEVT_TIMER, timeout);
     content->Bind(wxEVT_PAINT, paint);
     guard.StartOnce(kFirstPaintGuardMs);
+    // The program's queued events run meanwhile and may destroy the windows.
+    const wxWeakRef<wxWindow> frameRef(frame);
+    const wxWeakRef<wxWindow> contentRef(content);
     RunDrawingOnly(loop);
     guard.Stop();
-    content->Unbind(wxEVT_PAINT, paint);
-    frame->Update();  // what the paint drew reaches the server now
+    if (contentRef) {
+        contentRef->Unbind(wxEVT_PAINT, paint);
+    }
+    if (frameRef) {
+        frameRef->Update();  // what the paint drew reaches the server now
+    }
 }
 
 }  // namespace

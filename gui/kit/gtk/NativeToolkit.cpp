@@ -586,7 +586,8 @@ namespace {
 
 // Whether the event is one the toolkit's YieldFor(wxEVT_CATEGORY_UI) handles: a
 // window's mapping, size, state, drawing and focus, and the pointer's moves; not
-// presses, keys, wheel turns, the clipboard's or other clients' messages.
+// presses, keys, wheel turns, the clipboard's or other clients' messages, nor a
+// request to close a window (which would destroy what the caller waits over).
 bool MapsOrDraws(const GdkEvent* event) {
     switch (event->type) {
         case GDK_PROXIMITY_IN:
@@ -600,7 +601,6 @@ bool MapsOrDraws(const GdkEvent* event) {
         case GDK_CONFIGURE:
         case GDK_WINDOW_STATE:
         case GDK_SETTING:
-        case GDK_DELETE:
         case GDK_DESTROY:
         case GDK_EXPOSE:
         case GDK_MAP:
@@ -619,13 +619,24 @@ bool MapsOrDraws(const GdkEvent* event) {
     }
 }
 
-// The window system's events of a RunDrawingOnly: handled when they draw, kept
-// (copies, freed by the runner) otherwise.
-void HandleDrawingOnly(GdkEvent* event, gpointer data) {
-    if (MapsOrDraws(event)) {
+// One RunDrawingOnly under way: its loop, the events it keeps (copies, freed by
+// the runner) and the one it runs inside, if any.
+struct DrawingOnly {
+    wxEventLoopBase* loop;
+    std::vector<GdkEvent*> kept;
+    DrawingOnly* outer;
+};
+DrawingOnly* g_drawingOnly = nullptr;  // the innermost; GUI thread
+
+// The window system's events while a RunDrawingOnly runs: handled when they draw or
+// when another loop runs inside it (a modal box a timer opened takes its input),
+// kept otherwise.
+void HandleDrawingOnly(GdkEvent* event, gpointer) {
+    DrawingOnly* running = g_drawingOnly;
+    if (running == nullptr || wxEventLoopBase::GetActive() != running->loop || MapsOrDraws(event)) {
         gtk_main_do_event(event);
     } else if (event->type != GDK_NOTHING) {
-        static_cast<std::vector<GdkEvent*>*>(data)->push_back(gdk_event_copy(event));
+        running->kept.push_back(gdk_event_copy(event));
     }
 }
 
@@ -637,11 +648,15 @@ void HandleAll(GdkEvent* event, gpointer) {
 }  // namespace
 
 void RunDrawingOnly(wxEventLoopBase& loop) {
-    std::vector<GdkEvent*> kept;
-    gdk_event_handler_set(HandleDrawingOnly, &kept, nullptr);
+    DrawingOnly running{&loop, {}, g_drawingOnly};
+    g_drawingOnly = &running;
+    gdk_event_handler_set(HandleDrawingOnly, nullptr, nullptr);
     loop.Run();
-    gdk_event_handler_set(HandleAll, nullptr, nullptr);
-    for (GdkEvent* event : kept) {
+    g_drawingOnly = running.outer;
+    if (g_drawingOnly == nullptr) {
+        gdk_event_handler_set(HandleAll, nullptr, nullptr);
+    }
+    for (GdkEvent* event : running.kept) {
         gdk_event_put(event);
         gdk_event_free(event);
     }

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <regex>
 
+#include "gui/kit/NativeToolkit.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/QueuedKey.h"
 #include "tests/gui/support/ScreenSampler.h"
 #include "tests/gui/support/WaitFor.h"
 
@@ -96,6 +101,41 @@ TEST(WaitPanel, APanelShownAgainAfterAnAnswerBoxIsOnScreenAtOnce) {
     EXPECT_FALSE(guitest::ScreenSampler::OneColourNow(text->GetScreenRect()))
         << "the panel shown again has no text on screen";
     guitest::SaveScreen("wait_panel_shown_again");
+}
+
+// While a wait holds user input back, a modal box that the program's queued work
+// opens takes its own keys: only what would reach the windows waited over waits
+// (AClickDuringTheWaitIsHandledAfterIt).
+TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
+    guitest::TestFrame frame(wxSize(500, 300));
+    guitest::Settle();
+    wxGUIEventLoop loop;
+    int answer = 0;
+    bool guarded = false;
+    frame.get()->CallAfter([&] {
+        wxDialog box(frame.get(), wxID_ANY, "Question");
+        new wxButton(&box, wxID_CANCEL, "Cancel", wxPoint(20, 20));
+        wxTimer presser;
+        wxTimer guard;
+        // Presses Esc for the box once it is shown, without a yield.
+        presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (box.IsShownOnScreen()) {
+                presser.Stop();
+                EXPECT_TRUE(guitest::QueueEscapeKey(&box));
+            }
+        });
+        guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            guarded = true;
+            box.EndModal(wxID_ABORT);
+        });
+        presser.Start(20);
+        guard.StartOnce(int(guitest::HangGuard().count()));
+        answer = box.ShowModal();
+        loop.ScheduleExit();
+    });
+    RunDrawingOnly(loop);
+    EXPECT_FALSE(guarded) << "the box's key was held back by the wait";
+    EXPECT_EQ(answer, wxID_CANCEL);
 }
 
 }  // namespace
