@@ -158,12 +158,12 @@ bool TraceFileWriter::Commit() {
         return false;
     }
     m_temp.clear();
-    // Until its folder is synced the name may be lost with the power.
+    // Until its folder is synced the name may be lost with the power. A sync that
+    // fails is logged, but the file is whole under its name and what it replaced is
+    // gone: the save is done.
     if (!SyncFolderOf(m_target)) {
-        Failed(SaveRefusal::WriteFailed);
         VaeLogger::AddLineV("%s: cannot sync the folder of %s: %s", m_who.c_str(), m_target.c_str(),
-                            strerror(m_report.error));
-        return false;
+                            strerror(errno));
     }
     return true;
 }

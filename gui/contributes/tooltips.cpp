@@ -195,8 +195,11 @@ wxString CutItemText(wxTreeCtrlBase& tree, const wxTreeItemId& item) {
 class TreeTooltipDoor : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_TREE_ITEM_GETTOOLTIP) {
+            return Event_Skip;
+        }
         auto* tree = dynamic_cast<wxTreeCtrlBase*>(event.GetEventObject());
-        if (event.GetEventType() != wxEVT_TREE_ITEM_GETTOOLTIP || tree == nullptr) {
+        if (tree == nullptr) {
             return Event_Skip;
         }
         auto& asked = static_cast<wxTreeEvent&>(event);

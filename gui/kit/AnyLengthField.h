@@ -2,9 +2,11 @@
 
 // A text field for a text of any length, such as a list a file holds: the
 // toolkit's one-line field cuts a text past its capacity (OneLineFieldCapacity)
-// without a word, and what OK then took would not be what the file held. A
-// value the one-line field holds gets one, as any other dialog's; a longer one a
-// multi-line field of a few lines that holds it whole. Either shows the whole
+// without a word, and what OK then took would not be what the file held. The
+// kind is chosen by the value the field starts with: a value the one-line field
+// holds gets one, as any other dialog's (text pasted past its capacity is then cut
+// by the toolkit, and what is taken is what it shows); a longer one a multi-line
+// field that holds it whole. Either shows the whole
 // value and gives back exactly what it shows; in either Enter presses the
 // dialog's default button. GUI thread.
 

@@ -364,11 +364,11 @@ bool ConfigOutputFile::Commit() {
     }
     m_temp.clear();
     Discard();
-    // The new name lasts a power cut only once its folder is synced; the file stays
-    // under its name either way, since the one it replaced is gone.
+    // The new name lasts a power cut only once its folder is synced. A sync that
+    // fails is logged, but the file is whole under its name and the one it replaced
+    // is gone: the save is done.
     if (!SyncFolderOf(m_target)) {
-        m_error = std::strerror(errno);
-        return false;
+        VaeLogger::AddLineV("Cannot sync the folder of %s: %s", m_target.c_str(), std::strerror(errno));
     }
     return true;
 }

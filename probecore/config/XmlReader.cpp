@@ -106,11 +106,11 @@ struct ParserFreer {
 };
 thread_local std::unique_ptr<XML_ParserStruct, ParserFreer> tParser;
 
-// A parser for a new document in encoding: the thread's, reset, or a new one; null
-// when memory runs out.
 // Why a reading stopped where an allocation failed; short enough to need none.
 constexpr const char* kOutOfMemory = "out of memory";
 
+// A parser for a new document in encoding: the thread's, reset, or a new one; null
+// when memory runs out.
 XML_Parser TakeParser(const char* encoding) {
     if (XML_Parser parser = tParser.release(); parser != nullptr) {
         if (XML_ParserReset(parser, encoding) == XML_TRUE) {

@@ -50,8 +50,9 @@ public:
     // Auto-save numbers its files from 1 at every start; a file of the same name is
     // replaced only with replaceFiles, otherwise it fails that save (the capture ends
     // as at any failed save). With replaceFiles every file the options name is removed
-    // at the start, so that no earlier capture's file stays among the new ones. Temporary files of saves into the auto-save folder
-    // that no running process owns are removed first.
+    // at the start, so that no earlier capture's file stays among the new ones.
+    // Temporary files of saves into the auto-save folder that no running process owns
+    // are removed first.
     virtual bool Start(bool replaceFiles = false) = 0;
     // The files in the auto-save folder a Start with the configured options could
     // write, in their order (full paths); none without auto-save.
