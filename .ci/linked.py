@@ -7,7 +7,7 @@ archive on it (in the build folder or not) and every shared library it loads
 build folder knows the sources it compiles (a unity batch's includes); an archive
 member or a shared library from elsewhere knows none.
 """
-import json, os, re, shlex, subprocess
+import json, os, re, shlex, shutil, struct, subprocess, tempfile
 
 
 class Unit:
@@ -29,6 +29,12 @@ def ninja_inputs(build, target):
         elif line.startswith('    ') and not line.startswith('    ||'):
             explicit.append(line[4:])
     return explicit, implicit
+
+
+def loads(path):
+    """Every shared library path loads (ldd)."""
+    out = subprocess.run(['ldd', path], capture_output=True, text=True, check=True).stdout
+    return re.findall(r'=> (/\S+)', out)
 
 
 class Build:
@@ -91,10 +97,13 @@ class Build:
                     members = subprocess.run(['ar', 't', path], capture_output=True, text=True,
                                              check=True).stdout.split()
                     units += [Unit('%s:%s' % (path, m), '%s(%s)' % (path, m), [], []) for m in members]
-        ldd = subprocess.run(['ldd', os.path.join(self.folder, output)], capture_output=True, text=True,
-                             check=True).stdout
-        for path in re.findall(r'=> (/\S+)', ldd):
-            if not toolkit(path):
+        # The toolkit's libraries and what they load are the toolkit's.
+        loaded = loads(os.path.join(self.folder, output))
+        toolkits = {os.path.realpath(p) for p in loaded if toolkit(p)}
+        for t in list(toolkits):
+            toolkits |= {os.path.realpath(p) for p in loads(t)}
+        for path in loaded:
+            if os.path.realpath(path) not in toolkits:
                 units.append(Unit(os.path.realpath(path), path, [], [], shared=True))
         return units
 
@@ -188,6 +197,98 @@ def contents(unit):
         archive, member = unit.path.split(':', 1)
         return subprocess.run(['ar', 'p', archive, member], capture_output=True, check=True).stdout
     return open(unit.path, 'rb').read()
+
+
+def planted_library(program, kind, code, scratch, number, words, output, toolkit, flags_of):
+    """Builds code (compiled with flags_of's flags, a library source's: position-
+    independent) into a 'shared' or 'static' library of its own, links it into a
+    copy of the program (words, output) and returns that library's units as the
+    copy's link gives them."""
+    obj = program.compile_copy(flags_of, code, os.path.join(scratch, '%d-planted.cpp' % number))
+    library = os.path.join(scratch, 'libplanted%d.%s' % (number, 'so' if kind == 'shared' else 'a'))
+    if kind == 'shared':
+        flags = [w for w in words[1:words.index('-o')] if w.startswith('-f') or w.startswith('-O')]
+        command = [words[0], '-shared'] + flags + ['-o', library, obj, '-Wl,-soname,' + os.path.basename(library)]
+    else:
+        command = ['ar', 'rcs', library, obj]
+    subprocess.run(command, check=True, capture_output=True)
+    extra = ['-Wl,--no-as-needed', library, '-Wl,-rpath,' + scratch] if kind == 'shared' else [library]
+    units = program.units(*program.relink(words, os.path.join(scratch, 'tarvine%d' % number), extra), toolkit)
+    found = [u for u in units if u.path.split(':')[0] == os.path.realpath(library)]
+    if not found:
+        raise SystemExit('self-test: %s not found in the copy of the program' % library)
+    return found
+
+
+def sections(data):
+    """An ELF file's sections by name."""
+    if data[:4] != b'\x7fELF' or data[4] != 2:
+        return {}
+    shoff, = struct.unpack_from('<Q', data, 0x28)
+    entsize, count, names = struct.unpack_from('<HHH', data, 0x3a)
+    headers = [struct.unpack_from('<IIQQQQ', data, shoff + i * entsize) for i in range(count)]
+    table = headers[names]
+    def name(at):
+        start = table[4] + at
+        return data[start:data.index(b'\0', start)].decode()
+    return {name(h[0]): data[h[4]:h[4] + h[5]] for h in headers if h[1] != 8}   # 8: no bytes (bss)
+
+
+def code_references(unit, names):
+    """Those of names that unit's code refers to (relocations in .text sections; a
+    shared library's calls and addresses), not only its data (a vtable's slots)."""
+    if unit.shared:   # called through the procedure linkage table, or its address taken
+        out = subprocess.run(['objdump', '-R', unit.path], capture_output=True, text=True, check=True).stdout
+        return {w[2].split('@')[0] for w in (line.split() for line in out.splitlines())
+                if len(w) >= 3 and w[1] in ('R_X86_64_JUMP_SLOT', 'R_X86_64_GLOB_DAT') and w[2].split('@')[0] in names}
+    out = subprocess.run(['objdump', '-r', unit.path.split(':')[0]], capture_output=True, text=True,
+                         check=True).stdout
+    member = unit.path.split(':')[1] if ':' in unit.path else None
+    found, section, current = set(), None, member is None
+    for line in out.splitlines():
+        if ':     file format ' in line:
+            current = member is None or line.startswith(member + ':')
+        elif line.startswith('RELOCATION RECORDS FOR ['):
+            section = line[len('RELOCATION RECORDS FOR ['):-2]
+        elif current and section and section.startswith('.text'):
+            words = line.split()
+            if len(words) >= 3 and re.sub(r'[-+]0x[0-9a-f]+$', '', words[2]) in names:
+                found.add(re.sub(r'[-+]0x[0-9a-f]+$', '', words[2]))
+    return found
+
+
+def inlined(unit):
+    """The linkage names of the functions inlined into unit's code, from its debug
+    information (DW_TAG_inlined_subroutine, through its abstract origin)."""
+    path = unit.path
+    if ':' in path:
+        path = os.path.join(tempfile.mkdtemp(prefix='linked.'), 'member.o')
+        with open(path, 'wb') as out:
+            out.write(contents(unit))
+    out = subprocess.run(['readelf', '--debug-dump=info', path], capture_output=True, text=True).stdout
+    dies, die, inlines = {}, None, []
+    for line in out.splitlines():
+        m = re.match(r'\s*<\d+><([0-9a-f]+)>: Abbrev Number: \d+ \((\w+)\)', line)
+        if m:
+            die = dies.setdefault(int(m.group(1), 16), {})
+            if m.group(2) == 'DW_TAG_inlined_subroutine':
+                inlines.append(die)
+            continue
+        m = re.match(r'\s*<[0-9a-f]+>\s+DW_AT_(linkage_name|abstract_origin|specification)\s*:.*?'
+                     r'(?:<0x([0-9a-f]+)>|: (\S+))\s*$', line)
+        if m and die is not None:
+            die[m.group(1)] = int(m.group(2), 16) if m.group(2) else m.group(3)
+    names = set()
+    for die in inlines:
+        seen = set()
+        while die is not None and 'linkage_name' not in die and id(die) not in seen:
+            seen.add(id(die))
+            die = dies.get(die.get('abstract_origin', die.get('specification')))
+        if die and 'linkage_name' in die:
+            names.add(die['linkage_name'])
+    if path != unit.path:
+        shutil.rmtree(os.path.dirname(path))
+    return names
 
 
 def demangled(names):
