@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "probecore/config/MergeByKey.h"
-#include "probecore/config/ProcessHashKey.h"
+#include "basekit/ProcessHashKey.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "probecore/config/ProcessHashKey.h"
+#include "basekit/ProcessHashKey.h"
 
 #include <sys/random.h>
 
@@ -58,21 +58,25 @@ const ProcessHashKey& GetProcessHashKey() {
     return key;
 }
 
-size_t ProcessKeyedHash(std::wstring_view text) {
+// Made before every other static object of basekit's, and so before any of the
+// libraries over it.
+const ProcessHashKey gProcessHashKey __attribute__((init_priority(101))) = GetProcessHashKey();
+
+size_t ProcessKeyedHash(std::string_view bytes) {
     const ProcessHashKey& key = GetProcessHashKey();
     SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
                key.k1 ^ 0x7465646279746573ull};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size() * sizeof(wchar_t);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
     const size_t whole = size & ~size_t(7);
     for (size_t at = 0; at < whole; at += 8) {
         uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
+        std::memcpy(&word, data + at, 8);
         s.Absorb(word);
     }
     uint64_t last = uint64_t(size) << 56;
     for (size_t at = whole; at < size; ++at) {
-        last |= uint64_t(bytes[at]) << (8 * (at - whole));
+        last |= uint64_t(data[at]) << (8 * (at - whole));
     }
     s.Absorb(last);
     s.v2 ^= 0xFF;
