@@ -21,14 +21,13 @@ BASEKIT_API const ProcessHashKey& GetProcessHashKey();
 // (the first of basekit's): read by the inline hashes without a call.
 BASEKIT_API extern const ProcessHashKey gProcessHashKey;
 
-// bytes' hash under the process's key (SipHash-2-4): without the key, equal hashes
+// bytes' hash under the process's key (SipHash-1-3): without the key, equal hashes
 // are found only by chance.
 BASEKIT_API size_t ProcessKeyedHash(std::string_view bytes);
 
-// text's hash under the process's key: SipHash-2-4 over its characters' bytes.
-inline size_t ProcessKeyedHash(std::wstring_view text) {
-    return ProcessKeyedHash(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
-}
+// text's hash under the process's key: SipHash-1-3 over its characters, a byte each
+// where all are below U+0100.
+BASEKIT_API size_t ProcessKeyedHash(std::wstring_view text);
 
 // The 128-bit product of a and b folded to 64 bits.
 inline uint64_t FoldedProduct(uint64_t a, uint64_t b) {

@@ -82,7 +82,9 @@ private:
     };
 
     // Keyed: a file cannot choose addresses that crowd a few slots.
-    static uint32_t Hash(std::string_view address) { return static_cast<uint32_t>(ProcessKeyedHash(address)); }
+    static uint32_t Hash(std::string_view address) {
+        return static_cast<uint32_t>(ProcessKeyedHash(address));
+    }
 
     // The slot holding address, or the empty one where it goes: at most three
     // quarters of the slots are taken. Adds the slots visited to *probes.
@@ -390,7 +392,7 @@ void NameResolver::StaticInitialize() {
 
 size_t NameResolver::IndexProbes(EntryNameType kind) {
     const Statics& statics = GetStatics();
-    return kind == ENTRY_NAME_IP ? statics.m_wellKnowIp.Probes()
+    return kind == ENTRY_NAME_IP         ? statics.m_wellKnowIp.Probes()
            : kind == ENTRY_NAME_PHYSICAL ? statics.m_vendorCode.Probes()
                                          : 0;
 }

@@ -331,7 +331,8 @@ size_t NameTableLocal::IndexProbes(EntryNameType kind) const {
 
 // Position of each address in a table, for the passes that would otherwise search it per
 // entry; keyed, as the index is.
-static std::unordered_map<std::wstring, size_t, ProcessKeyedHasher> PositionsOf(const std::vector<EntryName>& table) {
+static std::unordered_map<std::wstring, size_t, ProcessKeyedHasher> PositionsOf(
+    const std::vector<EntryName>& table) {
     std::unordered_map<std::wstring, size_t, ProcessKeyedHasher> positions;
     positions.reserve(table.size());
     for (size_t i = 0; i < table.size(); ++i) {

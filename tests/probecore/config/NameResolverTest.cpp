@@ -574,5 +574,6 @@ TEST(NameResolverData, AddressesChosenToCrowdTheIndexCostWhatOrdinaryOnesDo) {
     size_t chosenProbes = 0;
     read >> ordinaryProbes >> chosenProbes;
     EXPECT_GE(ordinaryProbes, kEntries);
-    EXPECT_LE(chosenProbes, 2 * ordinaryProbes) << "ordinary " << ordinaryProbes << ", chosen " << chosenProbes;
+    EXPECT_LE(chosenProbes, 2 * ordinaryProbes)
+        << "ordinary " << ordinaryProbes << ", chosen " << chosenProbes;
 }

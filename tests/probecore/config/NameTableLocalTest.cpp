@@ -986,7 +986,8 @@ TEST_F(NameTableTest, AddressesChosenToCrowdTheIndexesCostWhatOrdinaryOnesDo) {
         std::vector<std::wstring> chosen;
         std::function<std::wstring(uint32_t)> make;
     } kinds[] = {
-        {ENTRY_NAME_IP, CrowdingKeys<std::wstring>(kEntries, 4096, Ipv4Text<std::wstring>), Ipv4Text<std::wstring>},
+        {ENTRY_NAME_IP, CrowdingKeys<std::wstring>(kEntries, 4096, Ipv4Text<std::wstring>),
+         Ipv4Text<std::wstring>},
         {ENTRY_NAME_PHYSICAL, CrowdingKeys<std::wstring>(kEntries, 4096, mac), mac},
     };
     for (const auto& kind : kinds) {
@@ -1013,9 +1014,11 @@ TEST_F(NameTableTest, AddressesChosenToCrowdTheIndexesCostWhatOrdinaryOnesDo) {
             probes[i][1] = imported.IndexProbes(kind.kind);
         }
         for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE(std::string(kind.kind == ENTRY_NAME_IP ? "IPv4" : "MAC") + (way == 0 ? " loaded" : " imported"));
+            SCOPED_TRACE(std::string(kind.kind == ENTRY_NAME_IP ? "IPv4" : "MAC") +
+                         (way == 0 ? " loaded" : " imported"));
             EXPECT_GE(probes[0][way], kEntries);
-            EXPECT_LE(probes[1][way], 2 * probes[0][way]) << "ordinary " << probes[0][way] << ", chosen " << probes[1][way];
+            EXPECT_LE(probes[1][way], 2 * probes[0][way])
+                << "ordinary " << probes[0][way] << ", chosen " << probes[1][way];
         }
     }
 }

@@ -44,3 +44,25 @@ TEST(ProcessHashKeyTest, KeysChosenToCollideUnkeyedSpreadOverTheTable) {
     EXPECT_EQ(KeyPositions::Hash(first), KeyPositions::Hash(std::wstring(first)))
         << "the same key, the same hash";
 }
+
+// Numbers and addresses (ProcessKeyedMix, the tables' hasher) likewise: numbers the
+// standard library's hash puts into one slot of 4,096 (it is the identity on
+// integers here, so they differ only above the low 12 bits) spread over the table.
+TEST(ProcessHashKeyTest, NumbersChosenToCollideUnkeyedSpreadOverTheTable) {
+    constexpr size_t kMask = 4095;
+    std::set<size_t> unkeyed;
+    std::set<size_t> keyed;
+    size_t taken = 0;
+    for (uint64_t number = 0; taken < 2000; ++number) {
+        if ((std::hash<uint64_t>()(number) & kMask) != 0) {
+            continue;
+        }
+        ++taken;
+        unkeyed.insert(std::hash<uint64_t>()(number) & kMask);
+        keyed.insert(ProcessKeyedHasher()(number) & kMask);
+    }
+    EXPECT_EQ(unkeyed.size(), 1u);
+    EXPECT_GT(keyed.size(), 1400u);  // about 1,560 at random
+    EXPECT_EQ(ProcessKeyedMix(7, 9), ProcessKeyedMix(7, 9));
+    EXPECT_NE(ProcessKeyedMix(7, 9), ProcessKeyedMix(9, 7));
+}
