@@ -2,6 +2,10 @@
 
 #include <sys/random.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 
@@ -110,6 +114,17 @@ size_t ProcessKeyedHash(std::wstring_view text) {
     SipState s = Started(0);
     const size_t whole = text.size() & ~size_t(7);
     for (size_t at = 0; at < whole; at += 8) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 4));
+        const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi32(~0xFF));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(above, _mm_setzero_si128())) != 0xFFFF) {
+            return wide();
+        }
+        // Each character below 0x100 narrowed without saturating: eight bytes in order.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+        s.Absorb(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)));
+#else
         uint64_t pairs[4];  // two characters each
         std::memcpy(pairs, text.data() + at, sizeof pairs);
         if (((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & 0xFFFFFF00FFFFFF00ull) != 0) {
@@ -117,6 +132,7 @@ size_t ProcessKeyedHash(std::wstring_view text) {
         }
         const auto packed = [](uint64_t pair) { return (pair & 0xFF) | (pair >> 24 & 0xFF00); };
         s.Absorb(packed(pairs[0]) | packed(pairs[1]) << 16 | packed(pairs[2]) << 32 | packed(pairs[3]) << 48);
+#endif
     }
     uint64_t last = uint64_t(text.size()) << 56;
     for (size_t at = whole; at < text.size(); ++at) {

@@ -6,10 +6,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "probecore/config/MergeByKey.h"
 #include "basekit/ProcessHashKey.h"
+#include "probecore/config/MergeByKey.h"
 
 namespace {
 
@@ -65,4 +66,32 @@ TEST(ProcessHashKeyTest, NumbersChosenToCollideUnkeyedSpreadOverTheTable) {
     EXPECT_GT(keyed.size(), 1400u);  // about 1,560 at random
     EXPECT_EQ(ProcessKeyedMix(7, 9), ProcessKeyedMix(7, 9));
     EXPECT_NE(ProcessKeyedMix(7, 9), ProcessKeyedMix(9, 7));
+}
+
+// A text of characters below U+0100 is hashed as its bytes, one a character (so both
+// spellings of it hash alike); any other as its characters' whole bytes under another
+// tag, so no text of one form meets one of the other.
+TEST(ProcessHashKeyTest, TextsBelowU0100HashAsTheirBytes) {
+    const struct {
+        std::wstring wide;
+        std::string narrow;
+    } kCases[] = {
+        {L"", ""},
+        {L"10.0.0.1", "10.0.0.1"},
+        {L"02:00:00:0a:0b:0c", "02:00:00:0a:0b:0c"},
+        {L"caf\u00e9 na\u00efve \u00ff\u00fe and more than sixteen",
+         "caf\xe9 na\xefve \xff\xfe and more than sixteen"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(ProcessKeyedHash(c.wide), ProcessKeyedHash(std::string_view(c.narrow))) << c.narrow;
+    }
+    // One character at U+0100 or above, early or late, makes the whole text wide.
+    for (const std::wstring& text : {std::wstring(L"\u0100bcdefghijk"), std::wstring(L"abcdefghij\u4e2d")}) {
+        const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
+                                     text.size() * sizeof(wchar_t));
+        EXPECT_NE(ProcessKeyedHash(text), ProcessKeyedHash(bytes));
+        EXPECT_EQ(ProcessKeyedHash(text), ProcessKeyedHash(std::wstring(text)));
+    }
+    EXPECT_NE(ProcessKeyedHash(L"02:00:00:0a:0b:0c"), ProcessKeyedHash(L"02:00:00:0a:0b:0d"));
+    EXPECT_NE(ProcessKeyedHash(L"02:00:00:0a:0b:0c"), ProcessKeyedHash(L"12:00:00:0a:0b:0c"));
 }
