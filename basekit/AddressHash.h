@@ -1,33 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "basekit/Address.h"
+#include "basekit/ProcessHashKey.h"
 
 // Hashes and keys of the host, conversation, ARP and fragment tables. Inline:
 // they run for every frame on the receive thread.
 
-// MAC: the first four bytes as a little-endian u32 plus bytes 4-5 as a big-endian
-// u16; IPv4: the address in host order; IPv6: the sum of its four little-endian
-// words; any other kind: its first byte. Sums wrap at 32 bits.
+// An address's hash under the process's key (ProcessKeyedMix) over its kind and its
+// whole byte block (the count and the bytes, those past the count zero): the wire
+// cannot choose addresses that crowd a table. A MAC or an IPv4 address is one word.
 struct AddressHash {
     uint32_t operator()(const Address& a) const noexcept {
-        const uint8_t* b = a.Data();
-        switch (a.kind) {
-            case Address::MAC:
-                return LittleEndian(b) + (uint32_t(b[4]) << 8 | b[5]);
-            case Address::IPV4:
-                return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-            case Address::IPV6:
-                return LittleEndian(b) + LittleEndian(b + 4) + LittleEndian(b + 8) + LittleEndian(b + 12);
-            default:
-                return b[0];
+        static_assert(sizeof(Address::Bytes) == 17, "the byte block is two words and a byte");
+        const auto* block = reinterpret_cast<const unsigned char*>(&a.bytes);
+        uint64_t head;
+        std::memcpy(&head, block, 8);
+        if (a.Size() <= 7) {
+            return static_cast<uint32_t>(ProcessKeyedMix(head, uint64_t(a.kind)));
         }
-    }
-
-private:
-    static uint32_t LittleEndian(const uint8_t* p) {
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        uint64_t middle;
+        std::memcpy(&middle, block + 8, 8);
+        return static_cast<uint32_t>(
+            ProcessKeyedMix(ProcessKeyedMix(head, middle), uint64_t(a.kind) << 8 | block[16]));
     }
 };
 
@@ -43,7 +40,8 @@ struct AddressPair {
     }
 };
 
-// min(h1, h2) + 3 * max(h1, h2) of the two AddressHash values, wrapping at 32 bits.
+// min(h1, h2) + 3 * max(h1, h2) of the two AddressHash values, wrapping at 32 bits:
+// keyed as they are.
 struct AddressPairHash {
     uint32_t operator()(const AddressPair& pair) const noexcept {
         const uint32_t h1 = AddressHash()(pair.first);

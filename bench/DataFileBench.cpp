@@ -4,6 +4,8 @@
 // memory the allocator keeps (KeepFreedMemory; "faults" and "expat_faults" are each
 // one's page faults a round). CPU time of the loading thread is what counts; the data files are read from a configuration
 // folder of the benchmark's own, the other data file there a sound empty one.
+// KeysCrowdingAnUnkeyedIndex beside SoundEntries, of the same spelling: keys a file
+// chose against ordinary ones.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -174,6 +176,21 @@ const Shape kShapes[] = {
          }
          return Filled(
              Head(kind), [&](size_t i) { return Entry(kind, i, name) + "\n"; }, Tail(kind));
+     }},
+    // Keys the standard library's hash puts into the first 16,384 slots of an index of
+    // 2^20 (the one of a file this large, or half of it): a file chosen to crowd an
+    // index hashed so. The keys are picked by that hash itself, whatever it is.
+    {"KeysCrowdingAnUnkeyedIndex",
+     [](const Kind& kind) {
+         size_t candidate = 0;
+         return Filled(
+             Head(kind),
+             [&](size_t) {
+                 while ((std::hash<std::string>()(kind.key(++candidate)) & ((size_t{1} << 20) - 1)) >= 16384) {
+                 }
+                 return Entry(kind, candidate - 1, "n") + "\n";
+             },
+             Tail(kind));
      }},
     // One key in every entry: the last name stays.
     {"OneKeyRepeated",

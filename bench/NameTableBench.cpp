@@ -1,11 +1,19 @@
 // Name lookups: the views resolve every address they show at every refresh, and both sides
-// of every comparison when they sort by name. Each benchmark makes a million lookups.
+// of every comparison when they sort by name. Each lookup benchmark makes a million lookups.
+//
+// BM_NameTableLoadChosenKeys: the load of a full IPv4 table whose addresses the standard
+// library's hash puts into the first 16 buckets of an index of 2^16 (picked by that
+// hash itself), against one of ordinary addresses, in the same run: "chosen/ordinary".
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "ScratchFolder.h"
 
 #include "basekit/Address.h"
 #include "probecore/config/ConfigManagerLocal.h"
@@ -78,3 +86,61 @@ static void BM_NameResolverGetNameMac(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NameResolverGetNameMac)->Iterations(kLookups);
+
+namespace {
+
+std::wstring Ipv4Text(uint32_t address) {
+    return std::to_wstring(address >> 24) + L'.' + std::to_wstring((address >> 16) & 0xFF) + L'.' +
+           std::to_wstring((address >> 8) & 0xFF) + L'.' + std::to_wstring(address & 0xFF);
+}
+
+// A table of kMaxNameEntries IPv4 names saved at path; chosen: addresses crowding an
+// unkeyed index.
+void SaveTable(const std::string& path, bool chosen) {
+    NameTableLocal table;
+    unsigned added = 0;
+    for (uint32_t i = 0; added < kMaxNameEntries; ++i) {
+        const std::wstring address = Ipv4Text(0x0A000000u + (chosen ? i : i * 7919u));
+        if (chosen && (std::hash<std::wstring>()(address) & 0xFFFF) >= 16) {
+            continue;
+        }
+        table.AddEntry(ENTRY_NAME_IP, {address, L"n" + address, 0}, false);
+        ++added;
+    }
+    table.Save(path);
+}
+
+double LoadSeconds(const std::string& path) {
+    NameTableLocal table;
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = table.Load(path);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return loaded && table.GetEntries(ENTRY_NAME_IP).size() == kMaxNameEntries ? took.count() : -1.0;
+}
+
+}  // namespace
+
+static void BM_NameTableLoadChosenKeys(benchmark::State& state) {
+    static const benchsupport::ScratchFolder folder("tarvine-nametable-bench");
+    const std::string ordinaryFile = folder.Path() + "ordinary.xml";
+    const std::string chosenFile = folder.Path() + "chosen.xml";
+    SaveTable(ordinaryFile, false);
+    SaveTable(chosenFile, true);
+    double ordinarySeconds = 0.0;
+    double chosenSeconds = 0.0;
+    for (auto _ : state) {
+        const double ordinary = LoadSeconds(ordinaryFile);
+        const double chosen = LoadSeconds(chosenFile);
+        if (ordinary < 0 || chosen < 0) {
+            state.SkipWithError("a table did not load whole");
+            return;
+        }
+        ordinarySeconds += ordinary;
+        chosenSeconds += chosen;
+        state.SetIterationTime(chosen);
+    }
+    state.counters["ordinary ms"] = 1000 * ordinarySeconds / static_cast<double>(state.iterations());
+    state.counters["chosen ms"] = 1000 * chosenSeconds / static_cast<double>(state.iterations());
+    state.counters["chosen/ordinary"] = chosenSeconds / ordinarySeconds;
+}
+BENCHMARK(BM_NameTableLoadChosenKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basekit/ProcessHashKey.h"
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/packet/PacketRowCache.h"
 
@@ -114,7 +115,8 @@ private:
         wxColour fore;
         wxColour back;
     };
-    std::unordered_map<std::string, Colours> m_colours;
+    std::unordered_map<std::string, Colours, ProcessKeyedHasher>
+        m_colours;  // keyed: names from a settings file
     mutable wxItemAttr m_attr;
     int32_t m_contextRow = 0;
     bool m_fetchHeld = false;

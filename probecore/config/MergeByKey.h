@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "probecore/config/ProcessHashKey.h"
+#include "basekit/ProcessHashKey.h"
 #include "probecore/include/EditableName.h"
 #include "probecore/include/ImportCounts.h"
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "basekit/ProcessHashKey.h"
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
@@ -39,12 +40,13 @@ public:
         }
         m_slots.assign(size, Slot{});
         m_mask = size - 1;
+        m_probes = 0;
         const std::string_view all = m_text;
         for (size_t at = 0; at < all.size();) {
             const size_t addressEnd = all.find('\0', at);
             const std::string_view address = all.substr(at, addressEnd - at);
             const uint32_t hash = Hash(address);
-            m_slots[Position(address, hash)] = Slot{hash, static_cast<uint32_t>(at + 1)};
+            m_slots[Position(address, hash, &m_probes)] = Slot{hash, static_cast<uint32_t>(at + 1)};
             at = all.find('\0', addressEnd + 1) + 1;
         }
     }
@@ -66,7 +68,12 @@ public:
         m_text = std::string();
         m_slots = std::vector<Slot>();
         m_mask = 0;
+        m_probes = 0;
     }
+
+    // The slots that finding each entry once visits, summed (counted as Take placed
+    // them: an entry is found where it was placed).
+    size_t Probes() const { return m_probes; }
 
 private:
     struct Slot {
@@ -74,14 +81,18 @@ private:
         uint32_t at = 0;  // the address's offset in m_text + 1; 0 for an empty slot
     };
 
+    // Keyed: a file cannot choose addresses that crowd a few slots.
     static uint32_t Hash(std::string_view address) {
-        return static_cast<uint32_t>(std::hash<std::string_view>()(address));
+        return static_cast<uint32_t>(ProcessKeyedHash(address));
     }
 
     // The slot holding address, or the empty one where it goes: at most three
-    // quarters of the slots are taken.
-    size_t Position(std::string_view address, uint32_t hash) const {
+    // quarters of the slots are taken. Adds the slots visited to *probes.
+    size_t Position(std::string_view address, uint32_t hash, size_t* probes = nullptr) const {
         for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            if (probes != nullptr) {
+                ++*probes;
+            }
             const Slot& slot = m_slots[i];
             if (slot.at == 0 || (slot.hash == hash && address == m_text.data() + slot.at - 1)) {
                 return i;
@@ -92,6 +103,7 @@ private:
     std::string m_text;
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    size_t m_probes = 0;
 };
 
 // A MAC text: six two-digit octets with a separator between each pair.
@@ -376,6 +388,13 @@ void NameResolver::StaticInitialize() {
     IConfigManager& manager = *statics.m_configManager;
     LoadWellKnown(manager, kWellKnownIpFile, statics.m_wellKnowIp);
     LoadWellKnown(manager, kVendorCodeFile, statics.m_vendorCode);
+}
+
+size_t NameResolver::IndexProbes(EntryNameType kind) {
+    const Statics& statics = GetStatics();
+    return kind == ENTRY_NAME_IP         ? statics.m_wellKnowIp.Probes()
+           : kind == ENTRY_NAME_PHYSICAL ? statics.m_vendorCode.Probes()
+                                         : 0;
 }
 
 wxString NameResolver::GetName(EntryNameType kind, const std::string& address) const {

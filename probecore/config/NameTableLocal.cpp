@@ -306,9 +306,34 @@ std::wstring NameTableLocal::GetName(EntryNameType kind, const std::wstring& add
     return found == index->end() ? std::wstring() : found->second;
 }
 
-// Position of each address in a table, for the passes that would otherwise search it per entry.
-static std::unordered_map<std::wstring, size_t> PositionsOf(const std::vector<EntryName>& table) {
-    std::unordered_map<std::wstring, size_t> positions;
+size_t NameTableLocal::IndexProbes(EntryNameType kind) const {
+    const NameIndex* index = kind == ENTRY_NAME_PHYSICAL ? &m_phyIndex
+                             : kind == ENTRY_NAME_IP     ? &m_ipIndex
+                                                         : nullptr;
+    if (index == nullptr || index->empty()) {
+        return 0;
+    }
+    // A lookup starts at the bucket of the key's hash and steps 1, 2, 3 ... buckets on
+    // (the table's quadratic probing) to the one it finds the key in.
+    const size_t mask = index->bucket_count() - 1;
+    size_t probes = 0;
+    for (const auto& [address, name] : *index) {
+        const size_t home = index->bucket(address);
+        size_t at = index->hash_funct()(address) & mask;
+        for (size_t step = 1; at != home; ++step) {
+            at = (at + step) & mask;
+            ++probes;
+        }
+        ++probes;
+    }
+    return probes;
+}
+
+// Position of each address in a table, for the passes that would otherwise search it per
+// entry; keyed, as the index is.
+static std::unordered_map<std::wstring, size_t, ProcessKeyedHasher> PositionsOf(
+    const std::vector<EntryName>& table) {
+    std::unordered_map<std::wstring, size_t, ProcessKeyedHasher> positions;
     positions.reserve(table.size());
     for (size_t i = 0; i < table.size(); ++i) {
         positions.emplace(table[i].entry, i);

@@ -2,6 +2,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/ProcessHashKey.h"
 #include "basekit/text/Utf8Codec.h"
 #include "probecore/include/INameTable.h"
 
@@ -46,8 +47,15 @@ public:
     ResultCode DeleteEntry(EntryNameType kind, const std::wstring& address) override;
     std::wstring GetName(EntryNameType kind, const std::wstring& address) const override;
 
+    // The work of finding every address of a kind's index once: the buckets the
+    // lookups visit, summed (0 for a kind that is neither table). About one and a half
+    // an entry whatever addresses a file brought: the index is keyed by the process's
+    // hash key.
+    size_t IndexProbes(EntryNameType kind) const;
+
 private:
-    using NameIndex = google::dense_hash_map<std::wstring, std::wstring>;
+    // Keyed: a file cannot choose addresses that crowd a few buckets.
+    using NameIndex = google::dense_hash_map<std::wstring, std::wstring, ProcessKeyedHasher>;
 
     // Why an entry with an empty name is refused (editing, import, learnt names alike).
     static wxString EmptyNameMessage();

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "basekit/FreshMemory.h"
-#include "probecore/config/ProcessHashKey.h"
+#include "basekit/ProcessHashKey.h"
 
 namespace {
 

@@ -51,6 +51,12 @@ public:
     // under 2 MB, and a far larger one would keep the window away while it is parsed.
     static constexpr uint64_t kMaxDataFileBytes = 16u << 20;
 
+    // The work of finding every entry of a data file's index once: the slots the
+    // lookups visit, summed (ENTRY_NAME_IP: "wellknownip.xml", ENTRY_NAME_PHYSICAL:
+    // "vendorcode.xml"; 0 for an empty one). About one and a half an entry whatever
+    // addresses the file holds: the index is keyed by the process's hash key.
+    static size_t IndexProbes(EntryNameType kind);
+
     // `dns`: not owned, may be null (no DNS step).
     explicit NameResolver(IDnsNameSource* dns = nullptr);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basekit/CounterGrowth.h"
+#include "basekit/ProcessHashKey.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/engine/ConstructFrame.h"
 #include "probecore/engine/EngineRegistry.h"
@@ -43,28 +44,10 @@ constexpr AppObjBaseCounterRow kAppObjBaseCounters[] = {
     {AppObject::APP_REFUSED_PACKETS, L"Refused Packets", COUNTER_COUNT},
 };
 
-// AddressHash of the address a flow key holds as its AddressCode (host order).
-uint32_t EndHash(uint64_t code) {
-    const uint32_t low = uint32_t(code);  // the first four bytes, little-endian
-    switch (code >> 56) {
-        case Address::MAC:
-            return low + (uint32_t(code >> 32 & 0xFF) << 8 | uint32_t(code >> 40 & 0xFF));
-        case Address::IPV4:
-            return __builtin_bswap32(low);
-        default:
-            return uint8_t(code);
-    }
-}
-
-// A conversation's 64-bit hash, the same from both ends, never 0: each end is its
-// address hash and port, the two ends ordered.
+// A conversation's 64-bit hash under the process's key, the same from both ends
+// (the sum of the two ends' hashes, each its address code and port), never 0.
 uint64_t ConversationHash(const FlowKey& key) {
-    const uint64_t a = uint64_t(EndHash(key.a)) << 16 | key.portA;
-    const uint64_t b = uint64_t(EndHash(key.b)) << 16 | key.portB;
-    uint64_t h = std::min(a, b) * 0x9E3779B97F4A7C15ULL ^ std::max(a, b);
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 29;
+    const uint64_t h = ProcessKeyedMix(key.a, key.portA) + ProcessKeyedMix(key.b, key.portB);
     return h == 0 ? 1 : h;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "basekit/ProcessHashKey.h"
 #include "probecore/stats/FlowKey.h"
 
 // The application layer's flow table: a FlowKey to a Value, asked once for every
@@ -115,10 +116,9 @@ private:
     }
 
     size_t Home(const Slot& slot) const {
-        // The product's high half mixes every input bit; folded onto the low bits the mask keeps.
-        const uint64_t h =
-            (slot.low + slot.high * 0x9E3779B97F4A7C15ULL + slot.ports) * 0xBF58476D1CE4E5B9ULL;
-        return static_cast<size_t>(h ^ h >> 32) & m_mask;
+        // Keyed by the process's hash key: the wire cannot choose conversations that crowd the table.
+        return static_cast<size_t>(ProcessKeyedMix(ProcessKeyedMix(slot.low, slot.ports), slot.high)) &
+               m_mask;
     }
 
     // Frees slot i, moving back each later entry of the run that may not probe past it.

@@ -1,8 +1,7 @@
 #include "probecore/stats/HttpPageTable.h"
 
-#include <functional>
-
 #include "basekit/AddressHash.h"
+#include "basekit/ProcessHashKey.h"
 #include "probecore/stats/TableTimes.h"
 
 namespace {
@@ -28,8 +27,8 @@ HttpPageTable::HttpPageTable(std::mutex& lock)
 // The index key of (client, url): a 64-bit hash. Two pairs with one key are told
 // apart by comparing the record, so a collision never merges two pages.
 uint64_t HttpPageTable::Key(const Address& client, std::string_view url) {
-    uint64_t key = std::hash<std::string_view>()(url);
-    key ^= uint64_t(AddressHash()(client)) * 0x9E3779B97F4A7C15ULL + (key << 6) + (key >> 2);
+    // Keyed by the process's hash key: a client cannot choose pages that crowd the index.
+    const uint64_t key = ProcessKeyedMix(ProcessKeyedHash(url), AddressHash()(client));
     return key <= kDeletedKey ? key + 2 : key;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basekit/AddressHash.h"
+#include "basekit/ProcessHashKey.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/SharedValues.h"
 #include "probecore/stats/IpReassFrame.h"
@@ -26,13 +27,13 @@ struct IpFragmentKey {
     }
 };
 
-// 4 * (hash(source) + (protocol << 14)) + hash(destination) + identification,
-// wrapping at 32 bits.
+// The two addresses' hashes with the protocol and identification, under the
+// process's key.
 struct IpFragmentKeyHash {
     uint32_t operator()(const IpFragmentKey& key) const noexcept {
         const AddressHash hash;
-        return 4 * (hash(key.source) + (uint32_t(key.protocol) << 14)) + hash(key.destination) +
-               key.identification;
+        return static_cast<uint32_t>(ProcessKeyedMix(uint64_t(hash(key.source)) << 32 | hash(key.destination),
+                                                     uint64_t(key.protocol) << 32 | key.identification));
     }
 };
 

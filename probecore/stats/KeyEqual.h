@@ -7,6 +7,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/AddressHash.h"
+#include "basekit/ProcessHashKey.h"
 
 // Key equality of the engine's tables, run for every frame on the packet thread.
 // An address compares its kind and its whole fixed-size byte block (the count and
@@ -53,8 +54,9 @@ inline uint64_t AddressCode(const Address& address) {
     return head;
 }
 
+// Keyed by the process's hash key: the wire cannot choose addresses that crowd a table.
 struct AddressCodeHash {
-    uint64_t operator()(uint64_t code) const noexcept { return code ^ code >> 29; }
+    uint64_t operator()(uint64_t code) const noexcept { return ProcessKeyedMix(code); }
 };
 
 // An unordered pair of address codes, oriented as its table started it: (A, B)

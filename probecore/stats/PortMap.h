@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/ProcessHashKey.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which application a port belongs to, for which transports. A port has at most
@@ -25,5 +26,5 @@ private:
         uint16_t appId;
         uint16_t transMask;
     };
-    google::dense_hash_map<uint32_t, Entry> m_ports;
+    google::dense_hash_map<uint32_t, Entry, ProcessKeyedHasher> m_ports;  // keyed: ports from a settings file
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "basekit/ProcessHashKey.h"
 #include "probecore/include/QQAccount.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -39,5 +40,6 @@ private:
 
     std::vector<std::unique_ptr<QQAccount>> m_accounts;
     std::atomic<uint32_t> m_count{0};
-    google::dense_hash_map<uint32_t, uint32_t> m_index;  // number -> m_accounts
+    // number -> m_accounts; keyed: the numbers come from the wire.
+    google::dense_hash_map<uint32_t, uint32_t, ProcessKeyedHasher> m_index;
 };

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "basekit/ProcessHashKey.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/ListRecords.h"
 #include "probecore/stats/PacketProcessor.h"
@@ -36,7 +36,7 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
-    google::dense_hash_map<uint16_t, VLAN_ENTRY*, std::hash<uint16_t>> m_index;
+    google::dense_hash_map<uint16_t, VLAN_ENTRY*, ProcessKeyedHasher> m_index;  // keyed: ids from the wire
     std::vector<std::unique_ptr<VLAN_ENTRY>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_generation = 0;  // written and read on the GUI thread only

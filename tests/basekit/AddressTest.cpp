@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -99,23 +101,40 @@ TEST(AddressTest, BroadcastAndMulticast) {
     }
 }
 
-TEST(AddressTest, HashByKind) {
-    struct Case {
-        Address address;
-        uint32_t hash;
-    } cases[] = {
-        // 00 0c 29 3a little-endian, plus 51 10 big-endian.
-        {Address(Address::MAC, kMac), 0x3a290c00u + 0x5110u},
-        // ff ff ff ff + ffff wraps.
-        {Mac("\xff\xff\xff\xff\xff\xff"), 0xffffffffu + 0xffffu},
-        {Address(Address::IPV4, kIp), 0x0a630114u},
-        {Address(Address::IPV6, kIp6), 1u + 2u + 3u + 0xffffffffu},
-        {Address(Address::NONE, "E"), 'E'},
-        {Address(), 0u},
+// The hash is keyed by the process's key over the kind and every byte: equal
+// addresses hash alike, and addresses a sum of their words or their low bits would
+// confuse (chosen by the wire to crowd a table) hash apart.
+TEST(AddressTest, HashIsKeyedOverTheWholeAddress) {
+    const struct {
+        Address a;
+        Address b;
+    } apart[] = {
+        // Equal sums of the first four bytes and the last two.
+        {Mac("\x00\x00\x00\x01\x00\x00"), Mac("\x00\x00\x00\x00\x00\x01")},
+        // Equal sums of the four words.
+        {Address(Address::IPV6, "\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"),
+         Address(Address::IPV6, "\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00")},
+        // Only the last byte differs.
+        {Address(Address::IPV6, kIp6),
+         Address(Address::IPV6, "\x01\x00\x00\x00\x02\x00\x00\x00\x03\x00\x00\x00\xff\xff\xff\xfe")},
+        // Same bytes, another kind.
+        {Address(Address::NONE, "E"), Address(Address::NONE, "D")},
+        {Ip(10, 0, 0, 1), Address(Address::MAC, "\x0a\x00\x00\x01\x00\x00")},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AddressHash()(c.address), c.hash) << c.address.kind << " " << c.address.ToString();
+    const AddressHash hash;
+    for (const auto& c : apart) {
+        EXPECT_EQ(hash(c.a), hash(Address(c.a))) << c.a.ToString();
+        EXPECT_NE(hash(c.a), hash(c.b)) << c.a.ToString() << " " << c.b.ToString();
     }
+    EXPECT_EQ(hash(Address()), hash(Address()));
+
+    // IPv4 addresses the identity hash puts into one slot of 4,096 (they differ only
+    // above the low 12 bits) spread over the slots as addresses at random do.
+    std::set<uint32_t> slots;
+    for (uint32_t i = 0; i < 2000; ++i) {
+        slots.insert(hash(Ip(10, uint8_t(i >> 4), uint8_t(i << 4), 0)) & 4095);
+    }
+    EXPECT_GT(slots.size(), 1400u);  // about 1,560 at random
 }
 
 TEST(AddressTest, PairIsUnordered) {
@@ -124,7 +143,9 @@ TEST(AddressTest, PairIsUnordered) {
     EXPECT_EQ(ab, ba);
     EXPECT_EQ(AddressPairHash()(ab), AddressPairHash()(ba));
     // min + 3 * max of the two address hashes.
-    EXPECT_EQ(AddressPairHash()(ab), 0x0a63010au + 3u * 0x0a630114u);
+    const uint32_t h1 = AddressHash()(ab.first);
+    const uint32_t h2 = AddressHash()(ab.second);
+    EXPECT_EQ(AddressPairHash()(ab), std::min(h1, h2) + 3u * std::max(h1, h2));
 
     const AddressPair macs{Mac("\x00\x0c\x29\x3a\x51\x10"), Mac("\x52\x54\x00\x6b\x12\x20")};
     EXPECT_EQ(AddressPairHash()(macs), AddressPairHash()(AddressPair{macs.second, macs.first}));

@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basekit/VaeLogger.h"
 #include "probecore/include/ConfigBase.h"
@@ -46,6 +49,31 @@ inline void PutBackRaw(const std::string& path, const std::string& raw) {
         text.replace(at, 3, raw);
     }
     WriteFile(path, text);
+}
+
+// count keys, as make(i) spells the i-th of a run, that the standard library's hash
+// of Text puts into the first 8 buckets of a table of `buckets` (a power of two): what
+// a file would hold to crowd a table hashed so. Taken from the library's hash itself,
+// so the keys follow whatever it is.
+template <class Text, class Make>
+std::vector<Text> CrowdingKeys(size_t count, size_t buckets, Make make) {
+    std::vector<Text> keys;
+    for (uint32_t i = 0; keys.size() < count; ++i) {
+        Text key = make(i);
+        if ((std::hash<Text>()(key) & (buckets - 1)) < 8) {
+            keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
+
+// The i-th of a run of addresses through 10.0.0.0/8, as its canonical text.
+template <class Text>
+Text Ipv4Text(uint32_t i) {
+    const uint32_t address = 0x0A000000u + i;
+    std::string text = std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
+                       std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+    return Text(text.begin(), text.end());
 }
 
 inline bool Exists(const std::string& path) {

@@ -529,3 +529,51 @@ TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
     });
     EXPECT_EQ(code, 0);  // 1x: a name of the first files not as shown; 2x: the second files'
 }
+
+// A well-known address file whose addresses the standard library's hash puts into 8 of
+// the 2,048 slots of its index is found with the work of one of ordinary addresses:
+// the slots the lookups of every entry visit, which the index counts.
+TEST(NameResolverData, AddressesChosenToCrowdTheIndexCostWhatOrdinaryOnesDo) {
+    constexpr size_t kEntries = 1500;  // 2,048 slots: at most three quarters are taken
+    const std::vector<std::string> chosen = CrowdingKeys<std::string>(kEntries, 2048, Ipv4Text<std::string>);
+    std::vector<std::string> ordinary;
+    for (uint32_t i = 0; i < kEntries; ++i) {
+        ordinary.push_back(Ipv4Text<std::string>(i * 7919));
+    }
+    TempDir folders[2];
+    const std::vector<std::string>* keys[2] = {&ordinary, &chosen};
+    for (int i = 0; i < 2; ++i) {
+        std::string text = "<wellknownip>\n";
+        for (const std::string& address : *keys[i]) {
+            text += "<ip entry='" + address + "' name='n" + address + "'/>\n";
+        }
+        WriteFile(folders[i].Path() + "wellknownip.xml", text + "</wellknownip>\n");
+    }
+    const std::string counted = folders[0].Path() + "probes";
+    const int code = RunInChild([&] {
+        BoundChild();
+        std::string probes;
+        for (int i = 0; i < 2; ++i) {
+            fuzz::DataFolderManager manager(folders[i].Path());
+            NameResolver::SetConfigManager(&manager);
+            const NameResolver resolver;
+            for (const std::string& address : {keys[i]->front(), keys[i]->back()}) {
+                if (resolver.GetName(ENTRY_NAME_IP, address) != "n" + address) {
+                    return 10 + i;
+                }
+            }
+            probes += std::to_string(NameResolver::IndexProbes(ENTRY_NAME_IP)) + " ";
+            NameResolver::SetConfigManager(nullptr);
+        }
+        WriteFile(counted, probes);
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "1x: a name of the ordinary (10) or chosen (11) file not found";
+    std::istringstream read(ReadFile(counted));
+    size_t ordinaryProbes = 0;
+    size_t chosenProbes = 0;
+    read >> ordinaryProbes >> chosenProbes;
+    EXPECT_GE(ordinaryProbes, kEntries);
+    EXPECT_LE(chosenProbes, 2 * ordinaryProbes)
+        << "ordinary " << ordinaryProbes << ", chosen " << chosenProbes;
+}

@@ -974,3 +974,51 @@ TEST_F(NameTableTest, ACharacterBeyondUnicodeIsKeptAsTheReplacementCharacter) {
         EXPECT_EQ(read.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
     }
 }
+
+// A name table whose addresses the standard library's hash puts into 8 of the 4,096
+// buckets of an index is found, once loaded or imported, with the work of one of
+// ordinary addresses: the buckets the lookups of every entry visit.
+TEST_F(NameTableTest, AddressesChosenToCrowdTheIndexesCostWhatOrdinaryOnesDo) {
+    constexpr size_t kEntries = 1200;  // an index of 4,096 buckets: at most half are taken
+    const auto mac = [](uint32_t i) { return Mac(i * 0x10001u); };
+    const struct {
+        EntryNameType kind;
+        std::vector<std::wstring> chosen;
+        std::function<std::wstring(uint32_t)> make;
+    } kinds[] = {
+        {ENTRY_NAME_IP, CrowdingKeys<std::wstring>(kEntries, 4096, Ipv4Text<std::wstring>),
+         Ipv4Text<std::wstring>},
+        {ENTRY_NAME_PHYSICAL, CrowdingKeys<std::wstring>(kEntries, 4096, mac), mac},
+    };
+    for (const auto& kind : kinds) {
+        std::vector<std::wstring> ordinary;
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            ordinary.push_back(kind.make(i));
+        }
+        size_t probes[2][2] = {};  // ordinary, chosen; loaded, imported
+        const std::vector<std::wstring>* keys[2] = {&ordinary, &kind.chosen};
+        for (int i = 0; i < 2; ++i) {
+            NameTableLocal source;
+            for (const std::wstring& address : *keys[i]) {
+                ASSERT_EQ(source.AddEntry(kind.kind, {address, L"n" + address, 0}, false), RESULT_OK);
+            }
+            ASSERT_TRUE(source.Save(Path("crowd.ntab")));
+            NameTableLocal loaded;
+            ASSERT_TRUE(loaded.Load(Path("crowd.ntab")));
+            NameTableLocal imported;
+            ASSERT_TRUE(imported.Import(Path("crowd.ntab")));
+            for (const NameTableLocal* table : {&loaded, &imported}) {
+                EXPECT_EQ(table->GetName(kind.kind, keys[i]->back()), L"n" + keys[i]->back());
+            }
+            probes[i][0] = loaded.IndexProbes(kind.kind);
+            probes[i][1] = imported.IndexProbes(kind.kind);
+        }
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(kind.kind == ENTRY_NAME_IP ? "IPv4" : "MAC") +
+                         (way == 0 ? " loaded" : " imported"));
+            EXPECT_GE(probes[0][way], kEntries);
+            EXPECT_LE(probes[1][way], 2 * probes[0][way])
+                << "ordinary " << probes[0][way] << ", chosen " << probes[1][way];
+        }
+    }
+}

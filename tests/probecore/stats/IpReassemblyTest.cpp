@@ -263,8 +263,13 @@ TEST(IpReassemblyTest, KeysAreOrderedAndIncludeTheProtocol) {
     EXPECT_EQ(reassembly.GetInProgressCount(), 3u);
     const IpFragmentKeyHash hash;
     const IpFragmentKey key{first.frame.srcIp, first.frame.dstIp, 17, 0x1234};
-    // 4 * (0x0A000001 + (17 << 14)) + 0x0A000002 + 0x1234, wrapping.
-    EXPECT_EQ(hash(key), uint32_t(4u * (0x0A000001u + (17u << 14)) + 0x0A000002u + 0x1234u));
+    // Keyed over every part: a key differing in any one hashes apart.
+    EXPECT_EQ(hash(key), hash(IpFragmentKey(key)));
+    for (const IpFragmentKey& other : {IpFragmentKey{key.destination, key.source, 17, 0x1234},
+                                       IpFragmentKey{key.source, key.destination, 6, 0x1234},
+                                       IpFragmentKey{key.source, key.destination, 17, 0x1235}}) {
+        EXPECT_NE(hash(key), hash(other));
+    }
 }
 
 TEST(IpReassemblyTest, AnEmptyFragmentIsIgnored) {
