@@ -68,7 +68,8 @@ public:
     static constexpr int kStopNoticeDelay = 250;  // ms
     virtual void SetStopWaitNotice(StopWaitNotice notice) = 0;
     // A capture that ends itself with auto-save's last file is stopped once that
-    // file is whole on disk (until then it reads as running).
+    // file is whole on disk (until then it reads as running). A capture that reads
+    // as stopped already holds its final statistics, its kernel drops included.
     virtual bool IsStopped() = 0;
     virtual bool HasUnsavedData() = 0;
     virtual void ClearUnsavedData() = 0;
