@@ -2,15 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 #include <vector>
 
+#include "basekit/LockedTempFile.h"
 #include "basekit/VaeLogger.h"
 
 namespace {
@@ -19,24 +18,41 @@ bool IsDecimal(const std::string& text) {
     return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The pid of a temporary file's name "<stem>.tmp<pid>.<n>", with stem set; 0 when the
-// name is not one.
-pid_t TempFileOwner(const std::string& name, std::string& stem) {
+// The stem of a temporary file's name "<stem>.tmp<pid>.<n>"; empty when the name is
+// not one.
+std::string TempFileStem(const std::string& name) {
     const size_t dot = name.rfind('.');
     const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(".tmp", dot - 1);
-    if (tmp == std::string::npos || tmp == 0 || !IsDecimal(name.substr(dot + 1))) {
-        return 0;
+    if (tmp == std::string::npos || tmp == 0 || !IsDecimal(name.substr(dot + 1)) ||
+        !IsDecimal(name.substr(tmp + 4, dot - tmp - 4))) {
+        return std::string();
     }
-    const std::string pid = name.substr(tmp + 4, dot - tmp - 4);
-    if (!IsDecimal(pid)) {
-        return 0;
+    return name.substr(0, tmp);
+}
+
+// Removes temp when no writer holds it: it is locked while it is removed, so no
+// writer can take it meanwhile, and only the file that was judged goes. Not a
+// regular file, one this process may not read, or one on a file system that keeps
+// no locks, stays.
+bool RemoveIfUnheld(const std::string& temp) {
+    struct stat named {};
+    if (lstat(temp.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+        return false;
     }
-    const unsigned long long value = std::stoull(pid);
-    if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max())) {
-        return 0;
+    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
-    stem = name.substr(0, tmp);
-    return static_cast<pid_t>(value);
+    struct stat opened {};
+    bool removed = false;
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        LockedTempFile::LockWhole(fd, false)) {
+        struct stat still {};
+        removed = lstat(temp.c_str(), &still) == 0 && still.st_dev == opened.st_dev && still.st_ino == opened.st_ino &&
+                  unlink(temp.c_str()) == 0;
+    }
+    close(fd);
+    return removed;
 }
 
 }  // namespace
@@ -50,23 +66,16 @@ void RemoveStaleTemps(const std::string& folder, const std::function<bool(const 
     if (dir == nullptr) {
         return;
     }
-    std::vector<std::string> stale;
+    std::vector<std::string> candidates;
     while (const dirent* entry = readdir(dir)) {
-        std::string stem;
-        const pid_t owner = TempFileOwner(entry->d_name, stem);
-        // A process that still runs may be saving right now.
-        if (owner == 0 || owner == getpid() || !ours(stem) || kill(owner, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        struct stat info {};
-        const std::string temp = prefix + entry->d_name;
-        if (lstat(temp.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            stale.push_back(temp);
+        const std::string stem = TempFileStem(entry->d_name);
+        if (!stem.empty() && ours(stem)) {
+            candidates.push_back(prefix + entry->d_name);
         }
     }
     closedir(dir);
-    for (const std::string& temp : stale) {
-        if (unlink(temp.c_str()) == 0) {
+    for (const std::string& temp : candidates) {
+        if (RemoveIfUnheld(temp)) {
             VaeLogger::AddLineV("Removed %s, left by a save that did not finish", temp.c_str());
         }
     }

@@ -9,9 +9,10 @@
 // how the finished one takes the target's name. Any thread.
 
 // Removes from folder ("" is the working folder) the regular files named
-// "<stem>.tmp<pid>.<n>" whose stem ours accepts, left by a process that no longer
-// runs: a running one, this process included, may be writing them now. Never any
-// other file. Each removal is logged.
+// "<stem>.tmp<pid>.<n>" whose stem ours accepts and whose writer is gone: a writer
+// holds its temporary locked while it writes (LockedTempFile), whatever its pid and
+// wherever it runs, and a file whose lock cannot be taken stays. Never any other
+// file. Each removal is logged.
 BASEKIT_API void RemoveStaleTemps(const std::string& folder, const std::function<bool(const std::string&)>& ours);
 
 // Renames from to to, failing with EEXIST when to exists, without a moment in which

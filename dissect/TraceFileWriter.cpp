@@ -1,35 +1,14 @@
 #include "dissect/TraceFileWriter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "basekit/TempFiles.h"
 #include "basekit/VaeLogger.h"
 #include "dissect/DiskTraceFile.h"
-
-namespace {
-
-std::atomic<unsigned> g_tempSerial{0};
-
-// A new file beside path, created exclusively with the mode a plain fopen would
-// give (0666 less the umask), so the renamed result looks like any other save.
-int CreateTemp(const std::string& path, std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(g_tempSerial++);
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 TraceFileWriter::TraceFileWriter(const char* who, SaveReport* report)
     : m_who(who), m_report(report != nullptr ? *report : m_ownReport) {
@@ -45,10 +24,7 @@ void TraceFileWriter::Discard() {
         fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_temp.empty()) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    m_temp.Discard();
 }
 
 void TraceFileWriter::Log(const char* text) const {
@@ -87,7 +63,9 @@ bool TraceFileWriter::Open(const char* path, TraceFile* source, bool replace) {
         return Refuse(SaveRefusal::SameFile, "refused to save onto the file being read");
     }
     errno = EINVAL;
-    const int fd = path != nullptr && source != nullptr ? CreateTemp(m_target, m_temp) : -1;
+    // The mode a plain fopen would give (0666 less the umask): the renamed result
+    // looks like any other save.
+    const int fd = path != nullptr && source != nullptr ? m_temp.Create(m_target, 0666) : -1;
     m_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (m_file == nullptr) {
         Failed(SaveRefusal::CannotCreate);
@@ -149,7 +127,8 @@ bool TraceFileWriter::Commit() {
         Discard();
         return false;
     }
-    const bool named = m_replace ? rename(m_temp.c_str(), m_target.c_str()) == 0 : RenameNoReplace(m_temp, m_target);
+    const std::string& temp = m_temp.GetPath();
+    const bool named = m_replace ? rename(temp.c_str(), m_target.c_str()) == 0 : RenameNoReplace(temp, m_target);
     if (!named) {
         Failed(SaveRefusal::WriteFailed);
         VaeLogger::AddLineV("%s: cannot %s %s: %s", m_who.c_str(), m_replace ? "replace" : "create",
@@ -157,7 +136,7 @@ bool TraceFileWriter::Commit() {
         Discard();
         return false;
     }
-    m_temp.clear();
+    m_temp.Release();
     // Until its folder is synced the name may be lost with the power. A sync that
     // fails is logged, but the file is whole under its name and what it replaced is
     // gone: the save is done.

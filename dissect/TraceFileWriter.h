@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "basekit/DataBuffer.h"
+#include "basekit/LockedTempFile.h"
 #include "dissect/TraceFile.h"
 
 // The common frame of the SaveAs writers. Everything goes to a temporary file
@@ -61,7 +62,7 @@ private:
 
     std::string m_who;
     std::string m_target;
-    std::string m_temp;
+    LockedTempFile m_temp;  // locked while it is written
     FILE* m_file = nullptr;
     bool m_failed = false;
     bool m_replace = true;

@@ -20,21 +20,31 @@ namespace {
 constexpr int kWarnCloseCapturePage = 2;
 
 // Auto-save numbers its files from 1 at every start: asks before a capture replaces
-// files of those names (full paths) already in its folder. True for Replace; Cancel
-// and Esc start nothing.
-bool AskReplaceAutoSaveFiles(wxWindow* parent, const std::vector<std::wstring>& files) {
+// files of those names (full paths) already in its folder, count the number of files
+// it may write. True for Replace, which removes just these files as the capture
+// starts; Cancel and Esc start nothing.
+bool AskReplaceAutoSaveFiles(wxWindow* parent, const std::vector<std::wstring>& files, int count) {
     const wxString first(files.front());
     const wxString folder = first.BeforeLast('/');
     wxString names;
     for (const std::wstring& file : files) {
         names += "\n" + wxString(file).AfterLast('/');
     }
-    const size_t count = files.size();
+    const size_t listed = files.size();
     const wxString text =
         wxString::Format(wxPLURAL("The folder %s already holds %zu file this capture would write:",
-                                  "The folder %s already holds %zu files this capture would write:", count),
-                         folder.empty() ? wxString("/") : folder, count) +
-        "\n" + names + "\n\n" + wxPLURAL("Replace it?", "Replace them?", count);
+                                  "The folder %s already holds %zu files this capture would write:", listed),
+                         folder.empty() ? wxString("/") : folder, listed) +
+        "\n" + names + "\n\n" +
+        wxString::Format(wxPLURAL("Replace removes this file as the capture starts. Every other file in the folder "
+                                  "stays, an earlier capture's files numbered above %d among them; a file saved "
+                                  "later under one of this capture's names is kept, and the capture stops at it.",
+                                  "Replace removes these files as the capture starts. Every other file in the folder "
+                                  "stays, an earlier capture's files numbered above %d among them; a file saved "
+                                  "later under one of this capture's names is kept, and the capture stops at it.",
+                                  listed),
+                         count) +
+        "\n\n" + wxPLURAL("Replace it?", "Replace them?", listed);
     return ShowMessageBox(parent, text, _("Capture"), wxYES | wxCANCEL | wxICON_EXCLAMATION, _("&Replace")) ==
            wxID_YES;
 }
@@ -53,10 +63,11 @@ void MainFrame::OnStartCapture(wxCommandEvent&) {
         }
     }
     const std::vector<std::wstring> existing = capture->GetExistingAutoSaveFiles();
-    if (!existing.empty() && !AskReplaceAutoSaveFiles(this, existing)) {
+    if (!existing.empty() &&
+        !AskReplaceAutoSaveFiles(this, existing, general->GetCaptureConfig().autoSaveCount)) {
         return;
     }
-    if (capture->Start(!existing.empty())) {
+    if (capture->Start(existing)) {
         m_root->CreateCapturePage(capture);
         m_root->ShowCaptureState();
         return;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +21,6 @@
 #include "basekit/VaeLogger.h"
 
 namespace {
-
-std::atomic<unsigned> g_tempSerial{0};
 
 // Files that exist but were not read, by device and inode, each with the path it
 // was read at: a file made later at another path may get the inode of one deleted
@@ -109,17 +106,6 @@ protected:
     bool do_always_noconv() const noexcept override { return false; }
     int do_max_length() const noexcept override { return 4; }
 };
-
-int CreateTemp(const std::string& path, std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(g_tempSerial++);
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -303,10 +289,9 @@ void ConfigOutputFile::RemoveStaleTemps(const std::string& path) {
 }
 
 ConfigOutputFile::ConfigOutputFile(const std::string& path) : m_target(path) {
-    const int fd = CreateTemp(path, m_temp);
+    const int fd = m_temp.Create(path, 0600);
     if (fd < 0) {
         m_error = std::strerror(errno);
-        m_temp.clear();
         return;
     }
     m_buffer = std::make_unique<__gnu_cxx::stdio_filebuf<wchar_t>>(fd, std::ios::out);
@@ -323,10 +308,7 @@ ConfigOutputFile::~ConfigOutputFile() {
 void ConfigOutputFile::Discard() {
     m_stream.reset();
     m_buffer.reset();  // closes the descriptor
-    if (!m_temp.empty()) {
-        unlink(m_temp.c_str());
-        m_temp.clear();
-    }
+    m_temp.Discard();
 }
 
 bool ConfigOutputFile::Commit() {
@@ -357,12 +339,12 @@ bool ConfigOutputFile::Commit() {
         Discard();
         return false;
     }
-    if (rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (rename(m_temp.GetPath().c_str(), m_target.c_str()) != 0) {
         m_error = std::strerror(errno);
         Discard();
         return false;
     }
-    m_temp.clear();
+    m_temp.Release();
     Discard();
     // The new name lasts a power cut only once its folder is synced. A sync that
     // fails is logged, but the file is whole under its name and the one it replaced

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "basekit/LockedTempFile.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // A configuration file being written. The text goes to a new temporary file beside
@@ -35,8 +36,8 @@ public:
     static bool KeepAside(const std::string& path, const char* what, std::string& backup, std::string& error);
 
     // Removes the temporary files of path that a save killed before its rename left
-    // ("<path>.tmp<pid>.<n>", regular files, of a process that no longer runs); never
-    // any other file. Logged. Any thread.
+    // ("<path>.tmp<pid>.<n>", regular files no writer holds locked, RemoveStaleTemps);
+    // never any other file. Logged. Any thread.
     static void RemoveStaleTemps(const std::string& path);
 
     explicit ConfigOutputFile(const std::string& path);
@@ -59,7 +60,7 @@ private:
     bool MoveAsideIfUnread();
 
     std::string m_target;
-    std::string m_temp;
+    LockedTempFile m_temp;  // locked until it is renamed or removed
     std::unique_ptr<__gnu_cxx::stdio_filebuf<wchar_t>> m_buffer;
     std::unique_ptr<std::wostream> m_stream;
     std::string m_error;

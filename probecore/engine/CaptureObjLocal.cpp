@@ -46,13 +46,12 @@ void CaptureObjLocal::SetMonitor(MonitorObjLocal* monitor) {
     }
 }
 
-bool CaptureObjLocal::Start(bool replaceFiles) {
+bool CaptureObjLocal::Start(const std::vector<std::wstring>& replace) {
     // A capture still attached (Start twice) is detached first: the buffer is reset below.
     Stop();
     // The previous capture's last file may still be being written from the buffer.
     StopWriter();
     m_options = ConfiguredOptions();
-    m_replaceFiles = replaceFiles;
     const int32_t megabytes = m_options.bufferSize;
     const bool sized = megabytes >= 1 && megabytes <= kMaxBufferMegabytes;
     const uint32_t bytes = sized ? uint32_t(megabytes) * 1048576u : 0;
@@ -76,10 +75,8 @@ bool CaptureObjLocal::Start(bool replaceFiles) {
     m_startTime = PacketClock::WallNow();
     if (m_options.autoSaveEnable) {
         RemoveStaleTemps(wxString(m_options.autoSavePath).utf8_string(),
-                         [](const std::string& stem) { return stem.ends_with(".pcap"); });
-        if (replaceFiles) {
-            RemoveEarlierAutoSaveFiles();
-        }
+                         [this](const std::string& stem) { return IsAutoSaveName(stem); });
+        RemoveReplacedFiles(replace);
         StartWriter();
     }
     m_unsaved.store(true);
@@ -222,6 +219,11 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     }
     const int number = m_nextFileNumber++;
     const bool last = m_nextFileNumber > m_options.autoSaveCount;
+    if (last) {
+        m_dropped.fetch_add(1, std::memory_order_relaxed);  // not stored: the last file is full
+        // Before the writer can say stopped, once the file is whole (WriterLoop).
+        EndReceiving();
+    }
     {
         std::lock_guard<std::mutex> lock(m_jobLock);
         if (last) {
@@ -239,9 +241,6 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
     }
     m_jobReady.notify_one();
     if (last) {
-        m_dropped.fetch_add(1, std::memory_order_relaxed);  // not stored: the last file is full
-        // The writer says stopped once the file is whole (WriterLoop).
-        EndReceiving();
         return false;
     }
     Keep(frame);
@@ -249,6 +248,11 @@ bool CaptureObjLocal::OnFull(const ConstructFrame& frame) {
 }
 
 void CaptureObjLocal::EndReceiving() {
+    uint64_t drops = 0;
+    if (ThreadRealtimeRx* thread = m_monitor != nullptr ? m_monitor->GetThread() : nullptr;
+        thread != nullptr && thread->SampleKernelDropsOnLoop(drops)) {
+        OnKernelDropsDetached(drops);
+    }
     m_buffer.Publish(false);
     m_rate.store(0, std::memory_order_relaxed);
     m_endTime.store(PacketClock::WallNow(), std::memory_order_release);
@@ -256,8 +260,15 @@ void CaptureObjLocal::EndReceiving() {
 
 void CaptureObjLocal::EndFromReceiveThread(CaptureStopReason reason) {
     EndReceiving();
+    MarkStopped(reason);
+}
+
+void CaptureObjLocal::MarkStopped(CaptureStopReason reason) {
     m_stopReason.store(uint32_t(reason), std::memory_order_release);
     m_state.store(STOPPED, std::memory_order_release);
+    if (m_stopHold) {
+        m_stopHold();
+    }
 }
 
 void CaptureObjLocal::OnSaveFailed() {
@@ -387,8 +398,21 @@ std::vector<std::wstring> CaptureObjLocal::GetExistingAutoSaveFiles() {
     return existing;
 }
 
-void CaptureObjLocal::RemoveEarlierAutoSaveFiles() {
-    for (const std::wstring& file : GetExistingAutoSaveFiles()) {
+bool CaptureObjLocal::IsAutoSaveName(const std::string& stem) const {
+    const std::string prefix = wxString(m_options.autoSavePrefix).utf8_string();
+    if (!stem.starts_with(prefix) || !stem.ends_with(".pcap")) {
+        return false;
+    }
+    const std::string number = stem.substr(prefix.size(), stem.size() - prefix.size() - 5);
+    return !number.empty() && number.size() <= 10 && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void CaptureObjLocal::RemoveReplacedFiles(const std::vector<std::wstring>& replace) {
+    for (int number = 1; m_options.autoSaveEnable && number <= m_options.autoSaveCount; ++number) {
+        const std::wstring file = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
+        if (std::find(replace.begin(), replace.end(), file) == replace.end()) {
+            continue;
+        }
         const std::string path = wxString(file).utf8_string();
         if (unlink(path.c_str()) == 0) {
             VaeLogger::AddLineV("Removed %s: the capture replaces it", path.c_str());
@@ -433,7 +457,6 @@ void CaptureObjLocal::SetWriteHold(std::function<void()> hold) {
 }
 
 void CaptureObjLocal::WriterLoop() {
-    const SaveAsHandle save = m_replaceFiles ? &LibPcapTraceFile::SaveAs : &LibPcapTraceFile::SaveAsNew;
     std::unique_lock<std::mutex> lock(m_jobLock);
     for (;;) {
         m_jobReady.wait(lock, [this] { return m_jobPending || m_writerQuit; });
@@ -452,7 +475,8 @@ void CaptureObjLocal::WriterLoop() {
 
         const std::wstring name = AutoSaveName(m_options.autoSavePath, m_options.autoSavePrefix, number);
         const std::string path = wxString(name).utf8_string();
-        const bool saved = save != nullptr && save(path.c_str(), source, nullptr, nullptr);
+        // Never over a file: one that appeared under the name fails the save, kept as it is.
+        const bool saved = LibPcapTraceFile::SaveAsNew(path.c_str(), source, nullptr, nullptr);
         if (saved) {
             // Only a file whole on disk is named: a failed one leaves the last that was.
             std::lock_guard<std::mutex> names(m_nameLock);
@@ -470,9 +494,7 @@ void CaptureObjLocal::WriterLoop() {
         }
         if (endsCapture) {
             // The receive thread let go of the capture when it handed this file over.
-            m_stopReason.store(uint32_t(saved ? CaptureStopReason::FileCount : CaptureStopReason::SaveFailed),
-                               std::memory_order_release);
-            m_state.store(STOPPED, std::memory_order_release);
+            MarkStopped(saved ? CaptureStopReason::FileCount : CaptureStopReason::SaveFailed);
         }
         m_writerBusy.store(false, std::memory_order_release);
         m_jobDone.notify_all();

@@ -48,7 +48,7 @@ public:
     void SetMonitor(MonitorObjLocal* monitor);
 
     // ICaptureObj.
-    bool Start(bool replaceFiles = false) override;
+    bool Start(const std::vector<std::wstring>& replace = {}) override;
     std::vector<std::wstring> GetExistingAutoSaveFiles() override;
     void Stop() override;
     void SetStopWaitNotice(StopWaitNotice notice) override { m_stopWaitNotice = std::move(notice); }
@@ -79,6 +79,10 @@ public:
     // Runs on the writer thread before each file it writes (tests hold the writer
     // busy with it); none by default.
     void SetWriteHold(std::function<void()> hold);
+    // Runs on the thread that ends the capture by itself (the receive thread, or the
+    // writer with the last file) right after the capture reads as stopped: tests read
+    // its statistics at that instant. None by default; set while no capture runs.
+    void SetStopHold(std::function<void()> hold) { m_stopHold = std::move(hold); }
     CaptureBuffer& GetBuffer() { return m_buffer; }
 
     static constexpr int32_t kMaxBufferMegabytes = 256;
@@ -88,16 +92,21 @@ public:
 private:
     enum : uint32_t { STOPPED = 0, RUNNING = 1 };
 
-    // A start that replaces the configured files removes every one of them first, so
-    // that the folder never mixes the files of two captures. Logged.
-    void RemoveEarlierAutoSaveFiles();
+    // Removes the files of replace that are among the names the options give. Logged.
+    void RemoveReplacedFiles(const std::vector<std::wstring>& replace);
+    // Whether stem is "<prefix><n>.pcap" of the options.
+    bool IsAutoSaveName(const std::string& stem) const;
 
     // Receive thread: a full buffer.
     bool OnFull(const ConstructFrame& frame);
     // Stores frame (it fits) and counts it as captured.
     void Keep(const ConstructFrame& frame);
-    // Receive thread: no packet is taken any more (the capture may still write its last file).
+    // Receive thread: no packet is taken any more (the capture may still write its
+    // last file). The kernel's drop count is read first, so that the capture holds
+    // its final reading before it reads as stopped.
     void EndReceiving();
+    // The capture reads as stopped, for reason; the stop hold runs.
+    void MarkStopped(CaptureStopReason reason);
     // Receive thread: the capture ends itself.
     void EndFromReceiveThread(CaptureStopReason reason);
     // Receive thread: a failed save has been seen.
@@ -123,7 +132,6 @@ private:
     std::unique_ptr<Filter> m_filter;
     std::atomic<bool> m_unsaved{false};
     int m_nextFileNumber = 1;  // receive thread while running
-    bool m_replaceFiles = false;  // set by Start before the writer runs
 
     // Statistics: written by the receive thread, read by the GUI.
     std::atomic<uint64_t> m_packetsSeen{0};
@@ -158,6 +166,7 @@ private:
     std::atomic<bool> m_writerBusy{false};  // a job handed over and not finished
     std::atomic<bool> m_saveFailed{false};
     std::function<void()> m_writeHold;  // under m_jobLock
+    std::function<void()> m_stopHold;   // set while no capture runs
     StopWaitNotice m_stopWaitNotice;    // GUI thread
     std::mutex m_nameLock;       // writer and GUI only
     std::wstring m_lastFileName;  // under m_nameLock

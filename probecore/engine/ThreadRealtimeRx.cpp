@@ -121,6 +121,15 @@ uint64_t ThreadRealtimeRx::SampleKernelDrops() {
     return GetKernelDrops();
 }
 
+bool ThreadRealtimeRx::SampleKernelDropsOnLoop(uint64_t& reading) {
+    if (std::this_thread::get_id() != m_thread.get_id()) {
+        return false;
+    }
+    reading = m_feed.GetDrops();
+    m_kernelDrops.store(reading, std::memory_order_relaxed);
+    return true;
+}
+
 void ThreadRealtimeRx::SetConsumer(CaptureObjLocal* consumer) {
     if (consumer == m_consumer) {
         return;

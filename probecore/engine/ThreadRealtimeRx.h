@@ -70,6 +70,9 @@ public:
     // paused (parked), otherwise the count as it stands (the running loop samples at
     // its ticks, and as a capture ends itself).
     uint64_t SampleKernelDrops();
+    // On the receive thread itself (a consumer ending itself): brings GetKernelDrops
+    // up to date now and sets reading to it, true; on any other thread false.
+    bool SampleKernelDropsOnLoop(uint64_t& reading);
 
 private:
     ThreadRealtimeRx() = default;

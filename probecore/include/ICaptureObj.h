@@ -47,13 +47,16 @@ public:
     virtual ~ICaptureObj() = default;
 
     // Starts with the configured capture options; false when the buffer cannot be made.
-    // Auto-save numbers its files from 1 at every start; a file of the same name is
-    // replaced only with replaceFiles, otherwise it fails that save (the capture ends
-    // as at any failed save). With replaceFiles every file the options name is removed
-    // at the start, so that no earlier capture's file stays among the new ones.
-    // Temporary files of saves into the auto-save folder that no running process owns
-    // are removed first.
-    virtual bool Start(bool replaceFiles = false) = 0;
+    // Auto-save numbers its files from 1 at every start and never replaces a file: one
+    // already under the name it saves to fails that save, logged with its name, and
+    // the capture ends as at any failed save, the file kept as it is. replace lists
+    // the files the user agreed to replace (GetExistingAutoSaveFiles, asked before):
+    // the start removes those of them that are among the names it writes, and only
+    // those. Every other file stays: one that appears under such a name later, and
+    // an earlier capture's files numbered above the configured count, beside the new
+    // ones. Temporary files of this capture's prefix in the auto-save folder that no
+    // writer holds are removed first.
+    virtual bool Start(const std::vector<std::wstring>& replace = {}) = 0;
     // The files in the auto-save folder a Start with the configured options could
     // write, in their order (full paths); none without auto-save.
     virtual std::vector<std::wstring> GetExistingAutoSaveFiles() = 0;
@@ -65,7 +68,8 @@ public:
     static constexpr int kStopNoticeDelay = 250;  // ms
     virtual void SetStopWaitNotice(StopWaitNotice notice) = 0;
     // A capture that ends itself with auto-save's last file is stopped once that
-    // file is whole on disk (until then it reads as running).
+    // file is whole on disk (until then it reads as running). A capture that reads
+    // as stopped already holds its final statistics, its kernel drops included.
     virtual bool IsStopped() = 0;
     virtual bool HasUnsavedData() = 0;
     virtual void ClearUnsavedData() = 0;

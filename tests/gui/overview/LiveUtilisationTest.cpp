@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -110,7 +111,8 @@ TEST(LiveUtilisation, SmallFramesCostTheWireTheirLengthCheckSequencePreambleAndG
 
         uint64_t previous = start.packets;
         int drawnRead = 0;
-        for (const MonitorTick& tick : ticks) {
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const MonitorTick& tick = ticks[i];
             const uint64_t packets = tick.packets - previous;
             previous = tick.packets;
             if (packets == 0) {
@@ -123,7 +125,10 @@ TEST(LiveUtilisation, SmallFramesCostTheWireTheirLengthCheckSequencePreambleAndG
                 << "the monitor's figure";
             // The drawn level in the middle of the second, where the second spans
             // several columns: the highest row of the curve (its 2-pixel pen covers
-            // the row above the value's too).
+            // the row above the value's too). The riser of its step toward a
+            // neighbouring second of a higher rate may cover that column too, up to
+            // that second's level: the drawn level lies between the second's own and
+            // the higher of its neighbours'.
             const int x = columnOf((double(tick.end) - double(tick.elapsed) / 2) / 1e9);
             if (x <= area.x || x >= area.x + area.width - 1) {
                 continue;
@@ -144,10 +149,17 @@ TEST(LiveUtilisation, SmallFramesCostTheWireTheirLengthCheckSequencePreambleAndG
             if (tolerance >= 2.0) {
                 continue;
             }
+            double highest = tick.utilization;
+            for (const size_t neighbour : {i - 1, i + 1}) {
+                if (neighbour < ticks.size()) {
+                    highest = std::max(highest, ticks[neighbour].utilization);
+                }
+            }
             ++drawnRead;
-            EXPECT_NEAR(BytesPerFrame(drawn * 100, tick.elapsed, adapter.linkSpeed, packets),
-                        kWireBytesPerFrame, tolerance)
-                << "column " << x << " draws " << drawn << " %";
+            const double drawnBytes = BytesPerFrame(drawn * 100, tick.elapsed, adapter.linkSpeed, packets);
+            EXPECT_GE(drawnBytes, kWireBytesPerFrame - tolerance) << "column " << x << " draws " << drawn << " %";
+            EXPECT_LE(drawnBytes, kWireBytesPerFrame * highest / tick.utilization + tolerance)
+                << "column " << x << " draws " << drawn << " %, the higher neighbour " << highest / 100 << " %";
         }
         EXPECT_GE(drawnRead, 3) << "seconds read from the trend's pixels";
         trend->Destroy();

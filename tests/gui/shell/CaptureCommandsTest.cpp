@@ -461,6 +461,10 @@ TEST_F(CaptureCommandsTest, ACaptureIntoEarlierFilesAsksBeforeReplacingThem) {
         EXPECT_TRUE(message.Contains(wxString::Format("%s already holds 2 files", folder.substr(0, folder.size() - 1))))
             << message;
         EXPECT_TRUE(message.Contains("\nagain_1.pcap\nagain_2.pcap\n")) << message;
+        // What Replace removes, and what stays.
+        EXPECT_TRUE(message.Contains("Replace removes these files as the capture starts. Every other file in the "
+                                     "folder stays, an earlier capture's files numbered above 2 among them"))
+            << message;
         EXPECT_EQ(replaceLabel, "&Replace");
         EXPECT_EQ(!Capture().IsStopped(), way.starts);
         if (way.starts) {

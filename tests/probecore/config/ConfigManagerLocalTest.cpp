@@ -527,23 +527,31 @@ TEST(ConfigManagerLocalTest, LanguageFileThatIsNoFileIsNotRead) {
     }
 }
 
-// A save killed before its rename left "<file>.tmp<pid>.<n>" beside the file, and no
-// start removed it. A start removes the program's own temporary files of processes
-// that no longer run, and nothing else. Reading the language, as the options do each
-// time they open, removed the language file's: it removes none now.
+// A save killed before its rename left "<file>.tmp<pid>.<n>" beside the file. A start
+// removes the program's own temporary files that no writer holds, whatever the pid
+// in their names, and nothing else: a save under way in another process keeps its
+// own. Reading the language, as the options do each time they open, removes none.
 TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
     TempDir dir;
     const std::string config = dir.Path() + "config/";
     const std::string dead = configtest::EndedProcessId();
     ASSERT_FALSE(dead.empty());
+    std::filesystem::create_directories(config);
+    configtest::HeldTemporary killed(config + "graph.xml", false);
+    killed.End();
     const std::string stale[] = {
         config + "filter.xml.tmp" + dead + ".0",
         config + "general.xml.tmp" + dead + ".17",
         config + "nametable.xml.tmp" + dead + ".3",
+        config + "filter.xml.tmp1.0",  // pid 1 runs, but holds nothing
         dir.Path() + "tarvine.ini.tmp" + dead + ".2",  // the language file's
+        killed.Path(),
     };
+    configtest::HeldTemporary saving(config + "filter.xml", false);
+    ASSERT_FALSE(saving.Path().empty());
+    ASSERT_FALSE(killed.Path().empty());
     const std::string kept[] = {
-        "filter.xml.tmp1.0",  // pid 1 runs: its save may be under way
+        saving.Path().substr(config.size()),
         "filter.xml.tmp" + dead,
         "filter.xml.tmp" + dead + ".0.old",
         "filter.xml.tmpx" + dead + ".0",
@@ -553,10 +561,14 @@ TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
         "filter.xml",
     };
     for (const std::string& file : stale) {
-        WriteFile(file, "half written");
+        if (!Exists(file)) {
+            WriteFile(file, "half written");
+        }
     }
     for (const std::string& name : kept) {
-        WriteFile(config + name, "the user's");
+        if (!Exists(config + name)) {
+            WriteFile(config + name, "the user's");
+        }
     }
     // A folder of that name is no file the program wrote.
     std::filesystem::create_directories(config + "graph.xml.tmp" + dead + ".1");
@@ -573,7 +585,7 @@ TEST(ConfigManagerLocalTest, StartRemovesTheTemporaryFilesOfKilledSaves) {
         EXPECT_NE(log.Text().find("Removed " + file), std::string::npos) << log.Text();
     }
     for (const std::string& name : kept) {
-        EXPECT_EQ(ReadFile(config + name), "the user's") << name;
+        EXPECT_EQ(ReadFile(config + name), name == kept[0] ? "being written" : "the user's") << name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(config + "graph.xml.tmp" + dead + ".1"));
 }

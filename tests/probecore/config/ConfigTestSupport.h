@@ -4,12 +4,15 @@
 // log, and running a piece of a test in a child process (another user, a file-size
 // limit) so the test process itself keeps its rights and limits.
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigOutputFile.h"
 #include "probecore/include/ConfigBase.h"
 
 namespace configtest {
@@ -172,6 +176,109 @@ inline void BoundChild() {
     setrlimit(RLIMIT_CPU, &cpu);
     alarm(300);
 }
+
+// A save of target under way in a process of its own: the program's writer, holding
+// its temporary file (Path(), "being written" in it) until End or the helper's end.
+// With sandboxed, the writer runs in a pid namespace of its own (root only), under a
+// pid no process of this one's namespace has, as a writer in a sandbox or container
+// looks from outside. Path() is empty when no writer could be made.
+class HeldTemporary {
+public:
+    HeldTemporary(const std::string& target, bool sandboxed) {
+        int named[2];
+        int hold[2];
+        if (pipe2(named, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string free = sandboxed ? EndedProcessId() : std::string();
+        m_child = fork();
+        if (m_child == 0) {
+            // Only its own ends: another helper's writer must see its end of the hold close.
+            const int low = std::min(named[1], hold[0]);
+            const int high = std::max(named[1], hold[0]);
+            close_range(3, low - 1, 0);
+            close_range(low + 1, high - 1, 0);
+            close_range(high + 1, ~0U, 0);
+            BoundChild();
+            _exit(sandboxed ? Sandbox(target, free, named[1], hold[0]) : Write(target, named[1], hold[0]));
+        }
+        close(named[1]);
+        close(hold[0]);
+        m_hold = hold[1];
+        char path[4096];
+        const ssize_t length = m_child > 0 ? read(named[0], path, sizeof path) : -1;
+        close(named[0]);
+        if (length > 0) {
+            m_path.assign(path, size_t(length));
+        }
+    }
+    ~HeldTemporary() { End(); }
+    HeldTemporary(const HeldTemporary&) = delete;
+    HeldTemporary& operator=(const HeldTemporary&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // The writer goes without a word, as a killed save: its temporary stays.
+    void End() {
+        if (m_hold >= 0) {
+            close(m_hold);
+            m_hold = -1;
+        }
+        if (m_child > 0) {
+            waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+    }
+
+private:
+    // The writer: tells its temporary's path, then holds it until told to go.
+    static int Write(const std::string& target, int named, int hold) {
+        ConfigOutputFile file(target);
+        if (!file.IsOpen()) {
+            return 1;
+        }
+        file.GetStream() << L"being written" << std::flush;
+        // The temporary is the one file of target's beside it.
+        const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+        const std::string stem = std::filesystem::path(target).filename().string() + ".tmp" + std::to_string(getpid()) + ".";
+        std::string temp;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with(stem)) {
+                temp = entry.path().string();
+            }
+        }
+        if (temp.empty() || write(named, temp.data(), temp.size()) != ssize_t(temp.size())) {
+            return 1;
+        }
+        char byte = 0;
+        while (read(hold, &byte, 1) > 0) {
+        }
+        _exit(0);  // as a killed save: no destructor removes the temporary
+    }
+    // A new pid namespace whose first process makes the writer under the pid free.
+    static int Sandbox(const std::string& target, const std::string& free, int named, int hold) {
+        if (free.empty() || unshare(CLONE_NEWPID) != 0) {
+            return 1;
+        }
+        const pid_t init = fork();
+        if (init == 0) {
+            std::ofstream("/proc/sys/kernel/ns_last_pid") << std::stoi(free) - 1 << std::flush;
+            const pid_t writer = fork();
+            if (writer == 0) {
+                _exit(getpid() == std::stoi(free) ? Write(target, named, hold) : 1);
+            }
+            int status = 0;
+            waitpid(writer, &status, 0);
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
+        int status = 0;
+        waitpid(init, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+
+    std::string m_path;
+    pid_t m_child = -1;
+    int m_hold = -1;
+};
 
 // Exit code of a child that could not drop its rights: the test is skipped.
 constexpr int kNoUser = 77;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -500,6 +502,79 @@ TEST(CaptureObjLocalTest, ACaptureEndedByItsFileCountReportsTheFramesMissingFrom
     EXPECT_EQ(statistics.kernelDrops, missing);
 }
 
+// A capture that ends itself holds its final kernel drop reading as soon as it reads
+// as stopped: its statistics read at that very instant (the stop hold, on the thread
+// that ends it) count every frame the kernel dropped while it ran. A burst while the
+// monitor is held overflows the kernel's buffer; what the kernel kept fills the
+// capture's buffer, which ends the capture: full without auto-save, by a failed save
+// into a missing folder, or as auto-save's last file.
+TEST(CaptureObjLocalTest, ACaptureThatEndsItselfHoldsItsKernelDropsWhenItReadsAsStopped) {
+    SKIP_UNLESS_LIVE();
+    struct Case {
+        const char* name;
+        bool autoSave;
+        const char* folder;
+        int count;
+        CaptureStopReason reason;
+    };
+    const Case cases[] = {
+        {"its buffer full", false, "", 0, CaptureStopReason::BufferFull},
+        {"a failed save", true, "missing/", 5, CaptureStopReason::SaveFailed},
+        {"its last file", true, "", 1, CaptureStopReason::FileCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VethPair veth;
+        ASSERT_TRUE(veth.Made());
+        Live live(veth);
+        ASSERT_TRUE(live.started);
+        CaptureConfig options;
+        options.bufferSize = 1;
+        options.autoSaveEnable = c.autoSave;
+        options.autoSavePath = Utf8ToWide(live.dir.Path() + c.folder);
+        options.autoSaveCount = c.count;
+        live.SetOptions(options);
+        std::mutex lock;
+        std::condition_variable changed;
+        bool stopped = false;
+        bool read = false;
+        live.capture.SetStopHold([&] {
+            std::unique_lock<std::mutex> guard(lock);
+            stopped = true;
+            changed.notify_all();
+            changed.wait(guard, [&] { return read; });
+        });
+        ASSERT_TRUE(live.capture.Start());
+        const uint64_t before = live.monitor.GetKernelDrops();
+        live.monitor.Pause();
+        const uint32_t sent = SendBurst(veth, 0);
+        live.monitor.Resume();
+        bool held = false;
+        bool readAsStopped = false;
+        CaptureStatistics atStop;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            held = changed.wait_for(guard, std::chrono::minutes(1), [&] { return stopped; });  // a hang guard
+            if (held) {
+                readAsStopped = live.capture.IsStopped();
+                live.capture.GetStatistics(atStop);
+            }
+            read = true;
+        }
+        changed.notify_all();
+        ASSERT_TRUE(held) << "the capture did not end itself";
+        ASSERT_TRUE(WaitUntil(
+            [&] { return live.monitor.GetTotalPackets() + live.monitor.GetKernelDrops() - before == sent; }));
+        live.capture.Stop();
+        live.capture.SetStopHold({});
+        const uint64_t dropped = live.monitor.GetKernelDrops() - before;
+        EXPECT_TRUE(readAsStopped);
+        EXPECT_EQ(atStop.stopReason, c.reason);
+        ASSERT_GT(dropped, 0u) << "the burst fitted the kernel's buffer";
+        EXPECT_EQ(atStop.kernelDrops, dropped);
+    }
+}
+
 // A stop that waits for the file being written calls its notice, on the stopping
 // thread, once it has waited a moment, and lets go of what the notice returned
 // only once the file is whole; a stop with no file being written calls none. The
@@ -607,6 +682,13 @@ std::vector<std::string> FolderNames(const std::string& path) {
     return names;
 }
 
+// The names in a folder that a capture may have written, sorted.
+std::vector<std::string> CaptureNames(const std::string& path) {
+    std::vector<std::string> names = FolderNames(path);
+    std::erase_if(names, [](const std::string& name) { return name.find(".pcap") == std::string::npos; });
+    return names;
+}
+
 // An auto-save that cannot write stops the capture, and the last file it names
 // is one whole on disk, or none: a folder that fills on its second file (1 MB
 // buffers of 1032 frames, 1.6 MB of room), a read-only one and a missing one.
@@ -672,10 +754,16 @@ TEST(CaptureObjLocalTest, AFailedAutoSaveNamesOnlyAWholeFileAsTheLast) {
 
 // Runs a capture with the configured auto-save to its end, sending numbered frames
 // from first in batches, each read before the next; what was sent is added to sent.
-CaptureStopReason CaptureToTheEnd(Live& live, const VethPair& veth, bool replaceFiles, uint32_t first,
-                                  std::vector<Bytes>& sent) {
+// replace: the files the start may replace; between the start and the first frame
+// runs started.
+CaptureStopReason CaptureToTheEnd(Live& live, const VethPair& veth, const std::vector<std::wstring>& replace,
+                                  uint32_t first, std::vector<Bytes>& sent,
+                                  const std::function<void()>& started = {}) {
     const uint64_t before = live.monitor.GetTotalPackets();
-    EXPECT_TRUE(live.capture.Start(replaceFiles));
+    EXPECT_TRUE(live.capture.Start(replace));
+    if (started) {
+        started();
+    }
     std::vector<Bytes> run;
     for (uint32_t batch = 0; batch < 20 && !live.capture.IsStopped(); ++batch) {
         for (uint32_t i = 0; i < 400; ++i) {
@@ -691,11 +779,10 @@ CaptureStopReason CaptureToTheEnd(Live& live, const VethPair& veth, bool replace
 }
 
 // A second capture into the folder of the first numbers its files from 1 again. It
-// replaces none of the first's files unless its start says so: its first save
+// replaces none of the first's files unless its start lists them: its first save
 // fails instead (the capture ends as at any failed save) and every file keeps its
-// bytes. Its start removes the folder's temporary capture files of processes that
-// no longer run, and keeps those a running process may still be writing.
-TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartSaysSo) {
+// bytes. A start that lists them removes those, and only those.
+TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartListsThem) {
     SKIP_UNLESS_LIVE();
     VethPair veth;
     ASSERT_TRUE(veth.Made());
@@ -706,72 +793,145 @@ TEST(CaptureObjLocalTest, ACaptureReplacesEarlierFilesOnlyWhenItsStartSaysSo) {
     const std::string files[] = {folder + "tarvine_1.pcap", folder + "tarvine_2.pcap"};
     EXPECT_TRUE(live.capture.GetExistingAutoSaveFiles().empty());
     std::vector<Bytes> sent;
-    ASSERT_EQ(CaptureToTheEnd(live, veth, false, 0, sent), CaptureStopReason::FileCount);
+    ASSERT_EQ(CaptureToTheEnd(live, veth, {}, 0, sent), CaptureStopReason::FileCount);
     const std::string firstBytes[] = {configtest::ReadFile(files[0]), configtest::ReadFile(files[1])};
     ASSERT_FALSE(firstBytes[1].empty());
-    EXPECT_EQ(live.capture.GetExistingAutoSaveFiles(),
-              (std::vector<std::wstring>{Utf8ToWide(files[0]), Utf8ToWide(files[1])}));
-
-    const std::string dead = configtest::EndedProcessId();
-    ASSERT_FALSE(dead.empty());
-    const std::string stale[] = {
-        folder + "tarvine_1.pcap.tmp" + dead + ".0",
-        folder + "earlier_7.pcap.tmp" + dead + ".12",  // any capture's or save's into the folder
-    };
-    const std::string live_temps[] = {
-        folder + "tarvine_2.pcap.tmp1.0",  // pid 1 runs: its save may be under way
-        folder + "tarvine_1.pcap.tmp" + std::to_string(getpid()) + ".99",  // this process's own
-        folder + "notes.txt.tmp" + dead + ".0",                            // no capture file
-        folder + "tarvine_1.pcap.tmp" + dead,
-    };
-    for (const std::string& file : stale) {
-        configtest::WriteFile(file, "half written");
-    }
-    for (const std::string& file : live_temps) {
-        configtest::WriteFile(file, "being written");
-    }
+    const std::vector<std::wstring> existing = {Utf8ToWide(files[0]), Utf8ToWide(files[1])};
+    EXPECT_EQ(live.capture.GetExistingAutoSaveFiles(), existing);
 
     LogCapture log;
-    EXPECT_EQ(CaptureToTheEnd(live, veth, false, 100000, sent), CaptureStopReason::SaveFailed);
+    EXPECT_EQ(CaptureToTheEnd(live, veth, {}, 100000, sent), CaptureStopReason::SaveFailed);
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(configtest::ReadFile(files[n]), firstBytes[n]) << files[n];
     }
     CaptureStatistics statistics;
     EXPECT_EQ(live.capture.GetStatistics(statistics).lastFileName, L"");
     EXPECT_NE(log.Text().find("cannot create " + files[0] + ": File exists"), std::string::npos) << log.Text();
-    for (const std::string& file : stale) {
-        EXPECT_FALSE(configtest::Exists(file)) << file;
-        EXPECT_NE(log.Text().find("Removed " + file), std::string::npos) << log.Text();
-    }
-    for (const std::string& file : live_temps) {
-        EXPECT_EQ(configtest::ReadFile(file), "being written") << file;
-    }
     // Nothing else of a capture: the failed save left no temporary file.
-    std::vector<std::string> captureNames;
-    for (const std::string& name : FolderNames(folder)) {
-        if (name.find(".pcap") != std::string::npos) {
-            captureNames.push_back(name);
-        }
-    }
-    std::vector<std::string> expected = {"tarvine_1.pcap", "tarvine_1.pcap.tmp" + dead,
-                                         "tarvine_1.pcap.tmp" + std::to_string(getpid()) + ".99", "tarvine_2.pcap",
-                                         "tarvine_2.pcap.tmp1.0"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(captureNames, expected);
+    EXPECT_EQ(CaptureNames(folder), (std::vector<std::string>{"tarvine_1.pcap", "tarvine_2.pcap"}));
 
-    ASSERT_EQ(CaptureToTheEnd(live, veth, true, 200000, sent), CaptureStopReason::FileCount);
+    ASSERT_EQ(CaptureToTheEnd(live, veth, existing, 200000, sent), CaptureStopReason::FileCount);
     for (int n = 0; n < 2; ++n) {
         EXPECT_TRUE(SameFrames(VethPair::ReadCapture(files[n]),
                                std::vector<Bytes>(sent.begin() + n * 1032, sent.begin() + (n + 1) * 1032)));
     }
-    // A replacing capture stopped before its first file leaves none of the earlier
-    // capture's files among its own.
-    ASSERT_TRUE(live.capture.Start(true));
+    // A start removes what it lists of its own names, and nothing it does not list
+    // or would not write.
+    configtest::WriteFile(folder + "tarvine_3.pcap", "numbered above the count");
+    ASSERT_TRUE(live.capture.Start({Utf8ToWide(files[1]), Utf8ToWide(folder + "tarvine_3.pcap")}));
     live.capture.Stop();
-    for (const std::string& file : files) {
-        EXPECT_FALSE(configtest::Exists(file)) << file;
+    EXPECT_EQ(configtest::ReadFile(files[0]).size(), firstBytes[0].size());
+    EXPECT_FALSE(configtest::Exists(files[1]));
+    EXPECT_EQ(configtest::ReadFile(folder + "tarvine_3.pcap"), "numbered above the count");
+}
+
+// A replacing start removes the files it lists; a file that appears under one of
+// its names after the start is kept byte for byte, and the save of that name fails
+// as any failed save does, logged with its name.
+TEST(CaptureObjLocalTest, AReplacingCaptureKeepsAFileSavedUnderItsNameAfterItsStart) {
+    SKIP_UNLESS_LIVE();
+    VethPair veth;
+    ASSERT_TRUE(veth.Made());
+    Live live(veth);
+    ASSERT_TRUE(live.started);
+    live.SetAutoSave(L"tarvine_", 3);
+    const std::string folder = live.dir.Path();
+    const std::string earlier = folder + "tarvine_1.pcap";
+    const std::string note = folder + "tarvine_2.pcap";
+    configtest::WriteFile(earlier, "an earlier capture");
+    const std::vector<std::wstring> listed = live.capture.GetExistingAutoSaveFiles();
+    ASSERT_EQ(listed, std::vector<std::wstring>{Utf8ToWide(earlier)});
+    const std::string noteBytes = "the user's note, no capture\n";
+    LogCapture log;
+    std::vector<Bytes> sent;
+    EXPECT_EQ(CaptureToTheEnd(live, veth, listed, 0, sent, [&] { configtest::WriteFile(note, noteBytes); }),
+              CaptureStopReason::SaveFailed);
+    EXPECT_EQ(configtest::ReadFile(note), noteBytes);
+    EXPECT_TRUE(SameFrames(VethPair::ReadCapture(earlier), std::vector<Bytes>(sent.begin(), sent.begin() + 1032)));
+    EXPECT_NE(log.Text().find("Removed " + earlier + ": the capture replaces it"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("cannot create " + note + ": File exists"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Auto save failed, file name: " + note), std::string::npos) << log.Text();
+    CaptureStatistics statistics;
+    EXPECT_EQ(live.capture.GetStatistics(statistics).lastFileName, Utf8ToWide(earlier));
+    EXPECT_EQ(CaptureNames(folder), (std::vector<std::string>{"tarvine_1.pcap", "tarvine_2.pcap"}));
+}
+
+// An auto-saving start removes the temporary files of its own prefix that no writer
+// holds: a writer holds its temporary while it writes, whatever the pid in its name
+// says, a writer in a pid namespace of its own as well. Another prefix's, a held
+// one and other names stay. The writers here are the program's own, each in a
+// process of its own.
+TEST(CaptureObjLocalTest, AnAutoSavingStartRemovesOnlyItsOwnTemporariesThatNoWriterHolds) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a pid namespace of its own needs root";
     }
-    EXPECT_TRUE(live.capture.GetExistingAutoSaveFiles().empty());
+    TempDir dir;
+    ConfigManagerLocal config;
+    config.SetBaseDir(dir.Path());
+    const std::string folder = dir.Path() + "auto/";
+    std::filesystem::create_directories(folder);
+    CaptureConfig options;
+    options.bufferSize = 1;
+    options.autoSaveEnable = true;
+    options.autoSavePath = Utf8ToWide(folder);
+    options.autoSavePrefix = L"tarvine_";
+    options.autoSaveCount = 3;
+    config.GetGeneralConfig()->SetCaptureConfig(options);
+    CaptureObjLocal capture;
+    capture.SetConfigManager(&config);
+
+    configtest::HeldTemporary sandboxed(folder + "tarvine_2.pcap", true);
+    configtest::HeldTemporary beside(folder + "tarvine_1.pcap", false);
+    configtest::HeldTemporary gone(folder + "tarvine_3.pcap", false);
+    configtest::HeldTemporary otherGone(folder + "earlier_7.pcap", false);
+    for (const auto* writer : {&sandboxed, &beside, &gone, &otherGone}) {
+        ASSERT_FALSE(writer->Path().empty()) << "no writer";
+    }
+    gone.End();
+    otherGone.End();
+    const std::string dead = configtest::EndedProcessId();
+    ASSERT_FALSE(dead.empty());
+    const std::string removed[] = {
+        gone.Path(),
+        folder + "tarvine_1.pcap.tmp1.0",  // pid 1 runs, but holds nothing
+        folder + "tarvine_12.pcap.tmp" + std::to_string(getpid()) + ".5",  // nor does this process
+        folder + "tarvine_2.pcap.tmp" + dead + ".17",
+    };
+    const std::string kept[] = {
+        sandboxed.Path(),
+        beside.Path(),
+        otherGone.Path(),  // another capture's, whose start judges it
+        folder + "earlier_7.pcap.tmp" + dead + ".12",
+        folder + "notes.txt.tmp" + dead + ".0",
+        folder + "tarvine_1.pcap.tmp" + dead,
+        folder + "tarvine_x.pcap.tmp" + dead + ".0",
+        folder + "tarvine_.pcap.tmp" + dead + ".0",
+    };
+    for (const std::string& file : removed) {
+        if (!configtest::Exists(file)) {
+            configtest::WriteFile(file, "half written");
+        }
+    }
+    for (const std::string& file : kept) {
+        if (!configtest::Exists(file)) {
+            configtest::WriteFile(file, "being written");
+        }
+    }
+    const std::string held = configtest::ReadFile(sandboxed.Path());
+    ASSERT_EQ(held, "being written");
+
+    LogCapture log;
+    ASSERT_TRUE(capture.Start());
+    capture.Stop();
+    for (const std::string& file : removed) {
+        EXPECT_FALSE(configtest::Exists(file)) << file;
+        EXPECT_NE(log.Text().find("Removed " + file + ", left by a save that did not finish"), std::string::npos)
+            << log.Text();
+    }
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(configtest::Exists(file)) << file;
+    }
+    EXPECT_EQ(configtest::ReadFile(sandboxed.Path()), held);
 }
 
 // "Packets Captured" is what the buffer holds, or what it saved: the frame that
