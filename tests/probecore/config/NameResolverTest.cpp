@@ -130,8 +130,6 @@ bool IsIpText(const std::string& text) {
     return VaeUtil::ToIPv4Address(bytes) == text;
 }
 
-}  // namespace
-
 TEST_F(NameResolverTest, SourcesAreAskedInOrder) {
     const NameResolver resolver(&m_dns);
     for (const Case& c : kCases) {
@@ -529,3 +527,5 @@ TEST(NameResolverData, EntriesAreFoundAsTheirWideTextsCompare) {
     });
     EXPECT_EQ(code, 0);  // 1x: a name of the first files not as shown; 2x: the second files'
 }
+
+}  // namespace

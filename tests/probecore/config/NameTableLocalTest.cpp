@@ -99,8 +99,6 @@ std::vector<std::wstring> Addresses(const std::vector<EntryName>& entries) {
     return addresses;
 }
 
-}  // namespace
-
 TEST_F(NameTableTest, EditingOperationsGiveTheirCodesAndTexts) {
     NameTableLocal table;
     EXPECT_STREQ(table.GetLastError(), L"");
@@ -974,3 +972,5 @@ TEST_F(NameTableTest, ACharacterBeyondUnicodeIsKeptAsTheReplacementCharacter) {
         EXPECT_EQ(read.GetName(ENTRY_NAME_IP, L"10.0.0.1"), L"a\ufffdbc");
     }
 }
+
+}  // namespace
