@@ -71,16 +71,6 @@ constexpr auto kOctetTexts = [] {
 constexpr uint32_t kMaxDnsName = 255;
 constexpr int kMaxDnsHops = 127;
 
-// Eight bytes from bytes, the first in the lowest bits whatever the machine's order.
-uint64_t LoadWord(const uint8_t* bytes) {
-    uint64_t word;
-    memcpy(&word, bytes, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
-}
-
 // The eight bytes of word to text, the lowest first.
 void StoreWord(char* text, uint64_t word) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -112,6 +102,16 @@ private:
     __m128i m_backslashes;
 };
 #else
+// Eight bytes from bytes, the first in the lowest bits whatever the machine's order.
+uint64_t LoadWord(const uint8_t* bytes) {
+    uint64_t word;
+    memcpy(&word, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
 class LabelWord {
 public:
     explicit LabelWord(const uint8_t* bytes) : m_word(LoadWord(bytes)) {}

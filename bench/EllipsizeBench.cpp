@@ -6,6 +6,9 @@
 // The reference at 100,000 characters would take many minutes: past kWhole
 // measures it is timed over its first kSampled and the rest counted at the same
 // cost a character measured ("estimated" 1 then).
+// BM_EllipsizeFits: a port list of 64 to 1,000 characters that fits its width, as
+// the packet list's message column shows most messages, against one measure of the
+// same text ("measures": its time over one measure's; 1 is the goal).
 //
 // Needs a display (the toolkit draws text): xvfb-run -a build/bin/EllipsizeBench
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "GuiStart.h"
 #include "gui/kit/DrawHelpers.h"
@@ -64,6 +68,21 @@ double BestSeconds(int rounds, int calls, const Shorten& shorten) {
     return best / calls;
 }
 
+// The thread's CPU time of calls calls, a call's share.
+template <class Call>
+double ThreadSeconds(int calls, const Call& call) {
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    for (int i = 0; i < calls; ++i) {
+        benchmark::DoNotOptimize(call());
+    }
+    return (now() - start) / calls;
+}
+
 void BM_Ellipsize(benchmark::State& state) {
     if (!StartGui("EllipsizeBench")) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -109,7 +128,51 @@ void BM_Ellipsize(benchmark::State& state) {
     state.counters["estimated"] = estimated ? 1 : 0;
 }
 
+void BM_EllipsizeFits(benchmark::State& state) {
+    if (!StartGui("EllipsizeBench")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const wxString text = PortList(static_cast<size_t>(state.range(0)));
+    wxBitmap bitmap(kWidth, 20);
+    wxMemoryDC dc(bitmap);
+    const int width = dc.GetTextExtent(text).x;
+    if (EllipsizeText(dc, text, width) != text) {
+        state.SkipWithError("the text does not fit its own width");
+        return;
+    }
+    double fresh = 0;
+    double one = 0;
+    for (auto _ : state) {
+        // Rounds of each in turn, the best of each kept, in the thread's own CPU time:
+        // a busy machine slows neither.
+        one = 1e9;
+        fresh = 1e9;
+        for (int round = 0; round < 20; ++round) {
+            one = std::min(one, ThreadSeconds(50, [&] { return dc.GetTextExtent(text); }));
+            fresh = std::min(fresh, ThreadSeconds(50, [&] { return EllipsizeText(dc, text, width); }));
+        }
+        state.SetIterationTime(fresh);
+    }
+    state.counters["us"] = fresh * 1e6;
+    state.counters["us one measure"] = one * 1e6;
+    state.counters["measures"] = fresh / one;
+}
+
 }  // namespace
 
-BENCHMARK(BM_Ellipsize)->Arg(100)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_Ellipsize)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EllipsizeFits)
+    ->Arg(65)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -508,7 +508,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             // All but the script most of it is of ("\u0430pple", "g\u0966\u0966gle").
             const int16_t main = scripts.Main();
             for (size_t i = start; i < end; ++i) {
-                escaped[i] |= static_cast<uint8_t>((infos[i].script != kNoScript) & (infos[i].script != main));
+                escaped[i] |= static_cast<uint8_t>(infos[i].script != kNoScript && infos[i].script != main);
             }
         }
         if (systems.Kinds() > 1) {

@@ -43,7 +43,10 @@ private:
     wxDC& m_dc;
 };
 
-// Sets a pen only when it differs from the last one set.
+}  // namespace
+
+// Sets a pen only when it differs from the last one set. Of external linkage: the
+// drawing lambda of MatrixMap<Trait>, of external linkage, holds one.
 class PenTracker {
 public:
     explicit PenTracker(MatrixLinePainter& painter) : m_painter(painter) {}
@@ -62,6 +65,8 @@ private:
     uint32_t m_bgr = 0;
     int m_width = 0;
 };
+
+namespace {
 
 template <class Host>
 MatrixHostCounters CountersOf(const Host& host) {

@@ -66,29 +66,67 @@ wxColour ReadableOn(const wxColour& text, const wxColour& background) {
 
 namespace {
 
-// A length n at which text.Left(n) is wider than maxWidth, found among doubling
-// lengths from a label's 64 characters, so that nothing much longer than what
-// fits is measured; text.length() + 1 when the whole text fits. A text of up to 64
-// characters takes one measure; a longer one about log2 of what fits.
-size_t TooWidePrefix(wxDC& dc, const wxString& text, int maxWidth) {
-    size_t n = 64;
-    while (n < text.length() && dc.GetTextExtent(text.Left(n)).x <= maxWidth) {
-        n *= 2;
+// A prefix length measured and the width measured there.
+struct Measured {
+    size_t length;
+    int width;
+};
+
+// A length n at which text.Left(n) is wider than maxWidth, with that width; length
+// text.length() + 1 when the whole text fits. The first measure is of the whole
+// text when it has at most max(64, maxWidth) characters, so a text that fits is
+// measured once (a longer one fits only with characters narrower than a pixel);
+// a longer text is measured as prefixes of that length, doubled while they fit,
+// so that nothing much longer than that or than what fits is measured.
+Measured TooWidePrefix(wxDC& dc, const wxString& text, int maxWidth) {
+    for (size_t n = std::max<size_t>(64, static_cast<size_t>(std::max(maxWidth, 0)));; n *= 2) {
+        if (n >= text.length()) {
+            const int width = dc.GetTextExtent(text).x;
+            return {width <= maxWidth ? text.length() + 1 : text.length(), width};
+        }
+        const int width = dc.GetTextExtent(text.Left(n)).x;
+        if (width > maxWidth) {
+            return {n, width};
+        }
     }
-    if (n < text.length()) {
-        return n;
+}
+
+// The n whose cut, of n + added characters, reaches maxWidth were each character
+// as wide as the too-wide prefix's on average; 0 when that says nothing.
+size_t GuessCut(const Measured& tooWide, int maxWidth, size_t added) {
+    if (tooWide.width <= 0 || maxWidth <= 0) {
+        return 0;
     }
-    return dc.GetTextExtent(text).x <= maxWidth ? text.length() + 1 : text.length();
+    const auto characters =
+        static_cast<size_t>(static_cast<double>(tooWide.length) * maxWidth / tooWide.width);
+    return characters > added ? characters - added : 0;
 }
 
 // The largest n below tooWide whose cut(n) is at most maxWidth wide, 0 when none
-// is: a binary search, taking a cut's width to grow with n.
+// is, taking a cut's width to grow with n: measured at guess first, then a
+// doubling step further each time, toward the side where the answer lies, until a
+// cut lies on the other side; then by halves. A good guess takes two or three
+// measures, a bad one at most about twice a binary search's.
 template <class Cut>
-size_t LongestCutThatFits(wxDC& dc, size_t tooWide, int maxWidth, const Cut& cut) {
+size_t LongestCutThatFits(wxDC& dc, size_t tooWide, size_t guess, int maxWidth, const Cut& cut) {
+    const auto fitsAt = [&](size_t n) { return dc.GetTextExtent(cut(n)).x <= maxWidth; };
     size_t fits = 0;
+    if (guess > fits && guess < tooWide) {
+        const bool up = fitsAt(guess);
+        (up ? fits : tooWide) = guess;
+        for (size_t step = 1; tooWide - fits > 1; step *= 2) {
+            const size_t n =
+                up ? std::min(guess + step, tooWide - 1) : std::max(guess - std::min(step, guess), fits + 1);
+            if (fitsAt(n) != up) {
+                (up ? tooWide : fits) = n;
+                break;
+            }
+            (up ? fits : tooWide) = n;
+        }
+    }
     while (tooWide - fits > 1) {
         const size_t n = fits + (tooWide - fits) / 2;
-        if (dc.GetTextExtent(cut(n)).x <= maxWidth) {
+        if (fitsAt(n)) {
             fits = n;
         } else {
             tooWide = n;
@@ -100,31 +138,33 @@ size_t LongestCutThatFits(wxDC& dc, size_t tooWide, int maxWidth, const Cut& cut
 }  // namespace
 
 size_t FittingPrefixLength(wxDC& dc, const wxString& text, int maxWidth) {
-    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
-    if (tooWide > text.length()) {
+    const Measured tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide.length > text.length()) {
         return text.length();
     }
-    return LongestCutThatFits(dc, tooWide, maxWidth, [&text](size_t n) { return text.Left(n); });
+    return LongestCutThatFits(dc, tooWide.length, GuessCut(tooWide, maxWidth, 0), maxWidth,
+                              [&text](size_t n) { return text.Left(n); });
 }
 
 wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth) {
-    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
-    if (tooWide > text.length()) {
+    const Measured tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide.length > text.length()) {
         return text;
     }
     const auto cut = [&text](size_t n) { return text.Left(n) + "..."; };
-    return cut(LongestCutThatFits(dc, tooWide, maxWidth, cut));
+    return cut(LongestCutThatFits(dc, tooWide.length, GuessCut(tooWide, maxWidth, 3), maxWidth, cut));
 }
 
 wxString EllipsizeMiddle(wxDC& dc, const wxString& text, int maxWidth) {
-    const size_t tooWide = TooWidePrefix(dc, text, maxWidth);
-    if (tooWide > text.length()) {
+    const Measured tooWide = TooWidePrefix(dc, text, maxWidth);
+    if (tooWide.length > text.length()) {
         return text;
     }
     // A third from the start, the rest from the end: a cut of 3 * tooWide
     // characters or more holds the start that is already too wide.
     const auto cut = [&text](size_t n) { return text.Left(n / 3) + "..." + text.Right(n - n / 3); };
-    return cut(LongestCutThatFits(dc, std::min(text.length(), 3 * tooWide), maxWidth, cut));
+    return cut(LongestCutThatFits(dc, std::min(text.length(), 3 * tooWide.length),
+                                  GuessCut(tooWide, maxWidth, 3), maxWidth, cut));
 }
 
 wxRect DrawTextInRect(wxDC& dc, const wxString& text, const wxRect& r, int flags) {

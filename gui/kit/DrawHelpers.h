@@ -40,8 +40,9 @@ size_t FittingPrefixLength(wxDC& dc, const wxString& text, int maxWidth);
 // text when it is at most maxWidth wide; else the longest prefix that fits with
 // "..." appended; "..." alone when nothing fits (even when "..." is wider).
 // A text's width is taken to grow with its length. The cost does not grow with
-// the text: a few measures (one for a text of up to 64 characters that fits, two
-// times log2 of the length that fits otherwise), none much longer than what fits.
+// the text: one measure for a text that fits (of at most max(64, maxWidth)
+// characters, which every text of characters a pixel wide or more is); else a
+// few, none much longer than max(64, maxWidth) characters or than what fits.
 wxString EllipsizeText(wxDC& dc, const wxString& text, int maxWidth);
 // text when it is at most maxWidth wide; else its start and its longer end around
 // "...", as much of both as fits: names that share their start (a vendor's MAC

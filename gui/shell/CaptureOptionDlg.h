@@ -24,7 +24,7 @@ enum CaptureOptionDlgId {
     ID_CAPTURE_SAVE_PREFIX,
     ID_CAPTURE_SAVE_COUNT,
 };
-static_assert(ID_CAPTURE_SAVE_COUNT <= ID_CAPTURE_DIALOG_LAST);
+static_assert(static_cast<int>(ID_CAPTURE_SAVE_COUNT) <= ID_CAPTURE_DIALOG_LAST);
 
 class CaptureOptionDlg : public wxDialog {
 public:

@@ -61,9 +61,8 @@ void MainStatusBar::ShowPackets(uint64_t packets, uint64_t drops) {
     SetFieldText(FIELD_PACKETS, PacketsText(packets, drops));
 }
 
-void MainStatusBar::UpdateFigures() {
-    wxTimerEvent tick;
-    OnTimer(tick);
+void MainStatusBar::OnTimer(wxTimerEvent&) {
+    UpdateFigures();
 }
 
 bool MainStatusBar::ShowPageFigures() {
@@ -107,7 +106,7 @@ bool MainStatusBar::ShowPageFigures() {
     return true;
 }
 
-void MainStatusBar::OnTimer(wxTimerEvent&) {
+void MainStatusBar::UpdateFigures() {
     ShowCaptureStop();
     IMonitorObj* monitor = IModuleRoot::GetMonitorObj();
     if (!ShowPageFigures()) {

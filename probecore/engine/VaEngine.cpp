@@ -20,7 +20,7 @@ VaEngine::VaEngine(uint32_t medium, uint32_t linkSpeed, uint32_t flags, uint32_t
         VaeLogger::AddLine("Only Ethernet medium type is supported!!");
     }
     m_registry = std::make_unique<EngineRegistry>();
-    m_physical = std::make_unique<PhysicalProcessor>(*this, m_medium, m_linkSpeed, m_crcLength);
+    m_physical = std::make_unique<PhysicalProcessor>(*this, m_medium, m_linkSpeed);
     m_net = std::make_unique<NetProcessor>(*this);
     m_app = std::make_unique<AppManager>(*this);
     if (IsTraceFile()) {

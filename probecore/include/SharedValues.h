@@ -33,6 +33,16 @@ private:
     std::atomic<T> m_value{0};
 };
 
+// GCC's ThreadSanitizer build warns at each fence below (-Wtsan, raised in the
+// standard library's <atomic>) that the sanitizer does not model fences. Nothing
+// here depends on it: every access the fences order is an atomic's, which the
+// sanitizer never takes for a race, so it can neither report one falsely nor miss
+// one.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 // An Address that the writer may replace while readers copy it: a sequence lock
 // over the address's bytes, so a reader gets the old or the new address whole.
 class SharedAddress {
@@ -80,3 +90,7 @@ private:
     std::atomic<uint32_t> m_sequence{0};
     std::atomic<uint64_t> m_words[kWords];
 };
+
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

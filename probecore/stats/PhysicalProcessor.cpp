@@ -16,11 +16,10 @@ constexpr uint16_t kTypeArp = 0x0806;
 
 }  // namespace
 
-PhysicalProcessor::PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed, uint32_t extraLength)
+PhysicalProcessor::PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed)
     : m_engine(engine),
       m_medium(medium),
-      m_linkSpeed(linkSpeed == 0 ? VaEngine::kDefaultLinkSpeed : linkSpeed),
-      m_extraLength(extraLength) {}
+      m_linkSpeed(linkSpeed == 0 ? VaEngine::kDefaultLinkSpeed : linkSpeed) {}
 
 PhysicalProcessor::~PhysicalProcessor() {
     // In part order (an array would destroy them backwards).

@@ -40,9 +40,8 @@ public:
     // The processors of the layer, in dispatch (and creation) order.
     enum Part { PART_STAT, PART_ARP, PART_VLAN, PART_HOSTS, PART_MATRIX, PART_COUNT };
 
-    // linkSpeed in units of 100 bit/s (0 -> 1,000,000); extraLength: the engine's
-    // CRC length, which each frame's length already holds. Creates nothing.
-    PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed, uint32_t extraLength);
+    // linkSpeed in units of 100 bit/s (0 -> 1,000,000). Creates nothing.
+    PhysicalProcessor(VaEngine& engine, uint32_t medium, uint32_t linkSpeed);
     ~PhysicalProcessor();
     PhysicalProcessor(const PhysicalProcessor&) = delete;
     PhysicalProcessor& operator=(const PhysicalProcessor&) = delete;
@@ -78,7 +77,6 @@ public:
     // 0 -> 1,000,000, here and in the statistics; returns the stored value.
     uint32_t SetLinkSpeed(uint32_t linkSpeed);
     uint32_t GetLinkSpeed() const { return m_linkSpeed; }
-    uint32_t GetExtraLength() const { return m_extraLength; }
     uint32_t GetMedium() const { return m_medium; }
 
     // The processor of a part; null when disabled or not created.
@@ -92,7 +90,6 @@ private:
     VaEngine& m_engine;
     uint32_t m_medium;
     uint32_t m_linkSpeed;
-    uint32_t m_extraLength;
     std::array<std::unique_ptr<PacketProcessor>, PART_COUNT> m_parts;
     // The MAC tables when the installed hosts and matrix parts are this layer's own
     // (or absent) and one is present: they count together, without a virtual call.

@@ -172,10 +172,6 @@ TEST_F(VaeLoggerTest, UnusableFolderFailsWithoutLosingLines) {
     EXPECT_EQ(Text(lines[0]), "kept for later");
 }
 
-}  // namespace
-
-namespace {
-
 // Runs body in a child with a bound; its exit code, -1 when it died or hung. A
 // child that keeps working stops after a minute of its own CPU time, which a loaded
 // machine does not stretch; one that waits for ever, after five minutes by the clock.
@@ -191,8 +187,6 @@ int RunInChildWithDeadline(const std::function<int()>& body) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-}  // namespace
 
 // A pipe as the log made the program's start wait for ever in open(), a link made it
 // append to whatever the link named. Each is refused at once; the program goes on,
@@ -226,3 +220,5 @@ TEST_F(VaeLoggerTest, LogThatIsNoRegularFileIsRefusedWithoutWaiting) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "not the log's\n");
 }
+
+}  // namespace

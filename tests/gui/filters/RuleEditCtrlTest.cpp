@@ -101,9 +101,7 @@ protected:
         return m_editor->GetToolBar()->GetToolToggled(ID_RULE_NOT);
     }
     // Adds a port rule through the add menu's entry and the real dialog.
-    void AddPort() {
-        filtertest::MenuPick(m_editor, ID_RULE_ADD_FIRST + RULE_PORT);
-    }
+    void AddPort() { filtertest::MenuPick(m_editor, ID_RULE_ADD_FIRST + static_cast<int>(RULE_PORT)); }
 
     guitest::TestFrame m_frame;
     RuleEditCtrl* m_editor = nullptr;
@@ -163,7 +161,8 @@ TEST_F(RuleEditor, TheTwentyFirstRuleIsRefused) {
     Make(twenty.rules);
     ASSERT_EQ(m_editor->GetRuleCount(), 20);
     wxString message;
-    wxTEST_DIALOG(filtertest::MenuPick(m_editor, ID_RULE_ADD_FIRST + RULE_ERROR), guitest::MessageAnswer(&message));
+    wxTEST_DIALOG(filtertest::MenuPick(m_editor, ID_RULE_ADD_FIRST + static_cast<int>(RULE_ERROR)),
+                  guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "Too many filter rules (should not more than 20)!");
     EXPECT_EQ(m_editor->GetRuleCount(), 20);
 

@@ -515,7 +515,7 @@ TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
     // And names the first of them by name, the rest counted.
     EXPECT_NE(text.Find(wxString::FromUTF8("\n\u2022 ") + wxString::FromUTF8(cases[3].line)), wxNOT_FOUND) << text;
     EXPECT_TRUE(text.EndsWith(wxString::Format("\nAnd %zu more entries.", refused - kLeftOutNamed))) << text;
-    EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0}), "2 addresses have been added to the name table.");
+    EXPECT_EQ(NameTableAddedText(NameTableAdded{2, 0, {}, false}), "2 addresses have been added to the name table.");
 }
 
 // Add All took learnt wire names as the user's own: from then on the Cyrillic

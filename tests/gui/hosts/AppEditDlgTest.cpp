@@ -34,8 +34,6 @@ namespace {
 
 using guitest::kCaptures;
 
-}  // namespace
-
 TEST(AppEditChecks, PortTexts) {
     const struct {
         const char* text;
@@ -86,8 +84,6 @@ TEST(AppEditChecks, OkChecksNameThenPortsThenRule) {
     }
 }
 
-namespace {
-
 class AppEditor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,8 +127,6 @@ protected:
     std::unique_ptr<guitest::TestFrame> frame;
     std::unique_ptr<TracePageContext> page;
 };
-
-}  // namespace
 
 TEST_F(AppEditor, ANewApplicationByPortIsStoredAsTyped) {
     ApplicationConfig record;
@@ -310,3 +304,5 @@ TEST_F(AppEditor, AnApplicationMadeByPortIsFoundInTheCapture) {
     EXPECT_GT(ssdp->GetStatistic(AppObject::APP_PACKETS), 0.0) << "and classifies the capture's port-1900 traffic";
     EXPECT_GT(ssdp->GetStatistic(AppObject::APP_TOTAL_FLOWS), 0.0);
 }
+
+}  // namespace

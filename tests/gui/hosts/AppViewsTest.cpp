@@ -151,8 +151,6 @@ protected:
     LayeredPanel* layered = nullptr;
 };
 
-}  // namespace
-
 TEST_F(AppViews, FlowArrowOpensThePacketListFilteredToTheFlow) {
     Open("http.pcap");
     AppObject* http = App(L"HTTP");
@@ -681,3 +679,5 @@ TEST_F(AppViews, WithoutAnEngineTheLayerHoldsItsOverviewAndNoApplication) {
     monitor.SendUpdate(reset, true);
     guitest::SaveScreenshot(testFrame.get(), "app_layer_no_engine");
 }
+
+}  // namespace

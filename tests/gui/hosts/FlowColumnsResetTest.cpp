@@ -41,8 +41,6 @@ std::string Text(const std::vector<int>& widths) {
 
 class FlowColumns : public guitest::TracePageFixture {};
 
-}  // namespace
-
 TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
     PageContext monitor("::monitor", PAGE_MONITOR, nullptr, nullptr);
     apptest::FakeApp app;
@@ -115,3 +113,5 @@ TEST_F(FlowColumns, ABurstOfResetsLeavesTheColumnWidths) {
     EXPECT_EQ(std::vector<int>(wider.begin() + 1, wider.end()), std::vector<int>(seen.begin() + 1, seen.end()))
         << Text(wider);
 }
+
+}  // namespace

@@ -152,8 +152,6 @@ void ExpectRowsEqualEngine(HostListModel<Trait>* model, const List* list) {
     }
 }
 
-}  // namespace
-
 TEST_F(LayeredView, ThreeLayersWithTheirItemsOnATraceFilePage) {
     Open("http.pcap");
     CategoryCtrl* layers = layered->GetCategoryCtrl();
@@ -583,3 +581,5 @@ TEST_F(LayeredView, ARowPressRightAfterATreeChoiceStaysOnThatView) {
     guitest::SaveScreenshot(frame->get(), "hosts_row_press_after_tree_choice");
     page->StopTimer(false);
 }
+
+}  // namespace

@@ -116,8 +116,6 @@ protected:
     HostPanel<PHY_MATRIX_TRAIT>* hosts = nullptr;
 };
 
-}  // namespace
-
 TEST_F(LiveHostList, TicksKeepSelectionAndScrollAndResetAllRefills) {
     // A live page counts no frame errors: its physical overview has no such group.
     auto* physical =
@@ -246,3 +244,5 @@ TEST_F(LiveHostList, ShownRowsShowEachTicksCounts) {
                                                               (unsigned long long)packets));
     }
 }
+
+}  // namespace

@@ -228,8 +228,6 @@ protected:
 const Address kClient(Address::IPV4, "\x0a\x63\x01\x0a");  // 10.99.1.10
 const Address kServer(Address::IPV4, "\x0a\x63\x01\x14");  // 10.99.1.20
 
-}  // namespace
-
 TEST_F(MatrixMapView, IpAndMacMapsShowTheCapturesHostsAndConversations) {
     Open("mixed.pcap");
     IpMap* ip = panel->GetIpMap();
@@ -829,3 +827,5 @@ TEST_F(MatrixMapView, OptionsTakeTheStoredSettingsAgain) {
     // The three hosts that moved the fewest bytes.
     EXPECT_EQ(Shown(*ip), (std::set<std::string>{"224.0.0.22", "10.99.100.11", "10.99.100.21"}));
 }
+
+}  // namespace

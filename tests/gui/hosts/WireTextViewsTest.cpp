@@ -516,8 +516,8 @@ TEST_F(WireTextViews, LookAlikeNamesShowApart) {
     guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_look_alike_resolved_addresses");
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
-    for (const wxString& part : {"www\\.bank.com", "bad\\xffbyte.test", "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
-                                 "my\\u00a0pc.test"}) {
+    for (const char* part : {"www\\.bank.com", "bad\\xffbyte.test", "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
+                             "my\\u00a0pc.test"}) {
         EXPECT_TRUE(AnyContains(dns, part)) << "the DNS flows lack " << part;
     }
 }

@@ -159,6 +159,48 @@ TEST_F(TextHelpers, ShorteningALongTextMeasuresAFewShortPrefixes) {
     EXPECT_TRUE(text.EndsWith(middle.Mid(middle.find("...") + 3))) << middle;
 }
 
+// A text that fits is measured once, whatever its length up to the width in
+// pixels; one that does not is cut where one more character would not fit.
+TEST_F(TextHelpers, ATextThatFitsIsMeasuredOnceAndOneThatDoesNotIsCutWhereItStopsFitting) {
+    struct Shortener {
+        const char* what;
+        wxString (*shorten)(wxDC&, const wxString&, int);
+    } const shorteners[] = {
+        {"EllipsizeText", EllipsizeText},
+        {"FittingPrefixLength",
+         [](wxDC& dc, const wxString& s, int w) { return s.Left(FittingPrefixLength(dc, s, w)); }},
+        {"EllipsizeMiddle", EllipsizeMiddle},
+    };
+    for (const size_t length : {65u, 100u, 300u, 1000u}) {
+        wxString text;
+        for (int port = 10000; text.length() < length; ++port) {
+            text << port << ", ";
+        }
+        text.Truncate(length);
+        SCOPED_TRACE(length);
+        const int whole = Width(text);
+        for (const Shortener& s : shorteners) {
+            SCOPED_TRACE(s.what);
+            guitest::TextLayouts layouts(0, 100);
+            EXPECT_EQ(s.shorten(m_dc, text, whole), text);
+            EXPECT_EQ(layouts.Count(), 1);
+        }
+        for (const int width : {Width("..."), 37, 150, 400, whole - 1}) {
+            SCOPED_TRACE(width);
+            const wxString cut = EllipsizeText(m_dc, text, width);
+            ASSERT_TRUE(cut.EndsWith("...")) << cut;
+            const size_t kept = cut.length() - 3;
+            if (kept > 0) {
+                EXPECT_LE(Width(cut), width) << cut;
+            }
+            EXPECT_GT(Width(text.Left(kept + 1) + "..."), width) << cut;
+            const size_t fits = FittingPrefixLength(m_dc, text, width);
+            EXPECT_LE(Width(text.Left(fits)), width);
+            EXPECT_GT(Width(text.Left(fits + 1)), width);
+        }
+    }
+}
+
 // Names that share their start (one vendor's MAC addresses, hosts of one network)
 // stay apart when shortened to the same width; each keeps its start and end.
 TEST_F(TextHelpers, EllipsizeMiddleKeepsNamesOfOneStartApart) {

@@ -253,8 +253,6 @@ TEST_F(StreamCtrlTest, BoxesWidenToTheLongestSummary) {
     guitest::SaveScreenshot(m_frame.get(), "kit_stream_wide_summaries");
 }
 
-}  // namespace
-
 // A rule node holding 600 ports showed a tooltip of one line 21,624 pixels wide,
 // most of it off the screen. Resting on such a node (its ports with spaces and
 // without) on a user's screen and a larger one: the toolkit's tooltip lies within
@@ -302,3 +300,5 @@ TEST_F(StreamCtrlTest, ARuleOfSixHundredPortsShowsItsTooltipWithinTheWorkArea) {
         }
     }
 }
+
+}  // namespace

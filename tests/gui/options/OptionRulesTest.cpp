@@ -60,7 +60,7 @@ TEST(OptionRules, StartPageIsTheNamedPageOrTheLastOne) {
 TEST(OptionRules, OnlyTheMapAndGraphPagesApplyAtOnce) {
     EXPECT_TRUE(PageAppliesAtOnce("Matrix Map"));
     EXPECT_TRUE(PageAppliesAtOnce("Graphs"));
-    for (const wxString& page : {"", "Decode", "Analysis Modules", "Others", "graphs"}) {
+    for (const char* page : {"", "Decode", "Analysis Modules", "Others", "graphs"}) {
         EXPECT_FALSE(PageAppliesAtOnce(page)) << page;
     }
 }

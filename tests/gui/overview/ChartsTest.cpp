@@ -212,8 +212,6 @@ P* FillFrame(guitest::TestFrame& frame, P* plot) {
 }
 
 
-}  // namespace
-
 // A graph's model: one dataset per statistic the engine knows, coloured in turn
 // (an unknown statistic takes no palette entry), keyed by the graph's interval and
 // duration, filled from the history the post analysis sampled; a reset then an
@@ -908,3 +906,5 @@ TEST(ValueAxisTest, TheWidestTickLabelFitsBesideTheAxis) {
         }
     }
 }
+
+}  // namespace

@@ -230,7 +230,7 @@ TEST(GraphRules, ImportAndExportThroughTheGraphConfiguration) {
         "Graphs added: 1, replaced: 1, refused: 1.\nNo more than 500 graphs can be kept.\n"
         "2 entries of the file were refused: their editor would not take them"))
         << GraphImportNotice(counts);
-    EXPECT_TRUE(GraphImportNotice(ImportCounts{3, 0, 0, 1})
+    EXPECT_TRUE(GraphImportNotice(ImportCounts{3, 0, 0, 1, {}})
                     .StartsWith("1 entry of the file was refused: its editor"));
 
     // A damaged file changes nothing.

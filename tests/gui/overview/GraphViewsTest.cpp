@@ -219,8 +219,6 @@ protected:
     wxString pickTitle;
 };
 
-}  // namespace
-
 TEST_F(GraphEngine, ManagerAddsThroughThePickerAndRefusesASecondCopy) {
     IRegisterMgr* registry = StartMonitor();
     ASSERT_NE(registry, nullptr);
@@ -887,3 +885,5 @@ TEST_F(GraphEngine, GraphComponentOnAnOverview) {
     overview->Destroy();
     guitest::Settle();
 }
+
+}  // namespace

@@ -125,8 +125,6 @@ std::vector<uint64_t> BytesOf(const std::vector<RankedHost>& hosts) {
 
 wxString Name(const Address& address) { return address.ToString(); }
 
-}  // namespace
-
 TEST(HostRanking, TopHostsAreTheLargestAndFollowTheList) {
     FakeHostList<NET_HOST> list;
     HostRanking<NET_HOST> ranking(&list);
@@ -657,3 +655,5 @@ TEST_F(MonitorComponents, OverviewFollowsTheRootTimerUntilDestroyed) {
     TarvineRoot::Instance()->StopTimer();
     TarvineRoot::Destroy();
 }
+
+}  // namespace

@@ -144,8 +144,6 @@ protected:
     OverviewPanel* overview = nullptr;
 };
 
-}  // namespace
-
 TEST_F(OverviewPage, SummaryLinksNavigateToTheirViews) {
     auto* summary = Component<ComponentSummary>(0, 0);
     ASSERT_NE(summary, nullptr);
@@ -524,3 +522,5 @@ TEST_F(OverviewPage, TheWheelScrollsPastATopHostList) {
     wxToolTip::Enable(true);
     guitest::SaveScreenshot(frame.get(), "overview_page_wheeled_past_a_host_list");
 }
+
+}  // namespace

@@ -178,8 +178,6 @@ void ExpectCurveAcrossTheAxis(TrendPlot* trend, uint32_t firstSecond, const std:
     EXPECT_EQ(NoticePixels(picture), 0);
 }
 
-}  // namespace
-
 // A trace of two frames one second apart used to draw Current Utilization as an
 // empty plot with one time label, and Packets as a dot on the right border; the
 // nine-second trace filled about 3 % of the axis. Both now span their axis.
@@ -276,3 +274,5 @@ TEST_F(ShortTracePage, TopHostPieShowsAtEveryWidthWithLabelsApart) {
         }
     }
 }
+
+}  // namespace

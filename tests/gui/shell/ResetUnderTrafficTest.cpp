@@ -247,7 +247,8 @@ protected:
     LayeredPanel* Layered() const { return guitest::FindChild<LayeredPanel>(m_panel); }
     // The overview's components get their one-second tick now.
     void TickOverview() {
-        wxTimerEvent tick;
+        wxTimer timer;
+        wxTimerEvent tick(timer);
         m_overview->GetEventHandler()->ProcessEvent(tick);
     }
 
@@ -376,8 +377,6 @@ protected:
     ComponentTopHost<NET_HOST>* m_topIp = nullptr;
     RefillBeforeReset* m_hold = nullptr;
 };
-
-}  // namespace
 
 TEST_F(ResetUnderTraffic, EveryViewForgetsTheFreedRecordsAndCountsFromNearZero) {
     m_traffic = std::make_unique<SteadyUdp>(m_veth->Name());
@@ -588,3 +587,5 @@ TEST_F(ResetUnderTraffic, SortedListsKeepTheirOrderThroughResetAll) {
     guitest::SaveScreenshot(m_frame, "shell_sorted_flows_after_reset");
     m_page->StartTimer(RefreshPeriodMs());
 }
+
+}  // namespace

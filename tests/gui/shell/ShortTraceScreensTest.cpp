@@ -99,8 +99,6 @@ protected:
     wxWeakRef<MainFrame> m_frame;
 };
 
-}  // namespace
-
 TEST_F(ShortTraceScreens, CurvesAndPiesOfShortTracesAtBothScreenSizes) {
     const std::string two = capturetest::WriteCutCapture("http.pcap", 2, 2, 1, guitest::TestHome() + "two-frames.pcap");
     ASSERT_FALSE(two.empty());
@@ -159,3 +157,5 @@ TEST_F(ShortTraceScreens, CurvesAndPiesOfShortTracesAtBothScreenSizes) {
         }
     }
 }
+
+}  // namespace

@@ -115,8 +115,6 @@ Address Selected(HostListGrid<Trait>* grid) {
     return grid->HasSelection() ? grid->GetModel()->GetRowAddress(grid->GetSelection()) : Address();
 }
 
-}  // namespace
-
 TEST_F(RootPages, MonitorPageFirstThenTraceFilesInOrder) {
     using Names = std::vector<wxString>;
     std::string first, second;
@@ -302,3 +300,5 @@ TEST_F(RootPages, ApplicationRowsFollowTheEngine) {
     }
     EXPECT_TRUE(described);
 }
+
+}  // namespace

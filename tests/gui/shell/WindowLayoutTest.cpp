@@ -251,8 +251,6 @@ std::vector<LayoutCase> LayoutEveryDialog(IRegisterMgr* registry, PageContext* c
     };
 }
 
-}  // namespace
-
 TEST_F(WindowLayoutTest, EveryDialogAndFrameIsWholeAtItsDefaultSize) {
     OpenFrame(wxSize(1024, 700), "owner");
     for (const LayoutCase& row : LayoutEveryDialog(engine->GetRegisterMgr(), page.get())) {
@@ -338,8 +336,6 @@ TEST_F(WindowLayoutTest, EveryOptionsPageIsWhole) {
     }
     dialog.Hide();
 }
-
-namespace {
 
 // The shown tab books inside window but the page's own (its views' inner tabs).
 void LayoutShownInnerBooks(wxWindow* window, const Notebook* pageBook, std::vector<Notebook*>& books) {
@@ -460,8 +456,6 @@ void LayoutWalkPage(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
     EXPECT_EQ(walked.size(), knownViews) << path << " walked:" << all;
 }
 
-}  // namespace
-
 TEST_F(PageLayoutTest, EveryViewOfATracePageIsWhole) {
     // The page as it fills the main window at its default size.
     TraceFilePanel* panel = OpenPagePanel(wxSize(1270, 720), "trace page");
@@ -494,8 +488,6 @@ TEST_F(PageLayoutTest, EveryViewOfTheMonitorAndCapturePagesIsWhole) {
         guitest::Settle();
     }
 }
-
-namespace {
 
 using LayoutBytes = std::vector<uint8_t>;
 
@@ -677,8 +669,6 @@ void LayoutWalkCutCells(Navigatable* nav, wxWindow* page, const Notebook* pageBo
     });
 }
 
-}  // namespace
-
 // A page as a maximised main window holds it on a 1280x800 and on a 1600x1000
 // screen: no list cuts a cell or pushes a column past its right edge (the packet
 // list's nanosecond times used to lie past it, after a summary that kept its
@@ -790,8 +780,6 @@ TEST_F(WindowLayoutTest, DialogsOpenCentredOnTheirParentAsItIsWhenShown) {
         guitest::Settle();
     }
 }
-
-namespace {
 
 // The screens users have, each as a window manager shows it.
 const wxSize kLayoutScreens[] = {wxSize(1280, 800), wxSize(1600, 1000)};
@@ -1054,8 +1042,6 @@ std::string LayoutClassOf(wxWindow* window) {
     return status == 0 && name != nullptr ? std::string(name.get()) : std::string();
 }
 
-}  // namespace
-
 // A one-line input (a text field, a spin control, a combo box) stands as tall as
 // the button or choice beside it, or as its window's standard buttons, in every
 // dialog, frame, options page and page view, on both screens users have, as the
@@ -1171,8 +1157,6 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
     }
 }
 
-namespace {
-
 // One opening of a window: where it stood with its frame, and the centres of its
 // fields a person can type in.
 struct LayoutOpening {
@@ -1236,8 +1220,6 @@ LayoutOpening LayoutLookAtOpening(wxTopLevelWindow* window, const LayoutOpening*
     }
     return opening;
 }
-
-}  // namespace
 
 // Capture Options opened at three sizes and places over three openings (459x395
 // at y 349, then 459x383 at y 355 and y 335), so a click where a field had been
@@ -1313,8 +1295,6 @@ TEST_F(DialogPlacementTest, EveryDialogOpensAtOneSizeAndPlaceEveryTime) {
     }
 }
 
-namespace {
-
 // The Help a person clicks in window: its button, or a tool of its tool bar, as
 // a window and a point in it; null when window has no Help.
 std::pair<wxWindow*, wxPoint> LayoutHelpControl(wxWindow* window) {
@@ -1373,8 +1353,6 @@ HelpRound LayoutHelpThenEsc(wxTopLevelWindow& window, const std::pair<wxWindow*,
     return round;
 }
 
-}  // namespace
-
 // Esc closed help opened from Edit Statistic Event but not from Capture Options,
 // whose help showed its page alone with nothing in it holding the keyboard. Every
 // dialog and manager window with a Help, as the program opens it (a dialog modal
@@ -1429,8 +1407,6 @@ TEST_F(DialogFieldsTest, EscClosesTheHelpOfEveryWindowWithAHelp) {
     EXPECT_EQ(walked.size(), 29u) << "walked:" << all;
     std::cout << "help walked " << walked.size() << ":" << all << "\n";
 }
-
-namespace {
 
 // One cell of a list as the walk cuts it: its whole text and the part on screen.
 struct LayoutCutCell {
@@ -1772,10 +1748,6 @@ void LayoutWalkTips(Navigatable* nav, wxWindow* page, const Notebook* pageBook, 
     LayoutVisitViews(nav, page, pageBook, path, look);
 }
 
-}  // namespace
-
-namespace {
-
 void LayoutReportTips(const std::string& page, const std::vector<std::string>& walked,
                       const std::vector<std::string>& faults) {
     for (const std::string& fault : faults) {
@@ -1796,8 +1768,6 @@ void LayoutReportTips(const std::string& page, const std::vector<std::string>& w
     std::cout << page << ": tooltips walked " << walked.size() << " (lists " << lists.size() << ", grids "
               << grids.size() << ", charts " << charts.size() << "):" << all << "\n";
 }
-
-}  // namespace
 
 // A cell cut by its column showed its whole text as a tooltip in the packet list
 // but not in every list (the counter trees showed none). Every view of a trace
@@ -1830,8 +1800,6 @@ TEST_F(ListLayoutTest, EveryListOfAPageShowsACutCellWholeAsItsTooltip) {
     }
 }
 
-namespace {
-
 // Sends frames out of device as they stand; the number sent.
 int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& frames) {
     const int fd = socket(AF_PACKET, SOCK_RAW, 0);
@@ -1851,8 +1819,6 @@ int LayoutSendFrames(const std::string& device, const std::vector<LayoutBytes>& 
     close(fd);
     return sent;
 }
-
-}  // namespace
 
 // The same walk over the live pages: the monitor page of a monitor on a test veth
 // pair after UDP traffic between hosts of one subnet, an event raised for each
@@ -1955,8 +1921,6 @@ TEST_F(ListLayoutTest, EveryListOfTheLivePagesShowsACutCellWholeAsItsTooltip) {
     monitor.Stop();
 }
 
-namespace {
-
 // The top-level window classes of the program's sources (those deriving, through
 // any of the program's classes, from the toolkit's dialog or frame classes), read
 // from the headers and sources under gui/; a class that others derive from is a
@@ -2022,8 +1986,6 @@ int FillEveryField(wxWindow* window, const wxString& text) {
     }
     return filled;
 }
-
-}  // namespace
 
 // Every dialog and manager window of the program, with a text of 3,000 characters
 // in every field, at a user's screen and a larger one, as the program keeps its
@@ -2097,3 +2059,5 @@ TEST_F(DialogPlacementTest, EveryWindowWithLongTextsInItsFieldsLiesWithinTheWork
             << name << " is a window of the program that no walk opens";
     }
 }
+
+}  // namespace

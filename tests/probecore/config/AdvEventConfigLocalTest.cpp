@@ -45,8 +45,6 @@ protected:
     TempDir m_dir;
 };
 
-}  // namespace
-
 TEST_F(AdvEventConfigLocalTest, FirstRequestCreatesTheSettingFromTheEventsDefaults) {
     AdvEventSetting* setting = m_config.GetEventSettingEx(Event(1004, 3, 8, false));
     ASSERT_NE(setting, nullptr);
@@ -148,3 +146,5 @@ TEST_F(AdvEventConfigLocalTest, ASettingStoredTwiceKeepsTheLaterOne) {
     EXPECT_EQ(Describe(*reloaded.GetEventSettingEx(Event(1004, 3))), "app.DNS/3|1|1|0||null");
     EXPECT_NE(ReadFile(m_dir.Path() + "advancedevent.xml").find("<count>1</count>"), std::string::npos);
 }
+
+}  // namespace

@@ -102,8 +102,6 @@ FilterData* MakeEveryKind() {
     return filter;
 }
 
-}  // namespace
-
 TEST_F(FilterConfigTest, LimitIsTestedBeforeTheName) {
     FilterConfigLocal config;
     Fill(config, 499);
@@ -687,3 +685,5 @@ TEST_F(FilterConfigTest, AnImportReadStoppedByItsCallbackChangesNothing) {
     EXPECT_EQ(counts.added, 2u);
     EXPECT_EQ(counts.replaced, 1u);
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ std::vector<std::wstring> Names(GraphConfigLocal& config) {
     return names;
 }
 
-}  // namespace
-
 TEST_F(GraphConfigTest, NewGraphSamplesEverySecondForEightHours) {
     const GraphSetting graph;
     EXPECT_EQ(graph.interval, 1);
@@ -283,3 +281,5 @@ TEST_F(GraphConfigTest, ImportRefusesAFileFarTooLargeUnread) {
     EXPECT_NE(std::wstring(config.GetLastError()).find(L"too large to import"), std::wstring::npos);
     EXPECT_EQ(Log().find("Failed to read config file"), std::string::npos) << Log();
 }
+
+}  // namespace

@@ -130,8 +130,6 @@ bool IsIpText(const std::string& text) {
     return VaeUtil::ToIPv4Address(bytes) == text;
 }
 
-}  // namespace
-
 TEST_F(NameResolverTest, SourcesAreAskedInOrder) {
     const NameResolver resolver(&m_dns);
     for (const Case& c : kCases) {
@@ -577,3 +575,4 @@ TEST(NameResolverData, AddressesChosenToCrowdTheIndexCostWhatOrdinaryOnesDo) {
     EXPECT_LE(chosenProbes, 2 * ordinaryProbes)
         << "ordinary " << ordinaryProbes << ", chosen " << chosenProbes;
 }
+}  // namespace

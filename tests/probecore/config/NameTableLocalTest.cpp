@@ -99,8 +99,6 @@ std::vector<std::wstring> Addresses(const std::vector<EntryName>& entries) {
     return addresses;
 }
 
-}  // namespace
-
 TEST_F(NameTableTest, EditingOperationsGiveTheirCodesAndTexts) {
     NameTableLocal table;
     EXPECT_STREQ(table.GetLastError(), L"");
@@ -1022,3 +1020,4 @@ TEST_F(NameTableTest, AddressesChosenToCrowdTheIndexesCostWhatOrdinaryOnesDo) {
         }
     }
 }
+}  // namespace

@@ -57,8 +57,6 @@ std::vector<std::wstring> Names(const std::vector<ApplicationConfig>& list) {
 
 const std::vector<std::wstring> kTableOrder = {L"HTTP", L"QQ", L"DNS", L"POP3", L"SMTP", L"Others"};
 
-}  // namespace
-
 TEST_F(ProtoConfigTest, BuiltInTable) {
     const auto& rows = DefaultApplications::GetAll();
     ASSERT_EQ(rows.size(), 6u);
@@ -388,3 +386,5 @@ TEST_F(ProtoConfigTest, NamesTheEditorsRefuseAreRefusedEverywhere) {
     EXPECT_EQ(read.GetLeftOutOnLoad(), std::size(kRefused) + 2);
     EXPECT_TRUE(ReadFile(Path("protocol.xml")) == bytes);
 }
+
+}  // namespace

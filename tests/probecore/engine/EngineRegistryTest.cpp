@@ -37,8 +37,6 @@ protected:
     RegisterMgrLocal m_manager{&m_registry};
 };
 
-}  // namespace
-
 TEST_F(EngineRegistryTest, PersistentIdsRoundTrip) {
     for (const CounterDef& c : kCounters) {
         const StatisticId id = MakeStatisticId(c.module, c.counter);
@@ -170,3 +168,5 @@ TEST_F(EngineRegistryTest, ConfigureEventSetsItsParameters) {
     EXPECT_EQ(back, id);
     EXPECT_FALSE(m_registry.ConvertToTrueID(pid, back));  // an event is no statistic
 }
+
+}  // namespace

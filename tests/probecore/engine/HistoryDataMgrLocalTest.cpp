@@ -74,8 +74,6 @@ std::vector<std::pair<double, uint32_t>> Pairs(const std::vector<HistorySample>&
     return out;
 }
 
-}  // namespace
-
 TEST(HistoryCapacityTest, DurationOverIntervalRoundedUpAndClamped) {
     struct Case {
         uint32_t minutes;
@@ -320,3 +318,5 @@ TEST(HistoryCaptureTest, CountSamplesAddUpToTheCapture) {
         }
     }
 }
+
+}  // namespace

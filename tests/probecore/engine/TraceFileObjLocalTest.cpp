@@ -122,8 +122,6 @@ Bytes MidStreamSegment(MidStreamSide& from, const MidStreamSide& to, uint8_t fla
     return Bytes{2, 0, 0, 0, 5, to.host, 2, 0, 0, 0, 5, from.host} + Be16(0x0800) + ip + tcp;
 }
 
-}  // namespace
-
 TEST_F(TraceFileObjTest, LoadFailuresLeaveNoFrontEndAndNoEngine) {
     configtest::WriteFile(Path("junk.pcap"), std::string(100, 'j'));
     struct Case {
@@ -794,3 +792,5 @@ TEST_F(TraceFileObjTest, AnApplicationsAveragesNeverExceedItsMaximums) {
         EXPECT_GT(withTraffic, 0);
     }
 }
+
+}  // namespace

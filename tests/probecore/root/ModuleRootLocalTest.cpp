@@ -41,8 +41,6 @@ protected:
     void TearDown() override { IModuleRoot::RealseInstance(); }
 };
 
-}  // namespace
-
 TEST_F(ModuleRootTest, GettersMakeTheRootAndReleaseForgetsIt) {
     IModuleRoot::RealseInstance();  // none yet: nothing happens
     IConfigManager* config = IModuleRoot::GetConfigManager();
@@ -191,3 +189,5 @@ TEST_F(ModuleRootTest, LiveCaptureAndAReleaseWhileRunning) {
     IModuleRoot::RealseInstance();
     EXPECT_EQ(ThreadCount(), threadsBefore);
 }
+
+}  // namespace

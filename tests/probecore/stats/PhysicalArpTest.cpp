@@ -51,8 +51,6 @@ protected:
 
 using Counts = std::vector<double>;
 
-}  // namespace
-
 TEST_F(PhysicalArpTest, RegistersItsModuleUntranslated) {
     const EngineRegistry& registry = m_engine.GetRegistry();
     ASSERT_EQ(registry.GetModules().size(), 1u);
@@ -147,3 +145,5 @@ TEST_F(PhysicalArpTest, AFullTablePushesOutTheLeastRecentlySeenRequest) {
     Reply(4000000, 3000000, 3 * kSecond);
     EXPECT_EQ(Tally(), (Counts{50002, 3, 2, 1, 49998}));
 }
+
+}  // namespace

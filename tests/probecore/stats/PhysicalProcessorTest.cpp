@@ -27,8 +27,6 @@ protected:
     PhysicalProcessor& m_physical = m_engine.GetPhysical();
 };
 
-}  // namespace
-
 TEST_F(PhysicalProcessorTest, DispatchesEachFrameToItsProcessors) {
     InstallAll();
     struct Case {
@@ -100,5 +98,6 @@ TEST_F(PhysicalProcessorTest, LinkSpeedZeroMeansOneHundredMegabit) {
     EXPECT_EQ(m_physical.GetLinkSpeed(), 1000000u);
     EXPECT_EQ(m_physical.SetLinkSpeed(10000000), 10000000u);
     EXPECT_EQ(m_physical.SetLinkSpeed(0), 1000000u);
-    EXPECT_EQ(m_physical.GetExtraLength(), 4u);
 }
+
+}  // namespace

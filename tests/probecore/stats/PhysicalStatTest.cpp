@@ -20,8 +20,6 @@ protected:
     PhysicalStat m_stat{m_engine, VaEngine::kDefaultLinkSpeed};
 };
 
-}  // namespace
-
 TEST_F(PhysicalStatTest, RegistersItsThreeModulesAndTwentyThreeCounters) {
     const EngineRegistry& registry = m_engine.GetRegistry();
     ASSERT_EQ(registry.GetModules().size(), 3u);
@@ -187,3 +185,5 @@ TEST_F(PhysicalStatTest, AnUnsupportedCounterLogsOnceInTheProcess) {
     });
     EXPECT_EQ(code, 0);
 }
+
+}  // namespace
