@@ -2,6 +2,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/TableAllocator.h"
 #include "basekit/text/Utf8Codec.h"
 #include "probecore/include/INameTable.h"
 
@@ -47,7 +48,8 @@ public:
     std::wstring GetName(EntryNameType kind, const std::wstring& address) const override;
 
 private:
-    using NameIndex = google::dense_hash_map<std::wstring, std::wstring>;
+    using NameIndex = google::dense_hash_map<std::wstring, std::wstring, std::hash<std::wstring>, std::equal_to<std::wstring>,
+                                             TableAllocator<std::pair<const std::wstring, std::wstring>>>;
 
     // Why an entry with an empty name is refused (editing, import, learnt names alike).
     static wxString EmptyNameMessage();

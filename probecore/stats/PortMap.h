@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <sparsehash/dense_hash_map>
 
+#include "basekit/TableAllocator.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which application a port belongs to, for which transports. A port has at most
@@ -25,5 +26,7 @@ private:
         uint16_t appId;
         uint16_t transMask;
     };
-    google::dense_hash_map<uint32_t, Entry> m_ports;
+    google::dense_hash_map<uint32_t, Entry, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                           TableAllocator<std::pair<const uint32_t, Entry>>>
+        m_ports;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basekit/Address.h"
+#include "basekit/TableAllocator.h"
 #include "probecore/include/QQAccount.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -39,5 +40,7 @@ private:
 
     std::vector<std::unique_ptr<QQAccount>> m_accounts;
     std::atomic<uint32_t> m_count{0};
-    google::dense_hash_map<uint32_t, uint32_t> m_index;  // number -> m_accounts
+    google::dense_hash_map<uint32_t, uint32_t, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                           TableAllocator<std::pair<const uint32_t, uint32_t>>>
+        m_index;  // number -> m_accounts
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "basekit/TableAllocator.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/ListRecords.h"
 #include "probecore/stats/PacketProcessor.h"
@@ -36,7 +37,9 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
-    google::dense_hash_map<uint16_t, VLAN_ENTRY*, std::hash<uint16_t>> m_index;
+    google::dense_hash_map<uint16_t, VLAN_ENTRY*, std::hash<uint16_t>, std::equal_to<uint16_t>,
+                           TableAllocator<std::pair<const uint16_t, VLAN_ENTRY*>>>
+        m_index;
     std::vector<std::unique_ptr<VLAN_ENTRY>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_generation = 0;  // written and read on the GUI thread only
