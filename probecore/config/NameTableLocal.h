@@ -22,7 +22,7 @@ public:
     // canonical, an address the file repeats keeps its last name and colour at its first
     // place, and entries the editor would not take or past the limit are left out
     // (GetLeftOutOnLoad counts them).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Leaves the changed flag set: once edited, the table is written at every save-all.
     bool Save(const std::string& path) override;
 

@@ -251,3 +251,10 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
 #pragma GCC diagnostic pop
+
+// Leaks that are not the program's: the toolkit's conversion of a narrow text keeps
+// its buffer when a later allocation of its own is refused (RefuseNth); and what the
+// dynamic loader allocates, which the leak check knows by its caller, now malloc here.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:wxMBConv::cMB2WC\nleak:_dl_map_object_deps\nleak:ld-linux-x86-64.so\n";
+}
