@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <string>
 
 // Header-only text building for the per-packet paths of both libraries:
@@ -88,8 +89,14 @@ public:
     static constexpr size_t kRoom = 48;  // 20 digits with a sign, or 32 bits with 7 blanks
     static constexpr size_t kLimit = 512 - kRoom;
 
-    explicit TextLine(std::string& out) : m_out(out) {}
-    ~TextLine() { Flush(); }
+    explicit TextLine(std::string& out) : m_out(out), m_uncaught(std::uncaught_exceptions()) {}
+    // Hands the rest to the string: may throw std::bad_alloc, unless an exception is
+    // on its way through (its text is lost with the work it belonged to).
+    ~TextLine() noexcept(false) {
+        if (m_length > 0 && std::uncaught_exceptions() == m_uncaught) {
+            Flush();
+        }
+    }
     TextLine(const TextLine&) = delete;
     TextLine& operator=(const TextLine&) = delete;
 
@@ -190,13 +197,17 @@ public:
         }
         Advance(static_cast<size_t>(to - (m_text + m_length)));
     }
+    // The bytes held are given up before the append: when it throws, the destructor
+    // has nothing left to append.
     void Flush() {
-        m_out.append(m_text, m_length);
+        const size_t length = m_length;
         m_length = 0;
+        m_out.append(m_text, length);
     }
 
 private:
     std::string& m_out;
+    const int m_uncaught;  // exceptions on their way when it was made
     char m_text[512];
     size_t m_length = 0;
 };

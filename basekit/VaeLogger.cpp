@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "basekit/RegularFile.h"
 #include "basekit/TextFormat.h"
@@ -54,40 +56,42 @@ std::string FilePath(const LoggerState& s, unsigned index) {
     return path;
 }
 
-// "2026-12-12 10:22:46.123 " in local time.
-std::string Stamp() {
+// "2026-12-12 10:22:46.123 " in local time, at out; its length. Allocates nothing.
+size_t WriteStamp(char (&out)[48]) {
     timeval now{};
     gettimeofday(&now, nullptr);
     std::tm local{};
     time_t secs = now.tv_sec;
-    char text[48];
+    int written = 0;
     if (localtime_r(&secs, &local) == nullptr) {
-        std::snprintf(text, sizeof(text), "%lld.%03d ", static_cast<long long>(secs),
-                      static_cast<int>(now.tv_usec / 1000));
-        return text;
+        written = std::snprintf(out, sizeof(out), "%lld.%03d ", static_cast<long long>(secs),
+                                static_cast<int>(now.tv_usec / 1000));
+    } else {
+        const size_t n = std::strftime(out, sizeof(out), "%Y-%m-%d %H:%M:%S", &local);
+        written = static_cast<int>(n) + std::snprintf(out + n, sizeof(out) - n, ".%03d ",
+                                                      static_cast<int>(now.tv_usec / 1000));
     }
-    size_t n = std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(text + n, sizeof(text) - n, ".%03d ", static_cast<int>(now.tv_usec / 1000));
-    return text;
+    return std::min(static_cast<size_t>(written > 0 ? written : 0), sizeof(out) - 1);
 }
 
 // One call is one line: the caller's own line ends are dropped and inner ones
-// flattened, so a text from a packet cannot forge further lines.
-std::string MakeLine(const char* text) {
-    std::string line = Stamp();
-    if (text != nullptr) {
-        line += text;
+// flattened, so a text from a packet cannot forge further lines. The line is
+// written into out, at most capacity bytes (the text cut to fit, the line end kept);
+// its length. Allocates nothing.
+size_t MakeLine(const char* text, char* out, size_t capacity) {
+    char stamp[48];
+    size_t length = std::min(WriteStamp(stamp), capacity - 1);
+    std::memcpy(out, stamp, length);
+    size_t textLength = text != nullptr ? std::strlen(text) : 0;
+    while (textLength > 0 && (text[textLength - 1] == '\n' || text[textLength - 1] == '\r')) {
+        --textLength;
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
+    textLength = std::min(textLength, capacity - 1 - length);
+    for (size_t i = 0; i < textLength; ++i) {
+        out[length++] = text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
     }
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    line += '\n';
-    return line;
+    out[length++] = '\n';
+    return length;
 }
 
 void CloseFile(LoggerState& s) {
@@ -142,26 +146,44 @@ void Rotate(LoggerState& s) {
     OpenFile(s);
 }
 
-void KeepEarly(LoggerState& s, std::string&& line) {
+// May throw std::bad_alloc: the line is then lost.
+void KeepEarly(LoggerState& s, std::string_view line) {
     if (s.early.size() >= kEarlyLines) {
         s.early.pop_front();
     }
-    s.early.push_back(std::move(line));
+    s.early.emplace_back(line);
 }
 
-// Caller holds the lock.
-void WriteLine(LoggerState& s, std::string&& line) {
+// Caller holds the lock. Writing to an open file allocates nothing; rotating and
+// keeping a line early may throw std::bad_alloc.
+void WriteLine(LoggerState& s, std::string_view line) {
     if (s.file != nullptr && s.written > 0 && s.written + line.size() > s.bytesPerFile) {
         Rotate(s);
     }
     if (s.file == nullptr) {
-        KeepEarly(s, std::move(line));
+        KeepEarly(s, line);
         return;
     }
     if (std::fwrite(line.data(), 1, line.size(), s.file) == line.size()) {
         s.written += line.size();
     }
     std::fflush(s.file);
+}
+
+// A line in a buffer of the stack: the path of a line that must be written when
+// memory is short (the log of a refusal for want of it).
+constexpr size_t kFixedLine = 1024;
+
+// Writes line; when rotating fails, it goes to the file still open (or is lost).
+void WriteFixedLine(LoggerState& s, std::string_view line) {
+    try {
+        WriteLine(s, line);
+    } catch (...) {
+        if (s.file != nullptr && std::fwrite(line.data(), 1, line.size(), s.file) == line.size()) {
+            s.written += line.size();
+            std::fflush(s.file);
+        }
+    }
 }
 
 }  // namespace
@@ -182,8 +204,8 @@ bool VaeLogger::Init(const std::string& folder, unsigned kbPerFile, unsigned fil
         }
         std::deque<std::string> early;
         early.swap(s.early);
-        for (std::string& line : early) {
-            WriteLine(s, std::move(line));
+        for (const std::string& line : early) {
+            WriteLine(s, line);
         }
         return true;
     } catch (...) {
@@ -192,28 +214,52 @@ bool VaeLogger::Init(const std::string& folder, unsigned kbPerFile, unsigned fil
 }
 
 void VaeLogger::AddLine(const char* line) {
-    try {
-        std::string text = MakeLine(line);
-        LoggerState& s = State();
-        std::lock_guard<std::mutex> guard(s.lock);
-        WriteLine(s, std::move(text));
-    } catch (...) {
-        // Logging never fails its caller; the line is lost.
+    LoggerState& s = State();
+    // A line that fits goes through a buffer of the stack; only a longer one is
+    // built in the heap, and cut to the buffer when that fails.
+    char fixed[kFixedLine];
+    const size_t textLength = line != nullptr ? std::strlen(line) : 0;
+    if (textLength + 64 > sizeof(fixed)) {
+        try {
+            std::string text(textLength + 64, '\0');
+            text.resize(MakeLine(line, text.data(), text.size()));
+            std::lock_guard<std::mutex> guard(s.lock);
+            WriteLine(s, text);
+            return;
+        } catch (...) {
+            // Cut to the fixed buffer below.
+        }
     }
+    const size_t length = MakeLine(line, fixed, sizeof(fixed));
+    std::lock_guard<std::mutex> guard(s.lock);
+    WriteFixedLine(s, std::string_view(fixed, length));
 }
 
 void VaeLogger::AddLineV(const char* format, ...) {
-    std::string line;
-    bool formatted = true;
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    std::string line;
+    bool formatted = true;
     try {
         line = FormatTextV(format, args);
     } catch (...) {
-        formatted = false;  // out of memory: the bare format still says what happened
+        formatted = false;
     }
     va_end(args);
-    AddLine(formatted ? line.c_str() : format);
+    if (formatted) {
+        va_end(again);
+        AddLine(line.c_str());
+        return;
+    }
+    // Out of memory: formatted into the stack, cut to its size.
+    char fixed[kFixedLine];
+    if (format == nullptr || std::vsnprintf(fixed, sizeof(fixed), format, again) < 0) {
+        fixed[0] = '\0';
+    }
+    va_end(again);
+    AddLine(fixed);
 }
 
 void VaeLogger::Shutdown() {

@@ -8,6 +8,9 @@
 // "<name>.log", "<name>.1.log" ... in the log folder. Thread-safe; never fails and
 // never throws (a line that cannot be written is dropped). Lines given before
 // Init are kept in memory (the last few hundred) and written once Init succeeds.
+// A line of up to about 1 KiB goes to the open file without allocating, so a
+// refusal for want of memory can be logged; when memory is short a longer line,
+// or a format's text, is cut to that.
 class BASEKIT_API VaeLogger {
 public:
     // kbPerFile: size of one file in KiB before it rotates; files: how many are kept.

@@ -21,9 +21,12 @@ struct TraceFormat {
     DiskTraceFile* (*create)(FILE* file, const char* path);
 };
 
+// Null when the reader's room cannot be had: its constructor never ran and the file
+// is still the caller's. Once it runs, the file is the reader's, closed by it when
+// the constructor throws.
 template <class T>
 DiskTraceFile* Create(FILE* file, const char* path) {
-    return new T(file, path);
+    return new (std::nothrow) T(file, path);
 }
 
 // Probe order: the first format that accepts the file wins.
@@ -39,6 +42,15 @@ constexpr SaveAsHandle kWriters[] = {
     SnifferTraceFile::SaveAs,
     ClearSightTraceFile::SaveAs,
 };
+
+// A file refused for want of memory: logged, why says so.
+ResultCode RefusedForMemory(const char* path, TraceFileRefusal* why) {
+    VaeLogger::AddLineV("%s: refused unread: out of memory", path);
+    if (why != nullptr) {
+        *why = TraceFileRefusal{TraceFileRefusalKind::OutOfMemory, 0, 0};
+    }
+    return RESULT_FAILED;
+}
 
 }  // namespace
 
@@ -74,8 +86,12 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
     }
     FILE* file = S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, 0) == 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
-        VaeLogger::AddLineV("Cannot open %s as a trace file: %s", path, strerror(errno));
+        const int error = errno;
         close(fd);
+        if (error == ENOMEM) {
+            return RefusedForMemory(path, why);
+        }
+        VaeLogger::AddLineV("Cannot open %s as a trace file: %s", path, strerror(error));
         return RESULT_FAILED;
     }
     bool handedOver = false;
@@ -86,6 +102,10 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
             if (format.probe(file, path, formatWhy)) {
                 handedOver = true;
                 out = format.create(file, path);
+                if (out == nullptr) {
+                    handedOver = false;
+                    throw std::bad_alloc();
+                }
                 return RESULT_OK;
             }
             if (refusal.kind == TraceFileRefusalKind::None) {
@@ -97,11 +117,7 @@ ResultCode TraceFileFactory::CreateTraceFile(const char* path, DiskTraceFile*& o
         if (!handedOver) {
             fclose(file);
         }
-        VaeLogger::AddLineV("%s: refused unread: out of memory", path);
-        if (why != nullptr) {
-            *why = TraceFileRefusal{TraceFileRefusalKind::OutOfMemory, 0, 0};
-        }
-        return RESULT_FAILED;
+        return RefusedForMemory(path, why);
     }
     fclose(file);
     if (why != nullptr) {

@@ -22,7 +22,7 @@ AdvEventSetting* AdvEventConfigLocal::Find(const PersistentID& pid) {
     return it != m_index.end() ? &m_events[it->second] : nullptr;
 }
 
-bool AdvEventConfigLocal::Load(const std::string& path) {
+bool AdvEventConfigLocal::LoadFile(const std::string& path) {
     AdvEventConfigLocal loaded;
     if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;

@@ -28,7 +28,7 @@ public:
     void SetRegisterMgrSource(RegisterMgrSource source) { m_registerMgrSource = std::move(source); }
 
     // Of settings stored twice for one event the later is kept (logged).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // A successful save clears the changed flag.
     bool Save(const std::string& path) override;
 

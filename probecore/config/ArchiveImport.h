@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "probecore/config/ConfigArchive.h"
@@ -28,7 +29,13 @@ public:
         if (!m_read) {
             return m_target.Refuse(m_report.reason);
         }
-        m_target.MergeImport(m_path, m_file, counts);
+        try {
+            m_target.MergeImport(m_path, m_file, counts);
+        } catch (const std::bad_alloc&) {
+            counts = ImportCounts();
+            m_target.SetNeedSave(true);  // what was merged before the failure stays
+            return ExchangeConfig::RefuseForMemory(m_target, m_path);
+        }
         m_target.SetNeedSave(true);
         return true;
     }

@@ -85,7 +85,7 @@ void ComponentConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& make_nvp("m_traCmoponents", AsOwnedRows(saving ? GetWritten(kTracePage) : m_traComponents));
 }
 
-bool ComponentConfigLocal::Load(const std::string& path) {
+bool ComponentConfigLocal::LoadFile(const std::string& path) {
     // What a failed read leaves in `loaded` is freed with it; each object there has
     // one owner, as a file naming an object twice is refused.
     ComponentConfigLocal loaded;

@@ -18,7 +18,7 @@ public:
     ComponentConfigLocal(const ComponentConfigLocal&) = delete;
     ComponentConfigLocal& operator=(const ComponentConfigLocal&) = delete;
 
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     bool Save(const std::string& path) override;
 
     const ComponentMatrix& GetDefaultComponents(int kind) override;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 #include "basekit/FreshMemory.h"
@@ -32,6 +33,8 @@
 #include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "basekit/WidenAscii.h"
+#include "probecore/config/FilledText.h"
+#include "probecore/config/ThreadSlot.h"
 
 namespace {
 
@@ -40,7 +43,11 @@ constexpr int_least16_t kNoClassId = std::numeric_limits<int_least16_t>::min();
 
 // The grammar of this thread's archives while none reads: it only holds the values of
 // the tag last read, and building one costs more than reading a small file.
-thread_local boost::scoped_ptr<boost::archive::xml_wgrammar> tGrammar;
+using KeptGrammar = boost::scoped_ptr<boost::archive::xml_wgrammar>;
+void FreeGrammar(KeptGrammar* grammar) {
+    delete grammar;
+}
+ThreadSlot<KeptGrammar, FreeGrammar> g_grammars;
 
 }  // namespace
 
@@ -53,8 +60,8 @@ namespace boost::archive {
 template <>
 xml_wiarchive_impl<ConfigInputArchive>::xml_wiarchive_impl(std::wistream& is_, unsigned int flags)
     : basic_text_iprimitive<std::wistream>(is_, true), basic_xml_iarchive<ConfigInputArchive>(flags) {
-    if (tGrammar) {
-        gimpl.swap(tGrammar);
+    if (KeptGrammar* kept = g_grammars.Get(); kept != nullptr && *kept) {
+        gimpl.swap(*kept);
     } else {
         gimpl.reset(new xml_wgrammar());
     }
@@ -70,8 +77,15 @@ xml_wiarchive_impl<ConfigInputArchive>::xml_wiarchive_impl(std::wistream& is_, u
 
 template <>
 xml_wiarchive_impl<ConfigInputArchive>::~xml_wiarchive_impl() {
-    if (!tGrammar) {
-        tGrammar.swap(gimpl);
+    KeptGrammar* kept = g_grammars.Get();
+    if (kept == nullptr) {
+        kept = new (std::nothrow) KeptGrammar;
+        if (kept != nullptr && !g_grammars.Keep(kept)) {
+            kept = nullptr;
+        }
+    }
+    if (kept != nullptr && !*kept) {
+        kept->swap(gimpl);
     }
 }
 
@@ -918,15 +932,68 @@ bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, 
         report.failure = ConfigReadFailure::cancelled;
         return false;
     }
+    if (fault.kind == XmlFault::outOfMemory) {
+        OutOfMemory(path, report);
+        return false;
+    }
     DamagedXml(path, fault, report);
     return false;
 }
 
+namespace {
+
+void FreeReport(ConfigArchive::ReadReport* report) {
+    delete report;
+}
+
+// Each thread's last report (ThreadSlot: no thread_local to register on first use).
+class LastReports {
+public:
+    // The calling thread's report; null when there is none and none can be had.
+    ConfigArchive::ReadReport* Mine(bool make) {
+        ConfigArchive::ReadReport* report = m_slot.Get();
+        if (report == nullptr && make) {
+            report = new (std::nothrow) ConfigArchive::ReadReport;
+            if (report != nullptr && !m_slot.Keep(report)) {
+                report = nullptr;
+            }
+        }
+        return report;
+    }
+
+private:
+    ThreadSlot<ConfigArchive::ReadReport, FreeReport> m_slot;
+};
+
+LastReports g_lastReports;
+const ConfigArchive::ReadReport kNoReport;
+
+}  // namespace
+
 void ConfigArchive::OutOfMemory(const std::string& path, ReadReport& report) {
     VaeLogger::AddLineV("%s refused unread: out of memory", path.c_str());
     report.failure = ConfigReadFailure::refused;
-    report.reason = wxString::Format(_("\"%s\" cannot be read: there is not enough memory."), PathForUser(path));
-    report.cause = _("There is not enough memory to read it.");
+    report.reason.clear();
+    report.cause.clear();
+    try {
+        report.cause = _("There is not enough memory to read it.");
+        report.reason = FilledText(_("\"%s\" cannot be read: there is not enough memory."), PathForUser(path));
+    } catch (const std::bad_alloc&) {
+        // The failure says it; what the texts hold is kept.
+    }
+}
+
+void ConfigArchive::RefuseForMemory(const std::string& path) {
+    if (ReadReport* last = g_lastReports.Mine(true)) {
+        OutOfMemory(path, *last);
+    } else {
+        VaeLogger::AddLineV("%s refused unread: out of memory", path.c_str());
+    }
+}
+
+bool ConfigArchive::IsFailedConversion(const std::exception& failure) {
+    return typeid(failure) == typeid(std::logic_error) &&
+           std::strstr(failure.what(), "construction from null") != nullptr;
 }
 
 void ConfigArchive::DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report) {
@@ -937,18 +1004,25 @@ void ConfigArchive::DamagedXml(const std::string& path, const XmlFault& fault, R
     report.cause = wxString::Format(_("It is damaged at line %zu: %s."), fault.line, what);
 }
 
-namespace {
-
-thread_local ConfigArchive::ReadReport tLastReport;
-
-}  // namespace
-
 const ConfigArchive::ReadReport& ConfigArchive::LastReport() {
-    return tLastReport;
+    const ReadReport* last = g_lastReports.Mine(false);
+    return last != nullptr ? *last : kNoReport;
 }
 
 ConfigArchive::Remembered::~Remembered() {
-    tLastReport = report;
+    ReadReport* last = g_lastReports.Mine(true);
+    if (last == nullptr) {
+        return;
+    }
+    last->failure = report.failure;
+    try {
+        last->reason = report.reason;
+        last->cause = report.cause;
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the failure without its texts.
+        last->reason.clear();
+        last->cause.clear();
+    }
 }
 
 void ConfigArchive::LogWriteFailure(const std::string& path, const char* what) {

@@ -150,6 +150,11 @@ public:
     // class_id_reference attribute); throws when it carries neither.
     int GetPointerClassId();
 
+    // Objects read through a pointer built so far (load_construct_data below): a
+    // reading that fails tells a built object, to be destroyed, from raw memory.
+    uint64_t Built() const { return m_built; }
+    void NoteBuilt() { ++m_built; }
+
     // The class that number stands for in this file; null while the file has not named it.
     const boost::archive::detail::basic_pointer_iserializer* FindClass(int number) const;
     void AddClass(int number, const boost::archive::detail::basic_pointer_iserializer* serializer);
@@ -216,8 +221,18 @@ private:
     std::wstring m_piece;      // a piece of it between comments
     size_t m_namesKept = SIZE_MAX;  // what SetNamesKept set
     size_t m_nextKept = SIZE_MAX;   // the most the next text keeps
+    uint64_t m_built = 0;
     std::map<int, const boost::archive::detail::basic_pointer_iserializer*> m_classes;
 };
+
+// Builds each object a ConfigInputArchive reads through a pointer as the library
+// does, and counts it (found by argument-dependent lookup, in place of the library's
+// general one for every archive).
+template <class T>
+void load_construct_data(ConfigInputArchive& archive, T* object, const unsigned int version) {
+    boost::serialization::load_construct_data<ConfigInputArchive, T>(archive, object, version);
+    archive.NoteBuilt();
+}
 
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(ConfigInputArchive)
 
@@ -368,7 +383,11 @@ public:
             OutOfMemory(path, result);
             return false;
         } catch (const std::exception& e) {
-            Damaged(path, text, e, result);
+            if (IsFailedConversion(e)) {
+                OutOfMemory(path, result);
+            } else {
+                Damaged(path, text, e, result);
+            }
             return false;
         }
         return true;
@@ -408,6 +427,9 @@ public:
     // What the calling thread's last Parse reported, whatever its caller asked for:
     // the configuration manager tells the user why a component's file was not read.
     static const ReadReport& LastReport();
+    // A file refused because an allocation its reading asked for failed outside a
+    // Parse (a component's copy or merge): logged, and LastReport says so.
+    static void RefuseForMemory(const std::string& path);
 
     // Reads a settings file, the program's own, as Parse does. One that exists but
     // was not read holds what the user set: it is kept from being written over
@@ -482,8 +504,14 @@ public:
     struct HasWrittenForm : std::false_type {};
     template <class T>
     struct HasWrittenForm<T, std::void_t<typename T::WrittenForm>> : std::true_type {};
+    // Whether failure is the toolkit's conversion of a narrow text (a translated
+    // literal an object's constructor names itself with) that found no memory: it
+    // gives a null text, which the standard string refuses with a bare
+    // std::logic_error. A failed allocation, refused as one.
+    static bool IsFailedConversion(const std::exception& failure);
     // Sets report as for a file refused because an allocation its reading asked for
-    // failed, and logs it.
+    // failed, and logs it. With memory still short, the log line is written all the
+    // same and the report keeps its failure, its texts possibly empty.
     static void OutOfMemory(const std::string& path, ReadReport& report);
     // Sets report as for a file damaged at fault.line (fault.what says how), and logs it.
     static void DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report);

@@ -1,11 +1,24 @@
 #include "probecore/include/ConfigBase.h"
 
+#include <new>
 #include <utility>
 
 #include "basekit/VaeLogger.h"
+#include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigOutputFile.h"
 
 ConfigBase::~ConfigBase() = default;
+
+bool ConfigBase::Load(const std::string& path) {
+    // What a file holds decides what its reading allocates, the component's own copy
+    // and merge as much as the parse: an allocation that fails refuses the file.
+    try {
+        return LoadFile(path);
+    } catch (const std::bad_alloc&) {
+        ConfigArchive::RefuseForMemory(path);
+        return false;
+    }
+}
 
 const wchar_t* ConfigBase::GetLastError() const {
     return m_lastError.c_str();

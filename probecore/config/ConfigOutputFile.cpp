@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <locale>
 #include <mutex>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,13 +45,11 @@ bool FileKey(const std::string& path, std::pair<dev_t, ino_t>& key) {
 
 // The path with every link and "." or ".." resolved; the path itself when it cannot be.
 std::string ResolvedPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
+    const std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
     if (resolved == nullptr) {
         return path;
     }
-    std::string result(resolved);
-    free(resolved);
-    return result;
+    return std::string(resolved.get());
 }
 
 // A character XML 1.0 has: every file the program writes is XML every reader takes.
@@ -168,57 +168,101 @@ bool MoveToFreeBackup(const std::string& path, std::string& backup, std::string&
     return false;
 }
 
-// The whole file, when it can be read and holds at most limit bytes.
-bool ReadSmallFile(const std::string& path, size_t limit, std::string& bytes) {
-    // A pipe or a device is no file to copy.
-    const int fd = OpenRegularFile(path, O_RDONLY).fd;
-    if (fd < 0) {
-        return false;
-    }
-    // Closed however the read ends, a failed allocation of the copy included.
-    const struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    bytes.clear();
-    char buffer[65536];
-    ssize_t got = 0;
-    while (((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) && bytes.size() <= limit) {
-        if (got > 0) {
-            bytes.append(buffer, static_cast<size_t>(got));
+// A descriptor closed however the scope ends.
+struct Closer {
+    int fd;
+    ~Closer() {
+        if (fd >= 0) {
+            close(fd);
         }
     }
-    return got == 0 && bytes.size() <= limit;
+};
+
+// Whether the rest of the files at from and to hold the same bytes, compared a
+// block at a time on the stack.
+bool SameBytes(int from, int to) {
+    char ours[16384];
+    char theirs[sizeof ours];
+    for (;;) {
+        const ssize_t got = read(from, ours, sizeof ours);
+        if (got < 0) {
+            return false;
+        }
+        size_t held = 0;
+        while (held < static_cast<size_t>(got)) {
+            const ssize_t part = read(to, theirs + held, static_cast<size_t>(got) - held);
+            if (part <= 0) {
+                return false;
+            }
+            held += static_cast<size_t>(part);
+        }
+        if (std::memcmp(ours, theirs, held) != 0) {
+            return false;
+        }
+        if (got == 0) {
+            return read(to, theirs, 1) == 0;
+        }
+    }
 }
 
-// Writes bytes to the first free backup name of path (mode 0600: settings may hold a
-// password), or names a backup that already holds exactly these bytes, so a file
-// that stays unread is not copied again at every start.
-bool CopyToFreeBackup(const std::string& path, const std::string& bytes, std::string& backup, std::string& error) {
+// Copies the rest of from into to by the kernel (copy_file_range: no byte passes
+// through the program, and a file system that shares blocks shares them), or a block
+// at a time through the stack where it cannot; nothing is read whole, so a file
+// refused for want of memory is kept all the same.
+bool CopyBytes(int from, int to) {
+    for (;;) {
+        const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0) {
+            return true;
+        }
+        if (copied > 0) {
+            continue;
+        }
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return false;
+        }
+        break;
+    }
+    char block[16384];
+    for (;;) {
+        const ssize_t got = read(from, block, sizeof block);
+        if (got <= 0) {
+            return got == 0;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t wrote = write(to, block + done, static_cast<size_t>(got - done));
+            if (wrote <= 0) {
+                return false;
+            }
+            done += wrote;
+        }
+    }
+}
+
+// Copies the regular file open at source to the first free backup name of path
+// (mode 0600: settings may hold a password), or names a backup that already holds
+// exactly its bytes, so a file that stays unread is not copied again at every start.
+bool CopyToFreeBackup(const std::string& path, int source, std::string& backup, std::string& error) {
     for (int n = 1; n <= kMaxBackups + kSpareBackups; ++n) {
         backup = BackupName(path, n);
+        if (lseek(source, 0, SEEK_SET) != 0) {
+            error = std::string("cannot copy it: ") + std::strerror(errno);
+            return false;
+        }
         const int fd = open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST) {
                 error = std::string("cannot copy it: ") + std::strerror(errno);
                 return false;
             }
-            std::string held;
-            if (ReadSmallFile(backup, bytes.size(), held) && held == bytes) {
+            const Closer held{OpenRegularFile(backup, O_RDONLY).fd};
+            if (held.fd >= 0 && SameBytes(source, held.fd)) {
                 return true;
             }
             continue;
         }
-        size_t done = 0;
         errno = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-            if (wrote <= 0) {
-                break;
-            }
-            done += static_cast<size_t>(wrote);
-        }
-        const bool ok = done == bytes.size() && fsync(fd) == 0;
+        const bool ok = CopyBytes(source, fd) && fsync(fd) == 0;
         if (close(fd) != 0 || !ok) {
             error = std::string("cannot copy it: ") + (errno != 0 ? std::strerror(errno) : "write failed");
             unlink(backup.c_str());
@@ -237,12 +281,14 @@ constexpr size_t kMaxCopiedBytes = 64u << 20;
 
 bool ConfigOutputFile::KeepAside(const std::string& path, const char* what, std::string& backup,
                                  std::string& error) {
-    std::string bytes;
-    const bool readable = configbackup::ReadSmallFile(path, configbackup::kMaxCopiedBytes, bytes);
+    const RegularFile opened = OpenRegularFile(path, O_RDONLY);
+    const configbackup::Closer source{opened.fd};
+    const bool readable =
+        source.fd >= 0 && static_cast<uint64_t>(opened.info.st_size) <= configbackup::kMaxCopiedBytes;
     std::pair<dev_t, ino_t> key;
     const bool known = FileKey(path, key);
     std::lock_guard<std::mutex> lock(g_unreadLock);
-    bool kept = readable && configbackup::CopyToFreeBackup(path, bytes, backup, error);
+    bool kept = readable && configbackup::CopyToFreeBackup(path, source.fd, backup, error);
     if (!kept && !readable) {
         kept = configbackup::MoveToFreeBackup(path, backup, error);
     }

@@ -28,7 +28,9 @@ public:
     // log: "could not be read when loaded"): keeps its bytes now, in the first free
     // "<name>.bak", "<name>.bak2" ... beside it (or names a backup that already holds
     // the same bytes), so the user can be told where they are; when every usual name
-    // is taken, under a name of this run's own. A copy leaves the file in place, no
+    // is taken, under a name of this run's own. The copy is the kernel's
+    // (copy_file_range), never read into memory, so a file refused for want of memory
+    // is kept all the same. A copy leaves the file in place, no
     // longer kept from being replaced; a file that cannot be read is moved there
     // instead. True with backup set, logged; false (logged, error saying why for the
     // user) when neither works, and the file stays kept as KeepUnread keeps it. Any

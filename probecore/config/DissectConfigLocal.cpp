@@ -57,7 +57,7 @@ void DissectConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(m_colorize);
 }
 
-bool DissectConfigLocal::Load(const std::string& path) {
+bool DissectConfigLocal::LoadFile(const std::string& path) {
     DissectConfigLocal loaded;
     if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;

@@ -17,7 +17,7 @@ public:
 
     // After a successful read, codes outside 0 to 15 are dropped and missing codes
     // appended hidden; either marks the component changed.
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     bool Save(const std::string& path) override;
 
     void GetSupportedProtocols(std::vector<std::string>& out) const override;

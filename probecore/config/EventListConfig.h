@@ -34,7 +34,7 @@ public:
     // Keeps what an import of the file into an empty list keeps (GetLeftOutOnLoad
     // counts the rest): a repeated name replaces the earlier event in place, events
     // the editor would not take and events past the limit are left out.
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Leaves the changed flag as it is: once changed, the list is written at every
     // save-all.
     bool Save(const std::string& path) override;

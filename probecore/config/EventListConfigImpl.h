@@ -42,7 +42,7 @@ Event* EventListConfig<Derived, Interface, Event>::Find(const std::wstring& name
 }
 
 template <class Derived, class Interface, class Event>
-bool EventListConfig<Derived, Interface, Event>::Load(const std::string& path) {
+bool EventListConfig<Derived, Interface, Event>::LoadFile(const std::string& path) {
     Derived read;
     if (!ConfigArchive::Read(path, read, Interface::kMaxImportBytes)) {
         return false;

@@ -39,7 +39,7 @@ void EventSettingLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(m_disableTraceAction);
 }
 
-bool EventSettingLocal::Load(const std::string& path) {
+bool EventSettingLocal::LoadFile(const std::string& path) {
     EventSettingLocal loaded;
     if (!ConfigArchive::Read(path, loaded, kMaxSettingsBytes)) {
         return false;

@@ -19,7 +19,7 @@ public:
     EventSettingLocal(const EventSettingLocal&) = delete;
     EventSettingLocal& operator=(const EventSettingLocal&) = delete;
 
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // A successful save clears the changed flag.
     bool Save(const std::string& path) override;
 

@@ -97,7 +97,7 @@ bool FilterConfigLocal::DeleteFilter(const std::wstring& name) {
     return true;
 }
 
-bool FilterConfigLocal::Load(const std::string& path) {
+bool FilterConfigLocal::LoadFile(const std::string& path) {
     FilterConfigLocal read;
     if (!ConfigArchive::Read(path, read, kMaxImportBytes)) {
         return false;

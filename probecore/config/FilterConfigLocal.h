@@ -22,7 +22,7 @@ public:
     // Reads the file into a copy first: a file that cannot be read, or that names one
     // object twice, leaves the list as it was. Keeps what an import of the file into
     // an empty list keeps (GetLeftOutOnLoad counts the rest).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;

@@ -134,7 +134,7 @@ void GeneralConfigLocal::serialize(Archive& archive, unsigned /*version*/) {
     archive& BOOST_SERIALIZATION_NVP(m_warningConfig);
 }
 
-bool GeneralConfigLocal::Load(const std::string& path) {
+bool GeneralConfigLocal::LoadFile(const std::string& path) {
     // Read into a copy: a failed read leaves everything as it was, and a shorter
     // warning array in the file keeps the switches it does not list.
     GeneralConfigLocal loaded(*this);

@@ -15,7 +15,7 @@ class PROBECORE_API GeneralConfigLocal : public IGeneralConfig {
 public:
     GeneralConfigLocal();
 
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     bool Save(const std::string& path) override;
 
     std::wstring GetDefaultPath() const override { return m_defaultPath; }

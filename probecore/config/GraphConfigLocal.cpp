@@ -113,7 +113,7 @@ bool GraphConfigLocal::ReadGraphs(const std::string& path, std::vector<GraphSett
     return true;
 }
 
-bool GraphConfigLocal::Load(const std::string& path) {
+bool GraphConfigLocal::LoadFile(const std::string& path) {
     GraphConfigLocal read;
     if (!ReadGraphs(path, read.m_graphs)) {
         return false;

@@ -17,7 +17,7 @@ public:
     // it was. An interval, duration or unit out of range is corrected with a log line;
     // then it keeps what an import of the file into an empty list keeps
     // (GetLeftOutOnLoad counts the rest).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Leaves the changed flag set.
     bool Save(const std::string& path) override;
     bool Export(const std::string& path, const std::vector<std::wstring>& names) override;

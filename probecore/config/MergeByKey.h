@@ -157,6 +157,11 @@ void MergeNamedByKey(std::vector<Item>& list, std::vector<Item>& from, size_t li
         } else {
             positions.Add(hash, list.size());
             take(entry);
+            // Room first: when it cannot be had, entry (an owned pointer) stays in from,
+            // whose owner frees it.
+            if (list.size() == list.capacity()) {
+                list.reserve(std::max<size_t>(4, list.size() * 2));
+            }
             list.push_back(std::exchange(entry, Item()));
             appended(list.back());
             ++counts.added;

@@ -16,6 +16,7 @@
 #include "basekit/text/Utf8Codec.h"
 #include "basekit/VaeLogger.h"
 #include "probecore/config/ConfigArchive.h"
+#include "probecore/config/FilledText.h"
 #include "probecore/config/XmlReader.h"
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IGeneralConfig.h"
@@ -256,9 +257,11 @@ private:
             return;
         }
         const size_t line = Line();
-        const wxString what = entry != nullptr  ? "\"" + wxString(Utf8ToDisplay(entry)) + "\""
-                              : name != nullptr && !tooLong ? "\"" + wxString(Utf8ToDisplay(name)) + "\""
-                                                : wxString::Format(_("The entry at line %zu"), line);
+        // Wide quotes: the toolkit's conversion of a narrow one that finds no memory
+        // gives a null text it reads through.
+        const wxString what = entry != nullptr  ? L"\"" + wxString(Utf8ToDisplay(entry)) + L"\""
+                              : name != nullptr && !tooLong ? L"\"" + wxString(Utf8ToDisplay(name)) + L"\""
+                                                : FilledText(_("The entry at line %zu"), wxString(), line);
         const char* missing = entry == nullptr ? "entry" : name == nullptr ? "name" : nullptr;
         if (missing != nullptr) {
             VaeLogger::AddLineV("Data file %s: the entry at line %zu has no \"%s\"; it is left out", kind->file, line,
@@ -271,11 +274,10 @@ private:
                                 kind->file, line, kMaxEntryNameChars);
         }
         leftOutEntries.push_back(
-            entry == nullptr  ? wxString::Format(_("%s: it has no address (\"entry\")."), what)
-            : name == nullptr ? wxString::Format(_("%s: it has no name."), what)
-            : reserved        ? wxString::Format(_("%s: the program reserves this address."), what)
-                              : wxString::Format(_("%s: its name is longer than %zu characters."), what,
-                                                 kMaxEntryNameChars));
+            entry == nullptr  ? FilledText(_("%s: it has no address (\"entry\")."), what)
+            : name == nullptr ? FilledText(_("%s: it has no name."), what)
+            : reserved        ? FilledText(_("%s: the program reserves this address."), what)
+                              : FilledText(_("%s: its name is longer than %zu characters."), what, kMaxEntryNameChars));
     }
 };
 
@@ -306,6 +308,9 @@ void ReadWellKnown(IConfigManager& manager, const DataFileKind& kind, const std:
     reading.entries.reserve(bytes.size());
     const XmlFault fault = reading.Read(bytes);
     bytes = std::string();
+    if (fault.kind == XmlFault::outOfMemory) {
+        throw std::bad_alloc();  // refused as LoadWellKnown refuses a failed allocation
+    }
     if (reading.ParserFailed()) {
         VaeLogger::AddLineV("Data file %s is not XML that can be read (%s, at line %zu); it is not used",
                             file.c_str(), fault.what.c_str(), fault.line);
@@ -323,8 +328,8 @@ void ReadWellKnown(IConfigManager& manager, const DataFileKind& kind, const std:
         VaeLogger::AddLineV("Data file %s: %zu entries left out", file.c_str(), reading.leftOut);
         IConfigManager::UnreadFile partly{
             file, std::string(),
-            wxString::Format(wxPLURAL("%lu entry was left out.", "%lu entries were left out.", reading.leftOut),
-                             static_cast<unsigned long>(reading.leftOut)),
+            FilledText(wxPLURAL("%lu entry was left out.", "%lu entries were left out.", reading.leftOut), wxString(),
+                       reading.leftOut),
             true};
         partly.leftOut = reading.leftOut;
         partly.leftOutEntries = std::move(reading.leftOutEntries);
@@ -335,16 +340,28 @@ void ReadWellKnown(IConfigManager& manager, const DataFileKind& kind, const std:
 // What a data file holds decides what its reading allocates: an allocation that
 // fails refuses the file, the table left as it was.
 void LoadWellKnown(IConfigManager& manager, const DataFileKind& kind, Entries& table) {
-    const std::string file = manager.FindDataFile(kind.file);
-    if (file.empty()) {
-        return;
-    }
+    std::string file;
     try {
+        file = manager.FindDataFile(kind.file);
+        if (file.empty()) {
+            return;
+        }
         ReadWellKnown(manager, kind, file, table);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception& failure) {
+        if (dynamic_cast<const std::bad_alloc*>(&failure) == nullptr && !ConfigArchive::IsFailedConversion(failure)) {
+            throw;
+        }
+        if (file.empty()) {
+            VaeLogger::AddLineV("%s refused unread: out of memory", kind.file);
+            return;
+        }
         ConfigArchive::ReadReport report;
         ConfigArchive::OutOfMemory(file, report);
-        manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
+        try {
+            manager.AddUnreadFile(IConfigManager::UnreadFile{file, std::string(), report.cause, true});
+        } catch (const std::bad_alloc&) {
+            // Logged; the list of unread files cannot grow now.
+        }
     }
 }
 

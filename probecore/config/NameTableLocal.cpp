@@ -408,7 +408,7 @@ void NameTableLocal::Merge(EntryNameType kind, std::vector<EntryName>& from, con
         });
 }
 
-bool NameTableLocal::Load(const std::string& path) {
+bool NameTableLocal::LoadFile(const std::string& path) {
     NameTableLocal read;
     if (!ConfigArchive::Read(path, read, kMaxNameImportBytes)) {
         return false;

@@ -3,6 +3,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "basekit/ProcessHashKey.h"
+#include "basekit/TableAllocator.h"
 #include "basekit/text/Utf8Codec.h"
 #include "probecore/include/INameTable.h"
 
@@ -22,7 +23,7 @@ public:
     // canonical, an address the file repeats keeps its last name and colour at its first
     // place, and entries the editor would not take or past the limit are left out
     // (GetLeftOutOnLoad counts them).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Leaves the changed flag set: once edited, the table is written at every save-all.
     bool Save(const std::string& path) override;
 
@@ -55,7 +56,8 @@ public:
 
 private:
     // Keyed: a file cannot choose addresses that crowd a few buckets.
-    using NameIndex = google::dense_hash_map<std::wstring, std::wstring, ProcessKeyedHasher>;
+    using NameIndex = google::dense_hash_map<std::wstring, std::wstring, ProcessKeyedHasher, std::equal_to<std::wstring>,
+                                             TableAllocator<std::pair<const std::wstring, std::wstring>>>;
 
     // Why an entry with an empty name is refused (editing, import, learnt names alike).
     static wxString EmptyNameMessage();

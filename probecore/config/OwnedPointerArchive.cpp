@@ -82,11 +82,18 @@ void* OwnedPointers::ReadObject(ConfigInputArchive& archive,
                                  "\" does not belong here");
     }
     const uint64_t before = t_loaded;
+    const uint64_t builtBefore = archive.Built();
     try {
         // Builds the object in memory, then reads it: class preamble, object number, fields.
         serializer->load_object_ptr(archive, memory, 0);
     } catch (...) {
-        serializer->get_basic_serializer().destroy(memory);
+        // A built object is destroyed; one whose construction failed is raw memory,
+        // with no destructor to run.
+        if (archive.Built() != builtBefore) {
+            serializer->get_basic_serializer().destroy(memory);
+        } else {
+            ::operator delete(memory);
+        }
         throw;
     }
     // An element that names an object read before leaves the new one unread.

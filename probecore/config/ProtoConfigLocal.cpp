@@ -303,7 +303,7 @@ size_t ProtoConfigLocal::LeaveOutUneditable(std::vector<LeftOutEntry>& named) {
     return before - m_buildinConfigs.size() - m_customerConfigs.size();
 }
 
-bool ProtoConfigLocal::Load(const std::string& path) {
+bool ProtoConfigLocal::LoadFile(const std::string& path) {
     ProtoConfigLocal loaded;
     const bool read = ConfigArchive::Read(path, loaded, kMaxSettingsBytes);
     if (read) {

@@ -18,7 +18,7 @@ public:
     // user's settings, and takes the active copies. Marks the component changed when
     // the table added an entry. Entries whose names the editor refuses (and the
     // earlier of two entries of one name) are left out (GetLeftOutOnLoad).
-    bool Load(const std::string& path) override;
+    bool LoadFile(const std::string& path) override;
     // Clears the changed flag.
     bool Save(const std::string& path) override;
 

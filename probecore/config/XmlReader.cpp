@@ -11,10 +11,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "basekit/FreshMemory.h"
 #include "basekit/ProcessHashKey.h"
+#include "probecore/config/ConfigArchive.h"
+#include "probecore/config/ThreadSlot.h"
 
 namespace {
 
@@ -101,10 +104,10 @@ unsigned long ProcessHashSalt() {
 // The parser a thread read its last small file with, kept for the next: making and
 // freeing one (its hash tables, pools and buffer) is a good part of reading a file of
 // a few kilobytes. Empty while a reading on the thread uses it.
-struct ParserFreer {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-thread_local std::unique_ptr<XML_ParserStruct, ParserFreer> tParser;
+void FreeParser(XML_ParserStruct* parser) {
+    XML_ParserFree(parser);
+}
+ThreadSlot<XML_ParserStruct, FreeParser> g_parsers;
 
 // Why a reading stopped where an allocation failed; short enough to need none.
 constexpr const char* kOutOfMemory = "out of memory";
@@ -112,7 +115,7 @@ constexpr const char* kOutOfMemory = "out of memory";
 // A parser for a new document in encoding: the thread's, reset, or a new one; null
 // when memory runs out.
 XML_Parser TakeParser(const char* encoding) {
-    if (XML_Parser parser = tParser.release(); parser != nullptr) {
+    if (XML_Parser parser = g_parsers.Take(); parser != nullptr) {
         if (XML_ParserReset(parser, encoding) == XML_TRUE) {
             return parser;
         }
@@ -126,8 +129,8 @@ XML_Parser TakeParser(const char* encoding) {
 // which is as large as the file.
 void GiveParserBack(XML_Parser parser, size_t bytesRead) {
     constexpr size_t kMostKept = 256 * 1024;
-    if (tParser == nullptr && bytesRead <= kMostKept) {
-        tParser.reset(parser);
+    if (g_parsers.Get() == nullptr && bytesRead <= kMostKept) {
+        g_parsers.Keep(parser);
     } else {
         XML_ParserFree(parser);
     }
@@ -224,7 +227,12 @@ struct XmlReader::Callbacks {
         try {
             handle();
         } catch (const std::bad_alloc&) {
-            reader.Stop(XmlFault::malformed, kOutOfMemory);
+            reader.Stop(XmlFault::outOfMemory, kOutOfMemory);
+        } catch (const std::logic_error& failure) {
+            if (!ConfigArchive::IsFailedConversion(failure)) {
+                throw;
+            }
+            reader.Stop(XmlFault::outOfMemory, kOutOfMemory);
         }
     }
 
@@ -354,7 +362,7 @@ XmlFault XmlReader::Read(std::string_view xml) {
         m_converted = {};
         m_convertedBytes.reset();
         m_parserFailed = false;
-        return {XmlFault::malformed, 1, kOutOfMemory};
+        return {XmlFault::outOfMemory, 1, kOutOfMemory};
     }
 }
 
@@ -401,7 +409,7 @@ XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
     }
     const XML_Parser parser = TakeParser(encoding);
     if (parser == nullptr) {
-        return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
+        return {XmlFault::outOfMemory, 1, kOutOfMemory};
     }
     struct Giver {
         XmlReader& reader;
@@ -430,7 +438,7 @@ XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
     // once: it is fresh memory as large as the file.
     void* const buffer = XML_GetBuffer(parser, static_cast<int>(xml.size()));
     if (buffer == nullptr) {
-        return {XmlFault::malformed, 1, XML_ErrorString(XML_ERROR_NO_MEMORY)};
+        return {XmlFault::outOfMemory, 1, kOutOfMemory};
     }
     MapInForWriting(buffer, xml.size());
     std::memcpy(buffer, xml.data(), xml.size());
@@ -446,6 +454,9 @@ XmlFault XmlReader::Parse(std::string_view xml, const char* encoding) {
         return {};  // Read converts the file
     }
     m_parserFailed = true;
+    if (error == XML_ERROR_NO_MEMORY) {
+        return {XmlFault::outOfMemory, line, kOutOfMemory};
+    }
     const XML_LChar* text = XML_ErrorString(error);
     return {XmlFault::malformed, line, text != nullptr ? text : "XML that cannot be parsed"};
 }

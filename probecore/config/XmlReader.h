@@ -31,6 +31,8 @@ struct XmlFault {
                          // and its entities could make of a small file a tree of any size
         malformed,       // the parser failed, or the reader refused what it read
         cancelled,       // the progress callback said stop
+        outOfMemory,     // an allocation the reading asked for failed (expat's or the
+                         // reader's): the file is refused for want of memory, not damaged
     };
     Kind kind = none;
     size_t line = 0;   // from 1, each of LF, CR LF and a lone CR ending one, as XML counts

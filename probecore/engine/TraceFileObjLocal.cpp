@@ -242,6 +242,8 @@ uint32_t TraceFileObjLocal::Analyse(ProgressCallback callback, void* context) {
                 } else {
                     m_engine->Process(frame);
                 }
+            } catch (const std::bad_alloc&) {
+                throw;  // stops the run: the rest cannot be counted whole
             } catch (const std::exception& e) {
                 VaeLogger::AddLineV("An exception occurred during Process(index=%u, %s)!", i, e.what());
             }

@@ -21,10 +21,13 @@ public:
     virtual ~ConfigBase();
 
     // Reads the component from the file at path (8-bit, UTF-8). False when the file
-    // is missing (not logged), cannot be opened (logged with the reason) or is
-    // damaged (logged with the damage and its line); the component is then exactly
-    // as it was before the call.
-    virtual bool Load(const std::string& path) = 0;
+    // is missing (not logged), cannot be opened (logged with the reason), is
+    // damaged (logged with the damage and its line) or an allocation fails while it is
+    // read (refused for want of memory: logged, ConfigArchive's report says so); the
+    // component is then exactly as it was before the call.
+    bool Load(const std::string& path);
+    // Load's reading, each component's own; may throw std::bad_alloc.
+    virtual bool LoadFile(const std::string& path) = 0;
     // Writes the component to path: a temporary file beside it (mode 0600) is
     // checked and then renamed over it. False, logged, when that fails: the old file
     // is untouched and the changed flag stays set. A file at path that exists but

@@ -42,6 +42,11 @@ public:
     bool Import(const std::string& path, ImportCounts& counts);
     bool Import(const std::string& path);
 
+    // Refuses the file at path that an import of target could not read or merge for
+    // want of memory: logged, and target's last error says so (empty when even that
+    // text cannot be had). False.
+    static bool RefuseForMemory(ExchangeConfig& target, const std::string& path);
+
 private:
     // The one FileImport (ConfigArchive.h): it refuses with the read's reason.
     template <class T>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "basekit/TableAllocator.h"
 #include "probecore/config/DefaultApplications.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/stats/AppObjBase.h"
@@ -116,7 +117,9 @@ private:
     FlowTable m_flowTable;
     Relaxed<uint32_t> m_flowTableSize;
     std::vector<std::unique_ptr<AppObjBase>> m_applications;  // creation order
-    google::dense_hash_map<uint16_t, AppObjBase*> m_idMap;
+    google::dense_hash_map<uint16_t, AppObjBase*, std::hash<uint16_t>, std::equal_to<uint16_t>,
+                           TableAllocator<std::pair<const uint16_t, AppObjBase*>>>
+        m_idMap;
     PortMap m_portMap;
     AppObjPending* m_pending = nullptr;  // in m_applications
     uint16_t m_customId = kFirstCustomCounter;

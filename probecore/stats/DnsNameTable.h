@@ -10,6 +10,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/AddressHash.h"
+#include "basekit/TableAllocator.h"
 #include "probecore/stats/KeyEqual.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -55,5 +56,7 @@ private:
 
     std::mutex& m_lock;
     std::vector<Entry> m_entries;  // in order of first answer
-    google::dense_hash_map<Address, uint32_t, AddressHash, KeyEqual<Address>> m_index;  // -> m_entries
+    google::dense_hash_map<Address, uint32_t, AddressHash, KeyEqual<Address>,
+                           TableAllocator<std::pair<const Address, uint32_t>>>
+        m_index;  // -> m_entries
 };

@@ -4,6 +4,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "basekit/ProcessHashKey.h"
+#include "basekit/TableAllocator.h"
 #include "probecore/include/ProbeCoreExport.h"
 
 // Which application a port belongs to, for which transports. A port has at most
@@ -26,5 +27,8 @@ private:
         uint16_t appId;
         uint16_t transMask;
     };
-    google::dense_hash_map<uint32_t, Entry, ProcessKeyedHasher> m_ports;  // keyed: ports from a settings file
+    // keyed: ports from a settings file
+    google::dense_hash_map<uint32_t, Entry, ProcessKeyedHasher, std::equal_to<uint32_t>,
+                           TableAllocator<std::pair<const uint32_t, Entry>>>
+        m_ports;
 };

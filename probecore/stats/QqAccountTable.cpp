@@ -34,6 +34,6 @@ void QqAccountTable::Clear() {
     m_count.store(0, std::memory_order_release);
     m_accounts.clear();
     m_accounts.reserve(kLimit);
-    m_index.clear();
+    m_index.clear_no_resize();  // clear() frees the room before asking for the new
     m_index.resize(kLimit);
 }

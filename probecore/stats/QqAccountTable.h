@@ -9,6 +9,7 @@
 
 #include "basekit/Address.h"
 #include "basekit/ProcessHashKey.h"
+#include "basekit/TableAllocator.h"
 #include "probecore/include/QQAccount.h"
 #include "probecore/include/ProbeCoreExport.h"
 
@@ -41,5 +42,7 @@ private:
     std::vector<std::unique_ptr<QQAccount>> m_accounts;
     std::atomic<uint32_t> m_count{0};
     // number -> m_accounts; keyed: the numbers come from the wire.
-    google::dense_hash_map<uint32_t, uint32_t, ProcessKeyedHasher> m_index;
+    google::dense_hash_map<uint32_t, uint32_t, ProcessKeyedHasher, std::equal_to<uint32_t>,
+                           TableAllocator<std::pair<const uint32_t, uint32_t>>>
+        m_index;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "basekit/TableAllocator.h"
 #include "probecore/stats/KeyEqual.h"
 
 // Keys in slots, found by a dense_hash_map and ordered from least to most recently
@@ -142,7 +143,7 @@ private:
         }
     };
 
-    google::dense_hash_map<Key, uint32_t, Spread, KeyEqual<Key>> m_index;
+    google::dense_hash_map<Key, uint32_t, Spread, KeyEqual<Key>, TableAllocator<std::pair<const Key, uint32_t>>> m_index;
     std::vector<Node> m_nodes;
     uint32_t m_head = kNone;
     uint32_t m_tail = kNone;

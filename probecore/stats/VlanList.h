@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basekit/ProcessHashKey.h"
+#include "basekit/TableAllocator.h"
 #include "probecore/include/ProbeCoreExport.h"
 #include "probecore/include/ListRecords.h"
 #include "probecore/stats/PacketProcessor.h"
@@ -36,7 +37,10 @@ public:
     uint32_t GetLimit() const { return m_limit; }
 
 private:
-    google::dense_hash_map<uint16_t, VLAN_ENTRY*, ProcessKeyedHasher> m_index;  // keyed: ids from the wire
+    // keyed: ids from the wire
+    google::dense_hash_map<uint16_t, VLAN_ENTRY*, ProcessKeyedHasher, std::equal_to<uint16_t>,
+                           TableAllocator<std::pair<const uint16_t, VLAN_ENTRY*>>>
+        m_index;
     std::vector<std::unique_ptr<VLAN_ENTRY>> m_entries;
     std::atomic<uint32_t> m_count{0};
     uint32_t m_generation = 0;  // written and read on the GUI thread only

@@ -13,18 +13,12 @@
 #include "dissect/SnifferTraceFile.h"
 #include "dissect/TraceFileBytes.h"
 #include "dissect/TraceFileFactory.h"
+#include "tests/support/OpenDescriptors.h"
 
+using fdcount::OpenDescriptors;
 using namespace tracetest;
 
 namespace {
-
-size_t OpenDescriptors() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
-    }
-    return count;
-}
 
 // One damaged or unusual file: what opening and indexing it gives.
 struct FileCase {

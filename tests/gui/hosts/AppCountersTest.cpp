@@ -321,7 +321,7 @@ namespace {
 // A name table of the IP kind with a limit; records the replace flags it got.
 class FakeNameTable : public INameTable {
 public:
-    bool Load(const std::string&) override { return true; }
+    bool LoadFile(const std::string&) override { return true; }
     bool Save(const std::string&) override { return true; }
     bool ExportAll(const std::string&, EntryNameType) override { return false; }
     bool Export(const std::string&, EntryNameType, const std::vector<std::wstring>&) override { return false; }

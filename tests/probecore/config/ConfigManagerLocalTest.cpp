@@ -14,8 +14,10 @@
 #include "EventTestSupport.h"
 #include "basekit/text/Utf8Codec.h"
 #include "tests/FileAccessSupport.h"
+#include "tests/support/AllocationRefusal.h"
 #include "probecore/config/ConfigArchive.h"
 #include "probecore/config/ConfigManagerLocal.h"
+#include "probecore/config/ConfigOutputFile.h"
 #include "probecore/config/FilterConfigLocal.h"
 #include "probecore/config/GraphConfigLocal.h"
 #include "probecore/config/NameTableLocal.h"
@@ -915,4 +917,33 @@ TEST(ConfigManagerLocalTest, AllBackupNamesTakenStillKeepsTheFileAside) {
     next.LoadAll();
     EXPECT_TRUE(next.GetUnreadFiles().empty());
     EXPECT_EQ(next.GetGeneralConfig()->GetMaxTraceFiles(), 8) << "the run's settings were saved";
+}
+
+// A file kept aside is copied by the kernel, never read into memory: one refused for
+// want of memory is kept all the same, whole, while no allocation of 64 KiB or more
+// can be had.
+TEST(ConfigManagerLocalTest, AFileIsKeptAsideWithoutBeingReadIntoMemory) {
+    TempDir dir;
+    const std::string general = dir.Path() + "general.xml";
+    std::string bytes(4 << 20, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 4099) {
+        bytes[i] = static_cast<char>('a' + i % 26);
+    }
+    WriteFile(general, bytes);
+    LogCapture log;
+    std::string backup;
+    std::string error;
+    bool kept = false;
+    {
+        const allocrefusal::RefuseFrom refusing(64 * 1024);
+        EXPECT_NO_THROW(kept = ConfigOutputFile::KeepAside(general, "could not be read when loaded", backup, error));
+    }
+    EXPECT_TRUE(kept) << error;
+    EXPECT_EQ(backup, general + ".bak");
+    EXPECT_EQ(ReadFile(general + ".bak"), bytes);
+    EXPECT_EQ(Mode(general + ".bak"), 0600u);
+    // Kept again at the next start: the backup that holds the same bytes is named.
+    EXPECT_TRUE(ConfigOutputFile::KeepAside(general, "could not be read when loaded", backup, error));
+    EXPECT_EQ(backup, general + ".bak");
+    EXPECT_FALSE(Exists(general + ".bak2"));
 }

@@ -496,7 +496,7 @@ TEST(XmlReader, AFailedAllocationRefusesTheFile) {
             EXPECT_NO_THROW(fault = reader.Read(c.xml));
             EXPECT_GT(refusing.Refused(), 0u);
         }
-        EXPECT_EQ(fault.kind, XmlFault::malformed);
+        EXPECT_EQ(fault.kind, XmlFault::outOfMemory);
         EXPECT_EQ(fault.what, "out of memory");
         // With the memory it asks for, the same reader reads it whole.
         EXPECT_EQ(reader.Read(c.xml).kind, XmlFault::none);
