@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "basekit/VaeLogger.h"
@@ -619,45 +620,115 @@ bool MapsOrDraws(const GdkEvent* event) {
     }
 }
 
-// One RunDrawingOnly under way: its loop, the events it keeps (copies, freed by
-// the runner) and the one it runs inside, if any.
-struct DrawingOnly {
-    wxEventLoopBase* loop;
-    std::vector<GdkEvent*> kept;
-    DrawingOnly* outer;
-};
-DrawingOnly* g_drawingOnly = nullptr;  // the innermost; GUI thread
+// The window system's events a hold keeps; copies, in their order. GUI thread.
+std::vector<GdkEvent*>& HeldEvents() {
+    static std::vector<GdkEvent*> held;
+    return held;
+}
 
-// The window system's events while a RunDrawingOnly runs: handled when they draw or
-// when another loop runs inside it (a modal box a timer opened takes its input),
-// kept otherwise.
-void HandleDrawingOnly(GdkEvent* event, gpointer) {
-    DrawingOnly* running = g_drawingOnly;
-    if (running == nullptr || wxEventLoopBase::GetActive() != running->loop || MapsOrDraws(event)) {
+// Gives events back to the queue in their order, ahead of every event GDK has read
+// since (those follow them): the queue's order is the order they came in.
+void GiveBack(std::vector<GdkEvent*>& events) {
+    if (events.empty()) {
+        return;
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    while (GdkEvent* later = gdk_display_get_event(display)) {
+        events.push_back(later);
+    }
+    for (GdkEvent* event : events) {
+        gdk_display_put_event(display, event);
+        gdk_event_free(event);
+    }
+    events.clear();
+}
+
+void KeepHolding();
+
+// The loop of a hold: its yields and runs go through the hold's handler, which
+// keeps user input whatever the yield's categories, and keeps for the yield's end
+// what else the yield does not take (wx's own yield would put GTK's handler back
+// and hand input over).
+class HoldingLoop : public wxGUIEventLoop {
+public:
+    // Keeps event until the yield under way ends.
+    void KeepForYield(GdkEvent* event) { m_afterYield.push_back(gdk_event_copy(event)); }
+
+protected:
+    int DoRun() override {
+        KeepHolding();
+        return wxGUIEventLoop::DoRun();
+    }
+    void DoYieldFor(long eventsToProcess) override {
+        KeepHolding();
+        while (Pending()) {
+            gtk_main_iteration_do(FALSE);
+        }
+        KeepHolding();  // a loop run inside the yield may have changed it
+        wxEventLoopBase::DoYieldFor(eventsToProcess);
+        GiveBack(m_afterYield);
+    }
+
+private:
+    std::vector<GdkEvent*> m_afterYield;
+};
+
+// One hold: its loop, active while it lasts.
+struct Hold {
+    HoldingLoop loop;
+    wxEventLoopActivator active{&loop};
+};
+
+std::vector<std::unique_ptr<Hold>>& Holds() {
+    static std::vector<std::unique_ptr<Hold>> holds;
+    return holds;
+}
+
+// The window system's events while a hold lasts: user input and close requests are
+// kept while a hold's loop is the active one, and the rest is handled (or, inside
+// a yield that does not take the window system's events, kept for its end); while
+// another loop runs inside (a modal box), everything is handled.
+void HandleHeld(GdkEvent* event, gpointer) {
+    auto* holding = dynamic_cast<HoldingLoop*>(wxEventLoopBase::GetActive());
+    if (Holds().empty() || holding == nullptr) {
         gtk_main_do_event(event);
-    } else if (event->type != GDK_NOTHING) {
-        running->kept.push_back(gdk_event_copy(event));
+    } else if (!MapsOrDraws(event)) {
+        if (event->type != GDK_NOTHING) {
+            HeldEvents().push_back(gdk_event_copy(event));
+        }
+    } else if (holding->IsYielding() && !holding->IsEventAllowedInsideYield(wxEVT_CATEGORY_UI)) {
+        holding->KeepForYield(event);
+    } else {
+        gtk_main_do_event(event);
     }
 }
 
-// The toolkit's own handling of every event, given back after a RunDrawingOnly.
+void KeepHolding() {
+    if (!Holds().empty()) {
+        gdk_event_handler_set(HandleHeld, nullptr, nullptr);
+    }
+}
+
+// The toolkit's own handling of every event, given back when the last hold ends.
 void HandleAll(GdkEvent* event, gpointer) {
     gtk_main_do_event(event);
 }
 
 }  // namespace
 
-void RunDrawingOnly(wxEventLoopBase& loop) {
-    DrawingOnly running{&loop, {}, g_drawingOnly};
-    g_drawingOnly = &running;
-    gdk_event_handler_set(HandleDrawingOnly, nullptr, nullptr);
-    loop.Run();
-    g_drawingOnly = running.outer;
-    if (g_drawingOnly == nullptr) {
-        gdk_event_handler_set(HandleAll, nullptr, nullptr);
+wxEventLoopBase& HoldInput() {
+    Holds().push_back(std::make_unique<Hold>());
+    KeepHolding();
+    return Holds().back()->loop;
+}
+
+void ReleaseInput() {
+    if (Holds().empty()) {
+        return;
     }
-    for (GdkEvent* event : running.kept) {
-        gdk_event_put(event);
-        gdk_event_free(event);
+    Holds().pop_back();  // its activator makes the loop active before active again
+    if (Holds().empty()) {
+        gdk_event_handler_set(HandleAll, nullptr, nullptr);
+        GiveBack(HeldEvents());
     }
 }

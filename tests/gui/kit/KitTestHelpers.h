@@ -69,7 +69,7 @@ inline std::vector<PacketInfo> CapturePackets(const std::string& name) {
 }
 
 // Runs an export (export()) with its file dialog answered with path and its
-// message box with OK; returns the message the box showed.
+// result box with OK; returns the message the box showed.
 inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
     // Answers the file dialog with path once the native chooser has taken it (GTK
     // reads a new path into the chooser in the background).
@@ -88,8 +88,14 @@ inline wxString RunExport(const std::function<void()>& exportCall, const wxStrin
     private:
         wxString m_path;
     };
+    // The result box comes once the event loop has handled what waited for it.
     wxString message;
-    wxTEST_DIALOG(exportCall(), FileAnswer(path), guitest::MessageAnswer(&message));
+    wxTEST_DIALOG(
+        {
+            exportCall();
+            guitest::WaitUntil([&] { return !message.empty(); }, "the export's result box");
+        },
+        FileAnswer(path), guitest::MessageAnswer(&message));
     return message;
 }
 

@@ -5,17 +5,23 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <regex>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
 
 #include "gui/kit/NativeToolkit.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/QueuedKey.h"
 #include "tests/gui/support/ScreenSampler.h"
+#include "tests/gui/support/SentInput.h"
 #include "tests/gui/support/WaitFor.h"
 
 namespace {
@@ -109,7 +115,7 @@ TEST(WaitPanel, APanelShownAgainAfterAnAnswerBoxIsOnScreenAtOnce) {
 TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
     guitest::TestFrame frame(wxSize(500, 300));
     guitest::Settle();
-    wxGUIEventLoop loop;
+    wxEventLoopBase& loop = HoldInput();
     int answer = 0;
     bool guarded = false;
     frame.get()->CallAfter([&] {
@@ -133,9 +139,103 @@ TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
         answer = box.ShowModal();
         loop.ScheduleExit();
     });
-    RunDrawingOnly(loop);
+    loop.Run();
+    ReleaseInput();
     EXPECT_FALSE(guarded) << "the box's key was held back by the wait";
     EXPECT_EQ(answer, wxID_CANCEL);
+}
+
+// What a person gives the windows waited over, as the handlers see it: a press,
+// a wheel turn or a key (Down, Esc) on target, a close request of frame.
+class GivenInput : public wxEventFilter {
+public:
+    GivenInput(wxWindow* target, wxWindow* frame) : m_target(target), m_frame(frame) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~GivenInput() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        const wxObject* object = event.GetEventObject();
+        if (type == wxEVT_CLOSE_WINDOW && object == m_frame) {
+            m_seen.push_back("close");
+        } else if (object != m_target) {
+        } else if (type == wxEVT_LEFT_DOWN) {
+            m_seen.push_back("click");
+        } else if (type == wxEVT_MOUSEWHEEL) {
+            m_seen.push_back("wheel");
+        } else if (type == wxEVT_KEY_DOWN) {
+            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (key == WXK_DOWN || key == WXK_ESCAPE) {
+                m_seen.push_back(key == WXK_DOWN ? "Down" : "Esc");
+            }
+        }
+        return Event_Skip;
+    }
+    const std::vector<std::string>& Seen() const { return m_seen; }
+
+private:
+    wxWindow* m_target;
+    wxWindow* m_frame;
+    std::vector<std::string> m_seen;
+};
+
+// A click on another row, wheel turns, keys and the window manager's close request,
+// given through the X server while the GUI thread works under the panel and
+// yields in between, are each handled after the wait, in the order given: the row
+// clicked and then two rows down is selected, and the close request reaches the
+// window's close handler as any does.
+TEST(WaitPanel, InputGivenDuringTheWaitIsHandledAfterItInOrder) {
+    guitest::TestFrame frame(wxSize(600, 400));
+    auto* list = frame.Fill(new wxListCtrl(frame.get(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT));
+    list->AppendColumn("Host", wxLIST_FORMAT_LEFT, 300);
+    for (int row = 0; row < 200; ++row) {
+        list->InsertItem(row, wxString::Format("192.168.0.%d", row));
+    }
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Veto();  // the test's frame stays
+    });
+    guitest::Settle();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(5, row));
+    const wxPoint on = list->ClientToScreen(wxPoint(row.x + 40, row.y + row.height / 2));
+    wxUIActionSimulator mouse;
+    guitest::MovePointer(mouse, on);
+    wxWindow* rows = wxFindWindowAtPoint(on);
+    ASSERT_NE(rows, nullptr);
+    rows->SetFocus();
+    guitest::Settle();
+    GivenInput given(rows, frame.get());
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        ASSERT_TRUE(guitest::SendButton(1));
+        for (int turn = 0; turn < 3; ++turn) {
+            ASSERT_TRUE(guitest::SendButton(5));
+        }
+        ASSERT_TRUE(guitest::WaitUntilQueued(4, 0, "the click and three wheel turns"));
+        guitest::SaveScreen("wait_panel_input_given");
+        wxYield();
+        ASSERT_TRUE(guitest::SendKey(XK_Down));
+        ASSERT_TRUE(guitest::SendKey(XK_Down));
+        ASSERT_TRUE(guitest::SendKey(XK_Escape));
+        ASSERT_TRUE(guitest::SendCloseKeys());
+        ASSERT_TRUE(guitest::WaitUntilQueued(3, 1, "Down, Down, Esc and the close request"));
+        wxSafeYield();
+        EXPECT_EQ(given.Seen(), std::vector<std::string>()) << "input was handled inside the wait";
+        EXPECT_EQ(closes, 0);
+    }
+    const std::vector<std::string> order{"click", "wheel", "wheel", "wheel", "Down", "Down", "Esc", "close"};
+    guitest::WaitUntil([&] { return given.Seen().size() >= order.size(); }, "the input given during the wait");
+    guitest::Settle();
+    EXPECT_EQ(given.Seen(), order);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 7)
+        << "the row clicked and two Down keys after it";
+    guitest::SaveScreen("wait_panel_input_handled_after");
 }
 
 }  // namespace
