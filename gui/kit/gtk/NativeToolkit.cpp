@@ -484,21 +484,37 @@ gboolean KeepMappedTooltipInWorkArea(GtkWidget* widget, GdkEvent*, gpointer) {
     return FALSE;
 }
 
+void KeepShownTooltipInWorkArea(GtkWidget* widget, gpointer) {
+    KeepMappedTooltipInWorkArea(widget, nullptr, nullptr);
+}
+
+bool IsTooltipWindow(gpointer widget) {
+    return widget != nullptr && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") == 0;
+}
+
+// Keeps the tooltip window within the work area (KeepTooltipInWorkArea) from now
+// on, as it is shown and each time it takes a size; once per window.
+void WatchTooltipWindow(GtkWidget* widget) {
+    if (g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") != nullptr) {
+        return;
+    }
+    g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
+    g_signal_connect_after(widget, "map", G_CALLBACK(KeepShownTooltipInWorkArea), nullptr);
+    g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
+    g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
+}
+
 // The shown tooltip window, null when the toolkit shows none; watches each
-// tooltip window it finds (KeepTooltipInWorkArea).
+// tooltip window it finds.
 GtkWidget* ShownTooltipWindow() {
     GtkWidget* shown = nullptr;
     GList* windows = gtk_window_list_toplevels();
     for (GList* at = windows; at != nullptr; at = at->next) {
         auto* widget = static_cast<GtkWidget*>(at->data);
-        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+        if (!IsTooltipWindow(widget)) {
             continue;
         }
-        if (g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") == nullptr) {
-            g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
-            g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
-            g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
-        }
+        WatchTooltipWindow(widget);
         shown = gtk_widget_get_mapped(widget) ? widget : shown;
     }
     g_list_free(windows);
@@ -508,13 +524,16 @@ GtkWidget* ShownTooltipWindow() {
 // After it hides a tooltip the toolkit shows the next one after a short hover,
 // for half a second; when that ends it drops its tooltip state, and with it a
 // tooltip it was about to show: a pointer that came to rest on another text just
-// then (most often on a busy machine) got none until it moved again. So when the
-// toolkit drops its state, a pointer that moved since the tooltip hid is asked
-// for anew, as if it moved once more; one resting where it was (a click, a key or
-// a scroll hid the tooltip) is left without.
+// then (most often on a busy machine) got none until it moved again, nor did a
+// text the door set in place of the one it hid (HideShownTooltip). So when the
+// toolkit drops its state, a pointer that moved since the tooltip hid, or a text
+// that awaits its showing, is asked for anew, as if the pointer moved once more;
+// one resting where it was (a click, a key or a scroll hid the tooltip) is left
+// without.
 struct TooltipHide {
     gint x = -1;
     gint y = -1;
+    bool textAwaits = false;  // hidden by the door for a new text not shown yet
 };
 
 TooltipHide& LastTooltipHide() {
@@ -531,9 +550,10 @@ gboolean AskForTooltipAnew(gpointer) {
         gint x = 0;
         gint y = 0;
         PointerPosition(display, x, y);
-        if (x != LastTooltipHide().x || y != LastTooltipHide().y) {
+        if (x != LastTooltipHide().x || y != LastTooltipHide().y || LastTooltipHide().textAwaits) {
             gtk_tooltip_trigger_tooltip_query(display);
         }
+        LastTooltipHide().textAwaits = false;
     }
     return G_SOURCE_REMOVE;
 }
@@ -548,7 +568,7 @@ void TooltipStateDropped(gpointer, GObject*) {
 // is then watched until it goes.
 gboolean TooltipWindowUnmapped(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
     GObject* widget = G_OBJECT(g_value_get_object(&values[0]));
-    if (widget == nullptr || g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+    if (!IsTooltipWindow(widget)) {
         return TRUE;
     }
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(widget));
@@ -562,14 +582,31 @@ gboolean TooltipWindowUnmapped(GSignalInvocationHint*, guint, const GValue* valu
     return TRUE;
 }
 
+// Every widget's map passes here: the toolkit makes a new tooltip window each time
+// it drops its tooltip state, and each is kept within the work area from its first
+// showing on, whichever window shows the tooltip; a text that awaited its showing
+// has it.
+gboolean TooltipWindowMapped(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    gpointer widget = g_value_get_object(&values[0]);
+    if (IsTooltipWindow(widget)) {
+        WatchTooltipWindow(GTK_WIDGET(widget));
+        LastTooltipHide().textAwaits = false;
+    }
+    return TRUE;
+}
+
+bool WatchWidgetSignal(const char* name, GSignalEmissionHook hook) {
+    const guint signal = g_signal_lookup(name, GTK_TYPE_WIDGET);
+    return signal != 0 && g_signal_add_emission_hook(signal, 0, hook, nullptr, nullptr) != 0;
+}
+
 }  // namespace
 
 bool TooltipShown() {
-    static const bool watchingHides = [] {
-        const guint unmap = g_signal_lookup("unmap", GTK_TYPE_WIDGET);
-        return unmap != 0 && g_signal_add_emission_hook(unmap, 0, TooltipWindowUnmapped, nullptr, nullptr) != 0;
-    }();
+    static const bool watchingHides = WatchWidgetSignal("unmap", TooltipWindowUnmapped);
+    static const bool watchingShows = WatchWidgetSignal("map", TooltipWindowMapped);
     (void)watchingHides;
+    (void)watchingShows;
     return ShownTooltipWindow() != nullptr;
 }
 
@@ -580,6 +617,7 @@ void HideShownTooltip() {
     if (display == nullptr || ShownTooltipWindow() == nullptr) {
         return;
     }
+    LastTooltipHide().textAwaits = true;
     gtk_tooltip_trigger_tooltip_query(display);
 }
 
