@@ -5,6 +5,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include "tests/gui/support/WaitFor.h"
 
@@ -79,6 +82,44 @@ bool SendKey(unsigned long keysym) {
 
 bool SendCloseKeys() {
     return SendKeys({{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
+}
+
+bool WaitUntilKeyboardOn(wxWindow* window) {
+    Display* display = ToolkitDisplay();
+    auto* top = window != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window)) : nullptr;
+    if (display == nullptr || top == nullptr) {
+        return false;
+    }
+    const auto focused = [&] {
+        GdkWindow* own = top->GetHandle() != nullptr ? gtk_widget_get_window(top->GetHandle()) : nullptr;
+        if (own == nullptr) {
+            return false;
+        }
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        // The toolkit takes the focus a window manager gives into a window of its
+        // own inside the top-level one.
+        const Window wanted = gdk_x11_window_get_xid(own);
+        for (int depth = 0; depth < 8 && focus != 0 && focus != PointerRoot; ++depth) {
+            if (focus == wanted) {
+                return true;
+            }
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) {
+                return false;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            focus = parent == root ? 0 : parent;
+        }
+        return false;
+    };
+    return WaitUntil(focused, "the keyboard on \"" + top->GetTitle().utf8_string() + "\"");
 }
 
 bool WaitUntilQueued(int presses, int closes, const std::string& what) {

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class wxWindow;
+
 namespace guitest {
 
 // Presses and releases X's mouse button button (1 left, 4 and 5 the wheel) where the
@@ -20,6 +22,11 @@ bool SendKey(unsigned long keysym);
 // which the desktop's window manager (openbox) takes and answers with a close
 // request to the window's owner.
 bool SendCloseKeys();
+
+// Handles the events until the X server gives the keyboard to window's top-level
+// window (the window manager's focus, which a key sent goes to); false past the
+// hang guard (the test has failed, naming it).
+bool WaitUntilKeyboardOn(wxWindow* window);
 
 // Waits, handling no event (WaitHandlingNothing), until the toolkit's connection
 // has queued at least presses presses of buttons and keys and closes close
