@@ -503,8 +503,8 @@ void DataViewCtrlEx::ExportCsv(bool all) {
                           [&](size_t i) { return RowCells(all ? static_cast<unsigned>(i) : selected[i]); });
     }
     // The input the wait held is the user's before the result: handled first, by
-    // the event loop.
-    CallAfter([this, ok] { ShowCsvExportResult(this, ok); });
+    // the event loop; a window closed meanwhile shows none.
+    ShowCsvExportResultAfterInput(this, ok);
 }
 
 void DataViewCtrlEx::OnExportAll(wxCommandEvent& event) {

@@ -638,8 +638,8 @@ void ListCtrlEx::ExportCsv(bool all) {
                           [&](size_t i) { return RowCells(all ? static_cast<long>(i) : selected[i]); });
     }
     // The input the wait held is the user's before the result: handled first, by
-    // the event loop.
-    CallAfter([this, ok] { ShowCsvExportResult(this, ok); });
+    // the event loop; a window closed meanwhile shows none.
+    ShowCsvExportResultAfterInput(this, ok);
 }
 
 void ListCtrlEx::OnExportAll(wxCommandEvent& event) {

@@ -112,3 +112,7 @@ void WithoutRedrawing(wxWindow* window, const std::function<void()>& change);
 // Where the toolkit cannot tell events apart, nothing is held.
 wxEventLoopBase& HoldInput();
 void ReleaseInput();
+// Calls then on the GUI thread once the event loop has handled what the window
+// system had queued when it was called, the input a hold gave back included: what
+// follows a wait (its result box) comes after the input the wait held.
+void AfterQueuedInput(std::function<void()> then);

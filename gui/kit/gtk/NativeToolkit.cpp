@@ -760,6 +760,25 @@ wxEventLoopBase& HoldInput() {
     return Holds().back()->loop;
 }
 
+namespace {
+
+gboolean CallQueued(gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void DeleteQueued(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+void AfterQueuedInput(std::function<void()> then) {
+    // Below the window system's events (GDK_PRIORITY_EVENTS): the loop dispatches
+    // every one queued before it.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, CallQueued, new std::function<void()>(std::move(then)), DeleteQueued);
+}
+
 void ReleaseInput() {
     if (Holds().empty()) {
         return;

@@ -3,6 +3,7 @@
 
 #include "gui/kit/NativeToolkit.h"
 
+#include <wx/app.h>
 #include <wx/dataview.h>
 #include <wx/evtloop.h>
 
@@ -66,4 +67,8 @@ void ReleaseInput() {
     if (!Holds().empty()) {
         Holds().pop_back();
     }
+}
+
+void AfterQueuedInput(std::function<void()> then) {
+    wxTheApp->CallAfter(std::move(then));
 }

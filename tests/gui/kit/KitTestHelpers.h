@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
@@ -68,26 +69,62 @@ inline std::vector<PacketInfo> CapturePackets(const std::string& name) {
     return packets;
 }
 
+// What a person gives the windows waited over, as the handlers see it: a press,
+// a wheel turn or a key (Down, Esc) on target, a close request of frame.
+class GivenInput : public wxEventFilter {
+public:
+    GivenInput(wxWindow* target, wxWindow* frame) : m_target(target), m_frame(frame) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~GivenInput() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        const wxObject* object = event.GetEventObject();
+        if (type == wxEVT_CLOSE_WINDOW && object == m_frame) {
+            m_seen.push_back("close");
+        } else if (object != m_target) {
+        } else if (type == wxEVT_LEFT_DOWN) {
+            m_seen.push_back("click");
+        } else if (type == wxEVT_MOUSEWHEEL) {
+            m_seen.push_back("wheel");
+        } else if (type == wxEVT_KEY_DOWN) {
+            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (key == WXK_DOWN || key == WXK_ESCAPE) {
+                m_seen.push_back(key == WXK_DOWN ? "Down" : "Esc");
+            }
+        }
+        return Event_Skip;
+    }
+    const std::vector<std::string>& Seen() const { return m_seen; }
+
+private:
+    wxWindow* m_target;
+    wxWindow* m_frame;
+    std::vector<std::string> m_seen;
+};
+
+// Answers the file dialog with path once the native chooser has taken it (GTK
+// reads a new path into the chooser in the background).
+class FileAnswer : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit FileAnswer(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }))
+            << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
 // Runs an export (export()) with its file dialog answered with path and its
 // result box with OK; returns the message the box showed.
 inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
-    // Answers the file dialog with path once the native chooser has taken it (GTK
-    // reads a new path into the chooser in the background).
-    class FileAnswer : public wxExpectModalBase<wxFileDialog> {
-    public:
-        explicit FileAnswer(const wxString& path) : m_path(path) {}
-
-    protected:
-        int OnInvoked(wxFileDialog* dialog) const override {
-            dialog->SetPath(m_path);
-            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }))
-                << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
-            return wxID_OK;
-        }
-
-    private:
-        wxString m_path;
-    };
     // The result box comes once the event loop has handled what waited for it.
     wxString message;
     wxTEST_DIALOG(

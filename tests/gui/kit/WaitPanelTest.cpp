@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include "gui/kit/NativeToolkit.h"
+#include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/QueuedKey.h"
 #include "tests/gui/support/ScreenSampler.h"
@@ -145,41 +146,6 @@ TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
     EXPECT_EQ(answer, wxID_CANCEL);
 }
 
-// What a person gives the windows waited over, as the handlers see it: a press,
-// a wheel turn or a key (Down, Esc) on target, a close request of frame.
-class GivenInput : public wxEventFilter {
-public:
-    GivenInput(wxWindow* target, wxWindow* frame) : m_target(target), m_frame(frame) {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~GivenInput() override { wxEvtHandler::RemoveFilter(this); }
-
-    int FilterEvent(wxEvent& event) override {
-        const wxEventType type = event.GetEventType();
-        const wxObject* object = event.GetEventObject();
-        if (type == wxEVT_CLOSE_WINDOW && object == m_frame) {
-            m_seen.push_back("close");
-        } else if (object != m_target) {
-        } else if (type == wxEVT_LEFT_DOWN) {
-            m_seen.push_back("click");
-        } else if (type == wxEVT_MOUSEWHEEL) {
-            m_seen.push_back("wheel");
-        } else if (type == wxEVT_KEY_DOWN) {
-            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
-            if (key == WXK_DOWN || key == WXK_ESCAPE) {
-                m_seen.push_back(key == WXK_DOWN ? "Down" : "Esc");
-            }
-        }
-        return Event_Skip;
-    }
-    const std::vector<std::string>& Seen() const { return m_seen; }
-
-private:
-    wxWindow* m_target;
-    wxWindow* m_frame;
-    std::vector<std::string> m_seen;
-};
-
 // A click on another row, wheel turns, keys and the window manager's close request,
 // given through the X server while the GUI thread works under the panel and
 // yields in between, are each handled after the wait, in the order given: the row
@@ -209,7 +175,7 @@ TEST(WaitPanel, InputGivenDuringTheWaitIsHandledAfterItInOrder) {
     ASSERT_NE(rows, nullptr);
     rows->SetFocus();
     guitest::Settle();
-    GivenInput given(rows, frame.get());
+    kittest::GivenInput given(rows, frame.get());
     {
         WaitPanel saving("Please wait, saving...", frame.get());
         ASSERT_TRUE(guitest::SendButton(1));
