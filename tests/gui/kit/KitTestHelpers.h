@@ -9,9 +9,11 @@
 #include <wx/clipbrd.h>
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <fstream>
@@ -103,6 +105,22 @@ private:
     wxWindow* m_frame;
     std::vector<std::string> m_seen;
 };
+
+// Moves the pointer onto row of list (a report list), gives the window there the
+// keyboard and returns it: where a person's click and keys on that row go.
+inline wxWindow* PointAtRow(wxListCtrl* list, long row) {
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(row, rect));
+    const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    wxUIActionSimulator mouse;
+    guitest::MovePointer(mouse, at);
+    wxWindow* there = wxFindWindowAtPoint(at);
+    if (there != nullptr) {
+        there->SetFocus();
+    }
+    guitest::Settle();
+    return there;
+}
 
 // Answers the file dialog with path once the native chooser has taken it (GTK
 // reads a new path into the chooser in the background).

@@ -641,15 +641,8 @@ TEST(ListCtrlEx, InputGivenDuringAnExportIsCarriedOutAfterItBeforeItsResult) {
         event.Veto();  // the test's frame stays
     });
     list->SelectItem(0);
-    wxRect row;
-    ASSERT_TRUE(list->GetItemRect(5, row));
-    const wxPoint on5 = list->ClientToScreen(wxPoint(row.x + 30, row.y + row.height / 2));
-    wxUIActionSimulator mouse;
-    guitest::MovePointer(mouse, on5);
     wxWindow* rowsWindow = RowsWindow(list);
-    ASSERT_EQ(wxFindWindowAtPoint(on5), rowsWindow);
-    rowsWindow->SetFocus();
-    guitest::Settle();
+    ASSERT_EQ(kittest::PointAtRow(list, 5), rowsWindow);
     kittest::GivenInput given(rowsWindow, on.frame.get());
     bool gaveInput = false;
     // As the rows are written under the wait panel: a row far below those shown,
@@ -661,10 +654,12 @@ TEST(ListCtrlEx, InputGivenDuringAnExportIsCarriedOutAfterItBeforeItsResult) {
         EXPECT_TRUE(std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* top) {
             return top->GetName() == kWaitPanelName && top->IsShown();
         })) << "no wait panel shown";
+        // The keys once the click is in: a window manager hands a click on a window
+        // on when it has seen it, keys come straight.
         gaveInput = guitest::SendButton(1) && guitest::SendButton(5) && guitest::SendButton(5) &&
-                    guitest::SendButton(5) && guitest::SendKey(XK_Down) && guitest::SendKey(XK_Down) &&
-                    guitest::SendKey(XK_Escape) && guitest::SendCloseKeys() &&
-                    guitest::WaitUntilQueued(7, 1, "the click, the wheel turns, the keys and the close request");
+                    guitest::SendButton(5) && guitest::WaitUntilQueued(4, 0, "the click and the wheel turns") &&
+                    guitest::SendKey(XK_Down) && guitest::SendKey(XK_Down) && guitest::SendKey(XK_Escape) &&
+                    guitest::SendCloseKeys() && guitest::WaitUntilQueued(7, 1, "the keys and the close request");
         guitest::SaveScreen("list_export_input_given");
         wxYield();
         EXPECT_EQ(given.Seen(), std::vector<std::string>()) << "input was carried out inside the wait";

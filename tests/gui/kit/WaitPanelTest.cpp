@@ -166,15 +166,8 @@ TEST(WaitPanel, InputGivenDuringTheWaitIsHandledAfterItInOrder) {
         event.Veto();  // the test's frame stays
     });
     guitest::Settle();
-    wxRect row;
-    ASSERT_TRUE(list->GetItemRect(5, row));
-    const wxPoint on = list->ClientToScreen(wxPoint(row.x + 40, row.y + row.height / 2));
-    wxUIActionSimulator mouse;
-    guitest::MovePointer(mouse, on);
-    wxWindow* rows = wxFindWindowAtPoint(on);
+    wxWindow* rows = kittest::PointAtRow(list, 5);
     ASSERT_NE(rows, nullptr);
-    rows->SetFocus();
-    guitest::Settle();
     kittest::GivenInput given(rows, frame.get());
     {
         WaitPanel saving("Please wait, saving...", frame.get());
