@@ -27,22 +27,25 @@ BusyDialog::BusyDialog(wxWindow* parent, const wxString& message) {
     SetSize(GetBestSize() + wxSize(20, 15));
     Layout();
     Centre(wxBOTH);
-    m_disabler = std::make_unique<wxWindowDisabler>(this);
     Show(true);
     Enable(true);
 }
 
 BusyDialog::~BusyDialog() {
+    m_busyCursor.reset();
     m_disabler.reset();
 }
 
 bool BusyDialog::Show(bool show) {
     if (!show) {
+        m_busyCursor.reset();
         m_disabler.reset();
     }
     const bool changed = wxDialog::Show(show);
+    // Shown first or again after an answer box.
     if (show && m_disabler == nullptr) {
-        m_disabler = std::make_unique<wxWindowDisabler>(this);  // shown again after an answer box
+        m_disabler = std::make_unique<wxWindowDisabler>(this);
+        m_busyCursor = std::make_unique<wxBusyCursor>();
     }
     return changed;
 }

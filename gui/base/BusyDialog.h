@@ -1,9 +1,12 @@
 #pragma once
 
 // The small borderless box with a throbber and a message shown while a job runs
-// without progress (RunWithBusyDialog). It is created shown and disables every
-// other top-level window of the program until it is hidden or destroyed. No
-// buttons; it cannot be cancelled. GUI thread.
+// without progress (RunWithBusyDialog). It is created shown and, until it is
+// hidden or destroyed, every other top-level window of the program takes no input
+// and shows it: each is disabled (drawn so; a click or key given to it is not
+// taken) and the pointer is the busy cursor over every window. Unlike a wait
+// panel (WaitPanel), which holds input for after the wait, nothing given meanwhile
+// is kept. No buttons; it cannot be cancelled. GUI thread.
 
 #include <wx/dialog.h>
 #include <wx/utils.h>
@@ -21,5 +24,7 @@ public:
     bool Show(bool show = true) override;
 
 private:
-    std::unique_ptr<wxWindowDisabler> m_disabler;  // held while shown
+    // Held while shown.
+    std::unique_ptr<wxWindowDisabler> m_disabler;
+    std::unique_ptr<wxBusyCursor> m_busyCursor;
 };

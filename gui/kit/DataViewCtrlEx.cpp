@@ -502,8 +502,9 @@ void DataViewCtrlEx::ExportCsv(bool all) {
         ok = WriteCsvFile(path, HeaderCells(), count,
                           [&](size_t i) { return RowCells(all ? static_cast<unsigned>(i) : selected[i]); });
     }
-    wxSafeYield();
-    ShowCsvExportResult(this, ok);
+    // The input the wait held is the user's before the result: handled first, by
+    // the event loop; a window closed meanwhile shows none.
+    ShowCsvExportResultAfterInput(this, ok);
 }
 
 void DataViewCtrlEx::OnExportAll(wxCommandEvent& event) {

@@ -637,8 +637,9 @@ void ListCtrlEx::ExportCsv(bool all) {
         ok = WriteCsvFile(path, HeaderCells(), count,
                           [&](size_t i) { return RowCells(all ? static_cast<long>(i) : selected[i]); });
     }
-    wxSafeYield();
-    ShowCsvExportResult(this, ok);
+    // The input the wait held is the user's before the result: handled first, by
+    // the event loop; a window closed meanwhile shows none.
+    ShowCsvExportResultAfterInput(this, ok);
 }
 
 void ListCtrlEx::OnExportAll(wxCommandEvent& event) {

@@ -4,6 +4,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"
 #include "gui/kit/MessageDialogEx.h"
+#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/OutputFile.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -161,6 +165,15 @@ bool AskCsvExportPath(wxWindow* parent, wxString& path) {
         config->SetDefaultPath(wxFileName(path).GetPath().ToStdWstring());
     }
     return true;
+}
+
+void ShowCsvExportResultAfterInput(wxWindow* parent, bool ok) {
+    AfterQueuedInput([shown = wxWeakRef<wxWindow>(parent), ok] {
+        wxWindow* top = shown ? wxGetTopLevelParent(shown.get()) : nullptr;
+        if (top != nullptr && !top->IsBeingDeleted() && !wxPendingDelete.Member(top)) {
+            ShowCsvExportResult(shown.get(), ok);
+        }
+    });
 }
 
 void ShowCsvExportResult(wxWindow* parent, bool ok) {

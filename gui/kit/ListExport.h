@@ -78,3 +78,7 @@ bool AskCsvExportPath(wxWindow* parent, wxString& path);
 
 // "Export items success!" or "Export items failed!" in a message box over parent.
 void ShowCsvExportResult(wxWindow* parent, bool ok);
+// ShowCsvExportResult once the event loop has handled the input queued now (what
+// a wait held, AfterQueuedInput); nothing when parent or its top-level window has
+// gone or is going by then.
+void ShowCsvExportResultAfterInput(wxWindow* parent, bool ok);

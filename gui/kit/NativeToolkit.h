@@ -94,12 +94,25 @@ int NaturalHeight(wxWindow* window);
 // paint after change is painted. Where the toolkit cannot tell, just runs change.
 void WithoutRedrawing(wxWindow* window, const std::function<void()>& change);
 
-// Runs loop, a nested event loop not yet running, until it is asked to exit,
-// letting through of the window system's events only those that
-// YieldFor(wxEVT_CATEGORY_UI) does (a window's mapping, size, drawing and focus,
-// the pointer's moves): presses, keys, close requests and the rest are kept and
-// given back to the queue, in their order, when it returns. A loop that runs
-// inside it (a modal box) takes every event. The toolkit's timers, the program's
-// queued events and idle work run as in any nested loop. Where the toolkit cannot
-// tell the events apart, runs loop as it is.
-void RunDrawingOnly(wxEventLoopBase& loop);
+// Holds the window system's user input (presses, keys, wheel turns, touches) and
+// a window manager's requests to close a window from HoldInput() until the
+// matching ReleaseInput(); holds nest, the last begun ends first. What is held is
+// given back to the queue in its order, ahead of what came after it, when the
+// outermost hold ends, and whoever handles events next handles it: the caller
+// lets the event loop do so (a wxSafeYield would give it to disabled windows,
+// which drop it). Meanwhile a window's mapping, size, drawing and focus, the
+// pointer's moves, the toolkit's timers, the program's queued events and idle work
+// go on. Nothing run inside a hold takes held input: a yield (wxYield,
+// wxSafeYield, YieldFor of any categories) nor a dispatch or a run of the hold's
+// loop. A loop of another kind run inside it (a modal box) takes every event, its
+// box's input included; the hold's loop run or yielded again holds again (the
+// toolkit's yield inside such a box gives its own handler back).
+// Returns the hold's event loop: active while the hold lasts (wx's yields go to
+// it), not running; Run it until ScheduleExit to handle events under the hold.
+// Where the toolkit cannot tell events apart, nothing is held.
+wxEventLoopBase& HoldInput();
+void ReleaseInput();
+// Calls then on the GUI thread once the event loop has handled what the window
+// system had queued when it was called, the input a hold gave back included: what
+// follows a wait (its result box) comes after the input the wait held.
+void AfterQueuedInput(std::function<void()> then);

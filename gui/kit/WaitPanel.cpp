@@ -21,11 +21,10 @@ constexpr int kInnerLoopRetryMs = 50;
 
 // Runs a nested event loop until content's first paint (or the guard's timeout):
 // the caller blocks the GUI thread next, and a window manager maps a new window a
-// moment after its show, so that what was drawn at the show was lost. Of the
-// window system's events only those that map and draw are handled meanwhile
-// (RunDrawingOnly): user input and close requests wait for the caller.
+// moment after its show, so that what was drawn at the show was lost. The loop is
+// a hold's (HoldInput): user input and close requests wait for the caller.
 void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
-    wxGUIEventLoop loop;
+    wxEventLoopBase& loop = HoldInput();
     wxTimer guard;
     // Ends the loop, which is called only while it runs; while another loop runs
     // inside it (a modal box a timer opened), asked again a moment later, as an
@@ -48,7 +47,7 @@ void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
     // The program's queued events run meanwhile and may destroy the windows.
     const wxWeakRef<wxWindow> frameRef(frame);
     const wxWeakRef<wxWindow> contentRef(content);
-    RunDrawingOnly(loop);
+    loop.Run();
     guard.Stop();
     if (contentRef) {
         contentRef->Unbind(wxEVT_PAINT, paint);
@@ -56,6 +55,7 @@ void PaintBeforeReturning(wxWindow* frame, wxWindow* content) {
     if (frameRef) {
         frameRef->Update();  // what the paint drew reaches the server now
     }
+    ReleaseInput();
 }
 
 }  // namespace
@@ -95,10 +95,13 @@ WaitPanel::WaitPanel(const wxString& message, wxWindow* owner)
     panel->SetSizer(sizer);
     m_frame->SetClientSize(panel->GetBestSize());
     CentreOnOwner(m_frame);
-    m_frame->Show();
+    HoldInput();
+    // The focus stays where the user's keys go.
+    m_frame->ShowWithoutActivating();
     PaintBeforeReturning(m_frame, panel);
 }
 
 WaitPanel::~WaitPanel() {
     m_frame->Destroy();
+    ReleaseInput();
 }

@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "basekit/VaeLogger.h"
@@ -483,21 +484,37 @@ gboolean KeepMappedTooltipInWorkArea(GtkWidget* widget, GdkEvent*, gpointer) {
     return FALSE;
 }
 
+void KeepShownTooltipInWorkArea(GtkWidget* widget, gpointer) {
+    KeepMappedTooltipInWorkArea(widget, nullptr, nullptr);
+}
+
+bool IsTooltipWindow(gpointer widget) {
+    return widget != nullptr && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") == 0;
+}
+
+// Keeps the tooltip window within the work area (KeepTooltipInWorkArea) from now
+// on, as it is shown and each time it takes a size; once per window.
+void WatchTooltipWindow(GtkWidget* widget) {
+    if (g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") != nullptr) {
+        return;
+    }
+    g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
+    g_signal_connect_after(widget, "map", G_CALLBACK(KeepShownTooltipInWorkArea), nullptr);
+    g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
+    g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
+}
+
 // The shown tooltip window, null when the toolkit shows none; watches each
-// tooltip window it finds (KeepTooltipInWorkArea).
+// tooltip window it finds.
 GtkWidget* ShownTooltipWindow() {
     GtkWidget* shown = nullptr;
     GList* windows = gtk_window_list_toplevels();
     for (GList* at = windows; at != nullptr; at = at->next) {
         auto* widget = static_cast<GtkWidget*>(at->data);
-        if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+        if (!IsTooltipWindow(widget)) {
             continue;
         }
-        if (g_object_get_data(G_OBJECT(widget), "tarvine-kept-in-work-area") == nullptr) {
-            g_signal_connect(widget, "size-allocate", G_CALLBACK(KeepTooltipInWorkArea), nullptr);
-            g_signal_connect(widget, "map-event", G_CALLBACK(KeepMappedTooltipInWorkArea), nullptr);
-            g_object_set_data(G_OBJECT(widget), "tarvine-kept-in-work-area", widget);
-        }
+        WatchTooltipWindow(widget);
         shown = gtk_widget_get_mapped(widget) ? widget : shown;
     }
     g_list_free(windows);
@@ -507,13 +524,16 @@ GtkWidget* ShownTooltipWindow() {
 // After it hides a tooltip the toolkit shows the next one after a short hover,
 // for half a second; when that ends it drops its tooltip state, and with it a
 // tooltip it was about to show: a pointer that came to rest on another text just
-// then (most often on a busy machine) got none until it moved again. So when the
-// toolkit drops its state, a pointer that moved since the tooltip hid is asked
-// for anew, as if it moved once more; one resting where it was (a click, a key or
-// a scroll hid the tooltip) is left without.
+// then (most often on a busy machine) got none until it moved again, nor did a
+// text the door set in place of the one it hid (HideShownTooltip). So when the
+// toolkit drops its state, a pointer that moved since the tooltip hid, or a text
+// that awaits its showing, is asked for anew, as if the pointer moved once more;
+// one resting where it was (a click, a key or a scroll hid the tooltip) is left
+// without.
 struct TooltipHide {
     gint x = -1;
     gint y = -1;
+    bool textAwaits = false;  // hidden by the door for a new text not shown yet
 };
 
 TooltipHide& LastTooltipHide() {
@@ -530,9 +550,10 @@ gboolean AskForTooltipAnew(gpointer) {
         gint x = 0;
         gint y = 0;
         PointerPosition(display, x, y);
-        if (x != LastTooltipHide().x || y != LastTooltipHide().y) {
+        if (x != LastTooltipHide().x || y != LastTooltipHide().y || LastTooltipHide().textAwaits) {
             gtk_tooltip_trigger_tooltip_query(display);
         }
+        LastTooltipHide().textAwaits = false;
     }
     return G_SOURCE_REMOVE;
 }
@@ -547,7 +568,7 @@ void TooltipStateDropped(gpointer, GObject*) {
 // is then watched until it goes.
 gboolean TooltipWindowUnmapped(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
     GObject* widget = G_OBJECT(g_value_get_object(&values[0]));
-    if (widget == nullptr || g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkTooltipWindow") != 0) {
+    if (!IsTooltipWindow(widget)) {
         return TRUE;
     }
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(widget));
@@ -561,14 +582,31 @@ gboolean TooltipWindowUnmapped(GSignalInvocationHint*, guint, const GValue* valu
     return TRUE;
 }
 
+// Every widget's map passes here: the toolkit makes a new tooltip window each time
+// it drops its tooltip state, and each is kept within the work area from its first
+// showing on, whichever window shows the tooltip; a text that awaited its showing
+// has it.
+gboolean TooltipWindowMapped(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+    gpointer widget = g_value_get_object(&values[0]);
+    if (IsTooltipWindow(widget)) {
+        WatchTooltipWindow(GTK_WIDGET(widget));
+        LastTooltipHide().textAwaits = false;
+    }
+    return TRUE;
+}
+
+bool WatchWidgetSignal(const char* name, GSignalEmissionHook hook) {
+    const guint signal = g_signal_lookup(name, GTK_TYPE_WIDGET);
+    return signal != 0 && g_signal_add_emission_hook(signal, 0, hook, nullptr, nullptr) != 0;
+}
+
 }  // namespace
 
 bool TooltipShown() {
-    static const bool watchingHides = [] {
-        const guint unmap = g_signal_lookup("unmap", GTK_TYPE_WIDGET);
-        return unmap != 0 && g_signal_add_emission_hook(unmap, 0, TooltipWindowUnmapped, nullptr, nullptr) != 0;
-    }();
+    static const bool watchingHides = WatchWidgetSignal("unmap", TooltipWindowUnmapped);
+    static const bool watchingShows = WatchWidgetSignal("map", TooltipWindowMapped);
     (void)watchingHides;
+    (void)watchingShows;
     return ShownTooltipWindow() != nullptr;
 }
 
@@ -579,6 +617,7 @@ void HideShownTooltip() {
     if (display == nullptr || ShownTooltipWindow() == nullptr) {
         return;
     }
+    LastTooltipHide().textAwaits = true;
     gtk_tooltip_trigger_tooltip_query(display);
 }
 
@@ -619,45 +658,134 @@ bool MapsOrDraws(const GdkEvent* event) {
     }
 }
 
-// One RunDrawingOnly under way: its loop, the events it keeps (copies, freed by
-// the runner) and the one it runs inside, if any.
-struct DrawingOnly {
-    wxEventLoopBase* loop;
-    std::vector<GdkEvent*> kept;
-    DrawingOnly* outer;
-};
-DrawingOnly* g_drawingOnly = nullptr;  // the innermost; GUI thread
+// The window system's events a hold keeps; copies, in their order. GUI thread.
+std::vector<GdkEvent*>& HeldEvents() {
+    static std::vector<GdkEvent*> held;
+    return held;
+}
 
-// The window system's events while a RunDrawingOnly runs: handled when they draw or
-// when another loop runs inside it (a modal box a timer opened takes its input),
-// kept otherwise.
-void HandleDrawingOnly(GdkEvent* event, gpointer) {
-    DrawingOnly* running = g_drawingOnly;
-    if (running == nullptr || wxEventLoopBase::GetActive() != running->loop || MapsOrDraws(event)) {
+// Gives events back to the queue in their order, ahead of every event GDK has read
+// since (those follow them): the queue's order is the order they came in.
+void GiveBack(std::vector<GdkEvent*>& events) {
+    if (events.empty()) {
+        return;
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    while (GdkEvent* later = gdk_display_get_event(display)) {
+        events.push_back(later);
+    }
+    for (GdkEvent* event : events) {
+        gdk_display_put_event(display, event);
+        gdk_event_free(event);
+    }
+    events.clear();
+}
+
+void KeepHolding();
+
+// The loop of a hold: its yields and runs go through the hold's handler, which
+// keeps user input whatever the yield's categories, and keeps for the yield's end
+// what else the yield does not take (wx's own yield would put GTK's handler back
+// and hand input over).
+class HoldingLoop : public wxGUIEventLoop {
+public:
+    // Keeps event until the yield under way ends.
+    void KeepForYield(GdkEvent* event) { m_afterYield.push_back(gdk_event_copy(event)); }
+
+protected:
+    int DoRun() override {
+        KeepHolding();
+        return wxGUIEventLoop::DoRun();
+    }
+    void DoYieldFor(long eventsToProcess) override {
+        KeepHolding();
+        while (Pending()) {
+            gtk_main_iteration_do(FALSE);
+        }
+        KeepHolding();  // a loop run inside the yield may have changed it
+        wxEventLoopBase::DoYieldFor(eventsToProcess);
+        GiveBack(m_afterYield);
+    }
+
+private:
+    std::vector<GdkEvent*> m_afterYield;
+};
+
+// One hold: its loop, active while it lasts.
+struct Hold {
+    HoldingLoop loop;
+    wxEventLoopActivator active{&loop};
+};
+
+std::vector<std::unique_ptr<Hold>>& Holds() {
+    static std::vector<std::unique_ptr<Hold>> holds;
+    return holds;
+}
+
+// The window system's events while a hold lasts: user input and close requests are
+// kept while a hold's loop is the active one, and the rest is handled (or, inside
+// a yield that does not take the window system's events, kept for its end); while
+// another loop runs inside (a modal box), everything is handled.
+void HandleHeld(GdkEvent* event, gpointer) {
+    auto* holding = dynamic_cast<HoldingLoop*>(wxEventLoopBase::GetActive());
+    if (Holds().empty() || holding == nullptr) {
         gtk_main_do_event(event);
-    } else if (event->type != GDK_NOTHING) {
-        running->kept.push_back(gdk_event_copy(event));
+    } else if (!MapsOrDraws(event)) {
+        if (event->type != GDK_NOTHING) {
+            HeldEvents().push_back(gdk_event_copy(event));
+        }
+    } else if (holding->IsYielding() && !holding->IsEventAllowedInsideYield(wxEVT_CATEGORY_UI)) {
+        holding->KeepForYield(event);
+    } else {
+        gtk_main_do_event(event);
     }
 }
 
-// The toolkit's own handling of every event, given back after a RunDrawingOnly.
+void KeepHolding() {
+    if (!Holds().empty()) {
+        gdk_event_handler_set(HandleHeld, nullptr, nullptr);
+    }
+}
+
+// The toolkit's own handling of every event, given back when the last hold ends.
 void HandleAll(GdkEvent* event, gpointer) {
     gtk_main_do_event(event);
 }
 
 }  // namespace
 
-void RunDrawingOnly(wxEventLoopBase& loop) {
-    DrawingOnly running{&loop, {}, g_drawingOnly};
-    g_drawingOnly = &running;
-    gdk_event_handler_set(HandleDrawingOnly, nullptr, nullptr);
-    loop.Run();
-    g_drawingOnly = running.outer;
-    if (g_drawingOnly == nullptr) {
-        gdk_event_handler_set(HandleAll, nullptr, nullptr);
+wxEventLoopBase& HoldInput() {
+    Holds().push_back(std::make_unique<Hold>());
+    KeepHolding();
+    return Holds().back()->loop;
+}
+
+namespace {
+
+gboolean CallQueued(gpointer data) {
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+void DeleteQueued(gpointer data) {
+    delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+void AfterQueuedInput(std::function<void()> then) {
+    // Below the window system's events (GDK_PRIORITY_EVENTS): the loop dispatches
+    // every one queued before it.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, CallQueued, new std::function<void()>(std::move(then)), DeleteQueued);
+}
+
+void ReleaseInput() {
+    if (Holds().empty()) {
+        return;
     }
-    for (GdkEvent* event : running.kept) {
-        gdk_event_put(event);
-        gdk_event_free(event);
+    Holds().pop_back();  // its activator makes the loop active before active again
+    if (Holds().empty()) {
+        gdk_event_handler_set(HandleAll, nullptr, nullptr);
+        GiveBack(HeldEvents());
     }
 }

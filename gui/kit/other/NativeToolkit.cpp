@@ -3,10 +3,13 @@
 
 #include "gui/kit/NativeToolkit.h"
 
+#include <wx/app.h>
 #include <wx/dataview.h>
 #include <wx/evtloop.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "gui/contributes/tooltips.h"
 
@@ -40,6 +43,32 @@ bool TooltipShown() {
 }
 void HideShownTooltip() {}
 
-void RunDrawingOnly(wxEventLoopBase& loop) {
-    loop.Run();
+namespace {
+
+// The holds under way, each a loop of its own, active while it lasts.
+struct Hold {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+};
+
+std::vector<std::unique_ptr<Hold>>& Holds() {
+    static std::vector<std::unique_ptr<Hold>> holds;
+    return holds;
+}
+
+}  // namespace
+
+wxEventLoopBase& HoldInput() {
+    Holds().push_back(std::make_unique<Hold>());
+    return Holds().back()->loop;
+}
+
+void ReleaseInput() {
+    if (!Holds().empty()) {
+        Holds().pop_back();
+    }
+}
+
+void AfterQueuedInput(std::function<void()> then) {
+    wxTheApp->CallAfter(std::move(then));
 }

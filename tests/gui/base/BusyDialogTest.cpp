@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/animate.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "gui/base/BusyDialog.h"
 #include "tests/gui/support/GuiTestKit.h"
@@ -17,6 +18,7 @@ TEST(BusyDialog, DisablesTheOtherWindowsWhileShown) {
     EXPECT_TRUE(busy->IsShown());
     EXPECT_TRUE(busy->IsEnabled());
     EXPECT_FALSE(frame->IsEnabled());
+    EXPECT_TRUE(wxIsBusy()) << "the pointer is not the busy cursor";
     auto* text = guitest::FindChild<wxStaticText>(busy);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetLabel(), "Please wait, saving...");
@@ -28,9 +30,11 @@ TEST(BusyDialog, DisablesTheOtherWindowsWhileShown) {
     EXPECT_GE(busy->GetClientSize().x, text->GetBestSize().x + 35 * 2);
     guitest::Settle();
     guitest::SaveScreenshot(busy, "busy-dialog");
+    guitest::SaveScreen("busy-dialog-over-disabled-window");
 
     busy->Hide();
     EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
     busy->Destroy();
     guitest::Settle();
 }
@@ -39,9 +43,11 @@ TEST(BusyDialog, DestroyingItShownGivesTheWindowsBack) {
     guitest::TestFrame frame(wxSize(300, 200), "main");
     auto* busy = new BusyDialog(nullptr, "Applying the filter, please wait...");
     EXPECT_FALSE(frame->IsEnabled());
+    EXPECT_TRUE(wxIsBusy());
     busy->Destroy();
     guitest::Settle();
     EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
 
 #include "gui/contributes/tooltips.h"
+#include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ListLook.h"
+#include "tests/gui/support/ScreenSize.h"
+#include "tests/gui/support/WaitFor.h"
 
 // The tooltip door's text rule: every line within the room's width, broken where
 // the text allows it and between characters where it has no spaces, never inside
@@ -152,3 +157,53 @@ TEST(TooltipText, LinesEndAtTheTextsSeparatorsAndCutARunOnlyWhereItHasNone) {
         }
     }
 }
+
+namespace {
+
+// The toolkit shows a tooltip in a window it makes anew each time it drops its
+// tooltip state, and lets a window grow to its text where it placed it: a
+// tooltip set through the door lies within the work area, at the pointer, in each
+// window the toolkit makes, the ones made after the door's last call included.
+// Resting near the work area's bottom, the texts of 3,000 characters once with
+// spaces and once without, each shown twice, the state dropped before each.
+TEST(TooltipDoor, EachTooltipWindowTheToolkitMakesLiesWithinTheWorkArea) {
+    const wxRect area = guitest::XWorkArea();
+    guitest::TestFrame frame(wxSize(500, 200));
+    auto* panel = frame.Fill(new wxPanel(frame.get()));
+    frame->Move(area.x + 40, area.GetBottom() - frame->GetSize().y);
+    guitest::WaitUntilPlaced(frame.get());
+    guitest::Settle();
+    const wxRect shown = panel->GetScreenRect();
+    const wxPoint at(shown.x + shown.width / 2, shown.GetBottom() - 6);
+    const wxPoint away(shown.GetRight() + 20, shown.y - 20);
+    wxUIActionSimulator mouse;
+    for (const wxString& text :
+         {guitest::LongTooltipText("host%d.example.test ", 3000), guitest::LongTooltipText("%d,", 3000)}) {
+        SetTooltip(panel, text);
+        const wxString all = guitest::WithoutBlanks(text);
+        for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE((text.Contains(" ") ? "with spaces, time " : "without spaces, time ") +
+                         std::to_string(time + 1));
+            guitest::MovePointer(mouse, away);
+            ASSERT_TRUE(guitest::PumpUntil([] { return guitest::ShownTooltipText().empty(); }));
+            guitest::DropToolkitTooltipState();
+            guitest::Settle();
+            guitest::MovePointer(mouse, at);
+            ASSERT_TRUE(guitest::PumpUntil([&] {
+                const wxString now = guitest::WithoutBlanks(guitest::ShownTooltipText());
+                return now.StartsWith(all.Left(40)) && now.EndsWith(all.Right(40));
+            })) << "the tooltip shows \"" << guitest::ShownTooltipText().Left(80).utf8_string() << "\"";
+            guitest::Settle();
+            const wxRect tip = guitest::ShownTooltipRect();
+            EXPECT_TRUE(area.Contains(tip)) << "the tooltip lies at " << tip.x << "," << tip.y << " " << tip.width
+                                            << "x" << tip.height << ", past the work area " << area.x << ","
+                                            << area.y << " " << area.width << "x" << area.height;
+            EXPECT_TRUE(wxRect(tip).Inflate(48).Contains(at)) << "the tooltip is not at the pointer";
+            guitest::SaveScreen(wxString::Format("tooltip_door_new_window_%d_%s", time + 1,
+                                                 text.Contains(" ") ? "spaced" : "unbroken"));
+        }
+    }
+    guitest::MovePointer(mouse, away);
+}
+
+}  // namespace

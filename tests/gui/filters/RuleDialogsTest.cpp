@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <X11/keysym.h>
+
 #include "basekit/ProtoTypeResolver.h"
 #include "gui/base/SharedHelpers.h"
 #include "gui/contributes/custombtn.h"
@@ -23,6 +25,7 @@
 #include "gui/filters/FilterRuleValueDlg.h"
 #include "gui/filters/ProtoReferenceDlg.h"
 #include "tests/gui/filters/FilterTestSupport.h"
+#include "tests/gui/support/SentInput.h"
 
 namespace {
 
@@ -201,11 +204,20 @@ std::string PortListSketch(const std::string& ports) {
            ports.substr(ports.size() - std::min<size_t>(ports.size(), 12)) + "\"";
 }
 
-// Gives field of the shown dialog the keyboard, as a click into it would.
+// Gives field of the shown dialog the keyboard, as a click into it would: the X
+// server's, where a key sent goes, and the dialog's own.
 void FocusForKeys(wxDialog& dialog, wxTextCtrl* field) {
-    EXPECT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "no keyboard";
+    EXPECT_TRUE(guitest::WaitUntilKeyboardOn(&dialog)) << "no keyboard";
+    EXPECT_TRUE(guitest::PumpUntil([&] { return dialog.IsActive(); })) << "not active";
     field->SetFocus();
     EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == field; })) << "no focus";
+}
+
+// Presses Enter in the focused field (FocusForKeys) as a person does, and waits
+// until the toolkit has the key: the modal loop handles it next.
+void PressEnter() {
+    EXPECT_TRUE(guitest::SendKey(XK_Return));
+    EXPECT_TRUE(guitest::WaitUntilQueued(1, 0, "Enter"));
 }
 
 // Each port list comes back from OK exactly as the rule held it, whatever its
@@ -245,7 +257,7 @@ TEST_F(RuleDialogs, PortRuleKeepsAListOfAnyLengthWhole) {
             }
             if (c.enterIn != 0) {
                 FocusForKeys(*dlg, c.enterIn == 1 ? dlg->GetPorts1() : dlg->GetPorts2());
-                wxUIActionSimulator().Char(WXK_RETURN);
+                PressEnter();
             } else {
                 guitest::Click(dlg->FindWindow(wxID_OK));
             }
@@ -310,7 +322,7 @@ TEST_F(RuleDialogs, LongPatternAndKeptAddressesComeBackWhole) {
         const int result = RunModal(*dlg, [&] {
             EXPECT_EQ(dlg->GetPatternText()->GetValue().length(), hex.size()) << "shown whole";
             FocusForKeys(*dlg, dlg->GetPatternText());
-            wxUIActionSimulator().Char(WXK_RETURN);
+            PressEnter();
         });
         ASSERT_EQ(result, wxID_OK);
         dlg->MakeRuleData();

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <fstream>
@@ -68,28 +71,86 @@ inline std::vector<PacketInfo> CapturePackets(const std::string& name) {
     return packets;
 }
 
-// Runs an export (export()) with its file dialog answered with path and its
-// message box with OK; returns the message the box showed.
-inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
-    // Answers the file dialog with path once the native chooser has taken it (GTK
-    // reads a new path into the chooser in the background).
-    class FileAnswer : public wxExpectModalBase<wxFileDialog> {
-    public:
-        explicit FileAnswer(const wxString& path) : m_path(path) {}
+// What a person gives the windows waited over, as the handlers see it: a press,
+// a wheel turn or a key (Down, Esc) on target, a close request of frame.
+class GivenInput : public wxEventFilter {
+public:
+    GivenInput(wxWindow* target, wxWindow* frame) : m_target(target), m_frame(frame) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~GivenInput() override { wxEvtHandler::RemoveFilter(this); }
 
-    protected:
-        int OnInvoked(wxFileDialog* dialog) const override {
-            dialog->SetPath(m_path);
-            EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }))
-                << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
-            return wxID_OK;
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        const wxObject* object = event.GetEventObject();
+        if (type == wxEVT_CLOSE_WINDOW && object == m_frame) {
+            m_seen.push_back("close");
+        } else if (object != m_target) {
+        } else if (type == wxEVT_LEFT_DOWN) {
+            m_seen.push_back("click");
+        } else if (type == wxEVT_MOUSEWHEEL) {
+            m_seen.push_back("wheel");
+        } else if (type == wxEVT_KEY_DOWN) {
+            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            if (key == WXK_DOWN || key == WXK_ESCAPE) {
+                m_seen.push_back(key == WXK_DOWN ? "Down" : "Esc");
+            }
         }
+        return Event_Skip;
+    }
+    const std::vector<std::string>& Seen() const { return m_seen; }
 
-    private:
-        wxString m_path;
-    };
+private:
+    wxWindow* m_target;
+    wxWindow* m_frame;
+    std::vector<std::string> m_seen;
+};
+
+// Moves the pointer onto row of list (a report list), gives the window there the
+// keyboard and returns it: where a person's click and keys on that row go.
+inline wxWindow* PointAtRow(wxListCtrl* list, long row) {
+    wxRect rect;
+    EXPECT_TRUE(list->GetItemRect(row, rect));
+    const wxPoint at = list->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+    wxUIActionSimulator mouse;
+    guitest::MovePointer(mouse, at);
+    wxWindow* there = wxFindWindowAtPoint(at);
+    if (there != nullptr) {
+        there->SetFocus();
+    }
+    guitest::Settle();
+    return there;
+}
+
+// Answers the file dialog with path once the native chooser has taken it (GTK
+// reads a new path into the chooser in the background).
+class FileAnswer : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit FileAnswer(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return dialog->GetPath() == m_path; }))
+            << "the file dialog did not take " << m_path << ": " << dialog->GetPath();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+// Runs an export (export()) with its file dialog answered with path and its
+// result box with OK; returns the message the box showed.
+inline wxString RunExport(const std::function<void()>& exportCall, const wxString& path) {
+    // The result box comes once the event loop has handled what waited for it.
     wxString message;
-    wxTEST_DIALOG(exportCall(), FileAnswer(path), guitest::MessageAnswer(&message));
+    wxTEST_DIALOG(
+        {
+            exportCall();
+            guitest::WaitUntil([&] { return !message.empty(); }, "the export's result box");
+        },
+        FileAnswer(path), guitest::MessageAnswer(&message));
     return message;
 }
 

@@ -12,14 +12,21 @@
 #include <chrono>
 #include <functional>
 #include <numeric>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
 
 #include "gui/kit/ListCtrlEx.h"
 #include "gui/kit/ListExport.h"
+#include "gui/kit/MessageDialogEx.h"
 #include "gui/kit/NativeToolkit.h"
+#include "gui/kit/WaitPanel.h"
 #include "probecore/include/IGeneralConfig.h"
 #include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/ScreenSampler.h"
+#include "tests/gui/support/SentInput.h"
 
 namespace {
 
@@ -58,6 +65,8 @@ public:
     std::map<std::pair<long, int>, int> checkStates;
     mutable long textCalls = 0;
     int menusBuilt = 0;
+    // Run at each text asked for (its row) until it answers true.
+    mutable std::function<bool(long)> onText;
 
     wxString HeaderImageOf(int column) const {
         wxListItem item;
@@ -69,6 +78,14 @@ public:
 protected:
     wxString OnGetItemText(long item, long column) const override {
         ++textCalls;
+        if (onText) {
+            // Not again from inside itself (a paint it lets happen).
+            std::function<bool(long)> asking;
+            std::swap(asking, onText);
+            if (!asking(item)) {
+                std::swap(asking, onText);
+            }
+        }
         return m_rows[m_order[item]][column];
     }
     bool SortItems(int column, bool descending) override {
@@ -585,6 +602,86 @@ TEST(ListCtrlEx, ExportWritesQuotedUtf8ThatCsvReadersReadBack) {
     EXPECT_EQ(kittest::RunExport([&] { list->ExportCsv(false); }, selected), "Export items success!");
     EXPECT_EQ(kittest::FileBytes(selected),
               "\"Name, full\",\"N\"\n\"M\xC3\xBCller, \"\"B\xC3\xBCro\"\"\",\"1\"\n\"two\nlines\",\"3\"\n");
+}
+
+// The result box of an export, answered with OK, and what the person's input had
+// done when it showed.
+class ResultAnswer : public guitest::MessageAnswer {
+public:
+    ResultAnswer(wxString* message, const kittest::GivenInput& given, std::vector<std::string>* seen)
+        : MessageAnswer(message), m_given(given), m_seen(seen) {}
+
+protected:
+    int OnInvoked(MessageDialogEx* dialog) const override {
+        *m_seen = m_given.Seen();
+        return MessageAnswer::OnInvoked(dialog);
+    }
+
+private:
+    const kittest::GivenInput& m_given;
+    std::vector<std::string>* m_seen;
+};
+
+// During the "Please wait, saving..." of an export, a click on another row, three
+// wheel turns, Down, Down, Esc and the window manager's close request, given
+// through the X server as the rows are written (a yield among the writing), were
+// never carried out. Each is carried out after the wait, in the order given, before
+// the export's result shows; the close request reaches the window's close handler.
+TEST(ListCtrlEx, InputGivenDuringAnExportIsCarriedOutAfterItBeforeItsResult) {
+    guitest::TestConfig config;
+    std::vector<std::vector<wxString>> rows;
+    for (int row = 0; row < 200; ++row) {
+        rows.push_back({wxString::Format("192.168.0.%d", row), "1", "host"});
+    }
+    ListOnFrame on(rows);
+    TestList* list = on.list;
+    int closes = 0;
+    on.frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Veto();  // the test's frame stays
+    });
+    list->SelectItem(0);
+    wxWindow* rowsWindow = RowsWindow(list);
+    ASSERT_EQ(kittest::PointAtRow(list, 5), rowsWindow);
+    kittest::GivenInput given(rowsWindow, on.frame.get());
+    bool gaveInput = false;
+    // As the rows are written under the wait panel: a row far below those shown,
+    // which only the export asks for.
+    list->onText = [&](long item) {
+        if (item < 150) {
+            return false;
+        }
+        EXPECT_TRUE(std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](wxWindow* top) {
+            return top->GetName() == kWaitPanelName && top->IsShown();
+        })) << "no wait panel shown";
+        // The keys once the click is in: a window manager hands a click on a window
+        // on when it has seen it, keys come straight.
+        gaveInput = guitest::SendButton(1) && guitest::SendButton(5) && guitest::SendButton(5) &&
+                    guitest::SendButton(5) && guitest::WaitUntilQueued(4, 0, "the click and the wheel turns") &&
+                    guitest::SendKey(XK_Down) && guitest::SendKey(XK_Down) && guitest::SendKey(XK_Escape) &&
+                    guitest::SendCloseKeys() && guitest::WaitUntilQueued(7, 1, "the keys and the close request");
+        guitest::SaveScreen("list_export_input_given");
+        wxYield();
+        EXPECT_EQ(given.Seen(), std::vector<std::string>()) << "input was carried out inside the wait";
+        return true;
+    };
+    const wxString path = guitest::TestHome() + "hosts.csv";
+    wxString message;
+    std::vector<std::string> seenAtResult;
+    wxTEST_DIALOG(
+        {
+            list->ExportCsv(true);
+            guitest::WaitUntil([&] { return !message.empty(); }, "the export's result box");
+        },
+        kittest::FileAnswer(path), ResultAnswer(&message, given, &seenAtResult));
+    EXPECT_TRUE(gaveInput);
+    EXPECT_EQ(message, "Export items success!");
+    const std::vector<std::string> order{"click", "wheel", "wheel", "wheel", "Down", "Down", "Esc", "close"};
+    EXPECT_EQ(seenAtResult, order) << "carried out before the result showed";
+    EXPECT_EQ(given.Seen(), order);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 7)
+        << "the row clicked and two Down keys after it";
 }
 
 // Cells from traffic that a spreadsheet would run as formulas are exported as text;

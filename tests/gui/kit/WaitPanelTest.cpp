@@ -5,17 +5,24 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <regex>
+#include <string>
+#include <vector>
+
+#include <X11/keysym.h>
 
 #include "gui/kit/NativeToolkit.h"
+#include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
 #include "tests/gui/support/QueuedKey.h"
 #include "tests/gui/support/ScreenSampler.h"
+#include "tests/gui/support/SentInput.h"
 #include "tests/gui/support/WaitFor.h"
 
 namespace {
@@ -109,7 +116,7 @@ TEST(WaitPanel, APanelShownAgainAfterAnAnswerBoxIsOnScreenAtOnce) {
 TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
     guitest::TestFrame frame(wxSize(500, 300));
     guitest::Settle();
-    wxGUIEventLoop loop;
+    wxEventLoopBase& loop = HoldInput();
     int answer = 0;
     bool guarded = false;
     frame.get()->CallAfter([&] {
@@ -133,9 +140,61 @@ TEST(WaitPanel, AModalBoxOpenedDuringTheWaitTakesItsKeys) {
         answer = box.ShowModal();
         loop.ScheduleExit();
     });
-    RunDrawingOnly(loop);
+    loop.Run();
+    ReleaseInput();
     EXPECT_FALSE(guarded) << "the box's key was held back by the wait";
     EXPECT_EQ(answer, wxID_CANCEL);
+}
+
+// A click on another row, wheel turns, keys and the window manager's close request,
+// given through the X server while the GUI thread works under the panel and
+// yields in between, are each handled after the wait, in the order given: the row
+// clicked and then two rows down is selected, and the close request reaches the
+// window's close handler as any does.
+TEST(WaitPanel, InputGivenDuringTheWaitIsHandledAfterItInOrder) {
+    guitest::TestFrame frame(wxSize(600, 400));
+    auto* list = frame.Fill(new wxListCtrl(frame.get(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT));
+    list->AppendColumn("Host", wxLIST_FORMAT_LEFT, 300);
+    for (int row = 0; row < 200; ++row) {
+        list->InsertItem(row, wxString::Format("192.168.0.%d", row));
+    }
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Veto();  // the test's frame stays
+    });
+    guitest::Settle();
+    wxWindow* rows = kittest::PointAtRow(list, 5);
+    ASSERT_NE(rows, nullptr);
+    kittest::GivenInput given(rows, frame.get());
+    {
+        WaitPanel saving("Please wait, saving...", frame.get());
+        ASSERT_TRUE(guitest::SendButton(1));
+        for (int turn = 0; turn < 3; ++turn) {
+            ASSERT_TRUE(guitest::SendButton(5));
+        }
+        ASSERT_TRUE(guitest::WaitUntilQueued(4, 0, "the click and three wheel turns"));
+        guitest::SaveScreen("wait_panel_input_given");
+        wxYield();
+        ASSERT_TRUE(guitest::SendKey(XK_Down));
+        ASSERT_TRUE(guitest::SendKey(XK_Down));
+        ASSERT_TRUE(guitest::SendKey(XK_Escape));
+        ASSERT_TRUE(guitest::SendCloseKeys());
+        ASSERT_TRUE(guitest::WaitUntilQueued(3, 1, "Down, Down, Esc and the close request"));
+        wxSafeYield();
+        EXPECT_EQ(given.Seen(), std::vector<std::string>()) << "input was handled inside the wait";
+        EXPECT_EQ(closes, 0);
+    }
+    const std::vector<std::string> order{"click", "wheel", "wheel", "wheel", "Down", "Down", "Esc", "close"};
+    guitest::WaitUntil([&] { return given.Seen().size() >= order.size(); }, "the input given during the wait");
+    guitest::Settle();
+    EXPECT_EQ(given.Seen(), order);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 7)
+        << "the row clicked and two Down keys after it";
+    guitest::SaveScreen("wait_panel_input_handled_after");
 }
 
 }  // namespace

@@ -177,6 +177,21 @@ inline wxRect ShownTooltipRect() {
     return wxRect(frame.x, frame.y, frame.width, frame.height);
 }
 
+// Drops the toolkit's tooltip state as the toolkit itself does half a second after
+// a tooltip hid with none shown since (the end of its browse mode, which a busy
+// machine reaches between two tooltips): the next tooltip shows in a new window.
+inline void DropToolkitTooltipState() {
+    using Display = void* (*)();
+    using Quark = unsigned (*)(const char*);
+    using SetData = void (*)(void*, unsigned, void*);
+    static auto display = ToolkitCall<Display>("gdk_display_get_default");
+    static auto quark = ToolkitCall<Quark>("g_quark_from_string");
+    static auto setData = ToolkitCall<SetData>("g_object_set_qdata");
+    if (display != nullptr && quark != nullptr && setData != nullptr && display() != nullptr) {
+        setData(display(), quark("gdk-display-current-tooltip"), nullptr);
+    }
+}
+
 // A text of length characters for a tooltip: "BEGIN", then piece (a format of one
 // number) again and again, then "END".
 inline wxString LongTooltipText(const wxString& piece, size_t length) {
