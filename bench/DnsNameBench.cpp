@@ -24,7 +24,8 @@
 //   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four); Han with Latin,
 //   Hangul with hanja, kanji with both kana, decomposed accents, a Turkish word, Greek with an accent, Latin
 //   with a Devanagari digit, fullwidth letters, Cyrillic look-alikes with a mark past U+FFFF, Arabic with
-//   Arabic-Indic digits and an ASCII one (written out) after each word.
+//   Arabic-Indic digits and an ASCII one (written out) after each word, a number of ASCII and Arabic-Indic
+//   digits ("2024\u0661\u0662", the Arabic-Indic ones written out).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -229,7 +230,8 @@ enum LabelKind : int64_t {
     kForeignDigitLabel,
     kFullwidthLabel,
     kFarMarkLabel,
-    kMixedDigitsLabel
+    kMixedDigitsLabel,
+    kTwoSystemsLabel
 };
 
 // One label of about bytes bytes of kind.
@@ -263,6 +265,7 @@ std::string LongLabel(int64_t kind, size_t bytes) {
         "\uff57\uff57\uff57",                            // fullwidth letters
         "\u0455\u0441\u043e\u0440\u0435\U0001d17c",              // a mark past U+FFFF
         "\u0645\u062b\u0627\u0644\u0661\u0662-5",                 // digits of two numbering systems
+        "2024\u0661\u0662",                                  // a number of two numbering systems
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -308,7 +311,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kMixedDigitsLabel)
+    ->DenseRange(kRussianLabel, kTwoSystemsLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
