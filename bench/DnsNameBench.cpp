@@ -13,6 +13,8 @@
 //   Hebrew and Arabic names with digits (right to left), Russian names, names
 //   whose first label is Cyrillic letters that draw as Latin ones (written out),
 //   names holding a no-break space (written out), Japanese names. Per name.
+// - ProseAgainstNames/kind: the prose display of those names against the name
+//   display, timed in turns: "ratio" is the prose display's time over the name's.
 // - LongLabel/kind: the display text of one label of 256 KiB of a kind against a
 //   Russian word's label of the same size, timed in turns on the thread's CPU
 //   clock in the same run: "ratio" is the kind's cost a byte over the Russian
@@ -143,6 +145,8 @@ void BM_DnsAnswers(benchmark::State& state) {
 
 BENCHMARK(BM_DnsAnswers)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(300000);
 
+double ThreadSeconds();
+
 enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft, kCyrillic, kCyrillicLikeLatin, kSpaces, kJapanese };
 
 // 1000 host names of kind, each different.
@@ -205,6 +209,36 @@ BENCHMARK(BM_DisplayNames)
     ->Arg(kJapanese)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
+
+// The prose display (Utf8ProseToDisplay) of the same 1000 texts of kind against
+// the name display's, timed in turns on the thread's CPU clock in the same run:
+// "ratio" is the prose display's time over the name display's (at most 1 on
+// ordinary text: prose asks less of each character).
+void BM_ProseAgainstNames(benchmark::State& state) {
+    const std::vector<std::string> names = HostNames(state.range(0));
+    double proseSeconds = 0;
+    double nameSeconds = 0;
+    size_t shown = 0;
+    for (const std::string& name : names) {
+        shown += Utf8ProseToDisplay(name).size() + Utf8ToDisplay(name).size();  // every character asked once
+    }
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        for (const std::string& name : names) {
+            shown += Utf8ProseToDisplay(name).size();
+        }
+        proseSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        for (const std::string& name : names) {
+            shown += Utf8ToDisplay(name).size();
+        }
+        nameSeconds += ThreadSeconds() - start;
+    }
+    benchmark::DoNotOptimize(shown);
+    state.counters["ratio"] = proseSeconds / nameSeconds;
+}
+
+BENCHMARK(BM_ProseAgainstNames)->ArgName("kind")->DenseRange(kAscii, kJapanese)->Iterations(200);
 
 enum LabelKind : int64_t {
     kRussianLabel,

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "basekit/text/CharacterRules.h"
@@ -97,15 +99,14 @@ constexpr bool IsAsciiLabelCharacter(unsigned c) {
 // right-to-left marks at its ends (where it does not start or end with a
 // right-to-left letter) make every neutral, digit and bracket in it resolve as
 // they do in its own direction.
-// Prose is laid out as its writer's editor lays it out: no mark closes a run
-// there, so a number after a right-to-left word reads as its writer saw it.
+// What a text is: a name from the wire, prose from the wire, or the user's own text.
 enum class Kind { kName, kProse, kUserText };
 
 class DisplayWriter {
 public:
     // kUserText: the user's own text, which an editor shows too (Finish).
     explicit DisplayWriter(size_t size, Kind kind = Kind::kName)
-        : m_editorOrder(kind == Kind::kUserText), m_closesRuns(kind != Kind::kProse) {
+        : m_editorOrder(kind == Kind::kUserText) {
         m_out.reserve(size + 2);
     }
 
@@ -254,7 +255,7 @@ private:
 
     // A digit or a mirrored character would join the right-to-left run before it.
     void CloseRun() {
-        if (m_rightToLeft && m_closesRuns) {
+        if (m_rightToLeft) {
             m_out.insert(m_runEnd, 1, kLayoutMark);
             m_rightToLeft = false;
             m_marksInside = true;
@@ -273,7 +274,6 @@ private:
     bool m_marksInside = false;
     bool m_sawArabicNumber = false;
     const bool m_editorOrder;
-    const bool m_closesRuns;
 };
 
 // The length of the well-formed sequence at text[at] (at < text.size()), its code
@@ -647,4 +647,51 @@ std::wstring WithoutLayoutMarks(std::wstring_view display) {
         }
     }
     return text;
+}
+
+namespace utf8display {
+
+// The host of a URL ("scheme://user@host:port/path?query"): where it starts and its
+// length, both 0 for a text with no "://" before its first "/" (a path as sent).
+template <class Char>
+std::pair<size_t, size_t> UrlHost(std::basic_string_view<Char> url) {
+    const size_t scheme = url.find(std::basic_string_view<Char>(std::basic_string<Char>{':', '/', '/'}));
+    if (scheme == url.npos || url.substr(0, scheme).find(Char('/')) != url.npos) {
+        return {0, 0};
+    }
+    const size_t from = scheme + 3;
+    size_t end = from;
+    while (end < url.size() && url[end] != Char('/') && url[end] != Char('?') && url[end] != Char('#')) {
+        ++end;
+    }
+    const std::basic_string_view<Char> authority = url.substr(from, end - from);
+    const size_t at = authority.rfind(Char('@'));
+    size_t start = at == authority.npos ? 0 : at + 1;
+    size_t stop = authority.size();
+    if (start < stop && authority[start] == Char('[')) {
+        stop = std::min(stop, authority.find(Char(']'), start) + 1);  // an IPv6 address
+    } else if (const size_t colon = authority.find(Char(':'), start); colon != authority.npos) {
+        stop = colon;
+    }
+    return {from + start, stop - start};
+}
+
+// A URL's display text: its host by name, the rest by prose.
+template <class Char, class Name, class Prose>
+std::wstring UrlToDisplay(std::basic_string_view<Char> url, Name name, Prose prose) {
+    const auto [start, length] = UrlHost(url);
+    if (length == 0) {
+        return prose(url);
+    }
+    return prose(url.substr(0, start)) + name(url.substr(start, length)) + prose(url.substr(start + length));
+}
+
+}  // namespace utf8display
+
+std::wstring Utf8UrlToDisplay(std::string_view url) {
+    return utf8display::UrlToDisplay(url, Utf8ToDisplay, Utf8ProseToDisplay);
+}
+
+std::wstring WideUrlToDisplay(std::wstring_view url) {
+    return utf8display::UrlToDisplay(url, WideToDisplay, WideProseToDisplay);
 }

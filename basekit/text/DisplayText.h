@@ -183,13 +183,17 @@ BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
 // - a backslash, written twice (single before a dot), so no text reads as an escape.
 // Nothing else: no look-alike, separator, space or normalisation rule applies, so
 // two pieces of prose that draw alike may show alike. Laid out with the layout marks
-// of the name display but those that close a right-to-left run before a digit or a
-// bracket: a number after a right-to-left word stands where its writer's editor put
-// it. One pass over a text with no joiner, selector or tag (nearly every text),
+// of the name display (a summary holds names: "Name=pay.\u05e9.1.test" and
+// "Name=pay.1.\u05e9.test" show apart). One pass over a text with no joiner, selector or tag (nearly every text),
 // never slower than the name display; allocates the result. Not for per-packet paths.
 BASEKIT_API std::wstring Utf8ProseToDisplay(std::string_view text);
 // The same for prose that is wide already (read from a file).
 BASEKIT_API std::wstring WideProseToDisplay(std::wstring_view text);
+// A URL, which holds both: its host (between "://" and the path, without a user
+// part or a port) by the name display, the rest by the prose display. A text with
+// no "://" before its first "/" (a path as sent) is prose.
+BASEKIT_API std::wstring Utf8UrlToDisplay(std::string_view url);
+BASEKIT_API std::wstring WideUrlToDisplay(std::wstring_view url);
 // The display text of the user's own text, a name kept after its check
 // (probecore/include/EditableName.h: no hidden character but those that show in
 // their neighbours, in NFC): as it was typed, with the layout marks above only,

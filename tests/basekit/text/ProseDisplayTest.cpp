@@ -211,3 +211,20 @@ TEST(ProseDisplayTest, NamesWriteOutSeparatorLettersAndWhatIdnaMapsAway) {
         EXPECT_EQ(prosetest::Points(Prose(text)), prosetest::Points(text));
     }
 }
+
+// A URL shows its host by the name display and the rest as prose.
+TEST(ProseDisplayTest, UrlShowsItsHostAsAName) {
+    const struct {
+        const char* url;
+        const wchar_t* shown;
+    } cases[] = {
+        {"http://\xE2\x85\xBD" "afe.fr/Windows\xE2\x84\xA2 11", L"http://\\u217dafe.fr/Windows\u2122 11"},
+        {"http://user@www\xEF\xBC\x8E" "bank.com:8080/\xE2\x84\x96?a=\xC2\xBD", L"http://user@www\\uff0ebank.com:8080/\u2116?a=\u00BD"},
+        {"/a\xE2\x84\xA2/b://c", L"/a\u2122/b://c"},  // a path as sent
+        {"http://\xE2\x80\xAE" "x/", L"http://\\u202ex/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(prosetest::Points(WithoutLayoutMarks(Utf8UrlToDisplay(c.url))), prosetest::Points(c.shown)) << c.url;
+        EXPECT_EQ(Utf8UrlToDisplay(c.url), WideUrlToDisplay(Utf8ToWide(c.url))) << c.url;
+    }
+}
