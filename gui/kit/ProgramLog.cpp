@@ -54,7 +54,7 @@ void ProgramLog::Flush() {
     wxString text;
     for (const Told& one : told) {
         worst = std::min(worst, one.level);
-        text += (text.empty() ? "" : "\n") + wxString(WideProseToDisplay(one.message.ToStdWstring()));
+        text += (text.empty() ? "" : "\n") + wxString(WideToDisplay(one.message.ToStdWstring()));
     }
     const long icon = worst <= wxLOG_Error     ? wxICON_ERROR
                       : worst == wxLOG_Warning ? wxICON_EXCLAMATION
