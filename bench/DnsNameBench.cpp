@@ -13,6 +13,8 @@
 //   Hebrew and Arabic names with digits (right to left), Russian names, names
 //   whose first label is Cyrillic letters that draw as Latin ones (written out),
 //   names holding a no-break space (written out), Japanese names. Per name.
+// - ProseAgainstNames/kind: the prose display of those names against the name
+//   display, timed in turns: "ratio" is the prose display's time over the name's.
 // - LongLabel/kind: the display text of one label of 256 KiB of a kind against a
 //   Russian word's label of the same size, timed in turns on the thread's CPU
 //   clock in the same run: "ratio" is the kind's cost a byte over the Russian
@@ -24,7 +26,8 @@
 //   men, kisses with skin tones, mixed sequences (flags, eye in speech bubble, a family of four); Han with Latin,
 //   Hangul with hanja, kanji with both kana, decomposed accents, a Turkish word, Greek with an accent, Latin
 //   with a Devanagari digit, fullwidth letters, Cyrillic look-alikes with a mark past U+FFFF, Arabic with
-//   Arabic-Indic digits and an ASCII one (written out) after each word.
+//   Arabic-Indic digits and an ASCII one (written out) after each word, a number of ASCII and Arabic-Indic
+//   digits ("2024\u0661\u0662", the Arabic-Indic ones written out).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -142,6 +145,8 @@ void BM_DnsAnswers(benchmark::State& state) {
 
 BENCHMARK(BM_DnsAnswers)->ArgName("dots")->Arg(0)->Arg(1)->Iterations(300000);
 
+double ThreadSeconds();
+
 enum NameKind : int64_t { kAscii, kEscapedDot, kLatin, kRightToLeft, kCyrillic, kCyrillicLikeLatin, kSpaces, kJapanese };
 
 // 1000 host names of kind, each different.
@@ -205,6 +210,36 @@ BENCHMARK(BM_DisplayNames)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
+// The prose display (Utf8ProseToDisplay) of the same 1000 texts of kind against
+// the name display's, timed in turns on the thread's CPU clock in the same run:
+// "ratio" is the prose display's time over the name display's (at most 1 on
+// ordinary text: prose asks less of each character).
+void BM_ProseAgainstNames(benchmark::State& state) {
+    const std::vector<std::string> names = HostNames(state.range(0));
+    double proseSeconds = 0;
+    double nameSeconds = 0;
+    size_t shown = 0;
+    for (const std::string& name : names) {
+        shown += Utf8ProseToDisplay(name).size() + Utf8ToDisplay(name).size();  // every character asked once
+    }
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        for (const std::string& name : names) {
+            shown += Utf8ProseToDisplay(name).size();
+        }
+        proseSeconds += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        for (const std::string& name : names) {
+            shown += Utf8ToDisplay(name).size();
+        }
+        nameSeconds += ThreadSeconds() - start;
+    }
+    benchmark::DoNotOptimize(shown);
+    state.counters["ratio"] = proseSeconds / nameSeconds;
+}
+
+BENCHMARK(BM_ProseAgainstNames)->ArgName("kind")->DenseRange(kAscii, kJapanese)->Iterations(200);
+
 enum LabelKind : int64_t {
     kRussianLabel,
     kLookAlikeLabel,
@@ -229,7 +264,8 @@ enum LabelKind : int64_t {
     kForeignDigitLabel,
     kFullwidthLabel,
     kFarMarkLabel,
-    kMixedDigitsLabel
+    kMixedDigitsLabel,
+    kTwoSystemsLabel
 };
 
 // One label of about bytes bytes of kind.
@@ -263,6 +299,7 @@ std::string LongLabel(int64_t kind, size_t bytes) {
         "\uff57\uff57\uff57",                            // fullwidth letters
         "\u0455\u0441\u043e\u0440\u0435\U0001d17c",              // a mark past U+FFFF
         "\u0645\u062b\u0627\u0644\u0661\u0662-5",                 // digits of two numbering systems
+        "2024\u0661\u0662",                                  // a number of two numbering systems
     };
     const std::string unit = kUnits[kind];
     std::string label;
@@ -308,7 +345,7 @@ void BM_LongLabel(benchmark::State& state) {
 
 BENCHMARK(BM_LongLabel)
     ->ArgName("kind")
-    ->DenseRange(kRussianLabel, kMixedDigitsLabel)
+    ->DenseRange(kRussianLabel, kTwoSystemsLabel)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

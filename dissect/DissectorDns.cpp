@@ -327,7 +327,7 @@ void DissectorDns::DecodeQuestion(DissectFrame& frame, PacketInfo& info, Protoco
             line.PutLiteral(", class=");
             line.PutDecimal(cls);
         }
-        question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name);
+        question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name)->SetValueNamesHost();
         question->AddSubNode(&kDnsFields[DNS_TYPE], frame, q + n, 2);
         question->AddSubNode(&kDnsFields[DNS_CLASS], frame, q + n + 2, 2);
     }
@@ -346,7 +346,7 @@ void DissectorDns::DecodeRecord(DissectFrame& frame, ProtocolTree* node, uint32_
     const uint16_t d = frame.GetUint16(a + 8);
     if (record) {
         record->SetValueV("type=%u, class=%u, TTL=%u, length=%u", type, cls, ttl, d);
-        record->AddSubNode("Name", "dns.query.domainName", FT_STRING, start, n, -1, name);
+        record->AddSubNode("Name", "dns.query.domainName", FT_STRING, start, n, -1, name)->SetValueNamesHost();
         record->AddSubNode(&kDnsFields[DNS_TYPE], frame, a, 2);
         record->AddSubNode(&kDnsFields[DNS_CLASS], frame, a + 2, 2);
         record->AddSubNode(&kDnsFields[DNS_TTL], frame, a + 4, 4);
@@ -381,17 +381,18 @@ void DissectorDns::DecodeRecordData(const DissectFrame& frame, ProtocolTree* rec
             if (record) {
                 const bool ns = type == 2;
                 record->AddSubNode(ns ? "Name Server" : "Canonical Name",
-                                   ns ? "dns.rr.ns.name" : "dns.rr.cname", FT_STRING, a, d, -1, name);
+                                   ns ? "dns.rr.ns.name" : "dns.rr.cname", FT_STRING, a, d, -1, name)
+                    ->SetValueNamesHost();
             }
             break;
         case 6: {
             const uint32_t k1 = ReadName(frame, m, a, name);
             if (record) {
-                record->AddSubNode("MNAME", "dns.rr.soa.mname", FT_STRING, a, k1, -1, name);
+                record->AddSubNode("MNAME", "dns.rr.soa.mname", FT_STRING, a, k1, -1, name)->SetValueNamesHost();
             }
             const uint32_t k2 = ReadName(frame, m, a + k1, name);
             if (record) {
-                record->AddSubNode("RNAME", "dns.rr.soa.rname", FT_STRING, a + k1, k2, -1, name);
+                record->AddSubNode("RNAME", "dns.rr.soa.rname", FT_STRING, a + k1, k2, -1, name)->SetValueNamesHost();
             }
             uint32_t s = a + k1 + k2;
             for (const auto& number : kSoaNumbers) {

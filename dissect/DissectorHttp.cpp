@@ -1,5 +1,7 @@
 #include "dissect/DissectorHttp.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -168,6 +170,9 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
             }
             if (value < f) {
                 header->SetValue(std::string_view(line + value, f - value));
+            }
+            if (k == 4 && strncasecmp(line, "host", 4) == 0) {
+                header->SetValueNamesHost();  // "Host: name[:port]"
             }
             e = next;
             continue;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "basekit/text/CharacterRules.h"
@@ -97,10 +99,14 @@ constexpr bool IsAsciiLabelCharacter(unsigned c) {
 // right-to-left marks at its ends (where it does not start or end with a
 // right-to-left letter) make every neutral, digit and bracket in it resolve as
 // they do in its own direction.
+// What a text is: a name from the wire, prose from the wire, or the user's own text.
+enum class Kind { kName, kProse, kUserText };
+
 class DisplayWriter {
 public:
-    // editorOrder: the user's own text, which an editor shows too (Finish).
-    explicit DisplayWriter(size_t size, bool editorOrder = false) : m_editorOrder(editorOrder) {
+    // kUserText: the user's own text, which an editor shows too (Finish).
+    explicit DisplayWriter(size_t size, Kind kind = Kind::kName)
+        : m_editorOrder(kind == Kind::kUserText) {
         m_out.reserve(size + 2);
     }
 
@@ -135,6 +141,15 @@ public:
             to[i] = static_cast<wchar_t>(units[i]);
         }
         if (letter) {
+            Strong(false);
+        }
+        m_endsRightToLeft = false;
+    }
+
+    // A printable ASCII character but the backslash, where TakesAsciiRun.
+    void Ascii(wchar_t c) {
+        m_out += c;
+        if (IsAsciiLetter(static_cast<unsigned>(c))) {
             Strong(false);
         }
         m_endsRightToLeft = false;
@@ -349,13 +364,17 @@ struct WideSource {
 };
 
 // The display text written in one pass, for a text that needs nothing of its
-// neighbours' (no joiner, no selector, no tag, no script's own stop, no digit drawn as one) and, from the wire, whose labels
+// neighbours' (no joiner, no selector, no tag; a name: no script's own stop, no digit drawn as one) and, a name, whose labels
 // are each of one script and none of them drawn as an ASCII label by a character
 // that poses as one, and whose characters show it is in NFC. False (out half
 // written) for any other: WriteEach writes it.
 template <class Source>
-bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
-    const uint16_t elsewhere = wire ? kShowsInContext | kComposes | kScriptStop : kShowsInContext | kHidden;
+bool WriteAtOnce(const Source& source, Kind kind, DisplayWriter& out) {
+    const bool wire = kind == Kind::kName;  // the look-alike rule applies
+    const bool escapes = kind != Kind::kUserText;  // a backslash is written twice
+    const uint16_t elsewhere = wire                   ? kShowsInContext | kComposes | kScriptStop
+                               : kind == Kind::kProse ? kShowsInContext
+                                                      : kShowsInContext | kHidden;
     LabelState label;
     const size_t size = source.Size();
     for (size_t at = 0; at < size;) {
@@ -368,7 +387,9 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                 if (unit - 0x20 >= 0x5F || unit == '\\') {
                     break;
                 }
-                if (IsAsciiLetter(unit)) {
+                if (!wire) {
+                    letter = letter || IsAsciiLetter(unit);
+                } else if (IsAsciiLetter(unit)) {
                     if (wire && label.script != USCRIPT_LATIN) {
                         if (label.script != kNoScript) {
                             return false;  // a label of two scripts
@@ -415,10 +436,10 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
                        (((info.flags & kDigit) != 0 || c - U'0' <= 9u) && !label.Digit(DigitZero(c)))) {
                 return false;  // a label of two scripts or numbering systems, or one written apart
             }
-            if (c == U'\\') {
-                out.Backslash(source.DotAt(at));
-                continue;
-            }
+        }
+        if (escapes && c == U'\\') {
+            out.Backslash(source.DotAt(at));
+            continue;
         }
         if ((info.flags & kHidden) != 0 || (wire && (info.flags & kWrittenOut) != 0)) {
             out.Escape(c);
@@ -431,14 +452,15 @@ bool WriteAtOnce(const Source& source, bool wire, DisplayWriter& out) {
 
 // The display text written character by character. rawBytes (may be null): per
 // character, its ill-formed byte or 0. escaped: from the wire, the characters
-// written as escapes (LookAlikeCharacters), with infos (InfoOf each character);
-// empty, and infos null, for the user's own text, whose hidden characters each
-// show in their neighbours.
+// written as escapes (LookAlikeCharacters of a name, HiddenCharacters of prose),
+// with infos (InfoOf each character); empty, and infos null, for the user's own
+// text, whose hidden characters each show in their neighbours.
 std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
-                       const std::vector<uint8_t>& escaped, const std::vector<CharInfo>* infos, bool wire) {
+                       const std::vector<uint8_t>& escaped, const std::vector<CharInfo>* infos, Kind kind) {
+    const bool wire = kind != Kind::kUserText;
     // An escape takes up to ten characters for one.
     const size_t escapes = static_cast<size_t>(std::count(escaped.begin(), escaped.end(), 1));
-    DisplayWriter out(text.size() + 9 * escapes, !wire);
+    DisplayWriter out(text.size() + 9 * escapes, kind);
     if (infos != nullptr) {
         // From the wire, where escaped holds the ill-formed bytes too.
         for (size_t i = 0; i < text.size(); ++i) {
@@ -452,6 +474,8 @@ std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBy
             } else if (c == U'\\') {
                 out.Backslash(i + 1 < text.size() && text[i + 1] == L'.' &&
                               (rawBytes == nullptr || (*rawBytes)[i + 1] == 0));
+            } else if (c - 0x20 < 0x5F && out.TakesAsciiRun()) {
+                out.Ascii(static_cast<wchar_t>(c));
             } else {
                 out.Shown(c, (*infos)[i]);
             }
@@ -477,27 +501,33 @@ std::wstring WriteEach(std::wstring_view text, const std::vector<uint8_t>* rawBy
     return out.Finish();
 }
 
-}  // namespace utf8display
+// A text from the wire as its characters, with what ICU says of each and, from
+// its first ill-formed piece on, each one's ill-formed byte or 0.
+struct Decoded {
+    std::wstring characters;
+    std::vector<CharInfo> infos;
+    std::vector<uint8_t> rawBytes;  // empty while every piece is well formed
 
-std::wstring Utf8ToDisplay(std::string_view text) {
-    {
-        utf8display::DisplayWriter out(text.size());
-        if (utf8display::WriteAtOnce(utf8display::Utf8Source{text}, true, out)) {
-            return out.Finish();
-        }
-    }
-    std::wstring characters(text.size(), L'\0');
-    // What ICU says of each character, read as it is decoded.
-    std::vector<CharInfo> infos(text.size());
+    const std::vector<uint8_t>* Raw() const { return rawBytes.empty() ? nullptr : &rawBytes; }
+};
+
+Decoded Decode(std::string_view text) {
+    Decoded decoded;
+    std::wstring& characters = decoded.characters;
+    std::vector<CharInfo>& infos = decoded.infos;
+    std::vector<uint8_t>& rawBytes = decoded.rawBytes;
+    characters.assign(text.size(), L'\0');
+    infos.resize(text.size());
     size_t length = 0;
-    // Made at the first ill-formed piece: 0 for each character before it.
-    std::vector<uint8_t> rawBytes;
-    const utf8display::Utf8Source source{text};
+    const Utf8Source source{text};
     const size_t size = text.size();
     for (size_t at = 0; at < size;) {
         char32_t c = 0;
-        if (const size_t bytes = utf8display::WellFormedAt(text, at, c); bytes != 0) {
+        if (const size_t bytes = WellFormedAt(text, at, c); bytes != 0) {
             at += bytes;
+            if (!rawBytes.empty()) {
+                rawBytes.push_back(0);
+            }
         } else {
             uint8_t raw = 0;
             c = source.Next(at, raw);
@@ -508,39 +538,75 @@ std::wstring Utf8ToDisplay(std::string_view text) {
             if (!rawBytes.empty()) {
                 rawBytes.push_back(raw);
             }
-            infos[length] = InfoOf(c);
-            characters[length++] = static_cast<wchar_t>(c);
-            continue;
-        }
-        if (!rawBytes.empty()) {
-            rawBytes.push_back(0);
         }
         infos[length] = InfoOf(c);
         characters[length++] = static_cast<wchar_t>(c);
     }
     characters.resize(length);
     infos.resize(length);
-    const std::vector<uint8_t>* raw = rawBytes.empty() ? nullptr : &rawBytes;
-    const std::vector<uint8_t> escaped = LookAlikeCharacters(characters, raw, infos, true);
-    return utf8display::WriteEach(characters, raw, escaped, &infos, true);
+    return decoded;
+}
+
+}  // namespace utf8display
+
+std::wstring Utf8ToDisplay(std::string_view text) {
+    {
+        utf8display::DisplayWriter out(text.size());
+        if (utf8display::WriteAtOnce(utf8display::Utf8Source{text}, utf8display::Kind::kName, out)) {
+            return out.Finish();
+        }
+    }
+    utf8display::Decoded decoded = utf8display::Decode(text);
+    const std::vector<uint8_t> escaped =
+        LookAlikeCharacters(decoded.characters, decoded.Raw(), decoded.infos, true);
+    return utf8display::WriteEach(decoded.characters, decoded.Raw(), escaped, &decoded.infos,
+                                  utf8display::Kind::kName);
 }
 
 std::wstring WideToDisplay(std::wstring_view text) {
     {
         utf8display::DisplayWriter out(text.size());
-        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, utf8display::Kind::kName, out)) {
             return out.Finish();
         }
     }
     std::vector<CharInfo> infos;
     const std::vector<uint8_t> escaped = LookAlikeCharacters(text, nullptr, infos);
-    return utf8display::WriteEach(text, nullptr, escaped, &infos, true);
+    return utf8display::WriteEach(text, nullptr, escaped, &infos, utf8display::Kind::kName);
+}
+
+std::wstring Utf8ProseToDisplay(std::string_view text) {
+    {
+        utf8display::DisplayWriter out(text.size(), utf8display::Kind::kProse);
+        if (utf8display::WriteAtOnce(utf8display::Utf8Source{text}, utf8display::Kind::kProse, out)) {
+            return out.Finish();
+        }
+    }
+    const utf8display::Decoded decoded = utf8display::Decode(text);
+    const std::vector<uint8_t> escaped = HiddenCharacters(decoded.characters, decoded.Raw(), decoded.infos);
+    return utf8display::WriteEach(decoded.characters, decoded.Raw(), escaped, &decoded.infos,
+                                  utf8display::Kind::kProse);
+}
+
+std::wstring WideProseToDisplay(std::wstring_view text) {
+    {
+        utf8display::DisplayWriter out(text.size(), utf8display::Kind::kProse);
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, utf8display::Kind::kProse, out)) {
+            return out.Finish();
+        }
+    }
+    std::vector<CharInfo> infos(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        infos[i] = InfoOf(static_cast<char32_t>(text[i]));
+    }
+    const std::vector<uint8_t> escaped = HiddenCharacters(text, nullptr, infos);
+    return utf8display::WriteEach(text, nullptr, escaped, &infos, utf8display::Kind::kProse);
 }
 
 std::wstring UserTextToDisplay(std::wstring_view text) {
     {
-        utf8display::DisplayWriter out(text.size(), true);
-        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, false, out)) {
+        utf8display::DisplayWriter out(text.size(), utf8display::Kind::kUserText);
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, utf8display::Kind::kUserText, out)) {
             return out.Finish();
         }
     }
@@ -549,13 +615,13 @@ std::wstring UserTextToDisplay(std::wstring_view text) {
             return WideToDisplay(text);  // no kept text: shown as one from a file
         }
     }
-    return utf8display::WriteEach(text, nullptr, {}, nullptr, false);
+    return utf8display::WriteEach(text, nullptr, {}, nullptr, utf8display::Kind::kUserText);
 }
 
 size_t FirstWireEscape(std::wstring_view text) {
     {
         utf8display::DisplayWriter out(text.size());
-        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, true, out)) {
+        if (utf8display::WriteAtOnce(utf8display::WideSource{text}, utf8display::Kind::kName, out)) {
             // Written at once, an escape is a hidden character or an odd space.
             for (size_t i = 0; i < text.size(); ++i) {
                 const uint16_t flags = InfoOf(static_cast<char32_t>(text[i])).flags;
@@ -581,4 +647,51 @@ std::wstring WithoutLayoutMarks(std::wstring_view display) {
         }
     }
     return text;
+}
+
+namespace utf8display {
+
+// The host of a URL ("scheme://user@host:port/path?query"): where it starts and its
+// length, both 0 for a text with no "://" before its first "/" (a path as sent).
+template <class Char>
+std::pair<size_t, size_t> UrlHost(std::basic_string_view<Char> url) {
+    const size_t scheme = url.find(std::basic_string_view<Char>(std::basic_string<Char>{':', '/', '/'}));
+    if (scheme == url.npos || url.substr(0, scheme).find(Char('/')) != url.npos) {
+        return {0, 0};
+    }
+    const size_t from = scheme + 3;
+    size_t end = from;
+    while (end < url.size() && url[end] != Char('/') && url[end] != Char('?') && url[end] != Char('#')) {
+        ++end;
+    }
+    const std::basic_string_view<Char> authority = url.substr(from, end - from);
+    const size_t at = authority.rfind(Char('@'));
+    size_t start = at == authority.npos ? 0 : at + 1;
+    size_t stop = authority.size();
+    if (start < stop && authority[start] == Char('[')) {
+        stop = std::min(stop, authority.find(Char(']'), start) + 1);  // an IPv6 address
+    } else if (const size_t colon = authority.find(Char(':'), start); colon != authority.npos) {
+        stop = colon;
+    }
+    return {from + start, stop - start};
+}
+
+// A URL's display text: its host by name, the rest by prose.
+template <class Char, class Name, class Prose>
+std::wstring UrlToDisplay(std::basic_string_view<Char> url, Name name, Prose prose) {
+    const auto [start, length] = UrlHost(url);
+    if (length == 0) {
+        return prose(url);
+    }
+    return prose(url.substr(0, start)) + name(url.substr(start, length)) + prose(url.substr(start + length));
+}
+
+}  // namespace utf8display
+
+std::wstring Utf8UrlToDisplay(std::string_view url) {
+    return utf8display::UrlToDisplay(url, Utf8ToDisplay, Utf8ProseToDisplay);
+}
+
+std::wstring WideUrlToDisplay(std::wstring_view url) {
+    return utf8display::UrlToDisplay(url, WideToDisplay, WideProseToDisplay);
 }

@@ -13,7 +13,20 @@
 constexpr wchar_t kLayoutMark = 0x200E;
 
 // Display text: what a window, a log line, a mail or an export shows of a text that
-// came from traffic or from a file. Written so that a sender can neither break a row
+// came from traffic or from a file. Two displays serve such texts, by what the text is:
+// - the name display (Utf8ToDisplay, WideToDisplay) for every text that names a host
+//   or a domain: DNS names, a Host header, the host part of a URL, the domain of a
+//   mail address, resolved and learnt names, the entries of a name table read from
+//   a file. It writes out what hides, reorders or breaks a line, and every character
+//   by which one name could pose as another (below);
+// - the prose display (Utf8ProseToDisplay, WideProseToDisplay) for everything people
+//   write: mail subjects, page titles, user agents, header values, message text, the
+//   dissectors' summaries and tree texts of such fields, the free text of files. It
+//   writes out only what hides, reorders or breaks a line (below) and shows every
+//   other character as written.
+// A text that holds both (a URL) shows its host part by the name display.
+//
+// The name display. Written so that a sender can neither break a row
 // into lines, nor make the program's own words or the parts of the text appear in
 // another order, nor pose one text as another. Two different texts show as
 // different sequences of characters, laid out by the Unicode bidi algorithm in a
@@ -90,11 +103,21 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //     one (Russian "\u0412\u0441", whose letters draw as "Bc"; LookAlikeRule.h names
 //     them). Labels that look alike and are neither ASCII nor drawn as ASCII (two
 //     words of other scripts) are not told apart;
+// - a character that IDNA (UTS #46, ICU's data) maps to other characters than its
+//   case fold, or disallows, is written out, which no registered name holds:
+//   "z\u00fcr\u2170ch.ch" stands apart from "z\u00fcrich.ch", "\u217dafe.fr" from
+//   "cafe.fr", "\u2139" from "i", "Windows\u2122" and "Loading\u2026" (prose, shown
+//   as written by the prose display) have their last character written out; a
+//   capital ("\u00c9", "\u0130") maps to its case fold and shows;
+// - a letter of a script in use drawn as ".", "/", ":" or "@" beside a letter of a
+//   script its writers do not mix with it in one label is written out, whatever
+//   ICU's restriction level says: "google.com\u30ceevil.com" and the same with
+//   "\u4e3f" stand apart from "google.com/evil.com", while "\u30ce\u30fc\u30c8" and
+//   "\u65e5\u672c\u30ce" show (Han, kana and Hangul go together);
 // - a character drawn as, folded to or mapped by IDNA to ".", "/", ":" or "@"
 //   that is no script's own letter is written out: "amazon\uff0ecom" stands apart
 //   from "amazon.com", "bank\uff1a8080" from "bank:8080", "www\u2488com" from
-//   "www1.com". Three kinds show as they are: one drawn as two or more full stops
-//   and nothing else, which no name holds ("Loading\u2026", "\u2025"); a
+//   "www1.com". Two kinds show as they are: a
 //   punctuation mark whose Script_Extensions name scripts (the ideographic full
 //   stop "\u3002", the Armenian "\u0589") where the nearest letter before it and
 //   the nearest after it, where there is one and one at least, are of those
@@ -142,6 +165,35 @@ constexpr wchar_t kLayoutMark = 0x200E;
 BASEKIT_API std::wstring Utf8ToDisplay(std::string_view text);
 // The same for a text that is wide already (read from a file).
 BASEKIT_API std::wstring WideToDisplay(std::wstring_view text);
+
+// The prose display: a text people write (see the top), shown as its writer wrote it
+// ("Windows\u2122 11", "\u00bd cup", "\u2116 5", "\u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df",
+// "\u5317\u4eac\uff0f\u4e0a\u6d77", the Urdu full stop "\u06d4", "\u2139\ufe0f"). What
+// it writes out, by class, as the name display writes it:
+// - every hidden character (IsHiddenControl) that shows in no neighbour
+//   (ShowsInContext): the controls (a line break, a tab, an escape: "\n", "\x1b"),
+//   the line and paragraph separators, the bidi controls, embeddings, overrides and
+//   isolates ("\u202e"), and the characters drawn as nothing where they stand (a
+//   zero-width space between Latin words, a joiner between letters that do not join,
+//   a selector after a letter it selects nothing of, tags outside a flag). A
+//   non-joiner or joiner between letters where a script uses it (the Persian
+//   "\u06a9\u062a\u0627\u0628\u200c\u0647\u0627"), a zero-width space between words of a
+//   script written without spaces and the joiners and selectors of an emoji show;
+// - each byte of an ill-formed UTF-8 piece ("\xff"; Utf8ProseToDisplay);
+// - a backslash, written twice (single before a dot), so no text reads as an escape.
+// Nothing else: no look-alike, separator, space or normalisation rule applies, so
+// two pieces of prose that draw alike may show alike. Laid out with the layout marks
+// of the name display (a summary holds names: "Name=pay.\u05e9.1.test" and
+// "Name=pay.1.\u05e9.test" show apart). One pass over a text with no joiner, selector or tag (nearly every text),
+// never slower than the name display; allocates the result. Not for per-packet paths.
+BASEKIT_API std::wstring Utf8ProseToDisplay(std::string_view text);
+// The same for prose that is wide already (read from a file).
+BASEKIT_API std::wstring WideProseToDisplay(std::wstring_view text);
+// A URL, which holds both: its host (between "://" and the path, without a user
+// part or a port) by the name display, the rest by the prose display. A text with
+// no "://" before its first "/" (a path as sent) is prose.
+BASEKIT_API std::wstring Utf8UrlToDisplay(std::string_view url);
+BASEKIT_API std::wstring WideUrlToDisplay(std::wstring_view url);
 // The display text of the user's own text, a name kept after its check
 // (probecore/include/EditableName.h: no hidden character but those that show in
 // their neighbours, in NFC): as it was typed, with the layout marks above only,

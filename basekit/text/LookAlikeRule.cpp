@@ -1,7 +1,9 @@
 #include "basekit/text/LookAlikeRule.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uidna.h>
 #include <unicode/unorm2.h>
+#include <unicode/ustring.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
 #include <unicode/uspoof.h>
@@ -98,6 +100,49 @@ DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length)
     return U_SUCCESS(status) ? Judge(skeleton, size) : DrawnAs{false, false, false};
 }
 
+// Whether IDNA (UTS #46, ICU's data) disallows u, or maps it (to mapped) to other
+// characters than its full case fold in NFC: "\u2139" and "\u2170" map to "i",
+// "\uff41" to "a", "\u2122" to "tm"; "\u00c9" maps to "\u00e9" and "\u0130" to
+// "i\u0307", their case folds, as every capital of a name does.
+bool MapsAway(const UChar* source, int32_t length, const UChar* mapped, int32_t mappedLength) {
+    static UIDNA* const idna = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* open = uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_UNICODE, &status);
+        return U_SUCCESS(status) ? open : nullptr;
+    }();
+    UErrorCode status = U_ZERO_ERROR;
+    if (idna != nullptr) {
+        UChar label[32];
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        uidna_labelToUnicode(idna, source, length, label, 32, &info, &status);
+        if (U_SUCCESS(status) && (info.errors & UIDNA_ERROR_DISALLOWED) != 0) {
+            return true;
+        }
+    }
+    if (mappedLength == length && std::equal(source, source + length, mapped)) {
+        return false;
+    }
+    UChar folded[32];
+    status = U_ZERO_ERROR;
+    const int32_t foldedLength = u_strFoldCase(folded, 32, source, length, U_FOLD_CASE_DEFAULT, &status);
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    UChar composed[32];
+    const int32_t composedLength = U_SUCCESS(status) ? unorm2_normalize(nfc, folded, foldedLength, composed, 32, &status) : 0;
+    return U_FAILURE(status) || composedLength != mappedLength || !std::equal(mapped, mapped + mappedLength, composed);
+}
+
+// Whether a letter drawn as a separator (kLetterSeparator, of script mine) stands
+// beside a letter of script other that its writers do not mix with it: the
+// scripts of Chinese, Japanese and Korean go together (UTS #39's augmented script
+// sets), any other two do not.
+bool ScriptsApart(int16_t mine, int16_t other) {
+    const auto cjk = [](int16_t s) {
+        return s == USCRIPT_HAN || s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || s == USCRIPT_HANGUL ||
+               s == USCRIPT_BOPOMOFO;
+    };
+    return other != kNoScript && other != mine && !(cjk(mine) && cjk(other));
+}
+
 // How a character draws, judged by its confusable skeleton both as written
 // ("\u03f9" as "C") and as it folds under compatibility (NFKC: a fullwidth
 // "\uff57" as "w"), read by code point:
@@ -105,7 +150,9 @@ DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length)
 //   "@", or where IDNA maps it to one (UTS #46, ICU's data: "\u3002"), but for two
 //   or more full stops and nothing else ("\u2026"); kScriptStop too where it is a
 //   punctuation mark whose Script_Extensions name scripts ("\u3002", "\u0589")
-//   or a decimal digit ("\u0660", "\u06f0");
+//   or a decimal digit ("\u0660", "\u06f0"); a letter of a script in use drawn
+//   so ("\u30ce" as "/") is kLetterSeparator instead, and a letter of its label;
+// - kMapsAway where IDNA maps it away or disallows it (MapsAway);
 // - kDrawsBlank where it is drawn as a space, a hyphen or nothing;
 // - kDrawsAscii where either skeleton is ASCII letters, digits and "-" alone (a
 //   letter whose skeleton holds a mark, "\u03ae" as "n\u0301", draws as no ASCII
@@ -115,6 +162,9 @@ DrawnAs JudgeSkeleton(USpoofChecker* checker, const UChar* text, int32_t length)
 //   letter or spacing mark drawn as no letter or digit ("\u02bc"): such a one
 //   stands beside a label's letters, and the rule looks through it;
 // - kPosesAscii where, drawn as ASCII, it stands for an ASCII character (below).
+uint16_t DrawnFlags(UChar32 u, const UChar* source, int32_t length, uint32_t category, UScriptCode script,
+                    bool allowed, bool ownLetter, const DrawnAs& written, const DrawnAs& fold, bool* letter);
+
 uint16_t SkeletonFlags(UChar32 u, bool* letter) {
     *letter = false;
     if (u < 0x80) {
@@ -152,11 +202,21 @@ uint16_t SkeletonFlags(UChar32 u, bool* letter) {
                            script != USCRIPT_INHERITED;
     const DrawnAs written = JudgeSkeleton(checker, source, length);
     const DrawnAs fold = JudgeSkeleton(checker, folded, foldedLength);
-    if (!ownLetter && (written.separator || fold.separator || Judge(folded, foldedLength).separator ||
-                       Judge(mapped, mappedLength).separator)) {
+    const bool separator = written.separator || fold.separator || Judge(folded, foldedLength).separator ||
+                           Judge(mapped, mappedLength).separator;
+    if (!ownLetter && separator) {
         const bool inContext = (category & U_GC_ND_MASK) != 0 || ((category & U_GC_P_MASK) != 0 && OfScripts(u));
         return inContext ? kDrawsSeparator | kScriptStop : kDrawsSeparator;
     }
+    const uint16_t more = static_cast<uint16_t>((separator ? kLetterSeparator : 0) |
+                                                (MapsAway(source, length, mapped, mappedLength) ? kMapsAway : 0));
+    return more | DrawnFlags(u, source, length, category, script, allowed, ownLetter, written, fold, letter);
+}
+
+// SkeletonFlags of a character that draws as no separator, but kMapsAway and
+// kLetterSeparator.
+uint16_t DrawnFlags(UChar32 u, const UChar* source, int32_t length, uint32_t category, UScriptCode script,
+                    bool allowed, bool ownLetter, const DrawnAs& written, const DrawnAs& fold, bool* letter) {
     if (u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_CONTINGENT_BREAK || IsBlankCharacter(static_cast<char32_t>(u))) {
         // An object placeholder (U+FFFC, drawn by an application, in text as nothing)
         // and the blanks.
@@ -293,17 +353,35 @@ __attribute__((noinline)) CharInfo InfoOfSlow(char32_t c) {
     return info;
 }
 
-// The zero of the numbering system of a decimal digit, or of one that folds to a
-// digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ...
-char32_t DigitZero(char32_t c) {
-    if (c - U'0' <= 9u) {
-        return U'0';
-    }
+// DigitZero of each digit asked so far, plus one; 0 until known.
+LazyTable<uint32_t> g_digitZero;
+
+// DigitZero asked of ICU.
+char32_t AskDigitZero(char32_t c) {
     UChar32 digit = static_cast<UChar32>(c);
     if (u_charType(digit) != U_DECIMAL_DIGIT_NUMBER) {
         FoldedCharacters(digit, &digit, 1);
     }
     return static_cast<char32_t>(digit - u_charDigitValue(digit));
+}
+
+// The zero of the numbering system of a decimal digit, or of one that folds to a
+// digit ("\u00b2" as "2"): "0", "\u0660", "\u06f0" ... Asked of ICU once.
+char32_t DigitZero(char32_t c) {
+    if (c - U'0' <= 9u) {
+        return U'0';
+    }
+    if (!IsCodePoint(c)) {
+        return 0;
+    }
+    std::atomic<uint32_t>& entry = g_digitZero.At(c);
+    const uint32_t known = entry.load(std::memory_order_relaxed);
+    if (known != 0) {
+        return static_cast<char32_t>(known - 1);
+    }
+    const char32_t zero = AskDigitZero(c);
+    entry.store(static_cast<uint32_t>(zero) + 1, std::memory_order_relaxed);
+    return zero;
 }
 
 // Whether a label fails the UTS #39 highly restrictive level: one script, or Latin
@@ -374,14 +452,24 @@ bool FailsRestrictionLevel(std::wstring_view label, const CharInfo* infos) {
 template <class Value>
 class Tally {
 public:
-    void Clear() { m_counts.clear(); }
+    void Clear() {
+        m_counts.clear();
+        m_last = 0;
+    }
     void Add(Value value) {
+        // A run of one value (the digits of one number) counts without a search.
+        if (m_last < m_counts.size() && m_counts[m_last].first == value) {
+            ++m_counts[m_last].second;
+            return;
+        }
         auto found = std::find_if(m_counts.begin(), m_counts.end(), [&](const auto& c) { return c.first == value; });
         if (found == m_counts.end()) {
             m_counts.emplace_back(value, 1);
+            found = m_counts.end() - 1;
         } else {
             ++found->second;
         }
+        m_last = static_cast<size_t>(found - m_counts.begin());
     }
     size_t Kinds() const { return m_counts.size(); }
     Value Main() const {
@@ -392,6 +480,7 @@ public:
 
 private:
     std::vector<std::pair<Value, size_t>> m_counts;
+    size_t m_last = 0;  // the value added last
 };
 
 // Shows each kScriptStop character of text that stands in its context:
@@ -463,7 +552,7 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
     for (size_t i = 0; i < size; ++i) {
         const CharInfo info = infos[i];
         any |= info.flags;
-        escaped[i] = static_cast<uint8_t>(((info.flags & kWrittenOut) != 0) |
+        escaped[i] = static_cast<uint8_t>(((info.flags & (kWrittenOut & ~kMapsAway)) != 0) |
                                           ((info.flags & (kHidden | kShowsInContext)) == kHidden));
     }
     if ((any & kScriptStop) != 0) {
@@ -496,7 +585,9 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         size_t end = start;
         scripts.Clear();
         systems.Clear();
+        uint16_t labelFlags = 0;
         for (; end < size && inLabel(end); ++end) {
+            labelFlags |= infos[end].flags;
             if (infos[end].script != kNoScript) {
                 scripts.Add(infos[end].script);
             }
@@ -509,6 +600,18 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
             const int16_t main = scripts.Main();
             for (size_t i = start; i < end; ++i) {
                 escaped[i] |= static_cast<uint8_t>(infos[i].script != kNoScript && infos[i].script != main);
+            }
+        }
+        if ((labelFlags & kLetterSeparator) != 0) {
+            // A letter drawn as a separator beside letters of a script not its own
+            // ("com\u30ceevil" drawn as "com/evil"), whatever the restriction level.
+            for (size_t i = start; i < end; ++i) {
+                if ((infos[i].flags & kLetterSeparator) != 0 &&
+                    std::any_of(&infos[start], &infos[end], [&](const CharInfo& other) {
+                        return ScriptsApart(infos[i].script, other.script);
+                    })) {
+                    escaped[i] = 1;
+                }
             }
         }
         if (systems.Kinds() > 1) {
@@ -541,39 +644,68 @@ std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vect
         }
         start = end;
     }
-    if (context) {
-        // An escape starts with a backslash, which joins nothing and is drawn under no mark.
-        std::wstring shown(text);
+    if ((any & kMapsAway) != 0) {
+        // Written out after the labels are read: a letter IDNA maps away stays a
+        // letter of its label, whose look-alike rule judges what stands beside it.
         for (size_t i = 0; i < size; ++i) {
-            if (escaped[i]) {
-                shown[i] = L'\\';
-            }
-        }
-        for (size_t i = 0; i < size; ++i) {
-            const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
-            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && !joiner &&
-                !ShowsInContext(shown, i)) {
-                escaped[i] = true;
-                shown[i] = L'\\';
-            }
-        }
-        // The joiners, with the characters around them as shown. Escaping one
-        // leaves every sequence whole: a joiner inside a sequence never is.
-        std::vector<uint8_t> inSequence;
-        if (shown.find(kZeroWidthJoiner) != std::wstring::npos) {
-            inSequence.assign(size, 0);
-            MarkSequenceJoiners(shown, inSequence);
-        }
-        for (size_t i = 0; i < size; ++i) {
-            if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 &&
-                (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
-                !ShapingJoinerIn(shown, i, !inSequence.empty() && inSequence[i] != 0)) {
-                escaped[i] = true;
-                shown[i] = L'\\';
-            }
+            escaped[i] |= static_cast<uint8_t>((infos[i].flags & kMapsAway) != 0);
         }
     }
+    if (context) {
+        EscapeOutOfContext(text, infos, escaped);
+    }
     return escaped;
+}
+
+std::vector<uint8_t> HiddenCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                      const std::vector<CharInfo>& infos) {
+    const size_t size = text.size();
+    std::vector<uint8_t> escaped(size);
+    bool context = false;
+    for (size_t i = 0; i < size; ++i) {
+        const uint16_t flags = infos[i].flags;
+        context = context || (flags & kShowsInContext) != 0;
+        escaped[i] = static_cast<uint8_t>((flags & (kHidden | kShowsInContext)) == kHidden ||
+                                          (rawBytes != nullptr && (*rawBytes)[i] != 0));
+    }
+    if (context) {
+        EscapeOutOfContext(text, infos, escaped);
+    }
+    return escaped;
+}
+
+void EscapeOutOfContext(std::wstring_view text, const std::vector<CharInfo>& infos, std::vector<uint8_t>& escaped) {
+    const size_t size = text.size();
+    // An escape starts with a backslash, which joins nothing and is drawn under no mark.
+    std::wstring shown(text);
+    for (size_t i = 0; i < size; ++i) {
+        if (escaped[i]) {
+            shown[i] = L'\\';
+        }
+    }
+    for (size_t i = 0; i < size; ++i) {
+        const bool joiner = text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner;
+        if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 && !joiner &&
+            !ShowsInContext(shown, i)) {
+            escaped[i] = true;
+            shown[i] = L'\\';
+        }
+    }
+    // The joiners, with the characters around them as shown. Escaping one
+    // leaves every sequence whole: a joiner inside a sequence never is.
+    std::vector<uint8_t> inSequence;
+    if (shown.find(kZeroWidthJoiner) != std::wstring::npos) {
+        inSequence.assign(size, 0);
+        MarkSequenceJoiners(shown, inSequence);
+    }
+    for (size_t i = 0; i < size; ++i) {
+        if (!escaped[i] && (infos[i].flags & kShowsInContext) != 0 &&
+            (text[i] == kZeroWidthJoiner || text[i] == kZeroWidthNonJoiner) &&
+            !ShapingJoinerIn(shown, i, !inSequence.empty() && inSequence[i] != 0)) {
+            escaped[i] = true;
+            shown[i] = L'\\';
+        }
+    }
 }
 
 }  // namespace textrules

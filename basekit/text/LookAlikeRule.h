@@ -15,10 +15,11 @@
 //   ("amazon\uff0ecom", "google.com\u2044evil", "bank\uff1a8080", "www\u2488com",
 //   "http:\u2afdevil"), except:
 //   - a letter or mark of a script in ICU's recommended set (the Devanagari
-//     visarga "\u0903"), which a label of mixed scripts writes out;
+//     visarga "\u0903"), which a label of mixed scripts writes out, and so does
+//     one of other scripts beside it (kLetterSeparator, below);
 //   - one drawn so as two or more full stops and nothing else ("\u2026" as "...",
 //     "\u2025"), which poses as no separator a name holds (no name holds ".."):
-//     it shows as it is;
+//     IDNA maps it away (below);
 //   - a punctuation mark whose Script_Extensions name scripts (kScriptStop: the
 //     ideographic full stop "\u3002" of Han, kana, Hangul, Bopomofo and Yi, the
 //     Armenian "\u0589", the Hebrew "\u05c3", the Arabic percent and per mille
@@ -38,6 +39,18 @@
 //     ("a\u0660b", "1\u06602"), beside digits of another system only
 //     ("\u0661\u06f0\u0661") or with a space between it and its system's digits.
 //     Numbers of such digits alone show so: "\u0661\u0660\u0661" draws as "l.l";
+// - one that IDNA maps to other characters than its case fold or disallows
+//   (UTS #46, ICU's data: "\u2139" and "\u2170" to "i", "\uff41" to "a", "\u2122"
+//   to "tm", "\u2026" to "...") is written out wherever it stands: no registered
+//   name holds one, and a name holding one draws as the name it maps to
+//   ("z\u00fcr\u2170ch.ch" as "z\u00fcrich.ch"). A capital maps to its case fold
+//   and shows ("\u00c9", "\u0130");
+// - a letter of a script in ICU's recommended set drawn as ".", "/", ":" or "@"
+//   (kLetterSeparator: the katakana "\u30ce" and the ideograph "\u4e3f" as "/",
+//   the Devanagari visarga "\u0903" as ":") is written out beside a letter of a
+//   script its writers do not mix with it in one label, whatever ICU's restriction
+//   level says (it lets Latin with Han and kana pass): "com\u30ceevil" would draw
+//   as "com/evil". The scripts of Chinese, Japanese and Korean go together;
 // - one whose skeleton is ASCII letters and digits is a letter of its label,
 //   whatever its category ("\u2223" as "l", "\u237a" as "a", "\u00d7" as "x"); a
 //   symbol or punctuation drawn otherwise ends the label;
@@ -84,6 +97,9 @@
 //   "\u0133" ("ij"), Latin digraphs ("\u01c6", "\u01cc"), the click letters of
 //   Khoisan languages ("\u01c0" as "l"): ICU holds them out of identifiers for
 //   being confusable, and the ASCII letters they draw as stand beside them;
+// - characters IDNA maps away, which no registered name holds: the Chechen and
+//   Ingush palochka "\u04c0" (disallowed), Taiwanese "sa\u207f" (4); as prose
+//   (DisplayText.h) every month and day name shows as spelled;
 // - words that break a rule of every text: a Latin letter in a Cyrillic word
 //   (Ossetian "\u00c6\u0440\u0442", 6), a no-break space or a non-joiner that joins
 //   nothing (9), a text not in NFC (6).
@@ -125,10 +141,18 @@ enum CharFlag : uint16_t {
     // mark whose Script_Extensions name scripts ("\u3002", "\u0589") among letters of
     // those scripts, a decimal digit ("\u0660") beside a digit of its numbering system
     kScriptStop = 8192,
+    // Mapped by IDNA (UTS #46, ICU's data) to other characters than its case fold
+    // ("\u2139" to "i", "\u2170" to "i", "\uff41" to "a"), or disallowed by it: no
+    // registered name holds one (SkeletonFlags)
+    kMapsAway = 16384,
+    // A letter of a script in ICU's recommended set drawn as ".", "/", ":" or "@"
+    // ("\u30ce", "\u4e3f" as "/"): written out beside a letter of a script its
+    // writers do not mix with it (LookAlikeCharacters)
+    kLetterSeparator = 32768,
 };
 
 // The characters written out wherever they stand, as the hidden ones are.
-constexpr uint16_t kWrittenOut = kDrawsBlank | kDrawsSeparator;
+constexpr uint16_t kWrittenOut = kDrawsBlank | kDrawsSeparator | kMapsAway;
 
 // What ICU said of each character, asked at its first use and kept: packed into
 // one word each, 0 until known. Nothing is asked before a text needs it, so a run
@@ -215,8 +239,8 @@ struct LabelState {
 // decided on the text as shown, where an escaped character is the ASCII of its
 // escape and so ends a label and joins nothing:
 // 1. every hidden character that cannot show in its neighbours, every ill-formed
-//    byte, every space other than U+0020, every kWrittenOut character (a
-//    kScriptStop one but in its context: a punctuation mark among letters of its
+//    byte, every space other than U+0020, every kWrittenOut character but
+//    kMapsAway ones (a kScriptStop one but in its context: a punctuation mark among letters of its
 //    scripts, a digit right beside a digit of its numbering system, which is then
 //    a digit of its label) and, in a text not in NFC, every
 //    character that composes or is reordered by it (its combining marks);
@@ -228,11 +252,24 @@ struct LabelState {
 //    of them are of;
 // 3. in each part of a label between those, when every character is kDrawsAscii
 //    and one of them poses as an ASCII character (kPosesAscii, or a dotless i or
-//    j under a mark): every character that is not ASCII;
-// 4. each joiner, selector and tag that does not show in its neighbours as they
+//    j under a mark): every character that is not ASCII; in a label holding a
+//    kLetterSeparator letter and a letter of a script apart from its own
+//    (ScriptsApart), that letter;
+// 4. every kMapsAway character (a letter of its label through 2. and 3.);
+// 5. each joiner, selector and tag that does not show in its neighbours as they
 //    are shown: selectors and tags first, then the joiners that look through them.
 // infos: InfoOf each character, read here unless known already.
 std::vector<uint8_t> LookAlikeCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
                                          std::vector<CharInfo>& infos, bool known = false);
+
+// The characters of prose from the wire that are written as escapes (true): 1. of
+// LookAlikeCharacters but its spaces and kWrittenOut ones (every hidden character
+// that cannot show in its neighbours, every ill-formed byte), and 5. infos: InfoOf
+// each character.
+std::vector<uint8_t> HiddenCharacters(std::wstring_view text, const std::vector<uint8_t>* rawBytes,
+                                      const std::vector<CharInfo>& infos);
+
+// Step 5. of LookAlikeCharacters over escaped, which holds what is written out so far.
+void EscapeOutOfContext(std::wstring_view text, const std::vector<CharInfo>& infos, std::vector<uint8_t>& escaped);
 
 }  // namespace textrules

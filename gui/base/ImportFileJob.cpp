@@ -26,7 +26,7 @@ private:
 ImportOutcome ImportExchangeFile(const std::string& path, ExchangeConfig& component, ImportCounts& counts) {
     const std::unique_ptr<ExchangeConfig::FileImport> file = component.NewImport(path);
     ImportFileJob job(*file);
-    const wxString name = ToWxString(path.substr(path.rfind('/') + 1));
+    const wxString name = ProseToWxString(path.substr(path.rfind('/') + 1));
     JobExecutor executor(&job, _("Importing"),
                          wxString::Format(_("Importing %s, please wait or press [Cancel]."), name));
     if (!executor.Execute()) {

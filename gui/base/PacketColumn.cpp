@@ -4,6 +4,8 @@
 #include <wx/intl.h>
 #include <wx/listbase.h>
 
+#include "gui/base/SharedHelpers.h"
+
 namespace {
 
 struct ColumnRow {
@@ -59,4 +61,11 @@ unsigned PacketColumn::FindColumn(const wxString& title) const {
         }
     }
     return 0;
+}
+
+wxString PacketColumn::CellText(int code, std::string_view text) {
+    // 2 "Source" to 7 "Dst. IP".
+    constexpr int kFirstAddress = 2;
+    constexpr int kLastAddress = 7;
+    return code >= kFirstAddress && code <= kLastAddress ? NameToWxString(text) : ProseToWxString(text);
 }

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string_view>
 
 struct PacketColumnInfo {
     wxString title;     // translated
@@ -29,6 +30,12 @@ public:
     static constexpr int kAbsTimeCode = 15;
 
     static PacketColumn& Instance();
+
+    // The text of a column of code from the wire, shown by the display for its
+    // kind: the addresses and names of Source, Destination and the MAC and IP
+    // columns by the name display, the rest (the summary a dissector writes of a
+    // subject or a title) as prose (gui/base/SharedHelpers.h).
+    static wxString CellText(int code, std::string_view text);
 
     // The entry of code, null (after an assertion report) for a code outside 0..15.
     const PacketColumnInfo* GetColumnInfo(int32_t code) const;

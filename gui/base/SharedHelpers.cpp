@@ -12,8 +12,16 @@
 
 #include "basekit/text/DisplayText.h"
 
-wxString ToWxString(const std::string& text) {
+wxString NameToWxString(std::string_view text) {
     return wxString(Utf8ToDisplay(text));
+}
+
+wxString ProseToWxString(std::string_view text) {
+    return wxString(Utf8ProseToDisplay(text));
+}
+
+wxString UrlToWxString(std::string_view url) {
+    return wxString(Utf8UrlToDisplay(url));
 }
 
 wxString ToDisplayText(const wxString& text) {
@@ -122,9 +130,9 @@ std::string FormatIpv6(const uint8_t* bytes) {
 
 wxString FormatAddress(const Address& address) {
     if (address.kind == Address::IPV6 && address.bytes.size() == 16) {
-        return ToWxString(FormatIpv6(address.Data()));
+        return NameToWxString(FormatIpv6(address.Data()));
     }
-    return ToWxString(address.ToString());
+    return NameToWxString(address.ToString());
 }
 
 wxString MakePortListRegex() {

@@ -10,18 +10,27 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "basekit/Address.h"
 
 class wxMenu;
 class wxWindow;
 
-// The one way an 8-bit text of the libraries (UTF-8 here: packet texts, names,
-// URLs, descriptions) reaches the screen, a tooltip, a title or an export: an
-// ill-formed byte costs one character (U+FFFD), never the text, and control and
+// The ways an 8-bit text of the libraries (UTF-8 here) reaches the screen, a
+// tooltip, a title or an export, one for each kind of text (basekit/text/DisplayText.h):
+// an ill-formed byte is written out ("\xff"), never the text lost, and control and
 // direction characters are written out ("\r", "\x1b", "\u202e"), so no text from
-// traffic can split a row or reorder the words around it (Utf8ToDisplay). Pure.
-wxString ToWxString(const std::string& text);
+// traffic can split a row or reorder the words around it. Pure.
+// A text that names a host or a domain (a DNS name, a resolved or learnt name, an
+// address, a Host header), shown by the name display (Utf8ToDisplay).
+wxString NameToWxString(std::string_view text);
+// Anything else: what people write (a subject, a title, a user agent, a summary, a
+// header value, a description, a message, a path), shown by the prose display
+// (Utf8ProseToDisplay), and the program's own texts (times, numbers).
+wxString ProseToWxString(std::string_view text);
+// A URL: its host by the name display, the rest as prose (Utf8UrlToDisplay).
+wxString UrlToWxString(std::string_view url);
 // The display form of the user's own text (a kept name: of the name table, a
 // protocol, an event; a description): as typed, with layout marks only
 // (UserTextToDisplay), so a copy pastes back as the same name. Pure.

@@ -132,7 +132,7 @@ uint64_t EventLogRows::Total() const {
 wxString EventLogRows::CellText(const EventLog& record, int column, const EventAddressNamer& namer) {
     switch (column) {
         case 1:
-            return ToWxString(VaeUtil::ToAbsTimeString(record.timestamp, 1));
+            return ProseToWxString(VaeUtil::ToAbsTimeString(record.timestamp, 1));
         case 2:
             return ToDisplayText(record.description);
         case 3:

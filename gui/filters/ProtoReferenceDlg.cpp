@@ -75,7 +75,7 @@ wxString ProtoNameListCtrl::OnGetItemText(long item, long column) const {
     }
     const ValueString& row = m_rows.Row(item);
     switch (column) {
-        case ProtoNameRows::COLUMN_NAME: return ToWxString(row.text);
+        case ProtoNameRows::COLUMN_NAME: return ProseToWxString(row.text);
         case ProtoNameRows::COLUMN_VALUE: return ProtoNameRows::FormatValue(row.value);
         default: return wxString();
     }

@@ -78,8 +78,8 @@ AddressRuleForm::AddressRuleForm() : address1(DefaultAddressText(ADDRESS_MAC)), 
 AddressRuleForm::AddressRuleForm(const RuleDataAddress& rule)
     : direction(CheckedDirection(rule.GetDirection())),
       anyAddress(rule.GetAddressType2() == ADDRESS_NONE),
-      address1(ToWxString(rule.GetAddress1())),
-      address2(ToWxString(rule.GetAddress2())) {
+      address1(NameToWxString(rule.GetAddress1())),
+      address2(NameToWxString(rule.GetAddress2())) {
     switch (rule.GetAddressType1()) {
         case ADDRESS_MAC: typeIndex = TYPE_MAC; break;
         case ADDRESS_IPV4: typeIndex = TYPE_IPV4; break;
@@ -153,8 +153,8 @@ void AddressRuleForm::Store(RuleDataAddress& rule) const {
 PortRuleForm::PortRuleForm(const RuleDataPort& rule)
     : direction(CheckedDirection(rule.GetDirection())),
       anyPort(rule.GetPortType2() == PORT_ANY),
-      ports1(ToWxString(rule.GetPorts1())),
-      ports2(ToWxString(rule.GetPorts2())) {}
+      ports1(ProseToWxString(rule.GetPorts1())),
+      ports2(ProseToWxString(rule.GetPorts2())) {}
 
 RuleCheck PortRuleForm::Check() const {
     const wxString regex = MakePortListRegex();

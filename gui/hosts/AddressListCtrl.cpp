@@ -115,7 +115,7 @@ bool LearntEntry(const ResolvedAddress& row, EntryName& entry, RefusedLearntName
 }
 
 wxString RefusedLearntNameText(const RefusedLearntName& refused) {
-    const wxString name = "\"" + ToWxString(refused.row.second) + "\"";
+    const wxString name = "\"" + NameToWxString(refused.row.second) + "\"";
     const wxString character = RefusedCharacterText(refused.character, refused.position);
     switch (refused.why) {
         case RefusedLearntName::notText:
@@ -141,7 +141,7 @@ wxString RefusedLearntNameText(const RefusedLearntName& refused) {
             return wxString::Format(_("%s: the name is not in its composed form (Unicode NFC)."), name);
         case RefusedLearntName::notAddress:
             return wxString::Format(_("%s: its address \"%s\" is no IPv4 address."), name,
-                                    ToWxString(refused.row.first));
+                                    NameToWxString(refused.row.first));
     }
     return name;
 }
@@ -271,8 +271,8 @@ wxString AddressListCtrl::OnGetItemText(long item, long column) const {
     }
     const ResolvedAddress& row = m_rows[size_t(item)];
     switch (column) {
-        case 0: return ToWxString(row.first);
-        case 1: return ToWxString(row.second);
+        case 0: return NameToWxString(row.first);
+        case 1: return NameToWxString(row.second);
         default: return wxString();
     }
 }

@@ -58,7 +58,7 @@ struct RefusedLearntName {
 // why (may be null) receives the refusal.
 bool LearntEntry(const ResolvedAddress& row, EntryName& entry, RefusedLearntName* why = nullptr);
 // One line of the notice for a refused pair: its name as the display from the wire
-// shows it (ToWxString, escapes and all), why, and the character with its position:
+// shows it (NameToWxString, escapes and all), why, and the character with its position:
 // "\"my\\u00a0pc\": a name from the network that shows as another name or holds what
 // shows as nothing (U+00A0 at position 3)." Translated.
 wxString RefusedLearntNameText(const RefusedLearntName& refused);

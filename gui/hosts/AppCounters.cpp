@@ -120,7 +120,7 @@ wxString Kbps(double value) {
 }
 
 wxString TimeText(uint64_t ns) {
-    return ToWxString(VaeUtil::ToAbsTimeString(ns, 1));
+    return ProseToWxString(VaeUtil::ToAbsTimeString(ns, 1));
 }
 
 // "%u", "N/A" for 0.
@@ -292,7 +292,7 @@ wxString AppFlowGlobalCounter::GetValue(int row) {
         case 0: return TimeText(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME));
         case 1: return TimeText(flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME));
         case 2:
-            return ToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
+            return ProseToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
                                                        flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 2));
         case 3: return flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? _("Active") : _("Completed");
         case 4: return FormatCount(flow->GetIntAttr(AppFlow::FLOW_INT_MAX_LENGTH));
@@ -313,11 +313,11 @@ wxString AppFlowDnsCounter::GetValue(int row) {
         return wxString();
     }
     switch (row) {
-        case 0: return ToWxString(flow->GetStringAttr(5));
+        case 0: return NameToWxString(flow->GetStringAttr(5));
         case 1: return wxString::Format("%u", flow->GetIntAttr(11));
-        case 2: return ToWxString(flow->GetStringAttr(6));
-        case 3: return ToWxString(flow->GetStringAttr(7));
-        default: return ToWxString(flow->GetStringAttr(8));
+        case 2: return ProseToWxString(flow->GetStringAttr(6));
+        case 3: return ProseToWxString(flow->GetStringAttr(7));
+        default: return NameToWxString(flow->GetStringAttr(8));
     }
 }
 
@@ -330,13 +330,13 @@ wxString AppFlowHttpCounter::GetValue(int row) {
         return wxString();
     }
     switch (row) {
-        case 0: return ToWxString(flow->GetStringAttr(5));
+        case 0: return UrlToWxString(flow->GetStringAttr(5));
         case 1: return FormatCount(flow->GetIntAttr(11));  // GET
         case 2: return FormatCount(flow->GetIntAttr(13));  // POST
         case 3: return FormatCount(flow->GetIntAttr(12));  // PUT
-        case 4: return ToWxString(flow->GetStringAttr(6));
-        case 5: return ToWxString(flow->GetStringAttr(8));
-        default: return ToWxString(flow->GetStringAttr(7));
+        case 4: return ProseToWxString(flow->GetStringAttr(6));
+        case 5: return ProseToWxString(flow->GetStringAttr(8));
+        default: return ProseToWxString(flow->GetStringAttr(7));
     }
 }
 

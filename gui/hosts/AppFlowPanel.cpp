@@ -84,17 +84,17 @@ void AppFlowModel::GetValueByRow(wxVariant& out, unsigned int row, unsigned int 
         return;
     }
     switch (column) {
-        case COL_DESCRIPTION: out = ToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)); break;
+        case COL_DESCRIPTION: out = NameToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)); break;
         case COL_CLIENT: out = PartyName(flow, AppFlow::FLOW_STRING_CLIENT_IP); break;
         case COL_SERVER: out = PartyName(flow, AppFlow::FLOW_STRING_SERVER_IP); break;
         case COL_BYTES: out = FormatCount64(FlowBytes(flow)); break;
         case COL_ACTIVE: out = flow->GetBoolAttr(AppFlow::FLOW_BOOL_ACTIVE) ? wxString("Y") : wxString("N"); break;
         case COL_DURATION:
-            out = ToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
+            out = ProseToWxString(VaeUtil::ToDelTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_FIRST_TIME),
                                                       flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 1));
             break;
         case COL_UPDATE:
-            out = ToWxString(VaeUtil::ToAbsTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 1));
+            out = ProseToWxString(VaeUtil::ToAbsTimeString(flow->GetU64Attr(AppFlow::FLOW_U64_LAST_TIME), 1));
             break;
         default: break;
     }
@@ -385,7 +385,7 @@ bool AppFlowPanel::JumpToPacket(int row, int column) {
     if (m_chart == nullptr || shown == nullptr || m_page == nullptr || !m_chart->PacketAt(row, column, packet)) {
         return false;
     }
-    const wxString caption = _("Flow") + " - " + ToWxString(shown->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION));
+    const wxString caption = _("Flow") + " - " + NameToWxString(shown->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION));
     UpdateEvent event(0);
     event.SetAction(2, caption);
     event.m_flow = shown;

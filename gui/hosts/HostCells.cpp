@@ -10,7 +10,7 @@
 wxString AbsTimeText(uint64_t ns) {
     // Milliseconds, as the status bar's duration: hosts of a short trace would
     // otherwise all start and end in the same second.
-    return ToWxString(VaeUtil::ToAbsTimeString(ns, TIME_RES_MILLISECOND));
+    return ProseToWxString(VaeUtil::ToAbsTimeString(ns, TIME_RES_MILLISECOND));
 }
 
 int AbsTimeColumnWidth(const wxWindow* window) {

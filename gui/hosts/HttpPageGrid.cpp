@@ -164,11 +164,11 @@ wxString HttpPageGrid::OnGetItemText(long item, long column) const {
         return wxString();
     }
     switch (column) {
-        case 0: return ToWxString(row.url);
-        case 1: return ToWxString(row.client.ToString());
+        case 0: return UrlToWxString(row.url);
+        case 1: return NameToWxString(row.client.ToString());
         case 2: return FormatCount(row.subUrls);
-        case 3: return ToWxString(VaeUtil::ToAbsTimeString(row.startTime, 1));
-        case 4: return ToWxString(VaeUtil::ToAbsTimeString(row.updateTime, 1));
+        case 3: return ProseToWxString(VaeUtil::ToAbsTimeString(row.startTime, 1));
+        case 4: return ProseToWxString(VaeUtil::ToAbsTimeString(row.updateTime, 1));
         default: return wxString();
     }
 }

@@ -137,7 +137,7 @@ std::vector<wxString> PhyOverviewValues(const PhysicalSummary& phy, bool errors,
         TimeOrNA(phy.firstFrameTime),
         TimeOrNA(phy.lastFrameTime),
         // A last time below the first reads as no duration.
-        ToWxString(VaeUtil::ToDelTimeString(phy.firstFrameTime, std::max(phy.firstFrameTime, phy.lastFrameTime),
+        ProseToWxString(VaeUtil::ToDelTimeString(phy.firstFrameTime, std::max(phy.firstFrameTime, phy.lastFrameTime),
                                             TIME_RES_MILLISECOND)),
     };
     for (uint64_t band : phy.sizeBands) {

@@ -15,6 +15,6 @@ bool StartBrowser(const wxString& url) {
 void TellBrowserNotStarted(wxWindow* parent, const wxString& url) {
     ShowMessageBox(parent,
                    wxString::Format(_("The browser could not be started for %s."),
-                                    wxString(WideToDisplay(url.ToStdWstring()))),
+                                    wxString(WideUrlToDisplay(url.ToStdWstring()))),
                    "Tarvine", wxOK | wxICON_ERROR);
 }

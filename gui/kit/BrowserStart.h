@@ -13,6 +13,6 @@ class wxWindow;
 bool StartBrowser(const wxString& url);
 
 // Tells, in the kit's box over parent, that the browser could not be started for
-// url. The URL may come from the wire: it shows with its escapes (WideToDisplay),
+// url. The URL may come from the wire: it shows with its escapes, its host by the name display (WideUrlToDisplay),
 // so a look-alike or hidden character stands out as it does in the lists.
 void TellBrowserNotStarted(wxWindow* parent, const wxString& url);

@@ -6,8 +6,9 @@
 // would put before the user, are told once the GUI thread is idle in the kit's box
 // (ShowMessageBox), one box for what came together. A toolkit's text may carry any
 // text it was given (a URL, a file name from the wire), so the box shows each as a
-// text from the wire, with its escapes (WideToDisplay). A caller that tells a
-// failure in words of its own silences the toolkit around the call (wxLogNull).
+// name from the wire, with its escapes (WideToDisplay: a look-alike host in it is
+// written out as in the lists). A caller that tells a failure in words of its own
+// silences the toolkit around the call (wxLogNull).
 // Records of other threads reach it on the GUI thread (the toolkit buffers them).
 
 #include <wx/log.h>

@@ -59,7 +59,7 @@ wxString ProtocolColourList::OnGetItemText(long item, long) const {
     if (item < 0 || item >= static_cast<long>(m_rows.Rows().size())) {
         return wxString();
     }
-    return ToWxString(m_rows.Rows()[item].protocol);
+    return ProseToWxString(m_rows.Rows()[item].protocol);
 }
 
 wxItemAttr* ProtocolColourList::OnGetItemAttr(long item) const {
@@ -256,11 +256,11 @@ ProtocolColorDlg::ProtocolColorDlg(wxWindow* parent, const std::vector<std::stri
     grid->AddGrowableCol(1);
     m_choice = new wxChoice(boxWindow, wxID_ANY);
     if (entry != nullptr) {
-        m_choice->Append(ToWxString(entry->protocol));
+        m_choice->Append(ProseToWxString(entry->protocol));
         m_choice->Disable();
     } else {
         for (const std::string& name : available) {
-            m_choice->Append(ToWxString(name));
+            m_choice->Append(ProseToWxString(name));
         }
     }
     m_fore = new wxColourPicker(boxWindow, wxID_ANY, ColourFromRGB(m_entry.foreColor));

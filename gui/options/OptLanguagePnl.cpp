@@ -72,7 +72,7 @@ bool OptLanguagePnl::ApplyChanges(wxString& reason) {
     }
     std::string error;
     if (!manager->SetLanguage(GetProgramFolder(), GetSelectedLanguage(), &error)) {
-        reason = wxString::Format(_("The language could not be stored in %s."), ToWxString(error));
+        reason = wxString::Format(_("The language could not be stored in %s."), ProseToWxString(error));
         return false;
     }
     AddRestartFlags(RESTART_PROGRAM);

@@ -387,8 +387,8 @@ void GraphInfoDlg::UpdateInfo() {
     const uint64_t start = Nanoseconds(m_model->GetMinX());
     const uint64_t end = Nanoseconds(m_model->GetMaxX());
     m_values[0]->SetLabel(wxString::Format("%d", m_model->GetCount()));
-    m_values[1]->SetLabel(ToWxString(VaeUtil::ToAbsTimeString(start, 1)));
-    m_values[2]->SetLabel(ToWxString(VaeUtil::ToDelTimeString(start, end, 1)));
+    m_values[1]->SetLabel(ProseToWxString(VaeUtil::ToAbsTimeString(start, 1)));
+    m_values[2]->SetLabel(ProseToWxString(VaeUtil::ToDelTimeString(start, end, 1)));
     m_values[3]->SetLabel(FormatSampleInterval(m_model->GetInterval()));
 }
 

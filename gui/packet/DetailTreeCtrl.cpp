@@ -6,8 +6,8 @@
 
 #include "basekit/HeaderFieldInfo.h"
 #include "basekit/ProtocolTree.h"
-#include "basekit/text/DisplayText.h"
 #include "gui/base/BitmapCache.h"
+#include "gui/base/SharedHelpers.h"
 #include "gui/kit/ListExport.h"
 #include "gui/packet/PacketCommandIds.h"
 
@@ -25,9 +25,10 @@ private:
     ProtocolTree* m_node;
 };
 
-// Packet texts in their display form (see ToWxString).
-wxString FromUtf8(std::string_view text) {
-    return wxString(Utf8ToDisplay(text));
+// Packet texts in their display form (gui/base/SharedHelpers.h): a value that names
+// a host by the name display, names and other values as prose.
+wxString FromUtf8(std::string_view text, bool namesHost = false) {
+    return namesHost ? NameToWxString(text) : ProseToWxString(text);
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ wxString DetailTreeCtrl::ItemText(const ProtocolTree& node, bool withValue) {
         if (text.length() < kNameWidth) {
             text.append(kNameWidth - text.length(), ' ');
         }
-        text += FromUtf8(node.GetValue());
+        text += FromUtf8(node.GetValue(), node.ValueNamesHost());
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "gui/base/PacketColumn.h"
 #include "gui/base/PageContext.h"
 #include "gui/base/SharedHelpers.h"
 #include "probecore/include/AppFlow.h"
@@ -69,11 +70,11 @@ wxString FlowSequenceModel::GetValue(int row, int col) {
     if (col < 0 || col >= 7 || col == 3) {
         return wxString();
     }
-    return ToWxString(Text(row, kColumnString[col]));
+    return PacketColumn::CellText(kRowCodes[kColumnString[col]], Text(row, kColumnString[col]));
 }
 
 wxString FlowSequenceModel::GetMessageText(int row, int col) {
-    return IsMessageColumn(col) ? ToWxString(Text(row, kSummary)) : wxString();
+    return IsMessageColumn(col) ? PacketColumn::CellText(kRowCodes[kSummary], Text(row, kSummary)) : wxString();
 }
 
 int FlowSequenceModel::GetColWidth(int col) {
@@ -99,7 +100,7 @@ bool FlowSequenceModel::IsLeftToRight(int row) {
 wxString FlowSequenceModel::PartyName(uint32_t attribute) const {
     NameResolver* resolver = m_engine != nullptr ? m_engine->GetNameResolver() : nullptr;
     const Address address = AddressFromBytes(m_flow->GetStringAttr(attribute));
-    return resolver != nullptr ? resolver->GetName(address) : ToWxString(address.ToString());
+    return resolver != nullptr ? resolver->GetName(address) : NameToWxString(address.ToString());
 }
 
 wxString FlowSequenceModel::GetColLabelValue(int col) {

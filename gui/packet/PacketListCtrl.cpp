@@ -274,7 +274,7 @@ public:
                 fetched.clear();
             }
             for (size_t c = 0; c < m_columns; ++c) {
-                cells[c] = c < record->size() ? ToWxString((*record)[c]) : wxString();
+                cells[c] = c < record->size() ? PacketColumn::CellText(m_codes[c], (*record)[c]) : wxString();
             }
             AppendCopyRow(text, i, cells);
         }
@@ -348,7 +348,9 @@ wxString PacketListCtrl::OnGetItemText(long item, long column) const {
     if (column <= 0) {
         return wxString();
     }
-    return ToWxString(m_cache.GetText(int32_t(item), size_t(column - 1)));
+    const size_t index = size_t(column - 1);
+    return PacketColumn::CellText(index < m_columnCodes.size() ? m_columnCodes[index] : PacketColumn::kSummaryCode,
+                                  m_cache.GetText(int32_t(item), index));
 }
 
 wxItemAttr* PacketListCtrl::OnGetItemAttr(long item) const {

@@ -808,7 +808,7 @@ void PacketPanel::DoFind() {
     }
     if (job.GetResult() < 0) {
         const int scope = m_findOptions.scope >= 0 && m_findOptions.scope <= 2 ? m_findOptions.scope : 0;
-        const wxString text = "\"" + ToWxString(m_findOptions.pattern) + "\" " + _(" not found in ") +
+        const wxString text = "\"" + ProseToWxString(m_findOptions.pattern) + "\" " + _(" not found in ") +
                               wxGetTranslation(kScopeNames[scope]) + "!";
         // Over the window the search was started from: the Find dialog stays on
         // top of its parent, and would hide a box parented elsewhere.

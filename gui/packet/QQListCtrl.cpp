@@ -82,10 +82,10 @@ wxString QQListCtrl::OnGetItemText(long item, long column) const {
     const QQAccount& account = *found;
     switch (column) {
         case 0: return wxString::Format("%u", account.number);
-        case 1: return ToWxString(account.client.ToString());
+        case 1: return NameToWxString(account.client.ToString());
         case 2: return wxString::Format("0x%04X", account.clientVersion);
-        case 3: return ToWxString(VaeUtil::ToAbsTimeString(account.firstTime, 1));
-        case 4: return ToWxString(VaeUtil::ToAbsTimeString(account.lastTime.Get(), 1));
+        case 3: return ProseToWxString(VaeUtil::ToAbsTimeString(account.firstTime, 1));
+        case 4: return ProseToWxString(VaeUtil::ToAbsTimeString(account.lastTime.Get(), 1));
         default: return wxString();
     }
 }

@@ -147,7 +147,7 @@ void AdapterDlg::FillTree(const std::vector<AdapterInfo>& adapters, const std::s
     const wxTreeItemId group = m_tree->AppendItem(root, _("Local connection adapters"), IMAGE_COMPUTER);
     wxTreeItemId selected;
     for (const AdapterInfo& adapter : adapters) {
-        const wxTreeItemId item = m_tree->AppendItem(group, ToWxString(adapter.description), IMAGE_ADAPTER,
+        const wxTreeItemId item = m_tree->AppendItem(group, ProseToWxString(adapter.description), IMAGE_ADAPTER,
                                                      IMAGE_ADAPTER, new AdapterItem(adapter));
         if (adapter.name == selectedName && !selected.IsOk()) {
             selected = item;
@@ -155,7 +155,7 @@ void AdapterDlg::FillTree(const std::vector<AdapterInfo>& adapters, const std::s
     }
     m_tree->Expand(group);
     const AdapterInfo loopback = LoopbackAdapter();
-    const wxTreeItemId loopbackItem = m_tree->AppendItem(root, ToWxString(loopback.description), IMAGE_LOOPBACK,
+    const wxTreeItemId loopbackItem = m_tree->AppendItem(root, ProseToWxString(loopback.description), IMAGE_LOOPBACK,
                                                          IMAGE_LOOPBACK, new AdapterItem(loopback));
     if (selectedName == loopback.name) {
         selected = loopbackItem;

@@ -40,10 +40,10 @@ wxString CaptureStatusCounter::GetValue(int row) {
         case 5:
             return s.lastFileName.empty() ? wxString("N/A") : wxString(s.lastFileName);
         case 6:
-            return ToWxString(VaeUtil::ToAbsTimeString(s.startTime, 1));
+            return ProseToWxString(VaeUtil::ToAbsTimeString(s.startTime, 1));
         case 7:
             // Milliseconds below a minute: a short capture does not read 00:00:00.
-            return ToWxString(VaeUtil::ToDelTimeString(
+            return ProseToWxString(VaeUtil::ToDelTimeString(
                 0, s.duration, s.duration < 60000000000ull ? TIME_RES_MILLISECOND : TIME_RES_SECOND));
         case 8:
             return FormatByteSize(s.bufferInUse);

@@ -508,7 +508,7 @@ void MainFrame::OnSwitchAdapter(wxCommandEvent&) {
     general->SetAdapterName(adapter.name);
     general->SetAdapterType(adapter.type);
     general->SetPromiscuousMode(promiscuous);
-    SetTitle(wxString("Tarvine") + " - " + ToWxString(adapter.description));
+    SetTitle(wxString("Tarvine") + " - " + ProseToWxString(adapter.description));
     m_root->SelectPage(TarvineRoot::kMonitorPageName);
 }
 
@@ -528,8 +528,8 @@ bool MainFrame::RestartMonitor(const AdapterInfo& adapter, const bool& promiscuo
         // Only now: the box's event loop paints the views, which know of the reset by then.
         ShowMessageBox(nullptr,
                        wxString(_("Something wrong during opening adapter")) + ": " +
-                           ToWxString(adapter.description) + ".\n\n" +
-                           ToWxString(monitor->GetLastErrorText()),
+                           ProseToWxString(adapter.description) + ".\n\n" +
+                           ProseToWxString(monitor->GetLastErrorText()),
                        _("Switch Adapter"), wxOK | wxICON_ERROR);
         // What failed and what it left: the new adapter was opened but no receive
         // thread restarted on it (nothing read), or it could not be opened (the old

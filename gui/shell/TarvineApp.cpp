@@ -76,7 +76,7 @@ bool TarvineApp::OnInit() {
         VaeLogger::AddLineV("Monitor start failed on adapter %s", adapter.name.c_str());
     }
 
-    auto* frame = new MainFrame(wxString("Tarvine") + " - " + ToWxString(adapter.description), wxDefaultPosition,
+    auto* frame = new MainFrame(wxString("Tarvine") + " - " + ProseToWxString(adapter.description), wxDefaultPosition,
                                 wxSize(1280, 830));
     CloseSplash();
     frame->Show(true);
@@ -89,8 +89,8 @@ bool TarvineApp::OnInit() {
             frame,
             wxString::Format(_("Unable to start monitoring on the adapter \"%s\"; its statistics stay "
                                "empty. Switch Adapter chooses another one."),
-                             ToWxString(adapter.description)) +
-                "\n\n" + ToWxString(monitor != nullptr ? monitor->GetLastErrorText() : ""),
+                             ProseToWxString(adapter.description)) +
+                "\n\n" + ProseToWxString(monitor != nullptr ? monitor->GetLastErrorText() : ""),
             "Tarvine", wxOK | wxICON_ERROR);
     }
     return true;
@@ -165,7 +165,7 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
     wxString unread;
     wxString partly;
     for (const IConfigManager::UnreadFile& file : files) {
-        wxString text = "\n\n" + ToWxString(file.path) + "\n";
+        wxString text = "\n\n" + ProseToWxString(file.path) + "\n";
         if (!file.reason.empty()) {
             text += file.reason + "\n";
         }
@@ -176,12 +176,12 @@ wxString TarvineApp::UnreadSettingsText(const std::vector<IConfigManager::Unread
         if (file.leftAlone) {
             text += _("Tarvine does not change it.");
         } else if (!file.keptAs.empty()) {
-            text += wxString::Format(_("Its contents are kept as %s."), ToWxString(file.keptAs));
+            text += wxString::Format(_("Its contents are kept as %s."), ProseToWxString(file.keptAs));
         } else {
             // Nothing is promised that the save could not keep: it will not replace the file.
             text += wxString::Format(_("Its contents could not be kept aside (%s). Tarvine leaves the file as it "
                                        "is and does not save these settings over it."),
-                                     ToWxString(file.keepError));
+                                     ProseToWxString(file.keepError));
         }
         (file.leftOut > 0 ? partly : unread) += text;
     }

@@ -631,7 +631,7 @@ static_assert(sizeof(wchar_t) == 4, "wide texts are UTF-32");
 
 // The path as the user is shown it: a name that is not UTF-8 keeps its other bytes.
 wxString PathForUser(const std::string& path) {
-    return wxString(Utf8ToDisplay(path));
+    return wxString(Utf8ProseToDisplay(path));
 }
 
 }  // namespace
@@ -918,8 +918,8 @@ void ConfigArchive::Damaged(const std::string& path, const ConfigTextBuffer& tex
     LogReadFailure(path, (what + ", at line " + std::to_string(line)).c_str());
     report.failure = ConfigReadFailure::damaged;
     report.reason = wxString::Format(_("\"%s\" is damaged at line %u: %s."), PathForUser(path), line,
-                                     wxString(Utf8ToDisplay(what)));
-    report.cause = wxString::Format(_("It is damaged at line %u: %s."), line, wxString(Utf8ToDisplay(what)));
+                                     wxString(Utf8ProseToDisplay(what)));
+    report.cause = wxString::Format(_("It is damaged at line %u: %s."), line, wxString(Utf8ProseToDisplay(what)));
 }
 
 bool ConfigArchive::CheckXml(const std::string& path, const std::string& bytes, ReadReport& report,
@@ -999,7 +999,7 @@ bool ConfigArchive::IsFailedConversion(const std::exception& failure) {
 void ConfigArchive::DamagedXml(const std::string& path, const XmlFault& fault, ReadReport& report) {
     LogReadFailure(path, (fault.what + ", at line " + std::to_string(fault.line)).c_str());
     report.failure = ConfigReadFailure::damaged;
-    const wxString what(Utf8ToDisplay(fault.what));
+    const wxString what(Utf8ProseToDisplay(fault.what));
     report.reason = wxString::Format(_("\"%s\" is damaged at line %zu: %s."), PathForUser(path), fault.line, what);
     report.cause = wxString::Format(_("It is damaged at line %zu: %s."), fault.line, what);
 }

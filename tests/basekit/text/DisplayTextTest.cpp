@@ -19,6 +19,7 @@
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/NormalForms.h"
 #include "basekit/text/Utf8Codec.h"
+#include "tests/basekit/text/TextTestSupport.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ TEST(DisplayTextTest, DisplayTextShowsControlsAndKeepsTheRest) {
         {"a backslash before a dot stands single", "www\\.bank.com \\\\.", L"www\\.bank.com \\\\\\."},
         // An ill-formed byte and a real U+FFFD used to show alike ("bad\uFFFDbyte").
         {"a bad byte is written out", "bad\xFF" "byte.test", L"bad\\xffbyte.test"},
-        {"a real replacement character stays", "bad\xEF\xBF\xBD" "byte.test", L"bad\uFFFDbyte.test"},
+        // IDNA disallows it in a name, which writes it out, still apart from a bad byte.
+        {"a real replacement character is written out", "bad\xEF\xBF\xBD" "byte.test", L"bad\\ufffdbyte.test"},
         {"each byte of a cut sequence", "GET /caf\xE9.html \xE2\x82", L"GET /caf\\xe9.html \\xe2\\x82"},
         {"an overlong form and a surrogate", "\xC0\x80\xED\xA0\x80", L"\\xc0\\x80\\xed\\xa0\\x80"},
         {"CR LF tab", "a\r\nb\tc", L"a\\r\\nb\\tc"},
@@ -174,7 +176,7 @@ TEST(DisplayTextTest, DisplayTextShowsControlsAndKeepsTheRest) {
     for (const Case& c : cases) {
         EXPECT_EQ(CodePoints(Utf8ToDisplay(c.bytes)), CodePoints(c.shown)) << c.what;
     }
-    EXPECT_EQ(CodePoints(WideToDisplay(L"bad\uFFFDbyte")), CodePoints(L"bad\uFFFDbyte"));
+    EXPECT_EQ(CodePoints(WideToDisplay(L"bad\uFFFDbyte")), CodePoints(L"bad\\ufffdbyte"));
     EXPECT_EQ(CodePoints(WideToDisplay(L"www\\.bank")), CodePoints(L"www\\.bank"));
 }
 
@@ -457,7 +459,8 @@ TEST(DisplayTextTest, InvisibleCharactersAreWrittenOut) {
         {"variation selector 17 and the last ignorable", L"\U000E0100\U000E0FFF", L"\\U000e0100\\U000e0fff"},
         {"format controls past the first plane", L"\U000110BD\U00013430\U0001343F\U0001BCA0\U0001D173",
          L"\\U000110bd\\U00013430\\U0001343f\\U0001bca0\\U0001d173"},
-        {"visible neighbours stay", L"\U0001F600\U000E1000\u00AC", L"\U0001F600\U000E1000\u00AC"},
+        // Unassigned, so disallowed by IDNA: no name holds it.
+        {"visible neighbours stay", L"\U0001F600\U000E1000\u00AC", L"\U0001F600\\U000e1000\u00AC"},
         // Drawn as a hyphen, and as nothing: an object's placeholder, a blank Braille cell.
         {"drawn as a hyphen or nothing", L"\u2010\uFFFC\u2800", L"\\u2010\\ufffc\\u2800"},
         // No character: a box or nothing, and no XML text may hold one.
@@ -753,8 +756,9 @@ TEST(DisplayTextTest, WireLookAlikesShowApart) {
         {"a word with one letter of its own stays", L"\u0570\u0561\u0575", L"\u0570\u0561\u0575"},
         {"Arabic-Indic digits are their script's", L"\u0661\u0665", L"\u0661\u0665\u200E"},
         // Drawn as two or more full stops alone: no name holds "..".
-        {"an ellipsis after a cut name", L"www.example\u2026", L"www.example\u2026"},
-        {"a two dot leader", L"a\u2025b", L"a\u2025b"},
+        // Mapped by IDNA to full stops: no name holds them (prose shows them).
+        {"an ellipsis after a cut name", L"www.example\u2026", L"www.example\\u2026"},
+        {"a two dot leader", L"a\u2025b", L"a\\u2025b"},
         {"a number with a full stop", L"www\u2488com", L"www\\u2488com"},
         {"a double solidus", L"http:\u2AFDevil", L"http:\\u2afdevil"},
         {"a fullwidth full stop", L"amazon\uFF0Ecom", L"amazon\\uff0ecom"},
@@ -894,7 +898,9 @@ TEST(DisplayTextTest, CyrillicAndGreekLabelsFollowTheirSkeleton) {
             }
             const std::wstring shown = WideToDisplay(text);
             const bool escaped = shown.find(L"\\u") != std::wstring::npos;
-            EXPECT_EQ(escaped, latinSkeleton(label)) << CodePoints(text) << "shows as " << CodePoints(shown);
+            // A compatibility letter IDNA maps away ("\u03d2" to "\u03c5") is written out too.
+            EXPECT_EQ(escaped, latinSkeleton(label) || texttest::IdnaMapsAway(label))
+                << CodePoints(text) << "shows as " << CodePoints(shown);
             EXPECT_EQ(CodePoints(Utf8ToDisplay(WideToUtf8(text))), CodePoints(shown));
             written += escaped;
         }

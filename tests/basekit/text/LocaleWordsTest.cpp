@@ -207,8 +207,8 @@ bool HoldsUnrecommendedLatinLetter(std::wstring_view name, USpoofChecker* checke
 // written out hold a whole-script look-alike (a label of Cyrillic, Greek,
 // Armenian ... letters that draws as an ASCII one, "\u0412\u0441" as "Bc"), which
 // the display cannot tell from a spoof, a Latin letter outside ICU's recommended
-// set drawn as an ASCII one (Kabyle "\u0263" as "y"), or break a rule of every
-// text: a label of mixed scripts, a space other than U+0020 or a hidden character
+// set drawn as an ASCII one (Kabyle "\u0263" as "y"), a character IDNA maps away
+// (the palochka "\u04c0", "\u207f"), or break a rule of every text: a label of mixed scripts, a space other than U+0020 or a hidden character
 // that shows in no neighbour, a text not in NFC (each named as the test runs).
 // Each class keeps at most as many as LookAlikeRule.h names.
 TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
@@ -238,6 +238,7 @@ TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
         const bool lookAlike = HoldsWholeScriptLookAlike(name, checker);
         const char* rule = lookAlike                      ? "look-alike"
                            : HoldsUnrecommendedLatinLetter(name, checker) ? "letters outside the recommended set"
+                           : texttest::IdnaMapsAway(name)   ? "mapped by IDNA"
                            : HoldsMixedLabel(name, checker) ? "mixed scripts"
                            : HoldsHiddenOrSpace(name)       ? "hidden or space"
                            : !IsNfc(name)                   ? "not NFC"
@@ -270,6 +271,7 @@ TEST(LocaleWordsTest, MonthAndDayNamesOfEveryLocaleShowAsSpelled) {
     }
     // The false alarms of each class, as LookAlikeRule.h names them.
     const std::map<std::string, size_t> most = {{"look-alike", 62},      {"letters outside the recommended set", 4},
+                                                {"mapped by IDNA", 4},
                                                 {"mixed scripts", 6},    {"hidden or space", 9},
                                                 {"not NFC", 6},          {"", 0}};
     for (const auto& [rule, count] : writtenOut) {

@@ -383,8 +383,14 @@ TEST(LookAlikeRuleTest, GeneratedEveryCharacterBesideALookAlikeShowsNoneRaw) {
             ++fullStops;
             const bool letter = (U_GET_GC_MASK(u) & U_GC_L_MASK) != 0;
             const std::wstring text = letter ? L"a " + one + L" b" : L"a" + one + L"b.com";
-            EXPECT_EQ(Points(Shown(text)), Points(text));
-            EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
+            // No separator, but a name written out where IDNA maps it away; prose shows it.
+            if (texttest::IdnaMapsAway(one)) {
+                EXPECT_EQ(Shown(text).find(wchar_t(c)), std::wstring::npos) << Points(text);
+            } else {
+                EXPECT_EQ(Points(Shown(text)), Points(text));
+                EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
+            }
+            EXPECT_EQ(Points(WithoutLayoutMarks(WideProseToDisplay(text))), Points(text));
         }
         // A letter or digit drawn as no ASCII makes another word of the label.
         const uint32_t category = U_GET_GC_MASK(u);
@@ -516,12 +522,10 @@ TEST(LookAlikeRuleTest, OrdinarySentencesShowAsTheyAre) {
         L"\u3053\u3093\u306B\u3061\u306F\u3002",                                      // Japanese
         L"\u6771\u4EAC\u3002\u5927\u962A",
         L"\u4ECA\u65E5\u306F\u3044\u3044\u5929\u6C17\u3067\u3059\u306D\u3002\u30C6\u30B9\u30C8\u3067\u3059\u3002",
-        L"\u4F60\u597D\uFF0C\u4E16\u754C\u3002\u6211\u4EEC\u660E\u5929\u89C1\u3002",          // Chinese
+        L"\u4F60\u597D\u3002\u4E16\u754C\u3002\u6211\u4EEC\u660E\u5929\u89C1\u3002",          // Chinese
         L"\u0532\u0561\u0580\u0587 \u0571\u0565\u0566\u0589 \u053C\u0561\u057E \u0565\u0574\u0589",  // Armenian
         L"\u0646\u0633\u0628\u0629 \u0665\u066A \u0645\u0646 \u0627\u0644\u0633\u0643\u0627\u0646",  // Arabic
         L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\u05C3",                      // Hebrew
-        L"Loading\u2026", L"Wait\u2026 done", L"www.example.com/a-very-long-pa\u2026", L"\u3061\u3087\u3063\u3068\u2026",
-        L"and so on\u2025",
         // Numbers of Arabic and Persian text, whose zeros draw as full stops.
         L"\u0641\u064A \u0639\u0627\u0645 \u0662\u0660\u0662\u0664",                      // in the year 2024
         L"\u0627\u0644\u0633\u0639\u0631 \u0661\u0660\u0660 \u0631\u064A\u0627\u0644",  // the price: 100 riyals
@@ -534,6 +538,15 @@ TEST(LookAlikeRuleTest, OrdinarySentencesShowAsTheyAre) {
         EXPECT_EQ(Points(Shown(text)), Points(text));
         EXPECT_EQ(Utf8ToDisplay(WideToUtf8(text)), WideToDisplay(text)) << Points(text);
         EXPECT_EQ(FirstWireEscape(text), text.size()) << Points(text);
+    }
+    // The ellipsis of any script and the fullwidth comma of Chinese are prose: IDNA
+    // maps them to ASCII, so a name writes them out and the prose display shows them.
+    for (const std::wstring& text : {std::wstring(L"\u4F60\u597D\uFF0C\u4E16\u754C\u3002"), std::wstring(L"Loading\u2026"), std::wstring(L"Wait\u2026 done"),
+                                     std::wstring(L"www.example.com/a-very-long-pa\u2026"),
+                                     std::wstring(L"\u3061\u3087\u3063\u3068\u2026"), std::wstring(L"and so on\u2025")}) {
+        EXPECT_EQ(Points(WithoutLayoutMarks(WideProseToDisplay(text))), Points(text));
+        EXPECT_EQ(Utf8ProseToDisplay(WideToUtf8(text)), WideProseToDisplay(text)) << Points(text);
+        EXPECT_LT(FirstWireEscape(text), text.size()) << Points(text);
     }
 }
 

@@ -468,7 +468,8 @@ TEST(ResolvedAddresses, NamesTheEditorRefusesAreRefusedAndCounted) {
         {"caf\xe9.example", false,  // not UTF-8
          "\"caf\\xe9.example\": the name holds bytes that are not text (byte 0xE9 at position 4)."},
         {"ok\xef\xbf\xbd\xc3(.test", false,  // a real U+FFFD first, then a cut sequence
-         "\"ok\xef\xbf\xbd\\xc3(.test\": the name holds bytes that are not text (byte 0xC3 at position 4)."},
+         // (the real U+FFFD, which IDNA disallows in a name, written out too)
+         "\"ok\\ufffd\\xc3(.test\": the name holds bytes that are not text (byte 0xC3 at position 4)."},
         {"", false, "\"\": the name is empty."},
         {a201, false, "\"" + a201 + "\": the name is longer than 200 characters."},
         {std::string(255, 'a'), false, ""},

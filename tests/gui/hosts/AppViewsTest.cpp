@@ -181,7 +181,7 @@ TEST_F(AppViews, FlowArrowOpensThePacketListFilteredToTheFlow) {
     }
     AppFlow* flow = model->GetFlowAt(0);
     EXPECT_EQ(flows->GetShownFlow(), flow) << "the first flow is shown at once";
-    EXPECT_EQ(Cell(model, 0, 0), ToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)));
+    EXPECT_EQ(Cell(model, 0, 0), NameToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)));
     EXPECT_EQ(Cell(model, 0, 3), FormatCount64(flow->GetU64Attr(4) + flow->GetU64Attr(5)));
     EXPECT_EQ(CounterTitles(flows->GetStatistics()), (std::vector<wxString>{"Client", "Server", "Global", "HTTP"}));
     EXPECT_EQ(flows->GetStatistics()->GetCellValue(3, 1), wxString::Format("%u", flow->GetIntAttr(0)))
@@ -213,7 +213,7 @@ TEST_F(AppViews, FlowArrowOpensThePacketListFilteredToTheFlow) {
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(panel->GetCurrentIndex(), panel->FindIndex("Packets"));
     EXPECT_EQ(pane->GetFilterLabel()->GetLabel(),
-              "Flow - " + ToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)));
+              "Flow - " + NameToWxString(flow->GetStringAttr(AppFlow::FLOW_STRING_DESCRIPTION)));
     EXPECT_EQ(pane->GetList()->GetItemCount(), long(packets.size()));
     EXPECT_EQ(pane->GetCurrentRow(), 4) << "the fifth packet of the flow";
     guitest::SaveScreenshot(frame->get(), "app_http_flow_jump_packets");

@@ -22,6 +22,7 @@
 #include "gui/hosts/ApplicationPanel.h"
 #include "gui/hosts/HttpPageGrid.h"
 #include "gui/hosts/LayeredPanel.h"
+#include "gui/kit/GroupTable.h"
 #include "gui/kit/Notebook.h"
 #include "gui/packet/DetailTreeCtrl.h"
 #include "gui/packet/PacketListCtrl.h"
@@ -319,6 +320,22 @@ protected:
         return texts;
     }
 
+    // The cells of every packet-list row and the decode tree of each, each row
+    // selected in turn (the list decodes the rows it shows, and this one is then shown).
+    static void ReadEveryRow(PacketPanel* pane, std::vector<wxString>& cells, std::vector<wxString>& tree) {
+        PacketListCtrl* list = pane->GetList();
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            list->SelectOnly(row);
+            list->EnsureVisible(row);
+            guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
+            guitest::PumpUntil([&] { return !list->GetItemText(row, 1).empty(); });
+            for (int column = 1; column < list->GetColumnCount(); ++column) {
+                cells.push_back(list->GetItemText(row, column));
+            }
+            CollectTree(pane->GetTree(), pane->GetTree()->GetRootItem(), tree);
+        }
+    }
+
     static void CollectTree(wxTreeCtrl* tree, const wxTreeItemId& item, std::vector<wxString>& texts) {
         wxTreeItemIdValue cookie;
         for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
@@ -508,7 +525,7 @@ TEST_F(WireTextViews, LookAlikeNamesShowApart) {
         names.insert(addresses->OnGetItemText(row, 1));
     }
     EXPECT_EQ(names, (std::set<wxString>{"www\\.bank.com", "www.bank.com", "bad\\xffbyte.test",
-                                         wxString(L"bad\uFFFDbyte.test"), "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
+                                         "bad\\ufffdbyte.test", "\\u0455\\u0441\\u043e\\u0440\\u0435.com",
                                          "scope.com", "my\\u00a0pc.test", "my pc.test",
                                          wxString(L"fans\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067"
                                                   L"\U000E007F.test"),
@@ -525,9 +542,14 @@ TEST_F(WireTextViews, LookAlikeNamesShowApart) {
 // Characters that show as nothing, and NUL bytes, in the middle of each text. The
 // decode tree used to end a text at its NUL ("Injected: header"), and every view
 // showed "exa<U+200B>mple.test" exactly as "example.test".
+// A space other than U+0020 is written out in a name only: prose (a summary, a
+// header value, a mail line) shows it as written.
 struct InvisiblePiece {
     std::string bytes;
     wxString shown;
+    bool space = false;
+
+    wxString Prose() const { return space ? wxString::FromUTF8(bytes) : shown; }
 };
 const std::vector<InvisiblePiece>& InvisiblePieces() {
     static const std::vector<InvisiblePiece> pieces = {
@@ -539,8 +561,8 @@ const std::vector<InvisiblePiece>& InvisiblePieces() {
         {"\xE1\xA0\x8E", "\\u180e"},
         {"\xF3\xA0\x81\x81", "\\U000e0041"},
         // Spaces other than U+0020 draw as one, and a noncharacter as a box or nothing.
-        {"\xC2\xA0", "\\u00a0"},
-        {"\xE2\x80\xAF", "\\u202f"},
+        {"\xC2\xA0", "\\u00a0", true},
+        {"\xE2\x80\xAF", "\\u202f", true},
         {"\xEF\xBF\xBF", "\\uffff"},
         // The texts of two of those escapes: their backslash is written twice.
         {"\\u200b", "\\\\u200b"},
@@ -571,23 +593,12 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     std::vector<wxString> cells;
     std::vector<wxString> tree;
     ASSERT_EQ(list->GetItemCount(), long(11 * InvisiblePieces().size()));
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        // Selected first: the list decodes the rows it shows, and this one is then shown.
-        list->SelectOnly(row);
-        list->EnsureVisible(row);
-        guitest::PumpUntil([&] { return pane->GetCurrentRow() == row; });
-        guitest::PumpUntil([&] { return !list->GetItemText(row, 1).empty(); });
-        for (int column = 1; column < list->GetColumnCount(); ++column) {
-            const wxString cell = list->GetItemText(row, column);
-            EXPECT_EQ(HiddenIn(cell), "") << "row " << row << " column " << column << ": " << cell;
-            cells.push_back(cell);
-        }
-        std::vector<wxString> texts;
-        CollectTree(pane->GetTree(), pane->GetTree()->GetRootItem(), texts);
-        for (const wxString& text : texts) {
-            EXPECT_EQ(HiddenIn(text), "") << "row " << row << ": " << text;
-        }
-        tree.insert(tree.end(), texts.begin(), texts.end());
+    ReadEveryRow(pane, cells, tree);
+    for (const wxString& text : cells) {
+        EXPECT_EQ(HiddenIn(text), "") << "packet list: " << text;
+    }
+    for (const wxString& text : tree) {
+        EXPECT_EQ(HiddenIn(text), "") << "decode tree: " << text;
     }
     const std::vector<wxString> http = FlowTexts("HTTP - World Wide Web");
     const std::vector<wxString> dns = FlowTexts("DNS - Name Resolution");
@@ -603,15 +614,16 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
     guitest::Settle();
     guitest::SaveScreenshot(frame->get(), "wire_text_invisible_resolved_addresses");
     for (const InvisiblePiece& piece : InvisiblePieces()) {
-        const wxString& e = piece.shown;
+        const wxString& e = piece.shown;  // in a name
+        const wxString p = piece.Prose();  // in prose
         SCOPED_TRACE(e.ToStdString());
-        for (const wxString& line : {"GET /a" + e + "b HTTP/1.1", "Query, Name=www" + e + "nul.test",
-                                     "C: MAIL FROM:<a" + e + "b@x.test>", "NOTIFY *" + e + "x HTTP/1.1"}) {
+        for (const wxString& line : {"GET /a" + p + "b HTTP/1.1", "Query, Name=www" + p + "nul.test",
+                                     "C: MAIL FROM:<a" + p + "b@x.test>", "NOTIFY *" + p + "x HTTP/1.1"}) {
             EXPECT_TRUE(AnyContains(cells, line)) << "the packet list lacks " << line;
         }
-        for (const wxString& part : {"GET /a" + e + "b HTTP/1.1", "header" + e + "nul HTTP/1.1", "exa" + e + "mple.test",
-                                     "www" + e + "nul.test", "MAIL FROM:<a" + e + "b@x.test>",
-                                     "http://exa" + e + "mple.test/"}) {
+        for (const wxString& part : {"GET /a" + p + "b HTTP/1.1", "header" + p + "nul HTTP/1.1", "exa" + e + "mple.test",
+                                     "www" + e + "nul.test", "MAIL FROM:<a" + p + "b@x.test>",
+                                     "http://exa" + p + "mple.test/"}) {
             EXPECT_TRUE(AnyContains(tree, part)) << "the decode tree lacks " << part;
         }
         EXPECT_TRUE(AnyContains(http, "exa" + e + "mple.test/a" + e + "b")) << "the HTTP flows lack the request";
@@ -771,6 +783,83 @@ TEST_F(WireTextViews, NamesWithRightToLeftLabelsKeepTheirOrderOnScreen) {
     }
     expectApart(addressInk, "Resolved Addresses");
     guitest::SaveScreenshot(frame->get(), "wire_text_rtl_resolved_addresses");
+}
+
+
+// One capture holding a mail subject, a user agent and host names, each with
+// characters a name never holds and prose does: the packet list, the decode tree
+// and the application views show the subject and the agent as written (the prose
+// display) and each host name with what poses in it written out (the name display).
+TEST_F(WireTextViews, ProseShowsAsWrittenAndNamesByTheNameRule) {
+    // UTF-8 of "Windows\u2122 11 \u00bd \u2116 5 \u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df \u5317\u4eac\uff0f\u4e0a\u6d77".
+    const std::string prose =
+        "Windows\xE2\x84\xA2 11 \xC2\xBD \xE2\x84\x96 5 \xE6\xB3\xA8\xE6\x84\x8F\xEF\xBC\x9A\xE8\xAF\xB7\xE5\x8B\xBF"
+        "\xE5\x90\xB8\xE7\x83\x9F \xE5\x8C\x97\xE4\xBA\xAC\xEF\xBC\x8F\xE4\xB8\x8A\xE6\xB5\xB7";
+    const wxString proseShown = wxString::FromUTF8(prose);
+    // "z\u00fcr\u2170ch.ch": a small Roman numeral that draws as "i".
+    const std::string host = "z\xC3\xBCr\xE2\x85\xB0" "ch.ch";
+    const wxString hostShown = wxString::FromUTF8("z\xC3\xBCr") + "\\u2170ch.ch";
+    // "com\u30ceevil": a katakana letter that draws as "/" beside Latin.
+    const std::string slash = "com\xE3\x83\x8E" "evil";
+    const wxString slashShown = "com\\u30ceevil";
+
+    WireCapture capture;
+    capture.Tcp(4, 44000, 25, {"Subject: " + prose + "\r\n"}, {});
+    capture.Tcp(2, 44001, 80, {"GET / HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + prose + "\r\n\r\n"}, {});
+    capture.Dns(60, {"google", slash, "com"}, 60);
+    ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "prose and names"));
+
+    // The packet list and the decode tree of every packet.
+    PacketPanel* pane = ShowPackets();
+    ASSERT_NE(pane, nullptr);
+    std::vector<wxString> cells;
+    std::vector<wxString> tree;
+    ReadEveryRow(pane, cells, tree);
+    EXPECT_TRUE(AnyContains(cells, "Subject: " + proseShown)) << "the packet list writes the subject out";
+    EXPECT_TRUE(AnyContains(tree, "Subject: " + proseShown)) << "the decode tree writes the subject out";
+    const auto treeLine = [&](const wxString& name) {
+        const auto found = std::find_if(tree.begin(), tree.end(), [&](const wxString& t) { return t.StartsWith(name); });
+        return found == tree.end() ? wxString() : *found;
+    };
+    EXPECT_TRUE(treeLine("User-Agent:").EndsWith(proseShown)) << treeLine("User-Agent:");
+    EXPECT_TRUE(treeLine("Host:").EndsWith(hostShown)) << "the Host header: " << treeLine("Host:");
+    EXPECT_TRUE(AnyContains(tree, "google." + slashShown + ".com")) << "the DNS name shows its look-alike raw";
+    EXPECT_FALSE(AnyContains(tree, wxString::FromUTF8(host))) << "a Host header shown as prose";
+    pane->GetTree()->ExpandAll();
+    guitest::Settle();
+    guitest::SaveScreenshot(frame->get(), "wire_text_prose_and_names_packets");
+
+    // The HTTP flow's counters: the user agent as written, the first URL's host by the name rule.
+    ApplicationPanel* app = ShowApplication("HTTP - World Wide Web");
+    ASSERT_NE(app, nullptr);
+    app->GetNotebook()->SetSelection(1);
+    AppFlowPanel* flows = app->GetFlowPanel();
+    ASSERT_GT(flows->GetModel()->FlowCount(), 0u);
+    guitest::Settle();
+    GroupTable* counters = flows->GetStatistics();
+    std::vector<wxString> values;
+    for (int row = 0; row < counters->GetNumberRows(); ++row) {
+        for (int column = 0; column < counters->GetNumberCols(); ++column) {
+            values.push_back(counters->GetCellValue(row, column));
+        }
+    }
+    EXPECT_TRUE(AnyContains(values, proseShown)) << "the agent type writes the user agent out";
+    EXPECT_TRUE(AnyContains(values, "http://" + hostShown + "/")) << "the first URL shows its host's look-alike raw";
+    guitest::SaveScreenshot(frame->get(), "wire_text_prose_and_names_http_flow");
+    // Visited pages: the URL's host by the name rule.
+    app->GetNotebook()->SetSelection(2);
+    auto* pages = dynamic_cast<HttpPageGrid*>(app->GetNotebook()->GetPage(2));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->GetItemCount(), 1);
+    EXPECT_EQ(pages->OnGetItemText(0, 0), "http://" + hostShown + "/");
+    // Resolved addresses: the learnt name by the name rule.
+    AddressListCtrl* addresses = ShowResolvedAddresses();
+    ASSERT_NE(addresses, nullptr);
+    std::vector<wxString> names;
+    for (long row = 0; row < addresses->GetItemCount(); ++row) {
+        names.push_back(addresses->OnGetItemText(row, 1));
+    }
+    EXPECT_TRUE(AnyContains(names, "google." + slashShown + ".com")) << "a learnt name shows its look-alike raw";
 }
 
 }  // namespace wiretext

@@ -80,7 +80,8 @@ constexpr Case kCases[] = {
     // A Latin-1 byte shows in place, written out: it used to show as U+FFFD, like a
     // real one (the name was once lost altogether).
     {ENTRY_NAME_IP, "10.4.4.4", L"caf\\xe9.test"},
-    {ENTRY_NAME_IP, "10.5.5.5", L"caf\uFFFD.test"},
+    // A real U+FFFD, which IDNA disallows in a name, is written out too, apart from the byte.
+    {ENTRY_NAME_IP, "10.5.5.5", L"caf\\ufffd.test"},
     // The labels "www.bank" + "com" and "www" + "bank" + "com" (the top-host legend
     // showed both as "www.bank.com").
     {ENTRY_NAME_IP, "10.77.0.8", L"www\\.bank.com"},
