@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -88,11 +89,20 @@ TEST(LiveBufferRestart, TheListShowsRowsThroughAutoSaveRestarts) {
         list->PushEventHandler(&watcher);
 
         // About 2000 frames of 1000 bytes a second: a full buffer (1032 of them)
-        // every half second.
+        // every half second. The sender keeps the rate by what is due since it
+        // started, so a sleep a busy machine stretches sends more at its next turn.
         std::atomic<bool> stop{false};
         std::thread sender([&] {
-            for (int i = 0; i < 5000 && !stop; ++i) {
-                veth.Send(8, 1000);
+            const auto start = std::chrono::steady_clock::now();
+            long sent = 0;
+            while (!stop && sent < 40000) {
+                const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start);
+                const long due = std::min<long>(2 * elapsed.count() - sent, 64);
+                if (due > 0) {
+                    veth.Send(static_cast<int>(due), 1000);
+                    sent += due;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(4));
             }
         });
