@@ -424,7 +424,7 @@ ProtocolTree* ProtocolTree::NewChild(const char* name, const char* abbrev, int t
     m_lastChild = child;
     child->m_name = name != nullptr ? name : "";
     child->m_nameOwned = false;
-    child->m_valueNamesHost = false;
+    child->m_valueKind = ValueKind::Prose;
     child->m_abbrev = abbrev != nullptr ? abbrev : "";
     child->m_type = type;
     child->offset = offset;

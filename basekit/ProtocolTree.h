@@ -49,11 +49,14 @@ public:
     std::string& ValueText() { return m_value; }
     // A name made at decode time (from the packet's bytes): copied into the node whole.
     void SetName(std::string_view name);
-    // The value names a host or a domain (a DNS name, a Host header), which the
-    // views show by the name display; every other value is shown as prose
-    // (basekit/text/DisplayText.h). False for a new node.
-    void SetValueNamesHost() { m_valueNamesHost = true; }
-    bool ValueNamesHost() const { return m_valueNamesHost; }
+    // The value names a host or a domain (a DNS name, a Host header, a mail
+    // command's domain), which the views show by the name display, or is a URL (a
+    // Location header), shown by the URL display (its host as a name); every other
+    // value is shown as prose (basekit/text/DisplayText.h). Neither for a new node.
+    void SetValueNamesHost() { m_valueKind = ValueKind::NamesHost; }
+    bool ValueNamesHost() const { return m_valueKind == ValueKind::NamesHost; }
+    void SetValueIsUrl() { m_valueKind = ValueKind::Url; }
+    bool ValueIsUrl() const { return m_valueKind == ValueKind::Url; }
 
     // A child with everything given; name and abbrev must outlive the tree (null:
     // empty); the value is copied whole (none: empty).
@@ -120,7 +123,8 @@ private:
     const char* m_abbrev = "";  // static
     int m_type = FT_NONE;
     bool m_nameOwned = false;  // set by SetName; in the padding after m_type
-    bool m_valueNamesHost = false;
+    enum class ValueKind : uint8_t { Prose, NamesHost, Url };
+    ValueKind m_valueKind = ValueKind::Prose;
     std::string m_value;
     std::string m_ownedName;
 };

@@ -327,7 +327,7 @@ void DissectEngine::GetColSummary(int column, DissectContext& context, std::stri
             write([&](char* text) { return VaeUtil::FormatDecimal(p.wireLength, text); });
             return;
         case COLUMN_INFO:
-            cell.assign(p.info);
+            p.SummaryCell(cell);
             return;
         case COLUMN_RELATIVE_TIME:
             if (context.markedTimestamp == 0) {

@@ -311,7 +311,9 @@ void DissectorDns::DecodeQuestion(DissectFrame& frame, PacketInfo& info, Protoco
     const uint32_t q = frame.offset;
     const uint32_t n = ReadName(frame, m, q, name);
     info.AppendInfoText(", Name=");
+    const size_t nameAt = info.info.size();
     info.AppendInfoText(name);
+    info.MarkInfoName(nameAt, info.info.size());
     const uint16_t type = frame.GetUint16(q + n);
     const uint16_t cls = frame.GetUint16(q + n + 2);
     frame.offset = q + n + 4;
@@ -327,6 +329,8 @@ void DissectorDns::DecodeQuestion(DissectFrame& frame, PacketInfo& info, Protoco
             line.PutLiteral(", class=");
             line.PutDecimal(cls);
         }
+        // The name and the dissector's own ASCII words: all of it by the name display.
+        question->SetValueNamesHost();
         question->AddSubNode("Name", "dns.query.name", FT_STRING, q, n, -1, name)->SetValueNamesHost();
         question->AddSubNode(&kDnsFields[DNS_TYPE], frame, q + n, 2);
         question->AddSubNode(&kDnsFields[DNS_CLASS], frame, q + n + 2, 2);

@@ -173,6 +173,8 @@ void DissectorHttp::AddHeaderLines(ProtocolTree* node, const char* text, uint32_
             }
             if (k == 4 && strncasecmp(line, "host", 4) == 0) {
                 header->SetValueNamesHost();  // "Host: name[:port]"
+            } else if (k == 8 && strncasecmp(line, "location", 8) == 0) {
+                header->SetValueIsUrl();  // a redirect's target, an SSDP device's description
             }
             e = next;
             continue;

@@ -24,7 +24,20 @@ struct MailSegment {
     // "C: "/"S: " list line are set and frame.offset moves past the payload.
     bool Open(DissectFrame& frame, PacketInfo& info, const std::string& protocol);
 
-    // The dissector's node over the segment, valued kind, then ": " and the first line when it has text.
+    // The domain a client's command line names, as [begin, end) within it (empty:
+    // none): the argument of HELO and EHLO, and the part after the last "@" of the
+    // address of MAIL and RCPT (in its "<>" where it has them) and of POP3's USER
+    // and APOP. The list shows it by the name display (the rest of the line as
+    // prose); the tree shows such a line whole by it.
+    struct Span {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        bool empty() const { return begin >= end; }
+    };
+    static Span CommandDomain(const char* line, uint32_t length);
+
+    // The dissector's node over the segment, valued kind, then ": " and the first
+    // line when it has text (by the name display where a client's line names a domain).
     ProtocolTree* AddNode(const Dissector& dissector, ProtocolTree* tree, const char* kind) const;
 
     // One "smtp.line" node per line, named by nameOf(line, length, number from 1,
@@ -42,6 +55,9 @@ struct MailSegment {
             line->SetName(nameOf(text + f, d, n, valueAt));
             if (d > valueAt) {
                 line->SetValue(std::string_view(text + f + valueAt, d - valueAt));
+                if (client && valueAt == 0 && !CommandDomain(text + f, d).empty()) {
+                    line->SetValueNamesHost();
+                }
             }
         }
     }

@@ -24,7 +24,9 @@ constexpr wchar_t kLayoutMark = 0x200E;
 //   dissectors' summaries and tree texts of such fields, the free text of files. It
 //   writes out only what hides, reorders or breaks a line (below) and shows every
 //   other character as written.
-// A text that holds both (a URL) shows its host part by the name display.
+// A text that holds both (a URL; a summary quoting a DNS name or a mail domain,
+// whose dissector marks them: PacketInfo::MarkInfoName) shows its names by the
+// name display.
 //
 // The name display. Written so that a sender can neither break a row
 // into lines, nor make the program's own words or the parts of the text appear in

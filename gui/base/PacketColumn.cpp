@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/listbase.h>
 
+#include "basekit/PacketInfo.h"
 #include "gui/base/SharedHelpers.h"
 
 namespace {
@@ -67,5 +68,15 @@ wxString PacketColumn::CellText(int code, std::string_view text) {
     // 2 "Source" to 7 "Dst. IP".
     constexpr int kFirstAddress = 2;
     constexpr int kLastAddress = 7;
-    return code >= kFirstAddress && code <= kLastAddress ? NameToWxString(text) : ProseToWxString(text);
+    if (code >= kFirstAddress && code <= kLastAddress) {
+        return NameToWxString(text);
+    }
+    if (code != kSummaryCode) {
+        return ProseToWxString(text);
+    }
+    wxString shown;
+    PacketInfo::ForEachSummaryPart(text, [&shown](std::string_view part, bool namesHost) {
+        shown += namesHost ? NameToWxString(part) : ProseToWxString(part);
+    });
+    return shown;
 }

@@ -34,7 +34,8 @@ public:
     // The text of a column of code from the wire, shown by the display for its
     // kind: the addresses and names of Source, Destination and the MAC and IP
     // columns by the name display, the rest (the summary a dissector writes of a
-    // subject or a title) as prose (gui/base/SharedHelpers.h).
+    // subject or a title) as prose (gui/base/SharedHelpers.h), but for the names a
+    // summary cell marks (PacketInfo::SummaryCell), each by the name display.
     static wxString CellText(int code, std::string_view text);
 
     // The entry of code, null (after an assertion report) for a code outside 0..15.

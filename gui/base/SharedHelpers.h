@@ -25,8 +25,9 @@ class wxWindow;
 // A text that names a host or a domain (a DNS name, a resolved or learnt name, an
 // address, a Host header), shown by the name display (Utf8ToDisplay).
 wxString NameToWxString(std::string_view text);
-// Anything else: what people write (a subject, a title, a user agent, a summary, a
-// header value, a description, a message, a path), shown by the prose display
+// Anything else: what people write (a subject, a title, a user agent, a summary but
+// for the names it marks (PacketColumn::CellText), a header value, a description, a
+// message, a path), shown by the prose display
 // (Utf8ProseToDisplay), and the program's own texts (times, numbers).
 wxString ProseToWxString(std::string_view text);
 // A URL: its host by the name display, the rest as prose (Utf8UrlToDisplay).

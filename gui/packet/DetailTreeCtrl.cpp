@@ -25,10 +25,12 @@ private:
     ProtocolTree* m_node;
 };
 
-// Packet texts in their display form (gui/base/SharedHelpers.h): a value that names
-// a host by the name display, names and other values as prose.
-wxString FromUtf8(std::string_view text, bool namesHost = false) {
-    return namesHost ? NameToWxString(text) : ProseToWxString(text);
+// A node's value in its display form (gui/base/SharedHelpers.h): one that names a
+// host by the name display, a URL by the URL display, any other as prose.
+wxString ValueText(const ProtocolTree& node) {
+    return node.ValueNamesHost() ? NameToWxString(node.GetValue())
+           : node.ValueIsUrl()   ? UrlToWxString(node.GetValue())
+                                 : ProseToWxString(node.GetValue());
 }
 
 }  // namespace
@@ -70,13 +72,13 @@ DetailTreeCtrl::~DetailTreeCtrl() {
 
 wxString DetailTreeCtrl::ItemText(const ProtocolTree& node, bool withValue) {
     wxString text =
-        FromUtf8(withValue && node.GetType() == FT_PROTOCOL ? node.GetAbbrev() : node.GetName());
+        ProseToWxString(withValue && node.GetType() == FT_PROTOCOL ? node.GetAbbrev() : node.GetName());
     if (withValue && !node.GetValue().empty()) {
         text += ":";
         if (text.length() < kNameWidth) {
             text.append(kNameWidth - text.length(), ' ');
         }
-        text += FromUtf8(node.GetValue(), node.ValueNamesHost());
+        text += ValueText(node);
     }
     return text;
 }

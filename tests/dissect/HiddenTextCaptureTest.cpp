@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TraceFileTestSupport.h"
+#include "basekit/PacketInfo.h"
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/Utf8Codec.h"
 #include "dissect/LibPcapTraceFile.h"
@@ -138,7 +139,10 @@ TEST(HiddenTextCapture, TreeAndListShowEachHiddenCharacterAndKeepTheTextAfterIt)
         ASSERT_EQ(engine.GetSummary(i, {COLUMN_PROTOCOL, COLUMN_INFO}, cells), RESULT_OK);
         ASSERT_EQ(cells.size(), 2u);
         EXPECT_EQ(cells[0], want.protocol);
-        EXPECT_EQ(WideToUtf8(Utf8ToDisplay(cells[1])), want.info);
+        // The summary cell's pieces (its marked names and the rest), each by the name display.
+        std::wstring info;
+        PacketInfo::ForEachSummaryPart(cells[1], [&info](std::string_view part, bool) { info += Utf8ToDisplay(part); });
+        EXPECT_EQ(WideToUtf8(info), want.info);
         std::vector<std::string> shown;
         CollectShown(root, shown);
         for (const std::string& text : want.tree) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "basekit/PacketInfo.h"
 #include "basekit/text/CharacterRules.h"
 #include "basekit/text/DisplayText.h"
 #include "basekit/text/Utf8Codec.h"
@@ -226,5 +227,61 @@ TEST(ProseDisplayTest, UrlShowsItsHostAsAName) {
     for (const auto& c : cases) {
         EXPECT_EQ(prosetest::Points(WithoutLayoutMarks(Utf8UrlToDisplay(c.url))), prosetest::Points(c.shown)) << c.url;
         EXPECT_EQ(Utf8UrlToDisplay(c.url), WideUrlToDisplay(Utf8ToWide(c.url))) << c.url;
+    }
+}
+
+// A summary line holding names (a DNS query's, a mail command's domain) shows them
+// by the name display and the words around them as prose: the look-alike host is
+// written out, the subject beside it stays as written, and no text from the wire
+// reads as a marked cell.
+TEST(ProseDisplayTest, SummaryShowsItsMarkedNamesByTheNameRule) {
+    // "p\u0430ypal.com": a Cyrillic letter among Latin ones.
+    const std::string lookAlike = "p\xD0\xB0ypal.com";
+    // "Windows\u2122 11 \u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df".
+    const std::string subject = "Windows\xE2\x84\xA2 11 \xE6\xB3\xA8\xE6\x84\x8F\xEF\xBC\x9A\xE8\xAF\xB7\xE5\x8B\xBF"
+                                "\xE5\x90\xB8\xE7\x83\x9F";
+    struct Case {
+        std::vector<std::string> pieces;  // odd ones are names
+        std::wstring shown;
+        bool plain;  // the cell is the summary itself
+    };
+    const std::vector<Case> cases = {
+        {{"Query, Name=", lookAlike}, L"Query, Name=p\\u0430ypal.com", false},
+        {{"C: MAIL FROM:<bob@", lookAlike, ">"}, L"C: MAIL FROM:<bob@p\\u0430ypal.com>", false},
+        {{"C: EHLO ", lookAlike}, L"C: EHLO p\\u0430ypal.com", false},
+        {{"C: Subject: " + subject}, L"C: Subject: Windows\u2122 11 \u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df", true},
+        // Names in prose around them: each by its own display.
+        {{"Response, Name=", lookAlike, ", Name=", "z\xC3\xBCr\xE2\x85\xB0" "ch.ch", " " + subject},
+         L"Response, Name=p\\u0430ypal.com, Name=z\u00fcr\\u2170ch.ch Windows\u2122 11 "
+         L"\u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df",
+         false},
+        // An ASCII name shows alike by both displays: the cell stays the summary.
+        {{"Query, Name=", "www.example.com"}, L"Query, Name=www.example.com", true},
+        // More names than the record marks: the last range reaches the last name.
+        {{"Q ", lookAlike, " ", lookAlike, " ", lookAlike, " ", lookAlike, " ", lookAlike},
+         L"Q p\\u0430ypal.com p\\u0430ypal.com p\\u0430ypal.com p\\u0430ypal.com p\\u0430ypal.com", false},
+        // A summary from the wire that starts with the cell's mark is never read as marked.
+        {{std::string("\xFF\x01\x00\x00\x00\x05", 6) + subject}, L"\\xff\\x01\\x00\\x00\\x00\\x05Windows\u2122 11 "
+                                                                 L"\u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df",
+         false},
+    };
+    PacketInfo info;
+    std::string cell;
+    for (const Case& c : cases) {
+        info.Reset();
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const size_t at = info.info.size();
+            info.AppendInfoText(c.pieces[i]);
+            if (i % 2 == 1) {
+                info.MarkInfoName(at, info.info.size());
+            }
+        }
+        info.SummaryCell(cell);
+        EXPECT_EQ(cell == info.info, c.plain) << info.info;
+        std::wstring shown;
+        PacketInfo::ForEachSummaryPart(cell, [&shown](std::string_view part, bool namesHost) {
+            shown += namesHost ? Utf8ToDisplay(part) : Utf8ProseToDisplay(part);
+        });
+        EXPECT_EQ(prosetest::Points(WithoutLayoutMarks(shown)), prosetest::Points(c.shown)) << info.info;
     }
 }

@@ -322,6 +322,19 @@ protected:
 
     // The cells of every packet-list row and the decode tree of each, each row
     // selected in turn (the list decodes the rows it shows, and this one is then shown).
+    // Opens capture in the packet view and reads the cells and decode tree of every row
+    // (ReadEveryRow); the pane, null (after a failure) when it did not open.
+    PacketPanel* ReadEveryPacket(const WireCapture& capture, const std::string& name, std::vector<wxString>& cells,
+                                 std::vector<wxString>& tree) {
+        OpenCapture(capture, name);
+        PacketPanel* pane = ::testing::Test::HasFatalFailure() ? nullptr : ShowPackets();
+        EXPECT_NE(pane, nullptr);
+        if (pane != nullptr) {
+            ReadEveryRow(pane, cells, tree);
+        }
+        return pane;
+    }
+
     static void ReadEveryRow(PacketPanel* pane, std::vector<wxString>& cells, std::vector<wxString>& tree) {
         PacketListCtrl* list = pane->GetList();
         for (long row = 0; row < list->GetItemCount(); ++row) {
@@ -617,13 +630,16 @@ TEST_F(WireTextViews, NulBytesAndInvisibleCharactersAreShownAndTheRestKept) {
         const wxString& e = piece.shown;  // in a name
         const wxString p = piece.Prose();  // in prose
         SCOPED_TRACE(e.ToStdString());
-        for (const wxString& line : {"GET /a" + p + "b HTTP/1.1", "Query, Name=www" + p + "nul.test",
+        // A summary's names (the DNS name, a mail command's domain) by the name rule,
+        // the rest (an address's local part) as prose; the decode tree shows a mail
+        // command naming a domain whole by the name rule, a URL's host by it.
+        for (const wxString& line : {"GET /a" + p + "b HTTP/1.1", "Query, Name=www" + e + "nul.test",
                                      "C: MAIL FROM:<a" + p + "b@x.test>", "NOTIFY *" + p + "x HTTP/1.1"}) {
             EXPECT_TRUE(AnyContains(cells, line)) << "the packet list lacks " << line;
         }
         for (const wxString& part : {"GET /a" + p + "b HTTP/1.1", "header" + p + "nul HTTP/1.1", "exa" + e + "mple.test",
-                                     "www" + e + "nul.test", "MAIL FROM:<a" + p + "b@x.test>",
-                                     "http://exa" + p + "mple.test/"}) {
+                                     "www" + e + "nul.test", "MAIL FROM:<a" + e + "b@x.test>",
+                                     "http://exa" + e + "mple.test/"}) {
             EXPECT_TRUE(AnyContains(tree, part)) << "the decode tree lacks " << part;
         }
         EXPECT_TRUE(AnyContains(http, "exa" + e + "mple.test/a" + e + "b")) << "the HTTP flows lack the request";
@@ -807,14 +823,11 @@ TEST_F(WireTextViews, ProseShowsAsWrittenAndNamesByTheNameRule) {
     capture.Tcp(4, 44000, 25, {"Subject: " + prose + "\r\n"}, {});
     capture.Tcp(2, 44001, 80, {"GET / HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + prose + "\r\n\r\n"}, {});
     capture.Dns(60, {"google", slash, "com"}, 60);
-    ASSERT_NO_FATAL_FAILURE(OpenCapture(capture, "prose and names"));
-
     // The packet list and the decode tree of every packet.
-    PacketPanel* pane = ShowPackets();
-    ASSERT_NE(pane, nullptr);
     std::vector<wxString> cells;
     std::vector<wxString> tree;
-    ReadEveryRow(pane, cells, tree);
+    PacketPanel* pane = ReadEveryPacket(capture, "prose and names", cells, tree);
+    ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(AnyContains(cells, "Subject: " + proseShown)) << "the packet list writes the subject out";
     EXPECT_TRUE(AnyContains(tree, "Subject: " + proseShown)) << "the decode tree writes the subject out";
     const auto treeLine = [&](const wxString& name) {
@@ -860,6 +873,66 @@ TEST_F(WireTextViews, ProseShowsAsWrittenAndNamesByTheNameRule) {
         names.push_back(addresses->OnGetItemText(row, 1));
     }
     EXPECT_TRUE(AnyContains(names, "google." + slashShown + ".com")) << "a learnt name shows its look-alike raw";
+}
+
+// Names inside texts that mix them with prose: a DNS query's summary, a mail
+// command's domain and a Location URL's host are shown by the name display, the
+// rest of each line and a subject beside them as written (the prose display).
+TEST_F(WireTextViews, NamesInsideSummariesShowByTheNameRule) {
+    // "p\u0430ypal.com": a Cyrillic letter among Latin ones.
+    const std::string lookAlike = "p\xD0\xB0ypal";
+    const wxString lookAlikeShown = "p\\u0430ypal.com";
+    // UTF-8 of "Windows\u2122 11 \u6ce8\u610f\uff1a\u8bf7\u52ff\u5438\u70df".
+    const std::string prose = "Windows\xE2\x84\xA2 11 \xE6\xB3\xA8\xE6\x84\x8F\xEF\xBC\x9A\xE8\xAF\xB7\xE5\x8B\xBF"
+                              "\xE5\x90\xB8\xE7\x83\x9F";
+    const wxString proseShown = wxString::FromUTF8(prose);
+
+    WireCapture capture;
+    capture.Dns(70, {lookAlike, "com"}, 70);
+    capture.Tcp(5, 44010, 25,
+                {"EHLO " + lookAlike + ".com\r\n", "MAIL FROM:<bob@" + lookAlike + ".com>\r\n",
+                 "RCPT TO:<" + lookAlike + "@" + lookAlike + ".com> NOTIFY=NEVER\r\n", "Subject: " + prose + "\r\n"},
+                {});
+    capture.Tcp(6, 44011, 110, {"USER bob@" + lookAlike + ".com\r\n"}, {});
+    capture.Udp(WireCapture::kClient, 7, 40100, 1900,
+                "NOTIFY * HTTP/1.1\r\nLOCATION: http://z\xC3\xBCr\xE2\x85\xB0" "ch.ch/" + prose + "\r\n\r\n");
+    std::vector<wxString> cells;
+    std::vector<wxString> tree;
+    PacketPanel* pane = ReadEveryPacket(capture, "names inside summaries", cells, tree);
+    ASSERT_NE(pane, nullptr);
+    pane->GetTree()->ExpandAll();
+    guitest::Settle();
+    guitest::SaveScreenshot(frame->get(), "wire_text_names_inside_summaries");
+
+    struct Shown {
+        const std::vector<wxString>& texts;
+        const char* where;
+        wxString text;
+    };
+    const std::vector<Shown> shown = {
+        {cells, "the DNS query's summary", "Query, Name=" + lookAlikeShown},
+        {cells, "the DNS answer's summary", ", Name=" + lookAlikeShown},
+        {tree, "the DNS question", "name=" + lookAlikeShown + ", type=1, class=1"},
+        {cells, "the EHLO line", "C: EHLO " + lookAlikeShown},
+        {tree, "the EHLO line", "EHLO " + lookAlikeShown},
+        {cells, "the MAIL FROM line", "C: MAIL FROM:<bob@" + lookAlikeShown + ">"},
+        {tree, "the MAIL FROM line", "MAIL FROM:<bob@" + lookAlikeShown + ">"},
+        // The local part of an address is no name: it shows as written in the list.
+        {cells, "the RCPT TO line", wxString::FromUTF8("C: RCPT TO:<" + lookAlike + "@") + lookAlikeShown + "> NOTIFY=NEVER"},
+        {cells, "the POP3 USER line", "C: USER bob@" + lookAlikeShown},
+        {cells, "the subject", "C: Subject: " + proseShown},
+        {tree, "the subject", "Subject: " + proseShown},
+        {tree, "the SSDP location", wxString::FromUTF8("http://z\xC3\xBCr") + "\\u2170ch.ch/" + proseShown},
+    };
+    for (const Shown& s : shown) {
+        EXPECT_TRUE(AnyContains(s.texts, s.text)) << s.where << " lacks " << s.text;
+    }
+    for (const wxString& cell : cells) {
+        EXPECT_FALSE(cell.Contains(wxString::FromUTF8(lookAlike + ".com"))) << "a look-alike host shown raw: " << cell;
+    }
+    for (const wxString& line : tree) {
+        EXPECT_FALSE(line.Contains(wxString::FromUTF8(lookAlike + ".com"))) << "a look-alike host shown raw: " << line;
+    }
 }
 
 }  // namespace wiretext
