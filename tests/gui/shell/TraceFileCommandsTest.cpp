@@ -521,13 +521,21 @@ bool LimitAddressSpace(rlim_t bytes) {
 }
 
 // A capture's index (an offset a record) grows with its records: 2.2 million empty
-// records ask some 32 MiB of it, and 48 MiB beyond what the window held before the
-// load leave room for the load's threads and buffers, not for the index. Under the
-// sanitizers only large blocks take address space of their own, the index's among
-// them; the allocator returns what it cannot map as the C library's does.
+// records ask some 32 MiB of it at once, with 24 MiB before. The room the window is
+// given beyond what it held before the load holds the index and the load's threads
+// and buffers, but not with the window's reserve beside them (AddressSpaceRoom.h):
+// the index is refused while the window keeps that much to tell the user, where it
+// would otherwise take nearly all and leave the toolkit to end the program on its
+// next thread or drawing. Under the sanitizers only large blocks take address space
+// of their own, a freed one kept a while (the index's earlier sizes with it), and
+// the allocator returns what it cannot map as the C library's does.
 TEST_F(TraceFileCommandsTest, ACaptureWhoseIndexFindsNoRoomIsRefusedWithTheBox) {
     constexpr uint32_t kRecords = 2'200'000;
-    constexpr rlim_t kRoom = 48 << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t kRoom = rlim_t(112) << 20;
+#else
+    constexpr rlim_t kRoom = rlim_t(80) << 20;
+#endif
     if (const char* capture = std::getenv(kBoundedCaptureVariable)) {
         const uint64_t held = AddressSpace();
         ASSERT_GT(held, 0u);
