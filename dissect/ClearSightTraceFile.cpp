@@ -186,7 +186,7 @@ ResultCode ClearSightTraceFile::WalkIndex(ProgressCallback callback, void* conte
 
     // The header's count bounds the reservation only as far as the file could hold it.
     std::vector<uint64_t> index;
-    index.reserve(std::min<uint64_t>(h.recordCount, fileSize / headerSize));
+    GrowIndex(index, std::min<uint64_t>(h.recordCount, fileSize / headerSize));
     IndexProgress progress(callback, context);
     const uint64_t total = (firstLimit > h.firstRecord ? firstLimit - h.firstRecord : 0) +
                            (wrapped && h.wrapEnd > h.recordAreaStart ? h.wrapEnd - h.recordAreaStart : 0);
@@ -227,7 +227,7 @@ ResultCode ClearSightTraceFile::WalkIndex(ProgressCallback callback, void* conte
             walk.Skip(captured);
             // Records without bytes are walked but are no packets.
             if (captured != 0) {
-                index.push_back(position);
+                AddRecord(index, position);
             }
             walkedBytes += next - position;
             position = next;

@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 
+#include "basekit/AddressSpaceRoom.h"
 #include "basekit/VaeLogger.h"
 
 namespace {
@@ -303,6 +304,17 @@ void DiskTraceFile::GetPackets(uint32_t first, uint32_t count, DataBuffer* buffe
     if (m_packetReader.IsLent()) {
         m_packetReader.Unlend();
     }
+}
+
+void DiskTraceFile::GrowIndex(std::vector<uint64_t>& index, size_t count) {
+    if (count <= index.capacity()) {
+        return;
+    }
+    const size_t grown = std::max(count, index.capacity() * 2);
+    if (!AddressSpaceRoomFor(grown * sizeof(uint64_t))) {
+        throw std::bad_alloc();
+    }
+    index.reserve(grown);
 }
 
 ResultCode DiskTraceFile::BuildIndex(ProgressCallback callback, void* context) {

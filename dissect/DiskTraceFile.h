@@ -286,6 +286,18 @@ protected:
         m_packetReader.Drop();
         ReplaceIndexLocked(index);
     }
+    // Appends offset to a walk's index. An index that must grow asks GrowIndex.
+    static void AddRecord(std::vector<uint64_t>& index, uint64_t offset) {
+        if (index.size() == index.capacity()) {
+            GrowIndex(index, index.size() + 1);
+        }
+        index.push_back(offset);
+    }
+    // Gives a walk's index room for count entries (at least twice what it had when it
+    // grows): throws std::bad_alloc, as a failed allocation, where the grown index
+    // would leave the window less than its reserve of the process's limit of address
+    // space (AddressSpaceRoomFor); BuildIndex then refuses the file.
+    static void GrowIndex(std::vector<uint64_t>& index, size_t count);
     // A reader for the walk, positioned at offset.
     Reader WalkReader(uint64_t offset) const;
     bool ReadAt(uint64_t offset, void* bytes, size_t size) const;

@@ -189,7 +189,7 @@ ResultCode LibPcapTraceFile::WalkIndex(ProgressCallback callback, void* context)
     std::vector<uint64_t> index;
     // Records are at least 16 bytes: reserving for the file's size bounded by that
     // spares the regrowth copies of a large index.
-    index.reserve(static_cast<size_t>(std::min<uint64_t>(fileSize / kLibPcapRecordHeaderSize, 1u << 20)));
+    GrowIndex(index, static_cast<size_t>(std::min<uint64_t>(fileSize / kLibPcapRecordHeaderSize, 1u << 20)));
     IndexProgress progress(callback, context);
     TraceFileDamage damage;
     uint64_t offset = kFileHeaderSize;
@@ -214,7 +214,7 @@ ResultCode LibPcapTraceFile::WalkIndex(ProgressCallback callback, void* context)
                     if (captured > MAX_FRAME_BYTES || GetLE32(raw + 4) >= fractionLimit || next > fileSize) {
                         break;
                     }
-                    index.push_back(offset);
+                    AddRecord(index, offset);
                     used += kLibPcapRecordHeaderSize + captured;
                     offset = next;
                     if (!progress.Step(next, fileSize)) {
@@ -257,7 +257,7 @@ ResultCode LibPcapTraceFile::WalkIndex(ProgressCallback callback, void* context)
                 break;
             }
             walk.Skip(record.capturedLength);
-            index.push_back(offset);
+            AddRecord(index, offset);
             offset = next;
             if (!progress.Step(next, fileSize)) {
                 break;

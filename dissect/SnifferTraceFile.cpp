@@ -178,7 +178,7 @@ ResultCode SnifferTraceFile::WalkIndex(ProgressCallback callback, void* context)
     const uint64_t baseTime = midnight > 0 ? static_cast<uint64_t>(midnight) * 1000000000 : 0;
 
     std::vector<uint64_t> index;
-    index.reserve(512);
+    GrowIndex(index, 512);
     IndexProgress progress(callback, context);
     TraceFileDamage damage;
     uint64_t offset = kFirstRecord;
@@ -222,7 +222,7 @@ ResultCode SnifferTraceFile::WalkIndex(ProgressCallback callback, void* context)
         }
         walk.Skip(skip);
         if (frame) {
-            index.push_back(offset);
+            AddRecord(index, offset);
         }
         offset = next;
         if (!progress.Step(next, fileSize)) {

@@ -3,6 +3,7 @@
 #include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <sys/resource.h>
 #include <wx/menu.h>
 
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "tests/CaptureReference.h"
 #include "tests/FileAccessSupport.h"
 #include "tests/gui/shell/ShellTestKit.h"
+#include "tests/support/ChildRun.h"
 
 namespace {
 
@@ -495,6 +497,105 @@ TEST_F(TraceFileCommandsTest, ALoadWithoutAThreadIsToldAndLeavesNothing) {
     EXPECT_EQ(Notebook()->GetPageCount(), 1u);
     EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
     EXPECT_NE(ReadLog().find("Can't create thread for loading trace file!"), std::string::npos);
+}
+
+// The capture the child of ACaptureWhoseIndexFindsNoRoomIsRefusedWithTheBox opens.
+constexpr char kBoundedCaptureVariable[] = "TARVINE_BOUNDED_CAPTURE";
+
+// The process's address space now, in bytes (0 when unknown).
+uint64_t AddressSpace() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Sets the limit of the process's address space (RLIM_INFINITY: none); false when refused.
+bool LimitAddressSpace(rlim_t bytes) {
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur = bytes, setrlimit(RLIMIT_AS, &limit) == 0);
+}
+
+// A capture's index (an offset a record) grows with its records: 2.2 million empty
+// records ask some 32 MiB of it at once, with 24 MiB before. The room the window is
+// given beyond what it held before the load holds the index and the load's threads
+// and buffers, but not with the window's reserve beside them (AddressSpaceRoom.h):
+// the index is refused while the window keeps that much to tell the user, where it
+// would otherwise take nearly all and leave the toolkit to end the program on its
+// next thread or drawing. Under the sanitizers only large blocks take address space
+// of their own, a freed one kept a while (the index's earlier sizes with it), and
+// the allocator returns what it cannot map as the C library's does.
+TEST_F(TraceFileCommandsTest, ACaptureWhoseIndexFindsNoRoomIsRefusedWithTheBox) {
+    constexpr uint32_t kRecords = 2'200'000;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t kRoom = rlim_t(112) << 20;
+#else
+    constexpr rlim_t kRoom = rlim_t(80) << 20;
+#endif
+    if (const char* capture = std::getenv(kBoundedCaptureVariable)) {
+        const uint64_t held = AddressSpace();
+        ASSERT_GT(held, 0u);
+        std::vector<wxString> messages;
+        wxString screenshot;
+        {
+            guitest::ModalAnswer answer([&](wxDialog& shown) {
+                guitest::WaitUntilPlaced(&shown);
+                guitest::Settle();
+                if (auto* box = dynamic_cast<MessageDialogEx*>(&shown)) {
+                    messages.push_back(box->GetMessage());
+                }
+                // The box came up under the limit; its picture needs none.
+                LimitAddressSpace(RLIM_INFINITY);
+                if (screenshot.empty()) {
+                    screenshot = guitest::SaveScreen("shell_open_refused_for_want_of_memory");
+                }
+                shown.EndModal(wxID_OK);
+            });
+            ASSERT_TRUE(LimitAddressSpace(held + kRoom));
+            m_frame->OpenTraceFile(capture);
+            LimitAddressSpace(RLIM_INFINITY);
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], wxString::Format("The file \"%s\" cannot be opened: there is not enough memory to "
+                                                "read it.",
+                                                capture));
+        EXPECT_EQ(Notebook()->GetPageCount(), 1u);
+        EXPECT_EQ(Files()->GetTraceFileCount(), 0u);
+        EXPECT_NE(ReadLog().find("refused unread: out of memory"), std::string::npos) << ReadLog();
+        std::cout << "[ screen   ] " << screenshot.utf8_string() << std::endl;
+        return;
+    }
+    const std::string path = Scratch("many.pcap");
+    {
+        const uint32_t header[6] = {0xA1B2C3D4, 0x00040002, 0, 0, 65535, 1};
+        std::vector<uint32_t> records(size_t(kRecords) * 4);
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            records[size_t(i) * 4] = 1700000000 + i / 1000000;
+            records[size_t(i) * 4 + 1] = i % 1000000;
+            records[size_t(i) * 4 + 3] = 60;  // on the wire; none of it kept
+        }
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof(header));
+        out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size() * 4));
+        ASSERT_TRUE(out.good());
+    }
+    const std::string log = Scratch("child.log");
+    const int status = childrun::RunChild(
+        "TraceFileCommandsTest.ACaptureWhoseIndexFindsNoRoomIsRefusedWithTheBox",
+        {std::string(kBoundedCaptureVariable) + "=" + path, std::string(guitest::kDisplayHeldVariable) + "=1",
+         "ASAN_OPTIONS=allocator_may_return_null=1"},
+        log);
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << output;
+    const std::string::size_type screen = output.find("[ screen   ]");
+    if (screen != std::string::npos) {
+        std::cout << output.substr(screen, output.find('\n', screen) - screen) << std::endl;
+    }
 }
 
 TEST_F(TraceFileCommandsTest, SaveAsWritesEachFormatAndRefusesAnOpenFile) {

@@ -58,6 +58,10 @@ void WaitUntilPlaced(wxWindow* window);
 // rectangle may still change, which a caller that cannot wait compares itself.
 bool Placed(wxWindow* window);
 
+// Set in the environment of a test's child program (tests/support/ChildRun.h) that
+// runs on its parent's display: the parent holds the display's lock for it.
+constexpr char kDisplayHeldVariable[] = "TARVINE_GUI_DISPLAY_HELD";
+
 // The folder of this test: made fresh before each test (HOME and the XDG folders
 // point inside it) and removed after it. Ends with "/".
 std::string TestHome();

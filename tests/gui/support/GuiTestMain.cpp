@@ -120,7 +120,9 @@ class TestListener : public testing::EmptyTestEventListener {
 // shares out the displays of its resource spec (.ci/gui-displays) as
 // "CTEST_RESOURCE_GROUP_0_DISPLAY=id:<number>,slots:1" (a desktop) or
 // "CTEST_RESOURCE_GROUP_0_BARE=..." (no window manager); without one, every
-// program takes DISPLAY and they run in turn. The lock goes with the process.
+// program takes DISPLAY and they run in turn. The lock goes with the process. A
+// test's child (tests/support/ChildRun.h) runs on the display its parent holds
+// and waits for: kDisplayHeldVariable set.
 void TakeDisplay() {
     const char* given = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
     if (given == nullptr) {
@@ -133,6 +135,9 @@ void TakeDisplay() {
             const std::string number = group.substr(id + 3, group.find(',', id) - id - 3);
             setenv("DISPLAY", (":" + number).c_str(), 1);
         }
+    }
+    if (std::getenv(guitest::kDisplayHeldVariable) != nullptr) {
+        return;
     }
     const char* display = std::getenv("DISPLAY");
     std::string lock = "/tmp/tarvine-gui-display-";

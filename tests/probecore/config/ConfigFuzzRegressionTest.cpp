@@ -2,10 +2,7 @@
 // fault with (tests/fuzz/regressions/config/, .../datafile/, .../nametable/) through the
 // same target functions;
 // under the sanitizers a regression shows as a crash or a report.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +16,7 @@
 #include "tests/fuzz/ConfigFuzzTargets.h"
 #include "tests/fuzz/DataFileFuzzTargets.h"
 #include "tests/fuzz/NameTableFuzzTargets.h"
-
-extern char** environ;
+#include "tests/support/ChildRun.h"
 
 namespace {
 
@@ -47,52 +43,6 @@ std::string ReplayAll(const char* name = "config",
                     target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) + "\n";
     }
     return outcomes;
-}
-
-// This test program run again with only the test filter, its environment changed by
-// env (whole "NAME=value" entries; an entry "ASAN_OPTIONS=..." is appended to the
-// current options), its output into log; its exit status, -1 when it did not exit.
-int RunChild(const std::string& filter, const std::vector<std::string>& env, const std::string& log) {
-    std::vector<std::string> texts;
-    std::string asan = "ASAN_OPTIONS=";
-    if (const char* options = std::getenv("ASAN_OPTIONS")) {
-        asan += std::string(options) + ":";
-    }
-    for (const std::string& text : env) {
-        if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
-            asan += text.substr(13);
-        } else {
-            texts.push_back(text);
-        }
-    }
-    texts.push_back(asan);
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string text = *variable;
-        if (text.rfind("ASAN_OPTIONS=", 0) != 0 && text.rfind("GTEST_", 0) != 0) {
-            texts.push_back(text);
-        }
-    }
-    std::vector<char*> envp;
-    for (std::string& text : texts) {
-        envp.push_back(text.data());
-    }
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filterArgument = "--gtest_filter=" + filter;
-    char* argv[] = {program.data(), filterArgument.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -149,7 +99,7 @@ TEST(ConfigFuzzRegression, OutcomesDoNotDependOnFreshMemory) {
     configtest::TempDir dir;
     const std::string path = dir.Path() + "outcomes.txt";
     const std::string log = dir.Path() + "child.log";
-    const int status = RunChild("ConfigFuzzRegression.OutcomesDoNotDependOnFreshMemory",
+    const int status = childrun::RunChild("ConfigFuzzRegression.OutcomesDoNotDependOnFreshMemory",
                                 {"ASAN_OPTIONS=malloc_fill_byte=255:max_malloc_fill_size=1048576",
                                  std::string(kOutcomesVariable) + "=" + path},
                                 log);
