@@ -19,7 +19,7 @@ namespace {
 
 // The C functions run before a sanitizer's runtime has its shadow memory (the loader
 // and the runtime's own start allocate): what they run is not instrumented.
-#define UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
+#define UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined", "thread")))
 
 // The allocator next in the search order, found on first use. Builtins, not
 // std::atomic: a library function out of line would be instrumented.
