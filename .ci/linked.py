@@ -274,16 +274,20 @@ def inlined(unit):
             if m.group(2) == 'DW_TAG_inlined_subroutine':
                 inlines.append(die)
             continue
-        m = re.match(r'\s*<[0-9a-f]+>\s+DW_AT_(linkage_name|abstract_origin|specification)\s*:.*?'
+        # The name, the inlined copy's origin, and an out-of-class definition's link
+        # to its declaration (DWARF's attribute whose name starts 'spec'), kept as
+        # 'declaration'.
+        m = re.match(r'\s*<[0-9a-f]+>\s+DW_AT_(linkage_name|abstract_origin|spec[a-z]*)\s*:.*?'
                      r'(?:<0x([0-9a-f]+)>|: (\S+))\s*$', line)
         if m and die is not None:
-            die[m.group(1)] = int(m.group(2), 16) if m.group(2) else m.group(3)
+            key = 'declaration' if m.group(1).startswith('spec') else m.group(1)
+            die[key] = int(m.group(2), 16) if m.group(2) else m.group(3)
     names = set()
     for die in inlines:
         seen = set()
         while die is not None and 'linkage_name' not in die and id(die) not in seen:
             seen.add(id(die))
-            die = dies.get(die.get('abstract_origin', die.get('specification')))
+            die = dies.get(die.get('abstract_origin', die.get('declaration')))
         if die and 'linkage_name' in die:
             names.add(die['linkage_name'])
     if path != unit.path:
