@@ -174,8 +174,8 @@ bool ActionListCtrl::TestAction(long row) {
         done = m_actions[row]->DoAction(&sample);
     }
     if (!done) {
-        ShowMessageBox(this, _("Test failed, please check the configuration!"), "Tarvine",
-                       wxOK | wxICON_ERROR);
+        ShowMessageBoxAfterInput(this, _("Test failed, please check the configuration!"), "Tarvine",
+                                 wxOK | wxICON_ERROR);
     }
     return true;
 }

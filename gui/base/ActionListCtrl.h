@@ -28,8 +28,9 @@ public:
     bool EditAction(long row);
     // Asks nothing; false for a row that does not exist.
     bool DeleteAction(long row);
-    // Runs the row's action with the sample event under a busy window; a failure
-    // is reported with a message. False only for a row that does not exist.
+    // Runs the row's action with the sample event under a wait panel; a failure
+    // is reported with a message once the input the wait held has been handled
+    // (ShowMessageBoxAfterInput). False only for a row that does not exist.
     bool TestAction(long row);
 
     // The severity bit a column stands for (columns 2 to 5); 0 for the others.

@@ -208,8 +208,8 @@ void ActionPickerCtrl::OnTest() {
         done = m_ownAction->DoAction(nullptr);
     }
     if (!done) {
-        ShowMessageBox(this, _("Test failed, please check the configuration!"), "Tarvine",
-                       wxOK | wxICON_ERROR);
+        ShowMessageBoxAfterInput(this, _("Test failed, please check the configuration!"), "Tarvine",
+                                 wxOK | wxICON_ERROR);
     }
 }
 

@@ -5,10 +5,14 @@
 #include <wx/stattext.h>
 
 #include "gui/base/ResourceArchive.h"
+#include "gui/kit/DialogFit.h"
 #include "gui/kit/WaitPanel.h"
 
-BusyDialog::BusyDialog(wxWindow* parent, const wxString& message) {
-    Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, kWaitPanelName);
+BusyDialog::BusyDialog(const wxString& message) {
+    // A tool window, as a wait panel is: a window manager places a borderless
+    // dialog itself, wherever it was put (openbox at the top left).
+    Create(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+           wxFRAME_TOOL_WINDOW | wxBORDER_SIMPLE, kWaitPanelName);
     SetBackgroundColour(*wxWHITE);
     SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -26,7 +30,7 @@ BusyDialog::BusyDialog(wxWindow* parent, const wxString& message) {
 
     SetSize(GetBestSize() + wxSize(20, 15));
     Layout();
-    Centre(wxBOTH);
+    CentreOnOwner(this);
     Show(true);
     Enable(true);
 }

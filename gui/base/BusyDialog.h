@@ -1,7 +1,8 @@
 #pragma once
 
 // The small borderless box with a throbber and a message shown while a job runs
-// without progress (RunWithBusyDialog). It is created shown and, until it is
+// without progress (RunWithBusyDialog), centred on the screen: it has no owner, as
+// it stands for the whole program. It is created shown and, until it is
 // hidden or destroyed, every other top-level window of the program takes no input
 // and shows it: each is disabled (drawn so; a click or key given to it is not
 // taken) and the pointer is the busy cursor over every window. Unlike a wait
@@ -15,8 +16,7 @@
 
 class BusyDialog : public wxDialog {
 public:
-    // parent may be null.
-    BusyDialog(wxWindow* parent, const wxString& message);
+    explicit BusyDialog(const wxString& message);
     ~BusyDialog() override;
 
     // Hiding gives the other windows back before the dialog goes; showing it again

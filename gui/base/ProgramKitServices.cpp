@@ -11,7 +11,7 @@ namespace {
 class ProgramKitServices : public KitServices {
 public:
     wxBitmap* GetBitmap(const wxString& name) override { return BitmapCache::Instance()->GetBitmap(name); }
-    wxWindow* ShowBusyBox(const wxString& message) override { return new BusyDialog(nullptr, message); }
+    wxWindow* ShowBusyBox(const wxString& message) override { return new BusyDialog(message); }
     wxString FindProgramFile(const wxString& name) override {
         InitResourceHandlers();
         return ::FindProgramFile(name);

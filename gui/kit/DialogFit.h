@@ -82,8 +82,9 @@ void KeepWindowsOnScreen();
 // own fitting. GUI thread.
 void KeepsItselfOnScreen(wxTopLevelWindow* window);
 
-// Centres window on its owner (CentreOnOwner) now and again when it is first shown: a window manager places a new window itself unless the program
-// moves it as it is shown, and a parent's size read while the window was built
+// Centres window on its owner (CentreOnOwner) now and again when it is first
+// shown: a window manager places a new window itself unless the program moves it
+// as it is shown, and a parent's size read while the window was built
 // can be one the window manager has changed since (a maximised main window).
 // The size read at the show is true only while wx knows the decorations of the
 // window's kind: the program keeps them true (KeepFrameSizesOfHiddenWindowsOut).

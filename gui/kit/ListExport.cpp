@@ -4,8 +4,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/toplevel.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <cerrno>
@@ -19,7 +17,6 @@
 #include "gui/kit/GuiConfig.h"
 #include "gui/kit/KitServices.h"
 #include "gui/kit/MessageDialogEx.h"
-#include "gui/kit/NativeToolkit.h"
 #include "gui/kit/OutputFile.h"
 #include "probecore/include/IGeneralConfig.h"
 
@@ -168,12 +165,11 @@ bool AskCsvExportPath(wxWindow* parent, wxString& path) {
 }
 
 void ShowCsvExportResultAfterInput(wxWindow* parent, bool ok) {
-    AfterQueuedInput([shown = wxWeakRef<wxWindow>(parent), ok] {
-        wxWindow* top = shown ? wxGetTopLevelParent(shown.get()) : nullptr;
-        if (top != nullptr && !top->IsBeingDeleted() && !wxPendingDelete.Member(top)) {
-            ShowCsvExportResult(shown.get(), ok);
-        }
-    });
+    if (ok) {
+        ShowMessageBoxAfterInput(parent, _("Export items success!"), "Tarvine", wxOK | wxICON_INFORMATION);
+    } else {
+        ShowMessageBoxAfterInput(parent, _("Export items failed!"), "Tarvine", wxOK | wxICON_ERROR);
+    }
 }
 
 void ShowCsvExportResult(wxWindow* parent, bool ok) {

@@ -12,6 +12,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/valgen.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <vector>
@@ -293,4 +294,13 @@ int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& ca
                    const wxString& yesLabel) {
     MessageDialogEx dialog(parent, message, caption, style, wxDefaultPosition, false, yesLabel);
     return dialog.ShowModal();
+}
+
+void ShowMessageBoxAfterInput(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
+    AfterQueuedInput([shown = wxWeakRef<wxWindow>(parent), message, caption, style] {
+        wxWindow* top = shown ? wxGetTopLevelParent(shown.get()) : nullptr;
+        if (top != nullptr && !top->IsBeingDeleted() && !wxPendingDelete.Member(top)) {
+            ShowMessageBox(shown.get(), message, caption, style);
+        }
+    });
 }

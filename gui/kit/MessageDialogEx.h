@@ -89,3 +89,8 @@ int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& ca
 // thing ("&Replace"); its answer is still wxID_YES.
 int ShowMessageBox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
                    const wxString& yesLabel);
+// A notice that reports a wait's result (WaitPanel: an OK box, no answer asked):
+// ShowMessageBox once the event loop has handled the input queued now, the input
+// the wait held included (AfterQueuedInput), so that none of it goes to the box;
+// nothing when parent or its top-level window has gone or is going by then.
+void ShowMessageBoxAfterInput(wxWindow* parent, const wxString& message, const wxString& caption, long style);

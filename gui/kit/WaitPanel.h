@@ -10,8 +10,9 @@
 // back in their order when the panel goes, to be handled by the event loop as
 // any input is; the panel takes no focus from where the keys go. The caller lets
 // the event loop handle them before it asks anything of the user (a result box
-// shown at once would take them), and handles no event through wxSafeYield after
-// the wait (its disabled windows drop them). A window meant to take no input while
+// shown at once would take them; ShowMessageBoxAfterInput waits for them), and
+// handles no event through wxSafeYield after the wait (its disabled windows drop
+// them). A window meant to take no input while
 // busy shows it instead: the busy box (BusyDialog) draws every other window
 // disabled, under the busy cursor.
 // Every wait panel of the program (this one and the busy box, BusyDialog) is a

@@ -7,9 +7,11 @@
 #include <wx/filepicker.h>
 #include <wx/textctrl.h>
 
+#include <X11/keysym.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <string>
@@ -21,6 +23,7 @@
 #include "gui/base/ActionPickerCtrl.h"
 #include "gui/base/ActionPickerDlg.h"
 #include "gui/kit/GuiConfig.h"
+#include "probecore/include/ActionBase.h"
 #include "probecore/include/ActionEmail.h"
 #include "probecore/include/ActionExecute.h"
 #include "probecore/include/ActionSound.h"
@@ -28,7 +31,9 @@
 #include "probecore/include/IConfigManager.h"
 #include "probecore/include/IEventSetting.h"
 #include "tests/SoundServerSupport.h"
+#include "tests/gui/kit/KitTestHelpers.h"
 #include "tests/gui/support/GuiTestKit.h"
+#include "tests/gui/support/SentInput.h"
 #include "tests/probecore/config/ConfigTestSupport.h"
 
 namespace {
@@ -85,6 +90,18 @@ ActionEmail* Mail(const wchar_t* receiver) {
 
 IEventSetting& Settings() {
     return *GetConfigManager()->GetEventSetting();
+}
+
+// Four global sound actions, /a.wav to /d.wav, in the event settings.
+void SetFourSoundActions() {
+    std::vector<ActionBase*> four;
+    for (const wchar_t* file : {L"/a.wav", L"/b.wav", L"/c.wav", L"/d.wav"}) {
+        four.push_back(new ActionSound(file));
+    }
+    Settings().SetActions(four);
+    for (ActionBase* action : four) {
+        delete action;
+    }
 }
 
 class ActionEditors : public ::testing::Test {
@@ -327,14 +344,7 @@ TEST_F(ActionEditors, ActionListTogglesSeverityBitsOnCopies) {
 }
 
 TEST_F(ActionEditors, ActionListAddsAndEditsInPlace) {
-    std::vector<ActionBase*> four;
-    for (const wchar_t* file : {L"/a.wav", L"/b.wav", L"/c.wav", L"/d.wav"}) {
-        four.push_back(new ActionSound(file));
-    }
-    Settings().SetActions(four);
-    for (ActionBase* action : four) {
-        delete action;
-    }
+    SetFourSoundActions();
     auto* list = new ActionListCtrl(m_frame.get(), 6001, false);
     guitest::ModalAnswer answer([](wxDialog& dialog) {
         auto* editor = dynamic_cast<ActionDialog*>(&dialog);
@@ -363,7 +373,12 @@ TEST_F(ActionEditors, ActionListTestReportsAFailure) {
     delete closedPort;
     auto* list = new ActionListCtrl(m_frame.get(), 6001, false);
     wxString message;
-    wxTEST_DIALOG(EXPECT_TRUE(list->TestAction(0)), guitest::MessageAnswer(&message));
+    wxTEST_DIALOG(
+        {
+            EXPECT_TRUE(list->TestAction(0));
+            guitest::WaitUntil([&] { return !message.empty(); }, "the test's result box");
+        },
+        guitest::MessageAnswer(&message));
     EXPECT_EQ(message, "Test failed, please check the configuration!");
     EXPECT_NE(log.Text().find("127.0.0.1"), std::string::npos) << log.Text();
     EXPECT_EQ(log.Text().find(wxString::FromUTF8("sëcret").utf8_string()), std::string::npos) << log.Text();
@@ -371,6 +386,61 @@ TEST_F(ActionEditors, ActionListTestReportsAFailure) {
     EXPECT_EQ(ActionListCtrl::SampleEvent().timestamp, first);
     EXPECT_EQ(ActionListCtrl::SampleEvent().severity, 8u);
     EXPECT_EQ(ActionListCtrl::SampleEvent().dstAddress.ToString(), "2.2.2.2");
+    list->Destroy();
+}
+
+// An action that runs hook in its place, as a person waits for it, and fails.
+class HookAction : public ActionBase {
+public:
+    explicit HookAction(std::function<void()> hook) : m_hook(std::move(hook)) {}
+    ActionType GetType() const override { return ACTION_EXECUTE; }
+    wxString GetDescription() const override { return "hook"; }
+    ActionBase* Clone() const override { return new HookAction(*this); }
+    bool DoAction(const EventLog*) const override {
+        m_hook();
+        return false;
+    }
+
+private:
+    std::function<void()> m_hook;
+};
+
+// The failure box after a test's "Please wait, testing..." went up over keys given
+// during the wait and would have taken them. The keys reach the list first, in their
+// order; the box shows after them.
+TEST_F(ActionEditors, KeysGivenDuringAnActionTestReachTheListBeforeItsFailureShows) {
+    SetFourSoundActions();
+    auto* list = new ActionListCtrl(m_frame.get(), 6001, false);
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : list->GetChildren()) {
+        if (child->IsShown() && child->AcceptsFocus()) {
+            rows = child;
+        }
+    }
+    ASSERT_NE(rows, nullptr);
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    rows->SetFocus();
+    ASSERT_TRUE(guitest::WaitUntilKeyboardOn(rows));
+    kittest::GivenInput given(rows, m_frame.get());
+    bool gaveInput = false;
+    list->GetActions().push_back(new HookAction([&] {
+        gaveInput = guitest::SendKey(XK_Down) && guitest::SendKey(XK_Down) &&
+                    guitest::WaitUntilQueued(2, 0, "the two keys");
+    }));
+    wxString message;
+    std::vector<std::string> seenAtResult;
+    wxTEST_DIALOG(
+        {
+            EXPECT_TRUE(list->TestAction(4));
+            EXPECT_EQ(given.Seen(), std::vector<std::string>()) << "keys were handled inside the wait";
+            guitest::WaitUntil([&] { return !message.empty(); }, "the test's result box");
+        },
+        kittest::ResultAnswer(&message, given, &seenAtResult));
+    EXPECT_TRUE(gaveInput);
+    EXPECT_EQ(message, "Test failed, please check the configuration!");
+    EXPECT_EQ(seenAtResult, (std::vector<std::string>{"Down", "Down"})) << "the box showed before the keys";
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
     list->Destroy();
 }
 

@@ -106,6 +106,24 @@ private:
     std::vector<std::string> m_seen;
 };
 
+// A wait's result box, answered with OK, and what the person's input had done
+// when it showed.
+class ResultAnswer : public guitest::MessageAnswer {
+public:
+    ResultAnswer(wxString* message, const GivenInput& given, std::vector<std::string>* seen)
+        : MessageAnswer(message), m_given(given), m_seen(seen) {}
+
+protected:
+    int OnInvoked(MessageDialogEx* dialog) const override {
+        *m_seen = m_given.Seen();
+        return MessageAnswer::OnInvoked(dialog);
+    }
+
+private:
+    const GivenInput& m_given;
+    std::vector<std::string>* m_seen;
+};
+
 // Moves the pointer onto row of list (a report list), gives the window there the
 // keyboard and returns it: where a person's click and keys on that row go.
 inline wxWindow* PointAtRow(wxListCtrl* list, long row) {

@@ -604,24 +604,6 @@ TEST(ListCtrlEx, ExportWritesQuotedUtf8ThatCsvReadersReadBack) {
               "\"Name, full\",\"N\"\n\"M\xC3\xBCller, \"\"B\xC3\xBCro\"\"\",\"1\"\n\"two\nlines\",\"3\"\n");
 }
 
-// The result box of an export, answered with OK, and what the person's input had
-// done when it showed.
-class ResultAnswer : public guitest::MessageAnswer {
-public:
-    ResultAnswer(wxString* message, const kittest::GivenInput& given, std::vector<std::string>* seen)
-        : MessageAnswer(message), m_given(given), m_seen(seen) {}
-
-protected:
-    int OnInvoked(MessageDialogEx* dialog) const override {
-        *m_seen = m_given.Seen();
-        return MessageAnswer::OnInvoked(dialog);
-    }
-
-private:
-    const kittest::GivenInput& m_given;
-    std::vector<std::string>* m_seen;
-};
-
 // During the "Please wait, saving..." of an export, a click on another row, three
 // wheel turns, Down, Down, Esc and the window manager's close request, given
 // through the X server as the rows are written (a yield among the writing), were
@@ -673,7 +655,7 @@ TEST(ListCtrlEx, InputGivenDuringAnExportIsCarriedOutAfterItBeforeItsResult) {
             list->ExportCsv(true);
             guitest::WaitUntil([&] { return !message.empty(); }, "the export's result box");
         },
-        kittest::FileAnswer(path), ResultAnswer(&message, given, &seenAtResult));
+        kittest::FileAnswer(path), kittest::ResultAnswer(&message, given, &seenAtResult));
     EXPECT_TRUE(gaveInput);
     EXPECT_EQ(message, "Export items success!");
     const std::vector<std::string> order{"click", "wheel", "wheel", "wheel", "Down", "Down", "Esc", "close"};

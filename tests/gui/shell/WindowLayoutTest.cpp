@@ -1065,7 +1065,7 @@ TEST_F(DialogFieldsTest, OneLineFieldsStandAsTallAsTheButtonOrChoiceBesideThem) 
                                         "Tarvine", wxYES_NO | wxICON_EXCLAMATION);
          },
          {}},
-        {"busy", [](wxWindow* p) { return new BusyDialog(p, "Please wait, saving..."); }, {}},
+        {"busy", [](wxWindow*) { return new BusyDialog("Please wait, saving..."); }, {}},
         {"protocol_colour", [](wxWindow* p) { return new ProtocolColorDlg(p, kProtocols, nullptr); }, {}},
         {"notebook_navigation",
          [](wxWindow* p) {
