@@ -305,17 +305,38 @@ static wxBitmap RenderWithToolkit(wxWindow* window) {
     static const auto stride = reinterpret_cast<StrideFn>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
     using WidgetFn = void* (*)(void* widget);
     using CheckFn = void (*)(void* container);
+    struct Requisition {
+        int width;
+        int height;
+    };
+    using PreferredFn = void (*)(void* widget, Requisition* minimum, Requisition* natural);
+    using ExtentFn = int (*)(void* widget);
     static const auto toplevel = reinterpret_cast<WidgetFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
     static const auto checkResize = reinterpret_cast<CheckFn>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
+    static const auto preferred =
+        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_size"));
+    static const auto width = reinterpret_cast<ExtentFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    static const auto height = reinterpret_cast<ExtentFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
     if (!draw || !surfaceCreate || !create || !destroy || !flush || !surfaceDestroy || !data || !stride ||
-        !toplevel || !checkResize || window->GetHandle() == nullptr) {
+        !toplevel || !checkResize || !preferred || !width || !height || window->GetHandle() == nullptr) {
         return wxBitmap();
     }
     // The toolkit draws only what it has allocated: a control whose size changed
     // since the last frame (a label or progress given new text as the events
     // were pumped) waits for the window's next layout, and drawing before it is a
-    // fault. The window's layout is done now, as the next frame would do it.
-    checkResize(toplevel(window->GetHandle()));
+    // fault. The window's layout is done now, as the next frame would do it; a
+    // window that has grown past its size waits for the window manager's answer
+    // to its new size before it lays out, so that answer is awaited first.
+    void* top = toplevel(window->GetHandle());
+    const auto laidOut = [&] {
+        checkResize(top);
+        Requisition minimum{0, 0};
+        preferred(top, &minimum, nullptr);
+        return minimum.width <= width(top) && minimum.height <= height(top);
+    };
+    if (!laidOut()) {
+        WaitUntil(laidOut, "the window laid out at the size it has grown to");
+    }
     const wxSize size = window->GetSize();
     void* surface = surfaceCreate(0 /* CAIRO_FORMAT_ARGB32 */, size.x, size.y);
     void* cairo = create(surface);
